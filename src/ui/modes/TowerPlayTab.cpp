@@ -1,0 +1,253 @@
+#include "ui/modes/TowerPlayTab.h"
+
+#include <stdexcept>
+
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewTowerConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "ui/common/UIUtils.h"
+#include "ui/common/Popups.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+namespace {
+
+constexpr int kOk = 2001;
+constexpr int kOpenTreasureEvent = 20006;
+constexpr float kNoSpriteSize = 60.0f;
+
+template <class T>
+engine::Ref<T> Need(engine::GameObject& row, const std::string& path) {
+    engine::GameObject* go = row.Find(path);
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (c == nullptr) throw std::runtime_error("TowerPlayTab: " + row.Name() + " lacks " + path);
+    return engine::Ref<T>(c);
+}
+
+engine::GameObject& Child(engine::GameObject& parent, const std::string& name) {
+    engine::GameObject* go = parent.Find(name);
+    if (go == nullptr) throw std::runtime_error("TowerPlayTab: " + parent.Name() + " lacks " + name);
+    return *go;
+}
+
+int Season() { return UIUtils::Account().data().numOfPeriods; }
+
+template <class T>
+std::vector<T> ListOf(const config::ConfigList<T>& list) {
+    return list ? *list : std::vector<T>{};
+}
+
+std::string ChestSprite(int color, int state) { return core::Format("ChestTreasure/chestRewardLIcon_{0}_{1}", color, state); }
+
+template <class T, class F>
+std::string Joined(const std::optional<std::vector<T>>& list, F text) {
+    std::string out;
+    if (!list) return out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i > 0) out += ';';
+        out += text((*list)[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+FactorItem::FactorItem(engine::GameObject& row, int index)
+    : Index(index), factorIcon(Need<engine::Image>(row, "factorIcon")), factorIntroduce(Need<engine::Text>(row, "factorIntroduce")) {}
+
+void FactorItem::UpdateFactarInfo() {
+    const auto& season = config::NewTowerConfig::Current().Get(Season());
+    const auto sprites = ListOf(season->FactorUISpriteSmall);
+    const auto terms = ListOf(season->Factor_I2Localize);
+    const std::size_t i = static_cast<std::size_t>(Index);
+    factorIcon->sprite = i < sprites.size() ? SpriteManager::LoadSpriteForce(sprites[i]) : nullptr;
+    engine::Vector2 size{kNoSpriteSize, kNoSpriteSize};
+    if (factorIcon->sprite) {
+        const auto rect = factorIcon->sprite->Rect();
+        size = {static_cast<float>(rect.width), static_cast<float>(rect.height)};
+    }
+    if (auto* rt = factorIcon->GetGameObject().GetComponent<engine::RectTransform>()) rt->sizeDelta = size;
+    factorIntroduce->text = i < terms.size() ? core::Utils::GetTranslationSafely(config::NewTowerConfig::GetI2LocalizeTerm(terms[i])) : std::string();
+}
+
+LevelItem::LevelItem(engine::GameObject& go, int index)
+    : Index(index),
+      row(&go),
+      levelText(Need<engine::Text>(go, "LevelText")),
+      rewardBtn(Need<engine::Button>(go, "RewardBtn")),
+      rewardBtnImage(Need<engine::Image>(go, "RewardBtn")),
+      rewardBg(Need<engine::Image>(go, "RewardBg")),
+      rewardItem(&Child(go, "RewardGroup/RewardItem")),
+      effect(&Child(go, "RewardBtn/effect")) {
+    rewardItem->SetActive(false);
+}
+
+int LevelItem::TreasureId() const {
+    const auto& season = config::NewTowerConfig::Current().Get(Season());
+    const auto ids = ListOf(season->NewTreasureConfig);
+    if (static_cast<std::size_t>(Index) >= ids.size()) {
+        throw std::runtime_error("TowerPlayTab: season " + std::to_string(Season()) + " has no chest for floor row " + std::to_string(Index));
+    }
+    return ids[static_cast<std::size_t>(Index)];
+}
+
+void LevelItem::UpdataLevelInfo(int num) {
+    const auto& season = config::NewTowerConfig::Current().Get(Season());
+    const auto& chest = config::NewTreasureConfig::Current().Get(TreasureId());
+    treasureItemArray = ListOf(chest->ForUIType);
+    createNumArray = ListOf(chest->ForUINum);
+    itemConfig = chest->ForUIConfig ? *chest->ForUIConfig : std::vector<std::string>(treasureItemArray.size());
+    getNum = num;
+    const auto floors = ListOf(season->TowerLevel);
+    const std::size_t i = static_cast<std::size_t>(Index);
+    levelText->text = core::Format(core::Utils::GetTranslationSafely("层"), i < floors.size() ? floors[i] : 0);
+    color = chest->Rarity - 1 < 0 ? 3 : chest->Rarity - 1;
+    UpdateTreasureSprite(num);
+    const bool inRoom = row->GetWorld().ActiveScene().Name() == "Room";
+    rewardBg->GetGameObject().SetActive(!inRoom);
+    rewardBtn->GetGameObject().SetActive(!inRoom);
+}
+
+void LevelItem::UpdateTreasureSprite(int num) {
+    getNum = num;
+    rewardBtnImage->sprite = SpriteManager::LoadSpriteForce(ChestSprite(color, num));
+    effect->SetActive(num == 1);
+}
+
+void LevelItem::CreateMaterial(int count, const std::vector<int>& config) {
+    engine::GameObject* parent = rewardItem->Parent();
+    for (int k = 0; k < count && static_cast<std::size_t>(k) < treasureItemArray.size(); ++k) {
+        engine::GameObject& entry = row->GetWorld().Instantiate(*rewardItem, parent);
+        entry.SetActive(true);
+        const auto& material = config::MaterialConfig::Current().Get(treasureItemArray[static_cast<std::size_t>(k)]);
+        Need<engine::Image>(entry, "RewardIcon")->sprite = SpriteManager::LoadSpriteForce(material->UISpritePathSmall);
+        const int n = static_cast<std::size_t>(k) < config.size() ? config[static_cast<std::size_t>(k)] : 0;
+        Need<engine::Text>(entry, "Num")->text = core::Format("x{0}", n);
+        rewardEntries.emplace_back(&entry);
+    }
+}
+
+void LevelItem::OnClickRewardBtn() {
+    const int treasure = config::NewTreasureConfig::Current().Get(TreasureId())->ID;
+    if (getNum == 1) {
+        player::UserDataManager& account = UIUtils::Account();
+        net::C2S_TowerOpenTreasure ask;
+        ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
+        ask.levelOpenTreasure = treasure;
+        account.net().SendMessage(ask, false);
+    } else if (getNum == 0) {
+        Popups::ShowToast(core::Utils::GetTranslationSafely("未完成"));
+    } else {
+        Popups::ShowToast(core::Utils::GetTranslationSafely("该宝箱已经领取过"));
+    }
+}
+
+TowerPlayTab::~TowerPlayTab() {
+    Listen(false);
+    for (const auto& level : levelItemArray) {
+        if (level->rewardBtn) level->rewardBtn->onClick.Disconnect(level->clickId);
+    }
+}
+
+void TowerPlayTab::Create(const Widgets& widgets) {
+    w_ = widgets;
+    if (!w_.factorGroup || !w_.levelContent) throw std::runtime_error("TowerPlayTab: a widget is missing");
+    numberOfPeriods = Season();
+    CreateFactorItem();
+    CreateLevelItem();
+}
+
+int TowerPlayTab::GetFactorTypeCount() {
+    if (const auto season = config::NewTowerConfig::Current().TryGet(numberOfPeriods)) factorIdArray = ListOf(season->Factor_I2Localize);
+    return static_cast<int>(factorIdArray.size());
+}
+
+int TowerPlayTab::GetLevelCount() {
+    if (const auto season = config::NewTowerConfig::Current().TryGet(numberOfPeriods)) levelIdArray = ListOf(season->TowerLevel);
+    return static_cast<int>(levelIdArray.size());
+}
+
+void TowerPlayTab::CreateFactorItem() {
+    engine::GameObject& item = Child(*w_.factorGroup, "FactorItem");
+    item.SetActive(false);
+    const int count = GetFactorTypeCount();
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& row = item.GetWorld().Instantiate(item, item.Parent());
+        row.SetActive(true);
+        auto factor = std::make_unique<FactorItem>(row, i);
+        factor->UpdateFactarInfo();
+        factorItemArray.push_back(std::move(factor));
+    }
+}
+
+void TowerPlayTab::CreateLevelItem() {
+    engine::GameObject& item = Child(*w_.levelContent, "LevelItem");
+    item.SetActive(false);
+    const int count = GetLevelCount();
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& row = item.GetWorld().Instantiate(item, item.Parent());
+        row.SetActive(true);
+        auto level = std::make_unique<LevelItem>(row, i);
+        level->UpdataLevelInfo(0);
+        level->CreateMaterial(static_cast<int>(level->treasureItemArray.size()), level->createNumArray);
+        LevelItem* self = level.get();
+        level->clickId = level->rewardBtn->onClick.Connect([self] { self->OnClickRewardBtn(); });
+        levelItemArray.push_back(std::move(level));
+    }
+}
+
+void TowerPlayTab::Listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (on) {
+        net.AddListener<net::S2C_TowerLeveTreasure>(this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
+        net.AddListener<net::S2C_TowerOpenTreasure>(this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
+    } else {
+        net.RemoveListener<net::S2C_TowerLeveTreasure>(this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
+        net.RemoveListener<net::S2C_TowerOpenTreasure>(this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
+    }
+}
+
+void TowerPlayTab::SendLevelTreasure() {
+    player::UserDataManager& account = UIUtils::Account();
+    net::C2S_TowerLeveTreasure ask;
+    ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
+    account.net().SendMessage(ask, false);
+}
+
+void TowerPlayTab::OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& m) {
+    if (m.rtCode != kOk) return;
+    levelTreasureArray = m.levelTreasureArray.value_or(std::vector<int32_t>{});
+    levelTreasureIsOpenArray = m.levelTreasureIsOpenArray.value_or(std::vector<int32_t>{});
+    for (std::size_t i = 0; i < levelItemArray.size() && i < levelTreasureIsOpenArray.size(); ++i) {
+        levelItemArray[i]->UpdataLevelInfo(levelTreasureIsOpenArray[i]);
+    }
+}
+
+void TowerPlayTab::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) {
+    if (m.rtCode != kOk) return;
+    levelAllTreasureOpenArray = m.levelAllTreasureOpenArray.value_or(std::vector<int32_t>{});
+    for (std::size_t i = 0; i < levelItemArray.size() && i < levelAllTreasureOpenArray.size(); ++i) {
+        levelItemArray[i]->UpdateTreasureSprite(levelAllTreasureOpenArray[i]);
+    }
+    if (!m.itemData) return;
+    const net::S2C_OpenBox& box = *m.itemData;
+    UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, false, true);
+    const auto number = [](int32_t v) { return std::to_string(v); };
+    const auto text = [](const net::String& s) { return s.value_or(std::string()); };
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(kOpenTreasureEvent, nullptr,
+                         {"0", "4", std::to_string(box.boxID), Joined(box.typeArray, number), Joined(box.configArray, text),
+                          Joined(box.numArray, number)});
+    log.LogByMaterialType(box.typeArray.value_or(std::vector<int32_t>{}), box.numArray.value_or(std::vector<int32_t>{}), {4, 4, -1, -1});
+}
+
+}  // namespace ui

@@ -1,0 +1,93 @@
+#pragma once
+// The tower panel's play tab: the season's factors and floors, each floor row with its reward
+// chest. The rows are built once from the config tables at the panel's creation; the chest
+// states come from the game server each time the panel shows and after each claim (0 floor not
+// done, 1 claimable, anything else claimed). The panel listens for the two replies while shown.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/messages/AllMessages.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace ui {
+
+class FactorItem {
+public:
+    FactorItem(engine::GameObject& row, int index);
+    void UpdateFactarInfo();
+
+    int Index = 0;
+    engine::Ref<engine::Image> factorIcon;
+    engine::Ref<engine::Text> factorIntroduce;
+};
+
+class LevelItem {
+public:
+    LevelItem(engine::GameObject& row, int index);
+    void UpdataLevelInfo(int num);
+    void UpdateTreasureSprite(int num);
+    void CreateMaterial(int count, const std::vector<int>& config);
+    void OnClickRewardBtn();
+
+    int Index = 0;
+    std::vector<int> treasureItemArray, createNumArray;
+    std::vector<std::string> itemConfig;
+    int getNum = 0;
+    int color = 0;
+    engine::Ref<engine::GameObject> row;
+    engine::Ref<engine::Text> levelText;
+    engine::Ref<engine::Button> rewardBtn;
+    engine::Ref<engine::Image> rewardBtnImage, rewardBg;
+    engine::Ref<engine::GameObject> rewardItem, effect;
+    std::vector<engine::Ref<engine::GameObject>> rewardEntries;
+    std::uint64_t clickId = 0;
+
+private:
+    int TreasureId() const;
+};
+
+class TowerPlayTab {
+public:
+    struct Widgets {
+        engine::Ref<engine::GameObject> factorGroup;   // holds the template "FactorItem"
+        engine::Ref<engine::GameObject> levelContent;  // holds the template "LevelItem"
+    };
+
+    // At the panel's creation: reads the season and builds the factor rows, then the floor rows.
+    void Create(const Widgets& widgets);
+    int GetFactorTypeCount();
+    int GetLevelCount();
+    void CreateFactorItem();
+    void CreateLevelItem();
+    // The panel's OnShow and OnHide.
+    void Listen(bool on);
+    void SendLevelTreasure();
+
+    void OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& protocol);
+    void OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& protocol);
+
+    TowerPlayTab() = default;
+    TowerPlayTab(const TowerPlayTab&) = delete;
+    TowerPlayTab& operator=(const TowerPlayTab&) = delete;
+    // The chest buttons stop calling their rows.
+    ~TowerPlayTab();
+
+    int numberOfPeriods = 0;
+    std::vector<std::string> factorIdArray;
+    std::vector<int> levelIdArray;
+    std::vector<std::unique_ptr<FactorItem>> factorItemArray;
+    std::vector<std::unique_ptr<LevelItem>> levelItemArray;
+    std::vector<int> levelTreasureIsOpenArray, levelAllTreasureOpenArray, levelTreasureArray;
+
+private:
+    Widgets w_;
+    bool listening_ = false;
+};
+
+}  // namespace ui

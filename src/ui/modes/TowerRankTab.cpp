@@ -1,0 +1,285 @@
+#include "ui/modes/TowerRankTab.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/utils/UtilsCollections.h"
+#include "platform/engine/GameObject.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/UIEffects.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+namespace {
+
+constexpr int kRankRows = 100;
+constexpr int kPartySizes[] = {1, 2, 4};
+
+std::string Text(const net::String& s) { return s.value_or(std::string()); }
+
+template <class T>
+const T* At(const std::optional<std::vector<T>>& list, std::size_t i) {
+    return list && i < list->size() ? &(*list)[i] : nullptr;
+}
+
+int ToInt(std::string_view text) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', from)) {
+        out.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    out.push_back(text.substr(from));
+    return out;
+}
+
+std::string FloorText(int floors) { return core::Format(core::Utils::GetTranslationSafely("层"), floors); }
+
+void SetHead(engine::Image& image, const std::string& hero, int skin) {
+    HeadIconUtil::SetHeadIcon(image, hero, skin, "CommonUI", std::nullopt, false);
+}
+
+template <class T>
+engine::Ref<T> Need(engine::GameObject* go, const std::string& what) {
+    T* c = go ? go->GetComponent<T>() : nullptr;
+    if (c == nullptr) throw std::runtime_error("TowerRankTab: missing " + what);
+    return engine::Ref<T>(c);
+}
+
+}  // namespace
+
+std::string TowerRankRewardIcon(int rank) {
+    int icon = 6;
+    if (rank >= 1 && rank <= 3) icon = rank - 1;
+    else if (rank <= 4) icon = 3;
+    else if (rank >= 11 && rank <= 20) icon = 4;
+    else if (rank >= 21 && rank <= 50) icon = 5;
+    return "NewTowerNotification/rankRewardIcon_" + std::to_string(icon);
+}
+
+void TowerItemView::Bind(engine::GameObject& row) {
+    auto* builder = row.GetComponent<UIElementBuilder>();
+    if (builder == nullptr || builder->gameobjectList.size() < 5) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its widget list");
+    const auto& w = builder->gameobjectList;
+    rankImage = Need<engine::Image>(w[0].Get(), "rank image");
+    rankText = Need<engine::Text>(w[1].Get(), "rank text");
+    floorText = Need<engine::Text>(w[2].Get(), "floor text");
+    timeText = Need<engine::Text>(w[3].Get(), "time text");
+    rankRewardBtn = Need<engine::Button>(w[4].Get(), "reward button");
+    rankRewardIcon = Need<engine::Image>(w[4]->Find("RankIcon"), "RankIcon");
+    const std::string p = Prefix();
+    engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
+    engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
+    if (!headLayout || !nameLayout) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its head or name layout");
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string suffix = std::to_string(k + 1);
+        heads[k] = engine::Ref<engine::GameObject>(headLayout->Find(p + "HeadBgItem" + suffix));
+        names[k] = engine::Ref<engine::GameObject>(nameLayout->Find(p + "NameItem" + suffix));
+        headImages[k] = Need<engine::Image>(heads[k] ? heads[k]->Find("HeadImage") : nullptr, "HeadImage " + suffix);
+        nameBars[k] = Need<engine::Image>(names[k].Get(), "name bar " + suffix);
+        nameTexts[k] = Need<engine::Text>(names[k]->Find("Text"), "name text " + suffix);
+    }
+    AfterBind();
+}
+
+std::string TowerItemView::NameBarSprite(int rankIndex) const {
+    if (rankIndex >= 5) return "NewTowerNotification/nameBar_new_3";
+    return "NewTowerNotification/nameBar_new_" + std::to_string(((rankIndex - 1) % 4 + 4) % 4);
+}
+
+std::string TowerPersonalView::NameBarSprite(int rankIndex) const {
+    return "NewTowerNotification/nameBar_new_" + std::to_string(((rankIndex - 1) % 4 + 4) % 4);
+}
+
+void TowerPersonalView::AfterBind() { rankRewardBtn->interactable = false; }
+
+void TowerItemView::Update(const TowerItemData& d) {
+    rankText->text = std::to_string(d.rankIndex);
+    rankImage->sprite = SpriteManager::LoadSpriteForce("NewTowerNotification/rankIconsNew_2_" + std::to_string(std::min(3, d.rankIndex - 1)));
+    const std::vector<std::string> heroes = Split(d.characterNameStr);
+    std::vector<int> skins(heroes.size(), 0);
+    if (!d.characterSkinStr.empty()) {
+        const std::vector<std::string> parts = Split(d.characterSkinStr);
+        for (std::size_t k = 0; k < skins.size() && k < parts.size(); ++k) skins[k] = ToInt(parts[k]);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        const bool shown = k < heroes.size() && !d.characterNameStr.empty();
+        heads[k]->SetActive(shown);
+        if (shown) SetHead(*headImages[k], heroes[k], skins[k]);
+    }
+    const std::vector<std::string> nicks = Split(d.nickNameStr);
+    const std::string bar = NameBarSprite(d.rankIndex);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const bool shown = k < nicks.size();
+        names[k]->SetActive(shown);
+        if (!shown) continue;
+        nameBars[k]->sprite = SpriteManager::LoadSpriteForce(bar);
+        nameTexts[k]->text = nicks[k];
+    }
+    floorText->text = FloorText(d.passLevelNum);
+    // Divided in double: the float product 3000 * 0.001f lies above 3 and would show 00:04.
+    timeText->text = core::Utils::DeltaTimeCountdown(static_cast<float>(d.gameTime / 1000.0), false);
+    rankRewardIcon->sprite = SpriteManager::LoadSpriteForce(TowerRankRewardIcon(d.rankIndex));
+}
+
+TowerRankTab::~TowerRankTab() { Destroy(); }
+
+void TowerRankTab::Create(const Widgets& widgets) {
+    w_ = widgets;
+    if (!w_.tapBtnParent || !w_.list || !w_.list->content || !w_.personalRow || !w_.noInfoObj || !w_.selfBestHead ||
+        !w_.selfBestRecord || !w_.selfBestTitle || !w_.endTimeText) {
+        throw std::runtime_error("TowerRankTab: a widget is missing");
+    }
+    const auto tabs = core::Utils::FindComponentArray<engine::Button>(w_.tapBtnParent->GetTransform(), "TapBtn", -1);
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        tapBtnImage.emplace_back(tabs[i]->GetGameObject().GetComponent<engine::Image>());
+        const int index = static_cast<int>(i);
+        tabClicks_.emplace_back(tabs[i], tabs[i]->onClick.Connect([this, index] { OnTapBtnClick(index); }));
+    }
+    engine::GameObject* item = w_.list->content->GetGameObject().Find("Item");
+    if (item == nullptr) throw std::runtime_error("TowerRankTab: the ranking list has no row template Item");
+    item->SetActive(false);
+    auto& list = w_.list->GetGameObject().AddComponent<engine::RecyclingList>();
+    list.content = engine::Ref<engine::RectTransform>(w_.list->content.Get());
+    list.cellTemplate = engine::Ref<engine::GameObject>(item);
+    if (auto* rect = item->GetComponent<engine::RectTransform>()) list.cellSize = rect->sizeDelta;
+    list.onBindCell = [this](engine::GameObject& row, int index) { OnGetItemByIndex(row, index); };
+    rows_ = engine::Ref<engine::RecyclingList>(&list);
+    towerPersonalView.Bind(*w_.personalRow);
+    UIUtils::Account().net().AddListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
+    listening_ = true;
+}
+
+void TowerRankTab::Destroy() {
+    for (auto& [button, id] : tabClicks_) {
+        if (button) button->onClick.Disconnect(id);
+    }
+    tabClicks_.clear();
+    if (rows_) rows_->onBindCell = nullptr;
+    if (!listening_) return;
+    listening_ = false;
+    UIUtils::Account().net().RemoveListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
+}
+
+void TowerRankTab::GetRankTower() {
+    player::UserDataManager& account = UIUtils::Account();
+    net::C2S_RankTower ask;
+    ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
+    ask.rank = kRankRows;
+    ask.num = kPartySizes[std::clamp(curTapBtnIndex, 0, 2)];
+    account.net().SendMessage(ask, false);
+}
+
+void TowerRankTab::OnTapBtnClick(int index) {
+    if (index == curTapBtnIndex) return;
+    SetTapBtnImage(curTapBtnIndex, false);
+    SetTapBtnImage(index, true);
+    curTapBtnIndex = index;
+    GetRankTower();
+}
+
+void TowerRankTab::SetTapBtnImage(int index, bool isActive) {
+    if (index < 0 || index >= static_cast<int>(tapBtnImage.size()) || !tapBtnImage[index]) return;
+    engine::Image& image = *tapBtnImage[index];
+    image.sprite = SpriteManager::LoadSpriteForce(core::Format("TowerNotification/playerNumRankIcon_{0}_{1}", index + 1, isActive ? 0 : 1));
+    if (image.GetGameObject().ChildCount() > 0) image.GetGameObject().Child(0).SetActive(isActive);
+}
+
+bool TowerRankTab::OnGetItemByIndex(engine::GameObject& row, int index) {
+    if (index < 0 || index >= static_cast<int>(itemDataArray.size())) return false;
+    auto& view = views_[&row];
+    if (!view) {
+        view = std::make_unique<TowerItemView>();
+        view->Bind(row);
+        view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowTowerRewardNotification(); });
+    }
+    view->Update(itemDataArray[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+void TowerRankTab::OnRankTowerCallBack(const net::S2C_RankTower& m) {
+    itemDataArray.clear();
+    const std::size_t n = m.roomNicknameArray ? m.roomNicknameArray->size() : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        TowerItemData d;
+        d.rankIndex = static_cast<int>(i) + 1;
+        d.nickNameStr = Text((*m.roomNicknameArray)[i]);
+        if (const auto* s = At(m.characterName, i)) d.characterNameStr = Text(*s);
+        if (const auto* s = At(m.characterLevel, i)) d.characterLevelStr = Text(*s);
+        if (const auto* s = At(m.characterSkin, i)) d.characterSkinStr = Text(*s);
+        if (const auto* v = At(m.gameTime, i)) d.gameTime = *v;
+        if (const auto* v = At(m.gameResult, i)) d.passLevelNum = *v;
+        itemDataArray.push_back(std::move(d));
+    }
+    rows_->SetItemCount(static_cast<int>(n));
+    rows_->RefreshCells();
+    rows_->ScrollToItem(0);
+    rows_->Refresh();
+
+    static const char* const kPartyTerms[] = {"Single", "Double", "More"};
+    const char* party = kPartyTerms[curTapBtnIndex == 0 ? 0 : curTapBtnIndex == 1 ? 1 : 2];
+    if (engine::GameObject* tip = w_.noInfoObj->Find("NoInfoTipsText")) {
+        if (auto* t = tip->GetComponent<engine::Text>()) {
+            t->text = core::Format(UIUtils::FastGetBaseI2LocalizeConfigLocalize("Ranking", 0),
+                                   UIUtils::FastGetBaseI2LocalizeConfigLocalize(party, 0));
+        }
+    }
+
+    const auto self = [&](std::size_t i) { const auto* s = At(m.selfBest, i); return s ? Text(*s) : std::string(); };
+    const std::string hero = self(0);
+    bool shownPersonal = false;
+    if (hero.empty()) {
+        w_.selfBestHead->GetGameObject().SetActive(false);
+        w_.selfBestRecord->text.clear();
+        w_.selfBestTitle->SetActive(false);
+    } else {
+        w_.selfBestHead->GetGameObject().SetActive(true);
+        SetHead(*w_.selfBestHead, hero, ToInt(self(2)));
+        w_.selfBestRecord->text = FloorText(ToInt(self(3)));
+        w_.selfBestTitle->SetActive(true);
+        TowerItemData own;
+        own.nickNameStr = UIUtils::Account().data().Nickname;
+        own.passLevelNum = ToInt(self(3));
+        own.gameTime = ToInt(self(4));
+        const auto found = std::find_if(itemDataArray.begin(), itemDataArray.end(), [&](const TowerItemData& d) {
+            return d.gameTime == own.gameTime && d.passLevelNum == own.passLevelNum;
+        });
+        if (found != itemDataArray.end()) {
+            own.rankIndex = found->rankIndex;
+            own.characterSkinStr = found->characterSkinStr;
+            own.characterNameStr = found->characterNameStr;
+            shownPersonal = true;
+        }
+        if (shownPersonal) {
+            w_.personalRow->SetActive(true);
+            w_.noInfoObj->SetActive(false);
+            towerPersonalView.Update(own);
+        }
+    }
+    if (!shownPersonal) {
+        w_.personalRow->SetActive(false);
+        w_.noInfoObj->SetActive(true);
+    }
+
+    const auto span = core::Utils::GetCurrentTime(m.endTime) - core::Utils::GetCurrentTime(core::Utils::GetCurrentTimeStamp() / 1000);
+    const long long seconds = span.count();
+    if (seconds < 0) {
+        w_.endTimeText->text = core::Utils::GetTranslationSafely("本周排行已结束");
+    } else {
+        w_.endTimeText->text = core::Format(core::Utils::GetTranslationSafely("距离本周排行结束"), seconds / 86400, (seconds % 86400) / 3600);
+    }
+}
+
+}  // namespace ui
