@@ -77,6 +77,8 @@ class NetworkingPeer : public NuvonPeer {
   std::shared_ptr<NuvonPlayer> masterClient() const;
   bool isMasterClient() const;
   std::vector<std::shared_ptr<NuvonPlayer>> playerList() const;
+  // The lobbies the room server reported; the development room server reports none.
+  const std::vector<TypedLobbyInfo>& LobbyStatistics() const { return lobbyStatistics_; }
   const std::string& playerName() const { return localPlayer_->NickName; }
   void SetPlayerName(const std::string& name);
   // Only the local player's name can be changed here.
@@ -164,6 +166,7 @@ class NetworkingPeer : public NuvonPeer {
   ClientState state_ = ClientState::Disconnected;
   ClientState stateBeforeJoin_ = ClientState::ConnectedToMaster;
   std::shared_ptr<NuvonPlayer> localPlayer_;
+  std::vector<TypedLobbyInfo> lobbyStatistics_;
   std::optional<Room> room_;
   bool offlineRoom_ = false;
   std::optional<std::vector<FriendInfo>> friends_;

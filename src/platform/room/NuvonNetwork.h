@@ -54,6 +54,7 @@ class NuvonNetwork {
   static std::shared_ptr<NuvonPlayer> masterClient() { return Client().masterClient(); }
   static bool isMasterClient() { return Client().isMasterClient(); }
   static std::vector<std::shared_ptr<NuvonPlayer>> playerList() { return Client().playerList(); }
+  static std::vector<TypedLobbyInfo> LobbyStatistics() { return Client().LobbyStatistics(); }
   static const std::string& playerName() { return Client().playerName(); }
   static void SetPlayerName(const std::string& name) { Client().SetPlayerName(name); }
   static bool SetRoomCustomProperties(const Hashtable& properties, const Hashtable* expected = nullptr) {

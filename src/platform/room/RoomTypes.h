@@ -50,6 +50,14 @@ struct TypedLobby {
   std::string Name;
 };
 
+// One lobby of the room server's statistics.
+struct TypedLobbyInfo {
+  std::string Name;
+  int Type = 0;
+  int PlayerCount = 0;
+  int RoomCount = 0;
+};
+
 enum class HostingOption { NotSet = 0, NuvonCloud = 1, SelfHosted = 2, OfflineMode = 3, BestRegion = 4 };
 enum class ConnectionProtocol { Udp = 0 };
 

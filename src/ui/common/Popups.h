@@ -102,6 +102,11 @@ void ShowNewStoreNotification(const std::string& store);
 // Unlock-gated: the achievement window when the account has unlocked it, else the lock toast.
 void ShowAchievementNotification();
 
+// The developer screens' pickers: the room server's lobbies (by name) and the current room's
+// players (by nick name), taken once as the popup opens; a tap calls back with the entry's index
+// and hides the popup.
+void ShowLobbyNotification(std::function<void(int)> callBack);
+void ShowRoomNotification(std::function<void(int)> callBack);
 // The string multi-select of the room editor's pickers: the entries, pre-selected in the given
 // order; maxSelectNum int-min accepts any number. The caller's callbacks hide the popup.
 void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,

@@ -37,6 +37,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/window/Screenshot.h"
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
@@ -512,6 +513,45 @@ void ShowAchievementNotification() {
     const auto row = config::UnlockItemConfig::Current().GetAt(kAchievement);
     if (!row) throw std::out_of_range("UnlockItemConfig has no row at position 1");
     ShowToast(core::Utils::GetWhyUnlockItemLockStr(*row));
+}
+
+namespace {
+
+void ShowPickList(std::string_view path, const char* title, const std::vector<std::string>& labels, std::function<void(int)> callBack) {
+    engine::Popup& popup = UINotificationUtil::GetPopup(path);
+    if (popup.title) popup.title->text = GetTranslationSafely(title);
+    popup.Show();
+    auto* list = popup.GetComponent<ScrollRectInit>();
+    if (list == nullptr) throw PopupOpenError(std::string(path) + " has no ScrollRectInit");
+    const std::string kept(path);
+    list->itemInit = [callBack = std::move(callBack), kept](engine::GameObject& item, const std::any& data, int index) {
+        if (engine::GameObject* label = item.Find("Label")) {
+            if (auto* text = label->GetComponent<engine::Text>()) text->text = std::any_cast<std::string>(data);
+        }
+        auto* button = item.GetComponent<engine::Button>();
+        if (button == nullptr) return;
+        button->onClick.Clear();
+        button->onClick.Connect([callBack, kept, index] {
+            if (callBack) callBack(index);
+            UINotificationUtil::HideNotification(kept);
+        });
+    };
+    list->dataArray = std::vector<std::any>(labels.begin(), labels.end());
+    list->Refresh();
+}
+
+}  // namespace
+
+void ShowLobbyNotification(std::function<void(int)> callBack) {
+    std::vector<std::string> names;
+    for (const room::TypedLobbyInfo& lobby : room::NuvonNetwork::LobbyStatistics()) names.push_back(lobby.Name);
+    ShowPickList(UINotificationUtil::LobbyNotificationPath, "服务器列表", names, std::move(callBack));
+}
+
+void ShowRoomNotification(std::function<void(int)> callBack) {
+    std::vector<std::string> names;
+    for (const auto& player : room::NuvonNetwork::playerList()) names.push_back(player ? player->NickName : std::string());
+    ShowPickList(UINotificationUtil::RoomSelectNotificationPath, "房间玩家列表", names, std::move(callBack));
 }
 
 void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/room/NuvonNetwork.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -785,6 +787,31 @@ TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
     EXPECT_EQ(ScreenshotTool::FileName(folder.string(), t), folder.string() + "/030309050757-2.png");
     EXPECT_EQ(ScreenshotTool::GetPath("Linux", "a", "b", "c"), "");
     std::filesystem::remove_all(folder);
+}
+
+// The developer pickers list the room server's lobbies and the room's players once as they open; a
+// tap answers with the entry's index and hides the popup.
+TEST_F(SharedPopups, TheDeveloperPickersAnswerTheTappedEntryAndHide) {
+    std::vector<int> picked;
+    Popups::ShowLobbyNotification([&picked](int i) { picked.push_back(i); });
+    Settle();
+    UIDriver lobbies = UIDriver::ForPopup(UINotificationUtil::LobbyNotificationPath);
+    EXPECT_EQ(lobbies.ReadText("Background/Title"), "服务器列表");
+    EXPECT_TRUE(lobbies.State("").visible);
+    room::NuvonNetwork::SetPlayerName("Ann");
+    Popups::ShowRoomNotification([&picked](int i) { picked.push_back(i); });
+    Settle();
+    UIDriver players = UIDriver::ForPopup(UINotificationUtil::RoomSelectNotificationPath);
+    EXPECT_EQ(players.ReadText("Background/Title"), "房间玩家列表");
+    engine::GameObject& content = players.Get("Background/Scroll View/Viewport/Content");
+    ASSERT_EQ(content.ChildCount(), room::NuvonNetwork::playerList().size() + 1) << "the template and one entry a player";
+    if (content.ChildCount() > 1) {
+        EXPECT_EQ(content.Child(1).Find("Label")->GetComponent<engine::Text>()->text, room::NuvonNetwork::playerList()[0]->NickName);
+        content.Child(1).GetComponent<engine::Button>()->onClick.Emit();
+        Settle();
+        EXPECT_EQ(picked, std::vector<int>{0});
+        EXPECT_FALSE(players.State("").visible);
+    }
 }
 
 // A shot on this desktop build goes to the client's folder, never to the filesystem's root; with
