@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/activity/FireBook.h"
+#include "ui/daily/Achievement.h"
 #include "ui/daily/ChestPreview.h"
 #include "ui/daily/DailySignPanel.h"
 #include "ui/daily/DailyTask.h"
@@ -19,6 +20,7 @@ void RegisterDailyPanels() {
     r.TypeOf<HuntingInfoNotification>();
     r.TypeOf<ViewTreasureChestNotification>();
     r.TypeOf<DailySignNotification>();
+    r.TypeOf<AchievementDetailNotification>();
     // The box previews of the ladder's rank boxes and the fire book's unopened boxes.
     if (!HuntingNotification::openChestPreview) {
         HuntingNotification::openChestPreview = [](int boxId) { ShowViewTreasureChestNotification(boxId); };
