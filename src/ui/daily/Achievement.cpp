@@ -1,20 +1,26 @@
 #include "ui/daily/Achievement.h"
 
 #include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
+#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/CardConfig.h"
+#include "core/events/EventName.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
 
 namespace ui {
 namespace {
@@ -250,6 +256,194 @@ void AchievementDetailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& pr
                          {"0", "3", std::to_string(protocol.boxID), JoinedEntries(protocol.typeArray),
                           JoinedEntries(protocol.configArray), JoinedEntries(protocol.numArray), std::to_string(achievementId)});
     log.LogByMaterialType(IntsOf(protocol.typeArray), IntsOf(protocol.numArray), {3, 3, -1, -1});
+}
+
+// ---- the wall ---------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+engine::Ref<T> TrophyPart(engine::GameObject& go, std::size_t index) {
+    T* part = social::CellPart<T>(go, index);
+    if (part == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
+    return engine::Ref<T>(part);
+}
+
+// The local date of a Unix time as "yyyy.MM.dd".
+std::string LocalDate(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
+
+}  // namespace
+
+AchievementSubItem::AchievementSubItem(engine::GameObject& go)
+    : go_(&go),
+      redImageObj_(TrophyPart<engine::GameObject>(go, 4)),
+      iconBgImage_(TrophyPart<engine::Image>(go, 0)),
+      iconImage_(TrophyPart<engine::Image>(go, 1)),
+      nameText_(TrophyPart<engine::Text>(go, 2)),
+      unlockText_(TrophyPart<engine::Text>(go, 3)) {
+    auto* button = go.GetComponent<engine::Button>();
+    if (button == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" has no button");
+    button->onClick.Connect([this] { OnClick(); });
+}
+
+void AchievementSubItem::UpdateView(const config::AchievementConfig::RowPtr& row) {
+    row_ = row;
+    const net::S2C_AchievementData& data = UIUtils::Account().GetAchievementData(row->ID);
+    const bool unlocked = IsAchievementUnlocked(*row, data);
+    nameText_->text = AchievementText(row->Name_I2Localize);
+    nameText_->color = unlocked ? Rgb(227, 229, 61) : engine::Color::White();
+    unlockText_->text = unlocked ? LocalDate(data.finishTime) + GetTranslationSafely("解锁") : GetTranslationSafely("未解锁");
+    redImageObj_->SetActive(unlocked && row->OpenTreasureId != 0 && !data.isOpenTreasure);
+    social::SetSprite(*iconBgImage_, GetAchievementBgSprite(*row, data, false));
+    social::SetSprite(*iconImage_, GetAchievementSprite(*row, data, false));
+}
+
+void AchievementSubItem::OnClick() const {
+    if (row_) ShowAchievementDetailNotification(row_);
+}
+
+void AchievementNotification::SetData() {
+    titleTxt_->text = GetTranslationSafely("巡夜成就");
+    downTipsTxt_->text.clear();
+    isShowFirstList = true;
+    isShowDownTips = true;
+    isShowTopTips = true;
+    isShowSecondList = false;
+}
+
+void AchievementNotification::Awake() {
+    BaseFullViewNotification::Awake();
+    const std::string me = "AchievementNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    scrollView_ = &social::Bound<engine::GameObject>(e, 0, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    if (auto* scroll = scrollView_->GetComponent<engine::ScrollRect>()) core::Utils::SetScrollRectInUIElement(*notification_, *scroll);
+    rowTemplate_ = scrollView_->Find("Content/Item");
+    if (!rowTemplate_) throw std::runtime_error(me + ": the grid lacks its \"Content/Item\" row");
+    rowTemplate_->SetActive(false);
+
+    const auto tabRow = config::BaseI2LocalizeConfig::Current().Get("AchievementTabName");
+    const std::vector<std::string> names = tabRow->value1_I2Localize ? *tabRow->value1_I2Localize : std::vector<std::string>{};
+    if (names.size() > kGroups) throw std::out_of_range(me + ": more tabs than the six groups");
+    std::vector<FirstTabItemData> tabs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        FirstTabItemData tab;
+        tab.Index = static_cast<int>(i);
+        tab.Name = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(names[i]));
+        tabs.push_back(std::move(tab));
+    }
+    CreateFirtTabItem(static_cast<int>(tabs.size()), tabs);
+    engine::Ref<AchievementNotification> self(this);
+    for (std::size_t i = 0; i < firstTabItemList().size(); ++i) {
+        const int index = static_cast<int>(i);
+        firstTabItemList()[i]->button->onClick.Connect([self, index] {
+            if (self) self->OnTapBtnClick(index);
+        });
+    }
+    dots_ = core::EventDispatcher::Instance().AddListener(core::EventName::RedImageEvent::Achievement,
+                                                          [self](const core::EventArgs&) {
+                                                              if (self) self->UpdateTabDots();
+                                                          });
+    for (const auto& row : config::AchievementConfig::Current().rowList()) {
+        const int group = row->ID / 10000;
+        if (group < 1 || group > static_cast<int>(kGroups)) {
+            throw std::out_of_range(me + ": achievement " + std::to_string(row->ID) + " is in no group");
+        }
+        typeRowList_[group - 1].push_back(row);
+    }
+    UpdateTabDots();
+    OnTapBtnClick(0);
+}
+
+void AchievementNotification::UpdateTabDots() {
+    const auto& counts = UIUtils::Account().data().achievementDataRedImageList;
+    for (std::size_t i = 0; i < firstTabItemList().size(); ++i) {
+        const auto& tab = *firstTabItemList()[i];
+        if (tab.redImg) tab.redImg->GetGameObject().SetActive(i < counts.size() && counts[i] > 0);
+    }
+}
+
+void AchievementNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) net.RemoveListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
+    listening_ = false;
+    if (on) {
+        net.AddListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
+        listening_ = true;
+    }
+}
+
+void AchievementNotification::Show() { notification_->Show(); }
+
+// The lobby's opener shows the popup itself, so every show (re)registers here, once.
+void AchievementNotification::OnShow() {
+    BaseFullViewNotification::OnShow();
+    Listen(true);
+    UpdateTabDots();
+}
+
+void AchievementNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+void AchievementNotification::OnHide() {
+    Listen(false);
+    BaseFullViewNotification::OnHide();
+}
+
+void AchievementNotification::OnDestroy() {
+    Listen(false);
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::Achievement, dots_);
+    BaseFullViewNotification::OnDestroy();
+}
+
+void AchievementNotification::OnTapBtnClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= kGroups) throw std::out_of_range("AchievementNotification: no group tab " + std::to_string(index));
+    UpdateFirstTabBtnState(index);
+    lastSelectOnTapBtnIndex_ = index;
+    const auto& group = typeRowList_[static_cast<std::size_t>(index)];
+    rowCount_ = group.empty() ? 1 : (group.size() - 1) / kCellsPerRow + 1;
+    RefreshRows();
+    const auto& finished = UIUtils::Account().data().achievementDataFinishDic;
+    const auto it = finished.find(index + 1);
+    downTipsTxt_->text = GetTranslationSafely("Achieveprogre") +
+                         core::Format("{0}/<color=#EE5CFF>{1}</color>", it == finished.end() ? 0 : it->second, group.size());
+}
+
+void AchievementNotification::RefreshRows() {
+    const auto& group = typeRowList_[static_cast<std::size_t>(lastSelectOnTapBtnIndex_)];
+    while (rowObjects_.size() < rowCount_) {
+        engine::GameObject& copy = rowTemplate_->GetWorld().Instantiate(*rowTemplate_, rowTemplate_->Parent());
+        copy.SetActive(true);
+        std::vector<std::unique_ptr<AchievementSubItem>> cells;
+        for (std::size_t c = 0; c < kCellsPerRow; ++c) {
+            if (c >= copy.ChildCount()) throw std::runtime_error("AchievementNotification: a grid row has fewer than four cells");
+            cells.push_back(std::make_unique<AchievementSubItem>(copy.Child(c)));
+        }
+        rowObjects_.emplace_back(&copy);
+        rows_.push_back(std::move(cells));
+    }
+    for (std::size_t r = 0; r < rowObjects_.size(); ++r) {
+        rowObjects_[r]->SetActive(r < rowCount_);
+        if (r >= rowCount_) continue;
+        for (std::size_t c = 0; c < kCellsPerRow; ++c) {
+            const std::size_t k = r * kCellsPerRow + c;
+            AchievementSubItem& cell = *rows_[r][c];
+            cell.go().SetActive(k < group.size());
+            if (k < group.size()) cell.UpdateView(group[k]);
+        }
+    }
+}
+
+void AchievementNotification::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol) {
+    if (protocol.rtCode == kOk) RefreshRows();
 }
 
 void ShowAchievementDetailNotification(const config::AchievementConfig::RowPtr& row) {

@@ -6,8 +6,10 @@
 // reach every listening panel as an S2C_OpenBox; the detail reveals only the one answering its
 // own treasure request.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/tables/AchievementConfig.h"
 #include "net/messages/AllMessages.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "core/events/EventDispatcher.h"
+#include "ui/common/FullViewNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -73,6 +77,67 @@ private:
     std::optional<int> treasureAsked_;
     bool treasureGranted_ = false;
     bool listening_ = false;
+};
+
+// One trophy cell of the wall (its own list: background, icon, name, unlock line, red dot).
+class AchievementSubItem {
+public:
+    explicit AchievementSubItem(engine::GameObject& go);
+    void UpdateView(const config::AchievementConfig::RowPtr& row);
+    void OnClick() const;
+
+    [[nodiscard]] engine::GameObject& go() const { return *go_; }
+    [[nodiscard]] engine::Text& nameText() const { return *nameText_; }
+    [[nodiscard]] engine::Text& unlockText() const { return *unlockText_; }
+    [[nodiscard]] engine::GameObject& redImageObj() const { return *redImageObj_; }
+    [[nodiscard]] const config::AchievementConfig::RowPtr& row() const { return row_; }
+
+private:
+    engine::Ref<engine::GameObject> go_, redImageObj_;
+    engine::Ref<engine::Image> iconBgImage_, iconImage_;
+    engine::Ref<engine::Text> nameText_, unlockText_;
+    config::AchievementConfig::RowPtr row_;
+};
+
+// The achievement wall: one tab per group (ID / 10000, 1 to 6), the group's trophies four to a
+// grid row, and the group's unlocked count on the bottom line.
+class AchievementNotification : public BaseFullViewNotification {
+public:
+    static constexpr std::size_t kGroups = 6;
+    static constexpr std::size_t kCellsPerRow = 4;
+
+    void Show() override;
+    void OnTapBtnClick(int index);
+    void RefreshRows();
+    void OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol);
+
+    [[nodiscard]] int lastSelectOnTapBtnIndex() const { return lastSelectOnTapBtnIndex_; }
+    [[nodiscard]] std::size_t RowCount() const { return rowCount_; }
+    // Cell c of grid row r (rows made so far).
+    [[nodiscard]] AchievementSubItem& Cell(std::size_t r, std::size_t c) const { return *rows_.at(r).at(c); }
+    [[nodiscard]] engine::GameObject& Row(std::size_t r) const { return *rowObjects_.at(r); }
+
+protected:
+    void Awake() override;
+    void SetData() override;
+    void OnCloseBtnClick() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnDestroy() override;
+
+private:
+    void Listen(bool on);
+    void UpdateTabDots();
+
+    engine::Ref<engine::GameObject> scrollView_, rowTemplate_;
+    engine::Ref<engine::Popup> notification_;
+    std::vector<config::AchievementConfig::RowPtr> typeRowList_[kGroups];
+    std::vector<engine::Ref<engine::GameObject>> rowObjects_;
+    std::vector<std::vector<std::unique_ptr<AchievementSubItem>>> rows_;
+    std::size_t rowCount_ = 0;
+    int lastSelectOnTapBtnIndex_ = 0;
+    bool listening_ = false;
+    core::EventHandle dots_{};
 };
 
 // Opens the detail of an achievement from the scene's popup cache.

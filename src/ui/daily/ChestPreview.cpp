@@ -40,9 +40,8 @@ engine::Ref<T> EntryPart(engine::GameObject& go, const std::string& child) {
 
 // ---- BoxItem ---------------------------------------------------------------------------------
 
-BoxItem::BoxItem(engine::GameObject& go, ViewTreasureChestNotification& panel)
+BoxItem::BoxItem(engine::GameObject& go)
     : go_(&go),
-      panel_(&panel),
       icon_(EntryPart<engine::Image>(go, "")),
       name_(EntryPart<engine::Text>(go, "name")),
       num_(EntryPart<engine::Text>(go, "num")),
@@ -121,7 +120,7 @@ void ViewTreasureChestNotification::InitBoxItem() {
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (i >= allBoxItems_.size()) {
             engine::GameObject& copy = boxItem_->GetWorld().Instantiate(*boxItem_, boxItem_->Parent());
-            allBoxItems_.push_back(std::make_unique<BoxItem>(copy, *this));
+            allBoxItems_.push_back(std::make_unique<BoxItem>(copy));
         }
         // An amount list shorter than the types is the table's fault: the line shows no amount.
         const int number = row->ForUINum && i < row->ForUINum->size() ? (*row->ForUINum)[i] : 0;

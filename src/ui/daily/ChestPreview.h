@@ -23,13 +23,11 @@ class HorizontalLayoutGroup;
 
 namespace ui {
 
-class ViewTreasureChestNotification;
-
 // One preview entry: a copy of the entry template ("name" and "num" children, a button and an
 // image on its root).
 class BoxItem {
 public:
-    BoxItem(engine::GameObject& go, ViewTreasureChestNotification& panel);
+    explicit BoxItem(engine::GameObject& go);
     // type: an item type code; 0-6 are materials (a missing material row throws).
     void UpdateBoxItem(int type, const std::string& config, int number);
 
@@ -41,7 +39,6 @@ public:
 
 private:
     engine::Ref<engine::GameObject> go_;
-    engine::Ref<ViewTreasureChestNotification> panel_;
     engine::Ref<engine::Image> icon_;
     engine::Ref<engine::Text> name_, num_;
     engine::Ref<engine::Button> itembtn_;

@@ -21,6 +21,7 @@ void RegisterDailyPanels() {
     r.TypeOf<ViewTreasureChestNotification>();
     r.TypeOf<DailySignNotification>();
     r.TypeOf<AchievementDetailNotification>();
+    r.TypeOf<AchievementNotification>();
     // The box previews of the ladder's rank boxes and the fire book's unopened boxes.
     if (!HuntingNotification::openChestPreview) {
         HuntingNotification::openChestPreview = [](int boxId) { ShowViewTreasureChestNotification(boxId); };

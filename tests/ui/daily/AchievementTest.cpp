@@ -14,6 +14,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/Popups.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -42,10 +43,17 @@ protected:
         source.SetTerm("佩戴成就", 0, "wear");
         source.SetTerm("佩戴中", 0, "worn");
         source.SetTerm("不可佩戴", 0, "not wearable");
+        source.SetTerm("未解锁", 0, "not yet");
+        source.SetTerm("解锁", 0, " unlocked");
+        source.SetTerm("Achieveprogre", 0, "progress ");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Tab1", 0, "Hunting");
         localization::LocalizationManager::AddSource(std::move(source));
         tables->Table("AchievementConfig",
                       {{"10003", {{"NeedNum", "1"}, {"Name_I2Localize", "Ach_10003_Name"}, {"CardConfig", "Card_1"}, {"OpenTreasureId", "1001"}}},
-                       {"10004", {{"NeedNum", "2"}, {"IconSprite", "Achievement/achIcon_4"}}}});
+                       {"10004", {{"NeedNum", "2"}, {"IconSprite", "Achievement/achIcon_4"}}},
+                       {"10005", {{"NeedNum", "1"}}}, {"10006", {{"NeedNum", "1"}}}, {"10007", {{"NeedNum", "1"}}},
+                       {"20000", {{"NeedNum", "1"}}}});
+        tables->Table("BaseI2LocalizeConfig", {{"AchievementTabName", {{"value1_I2Localize", "Tab1;Tab2;Tab3;Tab4;Tab5;Tab6"}}}}, true);
         tables->Table("CardConfig", {{"Card_1", {{"Introduction_I2Localize", "Card_1_Introduce"}}}});
         tables->Table("NewTreasureConfig", {{"1001", {{"Rarity", "1"}, {"ForUIType", "4;0"}, {"ForUINum", "50;20"}}}});
         tables->Load();
@@ -242,6 +250,53 @@ TEST_F(AchievementDetailPanel, AnAchievementWithoutARecordShowsLockedAndGetsOne)
     const config::AchievementConfigRow& row = *config::AchievementConfig::Current().Get(10004);
     EXPECT_EQ(GetAchievementSprite(row, store->GetAchievementData(10004), false), "Achievement/achIcon_4_none");
     EXPECT_EQ(GetAchievementBgSprite(row, store->GetAchievementData(10004), false), "Achievement/achTrophy_1_none");
+}
+
+TEST_F(AchievementDetailPanel, TheWallGroupsTrophiesFourToARowAndFollowsAnOpenedTreasure) {
+    Finish10003();
+    store->GetAchievementData(10003).finishTime = 1700000000;
+    store->mutableData().achievementDataFinishDic[1] = 1;
+    store->mutableData().unlockItemSet.insert(1);
+    Popups::ShowAchievementNotification();
+    Settle();
+    auto& wall = Panel<AchievementNotification>(UINotificationUtil::AchievementNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::AchievementNotification);
+    EXPECT_EQ(wall.firstTabItemList().size(), 6u);
+    EXPECT_EQ(wall.firstTabItemList()[0]->nameTxt->text, "Hunting");
+    EXPECT_EQ(wall.RowCount(), 2u) << "five achievements make two rows";
+    for (std::size_t c = 0; c < 4; ++c) EXPECT_EQ(wall.Cell(1, c).go().ActiveSelf(), c == 0) << c;
+    EXPECT_EQ(wall.downTipsTxt().text, "progress 1/<color=#EE5CFF>5</color>");
+    EXPECT_TRUE(wall.firstTabItemList()[0]->redImg->GetGameObject().ActiveSelf());
+
+    AchievementSubItem& finished = wall.Cell(0, 0);
+    EXPECT_EQ(finished.row()->ID, 10003);
+    EXPECT_EQ(finished.unlockText().text.substr(0, 9), "2023.11.1");
+    EXPECT_EQ(finished.unlockText().text.substr(10), " unlocked");
+    EXPECT_TRUE(finished.redImageObj().ActiveSelf());
+    EXPECT_EQ(social::SpritePathOf(*finished.go().Find("IconBg/Icon")), "Achievement/achIcon_1");
+    AchievementSubItem& locked = wall.Cell(0, 1);
+    EXPECT_EQ(locked.unlockText().text, "not yet");
+    EXPECT_FALSE(locked.redImageObj().ActiveSelf());
+    EXPECT_EQ(social::SpritePathOf(*locked.go().Find("IconBg")), "Achievement/achTrophy_1_none");
+
+    wall.OnTapBtnClick(2);
+    EXPECT_EQ(wall.RowCount(), 1u) << "an empty group still has one row";
+    for (std::size_t c = 0; c < 4; ++c) EXPECT_FALSE(wall.Cell(0, c).go().ActiveSelf()) << c;
+    EXPECT_FALSE(wall.Row(1).ActiveSelf());
+    EXPECT_EQ(wall.downTipsTxt().text, "progress 0/<color=#EE5CFF>0</color>");
+    wall.OnTapBtnClick(0);
+
+    // The trophy opens its detail, whose treasure the server grants; the wall follows.
+    d.Click(std::string("UIE - Notification Container/Background/AdaptObj/Right/Scroll/Content/") + wall.Row(0).Name() + "/Cell0");
+    Settle();
+    ASSERT_TRUE(Visible(UINotificationUtil::AchievementDetailNotification));
+    EXPECT_EQ(Detail().row()->ID, 10003);
+    EXPECT_TRUE(Visible(UINotificationUtil::AchievementNotification)) << "the wall stays under the detail";
+    Driver().Click("Background/Treasure/TreasureBtn");
+    Exchange();
+    EXPECT_FALSE(finished.redImageObj().ActiveSelf());
+    EXPECT_FALSE(wall.firstTabItemList()[0]->redImg->GetGameObject().ActiveSelf());
+    EXPECT_EQ(store->diamond(), 20);
 }
 
 }  // namespace
