@@ -1,6 +1,10 @@
 #include "ui/daily/RegisterDaily.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/activity/FireBook.h"
+#include "ui/daily/Achievement.h"
+#include "ui/daily/ChestPreview.h"
+#include "ui/daily/DailySignPanel.h"
 #include "ui/daily/DailyTask.h"
 #include "ui/daily/HunterRank.h"
 #include "ui/daily/HuntingInfo.h"
@@ -14,6 +18,15 @@ void RegisterDailyPanels() {
     r.TypeOf<HuntingNotification>();
     r.TypeOf<PromotionNotification>();
     r.TypeOf<HuntingInfoNotification>();
+    r.TypeOf<ViewTreasureChestNotification>();
+    r.TypeOf<DailySignNotification>();
+    r.TypeOf<AchievementDetailNotification>();
+    r.TypeOf<AchievementNotification>();
+    // The box previews of the ladder's rank boxes and the fire book's unopened boxes.
+    if (!HuntingNotification::openChestPreview) {
+        HuntingNotification::openChestPreview = [](int boxId) { ShowViewTreasureChestNotification(boxId); };
+    }
+    if (!FireBook::openChestPreview) FireBook::openChestPreview = [](int chestId) { ShowViewTreasureChestNotification(chestId); };
 }
 
 }  // namespace ui

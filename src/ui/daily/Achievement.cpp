@@ -1,0 +1,453 @@
+#include "ui/daily/Achievement.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/CardConfig.h"
+#include "core/events/EventName.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+namespace {
+
+constexpr int kOk = 2001;
+using core::Utils::GetTranslationSafely;
+
+std::string AchievementText(const std::string& value) {
+    return GetTranslationSafely(config::AchievementConfig::GetI2LocalizeTerm(value));
+}
+
+engine::Color Rgb(int r, int g, int b) {
+    return engine::Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
+
+template <class T>
+std::string JoinedEntries(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i) out += ";";
+        if constexpr (std::is_same_v<T, int32_t>) {
+            out += std::to_string((*list)[i]);
+        } else {
+            out += (*list)[i].value_or("");
+        }
+    }
+    return out;
+}
+
+std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& list) {
+    return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
+}
+
+}  // namespace
+
+bool IsAchievementUnlocked(const config::AchievementConfigRow& row, const net::S2C_AchievementData& data) {
+    return data.finishNum >= row.NeedNum;
+}
+
+std::string GetAchievementBgSprite(const config::AchievementConfigRow& row, const net::S2C_AchievementData& data, bool detail) {
+    std::string sprite = "Achievement/achTrophy_" + std::to_string(row.ID / 10000);
+    if (!detail && !IsAchievementUnlocked(row, data)) sprite += "_none";
+    return sprite;
+}
+
+std::string GetAchievementSprite(const config::AchievementConfigRow& row, const net::S2C_AchievementData& data, bool detail) {
+    std::string sprite = row.IconSprite.empty() ? "Achievement/achIcon_1" : row.IconSprite;
+    if (!detail && !IsAchievementUnlocked(row, data)) sprite += "_none";
+    return sprite;
+}
+
+// ---- AchievementDetailNotification -----------------------------------------------------------
+
+void AchievementDetailNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "AchievementDetailNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    bgRawImage_ = &social::Bound<engine::GameObject>(e, 0, me);
+    bg2RawImage_ = &social::Bound<engine::GameObject>(e, 1, me);
+    wearFunctionText_ = &social::Bound<engine::Text>(e, 2, me);
+    wearBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    wearImageObj_ = &social::Bound<engine::GameObject>(e, 4, me);
+    wearText_ = &social::Bound<engine::Text>(e, 5, me);
+    targetText_ = &social::Bound<engine::Text>(e, 6, me);
+    lineImageRect_ = &social::Bound<engine::RectTransform>(e, 7, me);
+    progressText_ = &social::Bound<engine::Text>(e, 8, me);
+    introduceText_ = &social::Bound<engine::Text>(e, 9, me);
+    iconBgImage_ = &social::Bound<engine::Image>(e, 10, me);
+    iconImage_ = &social::Bound<engine::Image>(e, 11, me);
+    closeBtn_ = &social::Bound<engine::Button>(e, 12, me);
+    nameText_ = &social::Bound<engine::Text>(e, 13, me);
+    treasureBgObj_ = &social::Bound<engine::GameObject>(e, 14, me);
+    treasureBtn_ = &social::Bound<engine::Button>(e, 15, me);
+    treasureText_ = &social::Bound<engine::Text>(e, 16, me);
+    treasureFlashingObj_ = &social::Bound<engine::GameObject>(e, 17, me);
+    wearFlashingObj_ = &social::Bound<engine::GameObject>(e, 18, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    treasureImage_ = treasureBtn_->GetGameObject().GetComponent<engine::Image>();
+    if (!treasureImage_) throw std::runtime_error(me + ": the treasure button has no image");
+    lineImageBaseSizeDelta_ = lineImageRect_->sizeDelta;
+    social::OnClick(*wearBtn_, *this, &AchievementDetailNotification::OnWearBtnClick);
+    social::OnClick(*treasureBtn_, *this, &AchievementDetailNotification::OnTreasureBtnClick);
+    engine::Ref<engine::Popup> popup = notification_;
+    closeBtn_->onClick.Connect([popup] {
+        if (popup) popup->Hide();
+    });
+}
+
+void AchievementDetailNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) {
+        net.RemoveListener<net::S2C_WearAchievement>(this, &AchievementDetailNotification::OnWearAchievementCallBack);
+        net.RemoveListener<net::S2C_OpenAchievementTreasure>(this, &AchievementDetailNotification::OnOpenAchievementTreasureCallBack);
+        net.RemoveListener<net::S2C_OpenBox>(this, &AchievementDetailNotification::OnOpenBoxCallBack);
+        listening_ = false;
+    }
+    if (on) {
+        net.AddListener<net::S2C_WearAchievement>(this, &AchievementDetailNotification::OnWearAchievementCallBack);
+        net.AddListener<net::S2C_OpenAchievementTreasure>(this, &AchievementDetailNotification::OnOpenAchievementTreasureCallBack);
+        net.AddListener<net::S2C_OpenBox>(this, &AchievementDetailNotification::OnOpenBoxCallBack);
+        listening_ = true;
+    }
+}
+
+void AchievementDetailNotification::Show(const config::AchievementConfig::RowPtr& row) {
+    if (!row) throw std::invalid_argument("AchievementDetailNotification: no achievement row");
+    row_ = row;
+    // Another achievement's request still unanswered is not this showing's.
+    treasureAsked_.reset();
+    treasureGranted_ = false;
+    Listen(true);
+    notification_->Show();
+    UpdateView();
+}
+
+void AchievementDetailNotification::OnHide() {
+    Listen(false);
+    treasureAsked_.reset();
+    treasureGranted_ = false;
+}
+
+void AchievementDetailNotification::OnDestroy() {
+    Listen(false);
+    BaseUIPanel::OnDestroy();
+}
+
+net::S2C_AchievementData& AchievementDetailNotification::achievementData() const {
+    return UIUtils::Account().GetAchievementData(row_->ID);
+}
+
+void AchievementDetailNotification::UpdateView() {
+    const net::S2C_AchievementData& data = achievementData();
+    social::SetSprite(*iconBgImage_, GetAchievementBgSprite(*row_, data, true));
+    social::SetSprite(*iconImage_, GetAchievementSprite(*row_, data, true));
+    nameText_->text = AchievementText(row_->Name_I2Localize);
+    UpdateWearBtn();
+    targetText_->text = AchievementText(row_->Target_I2Localize);
+    const double part = row_->NeedNum > 0 ? std::min(1.0, static_cast<double>(data.finishNum) / row_->NeedNum) : 1.0;
+    lineImageRect_->sizeDelta = {static_cast<float>(lineImageBaseSizeDelta_.x * part), lineImageBaseSizeDelta_.y};
+    progressText_->text = core::Format("{0}/{1}", std::min(data.finishNum, row_->NeedNum), row_->NeedNum);
+    introduceText_->text = AchievementText(row_->Introduce_I2Localize);
+    if (row_->OpenTreasureId != 0) {
+        UpdateTreasureBtn();
+    } else {
+        treasureBgObj_->SetActive(false);
+    }
+}
+
+void AchievementDetailNotification::UpdateWearBtn() {
+    if (row_->CardConfig.empty()) {
+        wearBtn_->GetGameObject().SetActive(false);
+        wearFunctionText_->text = GetTranslationSafely("不可佩戴");
+        return;
+    }
+    wearBtn_->GetGameObject().SetActive(true);
+    const auto card = config::CardConfig::Current().Get(row_->CardConfig);
+    wearFunctionText_->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Introduction_I2Localize));
+    const net::S2C_AchievementData& data = achievementData();
+    const bool unlocked = IsAchievementUnlocked(*row_, data);
+    wearImageObj_->SetActive(unlocked && data.isWear);
+    wearFlashingObj_->SetActive(unlocked && !data.isWear);
+    if (!unlocked) {
+        wearText_->text = GetTranslationSafely("成就未解锁");
+        wearText_->color = Rgb(153, 153, 153);
+    } else if (data.isWear) {
+        wearText_->text = GetTranslationSafely("佩戴中");
+        wearText_->color = Rgb(108, 248, 71);
+    } else {
+        wearText_->text = GetTranslationSafely("佩戴成就");
+        wearText_->color = Rgb(153, 153, 153);
+    }
+}
+
+void AchievementDetailNotification::UpdateTreasureBtn() {
+    treasureBgObj_->SetActive(true);
+    const net::S2C_AchievementData& data = achievementData();
+    int state = 0;
+    if (!IsAchievementUnlocked(*row_, data)) {
+        treasureText_->text = GetTranslationSafely("成就未解锁");
+    } else if (!data.isOpenTreasure) {
+        treasureText_->text = GetTranslationSafely("宝箱可领取");
+        state = 1;
+    } else {
+        treasureText_->text = GetTranslationSafely("宝箱已领取");
+        state = 2;
+    }
+    treasureFlashingObj_->SetActive(state == 1);
+    const auto treasure = config::NewTreasureConfig::Current().Get(row_->OpenTreasureId);
+    social::SetSprite(*treasureImage_, core::Format("ChestTreasure/chestRewardLIcon_{0}_{1}", treasure->Rarity - 1, state));
+}
+
+void AchievementDetailNotification::OnWearBtnClick() {
+    if (!IsAchievementUnlocked(*row_, achievementData())) return;
+    UIUtils::Account().WearAchievement(row_->ID);
+}
+
+void AchievementDetailNotification::OnTreasureBtnClick() {
+    const net::S2C_AchievementData& data = achievementData();
+    if (!IsAchievementUnlocked(*row_, data) || data.isOpenTreasure) return;
+    if (UIUtils::Account().OpenAchievementChest(row_->ID)) {
+        treasureAsked_ = row_->ID;
+        treasureGranted_ = false;
+    }
+}
+
+void AchievementDetailNotification::OnWearAchievementCallBack(const net::S2C_WearAchievement& protocol) {
+    if (protocol.rtCode == kOk) UpdateWearBtn();
+}
+
+void AchievementDetailNotification::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol) {
+    const bool mine = treasureAsked_ && *treasureAsked_ == protocol.wearAchievementId;
+    if (protocol.rtCode != kOk) {
+        if (mine) treasureAsked_.reset();
+        return;
+    }
+    if (mine) treasureGranted_ = true;
+    if (protocol.wearAchievementId == row_->ID) UpdateTreasureBtn();
+}
+
+void AchievementDetailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& protocol) {
+    // Only the contents of the treasure this popup asked for and the server granted; the account
+    // store credits them from its own waited request.
+    if (!treasureAsked_ || !treasureGranted_) return;
+    const int achievementId = *treasureAsked_;
+    treasureAsked_.reset();
+    treasureGranted_ = false;
+    if (protocol.rtCode != kOk) return;
+    UIUtils::NewOpenBox(protocol.boxID, protocol.typeArray, protocol.configArray, protocol.numArray, false, true);
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(kOpenBoxEvent, nullptr,
+                         {"0", "3", std::to_string(protocol.boxID), JoinedEntries(protocol.typeArray),
+                          JoinedEntries(protocol.configArray), JoinedEntries(protocol.numArray), std::to_string(achievementId)});
+    log.LogByMaterialType(IntsOf(protocol.typeArray), IntsOf(protocol.numArray), {3, 3, -1, -1});
+}
+
+// ---- the wall ---------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+engine::Ref<T> TrophyPart(engine::GameObject& go, std::size_t index) {
+    T* part = social::CellPart<T>(go, index);
+    if (part == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
+    return engine::Ref<T>(part);
+}
+
+// The local date of a Unix time as "yyyy.MM.dd".
+std::string LocalDate(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
+
+}  // namespace
+
+AchievementSubItem::AchievementSubItem(engine::GameObject& go)
+    : go_(&go),
+      redImageObj_(TrophyPart<engine::GameObject>(go, 4)),
+      iconBgImage_(TrophyPart<engine::Image>(go, 0)),
+      iconImage_(TrophyPart<engine::Image>(go, 1)),
+      nameText_(TrophyPart<engine::Text>(go, 2)),
+      unlockText_(TrophyPart<engine::Text>(go, 3)) {
+    auto* button = go.GetComponent<engine::Button>();
+    if (button == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" has no button");
+    button->onClick.Connect([this] { OnClick(); });
+}
+
+void AchievementSubItem::UpdateView(const config::AchievementConfig::RowPtr& row) {
+    row_ = row;
+    const net::S2C_AchievementData& data = UIUtils::Account().GetAchievementData(row->ID);
+    const bool unlocked = IsAchievementUnlocked(*row, data);
+    nameText_->text = AchievementText(row->Name_I2Localize);
+    nameText_->color = unlocked ? Rgb(227, 229, 61) : engine::Color::White();
+    unlockText_->text = unlocked ? LocalDate(data.finishTime) + GetTranslationSafely("解锁") : GetTranslationSafely("未解锁");
+    redImageObj_->SetActive(unlocked && row->OpenTreasureId != 0 && !data.isOpenTreasure);
+    social::SetSprite(*iconBgImage_, GetAchievementBgSprite(*row, data, false));
+    social::SetSprite(*iconImage_, GetAchievementSprite(*row, data, false));
+}
+
+void AchievementSubItem::OnClick() const {
+    if (row_) ShowAchievementDetailNotification(row_);
+}
+
+void AchievementNotification::SetData() {
+    titleTxt_->text = GetTranslationSafely("巡夜成就");
+    downTipsTxt_->text.clear();
+    isShowFirstList = true;
+    isShowDownTips = true;
+    isShowTopTips = true;
+    isShowSecondList = false;
+}
+
+void AchievementNotification::Awake() {
+    BaseFullViewNotification::Awake();
+    const std::string me = "AchievementNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    scrollView_ = &social::Bound<engine::GameObject>(e, 0, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    if (auto* scroll = scrollView_->GetComponent<engine::ScrollRect>()) core::Utils::SetScrollRectInUIElement(*notification_, *scroll);
+    rowTemplate_ = scrollView_->Find("Content/Item");
+    if (!rowTemplate_) throw std::runtime_error(me + ": the grid lacks its \"Content/Item\" row");
+    rowTemplate_->SetActive(false);
+
+    const auto tabRow = config::BaseI2LocalizeConfig::Current().Get("AchievementTabName");
+    const std::vector<std::string> names = tabRow->value1_I2Localize ? *tabRow->value1_I2Localize : std::vector<std::string>{};
+    if (names.size() > kGroups) throw std::out_of_range(me + ": more tabs than the six groups");
+    std::vector<FirstTabItemData> tabs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        FirstTabItemData tab;
+        tab.Index = static_cast<int>(i);
+        tab.Name = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(names[i]));
+        tabs.push_back(std::move(tab));
+    }
+    CreateFirtTabItem(static_cast<int>(tabs.size()), tabs);
+    engine::Ref<AchievementNotification> self(this);
+    for (std::size_t i = 0; i < firstTabItemList().size(); ++i) {
+        const int index = static_cast<int>(i);
+        firstTabItemList()[i]->button->onClick.Connect([self, index] {
+            if (self) self->OnTapBtnClick(index);
+        });
+    }
+    dots_ = core::EventDispatcher::Instance().AddListener(core::EventName::RedImageEvent::Achievement,
+                                                          [self](const core::EventArgs&) {
+                                                              if (self) self->UpdateTabDots();
+                                                          });
+    for (const auto& row : config::AchievementConfig::Current().rowList()) {
+        const int group = row->ID / 10000;
+        if (group < 1 || group > static_cast<int>(kGroups)) {
+            throw std::out_of_range(me + ": achievement " + std::to_string(row->ID) + " is in no group");
+        }
+        typeRowList_[group - 1].push_back(row);
+    }
+    UpdateTabDots();
+    OnTapBtnClick(0);
+}
+
+void AchievementNotification::UpdateTabDots() {
+    const auto& counts = UIUtils::Account().data().achievementDataRedImageList;
+    for (std::size_t i = 0; i < firstTabItemList().size(); ++i) {
+        const auto& tab = *firstTabItemList()[i];
+        if (tab.redImg) tab.redImg->GetGameObject().SetActive(i < counts.size() && counts[i] > 0);
+    }
+}
+
+void AchievementNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) net.RemoveListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
+    listening_ = false;
+    if (on) {
+        net.AddListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
+        listening_ = true;
+    }
+}
+
+void AchievementNotification::Show() { notification_->Show(); }
+
+// The lobby's opener shows the popup itself, so every show (re)registers here, once.
+void AchievementNotification::OnShow() {
+    BaseFullViewNotification::OnShow();
+    Listen(true);
+    UpdateTabDots();
+}
+
+void AchievementNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+void AchievementNotification::OnHide() {
+    Listen(false);
+    BaseFullViewNotification::OnHide();
+}
+
+void AchievementNotification::OnDestroy() {
+    Listen(false);
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::Achievement, dots_);
+    BaseFullViewNotification::OnDestroy();
+}
+
+void AchievementNotification::OnTapBtnClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= kGroups) throw std::out_of_range("AchievementNotification: no group tab " + std::to_string(index));
+    UpdateFirstTabBtnState(index);
+    lastSelectOnTapBtnIndex_ = index;
+    const auto& group = typeRowList_[static_cast<std::size_t>(index)];
+    rowCount_ = group.empty() ? 1 : (group.size() - 1) / kCellsPerRow + 1;
+    RefreshRows();
+    const auto& finished = UIUtils::Account().data().achievementDataFinishDic;
+    const auto it = finished.find(index + 1);
+    downTipsTxt_->text = GetTranslationSafely("Achieveprogre") +
+                         core::Format("{0}/<color=#EE5CFF>{1}</color>", it == finished.end() ? 0 : it->second, group.size());
+}
+
+void AchievementNotification::RefreshRows() {
+    const auto& group = typeRowList_[static_cast<std::size_t>(lastSelectOnTapBtnIndex_)];
+    while (rowObjects_.size() < rowCount_) {
+        engine::GameObject& copy = rowTemplate_->GetWorld().Instantiate(*rowTemplate_, rowTemplate_->Parent());
+        copy.SetActive(true);
+        std::vector<std::unique_ptr<AchievementSubItem>> cells;
+        for (std::size_t c = 0; c < kCellsPerRow; ++c) {
+            if (c >= copy.ChildCount()) throw std::runtime_error("AchievementNotification: a grid row has fewer than four cells");
+            cells.push_back(std::make_unique<AchievementSubItem>(copy.Child(c)));
+        }
+        rowObjects_.emplace_back(&copy);
+        rows_.push_back(std::move(cells));
+    }
+    for (std::size_t r = 0; r < rowObjects_.size(); ++r) {
+        rowObjects_[r]->SetActive(r < rowCount_);
+        if (r >= rowCount_) continue;
+        for (std::size_t c = 0; c < kCellsPerRow; ++c) {
+            const std::size_t k = r * kCellsPerRow + c;
+            AchievementSubItem& cell = *rows_[r][c];
+            cell.go().SetActive(k < group.size());
+            if (k < group.size()) cell.UpdateView(group[k]);
+        }
+    }
+}
+
+void AchievementNotification::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol) {
+    if (protocol.rtCode == kOk) RefreshRows();
+}
+
+void ShowAchievementDetailNotification(const config::AchievementConfig::RowPtr& row) {
+    UINotificationUtil::Open<AchievementDetailNotification>(UINotificationUtil::AchievementDetailNotification, row);
+}
+
+}  // namespace ui
