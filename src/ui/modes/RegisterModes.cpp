@@ -9,6 +9,7 @@
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
+#include "ui/modes/TowerPanels.h"
 
 namespace ui {
 
@@ -21,6 +22,8 @@ void RegisterModeComponents() {
     r.TypeOf<ShopConfirmNotification>();
     r.TypeOf<NewBigMapNotification>();
     r.TypeOf<NewBigMapEnterNotification>();
+    r.TypeOf<TowerNotification>();
+    r.TypeOf<TowerRewardNotification>();
 }
 
 void RegisterModePanels() {
