@@ -4,6 +4,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
 #include "ui/modes/ReviveNotification.h"
@@ -24,6 +25,9 @@ void RegisterModeComponents() {
     r.TypeOf<NewBigMapEnterNotification>();
     r.TypeOf<TowerNotification>();
     r.TypeOf<TowerRewardNotification>();
+    r.TypeOf<NewDeepDarkNotification>();
+    r.TypeOf<NewDeepDarkLoadNotification>();
+    r.TypeOf<NewDeepDarkRewardNotification>();
 }
 
 void RegisterModePanels() {

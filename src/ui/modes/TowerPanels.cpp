@@ -26,16 +26,9 @@
 namespace ui {
 namespace {
 
-// Position of the tower's row in the unlock-item table.
-constexpr int kTowerUnlockRow = 2;
 constexpr const char* kTowerFirstScene = "TowerSnow_001";
 constexpr std::uint32_t kDimTabText = 0xFFA983FFu;  // (255, 169, 131, 255)
 
-std::string TowerLockReason() {
-    const auto row = config::UnlockItemConfig::Current().GetAt(kTowerUnlockRow);
-    if (!row) throw std::out_of_range("UnlockItemConfig has no row at position 2");
-    return core::Utils::GetWhyUnlockItemLockStr(*row);
-}
 
 std::string OwnUserId() {
     auto& s = UIUtils::Account().services();
@@ -57,35 +50,51 @@ void SetIcon(const std::vector<engine::Ref<engine::Image>>& icons, std::size_t i
 
 }  // namespace
 
+std::string TowerNotification::LockReason() const {
+    const int index = UnlockRow();
+    const auto row = config::UnlockItemConfig::Current().GetAt(index);
+    if (!row) throw std::out_of_range("UnlockItemConfig has no row at position " + std::to_string(index));
+    return core::Utils::GetWhyUnlockItemLockStr(*row);
+}
+
+int TowerNotification::UnlockItemId() const { return static_cast<int>(player::UnlockItem::Tower); }
+
 void TowerNotification::Awake() {
-    const auto w = UIElementBuilder::TakeWidgets(*this, 19);
-    selfBestHead_ = Of<engine::Image>(w[0]);
-    selfBestText_ = Of<engine::Text>(w[1]);
-    startBtn_ = Of<engine::Button>(w[2]);
-    rankingList_ = Of<engine::ScrollRect>(w[3]);
-    if (engine::GameObject* t = w[6] ? w[6]->Find("IntroduceText") : nullptr) introduceText_ = t->GetComponent<engine::Text>();
-    lockImageBtn_ = Of<engine::Button>(w[7]);
-    tapBtnParent_ = w[8];
-    endTimeText_ = Of<engine::Text>(w[9]);
-    playTab_ = w[10];
-    rankingTab_ = w[11];
-    showRewardBtn_ = Of<engine::Button>(w[13]);
-    personalRow_ = w[14];
-    noRecord_ = w[15];
-    if (engine::GameObject* c = w[16] ? w[16]->Find("Viewport/Content") : nullptr) levelContent_ = c->GetComponent<engine::RectTransform>();
-    factorGroup_ = w[17];
-    selfBestTitle_ = w[18];
-    if (!startBtn_ || !lockImageBtn_ || !showRewardBtn_ || !playTab_ || !rankingTab_ || !w[12]) {
+    Bind(Layout{19, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "RankIntroduce", true});
+}
+
+void TowerNotification::Bind(const Layout& l) {
+    const auto all = UIElementBuilder::TakeWidgets(*this, l.count);
+    const auto w = [&all](int i) { return i < 0 ? engine::Ref<engine::GameObject>() : all[static_cast<std::size_t>(i)]; };
+    selfBestHead_ = Of<engine::Image>(w(0));
+    selfBestText_ = Of<engine::Text>(w(1));
+    startBtn_ = Of<engine::Button>(w(2));
+    rankingList_ = Of<engine::ScrollRect>(w(3));
+    if (engine::GameObject* t = w(6) ? w(6)->Find("IntroduceText") : nullptr) introduceText_ = t->GetComponent<engine::Text>();
+    lockImageBtn_ = Of<engine::Button>(w(7));
+    tapBtnParent_ = w(l.tapParent);
+    endTimeText_ = Of<engine::Text>(w(l.endTime));
+    playTab_ = w(l.playTab);
+    rankingTab_ = w(l.rankingTab);
+    showRewardBtn_ = Of<engine::Button>(w(l.showReward));
+    personalRow_ = w(l.personal);
+    noRecord_ = w(l.noRecord);
+    if (engine::GameObject* c = w(l.floors) ? w(l.floors)->Find("Viewport/Content") : nullptr) levelContent_ = c->GetComponent<engine::RectTransform>();
+    factorGroup_ = w(l.factors);
+    selfBestTitle_ = w(l.bestTitle);
+    if (!startBtn_ || !lockImageBtn_ || !showRewardBtn_ || !playTab_ || !rankingTab_ || !w(l.modeParent)) {
         throw std::runtime_error("TowerNotification: a widget of the element list lacks its component");
     }
     if (selfBestText_) selfBestText_->text.clear();
     if (selfBestHead_) selfBestHead_->GetGameObject().SetActive(false);
-    if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("RankIntroduce", 0);
+    if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(l.introduceId, 0);
 
     engine::Ref<TowerNotification> self(this);
-    startBtn_->onClick.Connect([self] {
-        if (self) self->OnStartBtnClick();
-    });
+    if (l.hookStart) {
+        startBtn_->onClick.Connect([self] {
+            if (self) self->OnStartBtnClick();
+        });
+    }
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
     popup.onShowStarted.Connect([self] {
@@ -105,7 +114,7 @@ void TowerNotification::Awake() {
         if (self) self->OnShowRewardBtnClick();
     });
 
-    const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w[12]->GetTransform(), "ModeBtn", -1);
+    const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w(l.modeParent)->GetTransform(), "ModeBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::GameObject& b = *buttons[i];
         engine::GameObject* text = b.Find("ModeText");
@@ -127,7 +136,7 @@ void TowerNotification::Awake() {
 void TowerNotification::Show(bool canEnter) {
     social::PopupOf(*this).PopupElement::Show();
     startBtn_->GetGameObject().SetActive(canEnter);
-    const bool locked = !UIUtils::Account().data().unlockItemSet.contains(static_cast<int>(player::UnlockItem::Tower));
+    const bool locked = !UIUtils::Account().data().unlockItemSet.contains(UnlockItemId());
     lockImageBtn_->GetGameObject().SetActive(locked);
     if (locked) {
         core::Utils::SetUIGreySingle(startBtn_->GetGameObject());
@@ -142,6 +151,10 @@ void TowerNotification::OnShow() {
     // The container reports a show it is already in (a new popup's first showing): asked once.
     if (shown_) return;
     shown_ = true;
+    SendShowRequests();
+}
+
+void TowerNotification::SendShowRequests() {
     GetRankTower();
     net::C2S_TowerLeveTreasure ask;
     ask.uid = OwnUserId();
@@ -180,7 +193,8 @@ void TowerNotification::OnModeBtnClick(int index) {
                                               : "NewTowerNotification/newRankingTagIconLight_secretTerritory");
     SetIcon(modeBtnIconImageArray, 1, ranking ? "NewTowerNotification/newRankingTagIconLight_rankList"
                                               : "NewTowerNotification/newRankingTagIconDark_rankList");
-    if (!ranking) SetLevelContentPosition();
+    if (ranking) OnRankingTabChosen();
+    else SetLevelContentPosition();
     for (std::size_t i = 0; i < modeBtnImageArray.size(); ++i) {
         if (engine::Image* img = modeBtnImageArray[i].Get()) {
             social::SetSprite(*img, static_cast<int>(i) == index ? "NewTowerNotification/newRankingTagBar_light"
@@ -192,13 +206,13 @@ void TowerNotification::OnModeBtnClick(int index) {
 void TowerNotification::OnStartBtnClick() {
     core::AudioClipManager::PlayEffectSound(startClickSound_);
     if (lockImageBtn_->GetGameObject().ActiveSelf()) {
-        Popups::ShowToast(TowerLockReason());
+        Popups::ShowToast(LockReason());
         return;
     }
     const std::string scene = services.sceneName ? services.sceneName() : GetGameObject().GetWorld().ActiveScene().Name();
     if (scene == "Lobby") {
-        auto join = [] {
-            if (services.joinOrCreateRoomInLobby) services.joinOrCreateRoomInLobby(kGameType, 0, "");
+        auto join = [type = GameType()] {
+            if (services.joinOrCreateRoomInLobby) services.joinOrCreateRoomInLobby(type, 0, "");
             else engine::Logger::Warning("TowerNotification: no room front-end; no tower room joined");
         };
         if (services.atNextLockstepCheck) {
@@ -227,10 +241,14 @@ void TowerNotification::StartInRoom() {
                 if (p->rankingList_) p->rankingList_->SetEnabled(true);
                 return;
             }
-            if (services.enterGameInRoom) services.enterGameInRoom(kTowerFirstScene);
-            p->LogStart();
+            p->EnterRoom();
         },
         true);
+}
+
+void TowerNotification::EnterRoom() {
+    if (services.enterGameInRoom) services.enterGameInRoom(kTowerFirstScene);
+    LogStart();
 }
 
 void TowerNotification::LogStart() {
@@ -260,7 +278,7 @@ void TowerNotification::LogStart() {
 }
 
 void TowerNotification::OnLockIamgeBtnPointerDown() {
-    Popups::ShowTips(lockImageBtn_->GetGameObject(), core::Utils::GetTranslationSafely("提示"), TowerLockReason(),
+    Popups::ShowTips(lockImageBtn_->GetGameObject(), core::Utils::GetTranslationSafely("提示"), LockReason(),
                      TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::TipsLeftAndTargetRight,
                      TipsCloseType::CustomClose);
 }

@@ -52,7 +52,7 @@ public:
     void OnStartBtnClick();
     void OnLockIamgeBtnPointerDown();
     void OnLockIamgeBtnPointerUp();
-    void OnShowRewardBtnClick();
+    virtual void OnShowRewardBtnClick();
     // The ranking request for the remembered party size.
     void GetRankTower();
 
@@ -60,11 +60,26 @@ public:
     [[nodiscard]] const std::string& StartClickSound() const { return startClickSound_; }
 
 protected:
+    // Widget positions past the shared first eight (-1: the panel has none).
+    struct Layout {
+        std::size_t count;
+        int tapParent, endTime, playTab, rankingTab, modeParent, showReward, personal, noRecord, floors, factors, bestTitle;
+        const char* introduceId;
+        bool hookStart;
+    };
     void Awake() override;
+    void Bind(const Layout& layout);
     virtual void OnShow();
     virtual void OnHide();
-
-private:
+    // What differs between the tower and the endless mode.
+    [[nodiscard]] virtual int UnlockItemId() const;
+    [[nodiscard]] virtual int UnlockRow() const { return 2; }
+    [[nodiscard]] virtual int GameType() const { return kGameType; }
+    virtual void SendShowRequests();
+    virtual void OnRankingTabChosen() {}
+    // The master's start once the countdown ended with the connection up.
+    virtual void EnterRoom();
+    [[nodiscard]] std::string LockReason() const;
     void StartInRoom();
     void LogStart();
 
@@ -92,6 +107,8 @@ private:
     int curTapBtnIndex_ = 0;
     int curModeIndex_ = 0;
     bool shown_ = false;
+
+    friend class NewDeepDarkNotification;
 };
 
 class TowerRewardNotification : public BaseUIPanel {
