@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "config/tables/UnlockItemConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/UtilsText.h"
+#include "platform/engine/Preferences.h"
 #include "platform/ui/Popup.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/DeepDarkPanels.h"
@@ -26,6 +28,8 @@ class DeepDarkPanel : public SocialWorld {
 protected:
     void SetUp() override {
         SocialWorld::SetUp();
+        prefs = std::make_unique<engine::Preferences>(dataDir / "deep_dark_prefs.json");
+        PlayerPrefsManager::SetStore(prefs.get());
         RegisterModeComponents();
         Rows unlocks;
         for (int i = 0; i <= 40; ++i) {
@@ -58,13 +62,9 @@ protected:
     void TearDown() override {
         TowerNotification::services = {};
         NewDeepDarkNotification::record = {};
-        for (PlayerPrefsKey k : {PlayerPrefsKey::LastSpecialJoinRoomName, PlayerPrefsKey::DeepDarkGameTime,
-                                 PlayerPrefsKey::LastSpecialJoinServerRoomName}) {
-            PlayerPrefsManager::SavePlayerPrefs<std::string>(k, "", "me");
-        }
-        PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 0, "me");
-        PlayerPrefsManager::SavePlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f, "me");
         SocialWorld::TearDown();
+        PlayerPrefsManager::SetStore(nullptr);
+        prefs.reset();
     }
     void SaveRun(const std::string& room) {
         PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, room, "me");
@@ -84,6 +84,7 @@ protected:
     std::string Caption() { return Driver().Get("Background/PlayTab/StartBtn/Label").GetComponent<engine::Text>()->text; }
     std::string BestText() { return Driver().Get("Background/RankTab/BestText").GetComponent<engine::Text>()->text; }
 
+    std::unique_ptr<engine::Preferences> prefs;
     std::string scene = "Lobby";
     bool haveFile = true;
     bool readable = true;
