@@ -5,6 +5,7 @@
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
 #include "ui/modes/ModeEntryPanels.h"
@@ -12,6 +13,7 @@
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
 #include "ui/modes/StartPanels.h"
+#include "ui/modes/TowerPanels.h"
 
 namespace ui {
 
@@ -29,6 +31,11 @@ void RegisterModeComponents() {
     r.TypeOf<PuppetCityNotificaion>();
     r.TypeOf<PhantomTheaterNotificaion>();
     r.TypeOf<RewardGridPanel>();
+    r.TypeOf<TowerNotification>();
+    r.TypeOf<TowerRewardNotification>();
+    r.TypeOf<NewDeepDarkNotification>();
+    r.TypeOf<NewDeepDarkLoadNotification>();
+    r.TypeOf<NewDeepDarkRewardNotification>();
 }
 
 void RegisterModePanels() {

@@ -1,0 +1,314 @@
+#include "ui/modes/TowerPanels.h"
+
+#include <stdexcept>
+
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/UnlockItemConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/text/UtilsText.h"
+#include "core/utils/UtilsCollections.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIEffects.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kTowerFirstScene = "TowerSnow_001";
+constexpr std::uint32_t kDimTabText = 0xFFA983FFu;  // (255, 169, 131, 255)
+
+
+std::string OwnUserId() {
+    auto& s = UIUtils::Account().services();
+    return s.localUserId ? s.localUserId() : std::string();
+}
+
+template <class T>
+engine::Ref<T> Of(const engine::Ref<engine::GameObject>& go) {
+    return go ? engine::Ref<T>(go->GetComponent<T>()) : engine::Ref<T>();
+}
+
+void SetTextColor(const std::vector<engine::Ref<engine::Text>>& texts, std::size_t i, engine::Color c) {
+    if (i < texts.size() && texts[i]) texts[i]->color = c;
+}
+
+void SetIcon(const std::vector<engine::Ref<engine::Image>>& icons, std::size_t i, const std::string& path) {
+    if (i < icons.size() && icons[i]) social::SetSprite(*icons[i], path);
+}
+
+}  // namespace
+
+std::string TowerNotification::LockReason() const {
+    const int index = UnlockRow();
+    const auto row = config::UnlockItemConfig::Current().GetAt(index);
+    if (!row) throw std::out_of_range("UnlockItemConfig has no row at position " + std::to_string(index));
+    return core::Utils::GetWhyUnlockItemLockStr(*row);
+}
+
+int TowerNotification::UnlockItemId() const { return static_cast<int>(player::UnlockItem::Tower); }
+
+void TowerNotification::Awake() {
+    Bind(Layout{19, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "RankIntroduce", true});
+}
+
+void TowerNotification::Bind(const Layout& l) {
+    const auto all = UIElementBuilder::TakeWidgets(*this, l.count);
+    const auto w = [&all](int i) { return i < 0 ? engine::Ref<engine::GameObject>() : all[static_cast<std::size_t>(i)]; };
+    selfBestHead_ = Of<engine::Image>(w(0));
+    selfBestText_ = Of<engine::Text>(w(1));
+    startBtn_ = Of<engine::Button>(w(2));
+    rankingList_ = Of<engine::ScrollRect>(w(3));
+    if (engine::GameObject* t = w(6) ? w(6)->Find("IntroduceText") : nullptr) introduceText_ = t->GetComponent<engine::Text>();
+    lockImageBtn_ = Of<engine::Button>(w(7));
+    tapBtnParent_ = w(l.tapParent);
+    endTimeText_ = Of<engine::Text>(w(l.endTime));
+    playTab_ = w(l.playTab);
+    rankingTab_ = w(l.rankingTab);
+    showRewardBtn_ = Of<engine::Button>(w(l.showReward));
+    personalRow_ = w(l.personal);
+    noRecord_ = w(l.noRecord);
+    if (engine::GameObject* c = w(l.floors) ? w(l.floors)->Find("Viewport/Content") : nullptr) levelContent_ = c->GetComponent<engine::RectTransform>();
+    factorGroup_ = w(l.factors);
+    selfBestTitle_ = w(l.bestTitle);
+    if (!startBtn_ || !lockImageBtn_ || !showRewardBtn_ || !playTab_ || !rankingTab_ || !w(l.modeParent)) {
+        throw std::runtime_error("TowerNotification: a widget of the element list lacks its component");
+    }
+    if (selfBestText_) selfBestText_->text.clear();
+    if (selfBestHead_) selfBestHead_->GetGameObject().SetActive(false);
+    if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(l.introduceId, 0);
+
+    engine::Ref<TowerNotification> self(this);
+    if (l.hookStart) {
+        startBtn_->onClick.Connect([self] {
+            if (self) self->OnStartBtnClick();
+        });
+    }
+    engine::Popup& popup = social::PopupOf(*this);
+    popup.SetData(this);
+    popup.onShowStarted.Connect([self] {
+        if (self) self->OnShow();
+    });
+    popup.onHideStarted.Connect([self] {
+        if (self) self->OnHide();
+    });
+    if (rankingList_) core::Utils::SetScrollRectInUIElement(popup, *rankingList_);
+    lockImageBtn_->onPointerDown.Connect([self] {
+        if (self) self->OnLockIamgeBtnPointerDown();
+    });
+    lockImageBtn_->onPointerUp.Connect([self] {
+        if (self) self->OnLockIamgeBtnPointerUp();
+    });
+    showRewardBtn_->onClick.Connect([self] {
+        if (self) self->OnShowRewardBtnClick();
+    });
+
+    const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w(l.modeParent)->GetTransform(), "ModeBtn", -1);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        engine::GameObject& b = *buttons[i];
+        engine::GameObject* text = b.Find("ModeText");
+        engine::GameObject* icon = b.Find("Icon");
+        modeBtnTextArray.emplace_back(text ? text->GetComponent<engine::Text>() : nullptr);
+        modeBtnIconImageArray.emplace_back(icon ? icon->GetComponent<engine::Image>() : nullptr);
+        modeBtnImageArray.emplace_back(b.GetComponent<engine::Image>());
+        if (auto* button = b.GetComponent<engine::Button>()) {
+            const int index = static_cast<int>(i);
+            button->onClick.Connect([self, index] {
+                if (self) self->OnModeBtnClick(index);
+            });
+        }
+    }
+    numOfPeriods_ = UIUtils::Account().data().numOfPeriods;
+}
+
+
+void TowerNotification::Show(bool canEnter) {
+    social::PopupOf(*this).PopupElement::Show();
+    startBtn_->GetGameObject().SetActive(canEnter);
+    const bool locked = !UIUtils::Account().data().unlockItemSet.contains(UnlockItemId());
+    lockImageBtn_->GetGameObject().SetActive(locked);
+    if (locked) {
+        core::Utils::SetUIGreySingle(startBtn_->GetGameObject());
+        startClickSound_ = "UI/buttonUnavailable";
+    } else {
+        core::Utils::SetUINormalSingle(startBtn_->GetGameObject());
+        startClickSound_ = "UI/CommonBtn03";
+    }
+}
+
+void TowerNotification::OnShow() {
+    // The container reports a show it is already in (a new popup's first showing): asked once.
+    if (shown_) return;
+    shown_ = true;
+    SendShowRequests();
+}
+
+void TowerNotification::SendShowRequests() {
+    GetRankTower();
+    net::C2S_TowerLeveTreasure ask;
+    ask.uid = OwnUserId();
+    UIUtils::Account().net().SendMessage(ask, false);
+}
+
+void TowerNotification::OnHide() {
+    shown_ = false;
+    OnModeBtnClick(0);
+    SetLevelContentPosition();
+}
+
+void TowerNotification::GetRankTower() {
+    static constexpr int kPartySizes[] = {1, 2, 4};
+    net::C2S_RankTower ask;
+    ask.uid = OwnUserId();
+    ask.rank = 100;
+    ask.num = kPartySizes[curTapBtnIndex_ >= 0 && curTapBtnIndex_ < 3 ? curTapBtnIndex_ : 0];
+    UIUtils::Account().net().SendMessage(ask, false);
+}
+
+void TowerNotification::SetLevelContentPosition() {
+    if (engine::RectTransform* c = levelContent_.Get(); c != nullptr && c->anchoredPosition.y > 0) c->anchoredPosition = {0, 0};
+}
+
+void TowerNotification::OnModeBtnClick(int index) {
+    const engine::Color dim = engine::Color::FromRgba8(kDimTabText);
+    curModeIndex_ = index;
+    const bool ranking = index != 0;
+    rankingTab_->SetActive(ranking);
+    playTab_->SetActive(!ranking);
+    if (tapBtnParent_) tapBtnParent_->SetActive(ranking);
+    SetTextColor(modeBtnTextArray, 1, ranking ? engine::Color::White() : dim);
+    SetTextColor(modeBtnTextArray, 0, ranking ? dim : engine::Color::White());
+    SetIcon(modeBtnIconImageArray, 0, ranking ? "NewTowerNotification/newRankingTagIconDark_secretTerritory"
+                                              : "NewTowerNotification/newRankingTagIconLight_secretTerritory");
+    SetIcon(modeBtnIconImageArray, 1, ranking ? "NewTowerNotification/newRankingTagIconLight_rankList"
+                                              : "NewTowerNotification/newRankingTagIconDark_rankList");
+    if (ranking) OnRankingTabChosen();
+    else SetLevelContentPosition();
+    for (std::size_t i = 0; i < modeBtnImageArray.size(); ++i) {
+        if (engine::Image* img = modeBtnImageArray[i].Get()) {
+            social::SetSprite(*img, static_cast<int>(i) == index ? "NewTowerNotification/newRankingTagBar_light"
+                                                                 : "NewTowerNotification/newRankingTagBar_dark");
+        }
+    }
+}
+
+void TowerNotification::OnStartBtnClick() {
+    core::AudioClipManager::PlayEffectSound(startClickSound_);
+    if (lockImageBtn_->GetGameObject().ActiveSelf()) {
+        Popups::ShowToast(LockReason());
+        return;
+    }
+    const std::string scene = services.sceneName ? services.sceneName() : GetGameObject().GetWorld().ActiveScene().Name();
+    if (scene == "Lobby") {
+        auto join = [type = GameType()] {
+            if (services.joinOrCreateRoomInLobby) services.joinOrCreateRoomInLobby(type, 0, "");
+            else engine::Logger::Warning("TowerNotification: no room front-end; no tower room joined");
+        };
+        if (services.atNextLockstepCheck) {
+            services.atNextLockstepCheck(join);
+        } else if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
+            timer->SetTimer([join](int) { join(); }, sim::FP::Zero);
+        } else {
+            join();
+        }
+        return;
+    }
+    StartInRoom();
+}
+
+void TowerNotification::StartInRoom() {
+    if (rankingList_) rankingList_->SetEnabled(false);
+    engine::Ref<TowerNotification> self(this);
+    UINotificationUtil::ShowRoomStartCountNotification(
+        [self] {
+            TowerNotification* p = self.Get();
+            if (p == nullptr) return;
+            if (!(services.isConnected && services.isConnected())) {
+                UINotificationUtil::HideNotification(UINotificationUtil::RoomStartCountNotification);
+                // The countdown closed the room: reopened with the toast, so the player can start again.
+                UINotificationUtil::ShowRoomStartFailure(core::Utils::GetTranslationSafely("网络错误"));
+                if (p->rankingList_) p->rankingList_->SetEnabled(true);
+                return;
+            }
+            p->EnterRoom();
+        },
+        true);
+}
+
+void TowerNotification::EnterRoom() {
+    if (services.enterGameInRoom) services.enterGameInRoom(kTowerFirstScene);
+    LogStart();
+}
+
+void TowerNotification::LogStart() {
+    auto& account = UIUtils::Account();
+    if (!account.services().logEvent) return;
+    const std::string roomName = match::RoomCustomDataManager::Instance().roomName.value_or("");
+    const std::string own = OwnUserId();
+    const int players = services.tandemPlayerCount ? services.tandemPlayerCount() : 1;
+    if (players == 1) {
+        account.services().logEvent(40001, {roomName, "0", "", own});
+        return;
+    }
+    const int leaderActor = match::RoomCustomDataManager::Instance().curskyBattleMobseNum % 100;
+    std::string leader;
+    bool found = false;
+    std::string others;
+    for (const auto& p : services.roomPlayers ? services.roomPlayers() : std::vector<TowerStartServices::RoomPlayer>{}) {
+        if (!found && p.actorNumber == leaderActor) {
+            leader = p.userId;
+            found = true;
+            continue;
+        }
+        if (!others.empty()) others += ';';
+        others += p.userId;
+    }
+    if (found) account.services().logEvent(40001, {roomName, "0", others, leader});
+}
+
+void TowerNotification::OnLockIamgeBtnPointerDown() {
+    Popups::ShowTips(lockImageBtn_->GetGameObject(), core::Utils::GetTranslationSafely("提示"), LockReason(),
+                     TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::TipsLeftAndTargetRight,
+                     TipsCloseType::CustomClose);
+}
+
+void TowerNotification::OnLockIamgeBtnPointerUp() { UINotificationUtil::HideNotification(UINotificationUtil::TipsNotificationPath); }
+
+void TowerNotification::OnShowRewardBtnClick() { UINotificationUtil::ShowTowerRewardNotification(); }
+
+void TowerRewardNotification::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = UIElementBuilder::TakeWidgets(*this, 1);
+    closeBtn_ = Of<engine::Button>(w[0]);
+    engine::Popup& popup = social::PopupOf(*this);
+    popup.SetData(this);
+    const std::string crystal = core::Utils::GetTranslationSafely("魔晶");
+    for (engine::Text* t : core::Utils::FindComponentArray<engine::Text>(popup.GetTransform(), "Text", -1)) {
+        if (t) t->text += crystal;
+    }
+    engine::Ref<TowerRewardNotification> self(this);
+    if (closeBtn_) {
+        closeBtn_->onClick.Connect([self] {
+            if (self) social::PopupOf(*self).Hide();
+        });
+    }
+}
+
+namespace Popups {
+void ShowTowerNotification(bool canEnter) {
+    UINotificationUtil::PanelOf<TowerNotification>(UINotificationUtil::TowerNotification).Show(canEnter);
+}
+}  // namespace Popups
+
+}  // namespace ui

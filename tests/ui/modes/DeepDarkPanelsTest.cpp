@@ -1,0 +1,214 @@
+// The endless mode's panels: the start button's two modes from the saved-run state, the load
+// popup resuming or deleting the suspended run, and the requests of the ranking tab.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "config/tables/UnlockItemConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/Preferences.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/DeepDarkPanels.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/social/SocialFixture.h"
+
+namespace ui::test {
+namespace {
+
+using core::PlayerPrefsKey;
+using core::PlayerPrefsManager;
+
+class DeepDarkPanel : public SocialWorld {
+protected:
+    void SetUp() override {
+        SocialWorld::SetUp();
+        prefs = std::make_unique<engine::Preferences>(dataDir / "deep_dark_prefs.json");
+        PlayerPrefsManager::SetStore(prefs.get());
+        RegisterModeComponents();
+        Rows unlocks;
+        for (int i = 0; i <= 40; ++i) {
+            unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "unlock" + std::to_string(i)},
+                                                   {"NOKIntroduce_I2Localize", "why" + std::to_string(i)}}});
+        }
+        tables->Table("UnlockItemConfig", unlocks);
+        tables->Table("BaseI2LocalizeConfig", {{"DeepDarkIntroduce", {{"value1_I2Localize", "intro"}}},
+                                               {"DeepDarkRewardTips", {{"value1_I2Localize", "warn"}}}}, true);
+        tables->Load();
+        TowerNotification::services = {};
+        TowerNotification::services.sceneName = [this] { return scene; };
+        TowerNotification::services.joinOrCreateRoomInLobby = [this](int type, int difficulty, const std::string& config) {
+            rooms.emplace_back(type, difficulty, config);
+        };
+        TowerNotification::services.atNextLockstepCheck = [](std::function<void()> work) { work(); };
+        NewDeepDarkNotification::record = {};
+        auto& r = NewDeepDarkNotification::record;
+        r.getSpecialDataName = [this](const std::string& uid) { reads.push_back(uid); };
+        r.haveSpecialRecord = [this] { return haveFile; };
+        r.loadSpecialRoomDataAndSet = [this] { return readable; };
+        r.deleteSpecialRecord = [this](const std::string& uid) {
+            deleted.push_back(uid);
+            haveFile = false;
+        };
+        r.setSceneSingleRecord = [this] { ++sceneLoads; };
+        r.checkReconnectRoom = [this] { ++reconnects; };
+        r.setDifferenceTime = [this](sim::FP t) { differenceTimes.push_back(t); };
+    }
+    void TearDown() override {
+        TowerNotification::services = {};
+        NewDeepDarkNotification::record = {};
+        SocialWorld::TearDown();
+        PlayerPrefsManager::SetStore(nullptr);
+        prefs.reset();
+    }
+    void SaveRun(const std::string& room) {
+        PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, room, "me");
+        PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 7, "me");
+        PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "12:34", "me");
+        PlayerPrefsManager::SavePlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 2.5f, "me");
+        PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "srv", "me");
+    }
+    NewDeepDarkNotification& Open() {
+        Popups::ShowNewDeepDarkNotification(true);
+        Settle();
+        return UINotificationUtil::PanelOf<NewDeepDarkNotification>(UINotificationUtil::NewDeepDarkNotification);
+    }
+    static UIDriver Driver() { return UIDriver::ForPopup(UINotificationUtil::NewDeepDarkNotification); }
+    static UIDriver LoadDriver() { return UIDriver::ForPopup(UINotificationUtil::NewDeepDarkLoadNotification); }
+    static constexpr const char* kStart = "Background/PlayTab/StartBtn";
+    std::string Caption() { return Driver().Get("Background/PlayTab/StartBtn/Label").GetComponent<engine::Text>()->text; }
+    std::string BestText() { return Driver().Get("Background/RankTab/BestText").GetComponent<engine::Text>()->text; }
+
+    std::unique_ptr<engine::Preferences> prefs;
+    std::string scene = "Lobby";
+    bool haveFile = true;
+    bool readable = true;
+    int sceneLoads = 0;
+    int reconnects = 0;
+    std::vector<std::string> reads, deleted;
+    std::vector<sim::FP> differenceTimes;
+    std::vector<std::tuple<int, int, std::string>> rooms;
+};
+
+TEST_F(DeepDarkPanel, TheStartButtonLoadsOnlyAnEndlessRunWithItsSuspendFile) {
+    struct Case {
+        const char* room;
+        bool file;
+        bool saved;
+    };
+    for (const Case c : {Case{"DeepDark_Town001_r1", true, true}, Case{"DeepDark_Town001_r1", false, false},
+                         Case{"TowerSnow_001_r1", true, false}, Case{"", true, false}}) {
+        SaveRun(c.room);
+        haveFile = c.file;
+        NewDeepDarkNotification& panel = Open();
+        EXPECT_EQ(panel.SavedRunMode(), c.saved) << c.room;
+        EXPECT_EQ(Caption(), c.saved ? "载入存档" : "开始战斗") << c.room;
+        EXPECT_EQ(Driver().Get("Background/RankTab/BestText").ActiveSelf(), c.saved);
+        EXPECT_EQ(BestText(), c.saved ? "挑战进行中，当前：<color=#F7C323>7层</color>" : "");
+        EXPECT_EQ(reads, std::vector<std::string>{"me"});
+        reads.clear();
+        // The mode is set when the panel is made: a scene change makes a new one.
+        UINotificationUtil::BeforeSceneLoad();
+        Settle();
+    }
+}
+
+TEST_F(DeepDarkPanel, ASavedRunOpensTheLoadPopupEvenLockedAndLoadsItsScene) {
+    SaveRun("DeepDark_Town001_r1");
+    Open();
+    Driver().Click(kStart);
+    Settle();
+    EXPECT_TRUE(Toasts().empty());
+    ASSERT_TRUE(Visible(UINotificationUtil::NewDeepDarkLoadNotification));
+    auto& load = UINotificationUtil::PanelOf<NewDeepDarkLoadNotification>(UINotificationUtil::NewDeepDarkLoadNotification);
+    EXPECT_EQ(load.Level(), 7);
+    EXPECT_EQ(load.PassTime(), "12:34");
+    EXPECT_EQ(LoadDriver().Get("Background/FloorText").GetComponent<engine::Text>()->text, "层数：<color=#FFFFFF>7</color>");
+    EXPECT_EQ(LoadDriver().Get("Background/TimeText").GetComponent<engine::Text>()->text, "时间：<color=#FFFFFF>12:34</color>");
+
+    struct Case {
+        const char* scene;
+        bool file, readable;
+        int sceneLoads, reconnects;
+    };
+    for (const Case c : {Case{"Lobby", true, true, 1, 0}, Case{"Room", true, false, 0, 0}, Case{"Room", false, true, 0, 1},
+                         Case{"Fight", true, true, 0, 1}}) {
+        scene = c.scene;
+        haveFile = c.file;
+        readable = c.readable;
+        sceneLoads = reconnects = 0;
+        differenceTimes.clear();
+        LoadDriver().Click("Background/LoadBtn");
+        EXPECT_EQ(sceneLoads, c.sceneLoads) << c.scene;
+        EXPECT_EQ(reconnects, c.reconnects) << c.scene;
+        EXPECT_EQ(differenceTimes, std::vector<sim::FP>{sim::FP::FromFloat(2.5f)});
+    }
+    EXPECT_TRUE(Visible(UINotificationUtil::NewDeepDarkLoadNotification));
+
+    // A stored name of another mode does nothing at all.
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "TowerSnow_001", "me");
+    scene = "Lobby";
+    haveFile = true;
+    sceneLoads = reconnects = 0;
+    differenceTimes.clear();
+    LoadDriver().Click("Background/LoadBtn");
+    EXPECT_EQ(sceneLoads + reconnects, 0);
+    EXPECT_TRUE(differenceTimes.empty());
+}
+
+TEST_F(DeepDarkPanel, DeletingTheSavedRunClearsItAndTurnsTheButtonBackToANewRun) {
+    SaveRun("DeepDark_Town001_r1");
+    NewDeepDarkNotification& panel = Open();
+    Driver().Click(kStart);
+    Settle();
+    LoadDriver().Click("Background/DeleteBtn");
+    Settle();
+    EXPECT_EQ(deleted, std::vector<std::string>{"me"});
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "x", false, "me"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "x", false, "me"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "x", false, "me"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 9, false, "me"), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 9.0f, false, "me"), 0.0f);
+    EXPECT_EQ(differenceTimes, std::vector<sim::FP>{sim::FP::Zero});
+    EXPECT_FALSE(panel.SavedRunMode());
+    EXPECT_EQ(Caption(), "开始战斗");
+    EXPECT_EQ(BestText(), "");
+    EXPECT_FALSE(Visible(UINotificationUtil::NewDeepDarkLoadNotification));
+
+    // Now a new run, still locked: the endless unlock row's reason, once.
+    Driver().Click(kStart);
+    EXPECT_EQ(Toasts(), std::vector<std::string>{core::Utils::GetWhyUnlockItemLockStr(*config::UnlockItemConfig::Current().GetAt(33))});
+    store->mutableData().unlockItemSet.insert(static_cast<int>(player::UnlockItem::EndlessMap));
+    Popups::ShowNewDeepDarkNotification(true);
+    Settle();
+    Driver().Click(kStart);
+    EXPECT_EQ(rooms, (std::vector<std::tuple<int, int, std::string>>{{5, 0, ""}}));
+}
+
+TEST_F(DeepDarkPanel, TheRankingTabAsksAgainAndEachShowingAsksForRankingAndChests) {
+    haveFile = false;
+    Open();
+    EXPECT_EQ(Sent<net::C2S_RankEndless>().size(), 1U);
+    EXPECT_EQ(Sent<net::C2S_DeepDarkLeveTreasure>().size(), 1U);
+    Driver().Click("Background/Top/ModeBtnParent/ModeBtn2");
+    const auto ranks = Sent<net::C2S_RankEndless>();
+    ASSERT_EQ(ranks.size(), 2U);
+    EXPECT_EQ(ranks.back()->uid.value_or(""), "me");
+    EXPECT_EQ(ranks.back()->rank, 100);
+    EXPECT_EQ(Sent<net::C2S_RankTower>().size(), 0U);
+
+    Driver().Click("Background/Top/ShowRewardBtn");
+    Settle();
+    ASSERT_TRUE(Visible(UINotificationUtil::NewDeepDarkRewardNotification));
+    UIDriver r = UIDriver::ForPopup(UINotificationUtil::NewDeepDarkRewardNotification);
+    EXPECT_EQ(r.Get("Background/WarningText").GetComponent<engine::Text>()->text, "Config/BaseI2LocalizeConfig/warn");
+    EXPECT_EQ(r.Get("Text2").GetComponent<engine::Text>()->text, "2000魔晶");
+}
+
+}  // namespace
+}  // namespace ui::test
