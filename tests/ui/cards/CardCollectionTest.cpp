@@ -29,6 +29,7 @@
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardViews.h"
+#include "ui/cards/DeckEditor.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/UIDriver.h"
@@ -424,6 +425,59 @@ TEST_F(CardCollection, WearingAPageIsAskedOfTheServerAndEqualAfterANewLogin) {
     EXPECT_FALSE(Box().State(Page(0, "IsWearText")).active);
     auto again = LoggedIn();
     EXPECT_EQ(Pages(*again), Pages(*store));
+}
+
+// The page's cards as the account store holds them.
+std::vector<std::string> StoredPage(const player::UserDataManager& s, int index) {
+    std::vector<std::string> ids;
+    const auto& page = s.data().newCardPackageData->GetPageData(index);
+    if (page.newCardPackageConfig) {
+        for (const auto& id : *page.newCardPackageConfig) ids.push_back(id.value_or(""));
+    }
+    return ids;
+}
+
+TEST_F(CardCollection, APageEditedThroughTheEditorTabIsStoredByTheServerAndEqualAfterANewLogin) {
+    const std::string tabPath = "Background/EditorMode/NewCardPackageEditorSubPanel";
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(0, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr) << "the tab sits under the editor holder";
+    ASSERT_TRUE(Box().State(tabPath).active);
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"F1"}) << "the worn page, loaded by the tab";
+    EXPECT_EQ(Box().ReadText(tabPath + "/Move/Mask/Count"), "1/3");
+    const auto dragIntoDeck = [&panel, &tabPath](const std::string& id) {
+        auto* list = Box().Get("Background/CardScroll").GetComponent<engine::RecyclingList>();
+        const auto& shown = panel.curCardList();
+        const int index = static_cast<int>(std::find(shown.begin(), shown.end(), id) - shown.begin());
+        engine::GameObject& cell = *list->VisibleCells().at(index);
+        const engine::Vector2 from = cell.Find("cardbg")->GetComponent<engine::RectTransform>()->Position();
+        const engine::Vector2 to = Box().Get(tabPath + "/Move/Mask/CardPutInLight").GetComponent<engine::RectTransform>()->Position();
+        UIDriver(cell).Drag("cardbg", {to.x - from.x, to.y - from.y});
+    };
+    // Dragged from the collection's grid into the tab, removed with the tab's delete button.
+    dragIntoDeck("I1");
+    EXPECT_EQ(editor->cardList, (std::vector<std::string>{"F1", "I1"}));
+    EXPECT_EQ(panel.CardsName(), (std::vector<std::string>{"F1", "I1"})) << "the grid marks the deck's cards";
+    Box().Click(tabPath + "/Move/Mask/CardScroll/Viewport/Content/CardItem0/DeleteBtn");
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"I1"});
+    EXPECT_EQ(panel.CardsName(), std::vector<std::string>{"I1"});
+    dragIntoDeck("X1");
+    dragIntoDeck("F1");
+    EXPECT_EQ(editor->cardList, (std::vector<std::string>{"I1", "X1", "F1"}));
+    EXPECT_EQ(Box().ReadText(tabPath + "/Move/Mask/Count"), "3/3");
+
+    Box().Click(tabPath + "/Move/Mask/FinishBtn");
+    Exchange();
+    Run(1.2f);
+    EXPECT_EQ(StoredPage(*store, 0), (std::vector<std::string>{"I1", "X1", "F1"}));
+    EXPECT_EQ(panel.editorIndex, -1) << "the tab closed on the server's reply";
+    EXPECT_FALSE(Box().State("Background/EditorMode").active);
+    EXPECT_TRUE(Box().State("Background/MyPage").active);
+    EXPECT_EQ(Box().ReadText(Page(0, "NumNotEnoughImage/NumText")), "3/3");
+    auto again = LoggedIn();
+    EXPECT_EQ(StoredPage(*again, 0), StoredPage(*store, 0));
 }
 
 TEST_F(CardCollection, ANineUnitNameIsStoredAndATenUnitOneIsRefusedUnsent) {
