@@ -480,6 +480,22 @@ TEST_F(CardCollection, APageEditedThroughTheEditorTabIsStoredByTheServerAndEqual
     EXPECT_EQ(StoredPage(*again, 0), StoredPage(*store, 0));
 }
 
+TEST_F(CardCollection, TheGuideHookFillsTheRealEditorTabWithTheShownCards) {
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(1));
+    Run(0.6f);
+    Box().Click(Page(1, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->cardList.empty());
+    panel.GetShowCard();
+    EXPECT_EQ(editor->cardList, panel.curCardList()) << "every shown (owned) card, in the shown order";
+    EXPECT_EQ(panel.CardsName(), editor->cardList);
+    EXPECT_EQ(Box().ReadText("Background/EditorMode/NewCardPackageEditorSubPanel/Move/Mask/Count"),
+              std::to_string(editor->cardList.size()) + "/3");
+}
+
 TEST_F(CardCollection, ANineUnitNameIsStoredAndATenUnitOneIsRefusedUnsent) {
     Open();
     Rename(3, "NineUnits");
