@@ -32,6 +32,7 @@
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
@@ -220,6 +221,7 @@ void NewCardPackageNotification::LinkEditor() {
     // A deck card's picture opens the detail box as a collection card does.
     host.showNewCardBox = [](const std::string& id, int index, const std::vector<std::string>& cards) {
         if (hooks.showCardBox) hooks.showCardBox(id, index, cards);
+        else ShowNewCardBoxNotification(id, index, cards);
     };
 }
 
@@ -335,8 +337,10 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
 
 void NewCardPackageNotification::OnCardClick(const std::string& cardId) {
     const auto it = std::find(curCardList_.begin(), curCardList_.end(), cardId);
-    if (it == curCardList_.end() || !hooks.showCardBox) return;
-    hooks.showCardBox(cardId, static_cast<int>(it - curCardList_.begin()), curCardList_);
+    if (it == curCardList_.end()) return;
+    const int index = static_cast<int>(it - curCardList_.begin());
+    if (hooks.showCardBox) hooks.showCardBox(cardId, index, curCardList_);
+    else ShowNewCardBoxNotification(cardId, index, curCardList_);
 }
 
 void NewCardPackageNotification::OnClickCardItem() {

@@ -28,6 +28,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/common/CommonFixture.h"
@@ -494,6 +495,91 @@ TEST_F(CardCollection, TheGuideHookFillsTheRealEditorTabWithTheShownCards) {
     EXPECT_EQ(panel.CardsName(), editor->cardList);
     EXPECT_EQ(Box().ReadText("Background/EditorMode/NewCardPackageEditorSubPanel/Move/Mask/Count"),
               std::to_string(editor->cardList.size()) + "/3");
+}
+
+int StoredLevel(const player::UserDataManager& s, const std::string& id) { return s.data().newCardPackageData->GetCardLevel(id); }
+
+TEST_F(CardCollection, TheDetailBoxPagesTheShownCardsAndActivatesACardPricedByTheServer) {
+    NewCardPackageNotification& panel = Open();
+    Run(0.2f);
+    const std::vector<std::string> shown = panel.curCardList();
+    const auto at = static_cast<int>(std::find(shown.begin(), shown.end(), "F2") - shown.begin());
+    panel.OnCardClick("F2");
+    Settle();
+    auto& box = Panel<cards::NewCardBoxNotification>(std::string(cards::NewCardBoxNotification::kPath));
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    EXPECT_EQ(box.CardID(), "F2");
+    EXPECT_EQ(box.CurIndex(), at);
+    EXPECT_EQ(view.State("Panel/PreviousBtn").active, at > 0);
+    EXPECT_EQ(view.State("Panel/NextBtn").active, at + 1 < static_cast<int>(shown.size()));
+    EXPECT_FALSE(view.State("Panel/AddBtn").active) << "no page is edited";
+    EXPECT_TRUE(view.State("Panel/Lock").active) << "F2 is not owned";
+    EXPECT_EQ(view.ReadText("Panel/Title"), "无星效果");
+    // The preview cycles 0, 1, 2, 3, 0 from the unowned -1.
+    std::vector<int> previews;
+    for (int i = 0; i < 5; ++i) {
+        view.Click("Panel/StarBtn");
+        previews.push_back(box.clickIndex());
+    }
+    EXPECT_EQ(previews, (std::vector<int>{0, 1, 2, 3, 0}));
+
+    // 15 crystal; the activation costs 10: confirmed, sent, booked from the server's reply.
+    view.Click("Panel/UpgradeBtn");
+    Settle();
+    UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(StoredLevel(*store, "F2"), 0);
+    EXPECT_EQ(store->GetMoneyNum(4), 5);
+    EXPECT_FALSE(view.State("Panel/Lock").active);
+    // The next star costs 20 of the 5 held: the not-enough toast, nothing sent.
+    const std::size_t before = transport.operations.size();
+    view.Click("Panel/UpgradeBtn");
+    Settle();
+    UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(transport.operations.size(), before);
+    EXPECT_EQ(StoredLevel(*store, "F2"), 0);
+    auto again = LoggedIn();
+    EXPECT_EQ(StoredLevel(*again, "F2"), 0);
+    EXPECT_EQ(again->GetMoneyNum(4), 5);
+    UIUtils::SetAccount(store.get());
+
+    // Paging from the first shown card walks the list.
+    panel.OnCardClick(shown.front());
+    Settle();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        view.Click("Panel/NextBtn");
+        EXPECT_EQ(box.CardID(), shown[i]);
+        EXPECT_EQ(box.CurIndex(), static_cast<int>(i));
+    }
+    EXPECT_FALSE(view.State("Panel/NextBtn").active);
+    view.Click("Panel/PreviousBtn");
+    EXPECT_EQ(box.CardID(), shown[shown.size() - 2]);
+}
+
+TEST_F(CardCollection, TheDetailBoxPutsACardIntoTheEditedPageAndTakesItOut) {
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(1));
+    Run(0.6f);
+    Box().Click(Page(1, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr);
+    panel.OnCardClick("F1");
+    Settle();
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    EXPECT_TRUE(view.State("Panel/AddBtn").active);
+    EXPECT_FALSE(view.State("Panel/RemoveBtn").active);
+    view.Click("Panel/AddBtn");
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"F1"});
+    EXPECT_EQ(panel.CardsName(), std::vector<std::string>{"F1"});
+    EXPECT_EQ(view.ReadText("Panel/CountText"), "1/3");
+    EXPECT_FALSE(view.State("Panel/AddBtn").active);
+    view.Click("Panel/RemoveBtn");
+    EXPECT_TRUE(editor->cardList.empty());
+    EXPECT_TRUE(panel.CardsName().empty());
+    EXPECT_EQ(view.ReadText("Panel/CountText"), "0/3");
 }
 
 TEST_F(CardCollection, ANineUnitNameIsStoredAndATenUnitOneIsRefusedUnsent) {

@@ -1,0 +1,324 @@
+#include "ui/cards/CardDetailBox.h"
+
+#include <algorithm>
+
+#include "config/ConfigHelper.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/rules/PlayerNewCardPackageData.h"
+#include "player/store/UserDataManager.h"
+#include "ui/cards/CardCollection.h"
+#include "ui/cards/CardViews.h"
+#include "ui/cards/DeckEditor.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui::cards {
+
+namespace {
+
+constexpr const char* kBoxAllPanelUpdate = "UserDataEventOnNewPackageAllPanelUpdate";
+constexpr int kTopPreviewStar = 3;
+
+player::PlayerNewCardPackageData& BoxCards() { return *UIUtils::Account().data().newCardPackageData; }
+std::string BoxTr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+
+// The numbered children base + "1", "2", ... of an object.
+std::vector<engine::Ref<engine::GameObject>> Numbered(engine::GameObject& parent, const std::string& base) {
+    std::vector<engine::Ref<engine::GameObject>> out;
+    for (int i = 1;; ++i) {
+        engine::GameObject* child = parent.Find(base + std::to_string(i));
+        if (child == nullptr) return out;
+        out.emplace_back(child);
+    }
+}
+
+// The edited page's working list, when a page is edited.
+NewCardPackageEditorSubPanel* EditedDeck() {
+    auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>();
+    if (collection == nullptr || collection->editorIndex == -1) return nullptr;
+    return collection->editorSubPanel();
+}
+
+}  // namespace
+
+void NewCardBoxNotification::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = BuilderWidgets(GetGameObject(), kWidgets);
+    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
+    nameText_ = &ComponentOrThrow<engine::Text>(*w[1]);
+    rarityImage_ = &ComponentOrThrow<engine::Image>(*w[2]);
+    cardImage_ = &ComponentOrThrow<engine::Image>(*w[3]);
+    star_ = w[4];
+    upgradeBtn_ = &ComponentOrThrow<engine::Button>(*w[5]);
+    cardchip_ = &ComponentOrThrow<engine::Text>(*w[6]);
+    cardresult_ = &ComponentOrThrow<engine::Text>(*w[8]);
+    cardfragment_ = &ComponentOrThrow<engine::Image>(*w[13]);
+    typeImage_ = &ComponentOrThrow<engine::Image>(*w[17]);
+    fragmenttext_ = &ComponentOrThrow<engine::Text>(*w[19]);
+    fragmentslider_ = &ComponentOrThrow<engine::Slider>(*w[20]);
+    starlevel_ = w[21];
+    fullscaletext_ = &ComponentOrThrow<engine::Text>(*w[22]);
+    chip_ = w[23];
+    cardstarlevel_ = w[24];
+    tableInscription_ = w[25];
+    cardlock_ = w[26];
+    risingstar_ = w[27];
+    cardeffect_ = w[28];
+    addBtn_ = &ComponentOrThrow<engine::Button>(*w[29]);
+    removeBtn_ = &ComponentOrThrow<engine::Button>(*w[30]);
+    previousBtn_ = &ComponentOrThrow<engine::Button>(*w[31]);
+    nextBtn_ = &ComponentOrThrow<engine::Button>(*w[32]);
+    curCountText_ = &ComponentOrThrow<engine::Text>(*w[33]);
+    countShowObj_ = w[34];
+    titleTxt_ = &ComponentOrThrow<engine::Text>(*w[35]);
+    starBtn_ = &ComponentOrThrow<engine::Button>(*w[36]);
+    upgradeBackground_ = &ChildOrThrow(*w[5], "Background");
+    upgradeText_ = &ComponentOrThrow<engine::Text>(ChildOrThrow(*w[5], "Text"));
+    highlightstars_ = Numbered(*star_, "Highlightstar");
+    for (const auto& s : Numbered(*starlevel_, "Star")) {
+        starLights_.emplace_back(&ChildOrThrow(*s, "light"));
+        starIcons_.emplace_back(&ChildOrThrow(*s, "Image"));
+    }
+    maxPageNum_ = player::PlayerNewCardPackageData::MaxPageCardNum();
+    if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
+    engine::Ref<NewCardBoxNotification> self(this);
+    const auto wire = [self](engine::Button& b, void (NewCardBoxNotification::*action)()) {
+        b.onClick.Connect([self, action] {
+            if (self) (self.Get()->*action)();
+        });
+    };
+    wire(*closeBtn_, &NewCardBoxNotification::OnClickCloseBtn);
+    wire(*upgradeBtn_, &NewCardBoxNotification::OnClickUpGradeBtn);
+    wire(*previousBtn_, &NewCardBoxNotification::OnClickPrevious);
+    wire(*nextBtn_, &NewCardBoxNotification::OnClickNext);
+    wire(*removeBtn_, &NewCardBoxNotification::OnClickRemoveBtn);
+    wire(*addBtn_, &NewCardBoxNotification::OnClickAddBtn);
+    wire(*starBtn_, &NewCardBoxNotification::OnClickStarBtn);
+    AddListener(kBoxAllPanelUpdate, [self](const core::EventArgs&) {
+        if (!self) return;
+        // A card activated or starred up: the unlock mark for a moment, then the new state.
+        engine::Ref<engine::GameObject> mark = self->tableInscription_;
+        mark->SetActive(true);
+        core::VessaTimerManager::Instance().SetTimer([mark] {
+            if (mark) mark->SetActive(false);
+        }, 0.8f);
+        self->Init();
+    });
+}
+
+void NewCardBoxNotification::Show(const std::string& cardId, int index, std::vector<std::string> cardList) {
+    cardId_ = cardId;
+    curCardList_ = std::move(cardList);
+    curIndex_ = index;
+    ShowElement(*this);
+}
+
+void NewCardBoxNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Init();
+}
+
+void NewCardBoxNotification::OnHide() {
+    BaseUIPanel::OnHide();
+    for (auto& light : starLights_) light->SetActive(false);
+    risingstar_->SetActive(false);
+}
+
+engine::GameObject* NewCardBoxNotification::GuideGetAddCardBtn() const { return addBtn_ ? &addBtn_->GetGameObject() : nullptr; }
+
+void NewCardBoxNotification::Init() {
+    UpdateSelectBtnShow();
+    UpdateCardBtnActive();
+    const auto row = config::CardConfig::Current().TryGet(cardId_);
+    if (!row) {
+        engine::Logger::Error("不存此在卡牌 " + cardId_);
+        return;
+    }
+    const auto package = config::NewCardPackageConfig::Current().TryGet(cardId_);
+    if (!package) engine::Logger::Error("NewCardPackageConfig中不存在此卡牌 " + cardId_);
+    clickIndex_ = BoxCards().GetCardLevel(cardId_);
+    SetStarLevel();
+    SetCardSlider();
+    if (!package) {
+        for (auto& s : highlightstars_) s->SetActive(false);
+        return;
+    }
+    UIUtils::SetNewCardPackage(cardId_, *cardImage_, *typeImage_, *rarityImage_, *nameText_, *star_, -1);
+    cardeffect_->SetActive(package->Rarity == 3);
+    const int level = BoxCards().GetCardLevel(cardId_);
+    if (level == -1) core::Utils::SetDark(cardImage_->GetGameObject());
+    else core::Utils::SetDarkNormal(cardImage_->GetGameObject());
+    cardlock_->SetActive(level == -1);
+    for (std::size_t i = 0; i < highlightstars_.size(); ++i) highlightstars_[i]->SetActive(static_cast<int>(i) < level);
+    const bool top = level == package->Level;
+    fullscaletext_->GetGameObject().SetActive(top);
+    chip_->SetActive(!top);
+}
+
+void NewCardBoxNotification::UpdateSelectBtnShow() {
+    const int last = static_cast<int>(curCardList_.size()) - 1;
+    previousBtn_->GetGameObject().SetActive(!curCardList_.empty() && curIndex_ > 0);
+    nextBtn_->GetGameObject().SetActive(!curCardList_.empty() && curIndex_ < last);
+}
+
+void NewCardBoxNotification::UpdateCardBtnActive() {
+    countShowObj_->SetActive(false);
+    NewCardPackageEditorSubPanel* deck = EditedDeck();
+    if (deck == nullptr) {
+        addBtn_->GetGameObject().SetActive(false);
+        removeBtn_->GetGameObject().SetActive(false);
+        return;
+    }
+    const bool inDeck = std::find(deck->cardList.begin(), deck->cardList.end(), cardId_) != deck->cardList.end();
+    const bool listed = std::find(curCardList_.begin(), curCardList_.end(), cardId_) != curCardList_.end();
+    removeBtn_->GetGameObject().SetActive(inDeck);
+    addBtn_->GetGameObject().SetActive(!inDeck && listed);
+    curCountText_->text = core::Format("{0}/{1}", static_cast<int>(deck->cardList.size()), maxPageNum_);
+}
+
+void NewCardBoxNotification::SetStarLevel() {
+    cardstarlevel_->SetActive(true);
+    titleTxt_->text = clickIndex_ < 1 ? std::string("无星效果") : UIUtils::ConvertToChinese(clickIndex_) + "星效果";
+    for (std::size_t i = 0; i < starIcons_.size(); ++i) starIcons_[i]->SetActive(static_cast<int>(i) <= clickIndex_);
+    const std::string id = clickIndex_ > 0 ? cardId_ + std::to_string(clickIndex_) : cardId_;
+    const auto row = config::CardConfig::Current().TryGet(id);
+    const std::string effect = row ? BoxTr(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize)) : std::string();
+    cardresult_->text = core::Format("<color=#5F3F45>{0}:</color>{1}", BaseTerm("ActiveEffect"), effect);
+}
+
+void NewCardBoxNotification::SetCardSlider() {
+    const auto package = config::NewCardPackageConfig::Current().TryGet(cardId_);
+    if (!package) return;
+    const auto material = config::MaterialConfig::Current().TryGet(package->MaterialConfig);
+    cardchip_->text = BoxTr("升星碎片");
+    if (material) cardfragment_->sprite = SpriteManager::LoadSpriteForce(material->UISpritePathSmall);
+    const int held = UIUtils::Account().GetMoneyNum(package->MaterialConfig);
+    const int level = BoxCards().GetCardLevel(cardId_);
+    const auto& prices = package->LevelUpNeedMaterialNum;
+    const int next = level + 1;
+    if (level < package->Level && prices && next >= 0 && static_cast<std::size_t>(next) < prices->size()) {
+        const int need = (*prices)[static_cast<std::size_t>(next)];
+        fragmentslider_->SetValueWithoutNotify(need > 0 ? std::min(1.0f, static_cast<float>(held) / static_cast<float>(need)) : 1.0f);
+        fragmenttext_->text = UIUtils::MoneyCostTextNew(package->MaterialConfig, need, true);
+        risingstar_->SetActive(held >= need);
+    } else {
+        risingstar_->SetActive(false);
+    }
+    upgradeText_->text = BoxTr(level == -1 ? "CardActivated" : "CardUpgrade");
+    if (held == 0) core::Utils::SetUIGrey(*upgradeBackground_);
+    else core::Utils::SetDarkNormal(*upgradeBackground_);
+}
+
+void NewCardBoxNotification::OnClickStarBtn() {
+    clickIndex_ = clickIndex_ < kTopPreviewStar ? clickIndex_ + 1 : 0;
+    SetStarLevel();
+}
+
+void NewCardBoxNotification::OnClickUpGradeBtn() {
+    const auto package = config::NewCardPackageConfig::Current().TryGet(cardId_);
+    if (!package) return;
+    const int next = BoxCards().GetCardLevel(cardId_) + 1;
+    const auto& prices = package->LevelUpNeedMaterialNum;
+    if (!prices || next < 0 || static_cast<std::size_t>(next) >= prices->size()) return;
+    // The game server prices the raise again from its own row.
+    const std::string id = cardId_;
+    UIUtils::ShowToastToBuy(package->MaterialConfig, (*prices)[static_cast<std::size_t>(next)], [id] {
+        net::C2S_LevelCard m;
+        m.uid = UIUtils::Account().userId();
+        m.newCardPackageConfig = id;
+        UIUtils::Account().net().SendMessage(m, false);
+    });
+}
+
+void NewCardBoxNotification::OnClickAddBtn() {
+    NewCardPackageEditorSubPanel* deck = EditedDeck();
+    if (deck == nullptr) return;
+    if (static_cast<int>(deck->cardList.size()) >= maxPageNum_) {
+        Popups::ShowToast(BaseTerm("NumOverflow"));
+        return;
+    }
+    if (deck->IsAddCardEditor(cardId_)) {
+        const auto name = [](const std::string& id) {
+            const auto row = config::CardConfig::Current().TryGet(id);
+            return BoxTr(row ? config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize) : id);
+        };
+        Popups::ShowToast(core::Format(BoxTr("CardToast"), name(cardId_), name(deck->MutuallyCardName)));
+        return;
+    }
+    deck->cardList.push_back(cardId_);
+    deck->UpdateView();
+    if (auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>()) collection->UpdateCardScrollView(false);
+    Popups::ShowToast(BoxTr("CardMoveIn"));
+    UpdateCardBtnActive();
+    SetCountTextAnim();
+}
+
+void NewCardBoxNotification::OnClickRemoveBtn() {
+    NewCardPackageEditorSubPanel* deck = EditedDeck();
+    if (deck == nullptr) return;
+    const auto it = std::find(deck->cardList.begin(), deck->cardList.end(), cardId_);
+    if (it == deck->cardList.end()) return;
+    deck->cardList.erase(it);
+    deck->UpdateView();
+    if (auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>()) collection->UpdateCardScrollView(false);
+    Popups::ShowToast(BoxTr("CardMoveOut"));
+    UpdateCardBtnActive();
+    SetCountTextAnim();
+}
+
+void NewCardBoxNotification::SetCountTextAnim() {
+    engine::Ref<engine::Transform> t(&curCountText_->GetGameObject().GetTransform());
+    auto seq = engine::Tweens::MakeSequence();
+    const auto scale = [t](float to) {
+        return engine::Tweens::To<float>([t] { return t ? t->LocalScale().x : 1.0f; },
+                                         [t](float s) {
+                                             if (t) t->SetLocalScale({s, s, s});
+                                         },
+                                         to, 0.5f, [t] { return static_cast<bool>(t); });
+    };
+    seq->Append(scale(1.5f));
+    seq->Append(scale(1.0f));
+}
+
+void NewCardBoxNotification::OnClickPrevious() {
+    if (curIndex_ <= 0 || static_cast<std::size_t>(curIndex_) > curCardList_.size()) return;
+    cardId_ = curCardList_[static_cast<std::size_t>(curIndex_ - 1)];
+    --curIndex_;
+    Init();
+}
+
+void NewCardBoxNotification::OnClickNext() {
+    if (curIndex_ < 0 || static_cast<std::size_t>(curIndex_ + 1) >= curCardList_.size()) return;
+    cardId_ = curCardList_[static_cast<std::size_t>(curIndex_ + 1)];
+    ++curIndex_;
+    Init();
+}
+
+void NewCardBoxNotification::OnClickCloseBtn() {
+    if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+}
+
+void ShowNewCardBoxNotification(const std::string& cardId, int index, const std::vector<std::string>& cardList) {
+    RegisterCardPanels();
+    UINotificationUtil::PanelOf<NewCardBoxNotification>(NewCardBoxNotification::kPath).Show(cardId, index, cardList);
+}
+
+}  // namespace ui::cards
