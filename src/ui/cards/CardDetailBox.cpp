@@ -318,7 +318,7 @@ void NewCardBoxNotification::OnClickCloseBtn() {
 
 void ShowNewCardBoxNotification(const std::string& cardId, int index, const std::vector<std::string>& cardList) {
     RegisterCardPanels();
-    UINotificationUtil::PanelOf<NewCardBoxNotification>(NewCardBoxNotification::kPath).Show(cardId, index, cardList);
+    UINotificationUtil::Open<NewCardBoxNotification>(UINotificationUtil::NewCardBoxNotification, cardId, index, cardList);
 }
 
 }  // namespace ui::cards
