@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ConfigHelper.h"
+#include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
@@ -93,6 +94,29 @@ void NewCardBoxNotification::Awake() {
     upgradeBackground_ = &ChildOrThrow(*w[5], "Background");
     upgradeText_ = &ComponentOrThrow<engine::Text>(ChildOrThrow(*w[5], "Text"));
     highlightstars_ = Numbered(*star_, "Highlightstar");
+    cardexplain_ = &ComponentOrThrow<engine::Text>(*w[9]);
+    effectimg_ = w[10];
+    rubbingresult_ = &ComponentOrThrow<engine::Text>(*w[11]);
+    rubbing_ = &ComponentOrThrow<engine::Text>(*w[16]);
+    engine::Ref<NewCardBoxNotification> me(this);
+    for (const auto& b : Numbered(*w[15], "combobtn")) {
+        const int index = static_cast<int>(comboCardBtns_.size());
+        comboCardBtns_.push_back({b, &ChildOrThrow(*b, "frame"), &ComponentOrThrow<engine::Image>(ChildOrThrow(*b, "cardsp"))});
+        core::Utils::SetDark(*b);
+        ComponentOrThrow<engine::Button>(*b).onClick.Connect([me, index] {
+            if (me) me->UpdateCardCombin(index);
+        });
+    }
+    for (const auto& c : Numbered(*w[12], "card")) {
+        const int index = static_cast<int>(combinationcards_.size());
+        combinationcards_.push_back({c, &ComponentOrThrow<engine::Image>(ChildOrThrow(*c, "card")),
+                                     &ComponentOrThrow<engine::Image>(ChildOrThrow(*c, "frame")),
+                                     &ComponentOrThrow<engine::Text>(ChildOrThrow(*c, "name"))});
+        ComponentOrThrow<engine::Button>(*c).onClick.Connect([me, index] {
+            if (me) me->OnClickCardBtn(index);
+        });
+    }
+    addArray_ = Numbered(*w[12], "Add");
     for (const auto& s : Numbered(*starlevel_, "Star")) {
         starLights_.emplace_back(&ChildOrThrow(*s, "light"));
         starIcons_.emplace_back(&ChildOrThrow(*s, "Image"));
@@ -138,6 +162,9 @@ void NewCardBoxNotification::OnShow() {
 
 void NewCardBoxNotification::OnHide() {
     BaseUIPanel::OnHide();
+    for (auto& m : combinationcards_) m.go->SetActive(false);
+    for (auto& a : addArray_) a->SetActive(false);
+    for (auto& b : comboCardBtns_) b.go->SetActive(false);
     for (auto& light : starLights_) light->SetActive(false);
     risingstar_->SetActive(false);
 }
@@ -157,6 +184,7 @@ void NewCardBoxNotification::Init() {
     clickIndex_ = BoxCards().GetCardLevel(cardId_);
     SetStarLevel();
     SetCardSlider();
+    UpdateCombos(static_cast<bool>(package));
     if (!package) {
         for (auto& s : highlightstars_) s->SetActive(false);
         return;
@@ -171,6 +199,102 @@ void NewCardBoxNotification::Init() {
     const bool top = level == package->Level;
     fullscaletext_->GetGameObject().SetActive(top);
     chip_->SetActive(!top);
+}
+
+void NewCardBoxNotification::HideCombos() {
+    effectimg_->SetActive(false);
+    for (auto& b : comboCardBtns_) b.go->SetActive(false);
+    for (auto& m : combinationcards_) m.go->SetActive(false);
+    for (auto& a : addArray_) a->SetActive(false);
+    cardexplain_->text.clear();
+    rubbingresult_->text.clear();
+}
+
+void NewCardBoxNotification::UpdateCombos(bool hasPackageRow) {
+    std::string origin = cardId_;
+    config::ConfigHelper::IsExtraCard(cardId_, origin);
+    rows_.clear();
+    if (const auto* list = config::ConfigHelper::GetCardComboRowList(origin)) rows_ = *list;
+    // A collector's combo is left out when its plain combo is listed too.
+    const auto collet = std::find_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->ID.find("_Collet") != std::string::npos; });
+    if (collet != rows_.end()) {
+        std::string plain = (*collet)->ID;
+        plain.erase(plain.find("_Collet"), std::string_view("_Collet").size());
+        if (std::any_of(rows_.begin(), rows_.end(), [&plain](const auto& r) { return r->ID == plain; })) rows_.erase(collet);
+    }
+    if (rows_.empty() || !hasPackageRow) {
+        rubbing_->text = BoxTr("NoCombineCards");
+        HideCombos();
+        return;
+    }
+    curselectcardindex_ = 0;
+    rubbing_->text = BoxTr("CanCombineCards");
+    effectimg_->SetActive(false);
+    // More combos than buttons: none is drawn (the card itself still is).
+    if (rows_.size() > comboCardBtns_.size()) return;
+    for (std::size_t i = 0; i < comboCardBtns_.size(); ++i) {
+        ComboView& b = comboCardBtns_[i];
+        const bool used = i < rows_.size();
+        b.go->SetActive(true);
+        b.icon->GetGameObject().SetActive(used);
+        b.frame->SetActive(used);
+        if (!used) continue;
+        b.icon->sprite = SpriteManager::LoadSpriteForce(rows_[i]->IconSpritePath);
+        const std::vector<std::string> members = rows_[i]->CardConfig ? *rows_[i]->CardConfig : std::vector<std::string>{};
+        const bool allOwned = std::all_of(members.begin(), members.end(), [](const std::string& id) { return BoxCards().GetCardLevel(id) != -1; });
+        if (allOwned) core::Utils::SetDarkNormal(*b.go);
+        else core::Utils::SetDark(*b.go);
+    }
+    UpdateCardCombin(0);
+}
+
+void NewCardBoxNotification::UpdateCardCombin(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
+    curselectcardindex_ = index;
+    const auto& row = *rows_[static_cast<std::size_t>(index)];
+    cardexplain_->text = BoxTr(config::CardComboConfig::GetI2LocalizeTerm(row.Name_I2Localize));
+    rubbingresult_->text = row.Introduction_I2Localize.empty()
+                               ? std::string()
+                               : core::Format("<color=#5F3F45>{0}:</color>{1}", BaseTerm("RubbingEffect"),
+                                              BoxTr(config::CardComboConfig::GetI2LocalizeTerm(row.Introduction_I2Localize)));
+    cardConfigList_ = row.CardConfig ? *row.CardConfig : std::vector<std::string>{};
+    effectimg_->SetActive(false);
+    if (combinationcards_.size() >= cardConfigList_.size()) {
+        for (auto& a : addArray_) a->SetActive(false);
+        for (std::size_t i = 0; i < combinationcards_.size(); ++i) {
+            MemberView& m = combinationcards_[i];
+            const bool used = i < cardConfigList_.size();
+            m.go->SetActive(used);
+            if (!used) continue;
+            const std::string& id = cardConfigList_[i];
+            const auto member = config::CardConfig::Current().TryGet(id);
+            if (member) {
+                m.picture->sprite = SpriteManager::LoadSpriteForce(member->Icon);
+                m.name->text = BoxTr(config::CardConfig::GetI2LocalizeTerm(member->Name_I2Localize));
+                std::string frame = "NewCardBoxNotiffiction/cardFrameNew_0";
+                if (member->CardRarity == 1) frame = "NewCardBoxNotiffiction/cardFrameNew_1";
+                else if (member->CardRarity == 2 || member->CardRarity == 3) {
+                    frame = std::string(member->IsCollect ? "NewCardBoxNotiffiction/cardFrameNew_collection_" : "NewCardBoxNotiffiction/cardFrameNew_") +
+                            std::to_string(member->CardRarity);
+                }
+                m.frame->sprite = SpriteManager::LoadSpriteForce(frame);
+            } else {
+                engine::Logger::Error("card box: combo " + row.ID + " names no card " + id);
+            }
+            if (i >= 1 && i - 1 < addArray_.size()) addArray_[i - 1]->SetActive(true);
+            if (BoxCards().GetCardLevel(id) == -1) core::Utils::SetDark(*m.go);
+            else core::Utils::SetDarkNormal(*m.go);
+        }
+    }
+    for (std::size_t i = 0; i < comboCardBtns_.size(); ++i) {
+        if (i < rows_.size()) comboCardBtns_[i].frame->SetActive(static_cast<int>(i) == index);
+    }
+}
+
+void NewCardBoxNotification::OnClickCardBtn(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cardConfigList_.size()) return;
+    cardId_ = cardConfigList_[static_cast<std::size_t>(index)];
+    Init();
 }
 
 void NewCardBoxNotification::UpdateSelectBtnShow() {
@@ -313,6 +437,7 @@ void NewCardBoxNotification::OnClickNext() {
 }
 
 void NewCardBoxNotification::OnClickCloseBtn() {
+    for (auto& b : comboCardBtns_) core::Utils::SetDark(*b.go);
     if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/tables/CardComboConfig.h"
 #include "platform/engine/Object.h"
 #include "ui/framework/BaseUIPanel.h"
 
@@ -36,12 +37,16 @@ public:
     void OnClickPrevious();
     void OnClickNext();
     void OnClickCloseBtn();
+    void UpdateCardCombin(int index);
+    void OnClickCardBtn(int index);
     [[nodiscard]] engine::GameObject* GuideGetAddCardBtn() const;
     void GuideClickAddCardBtn() { OnClickAddBtn(); }
 
     [[nodiscard]] const std::string& CardID() const { return cardId_; }
     [[nodiscard]] int CurIndex() const { return curIndex_; }
     [[nodiscard]] int clickIndex() const { return clickIndex_; }
+    [[nodiscard]] const std::vector<config::CardComboConfig::RowPtr>& rows() const { return rows_; }
+    [[nodiscard]] const std::vector<std::string>& CardConfigList() const { return cardConfigList_; }
 
 protected:
     void Awake() override;
@@ -54,6 +59,8 @@ private:
     void SetStarLevel();
     void SetCardSlider();
     void SetCountTextAnim();
+    void UpdateCombos(bool hasPackageRow);
+    void HideCombos();
 
     std::string cardId_;
     std::vector<std::string> curCardList_;
@@ -67,6 +74,23 @@ private:
     engine::Ref<engine::GameObject> star_, chip_, cardstarlevel_, tableInscription_, cardlock_, risingstar_, cardeffect_,
         countShowObj_, starlevel_, upgradeBackground_;
     std::vector<engine::Ref<engine::GameObject>> highlightstars_, starIcons_, starLights_;
+    struct ComboView {
+        engine::Ref<engine::GameObject> go, frame;
+        engine::Ref<engine::Image> icon;
+    };
+    struct MemberView {
+        engine::Ref<engine::GameObject> go;
+        engine::Ref<engine::Image> picture, frame;
+        engine::Ref<engine::Text> name;
+    };
+    std::vector<ComboView> comboCardBtns_;
+    std::vector<MemberView> combinationcards_;
+    std::vector<engine::Ref<engine::GameObject>> addArray_;
+    std::vector<config::CardComboConfig::RowPtr> rows_;
+    std::vector<std::string> cardConfigList_;
+    int curselectcardindex_ = 0;
+    engine::Ref<engine::Text> cardexplain_, rubbingresult_, rubbing_;
+    engine::Ref<engine::GameObject> effectimg_;
 };
 
 // Opens the box on a card of a list (the list may be empty).

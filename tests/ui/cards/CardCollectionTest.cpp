@@ -77,6 +77,10 @@ protected:
             terms.push_back({key, {{"value1_I2Localize", key}}});
         }
         tables->Table("BaseI2LocalizeConfig", terms, true);
+        // F1's combos for the detail box; the collector's copy of K1 is not listed beside K1.
+        tables->Table("CardComboConfig", {{"K1", {{"CardConfig", "F1;I1"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K1Name"}}},
+                                          {"K1_Collet", {{"CardConfig", "F1;X1"}, {"Num", "1;1"}, {"NeedNum", "2"}}},
+                                          {"K2", {{"CardConfig", "F1;F2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K2Name"}}}});
         tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
         ServerOnly("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}});
         tables->Load();
@@ -556,6 +560,34 @@ TEST_F(CardCollection, TheDetailBoxPagesTheShownCardsAndActivatesACardPricedByTh
     EXPECT_FALSE(view.State("Panel/NextBtn").active);
     view.Click("Panel/PreviousBtn");
     EXPECT_EQ(box.CardID(), shown[shown.size() - 2]);
+}
+
+TEST_F(CardCollection, TheDetailBoxListsTheCardsCombosAndOpensAMember) {
+    Open();
+    cards::ShowNewCardBoxNotification("F1", 0, {});
+    Settle();
+    auto& box = Panel<cards::NewCardBoxNotification>(std::string(cards::NewCardBoxNotification::kPath));
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    std::vector<std::string> combos;
+    for (const auto& r : box.rows()) combos.push_back(r->ID);
+    EXPECT_EQ(combos, (std::vector<std::string>{"K1", "K2"}));
+    EXPECT_FALSE(view.State("Panel/PreviousBtn").active) << "no list: no paging";
+    EXPECT_FALSE(view.State("Panel/NextBtn").active);
+    EXPECT_EQ(box.CardConfigList(), (std::vector<std::string>{"F1", "I1"})) << "the first combo is selected";
+    EXPECT_EQ(view.ReadText("Panel/ComboName"), "Config/CardComboConfig/K1Name");
+    EXPECT_TRUE(view.State("Panel/Members/card2").active);
+    EXPECT_FALSE(view.State("Panel/Members/card3").active);
+    EXPECT_TRUE(view.State("Panel/Members/Add1").active) << "a plus between the two members";
+    EXPECT_FALSE(view.State("Panel/ComboRow/combobtn3/cardsp").active);
+    view.Click("Panel/ComboRow/combobtn2");
+    EXPECT_EQ(box.CardConfigList(), (std::vector<std::string>{"F1", "F2"}));
+    EXPECT_TRUE(view.State("Panel/ComboRow/combobtn2/frame").active);
+    EXPECT_FALSE(view.State("Panel/ComboRow/combobtn1/frame").active);
+    view.Click("Panel/Members/card2");
+    EXPECT_EQ(box.CardID(), "F2");
+    EXPECT_EQ(view.ReadText("Panel/Name"), "Config/CardConfig/F2_Name");
+    // An id no table knows is logged and leaves the box as it was.
+    EXPECT_NO_THROW(cards::ShowNewCardBoxNotification("Nowhere", 0, {"Nowhere"}));
 }
 
 TEST_F(CardCollection, TheDetailBoxPutsACardIntoTheEditedPageAndTakesItOut) {
