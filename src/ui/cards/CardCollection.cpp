@@ -32,6 +32,8 @@
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/CardDetailBox.h"
+#include "ui/cards/DeckEditor.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -189,11 +191,54 @@ void NewCardPackageNotification::Awake() {
     ruleBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("NewCardPackageNotification"); });
     combinationBtn_->onClick.Connect([] { UINotificationUtil::ShowNewCombinationDrawingNotification(); });
     scrollPanel_ = engine::Ref<ScrollPanel>(myPageObj_->GetComponent<ScrollPanel>());
+    LinkEditor();
     AddListener(ev::UserDataEvent::OnNewPackageAllPanelUpdate, [self](const core::EventArgs&) {
         if (!self) return;
         self->UpdateView();
         self->UpdateCounters();
     });
+}
+
+void NewCardPackageNotification::LinkEditor() {
+    auto* tab = editorModeObj_->ChildCount() > 0 ? editorModeObj_->Child(0).GetComponent<NewCardPackageEditorSubPanel>() : nullptr;
+    editorSubPanel_ = engine::Ref<NewCardPackageEditorSubPanel>(tab);
+    engine::Ref<NewCardPackageNotification> self(this);
+    auto& host = NewCardPackageEditorSubPanel::host;
+    host.editorIndex = [self] { return self ? self->editorIndex : -1; };
+    host.endEditing = [self] {
+        if (!self) return;
+        self->editorIndex = -1;
+        if (self->scrollPanel_) self->scrollPanel_->isShowAnimation = true;
+        self->UpdateView();
+    };
+    host.updateCardScrollView = [self] {
+        if (self) self->UpdateCardScrollView();
+    };
+    host.curScrollRect = [self]() -> engine::RectTransform* {
+        engine::GameObject* open = self && self->scrollPanel_ ? self->scrollPanel_->GetCurScrollRect() : nullptr;
+        return open ? open->GetComponent<engine::RectTransform>() : nullptr;
+    };
+    // A deck card's picture opens the detail box as a collection card does.
+    host.showNewCardBox = [](const std::string& id, int index, const std::vector<std::string>& cards) {
+        if (hooks.showCardBox) hooks.showCardBox(id, index, cards);
+        else ShowNewCardBoxNotification(id, index, cards);
+    };
+}
+
+std::vector<std::string> NewCardPackageNotification::EditorCards() const {
+    if (hooks.editorCardList) return hooks.editorCardList();
+    return editorSubPanel_ ? editorSubPanel_->cardList : std::vector<std::string>{};
+}
+
+void NewCardPackageNotification::EditorAdd(const std::string& id) {
+    if (hooks.editorAddCard) {
+        hooks.editorAddCard(id);
+        return;
+    }
+    // The guide's additions: no exclusion test (the game server checks the page when it is sent).
+    if (!editorSubPanel_) return;
+    editorSubPanel_->cardList.push_back(id);
+    editorSubPanel_->UpdateView();
 }
 
 void NewCardPackageNotification::Show() {
@@ -231,7 +276,7 @@ void NewCardPackageNotification::UpdateCardScrollView(bool) {
     std::erase(list, std::string(kHiddenCard));
     cardsName_.clear();
     const bool editing = editorIndex != -1;
-    if (editing && hooks.editorCardList) cardsName_ = hooks.editorCardList();
+    if (editing) cardsName_ = EditorCards();
     const auto value = [this](int group) { return GroupValues(group).at(static_cast<std::size_t>(ChosenIndex(group))); };
     Cards().SortCardList(list, value(0), value(1), value(2), editing ? 0 : value(kHaveGroup), value(kSortGroup), kAny);
     const int upgrade = value(kUpgradeGroup);
@@ -271,12 +316,15 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
         drag->onBeginDrag = [mask](engine::Vector2) {
             if (mask) mask->SetActive(true);
         };
-        drag->onDrag = [](engine::Vector2 p) {
+        engine::Ref<NewCardPackageEditorSubPanel> editor = editorSubPanel_;
+        drag->onDrag = [editor](engine::Vector2 p) {
             if (hooks.editorDragStep) hooks.editorDragStep(p);
+            else if (editor) editor->UpdateCardPutInLightImage(p, true);
         };
-        drag->onEndDrag = [mask, id](engine::Vector2 p) {
+        drag->onEndDrag = [mask, editor, id](engine::Vector2 p) {
             if (mask) mask->SetActive(false);
             if (hooks.editorDragEnd) hooks.editorDragEnd(p, id);
+            else if (editor) editor->OnNewCardPackageCardItemEndDrag(p, id);
         };
     }
     auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));
@@ -289,8 +337,10 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
 
 void NewCardPackageNotification::OnCardClick(const std::string& cardId) {
     const auto it = std::find(curCardList_.begin(), curCardList_.end(), cardId);
-    if (it == curCardList_.end() || !hooks.showCardBox) return;
-    hooks.showCardBox(cardId, static_cast<int>(it - curCardList_.begin()), curCardList_);
+    if (it == curCardList_.end()) return;
+    const int index = static_cast<int>(it - curCardList_.begin());
+    if (hooks.showCardBox) hooks.showCardBox(cardId, index, curCardList_);
+    else ShowNewCardBoxNotification(cardId, index, curCardList_);
 }
 
 void NewCardPackageNotification::OnClickCardItem() {
@@ -300,15 +350,14 @@ void NewCardPackageNotification::OnClickCardItem() {
 void NewCardPackageNotification::GetShowCard() {
     // The guide's fixed count, not the configured page size; the game server checks the page.
     constexpr std::size_t kGuideMost = 15;
-    if (!hooks.editorCardList || !hooks.editorAddCard) return;
-    if (hooks.editorCardList().size() >= kGuideMost) {
+    if (EditorCards().size() >= kGuideMost) {
         Popups::ShowToast(Base("NumOverflow"));
         return;
     }
     for (const std::string& id : std::vector<std::string>(curCardList_)) {
-        const std::vector<std::string> deck = hooks.editorCardList();
+        const std::vector<std::string> deck = EditorCards();
         if (std::find(deck.begin(), deck.end(), id) != deck.end() || deck.size() >= kGuideMost) continue;
-        hooks.editorAddCard(id);
+        EditorAdd(id);
         UpdateCardScrollView();
     }
 }

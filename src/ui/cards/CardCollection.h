@@ -28,9 +28,10 @@ class Text;
 namespace ui::cards {
 
 class ScrollPanel;
+class NewCardPackageEditorSubPanel;
 
-// The collection panel's view of the deck editor tab on its editor holder, and the card detail
-// box; filled by the library that builds them. Empty members do nothing.
+// Replacements for the deck editor tab under the editor holder (set members are used instead of
+// the tab), and the card detail box (unset: a click opens nothing).
 struct CardCollectionHooks {
     // The edited deck's cards.
     std::function<std::vector<std::string>()> editorCardList;
@@ -77,6 +78,7 @@ public:
     [[nodiscard]] std::pair<int, int> collectionCount() const { return collection_; }
     [[nodiscard]] std::pair<int, int> starCount() const { return stars_; }
     [[nodiscard]] ScrollPanel* scrollPanel() const { return scrollPanel_.Get(); }
+    [[nodiscard]] NewCardPackageEditorSubPanel* editorSubPanel() const { return editorSubPanel_.Get(); }
     [[nodiscard]] engine::GameObject* editorModeObj() const { return editorModeObj_.Get(); }
     [[nodiscard]] engine::GameObject* myPageObj() const { return myPageObj_.Get(); }
     [[nodiscard]] engine::GameObject* maskWhenDragObj() const { return maskWhenDragObj_.Get(); }
@@ -96,6 +98,10 @@ private:
     struct GroupView;
     void BindCell(engine::GameObject& cell, int index);
     void UpdateCounters();
+    // Takes the editor tab under the editor holder and fills its host with this panel.
+    void LinkEditor();
+    [[nodiscard]] std::vector<std::string> EditorCards() const;
+    void EditorAdd(const std::string& id);
     void BuildFilterGroups();
     void HighlightGroups();
     [[nodiscard]] std::vector<int> GroupValues(int group) const;
@@ -109,6 +115,7 @@ private:
     engine::Ref<engine::Text> collectionText_, starText_;
     engine::Ref<engine::Image> bgImg_;
     engine::Ref<ScrollPanel> scrollPanel_;
+    engine::Ref<NewCardPackageEditorSubPanel> editorSubPanel_;
 
     int curTypeIndex_ = 0, curRarityIndex_ = 0, curLevelIndex_ = 0, curHaveIndex_ = 0, curUpgradeIndex_ = 0;
     int compareNum_ = 1;

@@ -19,6 +19,7 @@
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardRunServices.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/cards/DeckOrderEditor.h"
@@ -154,6 +155,7 @@ void RegisterCardPanels() {
     r.TypeOf<CardMagicBoxNotification>();
     r.TypeOf<NewCardPackageEditorSortNotification>();
     r.TypeOf<NewCardPackageEditorSubPanel>();
+    r.TypeOf<NewCardBoxNotification>();
     RegisterCardCollectionPanels();
 }
 

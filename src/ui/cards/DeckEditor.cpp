@@ -355,12 +355,14 @@ NewCardPackageEditorSubPanel::CardItem& NewCardPackageEditorSubPanel::Cell(std::
     while (cells_.size() <= i) {
         engine::GameObject& go = GetGameObject().GetWorld().Instantiate(*cellTemplate_, cellTemplate_->Parent());
         go.SetName("CardItem" + std::to_string(cells_.size()));
-        // The grid: five cells a row.
+        // The grid: as many cells a row as the content's width holds, at most five.
         if (auto* r = go.GetComponent<engine::RectTransform>()) {
             const auto* t = cellTemplate_->GetComponent<engine::RectTransform>();
+            const auto* content = cellTemplate_->Parent() ? cellTemplate_->Parent()->GetComponent<engine::RectTransform>() : nullptr;
+            const int columns = content ? std::clamp(static_cast<int>(content->sizeDelta.x / kCellWidth), 1, kGridColumns) : kGridColumns;
             const engine::Vector2 base = t ? t->anchoredPosition : engine::Vector2{};
             const auto k = static_cast<int>(cells_.size());
-            r->anchoredPosition = {base.x + static_cast<float>(k % kGridColumns) * kCellWidth, base.y - static_cast<float>(k / kGridColumns) * kCellHeight};
+            r->anchoredPosition = {base.x + static_cast<float>(k % columns) * kCellWidth, base.y - static_cast<float>(k / columns) * kCellHeight};
         }
         auto cell = std::make_unique<CardItem>();
         cell->go = &go;

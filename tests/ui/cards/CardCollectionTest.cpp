@@ -28,7 +28,9 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
+#include "ui/cards/DeckEditor.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/UIDriver.h"
@@ -75,6 +77,10 @@ protected:
             terms.push_back({key, {{"value1_I2Localize", key}}});
         }
         tables->Table("BaseI2LocalizeConfig", terms, true);
+        // F1's combos for the detail box; the collector's copy of K1 is not listed beside K1.
+        tables->Table("CardComboConfig", {{"K1", {{"CardConfig", "F1;I1"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K1Name"}}},
+                                          {"K1_Collet", {{"CardConfig", "F1;X1"}, {"Num", "1;1"}, {"NeedNum", "2"}}},
+                                          {"K2", {{"CardConfig", "F1;F2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K2Name"}}}});
         tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
         ServerOnly("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}});
         tables->Load();
@@ -424,6 +430,188 @@ TEST_F(CardCollection, WearingAPageIsAskedOfTheServerAndEqualAfterANewLogin) {
     EXPECT_FALSE(Box().State(Page(0, "IsWearText")).active);
     auto again = LoggedIn();
     EXPECT_EQ(Pages(*again), Pages(*store));
+}
+
+// The page's cards as the account store holds them.
+std::vector<std::string> StoredPage(const player::UserDataManager& s, int index) {
+    std::vector<std::string> ids;
+    const auto& page = s.data().newCardPackageData->GetPageData(index);
+    if (page.newCardPackageConfig) {
+        for (const auto& id : *page.newCardPackageConfig) ids.push_back(id.value_or(""));
+    }
+    return ids;
+}
+
+TEST_F(CardCollection, APageEditedThroughTheEditorTabIsStoredByTheServerAndEqualAfterANewLogin) {
+    const std::string tabPath = "Background/EditorMode/NewCardPackageEditorSubPanel";
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(0, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr) << "the tab sits under the editor holder";
+    ASSERT_TRUE(Box().State(tabPath).active);
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"F1"}) << "the worn page, loaded by the tab";
+    EXPECT_EQ(Box().ReadText(tabPath + "/Move/Mask/Count"), "1/3");
+    const auto dragIntoDeck = [&panel, &tabPath](const std::string& id) {
+        auto* list = Box().Get("Background/CardScroll").GetComponent<engine::RecyclingList>();
+        const auto& shown = panel.curCardList();
+        const int index = static_cast<int>(std::find(shown.begin(), shown.end(), id) - shown.begin());
+        engine::GameObject& cell = *list->VisibleCells().at(index);
+        const engine::Vector2 from = cell.Find("cardbg")->GetComponent<engine::RectTransform>()->Position();
+        const engine::Vector2 to = Box().Get(tabPath + "/Move/Mask/CardPutInLight").GetComponent<engine::RectTransform>()->Position();
+        UIDriver(cell).Drag("cardbg", {to.x - from.x, to.y - from.y});
+    };
+    // Dragged from the collection's grid into the tab, removed with the tab's delete button.
+    dragIntoDeck("I1");
+    EXPECT_EQ(editor->cardList, (std::vector<std::string>{"F1", "I1"}));
+    EXPECT_EQ(panel.CardsName(), (std::vector<std::string>{"F1", "I1"})) << "the grid marks the deck's cards";
+    Box().Click(tabPath + "/Move/Mask/CardScroll/Viewport/Content/CardItem0/DeleteBtn");
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"I1"});
+    EXPECT_EQ(panel.CardsName(), std::vector<std::string>{"I1"});
+    dragIntoDeck("X1");
+    dragIntoDeck("F1");
+    EXPECT_EQ(editor->cardList, (std::vector<std::string>{"I1", "X1", "F1"}));
+    EXPECT_EQ(Box().ReadText(tabPath + "/Move/Mask/Count"), "3/3");
+
+    Box().Click(tabPath + "/Move/Mask/FinishBtn");
+    Exchange();
+    Run(1.2f);
+    EXPECT_EQ(StoredPage(*store, 0), (std::vector<std::string>{"I1", "X1", "F1"}));
+    EXPECT_EQ(panel.editorIndex, -1) << "the tab closed on the server's reply";
+    EXPECT_FALSE(Box().State("Background/EditorMode").active);
+    EXPECT_TRUE(Box().State("Background/MyPage").active);
+    EXPECT_EQ(Box().ReadText(Page(0, "NumNotEnoughImage/NumText")), "3/3");
+    auto again = LoggedIn();
+    EXPECT_EQ(StoredPage(*again, 0), StoredPage(*store, 0));
+}
+
+TEST_F(CardCollection, TheGuideHookFillsTheRealEditorTabWithTheShownCards) {
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(1));
+    Run(0.6f);
+    Box().Click(Page(1, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->cardList.empty());
+    panel.GetShowCard();
+    EXPECT_EQ(editor->cardList, panel.curCardList()) << "every shown (owned) card, in the shown order";
+    EXPECT_EQ(panel.CardsName(), editor->cardList);
+    EXPECT_EQ(Box().ReadText("Background/EditorMode/NewCardPackageEditorSubPanel/Move/Mask/Count"),
+              std::to_string(editor->cardList.size()) + "/3");
+}
+
+int StoredLevel(const player::UserDataManager& s, const std::string& id) { return s.data().newCardPackageData->GetCardLevel(id); }
+
+TEST_F(CardCollection, TheDetailBoxPagesTheShownCardsAndActivatesACardPricedByTheServer) {
+    NewCardPackageNotification& panel = Open();
+    Run(0.2f);
+    const std::vector<std::string> shown = panel.curCardList();
+    const auto at = static_cast<int>(std::find(shown.begin(), shown.end(), "F2") - shown.begin());
+    panel.OnCardClick("F2");
+    Settle();
+    auto& box = Panel<cards::NewCardBoxNotification>(std::string(cards::NewCardBoxNotification::kPath));
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    EXPECT_EQ(box.CardID(), "F2");
+    EXPECT_EQ(box.CurIndex(), at);
+    EXPECT_EQ(view.State("Panel/PreviousBtn").active, at > 0);
+    EXPECT_EQ(view.State("Panel/NextBtn").active, at + 1 < static_cast<int>(shown.size()));
+    EXPECT_FALSE(view.State("Panel/AddBtn").active) << "no page is edited";
+    EXPECT_TRUE(view.State("Panel/Lock").active) << "F2 is not owned";
+    EXPECT_EQ(view.ReadText("Panel/Title"), "无星效果");
+    // The preview cycles 0, 1, 2, 3, 0 from the unowned -1.
+    std::vector<int> previews;
+    for (int i = 0; i < 5; ++i) {
+        view.Click("Panel/StarBtn");
+        previews.push_back(box.clickIndex());
+    }
+    EXPECT_EQ(previews, (std::vector<int>{0, 1, 2, 3, 0}));
+
+    // 15 crystal; the activation costs 10: confirmed, sent, booked from the server's reply.
+    view.Click("Panel/UpgradeBtn");
+    Settle();
+    UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(StoredLevel(*store, "F2"), 0);
+    EXPECT_EQ(store->GetMoneyNum(4), 5);
+    EXPECT_FALSE(view.State("Panel/Lock").active);
+    // The next star costs 20 of the 5 held: the not-enough toast, nothing sent.
+    const std::size_t before = transport.operations.size();
+    view.Click("Panel/UpgradeBtn");
+    Settle();
+    UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(transport.operations.size(), before);
+    EXPECT_EQ(StoredLevel(*store, "F2"), 0);
+    auto again = LoggedIn();
+    EXPECT_EQ(StoredLevel(*again, "F2"), 0);
+    EXPECT_EQ(again->GetMoneyNum(4), 5);
+    UIUtils::SetAccount(store.get());
+
+    // Paging from the first shown card walks the list.
+    panel.OnCardClick(shown.front());
+    Settle();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        view.Click("Panel/NextBtn");
+        EXPECT_EQ(box.CardID(), shown[i]);
+        EXPECT_EQ(box.CurIndex(), static_cast<int>(i));
+    }
+    EXPECT_FALSE(view.State("Panel/NextBtn").active);
+    view.Click("Panel/PreviousBtn");
+    EXPECT_EQ(box.CardID(), shown[shown.size() - 2]);
+}
+
+TEST_F(CardCollection, TheDetailBoxListsTheCardsCombosAndOpensAMember) {
+    Open();
+    cards::ShowNewCardBoxNotification("F1", 0, {});
+    Settle();
+    auto& box = Panel<cards::NewCardBoxNotification>(std::string(cards::NewCardBoxNotification::kPath));
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    std::vector<std::string> combos;
+    for (const auto& r : box.rows()) combos.push_back(r->ID);
+    EXPECT_EQ(combos, (std::vector<std::string>{"K1", "K2"}));
+    EXPECT_FALSE(view.State("Panel/PreviousBtn").active) << "no list: no paging";
+    EXPECT_FALSE(view.State("Panel/NextBtn").active);
+    EXPECT_EQ(box.CardConfigList(), (std::vector<std::string>{"F1", "I1"})) << "the first combo is selected";
+    EXPECT_EQ(view.ReadText("Panel/ComboName"), "Config/CardComboConfig/K1Name");
+    EXPECT_TRUE(view.State("Panel/Members/card2").active);
+    EXPECT_FALSE(view.State("Panel/Members/card3").active);
+    EXPECT_TRUE(view.State("Panel/Members/Add1").active) << "a plus between the two members";
+    EXPECT_FALSE(view.State("Panel/ComboRow/combobtn3/cardsp").active);
+    view.Click("Panel/ComboRow/combobtn2");
+    EXPECT_EQ(box.CardConfigList(), (std::vector<std::string>{"F1", "F2"}));
+    EXPECT_TRUE(view.State("Panel/ComboRow/combobtn2/frame").active);
+    EXPECT_FALSE(view.State("Panel/ComboRow/combobtn1/frame").active);
+    view.Click("Panel/Members/card2");
+    EXPECT_EQ(box.CardID(), "F2");
+    EXPECT_EQ(view.ReadText("Panel/Name"), "Config/CardConfig/F2_Name");
+    // An id no table knows is logged and leaves the box as it was.
+    EXPECT_NO_THROW(cards::ShowNewCardBoxNotification("Nowhere", 0, {"Nowhere"}));
+}
+
+TEST_F(CardCollection, TheDetailBoxPutsACardIntoTheEditedPageAndTakesItOut) {
+    NewCardPackageNotification& panel = Open();
+    Box().Click(Page(1));
+    Run(0.6f);
+    Box().Click(Page(1, "selectbtn/edit"));
+    Run(1.2f);
+    cards::NewCardPackageEditorSubPanel* editor = panel.editorSubPanel();
+    ASSERT_NE(editor, nullptr);
+    panel.OnCardClick("F1");
+    Settle();
+    UIDriver view = UIDriver::ForPopup(cards::NewCardBoxNotification::kPath);
+    EXPECT_TRUE(view.State("Panel/AddBtn").active);
+    EXPECT_FALSE(view.State("Panel/RemoveBtn").active);
+    view.Click("Panel/AddBtn");
+    EXPECT_EQ(editor->cardList, std::vector<std::string>{"F1"});
+    EXPECT_EQ(panel.CardsName(), std::vector<std::string>{"F1"});
+    EXPECT_EQ(view.ReadText("Panel/CountText"), "1/3");
+    EXPECT_FALSE(view.State("Panel/AddBtn").active);
+    view.Click("Panel/RemoveBtn");
+    EXPECT_TRUE(editor->cardList.empty());
+    EXPECT_TRUE(panel.CardsName().empty());
+    EXPECT_EQ(view.ReadText("Panel/CountText"), "0/3");
 }
 
 TEST_F(CardCollection, ANineUnitNameIsStoredAndATenUnitOneIsRefusedUnsent) {
