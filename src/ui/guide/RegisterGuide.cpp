@@ -5,6 +5,7 @@
 #include "ui/guide/GuideIntroduce.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/guide/NewTalk.h"
 
 namespace ui {
 
@@ -14,6 +15,7 @@ void RegisterGuidePanels() {
     r.TypeOf<GuideNotification>();
     r.TypeOf<GuideIntroduceNotification>();
     r.TypeOf<InputFieldNotification>();
+    r.TypeOf<UINewTalk>();
 }
 
 }  // namespace ui
