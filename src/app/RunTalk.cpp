@@ -17,8 +17,10 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/factors/RegisterFactors.h"
+#include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/NewTalk.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/store/RegisterStore.h"
 
@@ -34,6 +36,9 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what + " at tick " + std::to_string(sim::TandemManager::Ticks())); }
 
+// The HUD's talk box, when the view made one (a headless run has none).
+ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
+
 }  // namespace
 
 // ---- the panels ----
@@ -41,10 +46,13 @@ void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what 
 void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) {
     const std::string name = npc.npcTalkConfigRow ? npc.npcTalkConfigRow->ID : std::string("-");
     Say("player " + std::to_string(player.Index()) + " hears " + name + ": " + line);
+    // The trees speak only inside a talk: the cover goes up with the line.
+    if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, true);
 }
 
 void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, const battle::talk::SelectItemData& data) {
     Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
+    if (ui::UINewTalk* box = TalkBox()) box->ShowChoices(data, -1, nullptr);
     if (onQuestion && !data.strList.empty()) onQuestion(static_cast<int>(data.strList.size()));
 }
 
@@ -54,9 +62,17 @@ void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::
     if (onQuestion && !texts.empty()) onQuestion(static_cast<int>(texts.size()));
 }
 
-void RunTalkPanels::NewSelect(int index) { Say("answer " + std::to_string(index)); }
+void RunTalkPanels::NewSelect(int index) {
+    Say("answer " + std::to_string(index));
+    if (ui::UINewTalk* box = TalkBox()) box->Select(index);
+}
+
 void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
-void RunTalkPanels::TalkEnd(int holderIndex) { Say("ends for player " + std::to_string(holderIndex)); }
+
+void RunTalkPanels::TalkEnd(int holderIndex) {
+    Say("ends for player " + std::to_string(holderIndex));
+    if (ui::UINewTalk* box = TalkBox()) box->TalkEnd();
+}
 
 void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {
     Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");

@@ -6,6 +6,7 @@
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/InputDialogs.h"
 #include "ui/guide/NewTalk.h"
+#include "ui/guide/Talk.h"
 
 namespace ui {
 
@@ -16,6 +17,7 @@ void RegisterGuidePanels() {
     r.TypeOf<GuideIntroduceNotification>();
     r.TypeOf<InputFieldNotification>();
     r.TypeOf<UINewTalk>();
+    r.TypeOf<UITalk>();
 }
 
 }  // namespace ui
