@@ -1,6 +1,9 @@
 #include "app/RunTalk.h"
 
+#include <algorithm>
+
 #include "battle/ai/tree/Behavior.h"
+#include "battle/characters/InputServices.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/DropUtils.h"
@@ -8,6 +11,7 @@
 #include "battle/match/CustomTandemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "player/store/UserDataManager.h"
@@ -21,6 +25,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/NewTalk.h"
+#include "ui/guide/Talk.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/store/RegisterStore.h"
 
@@ -38,6 +43,7 @@ void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what 
 
 // The HUD's talk box, when the view made one (a headless run has none).
 ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
+ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
 
 }  // namespace
 
@@ -57,8 +63,16 @@ void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, const ba
 }
 
 void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::vector<std::string>& texts,
-                               const std::vector<bool>& /*greyed*/) {
+                               const std::vector<bool>& greyed) {
     Say("player " + std::to_string(player.Index()) + " is offered: " + Joined(texts));
+    if (ui::UITalk* box = AnswerBox()) {
+        battle::IInputDevice* to = device;
+        box->sendSelectKey = [to](int key) {
+            if (to) to->SetUISelectKey(std::max(1, sim::TandemManager::Ticks()), key);
+            else engine::Logger::Error("battle: talk answer " + std::to_string(key) + " has no local input device");
+        };
+        box->ShowPlayerTalk(room::NuvonNetwork::playerName(), texts, greyed);
+    }
     if (onQuestion && !texts.empty()) onQuestion(static_cast<int>(texts.size()));
 }
 
@@ -72,6 +86,8 @@ void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std:
 void RunTalkPanels::TalkEnd(int holderIndex) {
     Say("ends for player " + std::to_string(holderIndex));
     if (ui::UINewTalk* box = TalkBox()) box->TalkEnd();
+    // The card shop's answer box closes with the talk.
+    if (ui::UITalk* box = AnswerBox(); box && box->BoxShown()) box->TalkEnd();
 }
 
 void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {

@@ -17,6 +17,7 @@
 #include "ui/framework/PopupFixture.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
+#include "ui/guide/Talk.h"
 
 namespace app {
 namespace {
@@ -114,6 +115,19 @@ TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
     for (int i = 0; i < 7; ++i) world.Frame(0.1);
     EXPECT_FALSE(box.StripShown());
     EXPECT_FALSE(box.BubbleShown());
+}
+
+TEST_F(RunTalkPopups, TheCardShopsOfferReachesTheAnswerBoxAndItsPickLeavesThroughTheDevice) {
+    ui::RegisterGuidePanels();
+    engine::GameObject& canvas = world.World().CreateObject("HudCanvas");
+    ui::UITalk& box = ui::UITalk::Create(world.World(), &canvas);
+    panels.PlayerTalk(player, {"Talk/PayGold", "Talk/Refuse"}, {false, false});
+    EXPECT_TRUE(box.BoxShown());
+    box.OnAnswerClick(1);
+    for (int i = 0; i < 12; ++i) world.Frame(0.1);
+    EXPECT_EQ(device.keys, std::vector<int>{1});
+    panels.TalkEnd(player.Index());
+    EXPECT_FALSE(box.BoxShown());
 }
 
 }  // namespace

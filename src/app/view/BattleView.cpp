@@ -47,6 +47,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
+#include "ui/guide/Talk.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
@@ -277,10 +278,11 @@ void BattleView::BuildBattleHud(engine::World& world) {
         engine::Logger::Error(std::string("client: no battle HUD: ") + e.what());
         return;
     }
-    // The NPC talk box sits on the HUD's canvas; the run's talk panels find it by name.
+    // The dialogue boxes sit on the HUD's canvas; the run's talk panels find them by name.
     try {
         ui::RegisterGuidePanels();
         ui::UINewTalk::Create(world, &battleHud_->Canvas().GetGameObject());
+        ui::UITalk::Create(world, &battleHud_->Canvas().GetGameObject());
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("client: no talk box: ") + e.what());
     }
