@@ -1,6 +1,9 @@
 #include "app/RunTalk.h"
 
+#include <algorithm>
+
 #include "battle/ai/tree/Behavior.h"
+#include "battle/characters/InputServices.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/DropUtils.h"
@@ -8,6 +11,7 @@
 #include "battle/match/CustomTandemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "player/store/UserDataManager.h"
@@ -17,12 +21,15 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/factors/RegisterFactors.h"
+#include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/cards/Summon.h"
 #include "ui/daily/DailyTask.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/hero/ArkEffect.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/Talk.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/store/RegisterStore.h"
 
@@ -38,6 +45,10 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what + " at tick " + std::to_string(sim::TandemManager::Ticks())); }
 
+// The HUD's talk box, when the view made one (a headless run has none).
+ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
+ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
+
 }  // namespace
 
 // ---- the panels ----
@@ -45,22 +56,43 @@ void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what 
 void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) {
     const std::string name = npc.npcTalkConfigRow ? npc.npcTalkConfigRow->ID : std::string("-");
     Say("player " + std::to_string(player.Index()) + " hears " + name + ": " + line);
+    // The trees speak only inside a talk: the cover goes up with the line.
+    if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, true);
 }
 
 void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, const battle::talk::SelectItemData& data) {
     Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
+    if (ui::UINewTalk* box = TalkBox()) box->ShowChoices(data, -1, nullptr);
     if (onQuestion && !data.strList.empty()) onQuestion(static_cast<int>(data.strList.size()));
 }
 
 void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::vector<std::string>& texts,
-                               const std::vector<bool>& /*greyed*/) {
+                               const std::vector<bool>& greyed) {
     Say("player " + std::to_string(player.Index()) + " is offered: " + Joined(texts));
+    if (ui::UITalk* box = AnswerBox()) {
+        battle::IInputDevice* to = device;
+        box->sendSelectKey = [to](int key) {
+            if (to) to->SetUISelectKey(std::max(1, sim::TandemManager::Ticks()), key);
+            else engine::Logger::Error("battle: talk answer " + std::to_string(key) + " has no local input device");
+        };
+        box->ShowPlayerTalk(room::NuvonNetwork::playerName(), texts, greyed);
+    }
     if (onQuestion && !texts.empty()) onQuestion(static_cast<int>(texts.size()));
 }
 
-void RunTalkPanels::NewSelect(int index) { Say("answer " + std::to_string(index)); }
+void RunTalkPanels::NewSelect(int index) {
+    Say("answer " + std::to_string(index));
+    if (ui::UINewTalk* box = TalkBox()) box->Select(index);
+}
+
 void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
-void RunTalkPanels::TalkEnd(int holderIndex) { Say("ends for player " + std::to_string(holderIndex)); }
+
+void RunTalkPanels::TalkEnd(int holderIndex) {
+    Say("ends for player " + std::to_string(holderIndex));
+    if (ui::UINewTalk* box = TalkBox()) box->TalkEnd();
+    // The card shop's answer box closes with the talk.
+    if (ui::UITalk* box = AnswerBox(); box && box->BoxShown()) box->TalkEnd();
+}
 
 void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {
     Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");

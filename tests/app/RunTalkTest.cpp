@@ -15,6 +15,9 @@
 #include "platform/ui/Text.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/PopupFixture.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/guide/Talk.h"
 
 namespace app {
 namespace {
@@ -96,6 +99,35 @@ TEST_F(RunTalkPopups, ABotAnswerWithoutAnOpenPopupSendsNothing) {
     RunTalkPanels::AnswerClearCard(2);
     EXPECT_TRUE(device.messages.empty());
     EXPECT_TRUE(device.keys.empty());
+}
+
+TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
+    ui::RegisterGuidePanels();
+    engine::GameObject& canvas = world.World().CreateObject("HudCanvas");
+    ui::UINewTalk& box = ui::UINewTalk::Create(world.World(), &canvas);
+    battle::talk::SelectItemData data;
+    data.strList = {"Talk/Buy", "Talk/Refuse"};
+    panels.NewPlayerTalk(player, data);
+    EXPECT_TRUE(box.StripShown());
+    panels.NewSelect(1);
+    panels.TalkEnd(player.Index());
+    EXPECT_TRUE(box.StripShown()) << "the pick stays lit for its moment";
+    for (int i = 0; i < 7; ++i) world.Frame(0.1);
+    EXPECT_FALSE(box.StripShown());
+    EXPECT_FALSE(box.BubbleShown());
+}
+
+TEST_F(RunTalkPopups, TheCardShopsOfferReachesTheAnswerBoxAndItsPickLeavesThroughTheDevice) {
+    ui::RegisterGuidePanels();
+    engine::GameObject& canvas = world.World().CreateObject("HudCanvas");
+    ui::UITalk& box = ui::UITalk::Create(world.World(), &canvas);
+    panels.PlayerTalk(player, {"Talk/PayGold", "Talk/Refuse"}, {false, false});
+    EXPECT_TRUE(box.BoxShown());
+    box.OnAnswerClick(1);
+    for (int i = 0; i < 12; ++i) world.Frame(0.1);
+    EXPECT_EQ(device.keys, std::vector<int>{1});
+    panels.TalkEnd(player.Index());
+    EXPECT_FALSE(box.BoxShown());
 }
 
 }  // namespace

@@ -45,6 +45,9 @@
 #include "player/store/UserDataManager.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/guide/Talk.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
@@ -274,6 +277,14 @@ void BattleView::BuildBattleHud(engine::World& world) {
         // The battle plays on without it.
         engine::Logger::Error(std::string("client: no battle HUD: ") + e.what());
         return;
+    }
+    // The dialogue boxes sit on the HUD's canvas; the run's talk panels find them by name.
+    try {
+        ui::RegisterGuidePanels();
+        ui::UINewTalk::Create(world, &battleHud_->Canvas().GetGameObject());
+        ui::UITalk::Create(world, &battleHud_->Canvas().GetGameObject());
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: no talk box: ") + e.what());
     }
     if (input_) {
         battleHud_->SetTouchDevice(input_->Touch());

@@ -4,6 +4,13 @@
 #include <stdexcept>
 
 #include "config/tables/CardConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/tween/Tweens.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "platform/bundle/Asset.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
@@ -11,6 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -125,5 +133,197 @@ void UINewTalk::SelectItem::SetData(const SelectItemData& data) {
     }
     canvasGroup_->alpha = i < data.isSetHalfAlpha.size() && data.isSetHalfAlpha[i] ? 0.5f : 1.0f;
 }
+
+void UINewTalk::SelectItem::Highlight() {
+    lightObj_->SetActive(true);
+    const auto* bg = textBgImage_->GetGameObject().GetComponent<engine::RectTransform>();
+    if (lightRect_ && bg) lightRect_->sizeDelta = bg->sizeDelta;
+}
+
+void UINewTalk::SelectItem::FadeOut(float seconds) {
+    engine::Ref<engine::CanvasGroup> group = canvasGroup_;
+    engine::Tweens::To<float>(
+        [group] { return group ? group->alpha : 0.0f; },
+        [group](float a) {
+            if (group) group->alpha = a;
+        },
+        0.0f, seconds, [group] { return static_cast<bool>(group); });
+}
+
+float UINewTalk::SelectItem::Alpha() const { return canvasGroup_ ? canvasGroup_->alpha : 0.0f; }
+bool UINewTalk::SelectItem::Highlighted() const { return lightObj_->ActiveSelf(); }
+
+// ---- the box ----
+
+UINewTalk& UINewTalk::Create(engine::World& world, engine::GameObject* parent) {
+    const engine::GameObject* root = nullptr;
+    engine::AssetPtr keep;
+    if (BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance()) {
+        keep = bundles->LoadSync(kTemplate, BundleWorks::UnloadChoice::UnloadWhenSceneChange);
+        if (const auto* t = dynamic_cast<const engine::TemplateAsset*>(keep.get())) root = t->Root();
+    } else {
+        root = &world.LoadTemplate(kTemplate);
+    }
+    if (root == nullptr) throw std::runtime_error(std::string(kTemplate) + ": not a template");
+    engine::GameObject& go = world.Instantiate(*root, parent);
+    auto* box = go.GetComponent<UINewTalk>();
+    if (box == nullptr) throw std::runtime_error(std::string(kTemplate) + ": no talk box on it");
+    return *box;
+}
+
+void UINewTalk::Awake() {
+    BaseUIPanel::Awake();
+    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("UINewTalk: no widget list on " + GetGameObject().Name());
+    followObj_ = &builder->Widget(0);
+    npcTalkObj_ = &builder->Widget(1);
+    playerSelectObj_ = &builder->Widget(2);
+    npcHeadImage_ = &common::BuilderWidget<engine::Image>(*builder, 3);
+    npcNameText_ = &common::BuilderWidget<engine::Text>(*builder, 4);
+    npcTalkText_ = &common::BuilderWidget<engine::Text>(*builder, 5);
+    npcSpeakObj_ = &builder->Widget(6);
+    npcScaleTra_ = &builder->Widget(7);
+    talkScrollRect_ = &builder->Widget(8);
+    GetGameObject().GetWorld().Destroy(*builder);
+    followObj_->SetActive(false);
+    playerSelectObj_->SetActive(false);
+    npcSpeakObj_->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* slot = followObj_->Find(std::to_string(i + 1));
+        if (slot == nullptr) throw std::runtime_error("UINewTalk: the choice strip has no slot " + std::to_string(i + 1));
+        followItemArray_.emplace_back(*slot, i);
+    }
+}
+
+void UINewTalk::OnDestroy() {
+    CancelTimer(setNpcDisactiveTimerIndex_);
+    CancelTimer(selectSetDisactiveTimerIndex_);
+    selectSetDisactiveAction_ = nullptr;
+    BaseUIPanel::OnDestroy();
+}
+
+void UINewTalk::CancelTimer(int& index) {
+    if (index != -1) core::VessaTimerManager::Instance().RemoveTimer(index);
+    index = -1;
+}
+
+void UINewTalk::SetSpeaker(const std::optional<NpcTalkRow>& row) {
+    if (row) {
+        npcNameText_->GetGameObject().SetActive(true);
+        npcNameText_->text = core::Utils::GetTranslationSafely(row->Name_I2Localize);
+        npcHeadImage_->sprite = SpriteManager::LoadSpriteForce(row->HeadSprite);
+    } else {
+        npcNameText_->GetGameObject().SetActive(false);
+    }
+}
+
+void UINewTalk::TypeLine(const std::string& text, bool /*delayWhenOpening*/) {
+    CancelTimer(setNpcDisactiveTimerIndex_);
+    // The line is set whole: the stand-in text has no typing effect.
+    npcTalkText_->text = text;
+    if (npcSpeakObj_->ActiveSelf()) return;
+    npcSpeakObj_->SetActive(true);
+    npcScaleTra_->GetTransform().SetLocalScale(engine::Vector3::One());
+}
+
+void UINewTalk::ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk) {
+    lastIsNPCTalker_ = true;
+    if (inTalk) playerSelectObj_->SetActive(true);
+    SetSpeaker(row);
+    message_ = core::Utils::GetTranslationSafely(line);
+    TypeLine(message_, true);
+}
+
+void UINewTalk::ShowTimelineLine(const std::function<NpcTalkRow()>& row, const std::string& line, int lineIndex) {
+    timelineTalkIndex_ = lineIndex;
+    SetSpeaker(row());
+    TypeLine(core::Utils::GetTranslationSafely(line), false);
+}
+
+void UINewTalk::EndTimelineLine(int lineIndex) {
+    if (lineIndex == timelineTalkIndex_) npcSpeakObj_->SetActive(false);
+}
+
+void UINewTalk::ShowChoices(const SelectItemData& data, int npcHolder, engine::GameObject* npcObject) {
+    engine::Ref<engine::GameObject> npc(npcObject);
+    auto action = [this, data, npcHolder, npc, hadObject = npcObject != nullptr] {
+        ApplyChoices(data, npcHolder, hadObject ? npc.Get() : nullptr);
+    };
+    if (selectSetDisactiveTimerIndex_ == -1) {
+        followObj_->SetActive(true);
+        action();
+    } else {
+        selectSetDisactiveAction_ = std::move(action);
+    }
+}
+
+void UINewTalk::ApplyChoices(const SelectItemData& data, int npcHolder, engine::GameObject* npcObject) {
+    if (npcHolder >= 0) {
+        lastNPCHolder_ = npcHolder;
+        core::EventDispatcher::Instance().Dispatcher(std::string(kForceHideSpeakEvent) + std::to_string(npcHolder), true);
+    }
+    lastIsNPCTalker_ = false;
+    if (npcObject) followTarget_ = npcObject;
+    for (SelectItem& item : followItemArray_) item.SetData(data);
+    core::EventDispatcher::Instance().Dispatcher(kPlayerTalkDelayEvent, data);
+}
+
+void UINewTalk::Select(int index) {
+    for (SelectItem& item : followItemArray_) {
+        if (item.index() == index) {
+            item.Highlight();
+        } else {
+            item.FadeOut(0.3f);
+        }
+    }
+    CancelTimer(selectSetDisactiveTimerIndex_);
+    engine::Ref<UINewTalk> self(this);
+    selectSetDisactiveTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->selectSetDisactiveTimerIndex_ = -1;
+            if (self->selectSetDisactiveAction_) {
+                auto action = std::move(self->selectSetDisactiveAction_);
+                self->selectSetDisactiveAction_ = nullptr;
+                action();
+            } else {
+                self->followObj_->SetActive(false);
+            }
+        },
+        kSelectHoldSeconds);
+}
+
+void UINewTalk::TalkEnd() {
+    if (lastNPCHolder_ >= 0) {
+        core::EventDispatcher::Instance().Dispatcher(std::string(kForceHideSpeakEvent) + std::to_string(lastNPCHolder_), false);
+        lastNPCHolder_ = -1;
+    }
+    if (selectSetDisactiveTimerIndex_ == -1) {
+        followObj_->SetActive(false);
+    } else {
+        selectSetDisactiveAction_ = nullptr;
+    }
+    playerSelectObj_->SetActive(false);
+    if (!lastIsNPCTalker_) {
+        npcSpeakObj_->SetActive(false);
+        return;
+    }
+    CancelTimer(setNpcDisactiveTimerIndex_);
+    engine::Ref<UINewTalk> self(this);
+    setNpcDisactiveTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->setNpcDisactiveTimerIndex_ = -1;
+            self->npcSpeakObj_->SetActive(false);
+        },
+        kLineHoldSeconds);
+}
+
+bool UINewTalk::StripShown() const { return followObj_->ActiveSelf(); }
+bool UINewTalk::BubbleShown() const { return npcSpeakObj_->ActiveSelf(); }
+bool UINewTalk::CoverShown() const { return playerSelectObj_->ActiveSelf(); }
+const std::string& UINewTalk::ShownLine() const { return npcTalkText_->text; }
+const std::string& UINewTalk::ShownName() const { return npcNameText_->text; }
+bool UINewTalk::NameShown() const { return npcNameText_->GetGameObject().ActiveSelf(); }
 
 }  // namespace ui

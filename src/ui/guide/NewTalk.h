@@ -1,18 +1,30 @@
 #pragma once
-// The NPC talk box's choice slots. A slot shows one answer of the talk's choice set: its text,
-// its price (gold, health, the weapon or a card) and the discounts already taken off that price.
-// Slots past the set's answers stay on the strip at half opacity with nothing in them. Only view
-// code: the pick itself travels through the lockstep input.
+// The NPC talk box of a run's HUD: the speech bubble with the speaker's head, name and line, and
+// the strip of up to three choice slots that floats over the NPC. A slot shows one answer of the
+// talk's choice set: its text, its price (gold, health, the weapon or a card) and the discounts
+// already taken off that price. Slots past the set's answers stay on the strip at half opacity
+// with nothing in them. Only view code: the pick itself travels through the lockstep input, and
+// the talk announces it back (Select).
+//
+// After a pick is highlighted the strip stays 0.5 s (real time); a choice set arriving meanwhile
+// waits for that and only the latest one is shown. A talk that ends on an NPC line keeps the
+// bubble 3 s. Widgets by position: 0 choice strip (slots "1", "2", "3"), 1 NPC talk group,
+// 2 full-screen cover, 3 head, 4 name, 5 line, 6 bubble, 7 bubble's scaling part, 8 scroll view.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "battle/talk/Talk.h"
 #include "platform/engine/Object.h"
+#include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
 class CanvasGroup;
 class GameObject;
 class Image;
+class World;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -21,9 +33,47 @@ namespace ui {
 
 class AutoSetTextSize;
 
-class UINewTalk {
+class UINewTalk : public BaseUIPanel {
 public:
     using SelectItemData = battle::talk::SelectItemData;
+    using NpcTalkRow = battle::talk::NpcTalkRow;
+
+    static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UINewTalk.prefab";
+    static constexpr const char* kForceHideSpeakEvent = "GameEventOnForceHideSpeak";  // + holder index, bool
+    static constexpr const char* kPlayerTalkDelayEvent = "GameEventOnNewPlayerTalkDelay";  // SelectItemData
+    static constexpr float kSelectHoldSeconds = 0.5f;
+    static constexpr float kLineHoldSeconds = 3.0f;
+
+    // The box from its template under parent (a HUD canvas): from the open bundles when the
+    // asset-bundle manager runs, else from the world's asset store.
+    static UINewTalk& Create(engine::World& world, engine::GameObject* parent);
+
+    // An NPC line of the local player's talk; row: the speaker's talker row (none: the name is
+    // hidden). inTalk: the player's talk controller is inside a talk (the cover goes up).
+    void ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk);
+    // A scripted line of a timeline set piece; the row is the talker's (a missing one throws
+    // before anything changes but the line index).
+    void ShowTimelineLine(const std::function<NpcTalkRow()>& row, const std::string& line, int lineIndex);
+    // Hides the bubble when lineIndex is the line now shown.
+    void EndTimelineLine(int lineIndex);
+    // A choice set of the local player's talk with the NPC of holder index npcHolder (-1: none)
+    // whose scene object the strip follows (null: kept).
+    void ShowChoices(const SelectItemData& data, int npcHolder, engine::GameObject* npcObject);
+    // The talk announced the pick: the other slots fade, the pick lights up.
+    void Select(int index);
+    // The local player's talk ended.
+    void TalkEnd();
+
+    [[nodiscard]] bool StripShown() const;
+    [[nodiscard]] bool BubbleShown() const;
+    [[nodiscard]] bool CoverShown() const;
+    [[nodiscard]] const std::string& Message() const { return message_; }
+    [[nodiscard]] const std::string& ShownLine() const;
+    [[nodiscard]] const std::string& ShownName() const;
+    [[nodiscard]] bool NameShown() const;
+    [[nodiscard]] engine::GameObject* FollowTarget() const { return followTarget_.Get(); }
+    [[nodiscard]] int timelineTalkIndex() const { return timelineTalkIndex_; }
+    [[nodiscard]] bool HighlightTimerRunning() const { return selectSetDisactiveTimerIndex_ != -1; }
 
     // One choice slot, bound by child path under the slot's object; a missing part throws
     // std::runtime_error naming it.
@@ -31,6 +81,12 @@ public:
     public:
         SelectItem(engine::GameObject& slot, int index);
         void SetData(const SelectItemData& data);
+        // The pick: the highlight shown, sized like the text background.
+        void Highlight();
+        // Not the pick: the slot fades out.
+        void FadeOut(float seconds);
+        [[nodiscard]] float Alpha() const;
+        [[nodiscard]] bool Highlighted() const;
 
         [[nodiscard]] int index() const { return index_; }
         [[nodiscard]] engine::GameObject& gameObject() const { return *go_; }
@@ -66,6 +122,29 @@ public:
     // The card a card-priced choice names: its text term is "Config/CardConfig/<id>_Name"; empty
     // when the term has no third part.
     [[nodiscard]] static std::string CardIdOfTerm(const std::string& term);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void SetSpeaker(const std::optional<NpcTalkRow>& row);
+    void TypeLine(const std::string& text, bool delayWhenOpening);
+    void CancelTimer(int& index);
+    void ApplyChoices(const SelectItemData& data, int npcHolder, engine::GameObject* npcObject);
+
+    engine::Ref<engine::GameObject> followObj_, npcTalkObj_, playerSelectObj_, npcSpeakObj_, npcScaleTra_, talkScrollRect_;
+    engine::Ref<engine::Image> npcHeadImage_;
+    engine::Ref<engine::Text> npcNameText_, npcTalkText_;
+    std::vector<SelectItem> followItemArray_;
+    engine::Ref<engine::GameObject> followTarget_;
+    int setNpcDisactiveTimerIndex_ = -1;
+    bool lastIsNPCTalker_ = false;
+    int lastNPCHolder_ = -1;
+    int selectSetDisactiveTimerIndex_ = -1;
+    std::function<void()> selectSetDisactiveAction_;
+    int timelineTalkIndex_ = 0;
+    std::string message_;
 };
 
 }  // namespace ui

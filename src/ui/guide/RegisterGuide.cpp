@@ -5,6 +5,8 @@
 #include "ui/guide/GuideIntroduce.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/Talk.h"
 
 namespace ui {
 
@@ -14,6 +16,8 @@ void RegisterGuidePanels() {
     r.TypeOf<GuideNotification>();
     r.TypeOf<GuideIntroduceNotification>();
     r.TypeOf<InputFieldNotification>();
+    r.TypeOf<UINewTalk>();
+    r.TypeOf<UITalk>();
 }
 
 }  // namespace ui

@@ -1,0 +1,179 @@
+// The NPC talk box from its template: lines with and without a talker row, the cover inside a
+// talk, the choice strip's highlight window holding back later choice sets (only the latest one
+// shown), a talk end dropping a waiting set, the 3 s the bubble stays after a line, the NPC's own
+// speech hidden while choices float over it, and timeline lines ended only by their own index.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../framework/PopupFixture.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/tween/TweenManager.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/RegisterGuide.h"
+
+namespace ui::test {
+namespace {
+
+class NewTalkBox : public BundlePopupWorld {
+protected:
+    void SetUp() override {
+        RegisterGuidePanels();
+        BundlePopupWorld::SetUp();
+        LoadScene("FirstScene");
+        engine::GameObject& canvas = world.World().CreateObject("HudCanvas");
+        box_ = &UINewTalk::Create(world.World(), &canvas);
+        npc_ = &world.World().CreateObject("Npc");
+        for (int holder : {7}) {
+            handles_.push_back(core::EventDispatcher::Instance().AddListener<bool>(
+                std::string(UINewTalk::kForceHideSpeakEvent) + std::to_string(holder),
+                [this, holder](const bool& hide) { hidden_.push_back(std::to_string(holder) + (hide ? "+" : "-")); }));
+        }
+        delayHandle_ = core::EventDispatcher::Instance().AddListener<UINewTalk::SelectItemData>(
+            UINewTalk::kPlayerTalkDelayEvent,
+            [this](const UINewTalk::SelectItemData& d) { delayed_.push_back(d.strList.empty() ? "" : d.strList[0]); });
+    }
+    void TearDown() override {
+        for (auto h : handles_) core::EventDispatcher::Instance().RemoveListener(std::string(UINewTalk::kForceHideSpeakEvent) + "7", h);
+        core::EventDispatcher::Instance().RemoveListener(UINewTalk::kPlayerTalkDelayEvent, delayHandle_);
+        BundlePopupWorld::TearDown();
+    }
+    // Real time passes in frames of 0.1 s.
+    void Wait(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+            engine::TweenManager::Default().Update(0.1f);
+            world.Frame(0.1);
+        }
+    }
+    static UINewTalk::SelectItemData Set(std::vector<std::string> texts) {
+        UINewTalk::SelectItemData d;
+        d.strList = std::move(texts);
+        return d;
+    }
+    UINewTalk& box() { return *box_; }
+    std::string SlotText(int slot) const {
+        return UIDriver(box_->GetGameObject()).ReadText("FollowObj/" + std::to_string(slot + 1) + "/Text");
+    }
+
+    UINewTalk* box_ = nullptr;
+    engine::GameObject* npc_ = nullptr;
+    std::vector<core::EventHandle> handles_;
+    core::EventHandle delayHandle_{};
+    std::vector<std::string> hidden_;
+    std::vector<std::string> delayed_;
+};
+
+const UINewTalk::NpcTalkRow kSmith{"Smith", "NPC/Smith_Name", "CommonUI/headSmith"};
+
+TEST_F(NewTalkBox, StartsWithEverythingHidden) {
+    EXPECT_FALSE(box().StripShown());
+    EXPECT_FALSE(box().BubbleShown());
+    EXPECT_FALSE(box().CoverShown());
+}
+
+TEST_F(NewTalkBox, AnNpcLineShowsTheSpeakerAndTheCoverOnlyInsideATalk) {
+    box().ShowNpcLine(kSmith, "Talk/Hello", false);
+    EXPECT_TRUE(box().BubbleShown());
+    EXPECT_FALSE(box().CoverShown());
+    EXPECT_TRUE(box().NameShown());
+    EXPECT_EQ(box().ShownName(), "NPC/Smith_Name") << "an untranslated term stands as it is";
+    EXPECT_EQ(box().ShownLine(), "Talk/Hello");
+    EXPECT_EQ(box().Message(), "Talk/Hello");
+    box().ShowNpcLine(std::nullopt, "Talk/Second", true);
+    EXPECT_TRUE(box().CoverShown());
+    EXPECT_FALSE(box().NameShown()) << "no talker row: no name";
+    EXPECT_EQ(box().ShownLine(), "Talk/Second");
+}
+
+TEST_F(NewTalkBox, AChoiceSetHidesTheNpcsSpeechUntilTheTalkEnds) {
+    box().ShowChoices(Set({"Talk/Buy", "Talk/Refuse"}), 7, npc_);
+    EXPECT_TRUE(box().StripShown());
+    EXPECT_EQ(box().FollowTarget(), npc_);
+    EXPECT_EQ(SlotText(0), "Talk/Buy");
+    EXPECT_EQ(SlotText(1), "Talk/Refuse");
+    EXPECT_EQ(delayed_, std::vector<std::string>{"Talk/Buy"});
+    EXPECT_EQ(hidden_, std::vector<std::string>{"7+"});
+    box().TalkEnd();
+    EXPECT_EQ(hidden_, (std::vector<std::string>{"7+", "7-"}));
+    EXPECT_FALSE(box().StripShown());
+    EXPECT_FALSE(box().BubbleShown()) << "the talk ended on a choice set: the bubble goes at once";
+}
+
+TEST_F(NewTalkBox, APickLightsUpWhileTheOthersFadeThenTheStripGoes) {
+    box().ShowChoices(Set({"A", "B", "C"}), -1, nullptr);
+    box().Select(1);
+    EXPECT_TRUE(box().HighlightTimerRunning());
+    Wait(0.3);
+    EXPECT_TRUE(box().StripShown());
+    UIDriver strip(box().GetGameObject());
+    EXPECT_TRUE(strip.Get("FollowObj/2/LightImage").ActiveSelf());
+    EXPECT_FALSE(strip.Get("FollowObj/1/LightImage").ActiveSelf());
+    Wait(0.3);
+    EXPECT_FALSE(box().StripShown());
+    EXPECT_FALSE(box().HighlightTimerRunning());
+    EXPECT_TRUE(hidden_.empty()) << "no NPC holder: nothing to hide";
+}
+
+TEST_F(NewTalkBox, OnlyTheLatestSetOfTheHighlightWindowIsShownWhenItCloses) {
+    box().ShowChoices(Set({"First"}), -1, nullptr);
+    box().Select(0);
+    box().ShowChoices(Set({"Second"}), -1, nullptr);
+    box().ShowChoices(Set({"Third"}), -1, nullptr);
+    EXPECT_EQ(SlotText(0), "First") << "waiting for the highlight";
+    EXPECT_EQ(delayed_.size(), 1u);
+    Wait(0.6);
+    EXPECT_TRUE(box().StripShown());
+    EXPECT_EQ(SlotText(0), "Third");
+    EXPECT_EQ(delayed_, (std::vector<std::string>{"First", "Third"}));
+}
+
+TEST_F(NewTalkBox, ATalkEndInTheHighlightWindowDropsTheWaitingSet) {
+    box().ShowChoices(Set({"First"}), 7, npc_);
+    box().Select(0);
+    box().ShowChoices(Set({"Second"}), 7, npc_);
+    box().TalkEnd();
+    EXPECT_TRUE(box().StripShown()) << "the timer hides the strip";
+    Wait(0.6);
+    EXPECT_FALSE(box().StripShown());
+    EXPECT_EQ(SlotText(0), "First");
+    EXPECT_EQ(hidden_, (std::vector<std::string>{"7+", "7-"}));
+}
+
+TEST_F(NewTalkBox, ATalkEndingOnALineKeepsTheBubbleThreeSecondsUnlessANewLineCame) {
+    box().ShowNpcLine(kSmith, "Bye", true);
+    box().TalkEnd();
+    EXPECT_FALSE(box().CoverShown());
+    Wait(2.5);
+    EXPECT_TRUE(box().BubbleShown());
+    box().ShowNpcLine(kSmith, "Wait", false);
+    Wait(1.0);
+    EXPECT_TRUE(box().BubbleShown()) << "the new line cancelled the hide";
+    box().TalkEnd();
+    Wait(3.1);
+    EXPECT_FALSE(box().BubbleShown());
+}
+
+TEST_F(NewTalkBox, ATimelineLineEndsOnlyByItsOwnIndex) {
+    const auto row = [] { return kSmith; };
+    box().ShowNpcLine(kSmith, "Talk/Kept", false);
+    box().ShowTimelineLine(row, "Story/1", 1);
+    box().ShowTimelineLine(row, "Story/2", 2);
+    EXPECT_EQ(box().ShownLine(), "Story/2");
+    EXPECT_EQ(box().Message(), "Talk/Kept") << "a timeline line leaves the talk's message";
+    box().EndTimelineLine(1);
+    EXPECT_TRUE(box().BubbleShown());
+    box().EndTimelineLine(2);
+    EXPECT_FALSE(box().BubbleShown());
+    const auto missing = []() -> UINewTalk::NpcTalkRow { throw std::out_of_range("NPCTalkConfig Nobody"); };
+    box().ShowTimelineLine(row, "Story/3", 3);
+    EXPECT_THROW(box().ShowTimelineLine(missing, "Story/4", 4), std::out_of_range);
+    EXPECT_EQ(box().timelineTalkIndex(), 4);
+    EXPECT_EQ(box().ShownLine(), "Story/3");
+    EXPECT_TRUE(box().BubbleShown());
+}
+
+}  // namespace
+}  // namespace ui::test
