@@ -26,6 +26,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
@@ -180,10 +181,17 @@ public:
                 engine::Logger::Error("lobby: the game-type panel did not open: " + std::string(e.what()));
             }
         };
+        // A daily task's go button: its CheckType 0 is the game-type choice; the other places
+        // are not reachable from this lobby yet.
+        savedBountyGoTo_ = ui::NightPatrolBounty::goTo;
+        ui::NightPatrolBounty::goTo = [open = hooks.openChooseGameType](int checkType) {
+            if (checkType == 0) open();
+        };
     }
     ~GuideScope() {
         ui::GuideNotification::Hooks() = saved_;
         ui::FireBook::openHunterLevel = savedOpenHunterLevel_;
+        ui::NightPatrolBounty::goTo = savedBountyGoTo_;
         engine::Input::SetTouches({});
     }
     GuideScope(const GuideScope&) = delete;
@@ -192,6 +200,7 @@ public:
 private:
     ui::GuideHooks saved_;
     std::function<void()> savedOpenHunterLevel_;
+    std::function<void(int)> savedBountyGoTo_;
 };
 
 // The dragon's potion, drawn and stored by the game server, drops at the local character in

@@ -20,6 +20,7 @@
 #include "startup/sdk/QVSDKManager.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -158,6 +159,10 @@ void HuntingActivityNotification::Awake() {
     if (engine::GameObject* page = Page(1)) dailySign_ = std::make_unique<DailySign>(*page, *this);
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
     if (engine::GameObject* page = Page(4)) fireBook_ = std::make_unique<FireBook>(*page);
+    if (engine::GameObject* page = Page(6)) {
+        nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
+            *page, BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, true});
+    }
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
     if (engine::GameObject* page = Page(16)) followRewardView_ = std::make_unique<FollowRewardView>(*page);
     for (std::size_t v = 0; v < pages_.size(); ++v) SetRedImageShow(static_cast<int>(v));
@@ -182,6 +187,10 @@ void HuntingActivityNotification::Awake() {
     AddListener("GameEventOnPlayADFial", [this](const core::EventArgs&) { OnAdvertPlayFailed(); });
     // The channel's answer to a closed advert.
     AddListener("GameEventOnBuyFail", [this](const core::EventArgs&) { OnAdvertClosed(); });
+    // The account store raises it after every progress report: the list follows the server.
+    AddListener(NightPatrolBounty::kRefreshEvent, [this](const core::EventArgs&) {
+        if (listening_ && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
+    });
     Instance = this;
 }
 
@@ -431,6 +440,7 @@ void HuntingActivityNotification::SetViewShowByIndex(int titleIndex, int viewInd
     for (std::size_t v = 0; v < pages_.size(); ++v) {
         if (pages_[v]) pages_[v]->SetActive(static_cast<int>(v) == viewIndex);
     }
+    if (viewIndex == 6 && nightPatrolBounty_) nightPatrolBounty_->UpdateTaskItem(UIUtils::Account().data().dailyTaskDataArray);
     static const std::pair<int, const char*> kEmbedded[] = {
         {10, "AnniversaryCelebrationSubPanel"}, {11, "AnniversaryLotteryNotification"},
         {12, "AnniversarySignNotification"},     {13, "AnniversaryMemoirsNotification"},
@@ -543,6 +553,9 @@ void HuntingActivityNotification::Listen(bool on) {
         net.RemoveListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
         net.RemoveListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
         net.RemoveListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
+        net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
+        net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
+        net.RemoveListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
         listening_ = false;
     }
     if (on) {
@@ -552,6 +565,9 @@ void HuntingActivityNotification::Listen(bool on) {
         net.AddListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
         net.AddListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
         net.AddListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
+        net.AddListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
+        net.AddListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
+        net.AddListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
         listening_ = true;
     }
 }
@@ -634,6 +650,18 @@ void HuntingActivityNotification::OnFireBookGetBoxCallBack(const net::S2C_FireBo
     if (protocol.rtCode != kOk) return;
     if (fireBook_) fireBook_->UpdateBoxInfo(ToInts(protocol.boxStateArray));
     UIUtils::NewOpenBox(0, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
+}
+
+void HuntingActivityNotification::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol) {
+    if (nightPatrolBounty_) nightPatrolBounty_->OnOpenViewCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol) {
+    if (nightPatrolBounty_) nightPatrolBounty_->OnReceiveDailyTaskCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol) {
+    if (nightPatrolBounty_) nightPatrolBounty_->OnOpenBoxCallBack(protocol);
 }
 
 // ---- the make-up sign-in's advert ------------------------------------------------------------

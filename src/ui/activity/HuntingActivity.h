@@ -36,6 +36,7 @@ class HuntingActivityNotification;
 class DailySign;
 class FireBook;
 class FollowRewardView;
+class NightPatrolBounty;
 class TwentyEightDaysSign;
 class UIRedImageHelper;
 
@@ -121,6 +122,9 @@ public:
     void OnFireBookRefreshViewCallBack(const net::S2C_FireBookRefreshView& protocol);
     void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& protocol);
     void OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& protocol);
+    void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol);
+    void OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol);
+    void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol);
 
     [[nodiscard]] int curpageindex() const { return curpageindex_; }
     [[nodiscard]] int curSecondBtnIndex() const { return curSecondBtnIndex_; }
@@ -131,6 +135,9 @@ public:
     [[nodiscard]] TwentyEightDaysSign* twentyEightDaysSign() const { return twentyEightDaysSign_.get(); }
     [[nodiscard]] FireBook* fireBook() const { return fireBook_.get(); }
     [[nodiscard]] FollowRewardView* followRewardView() const { return followRewardView_.get(); }
+    [[nodiscard]] NightPatrolBounty* nightPatrolBounty() const { return nightPatrolBounty_.get(); }
+    [[nodiscard]] int activevalue() const { return activevalue_; }
+    [[nodiscard]] const std::vector<int32_t>& activeboxstate() const { return activeboxstate_; }
     [[nodiscard]] int signType() const { return signType_; }
     void setSignType(int type) { signType_ = type; }
     [[nodiscard]] bool isAnniversaryOpen() const { return isAnniversaryOpen_; }
@@ -187,6 +194,9 @@ private:
     std::unique_ptr<FireBook> fireBook_;
     std::unique_ptr<TabRewardView> tabRewardView_;
     std::unique_ptr<FollowRewardView> followRewardView_;
+    std::unique_ptr<NightPatrolBounty> nightPatrolBounty_;
+    int activevalue_ = 0;
+    std::vector<int32_t> activeboxstate_ = std::vector<int32_t>(5, 0);
 
     std::shared_ptr<sdk::QVSDKManager> sdkManager_;
     int loadRetries_ = 0;

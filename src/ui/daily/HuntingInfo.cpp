@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
@@ -104,11 +105,26 @@ void HuntingInfoNotification::Awake() {
         if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification);
     });
     SyncGiftPacks();
+    if (pages_.size() > kBountyTab) {
+        // The older popup logs no materials for an opened box.
+        nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
+            *pages_[kBountyTab], BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, false});
+    }
+    AddListener(NightPatrolBounty::kRefreshEvent, [this](const core::EventArgs&) {
+        if (taskViewListening_ && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
+    });
 }
+
+HuntingInfoNotification::HuntingInfoNotification() = default;
+HuntingInfoNotification::~HuntingInfoNotification() = default;
 
 void HuntingInfoNotification::StopListeningViews() {
     net::NetSystemManager& net = UIUtils::Account().net();
-    if (taskViewListening_) net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+    if (taskViewListening_) {
+        net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+        net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &HuntingInfoNotification::OnReceiveDailyTaskCallBack);
+        net.RemoveListener<net::S2C_OpenActiveBox>(this, &HuntingInfoNotification::OnOpenActiveBoxCallBack);
+    }
     if (transferViewListening_) {
         net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
     }
@@ -120,6 +136,8 @@ void HuntingInfoNotification::Show(int page) {
     // One registration each, however often the popup is asked to show.
     if (!taskViewListening_) {
         account.net().AddListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+        account.net().AddListener<net::S2C_ReceiveDailyTask>(this, &HuntingInfoNotification::OnReceiveDailyTaskCallBack);
+        account.net().AddListener<net::S2C_OpenActiveBox>(this, &HuntingInfoNotification::OnOpenActiveBoxCallBack);
         taskViewListening_ = true;
     }
     OpenView();
@@ -136,6 +154,7 @@ void HuntingInfoNotification::Show(int page) {
     notification_->Show();
     if (page >= 0) curpageindex_ = page;
     OnClickBtn(curpageindex_);
+    if (curpageindex_ == kBountyTab && nightPatrolBounty_) nightPatrolBounty_->UpdateTaskItem(account.data().dailyTaskDataArray);
 }
 
 void HuntingInfoNotification::OpenView() {
@@ -199,11 +218,23 @@ void HuntingInfoNotification::ShowTaskRedImg() {
 
 void HuntingInfoNotification::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol) {
     if (protocol.rtCode != kOk) return;
+    if (nightPatrolBounty_) {
+        nightPatrolBounty_->OnOpenViewCallBack(protocol);
+        return;
+    }
     activevalue_ = protocol.activeValue;
     activeboxstate_ = Ints(protocol.activeBoxState);
     player::UserData& data = UIUtils::Account().mutableData();
     data.activeValue = activevalue_;
     data.activeBoxState = activeboxstate_;
+}
+
+void HuntingInfoNotification::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol) {
+    if (nightPatrolBounty_) nightPatrolBounty_->OnReceiveDailyTaskCallBack(protocol);
+}
+
+void HuntingInfoNotification::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol) {
+    if (nightPatrolBounty_) nightPatrolBounty_->OnOpenBoxCallBack(protocol);
 }
 
 void HuntingInfoNotification::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class Popup;
 
 namespace ui {
 
+class NightPatrolBounty;
+
 class HuntingInfoNotification : public BaseUIPanel {
 public:
     static constexpr int kBountyTab = 2;
@@ -39,6 +42,12 @@ public:
 
     void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol);
     void OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol);
+    void OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol);
+    void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol);
+
+    HuntingInfoNotification();
+    ~HuntingInfoNotification() override;
+    [[nodiscard]] NightPatrolBounty* nightPatrolBounty() const { return nightPatrolBounty_.get(); }
 
     [[nodiscard]] int curpageindex() const { return curpageindex_; }
     [[nodiscard]] int activevalue() const { return activevalue_; }
@@ -77,6 +86,7 @@ private:
     std::vector<engine::Ref<engine::Text>> tabTexts_;
     std::vector<engine::Ref<engine::GameObject>> pages_;
     engine::Ref<engine::Popup> notification_;
+    std::unique_ptr<NightPatrolBounty> nightPatrolBounty_;
 
     int curpageindex_ = 0;
     int activevalue_ = 0;

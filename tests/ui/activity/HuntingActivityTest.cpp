@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "startup/sdk/QVSDKInterface.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/CommonFixture.h"
 #include "platform/ui/Popup.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/social/SocialWidgets.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace ui::test {
 namespace {
@@ -100,6 +104,12 @@ protected:
         source.SetTerm("Finished", 0, "done");
         source.SetTerm("NoReward", 0, "nothing to claim");
         source.SetTerm("ReceivedReward", 0, "received");
+        source.SetTerm("Config/DailyTaskConfig/Daily_20001_Name", 0, "win a hunt");
+        source.SetTerm("钻石获得", 0, "diamonds {0}");
+        source.SetTerm("活跃值获得", 0, "activeness ");
+        source.SetTerm("该宝箱已经领取过", 0, "box taken");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Activevalue", 0, "Activeness");
+        source.SetTerm("Config/BaseI2LocalizeConfig/schedule", 0, "schedule");
         localization::LocalizationManager::AddSource(std::move(source));
         // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
         // recharge), tab 2 the invite, the fire book, the outside event and the daily tasks, tab 3 the transfer pages.
@@ -109,7 +119,20 @@ protected:
                        {"3", {{"ViewIndex", "3;4;15;6"}, {"Name_I2Localize", "Invite;FireBook;SignUp;Tasks"}, {"Title_I2Localize", "Friends"}}},
                        {"4", {{"ViewIndex", "7;8;9"}, {"Name_I2Localize", "Box;Skin;Card"}, {"Title_I2Localize", "Transfer"}}}});
         tables->Table("TaskConfig", {{"900", {{"CheckType", "1"}, {"ActivityName_I2Localize", "Act_900"}, {"MoneyType", "0;4"}}},
-                                     {"901", {{"CheckType", "0"}}}});
+                                     {"901", {{"CheckType", "0"}}},
+                                     {"1", {{"CheckType", "0"}, {"ActiveValue", "20;40;60;100"}, {"BoxID", "1001;50000001;200009;1001"}}}});
+        tables->Table("BaseI2LocalizeConfig", {{"Activevalue", {{"value1_I2Localize", "Activevalue"}}},
+                                               {"schedule", {{"value1_I2Localize", "schedule"}}}});
+        // The daily tasks as the game server's own copy of the table has them.
+        tables->Table("DailyTaskConfig", {{"20001", {{"Num", "5"}, {"RewardType", "0"}, {"RewardNum", "10"}, {"RewardActivevalue", "10"},
+                                                     {"Name_I2Localize", "Daily_20001_Name"}, {"CheckType", "1"}}},
+                                          {"20002", {{"Num", "5"}, {"RewardType", "0"}, {"RewardNum", "10"}, {"RewardActivevalue", "10"},
+                                                     {"Name_I2Localize", "Daily_20002_Name"}, {"CheckType", "2"}}},
+                                          {"9999", {{"Num", "3"}, {"CheckType", "8"}}},
+                                          {"10000", {{"Num", "3"}}},
+                                          {"19999", {{"Num", "3"}}},
+                                          {"29999", {{"Num", "3"}}},
+                                          {"30000", {{"Num", "3"}}}});
         tables->Table("DailySignConfig", {{"1", {{"RewardItemStr", "5"}}}, {"2", {{"RewardItemStr", "5"}}}});
         tables->Table("TwentyEightDaysSignConfig", {{"1", {{"Type", "0"}, {"Num", "10"}}},
                                                     {"2", {{"Type", "0"}, {"Num", "10"}}},
@@ -120,6 +143,9 @@ protected:
                       true);
         Rows chests = {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}};
         for (int i = 0; i < 7; ++i) chests.push_back({std::to_string(720000 + i), {{"Rarity", std::to_string(1 + i / 3)}}});
+        chests.push_back({"1001", {{"Rarity", "1"}}});
+        chests.push_back({"50000001", {{"Rarity", "2"}}});
+        chests.push_back({"200009", {{"Rarity", "3"}}});
         tables->Table("NewTreasureConfig", chests, true);
         tables->Table("FireBookConfig", {{"1", {{"Level", "1"}, {"Index", "1"}, {"totalNum", "10"}, {"Name_I2Localize", "T1L1"}}},
                                          {"2", {{"Level", "3"}, {"Index", "1"}, {"totalNum", "10"}, {"Name_I2Localize", "T1L3"}}},
@@ -225,7 +251,12 @@ protected:
     }
 
     int64_t clock = 20000 * 86400 + 600;
-    gameserver::GameServer game{gameserver::GameServerSettings{}};
+    static gameserver::GameServerSettings HubServerSettings() {
+        gameserver::GameServerSettings settings;
+        settings.dailyTaskIds = {20001, 20002};
+        return settings;
+    }
+    gameserver::GameServer game{HubServerSettings()};
     net::testing::RecordingRoomTransport transport;
     std::size_t answered = 0;
     std::unique_ptr<player::UserDataManager> store;
@@ -646,6 +677,184 @@ TEST_F(HubPanel, FireBookClicksAskTheServerOnlyForWhatIsReady) {
     EXPECT_EQ(book.boxStateList()[0], 1);
     EXPECT_EQ(store->data().fireBookInfo->curExp, 60);
     FireBook::openChestPreview = nullptr;
+}
+
+}  // namespace
+}  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+std::shared_ptr<net::S2C_DailyTaskData> TaskRecord(int id, int num, bool finished, bool received) {
+    auto t = std::make_shared<net::S2C_DailyTaskData>();
+    t->taskId = id;
+    t->num = num;
+    t->isFinish = finished;
+    t->isReceive = received;
+    return t;
+}
+
+net::S2C_OpenTaskView TaskView(int activeness, std::vector<int32_t> boxes) {
+    net::S2C_OpenTaskView m;
+    m.rtCode = 2001;
+    m.activeValue = activeness;
+    m.activeBoxState = std::move(boxes);
+    return m;
+}
+
+class BountyPage : public HubPanel {
+protected:
+    NightPatrolBounty& Page() { return *Hub().nightPatrolBounty(); }
+    void ShowTasks(std::vector<std::shared_ptr<net::S2C_DailyTaskData>> tasks) {
+        store->mutableData().dailyTaskDataArray = std::move(tasks);
+        Open(6);
+    }
+};
+
+TEST_F(BountyPage, RowsDrawTheirTaskAndOnlyAFinishedUnclaimedTaskCanBeClaimed) {
+    LogIn();
+    ShowTasks({TaskRecord(20001, 2, false, false), TaskRecord(20002, 5, true, false), TaskRecord(10000, 3, true, true)});
+    ASSERT_TRUE(Hub().Page(6)->ActiveSelf());
+    const auto& rows = Page().taskItemsArray();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0]->taskcontent().text, "win a hunt");
+    EXPECT_EQ(rows[0]->taskactive().text, "x10");
+    EXPECT_EQ(rows[0]->taskreward().text, "x10");
+    EXPECT_EQ(rows[0]->taskschedule().text, "schedule:<color=#3FFF01>2</color>/5");
+    EXPECT_EQ(rows[1]->taskschedule().text, "schedule:<color=#3FFF01>5/5</color>");
+    struct RowState {
+        bool go, receive, received;
+    };
+    const RowState expected[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->gotobtn().GetGameObject().ActiveSelf(), expected[i].go) << "row " << i;
+        EXPECT_EQ(rows[i]->receivebtn().GetGameObject().ActiveSelf(), expected[i].receive) << "row " << i;
+        EXPECT_EQ(rows[i]->taskreceived().ActiveSelf(), expected[i].received) << "row " << i;
+    }
+
+    std::vector<int> wentTo;
+    NightPatrolBounty::goTo = [&wentTo](int checkType) { wentTo.push_back(checkType); };
+    const_cast<NightPatrolBounty::TaskItem&>(*rows[0]).OnClickGoTo();
+    EXPECT_TRUE(wentTo.empty()) << "CheckType 1 goes nowhere";
+    NightPatrolBounty::goTo = nullptr;
+
+    // The rebuild made new rows: the page was shown, so the list follows the claim.
+    struct Case {
+        int id;
+        const char* sprite;
+    };
+    const Case letters[] = {{9999, "HuntingInfoNotification/missionLevel_"}, {10000, "HuntingInfoNotification/missionLevel_B"},
+                            {19999, "HuntingInfoNotification/missionLevel_B"}, {20001, "HuntingInfoNotification/missionLevel_A"},
+                            {29999, "HuntingInfoNotification/missionLevel_A"}, {30000, "HuntingInfoNotification/missionLevel_S"}};
+    for (const Case& c : letters) EXPECT_EQ(TaskDifficultySprite(c.id), c.sprite) << c.id;
+}
+
+TEST_F(BountyPage, PendingReportsOfATaskLeaveTheNewestValuesOnTheRow) {
+    LogIn();
+    struct Case {
+        const char* name;
+        std::vector<int> counts;  // in arrival order
+    };
+    const std::vector<Case> cases = {{"one", {1}}, {"two", {1, 2}}, {"three", {1, 4, 3}}};
+    for (const Case& c : cases) {
+        store->dailyTaskArray().clear();
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            const bool last = i + 1 == c.counts.size();
+            store->dailyTaskArray().push_back(TaskRecord(20001, c.counts[i], last && c.counts[i] >= 3, false));
+        }
+        store->dailyTaskArray().push_back(TaskRecord(20002, 9, true, false));  // another task's report stays
+        ShowTasks({TaskRecord(20001, 0, false, false)});
+        ASSERT_EQ(Page().taskItemsArray().size(), 1U) << c.name;
+        const auto& row = *Page().taskItemsArray()[0];
+        EXPECT_EQ(row.taskdata().num, c.counts.back()) << c.name;
+        EXPECT_EQ(row.taskdata().isFinish, c.counts.back() >= 3) << c.name;
+        ASSERT_EQ(store->dailyTaskArray().size(), 1U) << c.name << ": only the other task's report is pending";
+        EXPECT_EQ(store->dailyTaskArray()[0]->taskId, 20002) << c.name;
+    }
+}
+
+TEST_F(BountyPage, ADailyTaskIsClaimedOnceOnTheServerAndABoxOpensAtItsThreshold) {
+    LogIn();
+    game.store().AddTaskProgress("me", 0, 20001, 5, "");
+    game.store().AddTaskProgress("me", 0, 20002, 5, "");
+    ShowTasks({TaskRecord(20001, 5, true, false), TaskRecord(20002, 5, true, false)});
+    ASSERT_EQ(Page().taskBoxArray().size(), 4U);
+    EXPECT_EQ(Page().activetext().text, "0");
+
+    const_cast<NightPatrolBounty::TaskItem&>(*Page().taskItemsArray()[0]).OnClickReceive();
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->data().activeValue, 10);
+    EXPECT_EQ(Hub().activevalue(), 10);
+    EXPECT_TRUE(store->data().dailyTaskDataArray[0]->isReceive);
+    EXPECT_TRUE(Page().taskItemsArray()[0]->taskreceived().ActiveSelf()) << "the list was rebuilt on the refresh event";
+    EXPECT_EQ(LastToast(), "activeness 10");
+    EXPECT_EQ(Page().activeslider().Value(), 0.1f);
+
+    // The same task again: the server refuses, a warning shows and the row stays received.
+    const_cast<NightPatrolBounty::TaskItem&>(*Page().taskItemsArray()[0]).OnClickReceive();
+    Exchange();
+    Settle();
+    EXPECT_TRUE(UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath).State("").visible);
+    EXPECT_EQ(store->data().activeValue, 10);
+    EXPECT_EQ(gameserver::PlayerLedger(game.store()).Balance("me", 0), 10) << "one reward only";
+
+    // Box 0 opens at 20 activeness: locked at 10 (the click previews its chest), open at 20.
+    std::vector<int> previews;
+    NightPatrolBounty::openChestPreview = [&previews](int id) { previews.push_back(id); };
+    Deliver(*std::make_unique<net::S2C_OpenTaskView>(TaskView(10, {1, 1, 1, 1})));
+    Settle();
+    EXPECT_FALSE(Page().taskBoxArray()[0]->redimage().ActiveSelf());
+    const_cast<NightPatrolBounty::TaskBox&>(*Page().taskBoxArray()[0]).OnClickBox(0, 20);
+    EXPECT_EQ(previews, std::vector<int>({1001}));
+    EXPECT_TRUE(Sent<net::C2S_OpenActiveBox>().empty());
+    const_cast<NightPatrolBounty::TaskItem&>(*Page().taskItemsArray()[1]).OnClickReceive();
+    Exchange();
+    Settle();
+    EXPECT_EQ(Hub().activevalue(), 20);
+    Deliver(*std::make_unique<net::S2C_OpenTaskView>(TaskView(20, {1, 1, 1, 1})));
+    Settle();
+    EXPECT_TRUE(Page().taskBoxArray()[0]->redimage().ActiveSelf()) << "activeness equal to the threshold opens the box";
+    EXPECT_EQ(social::SpritePathOf(Page().taskBoxArray()[0]->boxImage().GetGameObject()), "ChestTreasure/chestRewardLIcon_0_1");
+    const_cast<NightPatrolBounty::TaskBox&>(*Page().taskBoxArray()[0]).OnClickBox(0, 20);
+    Exchange();
+    Settle();
+    ASSERT_EQ(Sent<net::C2S_OpenActiveBox>().size(), 1U);
+    EXPECT_EQ(Sent<net::C2S_OpenActiveBox>()[0].taskType, 1);
+    EXPECT_EQ(Hub().activeboxstate().at(0), 2);
+    EXPECT_EQ(store->data().activeBoxState.at(0), 2);
+    EXPECT_EQ(Page().taskBoxArray()[0]->state(), 2);
+    const_cast<NightPatrolBounty::TaskBox&>(*Page().taskBoxArray()[0]).OnClickBox(0, 20);
+    Settle();
+    EXPECT_EQ(LastToast(), "box taken");
+    EXPECT_EQ(Sent<net::C2S_OpenActiveBox>().size(), 1U);
+    NightPatrolBounty::openChestPreview = nullptr;
+}
+
+TEST_F(BountyPage, BoxStateArraysShorterOrLongerThanTheBoxesDrawWithoutFault) {
+    LogIn();
+    ShowTasks({TaskRecord(20001, 0, false, false)});
+    struct Case {
+        const char* name;
+        std::vector<int32_t> states;
+    };
+    const std::vector<Case> cases = {{"none", {}}, {"short", {1}}, {"long", {1, 1, 1, 1, 1, 1, 1}}, {"zeros", {0, 0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(Deliver(*std::make_unique<net::S2C_OpenTaskView>(TaskView(100, c.states)))) << c.name;
+        Settle();
+        ASSERT_EQ(Page().taskBoxArray().size(), 4U) << c.name;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& box = *Page().taskBoxArray()[i];
+            const bool openable = i < c.states.size() && c.states[i] == 1;
+            EXPECT_EQ(box.redimage().ActiveSelf(), openable) << c.name << ": box " << i;
+            const_cast<NightPatrolBounty::TaskBox&>(box).OnClickBox(static_cast<int>(i), 0);
+        }
+        const std::size_t asked = std::count_if(c.states.begin(), c.states.begin() + std::min<std::size_t>(c.states.size(), 4),
+                                                [](int32_t v) { return v == 1; });
+        EXPECT_EQ(Sent<net::C2S_OpenActiveBox>().size(), asked) << c.name << ": a box without a state sends nothing";
+        transport.operations.clear();
+        answered = 0;
+    }
 }
 
 }  // namespace
