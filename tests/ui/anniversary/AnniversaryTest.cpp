@@ -124,6 +124,9 @@ protected:
         tables->Table("TwentyEightDaysSignConfig", {{"1", {{"Type", "0"}, {"Num", "10"}}}});
         tables->Table("ForgingConfig", {{"Gun_A", {{"WeaponType", "100"}}}, {"Bottle_Heal", {{"WeaponType", "200"}}}});
         tables->Table("BottleConfig", {{"Bottle_Heal", {{"Name_I2Localize", "Heal"}}}});
+        // The hub's daily task page reads its two labels when the hub is made.
+        tables->Table("BaseI2LocalizeConfig", {{"Activevalue", {{"value1_I2Localize", "Activevalue"}}},
+                                               {"schedule", {{"value1_I2Localize", "schedule"}}}}, true);
         tables->Table("AffixationConfig", {{"ActivitySpecial", {{"FreeEnterNum", "3"}}}}, true);
         tables->Load();
         player::UserDataServices services;
