@@ -164,12 +164,20 @@ void UIDragItem::OnDrag(const engine::PointerEvent& e) {
     if (pointerId == kNoPointer || e.pointerId != pointerId || !rect || !parentCanvas) return;
     const engine::Vector2 p = core::Utils::GetScreenPosToCanvasWorldPos(*parentCanvas, e.position);
     rect->SetPosition(p);
-    if (onDrag) onDrag(p);
+    if (onDrag) {
+        // Called through a copy: a handler may bind the item anew, which replaces this one.
+        const auto drag = onDrag;
+        drag(p);
+    }
 }
 
 void UIDragItem::OnPointerUp(const engine::PointerEvent& e) {
     if (pointerId == kNoPointer || e.pointerId != pointerId || !rect) return;
-    if (onEndDrag) onEndDrag(rect->Position());
+    if (onEndDrag) {
+        // Called through a copy: the drop may refresh the list that binds the item anew.
+        const auto endDrag = onEndDrag;
+        endDrag(rect->Position());
+    }
     rect->anchoredPosition = beginPos;
     // The item followed the pointer: its rectangle goes back at once, not at the next layout
     // pass, so that what reads it this frame sees it home.
