@@ -109,7 +109,7 @@ void SetDayGainIcon(engine::Image& icon, engine::Text& numTxt, int type, int num
 }  // namespace
 
 std::string MonthCardNotification::DateText(int year, int month, int day) {
-    char text[16];
+    char text[40];  // room for any int in each field
     std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
     return text;
 }
