@@ -31,8 +31,11 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Text(std::string_view s) {
-  Bytes out{static_cast<uint8_t>(s.size() >> 8), static_cast<uint8_t>(s.size())};
-  out.insert(out.end(), s.begin(), s.end());
+  Bytes out;
+  out.reserve(s.size() + 2);
+  out.push_back(static_cast<uint8_t>(s.size() >> 8));
+  out.push_back(static_cast<uint8_t>(s.size()));
+  for (const char c : s) out.push_back(static_cast<uint8_t>(c));
   return out;
 }
 
