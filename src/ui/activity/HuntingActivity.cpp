@@ -1,5 +1,7 @@
 #include "ui/activity/HuntingActivity.h"
 
+#include "ui/activity/ReplyLists.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -70,21 +72,8 @@ std::string ListEntry(const config::ConfigList<std::string>& list, int i) {
     return list && i >= 0 && static_cast<std::size_t>(i) < list->size() ? (*list)[static_cast<std::size_t>(i)] : std::string();
 }
 
-std::vector<int> ToInts(const std::optional<std::vector<int32_t>>& list) {
-    return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
-}
-
-template <class T>
-std::string Joined(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (i > 0) out += ";";
-        if constexpr (std::is_same_v<T, int32_t>) out += std::to_string((*list)[i]);
-        else out += (*list)[i].value_or("");
-    }
-    return out;
-}
+using activity::Joined;
+using activity::ToInts;
 
 constexpr int kDailySignEvent = 30011;
 constexpr int kTwentyEightDaysSignEvent = 30019;

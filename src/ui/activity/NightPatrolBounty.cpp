@@ -1,5 +1,7 @@
 #include "ui/activity/NightPatrolBounty.h"
 
+#include "ui/activity/ReplyLists.h"
+
 #include <stdexcept>
 
 #include "config/tables/NewTreasureConfig.h"
@@ -46,21 +48,8 @@ engine::Ref<T> BoxChild(engine::GameObject& go, const char* name) {
     return engine::Ref<T>(part);
 }
 
-std::vector<int> BountyInts(const std::optional<std::vector<int32_t>>& list) {
-    return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
-}
-
-template <class T>
-std::string BountyJoined(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (i > 0) out += ";";
-        if constexpr (std::is_same_v<T, int32_t>) out += std::to_string((*list)[i]);
-        else out += (*list)[i].value_or("");
-    }
-    return out;
-}
+using activity::Joined;
+using activity::ToInts;
 
 void RaiseRefresh() { core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::DailyTask); }
 
@@ -312,9 +301,9 @@ void NightPatrolBounty::OnOpenBoxCallBack(const net::S2C_OpenActiveBox& protocol
     if (owner_.showTaskRedImg) owner_.showTaskRedImg();
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kOpenBoxEvent, nullptr,
-                         {"0", "2", std::to_string(box.boxID), BountyJoined(box.typeArray), BountyJoined(box.configArray),
-                          BountyJoined(box.numArray)});
-    if (owner_.logBoxMaterials) log.LogByMaterialType(BountyInts(box.typeArray), BountyInts(box.numArray), {2, 2, -1, -1});
+                         {"0", "2", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray),
+                          Joined(box.numArray)});
+    if (owner_.logBoxMaterials) log.LogByMaterialType(ToInts(box.typeArray), ToInts(box.numArray), {2, 2, -1, -1});
 }
 
 void NightPatrolBounty::OnTaskRefreh() { UpdateTaskItem(UIUtils::Account().data().dailyTaskDataArray); }
