@@ -11,6 +11,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/match/MatchTalk.h"
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "config/tables/PropertyConfig.h"
@@ -41,6 +42,7 @@
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/hud/UIGame.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
@@ -169,6 +171,43 @@ public:
             if (promotion == nullptr || promotion->AllPromotionItems().empty()) return nullptr;
             return &promotion->GetGotoBtn();
         };
+        // The unlock tours: the hunter ladder and its promotion's upgrade, the NPCs' talk trees,
+        // the HUD's feature buttons and the character window on the first hero.
+        hooks.openHuntingPanel = [&shown] { OpenHunterLadder(shown); };
+        hooks.promotionUpgradeButton = []() -> engine::GameObject* {
+            auto* promotion = ui::UIPanelManager::GetPanel<ui::PromotionNotification>();
+            return promotion != nullptr ? &promotion->upgrade().GetGameObject() : nullptr;
+        };
+        hooks.pressPromotionUpgrade = [] {
+            if (auto* promotion = ui::UIPanelManager::GetPanel<ui::PromotionNotification>()) promotion->GuideClickUpgradeBtn();
+        };
+        hooks.setTalkTree = [](battle::PropertyHolder& npc, const std::string& path) {
+            auto* part = npc.GetGameObject().GetComponent<match::NpcTalkerBehaviour>();
+            if (part == nullptr || part->Talker() == nullptr) {
+                engine::Logger::Error("lobby: " + npc.GetGameObject().Name() + " has no talker for " + path);
+                return;
+            }
+            part->Talker()->SetTalkTree(path);
+        };
+        hooks.updateUnlockItems = [] {
+            if (auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>()) hud->UpdateUnlockItem();
+        };
+        hooks.openCharacterPanel = [&shown](int panel) {
+            try {
+                const auto& roles = player::UserDataManager::Instance().data().roleDataArray;
+                if (roles.empty()) throw std::runtime_error("the account has no hero");
+                ui::RegisterUIComponents();
+                ui::RegisterCommonPopups();
+                ui::RegisterHeroPanels();
+                UseLobbyForHeroPanels();
+                ui::ShowNewCharacterNotification(roles.front(), false, panel, nullptr);
+                shown.guideOpened.emplace_back("NewCharacterNotification");
+            } catch (const std::exception& e) {
+                shown.popupErrors.push_back(std::string("hero window: ") + e.what());
+                engine::Logger::Error("lobby: the hero window did not open: " + std::string(e.what()));
+            }
+        };
+        hooks.hideCharacterPanel = [] { ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NewCharacterNotification); };
         savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
         hooks.openChooseGameType = [&shown] {

@@ -143,5 +143,22 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     EXPECT_TRUE(again.shown.openedGuides.empty());
 }
 
+// A returning account with a hunter rank unlocked since its last visit: the lobby's unlock tour
+// points at the level button, opens the hunter ladder and presses its first flag for the player,
+// then points at the promotion view's upgrade; the run is paused for the tour only.
+TEST_F(NewAccountGuide, ANewHunterUnlockIsIntroducedThroughTheHunterLadder) {
+    player::UserDataManager& store = player::UserDataManager::Instance();
+    store.mutableData().isFinishGuide = true;
+    store.mutableData().newUnlockItem = {21};
+    const LobbyResult lobby = Lobby({}, 600);
+    ASSERT_TRUE(lobby.Played()) << lobby.error;
+    EXPECT_EQ(lobby.shown.openedGuides, (std::vector<std::vector<int>>{{21}}));
+    EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"HuntingNotification", "HuntingNotification"}))
+        << "opened, then its first flag pressed";
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+}
+
 }  // namespace
 }  // namespace app

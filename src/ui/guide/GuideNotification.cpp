@@ -65,12 +65,12 @@ engine::GameObject* LocalCharacterObject() {
     return local ? &local->GetGameObject() : nullptr;
 }
 
-void SetFace(GuideNotification::AliceTalkItem& item, const std::string& sprite) {
+}  // namespace
+
+void GuideNotification::SetFace(AliceTalkItem& item, const std::string& sprite) {
     if (!item.headImage) return;
     if (SpritePtr loaded = SpriteManager::LoadSpriteForce(sprite)) item.headImage->sprite = std::move(loaded);
 }
-
-}  // namespace
 
 GuideNotification* GuideNotification::Instance() { return g_instance; }
 
@@ -233,12 +233,20 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
         case kBigMap:
             flow_ = StartRoutine(BigMapCoroutine());
             break;
-        default:
+        case -4:
+        case -5:
+            // The room and second-level tours keep the overlay for the scene, as theirs would.
             engine::Logger::Warning("GuideNotification: no tour for guide code " + std::to_string(typeArray[0]));
-            // The unlock-item tours end through the queue; the room and second-level tours keep
-            // the overlay for the scene, as theirs would.
-            if (typeArray[0] >= 0) CheckTypeArray();
             break;
+        default: {
+            if (engine::GameObject* camera = world.Find("CameraFollowTra")) {
+                cameraFollowTra_ = camera;
+            } else {
+                cameraFollowTra_ = &world.CreateObject("CameraFollowTra");
+            }
+            flow_ = StartRoutine(UnlockItemCorouine(typeArray));
+            break;
+        }
     }
 }
 
@@ -706,10 +714,15 @@ engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter 
         co_await engine::WaitSeconds{0.5f};
         if (unlocks) {
             Log(kNewGameTalkGuideEvent, {"0", level == 1 ? "1" : "9"});
-            // The unlock-item tours are not part of this overlay: the unlocks show in the lobby.
+            engine::Routine tour = LevelUpUnlockItemCorouine(*row->UnlockItemConfig);
+            co_await std::move(tour);
         }
         co_await engine::WaitSeconds{0.5f};
     } else if (level >= 3) {
+        if (unlocks) {
+            engine::Routine tour = LevelUpUnlockItemCorouine(*row->UnlockItemConfig);
+            co_await std::move(tour);
+        }
         co_await engine::WaitSeconds{0.5f};
         UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
         if (level == 10) Log(kNewGuideLv9RecordEvent, {"0", "3"});

@@ -6,15 +6,16 @@
 // steps or changes the simulation itself.
 //
 // Codes (the first element of Show's array): -1 the first lobby tour (in the lobby scenes), -2 the
-// star tour, -3 the big-map tour (it keeps the overlay to the end of its scene); the other
-// negative codes have no tour here and keep the overlay likewise; any other value lists unlocked
-// items, whose tours are not part of this overlay yet and end at once. A hunter level-up reply
-// starts its tour beside the queue. What the overlay reaches beyond the UI (the game server, the account, other
+// star tour, -3 the big-map tour (it keeps the overlay to the end of its scene); -4 and -5 have no
+// tour here and keep the overlay likewise; any other value lists unlocked items, introduced one by
+// one by the lobby's unlock tour. A hunter level-up reply starts its tour beside the queue, and the
+// items its level unlocks are introduced inside it. What the overlay reaches beyond the UI (the game server, the account, other
 // panels, the camera) goes through GuideHooks; a hook left empty does nothing. An overlay that
 // goes with its scene while it holds the pause lets it go, so no later scene starts paused.
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class RectTransform;
 class Text;
 class Tween;
 }  // namespace engine
+namespace battle {
+class PropertyHolder;
+}
 namespace net {
 class BaseProtocol;
 class S2C_LevelUpHunter;
@@ -69,6 +73,20 @@ struct GuideHooks {
     std::function<void()> openReviewInfo;
     std::function<void()> openReview;
     std::function<void()> showLimitedTimeButton;
+    // The unlock tours: the hunting panel opened (empty: the catalogue's opener), the promotion
+    // panel's upgrade button and its press for the player.
+    std::function<void()> openHuntingPanel;
+    std::function<engine::GameObject*()> promotionUpgradeButton;
+    std::function<void()> pressPromotionUpgrade;
+    // A lobby NPC's talk tree, set at the next simulated tick.
+    std::function<void(battle::PropertyHolder& npc, const std::string& treePath)> setTalkTree;
+    // A lobby trigger's object shown on the mini-map.
+    std::function<void(engine::GameObject& trigger)> showOnMiniMap;
+    // The lobby HUD's feature buttons refreshed after an unlock.
+    std::function<void()> updateUnlockItems;
+    // The character panel on the player's first hero on a tab, and its popup hidden.
+    std::function<void(int panel)> openCharacterPanel;
+    std::function<void()> hideCharacterPanel;
 };
 
 class GuideNotification : public BaseUIPanel {
@@ -136,6 +154,22 @@ public:
     engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);
     engine::Routine LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol);
     engine::Routine FirstAdventureCoroutine();
+    // The lobby's introduction of newly unlocked items, and the one inside the hunter level-up
+    // tour over its level's unlock list.
+    engine::Routine UnlockItemCorouine(std::vector<int> typeArray);
+    engine::Routine LevelUpUnlockItemCorouine(std::vector<int> unlockList);
+
+    // ---- the scene's characters ----
+    // The last live character of that config row id, or null.
+    [[nodiscard]] static battle::PropertyHolder* FindPropertyHolder(const std::string& propertyRowId);
+    // The holder index of the character of that config row id, camp-2 characters left out (cached
+    // for the overlay's scene); 0 when none.
+    [[nodiscard]] int GetHolderIndex(const std::string& npcName);
+    // A character's head-up line, raised for `time` seconds (at least once); the routine lasts
+    // max(time, 3.5) seconds after its delay. isPauseGame has no effect.
+    engine::Routine NPCSpeak(std::string npcName, std::string speakText, bool isPauseGame, float time, float delayTime);
+    // The guide hero's line on finding the card box.
+    engine::Routine InitCardBox();
 
     // ---- state ----
     [[nodiscard]] bool isShowing() const { return isShowing_; }
@@ -175,6 +209,19 @@ private:
     // The lockstep's pause flag, and whether this overlay holds it.
     void PauseGame(bool pause);
     static void SetPanelShown(const char* panel, bool shown);
+    static void SetFace(AliceTalkItem& item, const std::string& sprite);
+    // Unlock tours: a talk line (one term, or several in the list form) in a talk box; the
+    // overlay put above a panel just opened; an NPC's talk tree and a trigger's enabling, both at
+    // the next simulated tick; the walkthrough that follows some unlock codes.
+    engine::Routine TermLines(int box, std::vector<std::string> terms);
+    void GuideToFront();
+    void AtNextTick(std::function<void()> apply);
+    void InstallTalkTree(battle::PropertyHolder& npc, const char* treePath);
+    void EnableTrigger(engine::GameObject& trigger);
+    engine::Routine CameraTo(engine::GameObject& target, float seconds);
+    engine::Routine UnlockWalkthrough(int code);
+    void PrepareUnlockTour();
+    void EndUnlockTour();
 
     engine::Ref<engine::GameObject> maskedObj_, maskObj_, storyImageObj_, friendObj_, fireObj_, enemyObj_, storyObj_, blackBg_,
         noTitleIntroduceObj_, clickMaskObj_, mask2Obj_, mask3Obj_, tasktost_, hinttost_, hinteffect_, movefinger_, pvObj_;
@@ -202,6 +249,7 @@ private:
     std::vector<int> startedFlows_;
     std::uint64_t hideConnection_ = 0;
     bool holdsPause_ = false;
+    std::map<std::string, int> propertyNameIndexDic_;
 };
 
 namespace Popups {

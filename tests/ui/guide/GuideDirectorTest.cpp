@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "../framework/PopupFixture.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "config/tables/PropertyConfig.h"
+#include "core/events/EventDispatcher.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/ChannelIDConfig.h"
 #include "config/tables/NewHunterConfig.h"
@@ -31,6 +35,7 @@
 #include "platform/window/Screenshot.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
@@ -176,7 +181,9 @@ TEST_F(GuideDirector, CodesArrivingDuringAFlowRunOneAfterAnother) {
     Tap();
     world.Frame(0.05);
     EXPECT_EQ(g.startedFlows(), (std::vector<int>{GuideNotification::kStar, GuideNotification::kStar, 7}));
-    EXPECT_FALSE(g.isShowing()) << "an unlock list without its tours ends at once";
+    world.Frame(0.05);
+    EXPECT_FALSE(g.isShowing()) << "an unlock list of codes without tours ends after a frame";
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
     EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
     EXPECT_TRUE(finishUids.empty()) << "only the lobby's tour finishes the guide";
     Settle();
@@ -359,6 +366,171 @@ TEST_F(GuideDirector, TheBigMapTourPausesUntilItsLastTapAndKeepsTheOverlay) {
     EXPECT_TRUE(g.isShowing());
     EXPECT_EQ(g.QueuedArrays(), 1u) << "held for the rest of the scene";
     account.SetPassedBigMap(0);
+}
+
+// The panel the hunting task opens, as the registry knows it.
+class StandInPromotion : public BaseUIPanel {
+public:
+    [[nodiscard]] std::string GetSpecialName() const override { return "PromotionNotification"; }
+};
+
+// Lobby characters by config row id, on a camp's layer.
+battle::PropertyHolder& LobbyCharacter(engine::World& w, const std::string& id, int index, int layer = 8) {
+    engine::GameObject& o = w.CreateObject(id + std::to_string(index));
+    o.SetLayer(layer);
+    auto& h = o.AddComponent<battle::PropertyHolder>();
+    auto row = std::make_shared<config::PropertyConfigRow>();
+    row->ID = id;
+    h.propertyConfigRow = row;
+    h.index = index;
+    h.miniMapShowType = battle::MiniMapShowType::Hide;
+    battle::PropertyManager::Instance().Register(index, h);
+    return h;
+}
+
+// The lobby's unlock tour: each listed code highlights its NPC or object and speaks, then the
+// hunting panel's task and the promotion's upgrade are pressed for the player; an unlisted code is
+// skipped; the run stays paused to the end and the overlay goes back to its queue.
+TEST_F(GuideDirector, TheLobbyUnlockTourIntroducesEachCodeThroughTheHunterPanels) {
+    engine::World& w = world.World();
+    battle::PropertyHolder& water = LobbyCharacter(w, "NPCColdWater", 301);
+    battle::PropertyHolder& stone = LobbyCharacter(w, "NPCLobbyCardStone", 302);
+    engine::GameObject& levelBtn = w.CreateObject("PlayerLevelBtnPos");
+    engine::GameObject& promotionObj = w.CreateObject("Promotion");
+    promotionObj.SetActive(false);
+    promotionObj.AddComponent<StandInPromotion>();
+    engine::GameObject& upgrade = w.CreateObject("UpgradeBtn");
+    int huntingOpened = 0;
+    int upgrades = 0;
+    std::vector<int> tasks;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.openHuntingPanel = [&huntingOpened] { ++huntingOpened; };
+    hooks.pressHuntingTask = [&tasks, &promotionObj](int task) {
+        tasks.push_back(task);
+        promotionObj.SetActive(true);
+    };
+    hooks.promotionUpgradeButton = [&upgrade] { return &upgrade; };
+    hooks.pressPromotionUpgrade = [&upgrades, &promotionObj] {
+        ++upgrades;
+        promotionObj.SetActive(false);
+    };
+    Popups::ShowGuideNotification({14, 99, 21});
+    GuideNotification& g = Overlay();
+    const auto highlighted = [&g] { return g.heightLightObjList.size() == 1 ? g.heightLightObjList[0].Get() : nullptr; };
+
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(highlighted(), &water.GetGameObject());
+    EXPECT_TRUE(g.talkItems()[1].isShow) << "the card box speaks in box 1";
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    EXPECT_TRUE(tasks.empty()) << "only after the tap";
+    Tap();
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(huntingOpened, 1);
+    EXPECT_EQ(tasks, std::vector<int>{0});
+    EXPECT_EQ(highlighted(), &upgrade);
+    Tap();
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(highlighted(), &stone.GetGameObject()) << "the card box goes on to the stone";
+    Tap();
+    // 99 has no tour: the next is the hunter level button.
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(highlighted(), &levelBtn);
+    Tap();
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(tasks, (std::vector<int>{0, 0}));
+    EXPECT_EQ(highlighted(), &upgrade);
+    Tap();
+    for (int i = 0; i < 20; ++i) world.Frame(0.05);
+    Settle();
+    EXPECT_EQ(upgrades, 2);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    EXPECT_FALSE(g.isShowing());
+    EXPECT_FALSE(OverlayShown()) << "an empty queue hides the overlay";
+}
+
+// The hunter level-up tour over its level's unlock list: NPCs shown on the mini-map with their
+// talk trees, lines in their talk box, the lobby buttons refreshed, the character panel opened for
+// the second talent page and hidden after it; unknown codes do nothing.
+TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
+    config::NewHunterConfig::LoadInstance("5$a$Hunter_5$0$x$26;16;99;20$x\n");
+    engine::World& w = world.World();
+    battle::PropertyHolder& forger = LobbyCharacter(w, "NPCForger", 311);
+    engine::GameObject& talentPos = w.CreateObject("SecondTalentPos");
+    std::vector<std::string> trees;
+    std::vector<std::string> calls;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.setTalkTree = [&trees](battle::PropertyHolder& npc, const std::string& path) {
+        trees.push_back(npc.propertyConfigRow->ID + " " + path);
+    };
+    hooks.updateUnlockItems = [&calls] { calls.push_back("buttons"); };
+    hooks.openCharacterPanel = [&calls](int panel) { calls.push_back("character " + std::to_string(panel)); };
+    hooks.hideCharacterPanel = [&calls] { calls.push_back("hide character"); };
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    net::S2C_LevelUpHunter up;
+    up.curHunterLevel = 5;
+    g.Show(up);
+    const auto highlighted = [&g] { return g.heightLightObjList.size() == 1 ? g.heightLightObjList[0].Get() : nullptr; };
+    for (int line = 0; line < 3; ++line) {
+        ASSERT_TRUE(UntilTapAwaited()) << "forger line " << line;
+        EXPECT_EQ(highlighted(), &forger.GetGameObject());
+        EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+        Tap();
+    }
+    EXPECT_EQ(forger.miniMapShowType, battle::MiniMapShowType::AlwaysShow);
+    EXPECT_EQ(trees, std::vector<std::string>{"NPCForger Assets.Resources.AITree.TalkTree.LobbyTalk.ForgerTalk.asset"});
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_TRUE(UntilTapAwaited()) << "talent line " << line;
+        EXPECT_EQ(highlighted(), &talentPos);
+        Tap();
+    }
+    for (int i = 0; i < 40; ++i) world.Frame(0.05);
+    EXPECT_EQ(calls, (std::vector<std::string>{"buttons", "character 1", "hide character"}));
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    for (const auto& item : g.talkItems()) EXPECT_FALSE(item.isShow);
+    config::NewHunterConfig::LoadInstance("");
+}
+
+// A character's line goes to the holder of its id, camp-2 characters left out; a short line is
+// raised once and lasts 3.5 s, a long one is raised every frame until 3.5 s before its end.
+TEST_F(GuideDirector, ACharactersLineGoesToItsHolderForItsTime) {
+    engine::World& w = world.World();
+    LobbyCharacter(w, "NPCSpeaker", 321, 8);
+    LobbyCharacter(w, "NPCSpeaker", 322, 10);
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    EXPECT_EQ(g.GetHolderIndex("NPCSpeaker"), 321);
+    EXPECT_EQ(g.GetHolderIndex("NoSuchNpc"), 0);
+    EXPECT_EQ(GuideNotification::FindPropertyHolder("NPCSpeaker")->index, 322) << "the last of that id, any camp";
+    struct Case {
+        float time;
+        int minRaises, maxRaises;
+        float lasts;
+    };
+    for (const Case c : {Case{0.0f, 1, 1, 3.5f}, Case{10.0f, 120, 140, 10.0f}}) {
+        int raises = 0;
+        auto handle = core::EventDispatcher::Instance().AddListener<std::string, bool>(
+            "GameEventOnSpeak321", [&raises](const std::string&, const bool&) { ++raises; });
+        bool done = false;
+        auto speak = [&]() -> engine::Routine {
+            engine::Routine line = g.NPCSpeak("NPCSpeaker", "台词", false, c.time, 0.0f);
+            co_await std::move(line);
+            done = true;
+        };
+        g.StartRoutine(speak());
+        float elapsed = 0;
+        while (!done && elapsed < 20.0f) {
+            world.Frame(0.05);
+            elapsed += 0.05f;
+        }
+        core::EventDispatcher::Instance().RemoveListener("GameEventOnSpeak321", handle);
+        EXPECT_TRUE(done) << c.time;
+        EXPECT_GE(raises, c.minRaises) << c.time;
+        EXPECT_LE(raises, c.maxRaises) << c.time;
+        EXPECT_NEAR(elapsed, c.lasts, 0.11f) << c.time;
+    }
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
