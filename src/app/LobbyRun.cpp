@@ -43,6 +43,7 @@
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hud/UIGame.h"
+#include "ui/tours/UnlockWalkthroughs.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
@@ -208,6 +209,7 @@ public:
             }
         };
         hooks.hideCharacterPanel = [] { ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NewCharacterNotification); };
+        hooks.unlockWalkthrough = ui::tours::UnlockWalkthrough;
         savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
         hooks.openChooseGameType = [&shown] {

@@ -31,6 +31,8 @@ public:
     void OnClickClose();
     void Onshake();
     [[nodiscard]] int ViewCount() const { return static_cast<int>(views_.size()); }
+    // A tab's object (the guide points at it), null past the tabs.
+    [[nodiscard]] engine::GameObject* tab(std::size_t i) const { return i < tabs_.size() ? tabs_[i].go.Get() : nullptr; }
 
 protected:
     void Awake() override;
@@ -74,6 +76,9 @@ public:
     [[nodiscard]] std::vector<int> PlateIds() const;
     [[nodiscard]] int SelectedId() const { return selectedId_; }
     [[nodiscard]] int SplitCount() const { return tempcurFactorNum_; }
+    // The guide's walkthrough points at these.
+    [[nodiscard]] engine::GameObject* firstPlate() const { return plates_.empty() ? nullptr : plates_.front().go.Get(); }
+    [[nodiscard]] engine::GameObject* decomposeBtn() const { return decompose_ ? &decompose_->GetGameObject() : nullptr; }
 
 protected:
     void Awake() override;
@@ -200,6 +205,7 @@ public:
     [[nodiscard]] int curFactorNum() const { return curFactorNum_; }
     [[nodiscard]] int needfactorfragment() const { return need_; }
     [[nodiscard]] bool PrimeEnabled() const { return raycast_; }
+    [[nodiscard]] engine::GameObject* primeBtn() const { return prime_ ? &prime_->GetGameObject() : nullptr; }
     [[nodiscard]] std::size_t RunningTimers() const { return timers_.Running(); }
 
 protected:

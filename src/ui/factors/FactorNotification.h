@@ -54,6 +54,9 @@ public:
     void SelectSlot(int slot);
 
     [[nodiscard]] bool Isprompt() const { return isPrompt_; }
+    // The guide's walkthrough points at these.
+    [[nodiscard]] engine::GameObject* fixedBrilliance(std::size_t i) const { return i < fixedCells_.size() ? fixedCells_[i].Get() : nullptr; }
+    [[nodiscard]] engine::GameObject* nightmareBg() const { return nightmare_.Get(); }
     [[nodiscard]] int userAstrolabeLevel() const;
     [[nodiscard]] std::vector<int> InstalledIds() const;
     // Inventory stacks in order: id and count.

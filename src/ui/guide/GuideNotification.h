@@ -45,6 +45,8 @@ class S2C_LevelUpHunter;
 
 namespace ui {
 
+class GuideNotification;
+
 struct GuideHooks {
     // Requests to the game server (the guide's end); dropped when empty.
     std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
@@ -87,6 +89,9 @@ struct GuideHooks {
     // The character panel on the player's first hero on a tab, and its popup hidden.
     std::function<void(int panel)> openCharacterPanel;
     std::function<void()> hideCharacterPanel;
+    // The walkthrough of a feature panel that follows some codes of the level-up tour (empty:
+    // none; the tour goes on with its next code).
+    std::function<engine::Routine(GuideNotification& overlay, int code)> unlockWalkthrough;
 };
 
 class GuideNotification : public BaseUIPanel {
@@ -171,6 +176,28 @@ public:
     // The guide hero's line on finding the card box.
     engine::Routine InitCardBox();
 
+    // ---- for the walkthroughs of feature panels ----
+    // Talk lines in a box (texts translated already; several: the list form), a finger line, an
+    // effect line (showEffect false: a plain one), each waiting for its tap.
+    engine::Routine Lines(int box, std::vector<std::string> texts);
+    engine::Routine FingerLine(int box, std::string text);
+    engine::Routine EffectLine(int box, std::string text, bool showEffect);
+    // The highlight targets become the object alone (null: none).
+    void Highlight(engine::GameObject* target);
+    // A talk box's head picture.
+    void Face(int box, const std::string& sprite) { SetFace(TalkItem(box), sprite); }
+    // The overlay above a panel just opened.
+    void GuideToFront();
+    void HideHighlightEffect();
+    void ShowClickBlocker();
+    void ShowMovingFinger(bool shown);
+    // Analytics of a guide step: the event with "0" and the step number.
+    void LogStep(int event, int step);
+    // An NPC's talk tree, set at the next simulated tick.
+    void InstallTalkTree(battle::PropertyHolder& npc, const char* treePath);
+    // Ends the level-up tour after the running walkthrough (its end steps still run).
+    void StopUnlockTour() { unlockTourStopped_ = true; }
+
     // ---- state ----
     [[nodiscard]] bool isShowing() const { return isShowing_; }
     [[nodiscard]] std::size_t QueuedArrays() const { return unshowTypeArrayQueue_.size(); }
@@ -210,13 +237,9 @@ private:
     void PauseGame(bool pause);
     static void SetPanelShown(const char* panel, bool shown);
     static void SetFace(AliceTalkItem& item, const std::string& sprite);
-    // Unlock tours: a talk line (one term, or several in the list form) in a talk box; the
-    // overlay put above a panel just opened; an NPC's talk tree and a trigger's enabling, both at
-    // the next simulated tick; the walkthrough that follows some unlock codes.
-    engine::Routine TermLines(int box, std::vector<std::string> terms);
-    void GuideToFront();
+    // Unlock tours: a trigger's enabling at the next simulated tick; the walkthrough that follows
+    // some unlock codes.
     void AtNextTick(std::function<void()> apply);
-    void InstallTalkTree(battle::PropertyHolder& npc, const char* treePath);
     void EnableTrigger(engine::GameObject& trigger);
     engine::Routine CameraTo(engine::GameObject& target, float seconds);
     engine::Routine UnlockWalkthrough(int code);
@@ -250,6 +273,7 @@ private:
     std::uint64_t hideConnection_ = 0;
     bool holdsPause_ = false;
     std::map<std::string, int> propertyNameIndexDic_;
+    bool unlockTourStopped_ = false;
 };
 
 namespace Popups {

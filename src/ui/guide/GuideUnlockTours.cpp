@@ -127,7 +127,7 @@ engine::Routine GuideNotification::InitCardBox() {
     co_await std::move(line);
 }
 
-engine::Routine GuideNotification::TermLines(int box, std::vector<std::string> terms) {
+engine::Routine GuideNotification::Lines(int box, std::vector<std::string> terms) {
     if (terms.size() == 1) {
         engine::Routine one = ShowHeightLightCoroutine(box, std::move(terms[0]), {}, false, nullptr, true);
         co_await std::move(one);
@@ -137,7 +137,32 @@ engine::Routine GuideNotification::TermLines(int box, std::vector<std::string> t
     }
 }
 
+engine::Routine GuideNotification::FingerLine(int box, std::string text) {
+    engine::Routine line = ShowHeightLightCoroutine(box, std::move(text), {}, true, nullptr, true);
+    co_await std::move(line);
+}
+
+engine::Routine GuideNotification::EffectLine(int box, std::string text, bool showEffect) {
+    engine::Routine line = ShowEffectHeightLightCoroutine(box, std::move(text), {}, showEffect, nullptr, true);
+    co_await std::move(line);
+}
+
+void GuideNotification::Highlight(engine::GameObject* target) {
+    heightLightObjList.clear();
+    if (target != nullptr) heightLightObjList.emplace_back(target);
+}
+
 void GuideNotification::GuideToFront() { GetGameObject().SetAsLastSibling(); }
+
+void GuideNotification::HideHighlightEffect() { effectRect_->GetGameObject().SetActive(false); }
+
+void GuideNotification::ShowClickBlocker() { clickMaskObj_->SetActive(true); }
+
+void GuideNotification::ShowMovingFinger(bool shown) {
+    if (movefinger_) movefinger_->SetActive(shown);
+}
+
+void GuideNotification::LogStep(int event, int step) { Log(event, {"0", std::to_string(step)}); }
 
 void GuideNotification::AtNextTick(std::function<void()> apply) {
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
@@ -219,14 +244,13 @@ engine::Routine GuideNotification::UnlockItemCorouine(std::vector<int> typeArray
                                   std::to_string(code));
             continue;
         }
-        heightLightObjList.clear();
-        heightLightObjList.emplace_back(target);
+        Highlight(target);
         if (step->face != nullptr) SetFace(TalkItem(step->box), step->face);
         if (step->camera) {
             engine::Routine move = CameraTo(*target, 2.0f);
             co_await std::move(move);
         }
-        engine::Routine lines = TermLines(step->box, Translated(step->terms));
+        engine::Routine lines = Lines(step->box, Translated(step->terms));
         co_await std::move(lines);
 
         if (!canClick_) {
@@ -267,7 +291,7 @@ engine::Routine GuideNotification::UnlockItemCorouine(std::vector<int> typeArray
                 engine::Routine move = CameraTo(stone->GetGameObject(), 1.0f);
                 co_await std::move(move);
             }
-            engine::Routine stoneLine = TermLines(0, {core::Utils::GetTranslationSafely("石碑好像有动静，快去看看")});
+            engine::Routine stoneLine = Lines(0, {core::Utils::GetTranslationSafely("石碑好像有动静，快去看看")});
             co_await std::move(stoneLine);
         }
     }
@@ -301,7 +325,9 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
         EnableTrigger(*obj);
         return obj;
     };
+    unlockTourStopped_ = false;
     for (const int code : unlockList) {
+        if (unlockTourStopped_) break;
         engine::GameObject* target = nullptr;
         std::vector<const char*> terms;
         int box = 0;
@@ -443,19 +469,18 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
             }
             continue;
         }
-        heightLightObjList.clear();
-        heightLightObjList.emplace_back(target);
+        Highlight(target);
         if (camera) {
             engine::Routine move = CameraTo(*target, 2.0f);
             co_await std::move(move);
         }
         if (!terms.empty()) {
-            engine::Routine lines = TermLines(box, Translated(terms));
+            engine::Routine lines = Lines(box, Translated(terms));
             co_await std::move(lines);
         }
         if (code == 1) {
             SetFace(TalkItem(1), "CommonUI/headBig_Kate");
-            engine::Routine more = TermLines(1, {core::Utils::GetTranslationSafely("AchievementGuideTalk2")});
+            engine::Routine more = Lines(1, {core::Utils::GetTranslationSafely("AchievementGuideTalk2")});
             co_await std::move(more);
         } else if (code == 20) {
             if (Hooks().hideCharacterPanel) Hooks().hideCharacterPanel();
@@ -469,8 +494,12 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
 }
 
 engine::Routine GuideNotification::UnlockWalkthrough(int code) {
-    engine::Logger::Warning("GuideNotification: no walkthrough for unlock code " + std::to_string(code));
-    co_return;
+    if (!Hooks().unlockWalkthrough) {
+        engine::Logger::Warning("GuideNotification: no walkthrough for unlock code " + std::to_string(code));
+        co_return;
+    }
+    engine::Routine walk = Hooks().unlockWalkthrough(*this, code);
+    co_await std::move(walk);
 }
 
 }  // namespace ui

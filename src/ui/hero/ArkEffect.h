@@ -112,6 +112,9 @@ public:
     [[nodiscard]] int clickBodyIndex() const { return clickBodyIndex_; }
     [[nodiscard]] int shipClickIndex() const { return shipClickIndex_; }
     [[nodiscard]] int clickIndex() const { return clickIndex_; }
+    // The guide's walkthrough points at these.
+    [[nodiscard]] engine::GameObject* previewBtn() const { return previewBtn_ ? &previewBtn_->GetGameObject() : nullptr; }
+    [[nodiscard]] engine::GameObject* previewEquipBtn() const { return previewEquipBtn_ ? &previewEquipBtn_->GetGameObject() : nullptr; }
     [[nodiscard]] const std::vector<std::unique_ptr<ShipItem>>& shipItemArray() const { return shipItemArray_; }
     [[nodiscard]] const std::vector<std::unique_ptr<EffectItem>>& EffectItemArray() const { return effectItems_; }
 

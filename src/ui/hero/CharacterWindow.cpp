@@ -231,6 +231,13 @@ StrengthenSubPanel* NewCharacterNotification::strengthen() const {
     return characterObj_ ? characterObj_->GetComponent<StrengthenSubPanel>() : nullptr;
 }
 
+engine::GameObject* NewCharacterNotification::tapBtn(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= tapBtnArray_.size() || !tapBtnArray_[static_cast<std::size_t>(index)]) return nullptr;
+    return &tapBtnArray_[static_cast<std::size_t>(index)]->GetGameObject();
+}
+
+engine::GameObject* NewCharacterNotification::closeBtn() const { return closeBtn_ ? &closeBtn_->GetGameObject() : nullptr; }
+
 void ShowNewCharacterNotification(player::RolePtr myRoledata, bool isEditor, int showPanel, std::function<void()> onClose) {
     UINotificationUtil::Open<NewCharacterNotification>(UINotificationUtil::NewCharacterNotification, std::move(myRoledata),
                                                        isEditor, showPanel, std::move(onClose));

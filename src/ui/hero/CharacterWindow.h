@@ -68,6 +68,10 @@ public:
     [[nodiscard]] bool isEditor() const { return isEditor_; }
     [[nodiscard]] int curTapIndex() const { return curTapIndex_; }
     [[nodiscard]] StrengthenSubPanel* strengthen() const;
+    // The guide's walkthrough points at these.
+    [[nodiscard]] engine::GameObject* tapBtn(int index) const;
+    [[nodiscard]] engine::GameObject* talentObj() const { return talentObj_.Get(); }
+    [[nodiscard]] engine::GameObject* closeBtn() const;
 
     // Handlers the tabs add; run on close.
     std::vector<std::function<void()>> onCloseBtnClick;
@@ -195,6 +199,7 @@ public:
     [[nodiscard]] bool isEditor() const;
     [[nodiscard]] int curSkin() const { return curSkin_; }
     [[nodiscard]] int heroIndex() const;
+    [[nodiscard]] engine::GameObject* starLevelUpBtnObj() const { return starLevelUpBtnObj_.Get(); }
     [[nodiscard]] PropertyView& propertyView(int i) const { return *propertyViewArray_.at(static_cast<std::size_t>(i)); }
     [[nodiscard]] const std::vector<CharacterItem>& characterItems() const { return characterItemList_; }
     // Skin counts by hero index, built once per process.

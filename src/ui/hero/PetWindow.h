@@ -49,6 +49,10 @@ public:
     [[nodiscard]] int GetPetDataIndex(const player::MyPetData& data) const;
     [[nodiscard]] std::vector<pet::PetItem*> GetPetItem() const;
     [[nodiscard]] std::vector<engine::GameObject*> GetSkillItemList() const;
+    // The guide's walkthrough points at these (null when the template lacks them).
+    [[nodiscard]] engine::GameObject* carryBtn() const { return carryBtn_ ? &carryBtn_->GetGameObject() : nullptr; }
+    [[nodiscard]] engine::GameObject* equipBtn() const { return equipBtn_ ? &equipBtn_->GetGameObject() : nullptr; }
+    [[nodiscard]] engine::GameObject* classGroup(std::size_t i) const { return i < classGroup_.size() ? classGroup_[i].Get() : nullptr; }
 
     void OnGetBtnClick();
     void OnBakeBtnClick();

@@ -99,6 +99,8 @@ public:
     void Show(player::PetPtr data);
     void GetClickIndex(int type) { clickIndex_ = type; }
     void OnCloseBtnClick();
+    // The guide's walkthrough points at the first.
+    [[nodiscard]] engine::GameObject* clone(std::size_t i) const { return i < cloneList_.size() ? cloneList_[i].Get() : nullptr; }
     void OnModeBtnClick(int index);
     void GetJewelList(int index);
     void OnDropDown(int index);

@@ -1148,6 +1148,10 @@ void S::OnClickTalentpageBtn() {
 
 void S::OnGuideClickTalentpageBtn() { OnClickTalentpageBtn(); }
 
+engine::GameObject* S::uptalentpageBtn() const { return uptalentpageBtn_ ? &uptalentpageBtn_->GetGameObject() : nullptr; }
+engine::GameObject* S::addBtn() const { return addBtn_ ? &addBtn_->GetGameObject() : nullptr; }
+engine::GameObject* S::upgradeBtn() const { return upgradeBtn_ ? &upgradeBtn_->GetGameObject() : nullptr; }
+
 bool S::GetIsSendMessage() const {
     for (std::size_t i = 0; i < MoneyTypeList_.size() && i < MoneyNumList_.size(); ++i) {
         if (!UIUtils::Account().IsMoneyEnough(MoneyTypeList_[i], MoneyNumList_[i])) {

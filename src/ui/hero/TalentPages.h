@@ -145,6 +145,10 @@ public:
     [[nodiscard]] bool isEditor() const;
     [[nodiscard]] const std::shared_ptr<player::MyRoleData>& temproledata() const { return temproledata_; }
     [[nodiscard]] int curPageIndex() const { return curPageIndex_; }
+    // The guide's walkthrough points at these.
+    [[nodiscard]] engine::GameObject* uptalentpageBtn() const;
+    [[nodiscard]] engine::GameObject* addBtn() const;
+    [[nodiscard]] engine::GameObject* upgradeBtn() const;
     [[nodiscard]] int curTalentIndex() const { return curTalentIndex_; }
     [[nodiscard]] int CanLevelUpTotalTalentNum() const { return CanLevelUpTotalTalentNum_; }
     [[nodiscard]] int Totaltalent() const { return Totaltalent_; }

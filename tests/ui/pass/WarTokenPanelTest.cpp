@@ -32,7 +32,11 @@
 #include "startup/sdk/QVSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/common/CommonFixture.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/tours/UnlockWalkthroughs.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/RectTransform.h"
@@ -490,6 +494,48 @@ TEST_F(WarTokenPanelTest, ALevelPreviewWithThePassListsGoldPaidThenGoldFreeThenT
     Settle();
     EXPECT_EQ(Levels().GetShowRewardCount(6).size(), 3u) << "without the pass, the free rewards only";
     EXPECT_EQ(Levels().GetShowRewardCount(9).size(), 3u) << "nothing past the season's rows";
+}
+
+// The guide's walkthrough of the pass (the hunting trial's unlock): it opens the pass, speaks, then
+// points at the first level row, the buy-level button and the level-up button, one per tap.
+TEST_F(WarTokenPanelTest, TheGuidesWalkthroughOpensThePassAndPointsAtItsThreeControls) {
+    RegisterGuidePanels();
+    store->mutableData().wartokenData = std::make_shared<net::S2C_WartokenView>(ServerPass());
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    bool done = false;
+    auto walk = [&]() -> engine::Routine {
+        engine::Routine w = tours::UnlockWalkthrough(g, 31);
+        co_await std::move(w);
+        done = true;
+    };
+    g.StartRoutine(walk());
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 200 && !g.canClick() && !done; ++i) {
+            Pump();
+            Run(0.1f);
+        }
+        return g.canClick();
+    };
+    const auto tap = [&] {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        world.Frame(0.05);
+        engine::Input::SetTouches({});
+    };
+    ASSERT_TRUE(awaitTap());
+    EXPECT_TRUE(Pass().isShow()) << "opened by the walkthrough";
+    EXPECT_TRUE(g.heightLightObjList.empty());
+    tap();
+    const auto expected = Pass().GetHeightLightItem();
+    for (engine::GameObject* target : expected) {
+        ASSERT_TRUE(awaitTap());
+        ASSERT_EQ(g.heightLightObjList.size(), 1u);
+        EXPECT_EQ(g.heightLightObjList[0].Get(), target);
+        EXPECT_TRUE(g.talkItems()[2].isShow);
+        tap();
+    }
+    for (int i = 0; i < 20 && !done; ++i) Run(0.1f);
+    EXPECT_TRUE(done);
 }
 
 }  // namespace

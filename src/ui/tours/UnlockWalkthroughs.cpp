@@ -1,0 +1,569 @@
+#include "ui/tours/UnlockWalkthroughs.h"
+
+#include <array>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/characters/PropertyHolder.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
+#include "player/store/UserDataManager.h"
+#include "ui/cards/CardCollection.h"
+#include "ui/cards/CardDetailBox.h"
+#include "ui/cards/CardViews.h"
+#include "ui/cards/DeckEditor.h"
+#include "ui/cards/Summon.h"
+#include "ui/factors/FactorBackpack.h"
+#include "ui/factors/FactorNotification.h"
+#include "ui/factors/RegisterFactors.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/hero/ArkEffect.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/PetItemViews.h"
+#include "ui/hero/PetWindow.h"
+#include "ui/hero/RegisterHero.h"
+#include "ui/hero/SigilEquip.h"
+#include "ui/hero/SigilExtract.h"
+#include "ui/hero/TalentPages.h"
+#include "ui/pass/WarToken.h"
+
+namespace ui::tours {
+namespace {
+
+using namespace ui::cards;
+
+constexpr int kNewGameTalkGuideEvent = GuideNotification::kNewGameTalkGuideEvent;
+constexpr int kNewGuideLv8RecordEvent = 40012;
+constexpr int kNewGuideLv9RecordEvent = GuideNotification::kNewGuideLv9RecordEvent;
+constexpr const char* kColdWaterFace = "GuideNotification/headBig_ColdWater";
+constexpr const char* kCardStoneTree = "Assets.Resources.AITree.TalkTree.LobbyTalk.NewCardPackageShopTalk.asset";
+
+std::string T(const char* term) { return core::Utils::GetTranslationSafely(term); }
+
+// One line in a box; several terms are said one after another.
+engine::Routine Say(GuideNotification& g, int box, const char* term) {
+    engine::Routine line = g.Lines(box, {T(term)});
+    co_await std::move(line);
+}
+
+engine::Routine Effect(GuideNotification& g, int box, const char* term, bool showEffect = true) {
+    engine::Routine line = g.EffectLine(box, T(term), showEffect);
+    co_await std::move(line);
+}
+
+engine::Routine Finger(GuideNotification& g, int box, const char* term) {
+    engine::Routine line = g.FingerLine(box, T(term));
+    co_await std::move(line);
+}
+
+// The registered panel, or null with the walkthrough's error logged.
+template <class P>
+P* Take(const char* what) {
+    P* panel = UIPanelManager::GetPanel<P>();
+    if (panel == nullptr) engine::Logger::Error(std::string("guide walkthrough: no ") + what + " panel");
+    return panel;
+}
+
+// When the panel's object is active: a short wait and the overlay above it.
+engine::Routine ToFrontOf(GuideNotification& g, const BaseUIPanel* panel, float wait) {
+    if (panel == nullptr || !panel->GetGameObject().ActiveInHierarchy()) co_return;
+    co_await engine::WaitSeconds{wait};
+    g.GuideToFront();
+}
+
+engine::GameObject* ObjectOf(const engine::Component* c) { return c ? &c->GetGameObject() : nullptr; }
+
+engine::Routine StrengthenAndTalent(GuideNotification& g) {
+    if (!g.canClick()) {
+        if (GuideNotification::Hooks().openCharacterPanel) GuideNotification::Hooks().openCharacterPanel(0);
+    }
+    auto* window = Take<NewCharacterNotification>("character");
+    if (window == nullptr) co_return;
+    StrengthenSubPanel* strengthen = window->strengthen();
+    if (strengthen == nullptr) {
+        engine::Logger::Error("guide walkthrough: the character window has no strengthen tab");
+        co_return;
+    }
+    {
+        engine::Routine front = ToFrontOf(g, window, 0.2f);
+        co_await std::move(front);
+    }
+    strengthen->GuideShowStrengInfo(false);
+    window->GuideShowInfo(false);
+    g.Highlight(strengthen->starLevelUpBtnObj());
+    {
+        engine::Routine line = Effect(g, 1, "hunterGuide_008");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) strengthen->GuideStartLevelUpBtnClick();
+    co_await engine::WaitSeconds{0.5f};
+    co_await engine::WaitSeconds{0.5f};
+    g.Highlight(window->tapBtn(1));
+    {
+        engine::Routine line = Effect(g, 2, "hunterGuide_013");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) window->OnTapBtnClick(1, true);
+    auto* talent = window->talentObj() ? window->talentObj()->GetComponent<TalentSubPanel>() : nullptr;
+    if (talent == nullptr) {
+        engine::Logger::Error("guide walkthrough: the character window has no talent tab");
+        co_return;
+    }
+    g.Highlight(talent->uptalentpageBtn());
+    {
+        engine::Routine line = Effect(g, 2, "hunterGuide_014");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        talent->OnGuideClickTalentpageBtn();
+        co_await engine::WaitSeconds{0.5f};
+    }
+    g.Highlight(talent->addBtn());
+    {
+        engine::Routine line = Effect(g, 2, "hunterGuide_018");
+        co_await std::move(line);
+    }
+    // Pressed whatever the tap flag says.
+    talent->OnClickAddBtn();
+    g.Highlight(talent->upgradeBtn());
+    {
+        engine::Routine line = Effect(g, 2, "hunterGuide_019");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        talent->OnUpGradeBtnClick();
+        co_await engine::WaitSeconds{0.2f};
+        g.HideHighlightEffect();
+    }
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Effect(g, 2, "hunterGuide_020", false);
+        co_await std::move(line);
+    }
+    g.Highlight(window->closeBtn());
+    if (!g.canClick()) {
+        window->GuideShowInfo(true);
+        strengthen->GuideShowStrengInfo(true);
+        window->GuideAutoClickClose();
+    }
+    g.TalkItem(2).Hide(true);
+    g.LogStep(kNewGameTalkGuideEvent, 10);
+}
+
+engine::Routine CardBox(GuideNotification& g) {
+    RegisterCardPanels();
+    RegisterCardCollectionPanels();
+    g.Face(0, kColdWaterFace);
+    {
+        engine::Routine line = Say(g, 0, "ColdGuideTalk003");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        ShowSummonCardNotification();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+    }
+    g.ShowClickBlocker();
+    auto* summon = Take<SummonCardNotification>("summon");
+    if (summon == nullptr) co_return;
+    g.Face(2, kColdWaterFace);
+    g.Highlight(&summon->GetTenBtn());
+    {
+        engine::Routine line = Effect(g, 2, "ColdGuideTalk004");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        summon->GuideOnClickTenBtn();
+        g.LogStep(kNewGameTalkGuideEvent, 2);
+    }
+    co_await engine::WaitSeconds{0.5f};
+    const auto poolShown = [] {
+        const auto* pool = UIPanelManager::GetPanel<SummonCardpoolNotification>();
+        return pool != nullptr && pool->isShow();
+    };
+    co_await engine::WaitUntil{[&poolShown] { return !poolShown(); }};
+    co_await engine::WaitSeconds{0.5f};
+    if (UIPanelManager::GetPanel<SummonCardpoolNotification>() == nullptr) {
+        // The ten-draw never showed its cards (refused, or no reply): the tour ends here.
+        engine::Logger::Error("guide walkthrough: the card pool did not show after the ten-draw");
+        g.StopUnlockTour();
+        co_return;
+    }
+    co_await engine::WaitUntil{[&poolShown] { return !poolShown(); }};
+    UINotificationUtil::HideNotification(UINotificationUtil::SummonCardNotification);
+    g.HideHighlightEffect();
+    g.Face(1, kColdWaterFace);
+    {
+        engine::Routine line = Say(g, 1, "CaedGuide_000");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        UINotificationUtil::ShowNewCardPackageNotification();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+        g.LogStep(kNewGameTalkGuideEvent, 3);
+    }
+    auto* collection = Take<NewCardPackageNotification>("card collection");
+    if (collection == nullptr) co_return;
+    auto* editor = collection->editorModeObj() ? collection->editorModeObj()->GetComponent<NewCardPackageEditorSubPanel>() : nullptr;
+    auto* strip = collection->myPageObj() ? collection->myPageObj()->GetComponent<ScrollPanel>() : nullptr;
+    if (editor == nullptr || strip == nullptr || strip->Scrolls().empty()) {
+        engine::Logger::Error("guide walkthrough: the card collection has no editor or no deck page");
+        co_return;
+    }
+    Scroll& firstPage = *strip->Scrolls().front();
+    g.Highlight(firstPage.go.Get());
+    {
+        engine::Routine line = Say(g, 2, "CaedGuide_007");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) firstPage.OnEditBtnClick();
+    g.Highlight(collection->TempObj());
+    {
+        engine::Routine line = Finger(g, 1, "CaedGuide_002");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        collection->OnClickCardItem();
+        co_await engine::WaitSeconds{0.5f};
+        g.GuideToFront();
+        g.LogStep(kNewGameTalkGuideEvent, 4);
+    }
+    auto* box = Take<NewCardBoxNotification>("card box");
+    if (box == nullptr) co_return;
+    g.Highlight(box->GuideGetAddCardBtn());
+    {
+        engine::Routine line = Say(g, 2, "CaedGuide_003");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        collection->GetShowCard();
+        co_await engine::WaitSeconds{0.5f};
+        box->OnClickCloseBtn();
+        g.LogStep(kNewGameTalkGuideEvent, 5);
+    }
+    co_await engine::WaitSeconds{0.5f};
+    g.Highlight(editor->finishBtn());
+    {
+        engine::Routine first = Say(g, 2, "CaedGuide_004");
+        co_await std::move(first);
+        engine::Routine second = Say(g, 2, "CaedGuide_005");
+        co_await std::move(second);
+    }
+    if (!g.canClick()) {
+        editor->OnFinishBtnClick();
+        g.LogStep(kNewGameTalkGuideEvent, 6);
+    }
+    collection->OnClickClose();
+    g.TalkItem(2).Hide(true);
+    if (battle::PropertyHolder* stone = GuideNotification::FindPropertyHolder("NPCLobbyCardStone")) {
+        stone->miniMapShowType = battle::MiniMapShowType::AlwaysShow;
+        g.InstallTalkTree(*stone, kCardStoneTree);
+    }
+}
+
+engine::Routine Factors(GuideNotification& g) {
+    RegisterFactorPanels();
+    battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCLobbyFactor");
+    g.Highlight(npc ? &npc->GetGameObject() : nullptr);
+    {
+        engine::Routine line = Say(g, 1, "FactorGuider_000");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        UINotificationUtil::ShowFactorBackpackNotification();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+    }
+    auto* backpack = Take<FactorBackpackNotification>("factor backpack");
+    if (backpack == nullptr) co_return;
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Say(g, 1, "FactorGuider_001");
+        co_await std::move(line);
+    }
+    auto* bag = Take<BackpackView>("factor bag");
+    if (bag == nullptr) co_return;
+    co_await engine::WaitSeconds{0.5f};
+    g.Highlight(bag->firstPlate());
+    {
+        engine::Routine line = Effect(g, 1, "FactorGuider_003");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) bag->OnGuideCilckAddBtn();
+    g.Highlight(bag->decomposeBtn());
+    {
+        engine::Routine line = Effect(g, 0, "FactorGuider_004");
+        co_await std::move(line);
+    }
+    g.Highlight(backpack->tab(1));
+    {
+        engine::Routine line = Effect(g, 1, "FactorGuider_005");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) backpack->OnClickBtn(1);
+    auto* astrolabe = Take<AstrolabeView>("astrolabe");
+    if (astrolabe == nullptr) co_return;
+    g.Highlight(astrolabe->primeBtn());
+    {
+        engine::Routine line = Effect(g, 1, "FactorGuider_006");
+        co_await std::move(line);
+    }
+    g.Highlight(backpack->tab(3));
+    {
+        engine::Routine line = Effect(g, 1, "FactorGuider_008");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        co_await engine::WaitSeconds{0.2f};
+        g.HideHighlightEffect();
+        backpack->OnClickClose();
+        Popups::ShowFactorNotification(false);
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+    }
+    auto* factors = Take<FactorNotification>("factor");
+    if (factors == nullptr) co_return;
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Effect(g, 0, "FactorGuider_010", false);
+        co_await std::move(line);
+    }
+    co_await engine::WaitSeconds{0.2f};
+    g.HideHighlightEffect();
+    g.Highlight(factors->fixedBrilliance(0));
+    g.ShowMovingFinger(true);
+    {
+        engine::Routine line = Effect(g, 1, "FactorGuider_012");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        g.ShowMovingFinger(false);
+        co_await engine::WaitSeconds{0.2f};
+        g.HideHighlightEffect();
+    }
+    g.Highlight(factors->nightmareBg());
+    {
+        engine::Routine line = Say(g, 1, "FactorGuider_014");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) factors->OnCloseClick();
+    g.TalkItem(1).Hide(true);
+}
+
+engine::Routine Pets(GuideNotification& g) {
+    RegisterHeroPanels();
+    battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPet");
+    g.Highlight(npc ? &npc->GetGameObject() : nullptr);
+    {
+        engine::Routine first = Say(g, 1, "PetsGuide_01");
+        co_await std::move(first);
+        engine::Routine second = Say(g, 1, "PetsGuide_02");
+        co_await std::move(second);
+    }
+    g.LogStep(kNewGuideLv8RecordEvent, 1);
+    if (!g.canClick()) {
+        UINotificationUtil::ShowNewPetsNotification();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+    }
+    auto* pets = Take<NewPetsNotification>("pets");
+    if (pets == nullptr) co_return;
+    const std::vector<pet::PetItem*> items = pets->GetPetItem();
+    g.Highlight(items.empty() || items.front() == nullptr ? nullptr : items.front()->game.Get());
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_03");
+        co_await std::move(line);
+    }
+    g.Highlight(pets->carryBtn());
+    {
+        engine::Routine line = Finger(g, 1, "PetsGuide_04");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) pets->OnCarryBtnClick();
+    g.LogStep(kNewGuideLv8RecordEvent, 2);
+    const std::vector<engine::GameObject*> skills = pets->GetSkillItemList();
+    g.Highlight(skills.empty() ? nullptr : skills.front());
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_05");
+        co_await std::move(line);
+    }
+    g.LogStep(kNewGuideLv8RecordEvent, 3);
+    g.Highlight(pets->classGroup(0));
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_06");
+        co_await std::move(line);
+    }
+    g.LogStep(kNewGuideLv8RecordEvent, 4);
+    g.Highlight(pets->equipBtn());
+    {
+        engine::Routine line = Finger(g, 1, "PetsGuide_07");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        pets->OnEquipBtnClick();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+    }
+    g.LogStep(kNewGuideLv8RecordEvent, 5);
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_08");
+        co_await std::move(line);
+    }
+    auto* gems = Take<NewPetsGemEquipNotification>("gem equipment");
+    if (gems == nullptr) co_return;
+    g.Highlight(gems->clone(0));
+    {
+        engine::Routine finger = Finger(g, 1, "PetsGuide_09");
+        co_await std::move(finger);
+        engine::Routine line = Say(g, 1, "PetsGuide_10");
+        co_await std::move(line);
+    }
+    g.LogStep(kNewGuideLv8RecordEvent, 6);
+    if (!g.canClick()) {
+        gems->OnCloseBtnClick();
+        pets->Close();
+    }
+}
+
+engine::Routine SigilExtraction(GuideNotification& g) {
+    RegisterHeroPanels();
+    g.Face(0, "CommonUI/headBig_PetSigilSummonStone_on");
+    battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPetSummoned");
+    g.Highlight(npc ? &npc->GetGameObject() : nullptr);
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_11");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) {
+        UINotificationUtil::ShowNewPetSigilExtractNotification();
+        co_await engine::WaitSeconds{0.2f};
+        g.GuideToFront();
+        g.LogStep(kNewGuideLv9RecordEvent, 1);
+    }
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Say(g, 1, "PetsGuide_12");
+        co_await std::move(line);
+    }
+    g.LogStep(kNewGuideLv9RecordEvent, 2);
+    if (!g.canClick()) {
+        if (auto* extract = Take<NewPetSigilExtractNotification>("sigil extraction")) extract->OnClickCloseBtn();
+    }
+}
+
+engine::Routine ShipEffects(GuideNotification& g) {
+    RegisterHeroPanels();
+    if (!g.canClick()) {
+        player::UserDataManager& account = player::UserDataManager::Instance();
+        const int index = player::UserDataManager::CharacterNameIndex(account.userChooseHero());
+        const auto& roles = account.data().roleDataArray;
+        if (index < 0 || static_cast<std::size_t>(index) >= roles.size()) {
+            engine::Logger::Error("guide walkthrough: the account has no record of " + account.userChooseHero());
+            co_return;
+        }
+        ShowNewArkEffectNotification(roles[static_cast<std::size_t>(index)]);
+    }
+    auto* ark = Take<NewArkEffectNotification>("ship effect");
+    if (ark == nullptr) co_return;
+    {
+        engine::Routine front = ToFrontOf(g, ark, 0.2f);
+        co_await std::move(front);
+    }
+    g.Face(1, "CommonUI/headBig_Seeya");
+    if (ark->shipItemArray().size() < 2 || ark->shipItemArray()[1]->decorateItem.size() < 2) {
+        engine::Logger::Error("guide walkthrough: the ship effect panel has fewer than two ships or decorations");
+        co_return;
+    }
+    auto& ship = *ark->shipItemArray()[1];
+    g.Highlight(ObjectOf(ship.btn.Get()));
+    {
+        engine::Routine line = Say(g, 1, "ShipGuideTalk002");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) ship.OnClickShipEffectItem();
+    auto& decoration = ship.decorateItem[1];
+    g.Highlight(decoration.cell ? decoration.cell->Go.Get() : nullptr);
+    {
+        engine::Routine line = Say(g, 1, "ShipGuideTalk003");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) decoration.OnClickDecorateItem();
+    g.Highlight(ark->previewBtn());
+    {
+        engine::Routine line = Say(g, 1, "ShipGuideTalk004");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) ark->OnPrevewBtnClick();
+    g.Highlight(ark->previewEquipBtn());
+    {
+        engine::Routine line = Say(g, 1, "ShipGuideTalk005");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) ark->OnClickEquipBtn();
+    co_await engine::WaitSeconds{0.5f};
+    if (!g.canClick()) ark->ChooseBirthEffectPage();
+    if (ark->GetPanelState()) co_await engine::WaitSeconds{0.2f};
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Say(g, 1, "ShipGuideTalk006");
+        co_await std::move(line);
+    }
+    if (!g.canClick()) ark->ClosePanel();
+}
+
+engine::Routine BattlePass(GuideNotification& g) {
+    RegisterPassPanels();
+    if (!g.canClick()) UINotificationUtil::ShowNewWarTokenNotification();
+    auto* pass = Take<NewWarTokenNotification>("battle pass");
+    if (pass == nullptr) co_return;
+    {
+        engine::Routine front = ToFrontOf(g, pass, 0.2f);
+        co_await std::move(front);
+    }
+    g.Face(1, "GuideNotification/headBig_Alice");
+    g.Highlight(nullptr);
+    {
+        engine::Routine line = Say(g, 1, "TrialGuideTalk002");
+        co_await std::move(line);
+    }
+    std::array<engine::GameObject*, 3> items{};
+    try {
+        items = pass->GetHeightLightItem();
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("guide walkthrough: ") + e.what());
+        co_return;
+    }
+    const char* terms[] = {"TrialGuideTalk003", "TrialGuideTalk004", "TrialGuideTalk005"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        g.Highlight(items[i]);
+        engine::Routine line = Say(g, 2, terms[i]);
+        co_await std::move(line);
+    }
+}
+
+}  // namespace
+
+engine::Routine UnlockWalkthrough(GuideNotification& overlay, int code) {
+    engine::Routine (*walk)(GuideNotification&) = nullptr;
+    switch (code) {
+        case 15: walk = &StrengthenAndTalent; break;
+        case 14: walk = &CardBox; break;
+        case 19: walk = &Factors; break;
+        case 35: walk = &Pets; break;
+        case 36: walk = &SigilExtraction; break;
+        case 30: walk = &ShipEffects; break;
+        case 31: walk = &BattlePass; break;
+        default: co_return;
+    }
+    engine::Routine running = walk(overlay);
+    co_await std::move(running);
+}
+
+}  // namespace ui::tours
