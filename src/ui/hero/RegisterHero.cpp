@@ -11,6 +11,7 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
 #include "ui/hero/TalentTree.h"
@@ -35,6 +36,7 @@ void RegisterHeroPanels() {
     r.TypeOf<NewArkEffectNotification>();
     r.TypeOf<TalentNotification>();
     r.TypeOf<TalentScrollView>();
+    r.TypeOf<CharacterNotification>();
 }
 
 }  // namespace ui
