@@ -11,6 +11,7 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
+#include "ui/hero/SkinOffer.h"
 #include "ui/hero/SkinWindow.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
@@ -37,6 +38,7 @@ void RegisterHeroPanels() {
     r.TypeOf<TalentNotification>();
     r.TypeOf<TalentScrollView>();
     r.TypeOf<CharacterNotification>();
+    r.TypeOf<RewardChangeSubPanel>();
 }
 
 }  // namespace ui

@@ -23,6 +23,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
+#include "ui/hero/SkinOffer.h"
 #include "ui/hero/TalentTree.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UIRedImageHelper.h"
@@ -316,6 +317,26 @@ void CharacterNotification::Awake() {
         if (self) self->starText_->text = std::to_string(UIUtils::Account().starNum());
     });
     ListenLevels(true);
+
+    // The skin offer tab, when the template carries it; offered only when its rows exist.
+    engine::GameObject* offer = container.Find("RewardChangeSubPanel");
+    engine::GameObject* offerBtnObj = container.Find("SkinOfferBtn");
+    auto* offerBtn = offerBtnObj ? offerBtnObj->GetComponent<engine::Button>() : nullptr;
+    if (offer != nullptr && offerBtn != nullptr) {
+        offer->SetActive(false);
+        bool rows = true;
+        for (const char* id : RewardChangeSubPanel::kOfferedSkins) {
+            if (!config::SkinConfig::Current().TryGet(id)) {
+                engine::Logger::Error(std::string(me) + ": the skin offer needs the SkinConfig row " + id);
+                rows = false;
+            }
+        }
+        offerBtnObj->SetActive(rows);
+        engine::Ref<engine::GameObject> tab(offer);
+        offerBtn->onClick.Connect([tab] {
+            if (tab) tab->SetActive(!tab->ActiveSelf());
+        });
+    }
 }
 
 void CharacterNotification::Listen(bool on) {

@@ -16,6 +16,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/room/NetworkingPeer.h"
+#include "platform/ui/RecyclingList.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HeroRecords.h"
@@ -25,14 +26,17 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/hero/SkinOffer.h"
 #include "ui/hero/SkinWindow.h"
+#include "ui/social/SocialWidgets.h"
 
 namespace ui::test {
 namespace {
 
 // Heroes: BloodMage at level 1 (its second level costs 20 stars, and there is no third), Bowman
 // owned at level 0 with skin 1, Scat locked at 300 diamonds. Skins: BloodMage1 steps 100, 60,
-// 30 by its other owners; BloodMage2 costs 50.
+// 30 by its other owners; BloodMage2 costs 50. The offer tab's Scat1 steps as BloodMage1, Old1
+// costs 40 and Bubble1 300. The account holds 80 diamonds and 30 stars.
 Rows SkinHeroRows() {
     auto hero = [](const char* id, int type, int price, int strength, int speed, int cards) {
         return std::pair<std::string, Cells>{
@@ -54,6 +58,10 @@ Rows SkinLookRows() {
     rows.push_back({"BloodMage1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "100;60;30"}, {"Name_I2Localize", "BloodMage_Skin1"}}});
     rows.push_back({"BloodMage2", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "50"}, {"Name_I2Localize", "BloodMage_Skin2"}}});
     rows.push_back({"Bowman1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "100;60;30"}}});
+    // The rest of the offer tab's skins.
+    rows.push_back({"Scat1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "100;60;30"}}});
+    rows.push_back({"Old1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "40"}}});
+    rows.push_back({"Bubble1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "300"}}});
     return rows;
 }
 
@@ -373,6 +381,84 @@ TEST_F(SkinWindowTest, AnUnlockThatCannotBePaidOnlyToasts) {
     Tap("CharacterBtn");
     EXPECT_TRUE(transport.operations.empty());
     EXPECT_NE(ToastShown().find("不足"), std::string::npos) << ToastShown();
+}
+
+class SkinOfferTabTest : public SkinWindowTest {
+protected:
+    RewardChangeSubPanel& OpenTab() {
+        OpenOn(0);
+        EXPECT_TRUE(Showing("SkinOfferBtn"));
+        Tap("SkinOfferBtn");
+        Run(0.3f);
+        auto* panel = D().Get(At("RewardChangeSubPanel")).GetComponent<RewardChangeSubPanel>();
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    // What each shown item says: its price, or "owned".
+    static std::vector<std::string> Offers(const RewardChangeSubPanel& tab) {
+        std::vector<std::string> out;
+        for (const auto& [index, cell] : tab.list().VisibleCells()) {
+            if (social::CellPart<engine::GameObject>(*cell, 5)->ActiveSelf()) {
+                out.push_back("owned");
+            } else {
+                out.push_back(social::CellPart<engine::Text>(*cell, 4)->text);
+            }
+        }
+        return out;
+    }
+    static void PressItem(const RewardChangeSubPanel& tab, int index) {
+        social::CellPart<engine::Button>(*tab.list().VisibleCells().at(index), 2)->onClick.Emit();
+    }
+};
+
+TEST_F(SkinOfferTabTest, ItemsShowOwnedMarksAndPricesSteppingWithOtherOwners) {
+    RewardChangeSubPanel& tab = OpenTab();
+    ASSERT_EQ(tab.list().VisibleCells().size(), 5u);
+    // Bowman owns skin 1: the skins numbered 1 of the other heroes cost their second entry.
+    EXPECT_EQ(Offers(tab), (std::vector<std::string>{"60", "owned", "60", "40", "300"}));
+    EXPECT_EQ(social::CellPart<engine::Text>(*tab.list().VisibleCells().at(0), 1)->text,
+              "Config/SkinConfig/BloodMage_Skin1 Config/PropertyConfig/BloodMage_Name");
+
+    // The owned skin does nothing when pressed.
+    PressItem(tab, 1);
+    Run(0.3f);
+    engine::Popup* confirm = UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath);
+    EXPECT_TRUE(confirm == nullptr || !confirm->IsVisible());
+
+    // BloodMage1 bought at 60: owned now, and Scat1 steps to its third entry.
+    PressItem(tab, 0);
+    Run(0.3f);
+    ConfirmDialog();
+    ASSERT_EQ(transport.operations.size(), 1u);
+    Answer();
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", 0), 20);
+    EXPECT_EQ(Offers(tab), (std::vector<std::string>{"owned", "owned", "30", "40", "300"}));
+}
+
+// The tab leaves the balance check to the server: Scat is not owned, so its skin is refused; the
+// warning shows and the item stays as it was.
+TEST_F(SkinOfferTabTest, ARefusedPurchaseWarnsAndKeepsTheItem) {
+    RewardChangeSubPanel& tab = OpenTab();
+    const std::vector<std::string> before = Offers(tab);
+    for (int item : {2, 4}) {  // a hero not owned; a price above the balance
+        PressItem(tab, item);
+        Run(0.3f);
+        ConfirmDialog();
+        Answer();
+        UIDriver warning = UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath);
+        EXPECT_TRUE(warning.State("").visible) << item;
+        EXPECT_FALSE(warning.ReadText("Background/Scroll/Message").empty()) << item;
+        warning.Click("Background/CloseBtn");
+        Run(0.5f);
+    }
+    EXPECT_EQ(transport.operations.size(), 2u);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", 0), 80);
+    EXPECT_EQ(Offers(tab), before);
+    // A new login redraws the items from the account the server holds.
+    gameserver::HeroRecords(game->store()).AddSkin("me", 0, 1);
+    Login(2);
+    Run(0.2f);
+    EXPECT_EQ(Offers(tab)[0], "owned");
 }
 
 }  // namespace
