@@ -6,6 +6,7 @@
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyLevelIntroduceConfig.h"
 #include "config/tables/SkinConfig.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -475,6 +476,7 @@ void CharacterNotification::UpdateView(int characterIndex) {
         } else {
             core::Utils::SetUIGreyBtn(*characterBtn_, true);
         }
+        characterBtnClickSound_ = enough ? "UI/CommonBtn03" : "UI/buttonUnavailable";
     } else {
         characterBtn_->GetGameObject().SetActive(false);
         characterBtnRedImageObj_->SetActive(false);
@@ -570,6 +572,7 @@ void CharacterNotification::OnCloseBtnClick() { UINotificationUtil::HideNotifica
 
 void CharacterNotification::OnCharacterBtnClick() {
     if (curSelectCharacter_ < 0 || !myRoleData_) return;
+    core::AudioClipManager::PlayEffectSound(characterBtnClickSound_);
     const auto price = PriceRow();
     if (!price) return;
     if (!UIUtils::Account().IsMoneyEnough(price->moneyType, price->UnlockNeedDiamond)) {

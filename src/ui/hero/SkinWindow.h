@@ -141,6 +141,7 @@ private:
     player::RolePtr myRoleData_;
     int curSkin_ = 0;
     std::shared_ptr<config::PropertyConfigRow> curRow_, nextRow_;
+    std::string characterBtnClickSound_ = "UI/CommonBtn03";
     bool listening_ = false;
     bool listeningLevels_ = false;
 };
