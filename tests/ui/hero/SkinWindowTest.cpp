@@ -435,6 +435,22 @@ TEST_F(SkinOfferTabTest, ItemsShowOwnedMarksAndPricesSteppingWithOtherOwners) {
     EXPECT_EQ(Offers(tab), (std::vector<std::string>{"owned", "owned", "30", "40", "300"}));
 }
 
+// More other owners than price steps: the price list has no entry, so the item is not offered
+// (the server refuses such a purchase too) instead of breaking the list.
+TEST_F(SkinOfferTabTest, ASkinWithMoreOwnersThanPriceStepsIsNotOffered) {
+    RewardChangeSubPanel& tab = OpenTab();
+    for (const char* hero : {"Scat", "Old", "Bubble"}) Hero(hero)->skinArray = std::vector<int32_t>{0, 1};
+    tab.RefreshShown();
+    engine::GameObject& first = *tab.list().VisibleCells().at(0);
+    EXPECT_FALSE(social::CellPart<engine::GameObject>(first, 3)->ActiveSelf());
+    EXPECT_FALSE(social::CellPart<engine::GameObject>(first, 5)->ActiveSelf());
+    PressItem(tab, 0);
+    Run(0.3f);
+    engine::Popup* confirm = UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath);
+    EXPECT_TRUE(confirm == nullptr || !confirm->IsVisible());
+    EXPECT_TRUE(transport.operations.empty());
+}
+
 // The tab leaves the balance check to the server: Scat is not owned, so its skin is refused; the
 // warning shows and the item stays as it was.
 TEST_F(SkinOfferTabTest, ARefusedPurchaseWarnsAndKeepsTheItem) {
