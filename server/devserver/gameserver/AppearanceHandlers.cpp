@@ -25,6 +25,18 @@ bool OwnsSkin(HeroRecords& heroes, const std::string& uid, int role, int skin) {
   return std::find(skins.begin(), skins.end(), skin) != skins.end();
 }
 
+// A single price is the price; a longer list steps by how many of the account's other heroes
+// own a skin of the same number (as the client shows it); -1 when there is no such entry.
+int64_t SteppedSkinPrice(HeroRecords& heroes, const std::string& uid, int role, int skin, const config::SkinConfigRow& row) {
+  if (!row.UnlockMoneyNum || row.UnlockMoneyNum->empty()) return -1;
+  if (row.UnlockMoneyNum->size() == 1) return row.UnlockMoneyNum->front();
+  size_t owners = 0;
+  for (int other = 0; other < HeroRecords::kHeroCount; ++other) {
+    if (other != role && OwnsSkin(heroes, uid, other, skin)) ++owners;
+  }
+  return owners < row.UnlockMoneyNum->size() ? (*row.UnlockMoneyNum)[owners] : -1;
+}
+
 void UseSkin(HandlerContext& c, net::C2S_UseSkin& m) {
   net::S2C_UseSkin reply;
   reply.dgMessage = std::string();
@@ -53,7 +65,7 @@ void UnlockSkin(HandlerContext& c, net::C2S_UnlockSkin& m) {
   const auto row = SpeaksForSender(c, m.uid) && role >= 0 && m.skin >= 1
                        ? c.server.config().skins().TryGet(TextOf(m.role) + std::to_string(m.skin))
                        : nullptr;
-  const int64_t price = row && row->UnlockMoneyNum && !row->UnlockMoneyNum->empty() ? (*row->UnlockMoneyNum)[0] : -1;
+  const int64_t price = row ? SteppedSkinPrice(heroes, c.uid, role, m.skin, *row) : -1;
   // A skin of type -1 is not for sale; skins are bought only for a hero the account owns.
   const bool forSale = row && row->UnlockMoneyType != -1 && price >= 0 && price <= INT32_MAX;
   if (!forSale || !heroes.Hero(c.uid, role) || OwnsSkin(heroes, c.uid, role, m.skin)) {

@@ -11,6 +11,8 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
+#include "ui/hero/SkinOffer.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
 #include "ui/hero/TalentTree.h"
@@ -35,6 +37,8 @@ void RegisterHeroPanels() {
     r.TypeOf<NewArkEffectNotification>();
     r.TypeOf<TalentNotification>();
     r.TypeOf<TalentScrollView>();
+    r.TypeOf<CharacterNotification>();
+    r.TypeOf<RewardChangeSubPanel>();
 }
 
 }  // namespace ui

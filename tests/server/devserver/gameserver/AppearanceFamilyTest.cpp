@@ -148,6 +148,63 @@ TEST(AppearanceSkinRowsTest, ASkinNotForSaleOrOfAHeroNotOwnedIsRefusedAndNothing
   EXPECT_TRUE(heroes.Skins("p1", 1).empty());
 }
 
+// A stepped price list: the entry for how many of the account's other heroes own the same skin
+// number, whatever the client says; a balance short of that entry is refused.
+TEST(AppearanceSkinRowsTest, AStepPricedSkinCostsTheEntryForItsOtherOwners) {
+  testcommon::TempFolder folder{"skin-steps"};
+  auto skin = [](const std::string& id, const std::string& prices) {
+    std::vector<std::string> cells(152);
+    cells[0] = id;
+    cells[145] = "0";
+    cells[146] = prices;
+    std::string row;
+    for (size_t i = 0; i < cells.size(); ++i) row += (i ? "$" : "") + cells[i];
+    return row;
+  };
+  std::ofstream(folder.Path() / "SkinConfig.txt", std::ios::binary)
+      << skin("BloodMage1", "300;200") << "\n" << skin("Bowman1", "300;200") << "\n" << skin("Scat1", "300;200") << "\n"
+      << skin("Bowman2", "150") << "\n" << skin("BloodMage2", "150") << "\n";
+  GameServerSettings settings;
+  settings.configDirectory = folder.Path().string();
+  GameServer game{settings};
+  Account a;
+  a.uid = "p1";
+  a.createdAt = 1;
+  a.diamond = 650;
+  ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  PlayerLedger ledger{game.store()};
+  HeroRecords heroes{game.store()};
+  ledger.SetHeroLevel("p1", 1, 0);
+  ledger.SetHeroLevel("p1", 2, 0);
+  struct Case {
+    const char* name;
+    std::string role;
+    int skin;
+    int16_t code;
+    int diamonds;
+  };
+  const std::vector<Case> cases = {
+      {"no other owner: the first entry", "BloodMage", 1, 2001, 350},
+      {"one other owner: the second entry", "Bowman", 1, 2001, 150},
+      {"two other owners: no entry that far", "Scat", 1, 4001, 150},
+      {"a single price whoever owns it", "Bowman", 2, 2001, 0},
+      {"short of the single price another hero owns", "BloodMage", 2, 4010, 0},
+  };
+  for (const Case& c : cases) {
+    net::C2S_UnlockSkin m;
+    m.uid = std::string("p1");
+    m.role = c.role;
+    m.skin = c.skin;
+    const auto reply = test::AskDirectly<net::S2C_UnlockSkin>(game, m, "p1");
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(reply->moneyData->diamond, c.diamonds) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 0), c.diamonds) << c.name;
+  }
+  EXPECT_EQ(heroes.Skins("p1", 0), std::vector<int>{1});
+  EXPECT_EQ(heroes.Skins("p1", 1), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(heroes.Skins("p1", 2).empty());
+}
+
 TEST_F(AppearanceFamilyTest, HeadsAndFramesAreTheDefaultOrOwned) {
   struct Case {
     const char* name;
