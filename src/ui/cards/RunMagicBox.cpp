@@ -200,8 +200,8 @@ void NewCardMagicBoxNotification::SeekComboCard() {
 }
 
 void NewCardMagicBoxNotification::InitComboCard() {
-    if (built_) return;
     built_ = true;
+    if (!AllComboCardItemArray_.empty()) return;
     auto& world = GetGameObject().GetWorld();
     for (const std::string& id : combinationcards_) {
         const auto row = config::CardComboConfig::Current().TryGet(id);

@@ -100,7 +100,7 @@ private:
     std::vector<std::string> CardList_, ComboCardList_, combinationcards_;
     std::vector<std::unique_ptr<CardItem>> AllCardItemArray_;
     std::vector<std::unique_ptr<ComboCardItem>> AllComboCardItemArray_;
-    bool built_ = false;  // combo views exist (cleared by closing)
+    bool built_ = false;  // views built since the last close
     std::vector<engine::Vector3> cardListIndex_;
     int ActiveNum_ = 0;
     bool paused_ = false;

@@ -201,6 +201,12 @@ TEST_F(RunMagicBox, ACardOpensTheSingleCardViewWhichRefreshesAndClosesTheBox) {
     box.OnClickClose();
     Settle();
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    // The count of an activation that took effect after the close rebuilds the hidden box.
+    cards::NewCardActiveNotification::onMagicBoxCount(0);
+    EXPECT_FALSE(UINotificationUtil::Cached(NewCardMagicBoxNotification::kPath)->IsVisible());
+    EXPECT_EQ(box.ActiveNum(), 0);
+    EXPECT_EQ(box.CardList(), deck);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
     Open(1);
     EXPECT_EQ(Box().CardList(), deck) << "built afresh";
     EXPECT_TRUE(Popup().Exists("Combos/Combo2"));
