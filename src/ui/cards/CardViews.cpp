@@ -29,6 +29,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardRewardNotification.h"
 #include "ui/social/Chat.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -162,6 +163,19 @@ void RegisterCardPanels() {
     };
     NewCardActiveNotification::closeMagicBox = [] {
         if (auto* box = CachedMagicBox()) box->OnClickClose();
+    };
+    // The run's card reward replaces the magic box (and its single card view), else the backpack.
+    run::CardRewardNotification::closeReplacedPanels = [] {
+        auto shown = [](std::string_view path) {
+            engine::Popup* popup = UINotificationUtil::Cached(path);
+            return popup != nullptr && popup->IsVisible() ? popup : nullptr;
+        };
+        if (engine::Popup* box = shown(NewCardMagicBoxNotification::kPath)) {
+            if (engine::Popup* single = shown(NewCardActiveNotification::kPath)) single->Hide();
+            if (auto* panel = box->DataAs<NewCardMagicBoxNotification>()) panel->OnClickClose();
+        } else if (engine::Popup* backpack = shown(NewBackPackNotification::kPath)) {
+            backpack->Hide();
+        }
     };
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<NewCardActivationNotification>();

@@ -19,7 +19,9 @@
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
+#include "config/tables/CardRewardConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardTypeConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
@@ -51,6 +53,7 @@ protected:
         cards::RegisterCardPanels();
         battle::test::LoadSample<config::CardConfig>("CardConfig");
         battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+        battle::test::LoadSample<config::NewCardTypeConfig>("NewCardTypeConfig");  // the single card view's back
         config::NewCardPackageConfig::LoadInstance(battle::test::SampleTableText("NewCardPackageConfig") +
                                                    "Card_1$0$0$0$1$105$5$0$1001$CardBig/Card_1$$$\n");
         config::ConfigHelper::ResetForTesting();
@@ -211,6 +214,19 @@ TEST_F(RunMagicBox, ACardOpensTheSingleCardViewWhichRefreshesAndClosesTheBox) {
     EXPECT_EQ(Box().CardList(), deck) << "built afresh";
     EXPECT_TRUE(Popup().Exists("Combos/Combo2"));
     EXPECT_FALSE(Popup().Exists("Combos/Combo3"));
+}
+
+TEST_F(RunMagicBox, TheRunsCardRewardClosesTheSingleCardViewAndTheBox) {
+    battle::test::LoadSample<config::CardRewardConfig>("CardRewardConfig");
+    NewCardMagicBoxNotification& box = Open(1);
+    Popup().Click(Card(0, "cardbg"));
+    ASSERT_TRUE(UINotificationUtil::Cached(cards::NewCardActiveNotification::kPath)->IsVisible());
+    run::ShowCardRewardNotification("", {}, false, nullptr);
+    Settle();
+    EXPECT_TRUE(UINotificationUtil::Cached(UINotificationUtil::CardRewardNotification)->IsVisible());
+    EXPECT_FALSE(UINotificationUtil::Cached(cards::NewCardActiveNotification::kPath)->IsVisible());
+    EXPECT_FALSE(UINotificationUtil::Cached(NewCardMagicBoxNotification::kPath)->IsVisible());
+    EXPECT_TRUE(box.CardList().empty()) << "closed, not only hidden";
 }
 
 TEST_F(RunMagicBox, DeckEntriesTheTablesDoNotKnowAreLeftOut) {
