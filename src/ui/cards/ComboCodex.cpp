@@ -125,10 +125,8 @@ void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {
 void CombinationCard::ShowLight(int k) {
     if (!GetRow || panel == nullptr) return;
     ChildOrThrow(combtn->GetGameObject(), "light").SetActive(k == -1);
-    if (k == -1) {
-        panel->cardname->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
-        panel->cardintroduce->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
-    }
+    panel->cardname->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
+    panel->cardintroduce->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
     const std::vector<std::string>& members = Members(*GetRow);
     for (std::size_t i = 0; i < cardAry.size(); ++i) {
         const bool lit = static_cast<int>(i) == k;
