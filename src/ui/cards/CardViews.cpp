@@ -21,11 +21,15 @@
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/cards/ComboCodex.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/cards/DeckOrderEditor.h"
+#include "ui/cards/RunMagicBox.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardRewardNotification.h"
 #include "ui/social/Chat.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -115,7 +119,7 @@ void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon,
     if (frame) frame->GetGameObject().SetActive(false);
 }
 
-std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group) {
+std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group, float half) {
     engine::Ref<engine::CanvasGroup> g(&group);
     auto alive = [g] { return static_cast<bool>(g); };
     auto get = [g] { return g ? g->alpha : 1.0f; };
@@ -123,8 +127,8 @@ std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group) {
         if (g) g->alpha = a;
     };
     auto blink = engine::Tweens::MakeSequence();
-    blink->Append(engine::Tweens::To<float>(get, set, 0.3f, 1.0f, alive));
-    blink->Append(engine::Tweens::To<float>(get, set, 1.0f, 1.0f, alive));
+    blink->Append(engine::Tweens::To<float>(get, set, 0.3f, half, alive));
+    blink->Append(engine::Tweens::To<float>(get, set, 1.0f, half, alive));
     blink->SetLoops(-1);
     return blink;
 }
@@ -133,6 +137,15 @@ void ShowElement(engine::Component& panel) {
     auto* popup = panel.GetComponent<engine::Popup>();
     if (popup != nullptr && !popup->IsVisible()) popup->Show();
 }
+
+namespace {
+
+NewCardMagicBoxNotification* CachedMagicBox() {
+    engine::Popup* popup = UINotificationUtil::Cached(NewCardMagicBoxNotification::kPath);
+    return popup ? popup->DataAs<NewCardMagicBoxNotification>() : nullptr;
+}
+
+}  // namespace
 
 void RegisterCardPanels() {
     UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
@@ -143,6 +156,26 @@ void RegisterCardPanels() {
     // The local character received an activated card: the popup's count falls.
     match::MatchEquipmentServices::onCardActivated = [](battle::PropertyHolder& holder) {
         if (NewCardActivationNotification::Instance) NewCardActivationNotification::Instance->OnActiveViewClose(&holder);
+    };
+    // The single card view acts on the in-level magic box when one was opened in this scene.
+    NewCardActiveNotification::onMagicBoxCount = [](int count) {
+        if (auto* box = CachedMagicBox()) box->UpdateCardAction(count);
+    };
+    NewCardActiveNotification::closeMagicBox = [] {
+        if (auto* box = CachedMagicBox()) box->OnClickClose();
+    };
+    // The run's card reward replaces the magic box (and its single card view), else the backpack.
+    run::CardRewardNotification::closeReplacedPanels = [] {
+        auto shown = [](std::string_view path) {
+            engine::Popup* popup = UINotificationUtil::Cached(path);
+            return popup != nullptr && popup->IsVisible() ? popup : nullptr;
+        };
+        if (engine::Popup* box = shown(NewCardMagicBoxNotification::kPath)) {
+            if (engine::Popup* single = shown(NewCardActiveNotification::kPath)) single->Hide();
+            if (auto* panel = box->DataAs<NewCardMagicBoxNotification>()) panel->OnClickClose();
+        } else if (engine::Popup* backpack = shown(NewBackPackNotification::kPath)) {
+            backpack->Hide();
+        }
     };
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<NewCardActivationNotification>();
@@ -156,6 +189,8 @@ void RegisterCardPanels() {
     r.TypeOf<NewCardPackageEditorSortNotification>();
     r.TypeOf<NewCardPackageEditorSubPanel>();
     r.TypeOf<NewCardBoxNotification>();
+    r.TypeOf<NewCombinationDrawingNotification>();
+    r.TypeOf<NewCardMagicBoxNotification>();
     RegisterCardCollectionPanels();
 }
 

@@ -74,8 +74,9 @@ struct CardDetailWidgets {
 // A combo drawn in a card place: its icon at 104 by 104, no frame.
 void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame);
 
-// The blink of a canvas group: to 0.3 over 1 s and back over 1 s, for ever (killed by its owner).
-std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group);
+// The blink of a canvas group: to 0.3 over `half` seconds and back over as long, for ever
+// (killed by its owner).
+std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group, float half = 1.0f);
 
 // The component classes the card templates name (safe to call more than once).
 void RegisterCardPanels();

@@ -114,7 +114,10 @@ void CardRewardNotification::Awake() {
 
 void CardRewardNotification::OnShow() {
     BaseUIPanel::OnShow();
-    // The in-level panels this one replaces are not built in this client: nothing else to close.
+    const std::string scene = engine::World::Current().ActiveScene().Name();
+    if (closeReplacedPanels && scene.find("DreamDramaMap") == std::string::npos && scene.find("Test") == std::string::npos) {
+        closeReplacedPanels();
+    }
 }
 
 std::vector<std::string> CardRewardNotification::LiveWeaponSlots(battle::PropertyHolder& holder, int& emptyIndex) {

@@ -5,6 +5,7 @@
 // the local player's final choice, a marker per reported choice and, with two or more players,
 // the seconds left before the time-out chooses. It never changes simulated state itself.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     static constexpr const char* kFirstClickEvent = "BeginnerGuideEventOnRewardNotificationClickFirst";
     // Chosen items whose id starts so get no choice marker.
     static constexpr const char* kRewardNotificationShield = "Resources_AtlantisMap";
+    // Closes the in-level panels the reward replaces when it is shown (outside dream drama and
+    // test scenes); set by the library of those panels.
+    static inline std::function<void()> closeReplacedPanels;
 
     // One offered item of the list.
     struct CardItem {

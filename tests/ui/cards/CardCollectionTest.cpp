@@ -28,6 +28,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardCombination.h"
+#include "ui/cards/ComboCodex.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
@@ -81,7 +82,11 @@ protected:
         tables->Table("CardComboConfig", {{"K1", {{"CardConfig", "F1;I1"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K1Name"}}},
                                           {"K1_Collet", {{"CardConfig", "F1;X1"}, {"Num", "1;1"}, {"NeedNum", "2"}}},
                                           {"K2", {{"CardConfig", "F1;F2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"Name_I2Localize", "K2Name"}}}});
-        tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
+        // The card types' ratings and texts of the combo codex.
+        tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}},
+                                            {"1", {{"Value2", "AllCard;Have;DontHave"}, {"Value3", "1;2;3"}}},
+                                            {"2", {{"Value2", "AllCard;Have;DontHave"}, {"Value3", "3;2;1"}}}},
+                      true);
         ServerOnly("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}});
         tables->Load();
         gameserver::GameServerSettings settings;
@@ -204,6 +209,21 @@ TEST_F(CardCollection, TheGuidesCardIsNeverShownAndCollectionCardsAreShownButNot
     EXPECT_EQ(panel.starCount(), (std::pair<int, int>{1, 9}));
     EXPECT_EQ(Box().ReadText("Background/CollectionText"), "2/3");
     EXPECT_EQ(Box().ReadText("Background/StarText"), "1/9");
+}
+
+TEST_F(CardCollection, TheCombinationButtonOpensTheComboCodexOnTheFirstCardType) {
+    Open();
+    Box().Click("Background/CombinationBtn");
+    Settle();
+    engine::Popup* popup = UINotificationUtil::Cached(cards::NewCombinationDrawingNotification::kPath);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsVisible());
+    const auto& codex = *popup->DataAs<cards::NewCombinationDrawingNotification>();
+    EXPECT_EQ(codex.CardType(), (std::vector<int>{1, 2}));
+    std::vector<std::string> combos;
+    for (const auto& row : codex.CardComborows()) combos.push_back(row->ID);
+    EXPECT_EQ(combos, (std::vector<std::string>{"K1", "K1_Collet", "K2"})) << "every combo holding a fire card";
+    EXPECT_EQ(UIDriver::ForPopup(cards::NewCombinationDrawingNotification::kPath).ReadText("CardName"), "Config/CardComboConfig/K1Name");
 }
 
 TEST_F(CardCollection, FilterGroupsNarrowTheListAndTheResetReturnsToTheDefaults) {
