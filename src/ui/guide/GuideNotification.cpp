@@ -29,6 +29,8 @@
 #include "ui/common/RevertMask.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/StartPanels.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -234,9 +236,10 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
             flow_ = StartRoutine(BigMapCoroutine());
             break;
         case -4:
+            flow_ = StartRoutine(RoomCoroutine());
+            break;
         case -5:
-            // The room and second-level tours keep the overlay for the scene, as theirs would.
-            engine::Logger::Warning("GuideNotification: no tour for guide code " + std::to_string(typeArray[0]));
+            flow_ = StartRoutine(SecondHunterLevelCoroutine());
             break;
         default: {
             if (engine::GameObject* camera = world.Find("CameraFollowTra")) {
@@ -669,6 +672,76 @@ engine::Routine GuideNotification::BigMapCoroutine() {
     clickMaskObj_->SetActive(false);
     player::UserDataManager::Instance().SetPassedBigMap(1);
     PauseGame(false);
+}
+
+engine::Routine GuideNotification::RoomCoroutine() {
+    blackBg_->SetActive(false);
+    storyObj_->SetActive(false);
+    clickMaskObj_->SetActive(true);
+    co_await engine::WaitSeconds{0.5f};
+    Log(kNewGameTalkGuideEvent, {"0", "7"});
+    // The room's start strip on the lobby HUD.
+    const std::vector<GameRoomSubPanel*> strips = GetGameObject().GetWorld().FindComponents<GameRoomSubPanel>();
+    GameRoomSubPanel* room = strips.empty() ? nullptr : strips.front();
+    if (room == nullptr || room->startBtn() == nullptr) {
+        engine::Logger::Error("GuideNotification: the room tour found no room panel");
+        co_return;
+    }
+    SetFace(TalkItem(0), "GuideNotification/headBig_Alice");
+    Highlight(&room->startBtn()->GetGameObject());
+    {
+        engine::Routine line = FingerLine(2, core::Utils::GetTranslationSafely("hunterGuide_025"));
+        co_await std::move(line);
+    }
+    if (!canClick_) room->OnStartBtnClick();
+    // The start panel opens over the room; the tour goes on once it shows.
+    co_await engine::WaitUntil{[] {
+        const auto* enter = UIPanelManager::GetPanel<LongMapEnterNotificaion>();
+        return enter != nullptr && enter->isShow();
+    }};
+    auto* enter = UIPanelManager::GetPanel<LongMapEnterNotificaion>();
+    if (enter->GetGameObject().ActiveInHierarchy()) {
+        co_await engine::WaitSeconds{0.2f};
+        GuideToFront();
+    }
+    engine::GameObject* enterBtn = enter->enterBtn() ? &enter->enterBtn()->GetGameObject() : nullptr;
+    Highlight(enterBtn);
+    if (enterBtn != nullptr) {
+        if (auto* button = enterBtn->GetComponent<engine::RectTransform>()) effectRect_->anchoredPosition = button->anchoredPosition;
+    }
+    {
+        engine::Routine line = EffectLine(2, core::Utils::GetTranslationSafely("hunterGuide_026"), true);
+        co_await std::move(line);
+    }
+    if (!canClick_) enter->OnEnterBtnClick();
+    TalkItem(2).Hide(true);
+    player::UserDataManager::Instance().SetPassedRoom(1);
+}
+
+engine::Routine GuideNotification::SecondHunterLevelCoroutine() {
+    blackBg_->SetActive(false);
+    storyObj_->SetActive(false);
+    clickMaskObj_->SetActive(true);
+    co_await engine::WaitSeconds{0.5f};
+    SetFace(TalkItem(0), "GuideNotification/headBig_Alice");
+    if (UIPanelManager::GetPanel("HuntingNotification") != nullptr) {
+        if (Hooks().pressHuntingTask) Hooks().pressHuntingTask(1);
+        co_await engine::WaitSeconds{0.2f};
+        GuideToFront();
+    }
+    Highlight(Hooks().promotionUpgradeButton ? Hooks().promotionUpgradeButton() : nullptr);
+    {
+        engine::Routine line = EffectLine(2, core::Utils::GetTranslationSafely("hunterGuide_027"), true);
+        co_await std::move(line);
+    }
+    if (!canClick_) {
+        if (Hooks().pressPromotionUpgrade) Hooks().pressPromotionUpgrade();
+        UINotificationUtil::HideNotification(UINotificationUtil::PromotionNotification);
+        effectRect_->GetGameObject().SetActive(false);
+    }
+    co_await engine::WaitSeconds{0.5f};
+    TalkItem(2).Hide(true);
+    clickMaskObj_->SetActive(false);
 }
 
 engine::Routine GuideNotification::MoveLessonCoroutine(engine::GameObject& joystick) {

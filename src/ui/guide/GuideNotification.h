@@ -6,9 +6,9 @@
 // steps or changes the simulation itself.
 //
 // Codes (the first element of Show's array): -1 the first lobby tour (in the lobby scenes), -2 the
-// star tour, -3 the big-map tour (it keeps the overlay to the end of its scene); -4 and -5 have no
-// tour here and keep the overlay likewise; any other value lists unlocked items, introduced one by
-// one by the lobby's unlock tour. A hunter level-up reply starts its tour beside the queue, and the
+// star tour, -3 the big-map tour, -4 the room tour, -5 the second-hunter-level tour (these three
+// keep the overlay to the end of their scene); any other value lists unlocked items, introduced
+// one by one by the lobby's unlock tour. A hunter level-up reply starts its tour beside the queue, and the
 // items its level unlocks are introduced inside it. What the overlay reaches beyond the UI (the game server, the account, other
 // panels, the camera) goes through GuideHooks; a hook left empty does nothing. An overlay that
 // goes with its scene while it holds the pause lets it go, so no later scene starts paused.
@@ -154,6 +154,10 @@ public:
     engine::Routine LobbyFirstCoroutine();
     engine::Routine StarCoroutine();
     engine::Routine BigMapCoroutine();
+    // The waiting room's start button and the long map's enter button pressed for the player.
+    engine::Routine RoomCoroutine();
+    // The hunter ladder's second flag and the promotion's upgrade pressed for the player.
+    engine::Routine SecondHunterLevelCoroutine();
     // The prologue's movement lesson: the run paused over the joystick, its caption and the
     // finger, until the tap.
     engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);

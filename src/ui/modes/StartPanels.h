@@ -120,6 +120,8 @@ public:
 
     [[nodiscard]] const std::optional<std::string>& sceneName() const { return sceneName_; }
     [[nodiscard]] const std::string& enterPressedSprite() const { return enterPressedSprite_; }
+    // The guide's room tour points at it.
+    [[nodiscard]] engine::Button* enterBtn() const { return enterBtn_.Get(); }
 
 protected:
     void Awake() override;

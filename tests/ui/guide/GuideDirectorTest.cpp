@@ -533,6 +533,39 @@ TEST_F(GuideDirector, ACharactersLineGoesToItsHolderForItsTime) {
     }
 }
 
+class StandInHunterLadder : public BaseUIPanel {
+public:
+    [[nodiscard]] std::string GetSpecialName() const override { return "HuntingNotification"; }
+};
+
+// The second hunter level: the ladder's second flag is pressed for the player, the promotion's
+// upgrade pointed at and pressed after the tap; the overlay stays for the scene.
+TEST_F(GuideDirector, TheSecondHunterLevelTourPressesTheFlagAndTheUpgrade) {
+    engine::World& w = world.World();
+    w.CreateObject("Ladder").AddComponent<StandInHunterLadder>();
+    engine::GameObject& upgrade = w.CreateObject("UpgradeBtn");
+    std::vector<int> tasks;
+    int upgrades = 0;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.pressHuntingTask = [&tasks](int task) { tasks.push_back(task); };
+    hooks.promotionUpgradeButton = [&upgrade] { return &upgrade; };
+    hooks.pressPromotionUpgrade = [&upgrades] { ++upgrades; };
+    Popups::ShowGuideNotification({-5});
+    GuideNotification& g = Overlay();
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(tasks, std::vector<int>{1});
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &upgrade);
+    EXPECT_TRUE(g.clickMaskObj().ActiveSelf());
+    EXPECT_EQ(upgrades, 0) << "only after the tap";
+    Tap();
+    for (int i = 0; i < 20; ++i) world.Frame(0.05);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_FALSE(g.talkItems()[2].isShow);
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    EXPECT_TRUE(g.isShowing()) << "held for the rest of the scene";
+}
+
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
     EXPECT_THROW(Popups::ShowGuideNotification({}), std::invalid_argument);
 }

@@ -12,6 +12,10 @@
 #include "core/text/UtilsText.h"
 #include "player/rules/StrengthDataManager.h"
 #include "ui/modes/GameRoomSubPanel.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/social/SocialFixture.h"
@@ -236,6 +240,56 @@ TEST_F(StartPanelWorld, TheWaitingRoomsStartButtonOpensTheStartPanelOfTheRoomsGa
     }
     EXPECT_EQ(social::SpritePathOf(UIDriver::ForPopup(UINotificationUtil::LongMapEnterNotificaion).Get("Background/LeftBg")),
               "NewLongMapEnterNotificaion/hardMapBigIcon") << "opened with the room's difficulty";
+    room.gameType = 0;
+    GameRoomSubPanel::services = {};
+}
+
+// The guide's room tour: the start button pointed at and pressed for the player after the tap,
+// then the long map's enter button; the room counts as passed and the click blocker stays.
+TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
+    RegisterGuidePanels();
+    GameRoomSubPanel::services = {};
+    GameRoomSubPanel::services.isMasterClient = [] { return true; };
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.matchingTime = -1;
+    room.gameType = 2;
+    room.difficulty = 1;
+    player::UserDataManager::Instance().SetPassedRoom(0);
+    engine::GameObject& strip = Instantiate("Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab");
+    engine::GameObject& hud = world.World().CreateObject("HudCanvas");
+    hud.AddComponent<engine::Canvas>();
+    strip.SetParent(&hud, false);
+    Settle();
+    Popups::ShowGuideNotification({-4});
+    ASSERT_NE(GuideNotification::Instance(), nullptr);
+    GuideNotification& g = *GuideNotification::Instance();
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 100 && !g.canClick(); ++i) Run(0.1f);
+        return g.canClick();
+    };
+    const auto tap = [&] {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        Run(0.05f, 0.05f);
+        engine::Input::SetTouches({});
+    };
+    ASSERT_TRUE(awaitTap());
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &UIDriver(strip).Get("Buttons/StartBtn"));
+    tap();
+    ASSERT_TRUE(awaitTap());
+    engine::Popup* enter = UINotificationUtil::Cached(UINotificationUtil::LongMapEnterNotificaion);
+    ASSERT_NE(enter, nullptr);
+    EXPECT_TRUE(enter->IsVisible()) << "the start was pressed for the player";
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &UIDriver::ForPopup(UINotificationUtil::LongMapEnterNotificaion).Get("Background/EnterBtn"));
+    EXPECT_TRUE(Without("toast").empty()) << "nothing entered before the tap";
+    tap();
+    Run(4.0f);
+    ASSERT_FALSE(Without("toast").empty()) << "the enter was pressed for the player";
+    EXPECT_EQ(Without("toast").back(), "scene LongMapDifficulty");
+    EXPECT_EQ(player::UserDataManager::Instance().PassedRoom(), 1);
+    EXPECT_TRUE(g.clickMaskObj().ActiveSelf());
+    player::UserDataManager::Instance().SetPassedRoom(0);
     room.gameType = 0;
     GameRoomSubPanel::services = {};
 }
