@@ -1,5 +1,6 @@
 #include "ui/daily/ClawMachine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "battle/characters/HolderPlacement.h"
@@ -75,19 +76,12 @@ battle::PropertyHolder* FindMachine() {
 }
 
 void PlacePrizes(const std::vector<int>& types, const std::vector<std::string>& ids, std::span<const sim::TDVector2> found) {
-    std::vector<sim::TDVector2> spots(found.begin(), found.end());
-    for (std::size_t i = 0; i < types.size() && i < ids.size() && !spots.empty(); ++i) {
-        sim::TDVector2 at;
-        if (spots.size() == 1) {
-            // Past the eighth prize every one shares the last spot.
-            at = spots[0];
-        } else {
-            const int k = sim::TDRandom::Range(0, static_cast<int>(spots.size()), sim::RandomSeedType::Normal);
-            at = spots[static_cast<std::size_t>(k)];
-            spots.erase(spots.begin() + k);
-        }
-        engine::GameObject* item = battle::level::DropUtils::ItemTypeCreate(types[i], ids[i], at);
-        if (item != nullptr) battle::level::DropUtils::ItemFlyTo(*item, at, sim::FP::Half);
+    const std::size_t count = std::min(types.size(), ids.size());
+    const std::vector<sim::TDVector2> spots =
+        DollMachineNotification::PrizeSpots(count, std::vector<sim::TDVector2>(found.begin(), found.end()));
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        engine::GameObject* item = battle::level::DropUtils::ItemTypeCreate(types[i], ids[i], spots[i]);
+        if (item != nullptr) battle::level::DropUtils::ItemFlyTo(*item, spots[i], sim::FP::Half);
     }
 }
 
@@ -343,6 +337,21 @@ void DollMachineNotification::OnPlayDollMachineCallBack(const net::S2C_PlayDollM
 }
 
 void DollMachineNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+std::vector<sim::TDVector2> DollMachineNotification::PrizeSpots(std::size_t prizes, std::vector<sim::TDVector2> spots) {
+    std::vector<sim::TDVector2> out;
+    for (std::size_t i = 0; i < prizes && !spots.empty(); ++i) {
+        if (spots.size() == 1) {
+            // Past the eighth prize every one shares the last spot.
+            out.push_back(spots[0]);
+            continue;
+        }
+        const int k = sim::TDRandom::Range(0, static_cast<int>(spots.size()), sim::RandomSeedType::Normal);
+        out.push_back(spots[static_cast<std::size_t>(k)]);
+        spots.erase(spots.begin() + k);
+    }
+    return out;
+}
 
 void DollMachineNotification::CreateItemCreateByDollNotificaiton(const std::vector<int>& type,
                                                                  const std::vector<std::string>& itemId, sim::FP delayTime) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace config {
@@ -63,6 +64,10 @@ public:
     // time, on free spots around the claw machine character.
     static void CreateItemCreateByDollNotificaiton(const std::vector<int>& type, const std::vector<std::string>& itemId,
                                                    sim::FP delayTime);
+
+    // The spot of each prize, in the order won: a random one of those left (Normal stream),
+    // taken out of the list, until only one is left, which every further prize shares.
+    [[nodiscard]] static std::vector<sim::TDVector2> PrizeSpots(std::size_t prizes, std::vector<sim::TDVector2> spots);
 
     [[nodiscard]] const std::vector<int>& typeList() const { return typeList_; }
     [[nodiscard]] const std::vector<std::string>& itemIdList() const { return itemIdList_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/localization/LocalizationManager.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "sim/math/TDRandom.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
@@ -263,6 +265,31 @@ TEST_F(ClawMachinePanel, AMissShowsAnEmptyClawThenTheMissLineInWhite) {
     Settle();
     EXPECT_TRUE(Shown(d, kCloseBtn)) << "a refused grab plays nothing";
     EXPECT_TRUE(Claw().itemIdList().empty());
+}
+
+TEST(ClawMachineSpots, TheFirstEightPrizesTakeTheEightSpotsAndLaterOnesShareTheLast) {
+    sim::TDRandom::Init();
+    std::vector<sim::TDVector2> spots;
+    for (int i = 0; i < 8; ++i) spots.emplace_back(sim::FP(i), sim::FP(2 * i));
+    struct Case {
+        std::size_t prizes;
+        std::size_t placed;
+    };
+    for (const Case c : {Case{3, 3}, Case{8, 8}, Case{9, 9}, Case{0, 0}}) {
+        const std::vector<sim::TDVector2> placed = DollMachineNotification::PrizeSpots(c.prizes, spots);
+        ASSERT_EQ(placed.size(), c.placed) << c.prizes;
+        std::vector<sim::TDVector2> left = spots;
+        for (std::size_t i = 0; i < placed.size() && i < 7; ++i) {
+            auto it = std::find(left.begin(), left.end(), placed[i]);
+            ASSERT_NE(it, left.end()) << c.prizes << " prizes: prize " << i << " on a spot taken already or not found";
+            left.erase(it);
+        }
+        if (c.prizes >= 8) {
+            ASSERT_EQ(left.size(), 1u);
+            for (std::size_t i = 7; i < placed.size(); ++i) EXPECT_EQ(placed[i], left[0]) << c.prizes << " prizes: prize " << i;
+        }
+    }
+    EXPECT_TRUE(DollMachineNotification::PrizeSpots(2, {}).empty()) << "no spot, nothing placed";
 }
 
 }  // namespace
