@@ -264,23 +264,19 @@ void DollMachineNotification::UpdateReward(int type, const std::string& itemId) 
 }
 
 void DollMachineNotification::OnUseWeaponCoinBtnClick() {
-    player::UserDataManager& account = UIUtils::Account();
-    if (account.dollMachineCoinNum() < coinCost_) {
-        Popups::ShowToast(GetTranslationSafely("公仔游戏币") + GetTranslationSafely("不足"));
-        return;
-    }
-    costTypeCache_ = kCoin;
-    account.PlayDollMachine(kCoin);
+    RequestGrab(kCoin, UIUtils::Account().dollMachineCoinNum(), coinCost_, "公仔游戏币");
 }
 
-void DollMachineNotification::OnUseDiamondBtnClick() {
-    player::UserDataManager& account = UIUtils::Account();
-    if (account.diamond() < diamondCost_) {
-        Popups::ShowToast(GetTranslationSafely("钻石") + GetTranslationSafely("不足"));
+void DollMachineNotification::OnUseDiamondBtnClick() { RequestGrab(kDiamond, UIUtils::Account().diamond(), diamondCost_, "钻石"); }
+
+// A short balance is told, not sent; nothing holds back a second request before the reply.
+void DollMachineNotification::RequestGrab(int moneyType, int held, int cost, const char* moneyTerm) {
+    if (held < cost) {
+        Popups::ShowToast(GetTranslationSafely(moneyTerm) + GetTranslationSafely("不足"));
         return;
     }
-    costTypeCache_ = kDiamond;
-    account.PlayDollMachine(kDiamond);
+    costTypeCache_ = moneyType;
+    UIUtils::Account().PlayDollMachine(moneyType);
 }
 
 void DollMachineNotification::SetGrabbing(bool on) {

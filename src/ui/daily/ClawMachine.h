@@ -88,6 +88,7 @@ protected:
 private:
     void Listen(bool on);
     void SetGrabbing(bool on);
+    void RequestGrab(int moneyType, int held, int cost, const char* moneyTerm);
     void ShowPrizeImage(engine::Image& image, const std::string& weaponId);
     void DropPending();
 
