@@ -32,6 +32,7 @@
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
+#include "ui/daily/ClawMachine.h"
 #include "ui/daily/HunterRank.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/Registration.h"
@@ -85,6 +86,23 @@ private:
     match::LobbyServices* services_;
     match::LobbyPresentation* presentation_;
     match::LobbyPopups* popups_;
+};
+
+// A claw machine prize the server drew while its popup was not shown lands beside the machine
+// at once, while this lobby runs.
+class DollPrizeScope {
+public:
+    DollPrizeScope() : before_(player::UserDataManager::Instance().services().dollMachinePrize) {
+        player::UserDataManager::Instance().services().dollMachinePrize = [](int type, const std::string& itemId) {
+            ui::DollMachineNotification::CreateItemCreateByDollNotificaiton({type}, {itemId}, sim::FP(0));
+        };
+    }
+    ~DollPrizeScope() { player::UserDataManager::Instance().services().dollMachinePrize = before_; }
+    DollPrizeScope(const DollPrizeScope&) = delete;
+    DollPrizeScope& operator=(const DollPrizeScope&) = delete;
+
+private:
+    std::function<void(int, const std::string&)> before_;
 };
 
 void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
@@ -465,6 +483,7 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
         options.peer, player::UserDataManager::Instance(),
         [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
     LobbyScope scope(services);
+    DollPrizeScope dollPrizes;
     GuideScope guide(options, result.shown);
     AnniversaryScope anniversary;
     LocalPlayClock playClock(clock);

@@ -143,8 +143,9 @@ void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
     // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
     // packages; the shop keeper the store, the smith and the alchemist their panels; the pet
-    // keeper's the pet window.
+    // keeper's the pet window; the claw machine its popup.
     constexpr int kDailyTask = 2;
+    constexpr int kDollMachine = 4;
     constexpr int kCardMagicBox = 5;
     constexpr int kSummon = 6;
     constexpr int kFactorBackpack = 7;
@@ -196,6 +197,10 @@ void RunTalkPanels::OpenNotification(int type, int param) {
             case kDailyTask:
                 ui::RegisterDailyPanels();
                 ui::ShowDailyTaskNotification(param);
+                break;
+            case kDollMachine:
+                ui::RegisterDailyPanels();
+                ui::UINotificationUtil::ShowDollMachineNotification();
                 break;
             case kSummon:
                 ui::cards::RegisterCardPanels();

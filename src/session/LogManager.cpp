@@ -225,14 +225,26 @@ bool LogManager::CheckCurAccountVaild() const {
   return true;  // still valid: the report goes on without the player
 }
 
-void LogManager::PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra) {
-  CheckCurAccountVaild();
+namespace {
+
+std::string ItemName(LogManager::PurchaseAndUseItem item) {
   static const char* const kItems[] = {"ChangeTalentExp_", "UnlockSkin_", "Revive", "Powerup_", "UnlockRole_",
                                        "ResetTalent_", "DollMachine", "DollMachineCoin", "Star_"};
   const auto index = static_cast<size_t>(item);
-  const std::string name = index < std::size(kItems) ? kItems[index] : std::to_string(index);
-  engine::Logger::Info("purchase|||" + name + "|||" + std::to_string(itemCount) + "|||" + std::to_string(diamondCount) +
+  return index < std::size(kItems) ? kItems[index] : std::to_string(index);
+}
+
+}  // namespace
+
+void LogManager::PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra) {
+  CheckCurAccountVaild();
+  engine::Logger::Info("purchase|||" + ItemName(item) + "|||" + std::to_string(itemCount) + "|||" + std::to_string(diamondCount) +
                        "|||" + extra);
+}
+
+void LogManager::UseItem(int itemCount, PurchaseAndUseItem item, const std::string& extra) {
+  CheckCurAccountVaild();
+  engine::Logger::Info("use|||" + ItemName(item) + "|||" + std::to_string(itemCount) + "|||" + extra);
 }
 
 void LogManager::OnLogMessage(engine::LogType type, const std::string& text, const std::string& stackTrace) {

@@ -120,6 +120,8 @@ class LogManager {
   // A purchase for the analytics SDK. There is none on this platform: nothing is sent, the
   // purchase reaches the debug log only ("purchase|||<item>|||<count>|||<price>|||<extra>").
   void PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra);
+  // A use of an item, the same way ("use|||<item>|||<count>|||<extra>").
+  void UseItem(int itemCount, PurchaseAndUseItem item, const std::string& extra);
   // Logs an error when there is no local room player to report for; always true.
   bool CheckCurAccountVaild() const;
 

@@ -25,6 +25,7 @@
 #include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "ui/daily/ClawMachine.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace app {
@@ -195,6 +196,52 @@ TEST_F(LobbyRunTest, LooseBaseWeaponsGoAndHeldOrOtherWeaponsStay) {
     ASSERT_TRUE(r.Played()) << r.error;
     EXPECT_EQ(before, (Census{"Claw loose", "Pistol held", "Pistol loose"}));
     EXPECT_EQ(after, (Census{"Claw loose", "Pistol held"}));
+}
+
+// Claw machine prizes land as loose weapons beside the machine character: the popup's three half
+// a second after it hides, and one the account store hands over at once.
+TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
+    using Census = std::multiset<std::string>;
+    const auto loose = [] {
+        Census names;
+        for (auto* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) {
+            if (!w->holder.Get()) names.insert(w->ToString());
+        }
+        return names;
+    };
+    Census before, early, popupDrop, storeDrop;
+    engine::Ref<battle::PropertyHolder> machine;
+    std::string machineWas;
+    const LobbyResult r = Play(
+        [&](int frame) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            if (frame == 170 && local) {
+                // The demo hall has no claw machine: the local hero stands in for it.
+                machine = engine::Ref<battle::PropertyHolder>(local);
+                machineWas = local->propertyConfigId;
+                local->propertyConfigId = ui::DollMachineNotification::kMachineConfigId;
+                before = loose();
+                ui::DollMachineNotification::CreateItemCreateByDollNotificaiton({1, 1, 1}, {"Pistol", "Pistol", "Claw"}, sim::FP::Half);
+            }
+            if (frame == 172) early = loose();
+            if (frame == 210) {
+                popupDrop = loose();
+                player::UserDataManager::Instance().services().dollMachinePrize(1, "Pistol");
+            }
+            if (frame == 220) {
+                storeDrop = loose();
+                if (battle::PropertyHolder* m = machine.Get()) m->propertyConfigId = machineWas;
+            }
+        },
+        225);
+    ASSERT_TRUE(r.Played()) << r.error;
+    ASSERT_FALSE(machineWas.empty()) << "the hero stood in the lobby";
+    EXPECT_EQ(early, before) << "half a second of simulation time first";
+    Census three = before;
+    three.insert({"Pistol", "Pistol", "Claw"});
+    EXPECT_EQ(popupDrop, three);
+    three.insert("Pistol");
+    EXPECT_EQ(storeDrop, three);
 }
 
 // The lobby's view of the room client and of the account store.

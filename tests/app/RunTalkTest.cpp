@@ -10,10 +10,12 @@
 #include "app/RunTalk.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputServices.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
 #include "ui/common/Notifications.h"
+#include "ui/daily/ClawMachine.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
@@ -93,6 +95,25 @@ TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce)
     panels.HideClearCard();
     Settle();
     EXPECT_FALSE(popup->IsVisible());
+}
+
+// The claw machine NPC's talk opens its popup over the shipped prices.
+TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
+    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/BaseSettingConfig.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    config::BaseSettingConfig::LoadInstance(text.str());
+    panels.OpenNotification(4, 0);
+    Settle();
+    engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::DollMachineNotification);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetGameObject().ActiveInHierarchy());
+    ASSERT_NE(popup->DataAs<ui::DollMachineNotification>(), nullptr);
+    EXPECT_EQ(popup->DataAs<ui::DollMachineNotification>()->coinCost(), 10);
+    EXPECT_EQ(popup->DataAs<ui::DollMachineNotification>()->diamondCost(), 20);
+    popup->Hide();
+    Settle();
 }
 
 TEST_F(RunTalkPopups, ABotAnswerWithoutAnOpenPopupSendsNothing) {

@@ -388,7 +388,15 @@ TEST_F(AccountPushTest, TheDollMachinesPrizeIsTheServersDrawHandedOverOnce) {
   EXPECT_EQ(store->data().dollMachiinePlayTime, 1);
   EXPECT_EQ(store->diamond(), start - 20);
   EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start - 20);
+  EXPECT_EQ(store->data().weaponSerialize, "1^$Pistol^") << "the first weapon won is the account's weapon";
   EXPECT_FALSE(store->PlayDollMachine(4)) << "only diamonds and coins pay";
+  // While the popup is shown it keeps the prize itself; the saved weapon stays the first one.
+  store->SetDollMachinePopupShown(true);
+  ASSERT_TRUE(store->PlayDollMachine(0));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().dollMachiinePlayTime == 2; }));
+  Settle();
+  EXPECT_EQ(prizes.size(), 1u);
+  EXPECT_EQ(store->data().weaponSerialize, "1^$Pistol^");
 }
 
 // Daily tasks pay by the server's rows; a box's or a chest's contents reach the store once, for

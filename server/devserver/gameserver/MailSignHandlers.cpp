@@ -1,5 +1,5 @@
 // The mailbox (claim 64 -> 65 with the items as an S2C_OpenBox, read 66, delete 68), the daily
-// sign-in (69 -> 70), the doll machine (75 -> 76, the prize as an S2C_OpenBox), redeem codes
+// sign-in (69 -> 70), the doll machine (75 -> 76, the prize in the reply), redeem codes
 // (178 -> 179, the rewards by mail) and the 28-day sign-in (245 -> 246, 247 -> 248).
 //
 // The server decides everything a reward rests on: the day from its own clock (UTC days), the
@@ -249,6 +249,7 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
 void PlayDollMachine(HandlerContext& c, net::C2S_PlayDollMachine& m) {
   net::S2C_PlayDollMachine reply;
   reply.dgMessage = std::string();
+  reply.prizeItemId = std::string();
   PlayerLedger ledger(c.server.store());
   auto answer = [&](int16_t code) {
     reply.rtCode = code;
@@ -263,11 +264,14 @@ void PlayDollMachine(HandlerContext& c, net::C2S_PlayDollMachine& m) {
   s.dollPlays += 1;
   SaveSignIns(c.server.store(), c.uid, s);
   // The prize is the server's draw: the first play of an account from its own row.
+  // It travels after the reply's older fields, so a client that does not know them still reads
+  // its balances.
   const auto prize = c.server.config().DrawDollPrize(s.dollPlays == 1 ? "LobbyDollMachineFirst" : "LobbyDollMachine", DrawBelow);
+  if (prize && !prize->second.empty()) {
+    reply.prizeType = prize->first;
+    reply.prizeItemId = prize->second;
+  }
   answer(rt::kOk);
-  std::vector<Reward> caught;
-  if (prize && !prize->second.empty()) caught.push_back({prize->first, prize->second, 1});
-  c.Reply(*Box(caught, 0));
 }
 
 // ----- redeem codes

@@ -33,6 +33,7 @@ namespace ev = core::EventName;
 namespace {
 
 constexpr int kOk = 2001;
+constexpr int kWeaponPrize = 1;
 // One broadcast line is queued this often at most, however many times the server asks.
 constexpr int kMaxSpeakerRepeats = 100;
 // Lines waiting in all; a broadcast past it queues only what fits.
@@ -476,14 +477,25 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
 }
 
 void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m) {
-  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::DollPlay && !boxWait_->answered;
-  if (m.rtCode != kOk) {
-    if (waited) boxWait_.reset();
-    return;
-  }
-  if (waited) boxWait_->answered = true;
+  if (m.rtCode != kOk) return;
   ++data_->dollMachiinePlayTime;
   if (m.moneyData) SetMoney(*m.moneyData);
+  // The prize is the server's draw, carried in the reply.
+  const std::string item = m.prizeItemId.value_or("");
+  if (item.empty()) return;
+  if (m.prizeType == kWeaponPrize && data_->weaponSerialize.empty()) SaveFirstWeapon(item);
+  // The popup, while shown, keeps its prizes until it hides; without it the prize is set down at once.
+  if (dollMachinePopupShown_) return;
+  engine::Logger::Error("自行创建公仔机掉落物品！！！");
+  if (services_.dollMachinePrize) services_.dollMachinePrize(m.prizeType, item);
+}
+
+void UserDataManager::SaveFirstWeapon(const std::string& weaponId) {
+  data_->weaponSerialize = "1^$" + weaponId + "^";
+  net::C2S_PlayerWeaponSerialize m;
+  m.uid = UserId();
+  m.weaponSerialize = data_->weaponSerialize;
+  net_.SendMessage(m, false);
 }
 
 void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {

@@ -1,5 +1,5 @@
-// Requests whose items come after their reply as an S2C_OpenBox (a mail's attachment, the doll
-// machine's prize), redeem codes, and the reward lists of replies. A bundle is taken only by
+// Requests whose items come after their reply as an S2C_OpenBox (a mail's attachment), the doll
+// machine (its prize travels in its own reply), redeem codes, and the reward lists of replies. A bundle is taken only by
 // the request that waits for it, once its reply said 2001; any other bundle changes nothing
 // here (a panel that showed one would only draw it).
 
@@ -39,9 +39,7 @@ bool UserDataManager::PlayDollMachine(int moneyType) {
   net::C2S_PlayDollMachine m;
   m.uid = UserId();
   m.useMoneyType = moneyType;
-  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  boxWait_ = BoxWait{BoxWait::Kind::DollPlay, 0, false};
-  return true;
+  return !m.uid->empty() && net_.SendMessage(m, false) == net::SendResult::Sent;
 }
 
 bool UserDataManager::RedeemCode(const std::string& code) {
@@ -61,17 +59,7 @@ void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
   if (m.rtCode != kOk) return;
   // A replacement's material is given up once the server has taken it.
   if (wait.kind == BoxWait::Kind::Replacement) CostMoneyNum(wait.type, wait.num);
-  if (wait.kind != BoxWait::Kind::DollPlay) {
-    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
-    return;
-  }
-  // The doll machine's prize is the server's draw: one item or none, set down in the lobby.
-  if (!services_.dollMachinePrize) return;
-  if (m.typeArray && !m.typeArray->empty() && m.configArray && !m.configArray->empty()) {
-    services_.dollMachinePrize((*m.typeArray)[0], (*m.configArray)[0].value_or(""));
-  } else {
-    services_.dollMachinePrize(0, "");
-  }
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
 }
 
 }  // namespace player

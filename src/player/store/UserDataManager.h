@@ -128,8 +128,8 @@ struct UserDataServices {
   // a delay in real seconds (the confirmation's resends). Unset: no payment starts, no resend.
   std::function<void(const std::string& orderNumber, int giftPackId, int num)> startPayment;
   std::function<void(double seconds, std::function<void()> call)> runLater;
-  // The doll machine's prize as the server drew it (an empty item id: nothing caught); the
-  // lobby sets it down beside the machine. The review reward code of the rate-the-app prompt,
+  // A doll machine prize the server drew while its popup was not shown (the popup keeps its
+  // own until it hides); the lobby sets it down beside the machine. The review reward code of the rate-the-app prompt,
   // a setting of the deployment (empty: there is none).
   std::function<void(int type, const std::string& itemId)> dollMachinePrize;
   std::string reviewRewardCode;
@@ -378,10 +378,14 @@ class UserDataManager {
                       std::string_view from);
 
   // ---- mail attachments, the doll machine, redeem codes ----
-  // The items of a claim, and the doll machine's prize, arrive as an S2C_OpenBox after the
-  // reply: the store takes such a bundle only for the request that waits for it.
+  // The items of a claim arrive as an S2C_OpenBox after the reply: the store takes such a
+  // bundle only for the request that waits for it. The doll machine's prize is in its reply: a
+  // first weapon won is saved as the account's weapon; the prize goes to the lobby through
+  // the services unless the popup says it is shown.
   bool ClaimMailAttachment(int mailId);
   bool PlayDollMachine(int moneyType);
+  void SetDollMachinePopupShown(bool shown) { dollMachinePopupShown_ = shown; }
+  [[nodiscard]] bool dollMachinePopupShown() const { return dollMachinePopupShown_; }
   bool RedeemCode(const std::string& code);
   // Sends the review reward code of the settings; false when there is none.
   bool ClaimReviewReward();
@@ -592,6 +596,8 @@ class UserDataManager {
   void OnShopListCallBack(const net::S2C_ShopList& m);
   void OnSmashEggCallBack(const net::S2C_Smashegg& m);
   void OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m);
+  // "1^$<weapon>^": the weapon pair with an empty first weapon, sent to the server.
+  void SaveFirstWeapon(const std::string& weaponId);
   void OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m);
   void OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m);
   void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m);
@@ -684,13 +690,14 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest, Replacement, Astrolabe } kind =
+    enum class Kind { MailClaim, AchievementChest, FreeGiftPack, CardChest, Replacement, Astrolabe } kind =
         Kind::MailClaim;
     int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
     int type = 0, num = 0;  // a replacement's material and amount
   };
   std::optional<BoxWait> boxWait_;
+  bool dollMachinePopupShown_ = false;
   std::optional<int> activeBoxWait_;  // the activeness box asked for
   bool wartokenWait_ = false;
   bool giftRefreshWait_ = false;

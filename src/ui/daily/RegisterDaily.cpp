@@ -1,9 +1,11 @@
 #include "ui/daily/RegisterDaily.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/Animator.h"
 #include "ui/activity/FireBook.h"
 #include "ui/daily/Achievement.h"
 #include "ui/daily/ChestPreview.h"
+#include "ui/daily/ClawMachine.h"
 #include "ui/daily/DailySignPanel.h"
 #include "ui/daily/DailyTask.h"
 #include "ui/daily/HunterRank.h"
@@ -22,6 +24,9 @@ void RegisterDailyPanels() {
     r.TypeOf<DailySignNotification>();
     r.TypeOf<AchievementDetailNotification>();
     r.TypeOf<AchievementNotification>();
+    r.TypeOf<DollMachineNotification>();
+    // The claw machine's claw, lights and rarity light (the HUD registers it too).
+    if (r.Find("Animator") == nullptr) r.Register<engine::Animator>("Animator");
     // The box previews of the ladder's rank boxes and the fire book's unopened boxes.
     if (!HuntingNotification::openChestPreview) {
         HuntingNotification::openChestPreview = [](int boxId) { ShowViewTreasureChestNotification(boxId); };

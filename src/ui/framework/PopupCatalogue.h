@@ -159,6 +159,7 @@
     X(ShowNewShortcutApplicationNotification, NewShortcutApplicationNotification, NewShortcutApplicationNotification) \
     X(ShowHuntingNotification, HuntingNotification, HuntingNotification)                   \
     X(ShowDailySignNotification, DailySignNotification, DailySignNotification)             \
+    X(ShowDollMachineNotification, DollMachineNotification, DollMachineNotification)       \
     X(ShowExchangeNotification, ExchangeNotification, ExchangeNotification)                \
     X(ShowMonthCardNotification, MonthCardNotification, MonthCardNotification)             \
     X(ShowGoodAppraiseInfoNotification, GoodAppraiseInfoNotification, GoodAppraiseInfoNotification) \
@@ -188,7 +189,6 @@
     X(ShowAddFriendNotification, AddFriendNotification)             \
     X(ShowEarnNotification, EarnNotification)                       \
     X(ShowChooseBigMapNotification, ChooseBigMapNotification)       \
-    X(ShowDollMachineNotification, DollMachineNotification)         \
     X(ShowSelectPlayerHeadNotification, SelectPlayerHeadNotification) \
     X(ShowEditorRoomNotification, EditorRoomNotification)           \
     X(ShowBlackNotification, BlackNotification)

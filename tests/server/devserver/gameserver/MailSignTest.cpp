@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "net/NetSystemManager.h"
+#include "net/core/StreamBuffer.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -23,7 +25,7 @@ class MailSignTest : public test::RowsServerFixture {
     WriteRows("DailySignConfig", "1$1001\n2$1002\n");
     WriteRows("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n");
     WriteRows("TwentyEightDaysSignConfig", "1$0$$10\n2$4$$10\n3$0$$30\n");
-    WriteRows("DollMachineConfig", "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1$$1000\n");
+    WriteRows("DollMachineConfig", "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$1000;0\n");
     WriteRows("BaseSettingConfig", "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n");
     GameServerSettings s;
     s.reviewRewardCode = "REVIEW2026AB";
@@ -181,46 +183,72 @@ TEST_F(MailSignTest, TheTwentyEightDaySignInTakesMakeUpsOnlyForMissedDays) {
   EXPECT_EQ(fresh->signDay, 0);
 }
 
-TEST_F(MailSignTest, TheDollMachinesPrizeIsTheServersDraw) {
+TEST_F(MailSignTest, TheDollMachinesPrizeIsTheServersDrawInItsReply) {
   struct Case {
     const char* name;
     std::string uid;
     int moneyType;
     int16_t code;
     int diamond;
+    int prizeType;
     std::string prize;
+    int64_t plays;
   };
   const std::vector<Case> cases = {
-      {"another account", "m2", 0, 4001, 30, ""},
-      {"a currency that does not pay", "m1", 4, 4001, 30, ""},
-      {"coins short", "m1", 3, 4010, 30, ""},
-      {"first play", "m1", 0, 2001, 10, "Pistol"},
-      {"diamonds short", "m1", 0, 4010, 10, ""},
+      {"another account", "m2", 0, 4001, 30, 0, "", 0},
+      {"a currency that does not pay", "m1", 4, 4001, 30, 0, "", 0},
+      {"coins short", "m1", 3, 4010, 30, 0, "", 0},
+      {"first play: the first-play row", "m1", 0, 2001, 10, 1, "Pistol", 1},
+      {"diamonds short", "m1", 0, 4010, 10, 0, "", 1},
   };
   for (const Case& c : cases) {
     net::C2S_PlayDollMachine m;
     m.uid = c.uid;
     m.useMoneyType = c.moneyType;
     const auto replies = Exchange(m);
+    ASSERT_EQ(replies.size(), 1u) << c.name << ": the prize travels in the reply alone";
     auto* reply = As<net::S2C_PlayDollMachine>(replies, 0);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
     EXPECT_EQ(reply->moneyData->diamond, c.diamond) << c.name;
     EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
-    auto* prize = As<net::S2C_OpenBox>(replies, 1);
-    ASSERT_EQ(prize != nullptr, c.code == 2001) << c.name;
-    if (prize) {
-      EXPECT_EQ(*prize->configArray, std::vector<net::String>{c.prize}) << c.name;
-    }
+    EXPECT_EQ(reply->prizeType, c.prizeType) << c.name;
+    EXPECT_EQ(reply->prizeItemId.value_or("?"), c.prize) << c.name;
+    EXPECT_EQ(Count("SELECT COALESCE(MAX(doll_plays), 0) FROM sign_ins WHERE uid = 'm1'"), c.plays) << c.name;
   }
   ASSERT_TRUE(PlayerLedger(game->store()).Add("m1", 3, 10));
   net::C2S_PlayDollMachine coins;
   coins.uid = std::string("m1");
   coins.useMoneyType = 3;
   const auto replies = Exchange(coins);
-  ASSERT_TRUE(As<net::S2C_OpenBox>(replies, 1));
-  EXPECT_TRUE(As<net::S2C_OpenBox>(replies, 1)->typeArray->empty()) << "the later row catches nothing";
+  auto* later = As<net::S2C_PlayDollMachine>(replies, 0);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->rtCode, 2001);
+  EXPECT_EQ(later->moneyData->dollMatchineCoin, 0);
+  EXPECT_EQ(later->prizeType, 1);
+  EXPECT_EQ(later->prizeItemId.value_or(""), "Shotgun") << "the later play's row";
   EXPECT_EQ(Count("SELECT doll_plays FROM sign_ins WHERE uid = 'm1'"), 2);
+}
+
+// A reader that knows only the reply's older fields reads its balances and stops before the prize.
+TEST_F(MailSignTest, TheDollMachinesPrizeFollowsTheOlderFieldsOfItsReply) {
+  net::C2S_PlayDollMachine m;
+  m.uid = std::string("m1");
+  m.useMoneyType = 0;
+  const auto replies = Exchange(m);
+  auto* reply = As<net::S2C_PlayDollMachine>(replies, 0);
+  ASSERT_TRUE(reply);
+  net::StreamBuffer full;
+  reply->Encode(full);
+  net::S2C_PlayDollMachine older;
+  older.rtCode = reply->rtCode;
+  older.dgMessage = reply->dgMessage;
+  older.moneyData = reply->moneyData;
+  net::StreamBuffer head;
+  older.Encode(head);
+  const std::vector<uint8_t> a = full.ToArray(), b = head.ToArray();
+  ASSERT_GT(a.size(), b.size());
+  EXPECT_TRUE(std::equal(b.begin(), b.end() - 6, a.begin())) << "the older fields keep their bytes and places";
 }
 
 TEST_F(MailSignTest, RedeemCodesAreClaimedOncePerAccountAndKind) {
