@@ -313,18 +313,39 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
     if (auto* drag = ChildOf(cell, "cardbg").GetComponent<UIDragItem>()) {
         drag->SetEnabled(editorIndex != -1 && !inDeck);
         engine::Ref<engine::GameObject> mask = maskWhenDragObj_;
-        drag->onBeginDrag = [mask](engine::Vector2) {
-            if (mask) mask->SetActive(true);
-        };
         engine::Ref<NewCardPackageEditorSubPanel> editor = editorSubPanel_;
+        engine::Ref<engine::ScrollRect> grid = cardScrollRect_;
+        engine::Ref<engine::GameObject> card(&ChildOf(cell, "cardbg"));
+        engine::Ref<engine::GameObject> home(&cell);
+        auto place = std::make_shared<int>(0);
+        // The dragged card rides above the grid (under the scroll view's parent, on top of its
+        // siblings) so that neither the grid's mask nor its later cells hide it.
+        drag->onBeginDrag = [mask, editor, grid, card, place](engine::Vector2) {
+            if (mask) mask->SetActive(true);
+            if (grid) {
+                grid->SetEnabled(false);
+                if (card && grid->GetGameObject().Parent()) {
+                    *place = card->SiblingIndex();
+                    card->SetParent(grid->GetGameObject().Parent(), true);
+                    card->SetAsLastSibling();
+                }
+            }
+            if (editor && editor->cardPutInLightImage()) editor->cardPutInLightImage()->GetGameObject().SetActive(true);
+        };
         drag->onDrag = [editor](engine::Vector2 p) {
             if (hooks.editorDragStep) hooks.editorDragStep(p);
             else if (editor) editor->UpdateCardPutInLightImage(p, true);
         };
-        drag->onEndDrag = [mask, editor, id](engine::Vector2 p) {
+        drag->onEndDrag = [mask, editor, grid, card, home, place, id](engine::Vector2 p) {
             if (mask) mask->SetActive(false);
+            if (grid) grid->SetEnabled(true);
+            if (card && home && card->Parent() != home.Get()) {
+                card->SetParent(home.Get(), true);
+                card->SetSiblingIndex(*place);
+            }
             if (hooks.editorDragEnd) hooks.editorDragEnd(p, id);
             else if (editor) editor->OnNewCardPackageCardItemEndDrag(p, id);
+            if (editor && editor->cardPutInLightImage()) editor->cardPutInLightImage()->GetGameObject().SetActive(false);
         };
     }
     auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));

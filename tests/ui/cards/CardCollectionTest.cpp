@@ -333,7 +333,20 @@ TEST_F(CardCollection, ACardOpensItsDetailBoxAndWhileEditingOnlyCardsOutsideTheD
 
     Box().Click(Page(0, "selectbtn/edit"));
     Run(0.2f);
-    UIDriver(cellOf("F1")).Drag("cardbg", {0.0f, 200.0f});
+    // While dragged the card rides above the grid; then it goes home.
+    engine::GameObject& f1 = cellOf("F1");
+    engine::GameObject* card = &UIDriver(f1).Get("cardbg");
+    engine::GameObject* scrollParent = Box().Get("Background/CardScroll").Parent();
+    std::vector<std::string> duringDrag;
+    NewCardPackageNotification::hooks.editorDragStep = [&](engine::Vector2) {
+        duringDrag.push_back(std::string(card->Parent() == scrollParent ? "above" : "in grid") +
+                             (card->SiblingIndex() + 1 == static_cast<int>(scrollParent->Children().size()) ? " last" : ""));
+    };
+    UIDriver(f1).Drag("cardbg", {0.0f, 200.0f});
+    ASSERT_FALSE(duringDrag.empty());
+    EXPECT_EQ(duringDrag.front(), "above last");
+    EXPECT_EQ(card->Parent(), &f1) << "back under its cell";
+    NewCardPackageNotification::hooks.editorDragStep = nullptr;
     UIDriver(cellOf("I1")).Drag("cardbg", {0.0f, 200.0f});
     EXPECT_EQ(dropped, std::vector<std::string>{"F1"}) << "I1 is in the deck already";
     EXPECT_FALSE(Box().State("Background/MaskWhenDrag").active) << "the mask goes with the drop";
@@ -482,7 +495,9 @@ TEST_F(CardCollection, APageEditedThroughTheEditorTabIsStoredByTheServerAndEqual
         UIDriver(cell).Drag("cardbg", {to.x - from.x, to.y - from.y});
     };
     // Dragged from the collection's grid into the tab, removed with the tab's delete button.
+    EXPECT_FALSE(Box().State(tabPath + "/Move/Mask/CardPutInLight").active) << "the drop highlight shows only while a card is dragged";
     dragIntoDeck("I1");
+    EXPECT_FALSE(Box().State(tabPath + "/Move/Mask/CardPutInLight").active);
     EXPECT_EQ(editor->cardList, (std::vector<std::string>{"F1", "I1"}));
     EXPECT_EQ(panel.CardsName(), (std::vector<std::string>{"F1", "I1"})) << "the grid marks the deck's cards";
     Box().Click(tabPath + "/Move/Mask/CardScroll/Viewport/Content/CardItem0/DeleteBtn");
