@@ -4,7 +4,8 @@
 # its levels to the end with their bots; their state hashes and lockstep checksums are compared
 # tick by tick, and each client's settlement is looked up in the devserver's database. Fails when
 # the peers ever disagree or a settlement is missing.
-# Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT).
+# Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
+# --screens DIR: pictures of the screens the first client passes, and a contact sheet of them).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

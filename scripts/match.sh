@@ -16,7 +16,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE]
+#                    [--window-input FILE] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK]
 #
@@ -47,6 +47,10 @@
 #                    it has nothing left to play and exits
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
+#   --seed N         the room's simulation seed (default: derived from the room's name, which
+#                    differs from run to run)
+#   --screens DIR    the first client writes a picture of each screen it passes into DIR
+#                    (DIR/login.png, DIR/room.png, ...) and DIR/contact-sheet.png of them all
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
@@ -64,6 +68,8 @@ developer_rooms=()
 console=""
 console_both=""
 window_input=""
+screens=""
+seed=""
 restart_at=""
 kill_when=""
 away=0
@@ -83,6 +89,8 @@ while (($#)); do
     --console) console=$2; shift 2 ;;
     --console-both) console_both=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
+    --screens) screens=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
     --restart-server-at) restart_at=$2; shift 2 ;;
     --kill-before-settling) kill_when=final; shift ;;
     --kill-after-settled) kill_when=settled; shift ;;
@@ -175,6 +183,7 @@ cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 
 room=match-$$
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
+[[ -n $seed ]] && common+=(--seed "$seed")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
 start_client() {  # name, output stem, extra args...
@@ -196,6 +205,10 @@ if [[ -n $window_input ]]; then
   # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   extra_a+=(--window --guest-login --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
+fi
+if [[ -n $screens ]]; then
+  mkdir -p "$screens"
+  extra_a+=(--screens "$(cd "$screens" && pwd)")
 fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")

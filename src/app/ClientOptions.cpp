@@ -42,7 +42,7 @@ std::string ClientUsage() {
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
-        "              [--levels NAME,NAME...] [--leave-at TICK]";
+        "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
@@ -168,6 +168,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.screenshot = value;
+        } else if (flag == "--screens") {
+            if (value.empty()) {
+                error = "--screens wants a folder";
+                return false;
+            }
+            o.screensDir = value;
         } else if (flag == "--record" || flag == "--replay") {
             if (value.empty()) {
                 error = flag + " wants a file name";

@@ -4,6 +4,7 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
+//          [--screens DIR]
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
@@ -30,7 +31,9 @@
 // It is headless unless --window opens a window that draws the battle (closing it ends the
 // match early) and where the person at it plays the local hero with keyboard, mouse, gamepad or
 // touch (--bot leaves the hero to the bot, as headless runs always do); --screenshot writes the last frame to a PNG file (of the window with --window,
-// else rendered offscreen). --record keeps the match in FILE (app/MatchRecord.h); --replay plays
+// else rendered offscreen). --screens writes a picture of each screen of the run as it passes it
+// (rendered offscreen, named after the screen: DIR/login.png, DIR/room.png, ...) and, at the end,
+// DIR/contact-sheet.png with them all. --record keeps the match in FILE (app/MatchRecord.h); --replay plays
 // such a file again headless, without a server, and checks it (app/ReplayRunner.h). --levels plays
 // these scenes as the run's levels instead of the demo run's (the room creator's list is the
 // room's: every member must be given the same one); the benchmark records are made with it.
@@ -75,6 +78,7 @@ struct ClientOptions {
     bool guestLogin = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
+    std::string screensDir;  // empty: no pictures of the screens
     int windowWidth = 960;
     int windowHeight = 540;
     std::string record;  // empty: not recorded

@@ -652,7 +652,8 @@ int MatchClient::Run() {
     login.onLoginRefused = [&loginScreen] {
         if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
     };
-    if (!view_ || options_.bot || options_.guestLogin) {
+    if (view_) view_->OnScreen(world, "login");
+    if (!options_.window || options_.bot || options_.guestLogin) {
         ui::UIDriver screen(loginScreen->GetGameObject());
         const char* const button = screen.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
         std::fprintf(stderr, "client %s: login screen: %s\n", options_.name.c_str(), button);
@@ -706,10 +707,13 @@ int MatchClient::Run() {
     ui::RegisterShopPanels();
     ui::RegisterPassPanels();
     ui::RegisterStorePanels();
-    roomData.hooks.showRoomStartCountdown = [this] {
+    roomData.hooks.showRoomStartCountdown = [this, &world] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
-        if (!counting && ui::UINotificationUtil::IsRoomStartCountPending()) Print("start countdown heard");
+        if (!counting && ui::UINotificationUtil::IsRoomStartCountPending()) {
+            Print("start countdown heard");
+            if (view_) view_->OnScreen(world, "room");
+        }
     };
     // The master's countdown closes this client's room and tells the others through its own
     // room client and front-end.
@@ -959,6 +963,7 @@ int MatchClient::Run() {
             return cards ? cards->GetCardIdWithLevel(cardId) : cardId;
         };
         runOptions.process = &processServices;
+        if (view_) runOptions.screenShown = [this, &world](const std::string& screen) { view_->OnScreen(world, screen); };
         matchLog.sceneName = processServices.sceneName;
         runOptions.matchLog = &matchLog;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
@@ -1063,11 +1068,14 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
-        o.startCountdown = [this](std::function<void()> start) {
+        o.startCountdown = [this, &world](std::function<void()> start) {
             if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
             ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
             const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
-            if (counting) Print("start countdown sent");
+            if (counting) {
+                Print("start countdown sent");
+                if (view_) view_->OnScreen(world, "room");
+            }
             return counting;
         };
         return o;
@@ -1221,7 +1229,12 @@ int MatchClient::Run() {
                     settle();
                     // The bot looks at the run's reward screen and statistics as a person would
                     // after the finish banner (in the window the banner's end button opens them).
-                    if (settlement && (!options_.window || options_.bot)) ShowRunEndScreens([this](const std::string& l) { Print(l); });
+                    if (settlement && (!options_.window || options_.bot)) {
+                        ShowRunEndScreens([this](const std::string& l) { Print(l); },
+                                          [this, &world](const std::string& screen) {
+                                              if (view_) view_->OnScreen(world, screen);
+                                          });
+                    }
                     Print("final " + std::to_string(finalTick) + " " + app::HashHex(finalHash));
                     for (const std::string& line : finalSkills) Print("skills " + std::to_string(finalTick) + " " + line);
                 } else if (peer.insideLobby() && !reconnect.isReconnect()) {

@@ -3,6 +3,8 @@
 // The client calls it after every frame of its loop and once before the battle is taken
 // down; a view reads the battle and never writes simulated state.
 
+#include <string>
+
 #include "app/account/DisplaySettings.h"
 
 namespace battle {
@@ -35,6 +37,12 @@ public:
     virtual void ChooseInput(bool bot) { (void)bot; }
     // The device the person plays the local hero with; null: the bot plays it.
     virtual battle::IInputDevice* PersonInput() { return nullptr; }
+    // A screen of the run shows (named "login", "room", "battle", ...): a view that keeps
+    // pictures of the screens takes one of the world as it is now.
+    virtual void OnScreen(engine::World& world, const std::string& screen) {
+        (void)world;
+        (void)screen;
+    }
     // The last frame of the battle, before it is destroyed.
     virtual void OnEnd(engine::World& world, const app::BattleState* battle) {
         (void)world;

@@ -359,6 +359,7 @@ public:
                              const std::map<int, std::vector<battle::level::RewardItem>>& offers) override {
             device = battle->parts_->input.device;
             RunLevelServices::ShowCardRewards(row, offers);
+            if (rewardPanelShown && battle->options_.screenShown) battle->options_.screenShown("card-reward");
             battle::ScriptedInputDevice* bot = battle->parts_->device.get();
             const auto local = sim::TandemManager::LocalPlayer();
             if (!bot || battle->parts_->input.device != bot || !local) return;

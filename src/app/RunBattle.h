@@ -121,6 +121,8 @@ struct RunOptions {
     std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
     // The guide introduction a trigger names opens (presentation).
     std::function<void(const std::string&)> showGuideIntroduce;
+    // A screen of the battle shows ("card-reward"), for pictures of the run's screens.
+    std::function<void(const std::string&)> screenShown;
 };
 
 // The calling thread's CPU time so far (CLOCK_THREAD_CPUTIME_ID).

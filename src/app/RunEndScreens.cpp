@@ -25,13 +25,15 @@ void Press(const ui::UIDriver& screen, std::string_view path) {
 
 }  // namespace
 
-void ShowRunEndScreens(const std::function<void(const std::string&)>& print) {
+void ShowRunEndScreens(const std::function<void(const std::string&)>& print,
+                       const std::function<void(const std::string&)>& screenShown) {
     try {
         ui::run::RegisterRunPanels();
         ui::UINotificationUtil::ShowEarnNotification();
         const ui::UIDriver earn = ui::UIDriver::ForPopup(ui::UINotificationUtil::EarnNotification);
         auto* screen = earn.Root().GetComponent<ui::run::EarnNotification>();
         if (screen == nullptr) throw ui::UIDriverError("the reward screen has no EarnNotification");
+        if (screenShown) screenShown("end-of-run");
         const ui::run::EarnFigures& f = screen->figures();
         print("earn time " + earn.ReadText("NewTimeText") + " grade " + (f.gradeSprite.empty() ? "-" : f.gradeSprite) + " bar " +
               (f.bars.chapterShown ? "chapter" : f.bars.singleShown ? "single" : "none") + " target " +

@@ -11,7 +11,9 @@ namespace app {
 
 // Opens the reward screen, reads it, goes to the statistics table and back, then to the trophies
 // and out through their close. A screen that cannot
-// open or be answered is logged; the run's end goes on without it.
-void ShowRunEndScreens(const std::function<void(const std::string&)>& print);
+// open or be answered is logged; the run's end goes on without it. screenShown hears
+// "end-of-run" once the reward screen shows, before it is answered.
+void ShowRunEndScreens(const std::function<void(const std::string&)>& print,
+                       const std::function<void(const std::string&)>& screenShown = {});
 
 }  // namespace app

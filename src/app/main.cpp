@@ -1,5 +1,6 @@
 // The game client: plays a run over the room server (see app/MatchClient.h
-// for what it prints), headless unless --window; --screenshot writes the last frame to PNG.
+// for what it prints), headless unless --window; --screenshot writes the last frame to PNG,
+// --screens a picture of each screen the run passes.
 // "client --replay FILE" plays a recorded match again and checks it (app/ReplayRunner.h).
 // "client boot ..." runs the first scene against a content server up to the login scene
 // (app/boot/BootClient.h).
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     }
     if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr, options.tablesDir);
     std::unique_ptr<app::BattleView> view;
-    if (options.window || !options.screenshot.empty()) {
+    if (options.window || !options.screenshot.empty() || !options.screensDir.empty()) {
         try {
             view = std::make_unique<app::BattleView>(options);
         } catch (const std::runtime_error& e) {

@@ -16,7 +16,8 @@ TEST(ClientOptions, ReadsEveryOption) {
     ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
                                     "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
-                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss", "--leave-at", "300"},
+                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss", "--leave-at", "300",
+                                    "--screens", "/tmp/x/screens"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -35,6 +36,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.uploadServer, "http://127.0.0.1:9");
     EXPECT_EQ(o.levels, (std::vector<std::string>{"Demo_Crowd", "Demo_Boss"}));
     EXPECT_EQ(o.leaveTick, 300);
+    EXPECT_EQ(o.screensDir, "/tmp/x/screens");
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -51,6 +53,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     ASSERT_TRUE(ParseClientOptions({"--window", "--guest-login"}, person, error)) << error;
     EXPECT_TRUE(person.window && person.guestLogin && !person.bot);
     EXPECT_TRUE(headless.screenshot.empty());
+    EXPECT_TRUE(headless.screensDir.empty());
 }
 
 TEST(ClientOptions, ReadsTheContentServerAndItsKeyFile) {
@@ -89,6 +92,7 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--levels", "../Demo_Crowd"}, "--levels wants scene names"},
         {{"--window", "--screenshot"}, "missing value after --screenshot"},
         {{"--screenshot", ""}, "--screenshot wants a file name"},
+        {{"--screens", ""}, "--screens wants a folder"},
         {{"--record", ""}, "--record wants a file name"},
         {{"--upload-server", "ftp://x"}, "--upload-server wants http://HOST:PORT"},
         {{"--replay", "a", "--record", "b"}, "cannot --record"},

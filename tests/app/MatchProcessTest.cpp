@@ -22,6 +22,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
 #include "platform/save/SaveFile.h"
+#include "platform/window/Png.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace app {
@@ -464,6 +465,49 @@ TEST_F(MatchProcess, AClientLeavingThroughItsSettingsWindowIsSettledOnceAsAForce
     const std::string script = Script();
     EXPECT_NE(script.find("bob: settlement rows in the database for "), std::string::npos) << script;
     ExpectNoUnfilledHook();
+}
+
+// The first client's pictures of the screens it passed on a fixed seed, against the checked-in
+// ones (GAME_UPDATE_GOLDEN=1 writes them anew), and the contact sheet of them all. The login and
+// the waiting room's countdown are drawn before any frame of a battle and must match exactly;
+// the battle and the end of the run show the arena as the frame it was taken in left it (which
+// tick that is depends on the wall clock), so most of their pixels, not all, must agree.
+TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
+    const fs::path screens = out / "screens";
+    ASSERT_EQ(Match("--ticks 250 --print-every 50 --seed 7 --screens '" + screens.string() + "'"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const fs::path golden = fs::path(SourceDir()) / "tests/app/data/screens";
+    struct Screen {
+        const char* name;
+        bool exact;
+    };
+    const Screen shown[] = {{"login", true}, {"room", true}, {"battle", false}, {"end-of-run", false}};
+    for (const Screen& screen : shown) {
+        const fs::path taken = screens / (std::string(screen.name) + ".png");
+        ASSERT_TRUE(fs::exists(taken)) << taken << "\n" << Read(out / "alice.err");
+        const fs::path expected = golden / taken.filename();
+        if (std::getenv("GAME_UPDATE_GOLDEN")) {
+            fs::create_directories(golden);
+            fs::copy_file(taken, expected, fs::copy_options::overwrite_existing);
+        }
+        ASSERT_TRUE(fs::exists(expected)) << expected << " is missing: run with GAME_UPDATE_GOLDEN=1";
+        const auto picture = engine::LoadPng(taken.string());
+        EXPECT_EQ(picture->Width(), 480);
+        EXPECT_EQ(picture->Height(), 270);
+        const engine::ImageDiff diff = engine::Compare(*picture, *engine::LoadPng(expected.string()));
+        ASSERT_TRUE(diff.sameSize) << screen.name;
+        if (screen.exact) {
+            EXPECT_TRUE(diff.Identical()) << screen.name << ": " << diff.differentPixels << " pixels differ";
+        } else {
+            EXPECT_LT(diff.differentPixels, picture->Width() * picture->Height() / 10) << screen.name;
+        }
+    }
+    // The sheet holds the four pictures in one row at half size.
+    const auto sheet = engine::LoadPng((screens / "contact-sheet.png").string());
+    EXPECT_EQ(sheet->Width(), 8 + 4 * (240 + 8));
+    EXPECT_EQ(sheet->Height(), 8 + 135 + 20 + 8);
+    // Only the first client pictures its screens.
+    EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
 }
 
 bool FaultTestsWanted() {

@@ -124,6 +124,7 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
             throw std::runtime_error("--input-script " + options_.inputScript + ": " + (in ? error : "cannot be read"));
         }
     }
+    if (!options_.screensDir.empty()) album_ = std::make_unique<ScreenAlbum>(options_.screensDir, options_.windowWidth, options_.windowHeight);
     frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
     engine::Camera::SetScreenSize(options_.windowWidth, options_.windowHeight);
     wallSprite_ = engine::Sprite::Create(engine::Texture::Placeholder("wall", 8, 8, Color{0.55f, 0.58f, 0.62f, 1}),
@@ -507,6 +508,8 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
+    // Not for the screens alone: a headless client with the battle HUD disagrees with its peer at
+    // the first level's rewards.
     if (battle && (window_ || !options_.screenshot.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
@@ -514,6 +517,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
+        if (album_ && battle->tick >= kBattleScreenTick) OnScreen(world, "battle");
     }
     if (present) {
         lastPresent_ = now;
@@ -541,8 +545,16 @@ void BattleView::OpenCardPanelsByKey() {
     }
 }
 
+void BattleView::OnScreen(engine::World& world, const std::string& screen) {
+    if (!album_ || album_->Has(screen)) return;
+    if (album_->Take(world, screen)) std::fprintf(stderr, "client: screen %s\n", screen.c_str());
+}
+
 void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {
     if (battle && battle->tick >= 0) Sync(world, *battle);
+    if (album_ && album_->WriteContactSheet(world)) {
+        std::fprintf(stderr, "client: contact sheet of %zu screens written\n", album_->Screens().size());
+    }
     if (options_.screenshot.empty()) return;
     Draw(world);
     std::shared_ptr<engine::Texture> image = window_ ? window_->ReadBack() : frame_;

@@ -6,7 +6,8 @@
 // controls and the heroes' floating numbers. With a window it draws about sixty frames a second
 // and routes input: the person plays with the keyboard, mouse or gamepad and with the on-screen
 // controls (mouse presses on a HUD widget go to the HUD only). It writes the last frame to
-// a PNG when asked (the real window's pixels with a window, else an offscreen render).
+// a PNG when asked (the real window's pixels with a window, else an offscreen render), and with
+// --screens keeps a picture of each screen of the run (ScreenAlbum).
 //
 // It only reads the battle's recorded state: positions cross into floats here, for display.
 
@@ -19,6 +20,7 @@
 #include "app/MatchView.h"
 #include "app/view/HudPersonInput.h"
 #include "app/view/InputScript.h"
+#include "app/view/ScreenAlbum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
@@ -49,6 +51,10 @@ public:
     void OnFrame(engine::World& world, const app::BattleState* battle) override;
     bool QuitRequested() const override;
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
+    // With --screens, the screen's picture (the battle's own is taken a few seconds in).
+    void OnScreen(engine::World& world, const std::string& screen) override;
+    // The battle's tick its picture is taken at.
+    static constexpr int kBattleScreenTick = 150;
     void ApplySettings(const DisplaySettings& settings) override;
     // Installs the characters' looks of the content: from then on every character made gets
     // its render template and render controller.
@@ -88,6 +94,7 @@ private:
     bool mouseOnHud_ = false;  // the left button went down on a HUD widget
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
+    std::unique_ptr<ScreenAlbum> album_;  // with --screens
     int battleFrames_ = 0;  // frames since the battle was first shown (the script's clock)
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;
