@@ -33,6 +33,7 @@ struct TowerItemData {
     std::string characterSkinStr;   // skin ids joined by '|'; may be empty
     int gameTime = 0;               // milliseconds
     int passLevelNum = 0;           // floors passed
+    std::string cardPackage;        // the endless run's cards, '|'-joined
 };
 
 // A ranking row: rank image and text, floors, time, the rank's reward button, four heads and
@@ -87,13 +88,17 @@ public:
     TowerRankTab& operator=(const TowerRankTab&) = delete;
     ~TowerRankTab();
 
-    // At the panel's creation: binds the tabs, the list, the personal row and the listener.
-    void Create(const Widgets& widgets);
+    // At the panel's creation: binds the tabs, the list, the personal row and the listener. The
+    // endless mode's tab has no party-size tabs and listens for the endless ranking instead.
+    void Create(const Widgets& widgets, bool endless = false);
     // With the panel: the listener goes and the tabs and the list stop calling the tab.
     void Destroy();
 
     void GetRankTower();
     void OnRankTowerCallBack(const net::S2C_RankTower& protocol);
+    void GetRankEndless();
+    // Applied only on success: a refused request leaves the shown ranking as it was.
+    void OnRankEndlessCallBack(const net::S2C_RankEndless& protocol);
     void OnTapBtnClick(int index);
     void SetTapBtnImage(int index, bool isActive);
     // Fills the list's row object for entry index; false (no row) outside the data.
@@ -104,8 +109,18 @@ public:
     std::vector<engine::Ref<engine::Image>> tapBtnImage;
     TowerPersonalView towerPersonalView;
 
+    [[nodiscard]] bool Endless() const { return endless_; }
+
 private:
+    template <class Reply>
+    void FillList(const Reply& m);
+    void ShowTowerBest(const std::vector<std::string>& self);
+    void ShowEndlessBest(const std::vector<std::string>& self);
+    void ShowPersonal(const TowerItemData* best);
+    void ShowEndTime(int32_t endTime, const char* closedTerm, const char* runningTerm);
+
     Widgets w_;
+    bool endless_ = false;
     engine::Ref<engine::RecyclingList> rows_;
     std::map<const engine::GameObject*, std::unique_ptr<TowerItemView>> views_;
     std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> tabClicks_;
