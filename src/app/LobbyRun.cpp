@@ -41,7 +41,9 @@
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/RegisterModes.h"
+#include "ui/modes/TowerPanels.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
 #include "ui/shop/RedeemCode.h"
@@ -311,6 +313,29 @@ void ClientLobbyServices::CardSummon() {
     }
 }
 
+void ClientLobbyServices::Tower(bool mayEnter) {
+    try {
+        ui::RegisterCommonPopups();
+        ui::RegisterModeComponents();
+        ui::Popups::ShowTowerNotification(mayEnter);
+        ++shown_.towerOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("tower: ") + e.what());
+        engine::Logger::Error("lobby: the tower panel did not open: " + std::string(e.what()));
+    }
+}
+
+void ClientLobbyServices::DeepDark(bool mayEnter) {
+    try {
+        ui::RegisterCommonPopups();
+        ui::RegisterModeComponents();
+        ui::Popups::ShowNewDeepDarkNotification(mayEnter);
+        ++shown_.deepDarkOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("endless mode: ") + e.what());
+        engine::Logger::Error("lobby: the endless-mode panel did not open: " + std::string(e.what()));
+    }
+}
 
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();
