@@ -9,6 +9,7 @@
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
 #include "ui/modes/ModeEntryPanels.h"
+#include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
@@ -36,6 +37,7 @@ void RegisterModeComponents() {
     r.TypeOf<NewDeepDarkNotification>();
     r.TypeOf<NewDeepDarkLoadNotification>();
     r.TypeOf<NewDeepDarkRewardNotification>();
+    r.TypeOf<NewLongMapAnimatorNotificaion>();
 }
 
 void RegisterModePanels() {
