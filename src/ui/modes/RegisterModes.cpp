@@ -8,6 +8,7 @@
 #include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
+#include "ui/modes/LongMapAnimator.h"
 #include "ui/modes/ModeEntryPanels.h"
 #include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/ReviveNotification.h"
@@ -38,6 +39,7 @@ void RegisterModeComponents() {
     r.TypeOf<NewDeepDarkLoadNotification>();
     r.TypeOf<NewDeepDarkRewardNotification>();
     r.TypeOf<NewLongMapAnimatorNotificaion>();
+    r.TypeOf<LongMapAnimatorNotificaion>();
 }
 
 void RegisterModePanels() {

@@ -1,6 +1,8 @@
-// The long map's route popup: the tiles revealed before and after the marker's move for each
-// moment of the run, the time the popup stays (and the later close in a level's first ticks), and
-// the reveal cancelled by an early hide.
+// The long map's two animations. The route popup: the tiles revealed before and after the marker's
+// move for each moment of the run, the time the popup stays (and the later close in a level's
+// first ticks), and the reveal cancelled by an early hide. The chapter popup: the party's hops
+// along the level nodes, the finished map's icon flying into its slot, the failed run's nodes,
+// and a hide that lands a flight at once and cancels the steps after it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,12 +18,14 @@
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Popup.h"
 #include "player/rules/RoleRecords.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/LongMapAnimator.h"
 #include "ui/modes/LongMapPlayback.h"
 #include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/RegisterModes.h"
@@ -45,6 +49,13 @@ protected:
                                          "LongMapEnterNotificaion/dojoMapIconXMark"};
         for (const char* s : {"BigMap", "BigMapSnow", "BigMapDesert", "Final", "ChapterIII_Final"}) {
             sprites.push_back(std::string("NewLongMapEnterNotificaion/bigMapNewBigIcon_") + s);
+        }
+        // The chapter popup's sprites share the entry panel's atlas with the failure mark.
+        for (const char* name : {"dojoMapBigLevelIcon_NotArrived", "dojoMapBigLevelIcon_fail"}) {
+            sprites.push_back(std::string("LongMapEnterNotificaion/") + name);
+        }
+        for (const char* map : {"BigMap", "BigMapSnow", "BigMapDesert", "Final"}) {
+            for (const char* kind : {"Dojo", "SmallItem", "Item"}) sprites.push_back(std::string("LongMapEnterNotificaion/") + map + kind);
         }
         RouteSprites(sprites);
         world.AddScene("Fight");
@@ -234,6 +245,139 @@ TEST_F(LongMapRoute, TheRunsEndStaysNoTimeAndMarksTheFailedMapWhenNobodyLives) {
     EXPECT_EQ(syncTimers[0].delay.RawValue(), sim::FP::Zero.RawValue());
     EXPECT_EQ(SpriteOf(Panel().finishImageArray[1].Get()), "LongMapEnterNotificaion/dojoMapIconXMark");
     EXPECT_EQ(SpriteOf(Panel().finishImageArray[0].Get()), "CardRewardNotification/levelProgressRewardDoneIcon");
+}
+
+using ChapterType = LongMapAnimatorPanel::ShowType;
+
+class LongMapChapter : public LongMapRoute {
+protected:
+    void SetUp() override {
+        LongMapRoute::SetUp();
+        match::RoomCustomDataManager::Instance().curScene = "Difficult_BigMapSnow";
+    }
+    void TearDown() override {
+        auto& room = match::RoomCustomDataManager::Instance();
+        room.curScene.reset();
+        room.level = 0;
+        room.specialMapInt = 0;
+        LongMapRoute::TearDown();
+    }
+    LongMapAnimatorPanel& Chapter() {
+        return UINotificationUtil::PanelOf<LongMapAnimatorNotificaion>(UINotificationUtil::LongMapAnimatorNotificaion).panel();
+    }
+    static std::string Short(const engine::Image* image) {
+        const std::string name = image && image->sprite ? image->sprite->name : std::string("<none>");
+        return name.substr(name.find('/') + 1);
+    }
+    std::string Node(std::size_t i) { return Short(Chapter().itemImageArray.at(i).Get()); }
+    std::string Slot(std::size_t i) {
+        const auto& c = Chapter();
+        return Short(c.mapItemImageArray.at(i).Get()) + (c.mapFinishObjArray.at(i)->ActiveSelf() ? " done" : "");
+    }
+    engine::Vector2 NodeAt(std::size_t i) { return Chapter().itemRectArray.at(i)->anchoredPosition; }
+    engine::Vector2 ChapterMarker() { return Chapter().playersRect->anchoredPosition; }
+};
+
+TEST_F(LongMapChapter, BetweenTwoMapsThePartyHopsToTheEndAndTheFinishedMapFliesToItsSlot) {
+    Route({0, 1});
+    const sim::FP shown = Popups::ShowLongMapAnimatorNotificaion(ChapterType::Middle);
+    EXPECT_EQ(shown.RawValue(), sim::FP(14).RawValue());
+    ASSERT_EQ(syncTimers.size(), 1U);
+    EXPECT_EQ(syncTimers[0].delay.RawValue(), shown.RawValue());
+    EXPECT_EQ(Short(Chapter().bigMapImage.Get()), "BigMapDojo");
+    EXPECT_EQ(Node(1), "dojoMapBigLevelIcon_NotArrived");
+    EXPECT_EQ(ChapterMarker().x, NodeAt(0).x);
+
+    Run(0.8);
+    EXPECT_EQ(Node(1), "BigMapItem");
+    EXPECT_EQ(Node(2), "dojoMapBigLevelIcon_NotArrived");
+    Run(5.5);
+    EXPECT_EQ(ChapterMarker().x, NodeAt(9).x);
+    EXPECT_EQ(ChapterMarker().y, NodeAt(9).y);
+    EXPECT_EQ(Node(9), "BigMapItem");
+    EXPECT_EQ(Short(Chapter().smallBigMapImage.Get()), "BigMapSnowSmallItem");
+    Run(0.5);
+    EXPECT_EQ(Short(Chapter().smallBigMapImage.Get()), "BigMapSmallItem");
+    EXPECT_EQ(Slot(0), "<none>") << "not yet";
+    Run(LongMapAnimatorPanel::kRight21Seconds + LongMapAnimatorPanel::kIconFlightSeconds + 0.2);
+    EXPECT_EQ(Slot(0), "BigMapSmallItem done");
+    EXPECT_FALSE(Chapter().smallBigMapImage->GetGameObject().ActiveSelf());
+    Run(Chapter().finishImageAnimationTime);
+    // The next map: its picture, the nodes not reached again, the party back at the start.
+    EXPECT_EQ(Short(Chapter().bigMapImage.Get()), "BigMapSnowDojo");
+    EXPECT_EQ(Node(9), "dojoMapBigLevelIcon_NotArrived");
+    EXPECT_EQ(ChapterMarker().x, NodeAt(0).x);
+}
+
+TEST_F(LongMapChapter, HidingDuringTheFlightLandsTheIconAndCancelsTheMapSwitch) {
+    Route({0, 1});
+    Popups::ShowLongMapAnimatorNotificaion(ChapterType::Middle);
+    Run(LongMapAnimatorPanel::kIconFlightStart + LongMapAnimatorPanel::kRight21Seconds + 0.5);
+    ASSERT_TRUE(Chapter().smallBigMapImage->GetGameObject().ActiveSelf());
+    UINotificationUtil::HideNotification(UINotificationUtil::LongMapAnimatorNotificaion);
+    EXPECT_EQ(Slot(0), "BigMapSmallItem done");
+    EXPECT_FALSE(Chapter().smallBigMapImage->GetGameObject().ActiveSelf());
+    Run(3);
+    EXPECT_EQ(Short(Chapter().bigMapImage.Get()), "BigMapDojo");
+}
+
+TEST_F(LongMapChapter, AtTheRunsEndThePartyHopsToWhereItFellOrToTheFinalMap) {
+    struct Case {
+        const char* name;
+        int live, level, specialMapInt;
+        std::size_t failedNode;  // 0: none
+        std::string slot3;
+    };
+    const Case cases[] = {
+        {"fell on level 12", 0, 12, 0, 3, "dojoMapIconXMark"},
+        {"fell on level 9", 0, 9, 0, 9, "dojoMapIconXMark"},
+        {"won", 2, 27, 0, 0, "FinalSmallItem done"},
+    };
+    for (const Case& c : cases) {
+        Route({0, 1});
+        live = c.live;
+        auto& room = match::RoomCustomDataManager::Instance();
+        room.level = c.level;
+        room.specialMapInt = c.specialMapInt;
+        const sim::FP shown = Popups::ShowLongMapAnimatorNotificaion(ChapterType::End);
+        EXPECT_EQ(shown.RawValue(), sim::FP::Zero.RawValue()) << c.name;
+        EXPECT_EQ(Slot(0), "BigMapSmallItem done") << c.name;
+        EXPECT_EQ(Slot(1), "BigMapSnowSmallItem done") << c.name;
+        EXPECT_EQ(Short(Chapter().mapFinishObjArray[1]->GetComponent<engine::Image>()), c.live ? "<none>" : "dojoMapIconXMark") << c.name;
+        if (c.live) {
+            EXPECT_EQ(Slot(3), c.slot3) << c.name;
+        }
+        Run(1.1 + 6.5);
+        if (c.failedNode != 0) {
+            EXPECT_EQ(Node(c.failedNode), "dojoMapBigLevelIcon_fail") << c.name;
+            EXPECT_TRUE(Chapter().itemImageArray[c.failedNode]->GetGameObject().Child(0).ActiveSelf()) << c.name;
+            EXPECT_EQ(Node(c.failedNode - 1), c.failedNode > 1 ? "BigMapSnowItem" : "dojoMapBigLevelIcon_NotArrived") << c.name;
+        } else {
+            EXPECT_EQ(Node(9), "FinalItem") << c.name;
+            EXPECT_EQ(ChapterMarker().x, NodeAt(9).x) << c.name;
+            EXPECT_FALSE(Chapter().itemRectArray[4]->GetGameObject().ActiveSelf()) << c.name;
+        }
+        UINotificationUtil::HideNotification(UINotificationUtil::LongMapAnimatorNotificaion);
+        UINotificationUtil::BeforeSceneLoad();
+        Settle();
+        syncTimers.clear();
+    }
+}
+
+TEST_F(LongMapChapter, InALevelsFirstTicksTheHopsWaitForTheSynchronisedStart) {
+    ticks = 14;
+    Route({0, 1});
+    const sim::FP shown = Popups::ShowLongMapAnimatorNotificaion(ChapterType::Middle);
+    ASSERT_EQ(syncTimers.size(), 2U);
+    EXPECT_EQ(syncTimers[0].delay.RawValue(), (sim::FP(2) + sim::FP::Half + shown).RawValue());
+    EXPECT_EQ(syncTimers[1].delay.RawValue(), (sim::FP(2) + sim::FP::Half).RawValue());
+    EXPECT_EQ(Chapter().rightAnimator->speed, 0.0f);
+    Run(2);
+    EXPECT_EQ(Node(1), "dojoMapBigLevelIcon_NotArrived");
+    syncTimers[1].work();
+    EXPECT_EQ(Chapter().rightAnimator->speed, 1.0f);
+    Run(0.8);
+    EXPECT_EQ(Node(1), "BigMapItem");
 }
 
 }  // namespace
