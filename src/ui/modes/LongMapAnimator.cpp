@@ -106,14 +106,7 @@ void LongMapAnimatorPanel::Init(engine::GameObject& panelObj, engine::Popup& pop
     }
 }
 
-std::string LongMapAnimatorPanel::BigMapAt(std::size_t i) const {
-    const auto& chosen = match::RoomCustomDataManager::Instance().specialMapIntArray;
-    const std::vector<std::string> maps = longBigMapRow && longBigMapRow->BigMap ? *longBigMapRow->BigMap : std::vector<std::string>{};
-    if (!chosen || i >= chosen->size() || (*chosen)[i] < 0 || static_cast<std::size_t>((*chosen)[i]) >= maps.size()) {
-        throw std::out_of_range("LongMapAnimatorPanel: no big map " + std::to_string(i) + " on the long map's route");
-    }
-    return maps[static_cast<std::size_t>((*chosen)[i])];
-}
+std::string LongMapAnimatorPanel::BigMapAt(std::size_t i) const { return longmap::RouteBigMap(longBigMapRow, i, "LongMapAnimatorPanel"); }
 
 sim::FP LongMapAnimatorPanel::Show(ShowType type, bool needClose) {
     showType = type;

@@ -1,5 +1,7 @@
 #include "ui/modes/LongMapPlayback.h"
 
+#include <stdexcept>
+
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/BigMapIntroduceConfig.h"
@@ -68,6 +70,15 @@ void SetPartyHeads(engine::GameObject& marker) {
         if (image == nullptr || role == roles.end() || !role->second) continue;
         HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", std::nullopt, false);
     }
+}
+
+std::string RouteBigMap(const config::LongBigMapConfig::RowPtr& row, std::size_t i, const char* who) {
+    const auto& chosen = match::RoomCustomDataManager::Instance().specialMapIntArray;
+    const std::vector<std::string> maps = row && row->BigMap ? *row->BigMap : std::vector<std::string>{};
+    if (!chosen || i >= chosen->size() || (*chosen)[i] < 0 || static_cast<std::size_t>((*chosen)[i]) >= maps.size()) {
+        throw std::out_of_range(std::string(who) + ": no big map " + std::to_string(i) + " on the long map's route");
+    }
+    return maps[static_cast<std::size_t>((*chosen)[i])];
 }
 
 void SetFinalSceneNameText(engine::Text& text, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/LongBigMapConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
@@ -47,6 +48,10 @@ int LivePlayers();
 // The head slots "HeadBgItem1", ... under the marker's "HeadIconLayOut": slot k shows, on its
 // first child's image, the hero and skin of the k-th lockstep player; slots beyond are hidden.
 void SetPartyHeads(engine::GameObject& marker);
+
+// The i-th big map the run has crossed (the room's `specialMapIntArray` into the row's `BigMap`);
+// std::out_of_range naming `who` when the route has none.
+std::string RouteBigMap(const config::LongBigMapConfig::RowPtr& row, std::size_t i, const char* who);
 
 // The text shows the translated name of the last SceneConfig row of that ID (no row: unchanged).
 void SetFinalSceneNameText(engine::Text& text, const std::string& name);

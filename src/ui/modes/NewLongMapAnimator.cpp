@@ -88,14 +88,7 @@ void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popu
     mapAnimatorTime = core::Utils::GetAnimatorClipPlayTime(*mapAnimator, "MapMoving", 0);
 }
 
-std::string NewLongMapAnimatorPanel::BigMapAt(std::size_t i) const {
-    const auto& chosen = match::RoomCustomDataManager::Instance().specialMapIntArray;
-    const std::vector<std::string> maps = longBigMapRow && longBigMapRow->BigMap ? *longBigMapRow->BigMap : std::vector<std::string>{};
-    if (!chosen || i >= chosen->size() || (*chosen)[i] < 0 || static_cast<std::size_t>((*chosen)[i]) >= maps.size()) {
-        throw std::out_of_range("NewLongMapAnimatorPanel: no big map " + std::to_string(i) + " on the long map's route");
-    }
-    return maps[static_cast<std::size_t>((*chosen)[i])];
-}
+std::string NewLongMapAnimatorPanel::BigMapAt(std::size_t i) const { return longmap::RouteBigMap(longBigMapRow, i, "NewLongMapAnimatorPanel"); }
 
 engine::Text* NewLongMapAnimatorPanel::TileText(std::size_t tile) const {
     engine::Image* image = At(fadeImageArray, tile);
