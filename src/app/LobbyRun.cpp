@@ -29,6 +29,7 @@
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/HunterRank.h"
@@ -329,6 +330,7 @@ void ClientLobbyServices::DeepDark(bool mayEnter) {
     try {
         ui::RegisterCommonPopups();
         ui::RegisterModeComponents();
+        ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
         ui::Popups::ShowNewDeepDarkNotification(mayEnter);
         ++shown_.deepDarkOpened;
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
 #include "ui/factors/RegisterFactors.h"
 #include "ui/modes/GameRoomSubPanel.h"
@@ -70,6 +71,7 @@ public:
             try {
                 ui::RegisterModeComponents();
                 ui::RegisterModePanels();
+                ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
                 if (!ui::OpenStartPanel(opener, difficulty)) engine::Logger::Warning("waiting room: no start panel " + opener);
             } catch (const std::exception& e) {
                 engine::Logger::Error("waiting room: the start panel " + opener + " did not open: " + e.what());

@@ -8,6 +8,7 @@
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -79,6 +80,7 @@ void TowerItemView::Bind(engine::GameObject& row) {
     timeText = Need<engine::Text>(w[3].Get(), "time text");
     rankRewardBtn = Need<engine::Button>(w[4].Get(), "reward button");
     rankRewardIcon = Need<engine::Image>(w[4]->Find("RankIcon"), "RankIcon");
+    if (w.size() > 5 && w[5]) cardInfoBtn = engine::Ref<engine::Button>(w[5]->GetComponent<engine::Button>());
     const std::string p = Prefix();
     engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
     engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
@@ -128,6 +130,7 @@ void TowerItemView::Update(const TowerItemData& d) {
         nameBars[k]->sprite = SpriteManager::LoadSpriteForce(bar);
         nameTexts[k]->text = nicks[k];
     }
+    cardPackageList = d.cardPackage.empty() ? std::vector<std::string>{} : Split(d.cardPackage);
     floorText->text = FloorText(d.passLevelNum);
     // Divided in double: the float product 3000 * 0.001f lies above 3 and would show 00:04.
     timeText->text = core::Utils::DeltaTimeCountdown(static_cast<float>(d.gameTime / 1000.0), false);
@@ -160,6 +163,12 @@ void TowerRankTab::Create(const Widgets& widgets, bool endless) {
     list.onBindCell = [this](engine::GameObject& row, int index) { OnGetItemByIndex(row, index); };
     rows_ = engine::Ref<engine::RecyclingList>(&list);
     towerPersonalView.Bind(*w_.personalRow);
+    if (endless_ && towerPersonalView.cardInfoBtn) {
+        std::weak_ptr<bool> alive = alive_;
+        towerPersonalView.cardInfoBtn->onClick.Connect([this, alive] {
+            if (!alive.expired()) OnCardInfoClick(towerPersonalView);
+        });
+    }
     if (endless_) UIUtils::Account().net().AddListener<net::S2C_RankEndless>(this, &TowerRankTab::OnRankEndlessCallBack);
     else UIUtils::Account().net().AddListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
     listening_ = true;
@@ -209,12 +218,26 @@ void TowerRankTab::SetTapBtnImage(int index, bool isActive) {
     if (image.GetGameObject().ChildCount() > 0) image.GetGameObject().Child(0).SetActive(isActive);
 }
 
+void TowerRankTab::OnCardInfoClick(const TowerItemView& view) {
+    const std::string title = core::Utils::GetTranslationSafely("DarkCardIntroduce");
+    const std::string content = core::Format(core::Utils::GetTranslationSafely("DarkCardContent"), view.nameTexts[0] ? view.nameTexts[0]->text : std::string());
+    if (openCardList) openCardList(view.cardPackageList, title, content, false);
+    else engine::Logger::Warning("TowerRankTab: no card list popup for the run's cards");
+}
+
 bool TowerRankTab::OnGetItemByIndex(engine::GameObject& row, int index) {
     if (index < 0 || index >= static_cast<int>(itemDataArray.size())) return false;
     auto& view = views_[&row];
     if (!view) {
         view = std::make_unique<TowerItemView>();
         view->Bind(row);
+        if (endless_ && view->cardInfoBtn) {
+            const TowerItemView* shown = view.get();
+            std::weak_ptr<bool> alive = alive_;
+            view->cardInfoBtn->onClick.Connect([shown, alive] {
+                if (!alive.expired()) OnCardInfoClick(*shown);
+            });
+        }
         if (endless_) view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowNewDeepDarkRewardNotification(); });
         else view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowTowerRewardNotification(); });
     }

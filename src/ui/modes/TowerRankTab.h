@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     engine::Ref<engine::Image> rankImage, rankRewardIcon;
     engine::Ref<engine::Text> rankText, floorText, timeText;
     engine::Ref<engine::Button> rankRewardBtn;
+    // The endless rows' sixth widget: the run's cards.
+    engine::Ref<engine::Button> cardInfoBtn;
+    std::vector<std::string> cardPackageList;
     std::array<engine::Ref<engine::GameObject>, 4> heads, names;
     std::array<engine::Ref<engine::Image>, 4> headImages, nameBars;
     std::array<engine::Ref<engine::Text>, 4> nameTexts;
@@ -72,6 +76,11 @@ std::string TowerRankRewardIcon(int rank);
 
 class TowerRankTab {
 public:
+    // The card list popup (cards, title, content, whether the list can be reordered), which lives
+    // in a library above this one; unset: logged.
+    using CardListOpener = std::function<void(const std::vector<std::string>&, const std::string&, const std::string&, bool)>;
+    static inline CardListOpener openCardList;
+
     struct Widgets {
         engine::Ref<engine::GameObject> tapBtnParent;  // children "TapBtn1", "TapBtn2", ...
         engine::Ref<engine::ScrollRect> list;          // its content holds the row template "Item"
@@ -101,6 +110,8 @@ public:
     void OnRankEndlessCallBack(const net::S2C_RankEndless& protocol);
     void OnTapBtnClick(int index);
     void SetTapBtnImage(int index, bool isActive);
+    // The endless row's card-info button: the run's cards with the row's first name.
+    static void OnCardInfoClick(const TowerItemView& view);
     // Fills the list's row object for entry index; false (no row) outside the data.
     bool OnGetItemByIndex(engine::GameObject& row, int index);
 
@@ -125,6 +136,8 @@ private:
     std::map<const engine::GameObject*, std::unique_ptr<TowerItemView>> views_;
     std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> tabClicks_;
     bool listening_ = false;
+    // The row buttons' clicks reach the tab only while it lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ui

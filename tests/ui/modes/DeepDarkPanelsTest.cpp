@@ -15,6 +15,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/Preferences.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/RecyclingList.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/DeepDarkPanels.h"
@@ -296,6 +297,22 @@ TEST_F(DeepDarkTabs, OnlyASuccessfulEndlessRankingReplacesTheShownList) {
     EXPECT_TRUE(Driver().Get("Background/RankTab/PersonalRow").ActiveSelf());
     EXPECT_FALSE(Driver().Get("Background/RankTab/NoRecord").ActiveSelf());
     EXPECT_EQ(tab.towerPersonalView.rankText->text, "2");
+
+    // A row's card button lists the run's cards; the own row lists the best run's.
+    std::vector<std::vector<std::string>> lists;
+    std::vector<bool> drags;
+    TowerRankTab::openCardList = [&](const std::vector<std::string>& cards, const std::string&, const std::string&, bool drag) {
+        lists.push_back(cards);
+        drags.push_back(drag);
+    };
+    engine::RecyclingList* rows = Driver().Get("Background/RankTab/RankList").GetComponent<engine::RecyclingList>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_FALSE(rows->VisibleCells().empty());
+    rows->VisibleCells().at(0)->Find("CardBtn")->GetComponent<engine::Button>()->onClick.Emit();
+    Driver().Get("Background/RankTab/PersonalRow/CardBtn").GetComponent<engine::Button>()->onClick.Emit();
+    TowerRankTab::openCardList = nullptr;
+    EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{{"Card_1", "Card_2"}, {"Card_3"}}));
+    EXPECT_EQ(drags, (std::vector<bool>{false, false}));
 
     // A refused request (or any other code) leaves the list, the own row and the week's end alone.
     const std::string endTime = Driver().Get("Background/RankTab/EndTime").GetComponent<engine::Text>()->text;
