@@ -335,6 +335,21 @@ TEST_F(DeepDarkTabs, OnlyASuccessfulEndlessRankingReplacesTheShownList) {
     EXPECT_EQ(Sent<net::C2S_RankTower>().size(), 0U);
 }
 
+TEST_F(DeepDarkTabs, RankingRepliesLeaveTheSavedRunsLine) {
+    haveFile = true;
+    SaveRun("DeepDark_Town001_r1");
+    Open();
+    const std::string line = BestText();
+    ASSERT_FALSE(line.empty());
+    for (std::vector<net::String> self : {std::vector<net::String>{""}, std::vector<net::String>{"Bowman", "", "0", "8", "60001", "Card_3"}}) {
+        auto reply = Ranking(2001, 2, self);
+        Deliver(reply);
+        Settle();
+        EXPECT_EQ(BestText(), line);
+        EXPECT_FALSE(Driver().Get("Background/RankTab/BestTitle").ActiveSelf());
+    }
+}
+
 TEST_F(DeepDarkTabs, TheFloorChestsComeFromTheGameServerAndAreClaimedOnce) {
     RunEndless("DeepDark_Town001_r1", 4);
     NewDeepDarkNotification& panel = Open();
