@@ -30,6 +30,7 @@
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/ClawMachine.h"
@@ -45,7 +46,9 @@
 #include "ui/hero/RegisterHero.h"
 #include "ui/hud/UIGame.h"
 #include "ui/tours/UnlockWalkthroughs.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/RegisterModes.h"
+#include "ui/modes/TowerPanels.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
 #include "ui/shop/RedeemCode.h"
@@ -370,6 +373,30 @@ void ClientLobbyServices::CardSummon() {
     }
 }
 
+void ClientLobbyServices::Tower(bool mayEnter) {
+    try {
+        ui::RegisterCommonPopups();
+        ui::RegisterModeComponents();
+        ui::Popups::ShowTowerNotification(mayEnter);
+        ++shown_.towerOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("tower: ") + e.what());
+        engine::Logger::Error("lobby: the tower panel did not open: " + std::string(e.what()));
+    }
+}
+
+void ClientLobbyServices::DeepDark(bool mayEnter) {
+    try {
+        ui::RegisterCommonPopups();
+        ui::RegisterModeComponents();
+        ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
+        ui::Popups::ShowNewDeepDarkNotification(mayEnter);
+        ++shown_.deepDarkOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("endless mode: ") + e.what());
+        engine::Logger::Error("lobby: the endless-mode panel did not open: " + std::string(e.what()));
+    }
+}
 
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();

@@ -53,6 +53,9 @@ struct LobbyShown {
     std::vector<std::string> guideOpened;
     // Openings of the card summon window by the lobby's summon trigger.
     int summonOpened = 0;
+    // Openings of the tower and endless-mode panels by their lobby triggers.
+    int towerOpened = 0;
+    int deepDarkOpened = 0;
     std::vector<std::string> popupErrors;
     // The login posters pushed when the lobby was entered (the first poster's id), or empty.
     std::string loginPoster;
@@ -98,6 +101,9 @@ public:
     void CardSummon() override;
     // The activity hub opens on the page.
     void HuntingActivity(int page, int subPage) override;
+    // The tower and endless-mode panels open (their start button shown when the trigger allows).
+    void Tower(bool mayEnter) override;
+    void DeepDark(bool mayEnter) override;
 
 private:
     room::NetworkingPeer* peer_;

@@ -14,8 +14,13 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
 #include "ui/factors/RegisterFactors.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/modes/StartPanels.h"
+#include "ui/modes/TowerPanels.h"
 
 namespace app {
 
@@ -53,7 +58,52 @@ public:
         }
     }
 
+    // The start strip opens the start panel of the room's game type; the tower and endless panels
+    // start through this room. The hooks reach the newest waiting room through `current`, so a
+    // hook kept past its room does nothing.
+    static inline Services* current = nullptr;
+    void UsePanels() {
+        previousStrip = ui::GameRoomSubPanel::services;
+        previousTower = ui::TowerNotification::services;
+        current = this;
+        ui::GameRoomSubPanel::services.isMasterClient = [] { return current && current->owner_.peer_.isMasterClient(); };
+        ui::GameRoomSubPanel::services.openStartPanel = [](const std::string& opener, int difficulty) {
+            try {
+                ui::RegisterModeComponents();
+                ui::RegisterModePanels();
+                ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
+                if (!ui::OpenStartPanel(opener, difficulty)) engine::Logger::Warning("waiting room: no start panel " + opener);
+            } catch (const std::exception& e) {
+                engine::Logger::Error("waiting room: the start panel " + opener + " did not open: " + e.what());
+            }
+        };
+        ui::TowerStartServices& tower = ui::TowerNotification::services;
+        tower.isConnected = [] { return current && current->CustomIsConnected(); };
+        tower.enterGameInRoom = [](const std::string& scene) {
+            if (!current || !current->owner_.peer_.isMasterClient()) return;
+            current->owner_.roomData_.ResetServerProperty(false);
+            match::SceneChanges(current->owner_.roomData_).SetScene(scene, 0, 0);
+        };
+        tower.tandemPlayerCount = [] { return current ? ActiveMembers(current->owner_.peer_) : 0; };
+        tower.roomPlayers = [] {
+            std::vector<ui::TowerStartServices::RoomPlayer> out;
+            if (!current) return out;
+            for (const auto& p : current->owner_.peer_.playerList()) {
+                if (p) out.push_back({p->ID, p->UserId});
+            }
+            return out;
+        };
+    }
+    void RestorePanels() {
+        if (current != this) return;
+        current = nullptr;
+        ui::GameRoomSubPanel::services = previousStrip;
+        ui::TowerNotification::services = previousTower;
+    }
+
     // What was installed before the waiting room, put back when it goes.
+    ui::GameRoomSubPanel::Services previousStrip;
+    ui::TowerStartServices previousTower;
     match::BattleSceneServices* previousScene = nullptr;
     match::WaitingRoomServices* previousRoom = nullptr;
     match::RoomCustomDataManager* previousData = nullptr;
@@ -103,6 +153,7 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
     match::CustomTandemManager::services = services_.get();
     match::RoomCustomTandemManager::roomServices = services_.get();
     match::CustomTandemManager::roomData = &roomData_;
+    services_->UsePanels();
     if (!options_.ownManager) return;
     managerObject_ = &world_.CreateObject("RoomTandemManager", *scene_);
     managerObject_->AddComponent<match::RoomInputController>();
@@ -121,6 +172,7 @@ WaitingRoom::~WaitingRoom() {
         match::RoomCustomTandemManager::roomServices = services_->previousRoom;
     }
     if (match::CustomTandemManager::roomData == &roomData_) match::CustomTandemManager::roomData = services_->previousData;
+    services_->RestorePanels();
 }
 
 match::RoomCustomTandemManager* WaitingRoom::Manager() const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +29,12 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "ui/daily/ClawMachine.h"
 #include "platform/log/UnfilledHook.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
 
 namespace app {
 namespace {
@@ -162,6 +170,48 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
     EXPECT_EQ(state->type, 0);
     ASSERT_EQ(r.shown.warnings.size(), 1u);
     EXPECT_NE(r.shown.warnings[0].find("maintenance at noon"), std::string::npos);
+}
+
+// The client's lobby hooks for the tower and endless-mode triggers open the real panels.
+TEST_F(LobbyRunTest, TheTowerAndEndlessTriggersOpenTheirPanels) {
+    // The popup templates from their files under assets/, made in the lobby's world.
+    ui::RegisterUIComponents();
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource([](std::string_view path) {
+        std::string file(path.substr(std::string_view("Assets.Resources.").size()));
+        file.resize(file.size() - std::string_view(".prefab").size());
+        std::replace(file.begin(), file.end(), '.', '/');
+        ui::UINotificationUtil::LoadedTemplate out;
+        if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+            auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(engine::World::Current(), *text, path));
+            out.root = asset->Root();
+            out.keep = asset;
+        }
+        return out;
+    });
+    struct Reset {
+        ~Reset() {
+            ui::UINotificationUtil::SetTemplateSource({});
+            ui::UINotificationUtil::ResetForTesting();
+        }
+    } reset;
+    std::vector<bool> visible;
+    const LobbyResult result = Play([&visible](int frame) {
+        if (frame == 20) {
+            match::LobbyTriggerManager::Popups().Tower(true);
+            match::LobbyTriggerManager::Popups().DeepDark(false);
+        }
+        if (frame != 21) return;
+        for (std::string_view path : {ui::UINotificationUtil::TowerNotification, ui::UINotificationUtil::NewDeepDarkNotification}) {
+            const engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+            visible.push_back(popup != nullptr && popup->GetGameObject().ActiveInHierarchy());
+        }
+    }, 30);
+    ASSERT_TRUE(result.Played()) << result.error;
+    EXPECT_EQ(visible, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(result.shown.popupErrors.empty()) << result.shown.popupErrors.front();
+    EXPECT_EQ(result.shown.towerOpened, 1);
+    EXPECT_EQ(result.shown.deepDarkOpened, 1);
 }
 
 TEST_F(LobbyRunTest, LooseBaseWeaponsGoAndHeldOrOtherWeaponsStay) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/MatchClient.h"
 #include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
 #include "net/NetSystemManager.h"
@@ -17,6 +18,9 @@
 #include "session/PeerRoomTransport.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/TowerPanels.h"
+#include "platform/ui/Popup.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "platform/engine/Clock.h"
@@ -81,6 +85,23 @@ protected:
         o.players = 2;
         o.connected = [] { return true; };
         return o;
+    }
+    // The popup templates from their files under assets/.
+    void UseTemplateFiles() {
+        ui::RegisterUIComponents();
+        ui::UINotificationUtil::ResetForTesting();
+        ui::UINotificationUtil::SetTemplateSource([this](std::string_view path) {
+            std::string file(path.substr(std::string_view("Assets.Resources.").size()));
+            file.resize(file.size() - std::string_view(".prefab").size());
+            std::replace(file.begin(), file.end(), '.', '/');
+            ui::UINotificationUtil::LoadedTemplate out;
+            if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+                auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(world, *text, path));
+                out.root = asset->Root();
+                out.keep = asset;
+            }
+            return out;
+        });
     }
     void Enter(Member& m) { m.waiting = std::make_unique<WaitingRoom>(world, m.client.peer, m.data, Options()); }
     void Frame() {
@@ -173,21 +194,7 @@ TEST_F(WaitingRoomTest, WithoutItsOwnManagerTheMasterWaitsForTheRoomsSession) {
 // other member, whose own countdown opens on that message; the battle starts once the 3.5 s have
 // run, and not before.
 TEST_F(WaitingRoomTest, TheMastersCountdownTellsTheOtherMemberAndStartsTheBattleWhenItEnds) {
-    // The popup templates from their files under assets/.
-    ui::RegisterUIComponents();
-    ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource([this](std::string_view path) {
-        std::string file(path.substr(std::string_view("Assets.Resources.").size()));
-        file.resize(file.size() - std::string_view(".prefab").size());
-        std::replace(file.begin(), file.end(), '.', '/');
-        ui::UINotificationUtil::LoadedTemplate out;
-        if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
-            auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(world, *text, path));
-            out.root = asset->Root();
-            out.keep = asset;
-        }
-        return out;
-    });
+    UseTemplateFiles();
     ui::RoomStartServices services;
     services.isConnected = [this] { return a->client.peer.CustomIsConnected(); };
     services.closeRoom = [this] { a->client.peer.SetRoomIsOpen(false); };
@@ -236,6 +243,36 @@ TEST_F(WaitingRoomTest, TheMastersCountdownTellsTheOtherMemberAndStartsTheBattle
     EXPECT_EQ(countdowns, 1);
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(b->data.curScene.value_or(""), "Demo_Level1");
+}
+
+// While the waiting room stands, its start strip opens the real start panel of the room's game
+// type, and the tower panel's start moves this room (on the master) into the tower.
+TEST_F(WaitingRoomTest, TheStartStripOpensTheRoomsStartPanelAndTheTowerStartsThroughTheRoom) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    UseTemplateFiles();
+    struct Reset {
+        ~Reset() { ui::UINotificationUtil::ResetForTesting(); }
+    } reset;
+    EXPECT_FALSE(ui::GameRoomSubPanel::services.openStartPanel);
+    Enter(*a);
+    ASSERT_TRUE(ui::GameRoomSubPanel::services.openStartPanel);
+    EXPECT_TRUE(ui::GameRoomSubPanel::services.isMasterClient());
+    ui::GameRoomSubPanel::services.openStartPanel(ui::GameRoomSubPanel::StartPanelOf(1), 0);
+    engine::Popup* tower = ui::UINotificationUtil::Cached(ui::UINotificationUtil::TowerNotification);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_TRUE(tower->GetGameObject().ActiveInHierarchy());
+
+    ASSERT_TRUE(ui::TowerNotification::services.isConnected);
+    EXPECT_TRUE(ui::TowerNotification::services.isConnected());
+    EXPECT_EQ(ui::TowerNotification::services.roomPlayers().size(), 2U);
+    ui::TowerNotification::services.enterGameInRoom("TowerSnow_001");
+    ASSERT_TRUE(FrameUntil([&] { return b->data.curScene.value_or("") == "TowerSnow_001"; }));
+
+    // Gone with the waiting room.
+    a->waiting.reset();
+    EXPECT_FALSE(ui::GameRoomSubPanel::services.openStartPanel);
+    EXPECT_FALSE(ui::TowerNotification::services.enterGameInRoom);
 }
 
 // A master that is not logged in opens no countdown and tries again on a later frame.

@@ -53,13 +53,13 @@ DeepDarkRecordServices& NewDeepDarkNotification::Record() {
 }
 
 void NewDeepDarkNotification::Awake() {
-    Bind(Layout{18, -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "DeepDarkIntroduce", false});
-    numOfPeriods_ = UIUtils::Account().data().darkNumOfPeriods;
+    Bind(Layout{18, -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "DeepDarkIntroduce", false, true});
     Instance = this;
     SetStartBtn();
 }
 
 void NewDeepDarkNotification::OnDestroy() {
+    TowerNotification::OnDestroy();
     if (Instance.Get() == this) Instance = nullptr;
 }
 
@@ -105,18 +105,11 @@ void NewDeepDarkNotification::OnShowLoad() {
                                             Pref<std::string>(PlayerPrefsKey::DeepDarkGameTime, ""));
 }
 
-void NewDeepDarkNotification::GetRankEndless() {
-    net::C2S_RankEndless ask;
-    ask.uid = Uid();
-    ask.rank = 100;
-    UIUtils::Account().net().SendMessage(ask, false);
-}
+void NewDeepDarkNotification::GetRankEndless() { rankTab_->GetRankEndless(); }
 
 void NewDeepDarkNotification::SendShowRequests() {
     GetRankEndless();
-    net::C2S_DeepDarkLeveTreasure ask;
-    ask.uid = Uid();
-    UIUtils::Account().net().SendMessage(ask, false);
+    playTabView_->SendLevelTreasure();
 }
 
 void NewDeepDarkNotification::OnRankingTabChosen() { GetRankEndless(); }

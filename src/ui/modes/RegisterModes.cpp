@@ -8,7 +8,9 @@
 #include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
+#include "ui/modes/LongMapAnimator.h"
 #include "ui/modes/ModeEntryPanels.h"
+#include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
@@ -36,6 +38,8 @@ void RegisterModeComponents() {
     r.TypeOf<NewDeepDarkNotification>();
     r.TypeOf<NewDeepDarkLoadNotification>();
     r.TypeOf<NewDeepDarkRewardNotification>();
+    r.TypeOf<NewLongMapAnimatorNotificaion>();
+    r.TypeOf<LongMapAnimatorNotificaion>();
 }
 
 void RegisterModePanels() {

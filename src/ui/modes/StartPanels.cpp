@@ -25,6 +25,8 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
+#include "ui/modes/DeepDarkPanels.h"
+#include "ui/modes/TowerPanels.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
@@ -639,6 +641,10 @@ bool OpenStartPanel(const std::string& opener, int difficulty) {
     if (opener == "ShowChooseBigMapNotification") UINotificationUtil::ShowChooseBigMapNotification();
     else if (opener == "ShowLongMapEnterNotificaion") Popups::ShowLongMapEnterNotificaion(difficulty);
     else if (opener == "ShowActiveSideNotificaion") UINotificationUtil::ShowActiveSideNotificaion();
+    else if (opener == "ShowTowerNotification") Popups::ShowTowerNotification(true);
+    else if (opener == "ShowNewDeepDarkNotification") Popups::ShowNewDeepDarkNotification(true);
+    else if (opener == "ShowPuppetCityNotificaion") UINotificationUtil::ShowPuppetCityNotificaion();
+    else if (opener == "ShowPhantomTheaterNotificaion") UINotificationUtil::ShowPhantomTheaterNotificaion();
     else return false;
     return true;
 }

@@ -184,8 +184,8 @@ private:
     int trueIndex_ = -1;
 };
 
-// Opens the start panel a catalogue opener names, with the room's difficulty; false for a panel
-// not built here.
+// Opens the start panel a catalogue opener names (every game type's, GameRoomSubPanel::StartPanelOf),
+// with the room's difficulty; false for an opener of no start panel.
 bool OpenStartPanel(const std::string& opener, int difficulty);
 
 namespace Popups {

@@ -60,7 +60,13 @@ std::string TowerNotification::LockReason() const {
 int TowerNotification::UnlockItemId() const { return static_cast<int>(player::UnlockItem::Tower); }
 
 void TowerNotification::Awake() {
-    Bind(Layout{19, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "RankIntroduce", true});
+    Bind(Layout{19, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "RankIntroduce", true, false});
+}
+
+void TowerNotification::OnDestroy() {
+    if (playTabView_) playTabView_->Listen(false);
+    playTabView_.reset();
+    rankTab_.reset();
 }
 
 void TowerNotification::Bind(const Layout& l) {
@@ -129,7 +135,22 @@ void TowerNotification::Bind(const Layout& l) {
             });
         }
     }
-    numOfPeriods_ = UIUtils::Account().data().numOfPeriods;
+    numOfPeriods_ = l.endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods;
+
+    TowerRankTab::Widgets rank;
+    rank.tapBtnParent = tapBtnParent_;
+    rank.list = rankingList_;
+    rank.personalRow = personalRow_;
+    rank.noInfoObj = noRecord_;
+    rank.selfBestHead = selfBestHead_;
+    rank.selfBestRecord = selfBestText_;
+    rank.selfBestTitle = selfBestTitle_;
+    rank.endTimeText = endTimeText_;
+    rankTab_ = std::make_unique<TowerRankTab>();
+    rankTab_->Create(rank, l.endless);
+    playTabView_ = std::make_unique<TowerPlayTab>();
+    playTabView_->Create({factorGroup_, levelContent_ ? engine::Ref<engine::GameObject>(&levelContent_->GetGameObject()) : engine::Ref<engine::GameObject>()},
+                         l.endless);
 }
 
 
@@ -151,30 +172,24 @@ void TowerNotification::OnShow() {
     // The container reports a show it is already in (a new popup's first showing): asked once.
     if (shown_) return;
     shown_ = true;
+    playTabView_->Listen(false);
+    playTabView_->Listen(true);
     SendShowRequests();
 }
 
 void TowerNotification::SendShowRequests() {
     GetRankTower();
-    net::C2S_TowerLeveTreasure ask;
-    ask.uid = OwnUserId();
-    UIUtils::Account().net().SendMessage(ask, false);
+    playTabView_->SendLevelTreasure();
 }
 
 void TowerNotification::OnHide() {
     shown_ = false;
     OnModeBtnClick(0);
     SetLevelContentPosition();
+    playTabView_->Listen(false);
 }
 
-void TowerNotification::GetRankTower() {
-    static constexpr int kPartySizes[] = {1, 2, 4};
-    net::C2S_RankTower ask;
-    ask.uid = OwnUserId();
-    ask.rank = 100;
-    ask.num = kPartySizes[curTapBtnIndex_ >= 0 && curTapBtnIndex_ < 3 ? curTapBtnIndex_ : 0];
-    UIUtils::Account().net().SendMessage(ask, false);
-}
+void TowerNotification::GetRankTower() { rankTab_->GetRankTower(); }
 
 void TowerNotification::SetLevelContentPosition() {
     if (engine::RectTransform* c = levelContent_.Get(); c != nullptr && c->anchoredPosition.y > 0) c->anchoredPosition = {0, 0};

@@ -5,6 +5,7 @@
 // waiting room and enters the tower's first scene on the master.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/modes/TowerPlayTab.h"
+#include "ui/modes/TowerRankTab.h"
 
 namespace engine {
 class Popup;
@@ -57,6 +60,8 @@ public:
     void GetRankTower();
 
     [[nodiscard]] int CurModeIndex() const { return curModeIndex_; }
+    [[nodiscard]] TowerRankTab& RankTab() const { return *rankTab_; }
+    [[nodiscard]] TowerPlayTab& PlayTab() const { return *playTabView_; }
     [[nodiscard]] const std::string& StartClickSound() const { return startClickSound_; }
 
 protected:
@@ -66,8 +71,10 @@ protected:
         int tapParent, endTime, playTab, rankingTab, modeParent, showReward, personal, noRecord, floors, factors, bestTitle;
         const char* introduceId;
         bool hookStart;
+        bool endless;
     };
     void Awake() override;
+    void OnDestroy() override;
     void Bind(const Layout& layout);
     virtual void OnShow();
     virtual void OnHide();
@@ -99,12 +106,14 @@ protected:
     engine::Ref<engine::RectTransform> levelContent_;
     engine::Ref<engine::GameObject> factorGroup_;
     engine::Ref<engine::GameObject> selfBestTitle_;
+    // The two tabs, made over the bound widgets at creation and gone with the panel.
+    std::unique_ptr<TowerRankTab> rankTab_;
+    std::unique_ptr<TowerPlayTab> playTabView_;
     std::vector<engine::Ref<engine::Text>> modeBtnTextArray;
     std::vector<engine::Ref<engine::Image>> modeBtnIconImageArray;
     std::vector<engine::Ref<engine::Image>> modeBtnImageArray;
     std::string startClickSound_ = "UI/CommonBtn03";
     int numOfPeriods_ = 0;
-    int curTapBtnIndex_ = 0;
     int curModeIndex_ = 0;
     bool shown_ = false;
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "config/tables/MaterialConfig.h"
+#include "config/tables/NewDeepDarkConfig.h"
 #include "config/tables/NewTowerConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "core/text/StringFormat.h"
@@ -37,11 +38,41 @@ engine::GameObject& Child(engine::GameObject& parent, const std::string& name) {
     return *go;
 }
 
-int Season() { return UIUtils::Account().data().numOfPeriods; }
+int Season(bool endless) { return endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods; }
 
 template <class T>
 std::vector<T> ListOf(const config::ConfigList<T>& list) {
     return list ? *list : std::vector<T>{};
+}
+
+// The season row's columns both modes read (the tower's floors are TowerLevel, the endless
+// mode's DeepDarkLevel).
+struct SeasonRow {
+    std::vector<std::string> sprites, terms;
+    std::vector<int> floors, treasures;
+};
+
+template <class Row>
+SeasonRow RowOf(const Row& row, const config::ConfigList<int32_t>& floors) {
+    return {ListOf(row.FactorUISpriteSmall), ListOf(row.Factor_I2Localize), ListOf(floors), ListOf(row.NewTreasureConfig)};
+}
+
+// Throws the table's missing-key error when `must` and the season has no row.
+std::optional<SeasonRow> SeasonOf(bool endless, int season, bool must) {
+    if (endless) {
+        const auto row = must ? config::NewDeepDarkConfig::Current().Get(season) : config::NewDeepDarkConfig::Current().TryGet(season);
+        if (!row) return std::nullopt;
+        return RowOf(*row, row->DeepDarkLevel);
+    }
+    const auto row = must ? config::NewTowerConfig::Current().Get(season) : config::NewTowerConfig::Current().TryGet(season);
+    if (!row) return std::nullopt;
+    return RowOf(*row, row->TowerLevel);
+}
+
+SeasonRow MustSeason(bool endless) { return *SeasonOf(endless, Season(endless), true); }
+
+std::string FactorTerm(bool endless, const std::string& term) {
+    return endless ? config::NewDeepDarkConfig::GetI2LocalizeTerm(term) : config::NewTowerConfig::GetI2LocalizeTerm(term);
 }
 
 std::string ChestSprite(int color, int state) { return core::Format("ChestTreasure/chestRewardLIcon_{0}_{1}", color, state); }
@@ -59,13 +90,13 @@ std::string Joined(const std::optional<std::vector<T>>& list, F text) {
 
 }  // namespace
 
-FactorItem::FactorItem(engine::GameObject& row, int index)
-    : Index(index), factorIcon(Need<engine::Image>(row, "factorIcon")), factorIntroduce(Need<engine::Text>(row, "factorIntroduce")) {}
+FactorItem::FactorItem(engine::GameObject& row, int index, bool endlessMode)
+    : Index(index), endless(endlessMode), factorIcon(Need<engine::Image>(row, "factorIcon")), factorIntroduce(Need<engine::Text>(row, "factorIntroduce")) {}
 
 void FactorItem::UpdateFactarInfo() {
-    const auto& season = config::NewTowerConfig::Current().Get(Season());
-    const auto sprites = ListOf(season->FactorUISpriteSmall);
-    const auto terms = ListOf(season->Factor_I2Localize);
+    const SeasonRow season = MustSeason(endless);
+    const auto& sprites = season.sprites;
+    const auto& terms = season.terms;
     const std::size_t i = static_cast<std::size_t>(Index);
     factorIcon->sprite = i < sprites.size() ? SpriteManager::LoadSpriteForce(sprites[i]) : nullptr;
     engine::Vector2 size{kNoSpriteSize, kNoSpriteSize};
@@ -74,11 +105,12 @@ void FactorItem::UpdateFactarInfo() {
         size = {static_cast<float>(rect.width), static_cast<float>(rect.height)};
     }
     if (auto* rt = factorIcon->GetGameObject().GetComponent<engine::RectTransform>()) rt->sizeDelta = size;
-    factorIntroduce->text = i < terms.size() ? core::Utils::GetTranslationSafely(config::NewTowerConfig::GetI2LocalizeTerm(terms[i])) : std::string();
+    factorIntroduce->text = i < terms.size() ? core::Utils::GetTranslationSafely(FactorTerm(endless, terms[i])) : std::string();
 }
 
-LevelItem::LevelItem(engine::GameObject& go, int index)
+LevelItem::LevelItem(engine::GameObject& go, int index, bool endlessMode)
     : Index(index),
+      endless(endlessMode),
       row(&go),
       levelText(Need<engine::Text>(go, "LevelText")),
       rewardBtn(Need<engine::Button>(go, "RewardBtn")),
@@ -90,22 +122,21 @@ LevelItem::LevelItem(engine::GameObject& go, int index)
 }
 
 int LevelItem::TreasureId() const {
-    const auto& season = config::NewTowerConfig::Current().Get(Season());
-    const auto ids = ListOf(season->NewTreasureConfig);
+    const auto ids = MustSeason(endless).treasures;
     if (static_cast<std::size_t>(Index) >= ids.size()) {
-        throw std::runtime_error("TowerPlayTab: season " + std::to_string(Season()) + " has no chest for floor row " + std::to_string(Index));
+        throw std::runtime_error("TowerPlayTab: season " + std::to_string(Season(endless)) + " has no chest for floor row " + std::to_string(Index));
     }
     return ids[static_cast<std::size_t>(Index)];
 }
 
 void LevelItem::UpdataLevelInfo(int num) {
-    const auto& season = config::NewTowerConfig::Current().Get(Season());
+    const SeasonRow season = MustSeason(endless);
     const auto& chest = config::NewTreasureConfig::Current().Get(TreasureId());
     treasureItemArray = ListOf(chest->ForUIType);
     createNumArray = ListOf(chest->ForUINum);
     itemConfig = chest->ForUIConfig ? *chest->ForUIConfig : std::vector<std::string>(treasureItemArray.size());
     getNum = num;
-    const auto floors = ListOf(season->TowerLevel);
+    const auto& floors = season.floors;
     const std::size_t i = static_cast<std::size_t>(Index);
     levelText->text = core::Format(core::Utils::GetTranslationSafely("层"), i < floors.size() ? floors[i] : 0);
     color = chest->Rarity - 1 < 0 ? 3 : chest->Rarity - 1;
@@ -138,14 +169,22 @@ void LevelItem::OnClickRewardBtn() {
     const int treasure = config::NewTreasureConfig::Current().Get(TreasureId())->ID;
     if (getNum == 1) {
         player::UserDataManager& account = UIUtils::Account();
-        net::C2S_TowerOpenTreasure ask;
-        ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
-        ask.levelOpenTreasure = treasure;
-        account.net().SendMessage(ask, false);
+        const std::string uid = account.services().localUserId ? account.services().localUserId() : std::string();
+        if (endless) {
+            net::C2S_DeepDarkOpenTreasure ask;
+            ask.uid = uid;
+            ask.levelOpenTreasure = treasure;
+            account.net().SendMessage(ask, false);
+        } else {
+            net::C2S_TowerOpenTreasure ask;
+            ask.uid = uid;
+            ask.levelOpenTreasure = treasure;
+            account.net().SendMessage(ask, false);
+        }
     } else if (getNum == 0) {
         Popups::ShowToast(core::Utils::GetTranslationSafely("未完成"));
     } else {
-        Popups::ShowToast(core::Utils::GetTranslationSafely("该宝箱已经领取过"));
+        Popups::ShowToast(core::Utils::GetTranslationSafely(endless ? "BoxGetSuccess" : "该宝箱已经领取过"));
     }
 }
 
@@ -156,21 +195,22 @@ TowerPlayTab::~TowerPlayTab() {
     }
 }
 
-void TowerPlayTab::Create(const Widgets& widgets) {
+void TowerPlayTab::Create(const Widgets& widgets, bool endless) {
     w_ = widgets;
+    endless_ = endless;
     if (!w_.factorGroup || !w_.levelContent) throw std::runtime_error("TowerPlayTab: a widget is missing");
-    numberOfPeriods = Season();
+    numberOfPeriods = Season(endless_);
     CreateFactorItem();
     CreateLevelItem();
 }
 
 int TowerPlayTab::GetFactorTypeCount() {
-    if (const auto season = config::NewTowerConfig::Current().TryGet(numberOfPeriods)) factorIdArray = ListOf(season->Factor_I2Localize);
+    if (const auto season = SeasonOf(endless_, numberOfPeriods, false)) factorIdArray = season->terms;
     return static_cast<int>(factorIdArray.size());
 }
 
 int TowerPlayTab::GetLevelCount() {
-    if (const auto season = config::NewTowerConfig::Current().TryGet(numberOfPeriods)) levelIdArray = ListOf(season->TowerLevel);
+    if (const auto season = SeasonOf(endless_, numberOfPeriods, false)) levelIdArray = season->floors;
     return static_cast<int>(levelIdArray.size());
 }
 
@@ -181,7 +221,7 @@ void TowerPlayTab::CreateFactorItem() {
     for (int i = 0; i < count; ++i) {
         engine::GameObject& row = item.GetWorld().Instantiate(item, item.Parent());
         row.SetActive(true);
-        auto factor = std::make_unique<FactorItem>(row, i);
+        auto factor = std::make_unique<FactorItem>(row, i, endless_);
         factor->UpdateFactarInfo();
         factorItemArray.push_back(std::move(factor));
     }
@@ -194,7 +234,7 @@ void TowerPlayTab::CreateLevelItem() {
     for (int i = 0; i < count; ++i) {
         engine::GameObject& row = item.GetWorld().Instantiate(item, item.Parent());
         row.SetActive(true);
-        auto level = std::make_unique<LevelItem>(row, i);
+        auto level = std::make_unique<LevelItem>(row, i, endless_);
         level->UpdataLevelInfo(0);
         level->CreateMaterial(static_cast<int>(level->treasureItemArray.size()), level->createNumArray);
         LevelItem* self = level.get();
@@ -207,7 +247,15 @@ void TowerPlayTab::Listen(bool on) {
     if (on == listening_) return;
     listening_ = on;
     net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) {
+    if (endless_) {
+        if (on) {
+            net.AddListener<net::S2C_DeepDarkLeveTreasure>(this, &TowerPlayTab::OnDeepDarkLeverTreasureCallBack);
+            net.AddListener<net::S2C_DeepDarOpenTreasure>(this, &TowerPlayTab::OnDeepDarkOpenTreasureCallBack);
+        } else {
+            net.RemoveListener<net::S2C_DeepDarkLeveTreasure>(this, &TowerPlayTab::OnDeepDarkLeverTreasureCallBack);
+            net.RemoveListener<net::S2C_DeepDarOpenTreasure>(this, &TowerPlayTab::OnDeepDarkOpenTreasureCallBack);
+        }
+    } else if (on) {
         net.AddListener<net::S2C_TowerLeveTreasure>(this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
         net.AddListener<net::S2C_TowerOpenTreasure>(this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
     } else {
@@ -218,12 +266,20 @@ void TowerPlayTab::Listen(bool on) {
 
 void TowerPlayTab::SendLevelTreasure() {
     player::UserDataManager& account = UIUtils::Account();
-    net::C2S_TowerLeveTreasure ask;
-    ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
-    account.net().SendMessage(ask, false);
+    const std::string uid = account.services().localUserId ? account.services().localUserId() : std::string();
+    if (endless_) {
+        net::C2S_DeepDarkLeveTreasure ask;
+        ask.uid = uid;
+        account.net().SendMessage(ask, false);
+    } else {
+        net::C2S_TowerLeveTreasure ask;
+        ask.uid = uid;
+        account.net().SendMessage(ask, false);
+    }
 }
 
-void TowerPlayTab::OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& m) {
+template <class Reply>
+void TowerPlayTab::ApplyLevelTreasure(const Reply& m) {
     if (m.rtCode != kOk) return;
     levelTreasureArray = m.levelTreasureArray.value_or(std::vector<int32_t>{});
     levelTreasureIsOpenArray = m.levelTreasureIsOpenArray.value_or(std::vector<int32_t>{});
@@ -232,7 +288,8 @@ void TowerPlayTab::OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure
     }
 }
 
-void TowerPlayTab::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) {
+template <class Reply>
+void TowerPlayTab::ApplyOpenTreasure(const Reply& m) {
     if (m.rtCode != kOk) return;
     levelAllTreasureOpenArray = m.levelAllTreasureOpenArray.value_or(std::vector<int32_t>{});
     for (std::size_t i = 0; i < levelItemArray.size() && i < levelAllTreasureOpenArray.size(); ++i) {
@@ -247,7 +304,13 @@ void TowerPlayTab::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure&
     log.LogEventToServer(kOpenTreasureEvent, nullptr,
                          {"0", "4", std::to_string(box.boxID), Joined(box.typeArray, number), Joined(box.configArray, text),
                           Joined(box.numArray, number)});
-    log.LogByMaterialType(box.typeArray.value_or(std::vector<int32_t>{}), box.numArray.value_or(std::vector<int32_t>{}), {4, 4, -1, -1});
+    const std::vector<int> source = endless_ ? std::vector<int>{19, 18, -1, -1} : std::vector<int>{4, 4, -1, -1};
+    log.LogByMaterialType(box.typeArray.value_or(std::vector<int32_t>{}), box.numArray.value_or(std::vector<int32_t>{}), source);
 }
+
+void TowerPlayTab::OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& m) { ApplyLevelTreasure(m); }
+void TowerPlayTab::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) { ApplyOpenTreasure(m); }
+void TowerPlayTab::OnDeepDarkLeverTreasureCallBack(const net::S2C_DeepDarkLeveTreasure& m) { ApplyLevelTreasure(m); }
+void TowerPlayTab::OnDeepDarkOpenTreasureCallBack(const net::S2C_DeepDarOpenTreasure& m) { ApplyOpenTreasure(m); }
 
 }  // namespace ui

@@ -19,23 +19,25 @@ namespace ui {
 
 class FactorItem {
 public:
-    FactorItem(engine::GameObject& row, int index);
+    FactorItem(engine::GameObject& row, int index, bool endless = false);
     void UpdateFactarInfo();
 
     int Index = 0;
+    bool endless = false;
     engine::Ref<engine::Image> factorIcon;
     engine::Ref<engine::Text> factorIntroduce;
 };
 
 class LevelItem {
 public:
-    LevelItem(engine::GameObject& row, int index);
+    LevelItem(engine::GameObject& row, int index, bool endless = false);
     void UpdataLevelInfo(int num);
     void UpdateTreasureSprite(int num);
     void CreateMaterial(int count, const std::vector<int>& config);
     void OnClickRewardBtn();
 
     int Index = 0;
+    bool endless = false;
     std::vector<int> treasureItemArray, createNumArray;
     std::vector<std::string> itemConfig;
     int getNum = 0;
@@ -60,7 +62,8 @@ public:
     };
 
     // At the panel's creation: reads the season and builds the factor rows, then the floor rows.
-    void Create(const Widgets& widgets);
+    // The endless mode's tab reads the dark season and asks for and claims its own chests.
+    void Create(const Widgets& widgets, bool endless = false);
     int GetFactorTypeCount();
     int GetLevelCount();
     void CreateFactorItem();
@@ -71,6 +74,8 @@ public:
 
     void OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& protocol);
     void OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& protocol);
+    void OnDeepDarkLeverTreasureCallBack(const net::S2C_DeepDarkLeveTreasure& protocol);
+    void OnDeepDarkOpenTreasureCallBack(const net::S2C_DeepDarOpenTreasure& protocol);
 
     TowerPlayTab() = default;
     TowerPlayTab(const TowerPlayTab&) = delete;
@@ -85,8 +90,16 @@ public:
     std::vector<std::unique_ptr<LevelItem>> levelItemArray;
     std::vector<int> levelTreasureIsOpenArray, levelAllTreasureOpenArray, levelTreasureArray;
 
+    [[nodiscard]] bool Endless() const { return endless_; }
+
 private:
+    template <class Reply>
+    void ApplyLevelTreasure(const Reply& m);
+    template <class Reply>
+    void ApplyOpenTreasure(const Reply& m);
+
     Widgets w_;
+    bool endless_ = false;
     bool listening_ = false;
 };
 

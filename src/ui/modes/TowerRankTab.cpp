@@ -8,6 +8,7 @@
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -79,6 +80,7 @@ void TowerItemView::Bind(engine::GameObject& row) {
     timeText = Need<engine::Text>(w[3].Get(), "time text");
     rankRewardBtn = Need<engine::Button>(w[4].Get(), "reward button");
     rankRewardIcon = Need<engine::Image>(w[4]->Find("RankIcon"), "RankIcon");
+    if (w.size() > 5 && w[5]) cardInfoBtn = engine::Ref<engine::Button>(w[5]->GetComponent<engine::Button>());
     const std::string p = Prefix();
     engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
     engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
@@ -128,6 +130,7 @@ void TowerItemView::Update(const TowerItemData& d) {
         nameBars[k]->sprite = SpriteManager::LoadSpriteForce(bar);
         nameTexts[k]->text = nicks[k];
     }
+    cardPackageList = d.cardPackage.empty() ? std::vector<std::string>{} : Split(d.cardPackage);
     floorText->text = FloorText(d.passLevelNum);
     // Divided in double: the float product 3000 * 0.001f lies above 3 and would show 00:04.
     timeText->text = core::Utils::DeltaTimeCountdown(static_cast<float>(d.gameTime / 1000.0), false);
@@ -136,13 +139,15 @@ void TowerItemView::Update(const TowerItemData& d) {
 
 TowerRankTab::~TowerRankTab() { Destroy(); }
 
-void TowerRankTab::Create(const Widgets& widgets) {
+void TowerRankTab::Create(const Widgets& widgets, bool endless) {
     w_ = widgets;
-    if (!w_.tapBtnParent || !w_.list || !w_.list->content || !w_.personalRow || !w_.noInfoObj || !w_.selfBestHead ||
+    endless_ = endless;
+    if ((!endless_ && !w_.tapBtnParent) || !w_.list || !w_.list->content || !w_.personalRow || !w_.noInfoObj || !w_.selfBestHead ||
         !w_.selfBestRecord || !w_.selfBestTitle || !w_.endTimeText) {
         throw std::runtime_error("TowerRankTab: a widget is missing");
     }
-    const auto tabs = core::Utils::FindComponentArray<engine::Button>(w_.tapBtnParent->GetTransform(), "TapBtn", -1);
+    const auto tabs = endless_ ? std::vector<engine::Button*>{}
+                               : core::Utils::FindComponentArray<engine::Button>(w_.tapBtnParent->GetTransform(), "TapBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         tapBtnImage.emplace_back(tabs[i]->GetGameObject().GetComponent<engine::Image>());
         const int index = static_cast<int>(i);
@@ -158,7 +163,14 @@ void TowerRankTab::Create(const Widgets& widgets) {
     list.onBindCell = [this](engine::GameObject& row, int index) { OnGetItemByIndex(row, index); };
     rows_ = engine::Ref<engine::RecyclingList>(&list);
     towerPersonalView.Bind(*w_.personalRow);
-    UIUtils::Account().net().AddListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
+    if (endless_ && towerPersonalView.cardInfoBtn) {
+        std::weak_ptr<bool> alive = alive_;
+        towerPersonalView.cardInfoBtn->onClick.Connect([this, alive] {
+            if (!alive.expired()) OnCardInfoClick(towerPersonalView);
+        });
+    }
+    if (endless_) UIUtils::Account().net().AddListener<net::S2C_RankEndless>(this, &TowerRankTab::OnRankEndlessCallBack);
+    else UIUtils::Account().net().AddListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
     listening_ = true;
 }
 
@@ -170,7 +182,8 @@ void TowerRankTab::Destroy() {
     if (rows_) rows_->onBindCell = nullptr;
     if (!listening_) return;
     listening_ = false;
-    UIUtils::Account().net().RemoveListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
+    if (endless_) UIUtils::Account().net().RemoveListener<net::S2C_RankEndless>(this, &TowerRankTab::OnRankEndlessCallBack);
+    else UIUtils::Account().net().RemoveListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
 }
 
 void TowerRankTab::GetRankTower() {
@@ -179,6 +192,14 @@ void TowerRankTab::GetRankTower() {
     ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
     ask.rank = kRankRows;
     ask.num = kPartySizes[std::clamp(curTapBtnIndex, 0, 2)];
+    account.net().SendMessage(ask, false);
+}
+
+void TowerRankTab::GetRankEndless() {
+    player::UserDataManager& account = UIUtils::Account();
+    net::C2S_RankEndless ask;
+    ask.uid = account.services().localUserId ? account.services().localUserId() : std::string();
+    ask.rank = kRankRows;
     account.net().SendMessage(ask, false);
 }
 
@@ -197,19 +218,35 @@ void TowerRankTab::SetTapBtnImage(int index, bool isActive) {
     if (image.GetGameObject().ChildCount() > 0) image.GetGameObject().Child(0).SetActive(isActive);
 }
 
+void TowerRankTab::OnCardInfoClick(const TowerItemView& view) {
+    const std::string title = core::Utils::GetTranslationSafely("DarkCardIntroduce");
+    const std::string content = core::Format(core::Utils::GetTranslationSafely("DarkCardContent"), view.nameTexts[0] ? view.nameTexts[0]->text : std::string());
+    if (openCardList) openCardList(view.cardPackageList, title, content, false);
+    else engine::Logger::Warning("TowerRankTab: no card list popup for the run's cards");
+}
+
 bool TowerRankTab::OnGetItemByIndex(engine::GameObject& row, int index) {
     if (index < 0 || index >= static_cast<int>(itemDataArray.size())) return false;
     auto& view = views_[&row];
     if (!view) {
         view = std::make_unique<TowerItemView>();
         view->Bind(row);
-        view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowTowerRewardNotification(); });
+        if (endless_ && view->cardInfoBtn) {
+            const TowerItemView* shown = view.get();
+            std::weak_ptr<bool> alive = alive_;
+            view->cardInfoBtn->onClick.Connect([shown, alive] {
+                if (!alive.expired()) OnCardInfoClick(*shown);
+            });
+        }
+        if (endless_) view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowNewDeepDarkRewardNotification(); });
+        else view->rankRewardBtn->onClick.Connect([] { UINotificationUtil::ShowTowerRewardNotification(); });
     }
     view->Update(itemDataArray[static_cast<std::size_t>(index)]);
     return true;
 }
 
-void TowerRankTab::OnRankTowerCallBack(const net::S2C_RankTower& m) {
+template <class Reply>
+void TowerRankTab::FillList(const Reply& m) {
     itemDataArray.clear();
     const std::size_t n = m.roomNicknameArray ? m.roomNicknameArray->size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -221,64 +258,114 @@ void TowerRankTab::OnRankTowerCallBack(const net::S2C_RankTower& m) {
         if (const auto* s = At(m.characterSkin, i)) d.characterSkinStr = Text(*s);
         if (const auto* v = At(m.gameTime, i)) d.gameTime = *v;
         if (const auto* v = At(m.gameResult, i)) d.passLevelNum = *v;
+        if constexpr (requires { m.cardPackageDate; }) {
+            if (const auto* s = At(m.cardPackageDate, i)) d.cardPackage = Text(*s);
+        }
         itemDataArray.push_back(std::move(d));
     }
     rows_->SetItemCount(static_cast<int>(n));
     rows_->RefreshCells();
     rows_->ScrollToItem(0);
     rows_->Refresh();
+}
 
+namespace {
+std::vector<std::string> SelfBest(const std::optional<std::vector<net::String>>& list) {
+    std::vector<std::string> out;
+    if (list) {
+        for (const auto& s : *list) out.push_back(Text(s));
+    }
+    return out;
+}
+std::string Entry(const std::vector<std::string>& self, std::size_t i) { return i < self.size() ? self[i] : std::string(); }
+void SetTip(engine::GameObject& noInfo, const std::string& text) {
+    if (engine::GameObject* tip = noInfo.Find("NoInfoTipsText")) {
+        if (auto* t = tip->GetComponent<engine::Text>()) t->text = text;
+    }
+}
+}  // namespace
+
+void TowerRankTab::OnRankTowerCallBack(const net::S2C_RankTower& m) {
+    FillList(m);
     static const char* const kPartyTerms[] = {"Single", "Double", "More"};
     const char* party = kPartyTerms[curTapBtnIndex == 0 ? 0 : curTapBtnIndex == 1 ? 1 : 2];
-    if (engine::GameObject* tip = w_.noInfoObj->Find("NoInfoTipsText")) {
-        if (auto* t = tip->GetComponent<engine::Text>()) {
-            t->text = core::Format(UIUtils::FastGetBaseI2LocalizeConfigLocalize("Ranking", 0),
-                                   UIUtils::FastGetBaseI2LocalizeConfigLocalize(party, 0));
-        }
-    }
+    SetTip(*w_.noInfoObj, core::Format(UIUtils::FastGetBaseI2LocalizeConfigLocalize("Ranking", 0),
+                                       UIUtils::FastGetBaseI2LocalizeConfigLocalize(party, 0)));
+    ShowTowerBest(SelfBest(m.selfBest));
+    ShowEndTime(m.endTime, "本周排行已结束", "距离本周排行结束");
+}
 
-    const auto self = [&](std::size_t i) { const auto* s = At(m.selfBest, i); return s ? Text(*s) : std::string(); };
-    const std::string hero = self(0);
-    bool shownPersonal = false;
+void TowerRankTab::OnRankEndlessCallBack(const net::S2C_RankEndless& m) {
+    if (m.rtCode != 2001) return;
+    FillList(m);
+    SetTip(*w_.noInfoObj, UIUtils::FastGetBaseI2LocalizeConfigLocalize("DeepDarkRanking", 0));
+    ShowEndlessBest(SelfBest(m.selfBest));
+    ShowEndTime(m.endTime, "RankClosed", "RankStarted");
+}
+
+void TowerRankTab::ShowTowerBest(const std::vector<std::string>& self) {
+    const std::string hero = Entry(self, 0);
     if (hero.empty()) {
         w_.selfBestHead->GetGameObject().SetActive(false);
         w_.selfBestRecord->text.clear();
         w_.selfBestTitle->SetActive(false);
-    } else {
-        w_.selfBestHead->GetGameObject().SetActive(true);
-        SetHead(*w_.selfBestHead, hero, ToInt(self(2)));
-        w_.selfBestRecord->text = FloorText(ToInt(self(3)));
-        w_.selfBestTitle->SetActive(true);
-        TowerItemData own;
-        own.nickNameStr = UIUtils::Account().data().Nickname;
-        own.passLevelNum = ToInt(self(3));
-        own.gameTime = ToInt(self(4));
-        const auto found = std::find_if(itemDataArray.begin(), itemDataArray.end(), [&](const TowerItemData& d) {
-            return d.gameTime == own.gameTime && d.passLevelNum == own.passLevelNum;
-        });
-        if (found != itemDataArray.end()) {
-            own.rankIndex = found->rankIndex;
-            own.characterSkinStr = found->characterSkinStr;
-            own.characterNameStr = found->characterNameStr;
-            shownPersonal = true;
-        }
-        if (shownPersonal) {
-            w_.personalRow->SetActive(true);
-            w_.noInfoObj->SetActive(false);
-            towerPersonalView.Update(own);
-        }
+        ShowPersonal(nullptr);
+        return;
     }
-    if (!shownPersonal) {
-        w_.personalRow->SetActive(false);
-        w_.noInfoObj->SetActive(true);
-    }
+    w_.selfBestHead->GetGameObject().SetActive(true);
+    SetHead(*w_.selfBestHead, hero, ToInt(Entry(self, 2)));
+    w_.selfBestRecord->text = FloorText(ToInt(Entry(self, 3)));
+    w_.selfBestTitle->SetActive(true);
+    TowerItemData own;
+    own.nickNameStr = UIUtils::Account().data().Nickname;
+    own.passLevelNum = ToInt(Entry(self, 3));
+    own.gameTime = ToInt(Entry(self, 4));
+    ShowPersonal(&own);
+}
 
-    const auto span = core::Utils::GetCurrentTime(m.endTime) - core::Utils::GetCurrentTime(core::Utils::GetCurrentTimeStamp() / 1000);
+void TowerRankTab::ShowEndlessBest(const std::vector<std::string>& self) {
+    const std::string hero = Entry(self, 0);
+    if (hero.empty()) {
+        // The record line and title keep what the panel set (the saved run's line).
+        w_.selfBestHead->GetGameObject().SetActive(false);
+        ShowPersonal(nullptr);
+        return;
+    }
+    w_.selfBestHead->GetGameObject().SetActive(true);
+    SetHead(*w_.selfBestHead, hero, ToInt(Entry(self, 2)));
+    w_.selfBestTitle->SetActive(false);
+    TowerItemData own;
+    own.nickNameStr = UIUtils::Account().data().Nickname;
+    own.passLevelNum = ToInt(Entry(self, 3));
+    own.gameTime = ToInt(Entry(self, 4));
+    own.cardPackage = Entry(self, 5);
+    ShowPersonal(&own);
+}
+
+// The own row shows only when the received list holds a run of the same floors and time.
+void TowerRankTab::ShowPersonal(const TowerItemData* best) {
+    const auto found = best == nullptr ? itemDataArray.end()
+                                       : std::find_if(itemDataArray.begin(), itemDataArray.end(), [&](const TowerItemData& d) {
+                                             return d.gameTime == best->gameTime && d.passLevelNum == best->passLevelNum;
+                                         });
+    const bool shown = found != itemDataArray.end();
+    w_.personalRow->SetActive(shown);
+    w_.noInfoObj->SetActive(!shown);
+    if (!shown) return;
+    TowerItemData own = *best;
+    own.rankIndex = found->rankIndex;
+    own.characterSkinStr = found->characterSkinStr;
+    own.characterNameStr = found->characterNameStr;
+    towerPersonalView.Update(own);
+}
+
+void TowerRankTab::ShowEndTime(int32_t endTime, const char* closedTerm, const char* runningTerm) {
+    const auto span = core::Utils::GetCurrentTime(endTime) - core::Utils::GetCurrentTime(core::Utils::GetCurrentTimeStamp() / 1000);
     const long long seconds = span.count();
     if (seconds < 0) {
-        w_.endTimeText->text = core::Utils::GetTranslationSafely("本周排行已结束");
+        w_.endTimeText->text = core::Utils::GetTranslationSafely(closedTerm);
     } else {
-        w_.endTimeText->text = core::Format(core::Utils::GetTranslationSafely("距离本周排行结束"), seconds / 86400, (seconds % 86400) / 3600);
+        w_.endTimeText->text = core::Format(core::Utils::GetTranslationSafely(runningTerm), seconds / 86400, (seconds % 86400) / 3600);
     }
 }
 

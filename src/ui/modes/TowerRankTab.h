@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ struct TowerItemData {
     std::string characterSkinStr;   // skin ids joined by '|'; may be empty
     int gameTime = 0;               // milliseconds
     int passLevelNum = 0;           // floors passed
+    std::string cardPackage;        // the endless run's cards, '|'-joined
 };
 
 // A ranking row: rank image and text, floors, time, the rank's reward button, four heads and
@@ -48,6 +50,9 @@ public:
     engine::Ref<engine::Image> rankImage, rankRewardIcon;
     engine::Ref<engine::Text> rankText, floorText, timeText;
     engine::Ref<engine::Button> rankRewardBtn;
+    // The endless rows' sixth widget: the run's cards.
+    engine::Ref<engine::Button> cardInfoBtn;
+    std::vector<std::string> cardPackageList;
     std::array<engine::Ref<engine::GameObject>, 4> heads, names;
     std::array<engine::Ref<engine::Image>, 4> headImages, nameBars;
     std::array<engine::Ref<engine::Text>, 4> nameTexts;
@@ -71,6 +76,11 @@ std::string TowerRankRewardIcon(int rank);
 
 class TowerRankTab {
 public:
+    // The card list popup (cards, title, content, whether the list can be reordered), which lives
+    // in a library above this one; unset: logged.
+    using CardListOpener = std::function<void(const std::vector<std::string>&, const std::string&, const std::string&, bool)>;
+    static inline CardListOpener openCardList;
+
     struct Widgets {
         engine::Ref<engine::GameObject> tapBtnParent;  // children "TapBtn1", "TapBtn2", ...
         engine::Ref<engine::ScrollRect> list;          // its content holds the row template "Item"
@@ -87,15 +97,21 @@ public:
     TowerRankTab& operator=(const TowerRankTab&) = delete;
     ~TowerRankTab();
 
-    // At the panel's creation: binds the tabs, the list, the personal row and the listener.
-    void Create(const Widgets& widgets);
+    // At the panel's creation: binds the tabs, the list, the personal row and the listener. The
+    // endless mode's tab has no party-size tabs and listens for the endless ranking instead.
+    void Create(const Widgets& widgets, bool endless = false);
     // With the panel: the listener goes and the tabs and the list stop calling the tab.
     void Destroy();
 
     void GetRankTower();
     void OnRankTowerCallBack(const net::S2C_RankTower& protocol);
+    void GetRankEndless();
+    // Applied only on success: a refused request leaves the shown ranking as it was.
+    void OnRankEndlessCallBack(const net::S2C_RankEndless& protocol);
     void OnTapBtnClick(int index);
     void SetTapBtnImage(int index, bool isActive);
+    // The endless row's card-info button: the run's cards with the row's first name.
+    static void OnCardInfoClick(const TowerItemView& view);
     // Fills the list's row object for entry index; false (no row) outside the data.
     bool OnGetItemByIndex(engine::GameObject& row, int index);
 
@@ -104,12 +120,24 @@ public:
     std::vector<engine::Ref<engine::Image>> tapBtnImage;
     TowerPersonalView towerPersonalView;
 
+    [[nodiscard]] bool Endless() const { return endless_; }
+
 private:
+    template <class Reply>
+    void FillList(const Reply& m);
+    void ShowTowerBest(const std::vector<std::string>& self);
+    void ShowEndlessBest(const std::vector<std::string>& self);
+    void ShowPersonal(const TowerItemData* best);
+    void ShowEndTime(int32_t endTime, const char* closedTerm, const char* runningTerm);
+
     Widgets w_;
+    bool endless_ = false;
     engine::Ref<engine::RecyclingList> rows_;
     std::map<const engine::GameObject*, std::unique_ptr<TowerItemView>> views_;
     std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> tabClicks_;
     bool listening_ = false;
+    // The row buttons' clicks reach the tab only while it lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ui

@@ -34,7 +34,9 @@ protected:
                                                    {"NOKIntroduce_I2Localize", "why" + std::to_string(i)}}});
         }
         tables->Table("UnlockItemConfig", unlocks);
-        tables->Table("BaseI2LocalizeConfig", {{"RankIntroduce", {{"value1_I2Localize", "intro"}}}}, true);
+        tables->Table("BaseI2LocalizeConfig", {{"RankIntroduce", {{"value1_I2Localize", "intro"}}},
+                                               {"Ranking", {{"value1_I2Localize", "none{0}"}}},
+                                               {"Single", {{"value1_I2Localize", "solo"}}}}, true);
         tables->Load();
         TowerNotification::services = {};
         TowerNotification::services.sceneName = [this] { return scene; };
@@ -160,6 +162,46 @@ TEST_F(TowerPanel, EachShowingAsksOnceForTheRankingAndTheChestsAndStartsOnThePla
     EXPECT_EQ(ranks.back()->rank, 100);
     EXPECT_EQ(ranks.back()->num, 1);
     EXPECT_EQ(Sent<net::C2S_TowerLeveTreasure>().size(), 2U);
+}
+
+TEST_F(TowerPanel, ThePanelsTabsTakeTheRankingAndChestRepliesAndAskByPartySize) {
+    Unlock();
+    TowerNotification& panel = Open();
+    ASSERT_FALSE(panel.RankTab().Endless());
+    net::S2C_RankTower ranking;
+    ranking.roomNicknameArray = std::vector<net::String>{std::string("Ann"), std::string("Bo")};
+    ranking.characterName = std::vector<net::String>{std::string("Bowman"), std::string("Bowman")};
+    ranking.gameTime = std::vector<int32_t>{61000, 62000};
+    ranking.gameResult = std::vector<int32_t>{12, 11};
+    ranking.selfBest = std::vector<net::String>{std::string("")};
+    Deliver(ranking);
+    Settle();
+    EXPECT_EQ(panel.RankTab().itemDataArray.size(), 2U);
+    EXPECT_TRUE(Driver().Get("Background/RankTab/NoRecord").ActiveSelf());
+
+    // The party-size tabs ask for their own ranking, once per change.
+    UIDriver d = Driver();
+    d.Click("Background/Top/ModeBtnParent/ModeBtn2");
+    d.Click("Background/RankTab/TapBtnParent/TapBtn2");
+    d.Click("Background/RankTab/TapBtnParent/TapBtn2");
+    d.Click("Background/RankTab/TapBtnParent/TapBtn3");
+    std::vector<int> sizes;
+    for (const auto& m : Sent<net::C2S_RankTower>()) sizes.push_back(m->num);
+    EXPECT_EQ(sizes, (std::vector<int>{1, 2, 4}));
+
+    // The chest states reach the play tab only while the panel is shown.
+    net::S2C_TowerLeveTreasure chests;
+    chests.rtCode = 2001;
+    chests.levelTreasureIsOpenArray = std::vector<int32_t>{1, 0};
+    Deliver(chests);
+    Settle();
+    EXPECT_EQ(panel.PlayTab().levelTreasureIsOpenArray, (std::vector<int>{1, 0}));
+    UINotificationUtil::HideNotification(UINotificationUtil::TowerNotification);
+    Settle();
+    chests.levelTreasureIsOpenArray = std::vector<int32_t>{2, 2};
+    Deliver(chests);
+    Settle();
+    EXPECT_EQ(panel.PlayTab().levelTreasureIsOpenArray, (std::vector<int>{1, 0}));
 }
 
 TEST_F(TowerPanel, StartInTheLobbyJoinsATowerRoomAtTheNextLockstepCheck) {
