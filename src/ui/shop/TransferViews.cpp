@@ -111,6 +111,8 @@ BoxReward::BoxReward(engine::GameObject& page, TransferState& state, std::string
     timeTxt_ = &Need<engine::Text>(page, "TimeText", owner);
     for (int i = 1; i <= kBoxes; ++i) {
         engine::Button& b = Need<engine::Button>(page, "BoxRow/BoxImg" + std::to_string(i), owner);
+        // A reachable box plays its animation (templates cannot author one).
+        if (b.GetGameObject().GetComponent<engine::Animator>() == nullptr) b.GetGameObject().AddComponent<engine::Animator>();
         b.onClick.Connect([this, i] { OnClickBoxBtn(i - 1); });
         boxImg_.emplace_back(&b);
         gainObjArray_.emplace_back(&NeedObject(page, "Marks/IsGetGroup" + std::to_string(i), owner));
@@ -186,6 +188,9 @@ SkinExchangeView::SkinExchangeView(engine::GameObject& page, TransferState& stat
         for (engine::GameObject* cell : core::Utils::FindComponentArray<engine::GameObject>(cells->GetTransform(), "ExchangeItem", -1)) {
             const int index = static_cast<int>(cells_.size());
             cells_.emplace_back(cell);
+            // The skin's animation (templates cannot author one).
+            engine::GameObject& skin = Need<engine::Image>(*cell, "SkinImg", owner_).GetGameObject();
+            if (skin.GetComponent<engine::Animator>() == nullptr) skin.AddComponent<engine::Animator>();
             Need<engine::Button>(*cell, "ExchangeBtn", owner_).onClick.Connect([this, index] { OnExchangeBtnClick(index); });
         }
     }
