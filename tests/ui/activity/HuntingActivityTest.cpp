@@ -20,6 +20,7 @@
 #include "platform/engine/SystemShell.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "ui/shop/TransferViews.h"
+#include "ui/shop/ExchangeSubPanel.h"
 #include "ui/common/GoodsItem.h"
 #include "startup/sdk/QVSDKInterface.h"
 #include "ui/activity/FireBook.h"
@@ -165,7 +166,9 @@ protected:
                                                     {"3", {{"Type", "0"}, {"Num", "30"}}}});
         tables->Table("BaseSettingConfig", {{"AnniversaryLotteryNum", {{"Value3", "1200"}}},
                                             {"FollowViewInfo", {{"Value2", "acc_a;acc_b;acc_c"}, {"Value3", "5;6"}, {"Value4", "1;2;1"}}},
-                                            {"acc_a", {{"Value2", "https://follow.test/a"}}}},
+                                            {"acc_a", {{"Value2", "https://follow.test/a"}}},
+                                            {"ExchangePanelA", {{"Value1", "3001"}, {"Value3", "3001;3002"}, {"Value4", "5;10"}}},
+                                            {"ExchangePanelB", {{"Value3", "3001;3002"}, {"Value4", "5;10"}, {"Value5", "3002;3003"}}}},
                       true);
         Rows chests = {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}};
         for (int i = 0; i < 7; ++i) chests.push_back({std::to_string(720000 + i), {{"Rarity", std::to_string(1 + i / 3)}}});
@@ -881,6 +884,29 @@ TEST_F(BountyPage, BoxStateArraysShorterOrLongerThanTheBoxesDrawWithoutFault) {
         transport.operations.clear();
         answered = 0;
     }
+}
+
+// ---- the exchange pages ----------------------------------------------------------------------
+
+TEST_F(HubPanel, TheActivityShopAndTheExchangePlanAreMadeInsideTheirPages) {
+    LogIn({900});
+    Open(-1);
+    HuntingActivityNotification& hub = Hub();
+    ASSERT_NE(hub.activityInfo(), nullptr);
+    EXPECT_EQ(hub.activityInfo()->GetGameObject().Parent(), hub.Page(0));
+    EXPECT_EQ(hub.activityInfo()->currentID(), 900) << "the activity's button shows its shop";
+    const auto asked = Sent<net::C2S_OpenExchangeView>();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().taskId, 900);
+
+    hub.SetViewShowByIndex(1, 14, 3);
+    Settle();
+    ASSERT_NE(ActiveExchangeSubPanel::Instance, nullptr);
+    EXPECT_EQ(ActiveExchangeSubPanel::Instance->GetGameObject().Parent(), hub.Page(14));
+    EXPECT_TRUE(ActiveExchangeSubPanel::Instance->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(ActiveExchangeSubPanel::Instance->rows().empty()) << "the rows of the first tab";
+    hub.SetViewShowByIndex(1, 1, 1);
+    EXPECT_FALSE(ActiveExchangeSubPanel::Instance->GetGameObject().ActiveInHierarchy());
 }
 
 // ---- the invite page -------------------------------------------------------------------------
