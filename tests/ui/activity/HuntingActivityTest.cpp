@@ -19,6 +19,7 @@
 #include "session/LogManager.h"
 #include "platform/engine/SystemShell.h"
 #include "server/devserver/gameserver/SqlQuery.h"
+#include "server/devserver/gameserver/Rewards.h"
 #include "ui/shop/TransferViews.h"
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/common/GoodsItem.h"
@@ -149,7 +150,9 @@ protected:
                                                     {"Name_I2Localize", "Invite_" + std::to_string(id)}}});
         }
         tables->Table("InviteConfig", invites);
-        tables->Table("SkinConfig", {{"Hero2", {{"Name_I2Localize", "Hero2"}}}, {"Hero12", {{"Name_I2Localize", "Hero12"}}}}, true);
+        tables->Table("SkinConfig", {{"Hero2", {{"Name_I2Localize", "Hero2"}}}, {"Hero12", {{"Name_I2Localize", "Hero12"}}},
+                                     {"BloodMage2", {{"Name_I2Localize", "BloodMage2"}}}, {"BloodMage12", {{"Name_I2Localize", "BloodMage12"}}}},
+                      true);
         // The daily tasks as the game server's own copy of the table has them.
         tables->Table("DailyTaskConfig", {{"20001", {{"Num", "5"}, {"RewardType", "0"}, {"RewardNum", "10"}, {"RewardActivevalue", "10"},
                                                      {"Name_I2Localize", "Daily_20001_Name"}, {"CheckType", "1"}}},
@@ -283,6 +286,10 @@ protected:
     static gameserver::GameServerSettings HubServerSettings() {
         gameserver::GameServerSettings settings;
         settings.dailyTaskIds = {20001, 20002};
+        // The transfer event: the first box gives 50 diamonds, two skins on offer.
+        settings.transferBoxes = {std::vector<gameserver::MailItem>{{0, "", 50}}, std::vector<gameserver::MailItem>{},
+                                  std::vector<gameserver::MailItem>{}};
+        settings.transferSkins = {"BloodMage2", "BloodMage12"};
         return settings;
     }
     gameserver::GameServer game{HubServerSettings()};
@@ -1124,6 +1131,13 @@ protected:
         m.rewardPurpleCards = std::vector<std::optional<std::string>>{};
         return m;
     }
+    // The reward reveal of a granted box or exchange, closed.
+    void CloseReveal() {
+        engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+        if (reveal && reveal->IsVisible()) UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+        Settle();
+        Run(1.0f);
+    }
     std::string BoxSprite(int i) {
         return social::SpritePathOf(Driver().Get("Background/Pages/View8/BoxRow/BoxImg" + std::to_string(i)));
     }
@@ -1208,6 +1222,52 @@ TEST_F(TransferPages, BoxesOpenByDayAndListsOfAnyLengthDrawWithoutFault) {
     UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
     Settle();
     EXPECT_FALSE(Hub().transferCountdownRunning()) << "hiding stops the count-down";
+}
+
+
+TEST_F(TransferPages, TheServersBoxIsOpenedAndCreditedOnceAndItsSkinTakenOnce) {
+    LogIn();
+    gameserver::GrantTransferEvent(game.store(), "me", clock / 86400 - 6, 1);  // the event's seventh day
+    auto data = std::make_shared<net::S2C_TransferRewardView>();
+    data->transferPlayer = 2;
+    store->mutableData().transferData = data;
+    Open(7);
+    ASSERT_EQ(Hub().transferViews()->state().day, 7);
+    EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_receiveAble_0");
+    const int diamonds = store->GetMoneyNum(0);
+    UIDriver d = Driver();
+    d.Click("Background/Pages/View8/BoxRow/BoxImg1");
+    Settle();
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 50);
+    EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_received");
+    CloseReveal();
+    d.Click("Background/Pages/View8/BoxRow/BoxImg1");
+    EXPECT_EQ(LastToast(), "box taken already");
+    // A second request all the same is the server's to refuse.
+    net::C2S_TransferRewardOpenBox again;
+    again.uid = std::string("me");
+    again.boxindex = 0;
+    store->net().SendMessage(again, false);
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 50);
+    EXPECT_EQ(gameserver::PlayerLedger(game.store()).Balance("me", 0), store->GetMoneyNum(0));
+
+    CloseReveal();
+    Hub().SetViewShowByIndex(3, 8, 1);
+    d.Click("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn");
+    Settle();
+    Exchange();
+    Settle();
+    CloseReveal();
+    EXPECT_EQ(gameserver::OwnedItems(game.store(), "me", 9, "BloodMage12"), 1);
+    EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn").active) << "taken";
+    EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn").active);
+    EXPECT_EQ(Hub().transferViews()->state().skinNum, 0);
+    d.Click("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn");
+    EXPECT_EQ(LastToast(), "no skin points");
 }
 
 
