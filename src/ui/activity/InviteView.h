@@ -23,7 +23,6 @@ namespace ui {
 
 class InviteView {
 public:
-    static constexpr int kBoxTarget = 30;
     static constexpr int kUnlockLevel = 4;
     using Row = std::shared_ptr<const config::InviteConfigRow>;
 
