@@ -121,18 +121,19 @@ void ExchangeSkin(HandlerContext& c, net::C2S_TransferRewardExchange& m, net::S2
                   const std::function<void(int16_t)>& answer) {
   AccountStore& store = c.server.store();
   const std::vector<std::string>& skins = c.server.settings().transferSkins;
-  const auto fillSkins = [&] {
+  const auto finish = [&](int16_t code) {
     if (const auto now = LoadTransferEvent(store, c.uid)) reply.skinNum = now->skinPoints;
     reply.rewardSkinNums = SkinsTaken(store, c.uid, skins);
+    answer(code);
   };
   const std::optional<TransferEvent> event = LoadTransferEvent(store, c.uid);
-  if (!event || !EventRunning(*event) || skins.empty()) return fillSkins(), answer(kNotOpen);
+  if (!event || !EventRunning(*event) || skins.empty()) return finish(kNotOpen);
   const std::string name = TextOf(m.name);
   const auto at = std::find(skins.begin(), skins.end(), name);
-  if (m.num != 1 || at == skins.end() || !NamesHeroSkin(name)) return fillSkins(), answer(rt::kBadParameters);
+  if (m.num != 1 || at == skins.end() || !NamesHeroSkin(name)) return finish(rt::kBadParameters);
   reply.index = static_cast<int32_t>(at - skins.begin());
-  if (SkinsTaken(store, c.uid, {name})[0] != 0) return fillSkins(), answer(rt::kAlreadyClaimed);
-  if (event->skinPoints < 1) return fillSkins(), answer(rt::kNotEnough);
+  if (SkinsTaken(store, c.uid, {name})[0] != 0) return finish(rt::kAlreadyClaimed);
+  if (event->skinPoints < 1) return finish(rt::kNotEnough);
   const std::vector<Reward> rewards = {{kSkinReward, name, 1}};
   store.InTransaction([&] {
     SqlQuery(store.Handle(), "UPDATE transfer_rewards SET skin_points = skin_points - 1 WHERE uid = ?1;").Bind(1, c.uid).Row();
@@ -143,8 +144,7 @@ void ExchangeSkin(HandlerContext& c, net::C2S_TransferRewardExchange& m, net::S2
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
   reply.numArray = std::move(lists.nums);
-  fillSkins();
-  answer(rt::kOk);
+  finish(rt::kOk);
 }
 
 void TransferRewardOpenBox(HandlerContext& c, net::C2S_TransferRewardOpenBox& m) {
