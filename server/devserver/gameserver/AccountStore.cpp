@@ -270,6 +270,12 @@ const char* const kMigrations[] = {
     // seconds by the server's clock.
     "CREATE TABLE lent_looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL,"
     " until INTEGER NOT NULL, PRIMARY KEY (uid, kind, look));",
+    // 23 -> 24: the transfer event of a transferred account: its first day (Unix days), the boxes
+    // opened (bit i for box i), the skin exchanges left and the skins taken.
+    "ALTER TABLE transfer_rewards ADD COLUMN start_day INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE transfer_rewards ADD COLUMN boxes_opened INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE transfer_rewards ADD COLUMN skin_points INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE transfer_skins (uid TEXT NOT NULL, skin TEXT NOT NULL, PRIMARY KEY (uid, skin));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

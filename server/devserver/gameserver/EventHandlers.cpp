@@ -5,9 +5,8 @@
 // each item can be exchanged CanExchangeNum times, at its row's price. A replacement is one of
 // the items of the "ExchangePanelA" and "ExchangePanelB" rows: the request must name one of
 // them exactly, and the server charges and grants by the row. The share reward is granted once
-// per account: the server cannot see the share itself. The transfer boxes and skins are shown
-// to none and refused (217, 222); the card exchanges of a transferred account are
-// TransferHandlers.cpp's (220).
+// per account: the server cannot see the share itself. The transfer view (217) shows what
+// TransferHandlers.cpp keeps for a transferred account (its cards, boxes and skins, 220 and 222).
 
 #include <algorithm>
 
@@ -143,8 +142,8 @@ void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   answer(rt::kOk, *contents, *box);
 }
 
-// The transfer reward is for accounts moved over from a test server: the view carries no boxes
-// or skins, only the card exchanges of an account transferred here.
+// The transfer reward is for accounts moved over from a test server: an account transferred
+// here has its card exchanges and, with an event, its boxes and skins.
 net::S2C_TransferRewardView NoTransferReward(int16_t code) {
   net::S2C_TransferRewardView view;
   view.rtCode = code;
@@ -164,18 +163,6 @@ net::S2C_TransferRewardView NoTransferReward(int16_t code) {
 void TransferRewardView(HandlerContext& c, net::C2S_TransferRewardView& m) {
   net::S2C_TransferRewardView reply = NoTransferReward(SpeaksForSender(c, m.uid) ? rt::kOk : rt::kBadParameters);
   if (reply.rtCode == rt::kOk) FillTransferCards(c.server, c.uid, reply);
-  c.Reply(reply);
-}
-
-void TransferRewardOpenBox(HandlerContext& c, net::C2S_TransferRewardOpenBox& m) {
-  net::S2C_TransferRewardOpenBox reply;
-  reply.rtCode = SpeaksForSender(c, m.uid) ? kNotOpen : rt::kBadParameters;
-  reply.dgMessage = std::string();
-  reply.typeArray = std::vector<int32_t>{};
-  reply.configArray = std::vector<net::String>{};
-  reply.numArray = std::vector<int32_t>{};
-  reply.rewardNums = std::vector<int32_t>{};
-  reply.boxindex = m.boxindex;
   c.Reply(reply);
 }
 
@@ -203,7 +190,6 @@ void RegisterEventHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_MemoirsShareReward>(MemoirsShareReward);
   r.Register<net::C2S_Replacement>(Replacement);
   r.Register<net::C2S_TransferRewardView>(TransferRewardView);
-  r.Register<net::C2S_TransferRewardOpenBox>(TransferRewardOpenBox);
 }
 
 }  // namespace gameserver

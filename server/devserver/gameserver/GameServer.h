@@ -10,6 +10,7 @@
 // itself with its password (crypto_pwhash) and then gets a secret for its device. Only hashes
 // are stored. A login for an existing account without a secret issued to it is refused (3001).
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -69,6 +70,11 @@ struct GameServerSettings {
   // the login reply lists them with the account's progress, and the client publishes them into
   // its room, so that a run counts them.
   std::vector<int32_t> dailyTaskIds;
+  // The transfer event of an account moved over from a test server (GrantTransferEvent): the
+  // rewards of its three boxes, which open from the event's days 7, 14 and 30, and the hero
+  // skins it may take with its skin points. A box without rewards is not offered.
+  std::array<std::vector<MailItem>, 3> transferBoxes;
+  std::vector<std::string> transferSkins;
   // Summon pools that close: pool id -> end time in milliseconds of the server clock. A pool
   // not named stays open; an ended pool is no longer listed and refuses draws and box claims.
   std::map<std::string, int64_t> cardPoolEnds;
@@ -275,6 +281,9 @@ void DeleteAccount(AccountStore& store, const std::string& uid);
 // Marks the account as transferred from a test server with card exchanges left per tier (the
 // transfer's own process calls it; no request does).
 void GrantTransferCards(AccountStore& store, const std::string& uid, int orange, int purple);
+// The transfer event of an account transferred here: it began on server day `startDay` (Unix
+// days by the player clock) and holds `skinPoints` skin exchanges. Its card exchanges stay.
+void GrantTransferEvent(AccountStore& store, const std::string& uid, int64_t startDay, int skinPoints);
 // The transferred account's card exchanges in its transfer view (nothing for another account).
 void FillTransferCards(GameServer& server, const std::string& uid, net::S2C_TransferRewardView& view);
 // A counted settlement's run in the climbing tables (the tower and the deep dark) and its abyss

@@ -130,6 +130,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnTwentyEightDaysSignCallBack);
   Listen(&UserDataManager::OnInviteGetRewardCallBack);
   Listen(&UserDataManager::OnInviteGetBoxCallBack);
+  Listen(&UserDataManager::OnTransferRewardOpenBoxCallBack);
+  Listen(&UserDataManager::OnTransferRewardExchangeCallBack);
   Listen(&UserDataManager::OnInviteRefreshViewCallBack);
   Listen(&UserDataManager::OnFireBookGetRewardCallBack);
   Listen(&UserDataManager::OnFireBookGetBoxCallBack);
@@ -540,6 +542,16 @@ void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& 
   }
   Raise(ev::RedImageEvent::Invite);
   Raise(ev::RedImageEvent::Activity);
+}
+
+void UserDataManager::OnTransferRewardOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& m) {
+  if (m.rtCode != kOk) return;
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_TransferRewardOpenBox");
+}
+
+void UserDataManager::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& m) {
+  if (m.rtCode != kOk) return;
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_TransferRewardExchange");
 }
 
 void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {

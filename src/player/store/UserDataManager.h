@@ -602,6 +602,9 @@ class UserDataManager {
   void OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m);
   void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m);
   void OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m);
+  // The transfer event's box and exchange replies carry their own rewards.
+  void OnTransferRewardOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& m);
+  void OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& m);
   void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m);
   void OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m);
   void OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m);

@@ -11,6 +11,7 @@
 #include "config/tables/HuntingActivitySortConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "core/audio/AudioClipManager.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -22,11 +23,14 @@
 #include "startup/sdk/QVSDKManager.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
+#include "ui/activity/InviteView.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/shop/ExchangeSubPanel.h"
+#include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UIRedImageHelper.h"
 
@@ -152,6 +156,14 @@ void HuntingActivityNotification::Awake() {
         nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
             *page, BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, true});
     }
+    if (engine::GameObject* page = Page(3)) inviteView_ = std::make_unique<InviteView>(*page, isTimeStart_);
+    if (Page(7) || Page(8) || Page(9)) {
+        engine::Ref<HuntingActivityNotification> self(this);
+        transferViews_ = std::make_unique<shop::TransferRewardViews>(Page(7), Page(8), Page(9), me, [self] {
+            if (self) self->StartTransferCountdown();
+        });
+    }
+    PlaceExchangePages();
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
     if (engine::GameObject* page = Page(16)) followRewardView_ = std::make_unique<FollowRewardView>(*page);
     for (std::size_t v = 0; v < pages_.size(); ++v) SetRedImageShow(static_cast<int>(v));
@@ -239,6 +251,7 @@ void HuntingActivityNotification::ShowTaskRedImg() {
 
 void HuntingActivityNotification::OnDestroy() {
     Listen(false);
+    StopTransferCountdown();
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
 }
@@ -430,6 +443,9 @@ void HuntingActivityNotification::SetViewShowByIndex(int titleIndex, int viewInd
         if (pages_[v]) pages_[v]->SetActive(static_cast<int>(v) == viewIndex);
     }
     if (viewIndex == 6 && nightPatrolBounty_) nightPatrolBounty_->UpdateTaskItem(UIUtils::Account().data().dailyTaskDataArray);
+    if (viewIndex == 0 && titleIndex == 1 && activityInfo_ && index >= 0 && index < ActivityCount()) {
+        activityInfo_->IsShow(activityID_[static_cast<std::size_t>(index)]);
+    }
     static const std::pair<int, const char*> kEmbedded[] = {
         {10, "AnniversaryCelebrationSubPanel"}, {11, "AnniversaryLotteryNotification"},
         {12, "AnniversarySignNotification"},     {13, "AnniversaryMemoirsNotification"},
@@ -545,6 +561,13 @@ void HuntingActivityNotification::Listen(bool on) {
         net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
         net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
         net.RemoveListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
+        net.RemoveListener<net::S2C_InviteRefreshView>(this, &HuntingActivityNotification::OnInviteRefreshViewCallBack);
+        net.RemoveListener<net::S2C_InviteGetBox>(this, &HuntingActivityNotification::OnInviteGetBoxCallBack);
+        net.RemoveListener<net::S2C_InviteGetReward>(this, &HuntingActivityNotification::OnInviteGetRewardCallBack);
+        net.RemoveListener<net::S2C_InviteBindCode>(this, &HuntingActivityNotification::OnInviteBindCodeCallBack);
+        net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingActivityNotification::OnTransferRewardViewCallBack);
+        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &HuntingActivityNotification::OnTransferOpenBoxCallBack);
+        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &HuntingActivityNotification::OnTransferRewardExchangeCallBack);
         listening_ = false;
     }
     if (on) {
@@ -557,6 +580,13 @@ void HuntingActivityNotification::Listen(bool on) {
         net.AddListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
         net.AddListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
         net.AddListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
+        net.AddListener<net::S2C_InviteRefreshView>(this, &HuntingActivityNotification::OnInviteRefreshViewCallBack);
+        net.AddListener<net::S2C_InviteGetBox>(this, &HuntingActivityNotification::OnInviteGetBoxCallBack);
+        net.AddListener<net::S2C_InviteGetReward>(this, &HuntingActivityNotification::OnInviteGetRewardCallBack);
+        net.AddListener<net::S2C_InviteBindCode>(this, &HuntingActivityNotification::OnInviteBindCodeCallBack);
+        net.AddListener<net::S2C_TransferRewardView>(this, &HuntingActivityNotification::OnTransferRewardViewCallBack);
+        net.AddListener<net::S2C_TransferRewardOpenBox>(this, &HuntingActivityNotification::OnTransferOpenBoxCallBack);
+        net.AddListener<net::S2C_TransferRewardExchange>(this, &HuntingActivityNotification::OnTransferRewardExchangeCallBack);
         listening_ = true;
     }
 }
@@ -566,10 +596,12 @@ void HuntingActivityNotification::OnShow() {
     Listen(true);
     if (!btnItemList_.empty()) btnItemList_[0]->go->SetActive(isAnniversaryOpen_);
     ShowTaskRedImg();
+    if (inviteView_) inviteView_->UpdatePageItemInfo(inviteView_->pageIndex());
 }
 
 void HuntingActivityNotification::OnHide() {
     Listen(false);
+    StopTransferCountdown();
     BaseUIPanel::OnHide();
 }
 
@@ -651,6 +683,69 @@ void HuntingActivityNotification::OnReceiveDailyTaskCallBack(const net::S2C_Rece
 
 void HuntingActivityNotification::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol) {
     if (nightPatrolBounty_) nightPatrolBounty_->OnOpenBoxCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& protocol) {
+    if (inviteView_) inviteView_->OnInviteRefreshViewCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& protocol) {
+    if (inviteView_) inviteView_->OnInviteGetBoxCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& protocol) {
+    if (inviteView_) inviteView_->OnInviteGetRewardCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnInviteBindCodeCallBack(const net::S2C_InviteBindCode& protocol) {
+    if (inviteView_) inviteView_->OnInviteBindCodeCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol) {
+    if (transferViews_) transferViews_->OnTransferRewardViewCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& protocol) {
+    if (transferViews_) transferViews_->OnTransferOpenBoxCallBack(protocol);
+}
+
+void HuntingActivityNotification::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& protocol) {
+    if (transferViews_) transferViews_->OnTransferRewardExchangeCallBack(protocol);
+}
+
+// One count-down at a time: a new view reply replaces the running one; hiding stops it.
+void HuntingActivityNotification::StartTransferCountdown() {
+    StopTransferCountdown();
+    engine::Ref<HuntingActivityNotification> self(this);
+    transferCountdown_ = core::VessaTimerManager::Instance().SetTimer([self] {
+        if (self && self->transferViews_ && self->transferViews_->state().remainTime > 0) --self->transferViews_->state().remainTime;
+    }, 1.0f, -1, 1.0f);
+}
+
+void HuntingActivityNotification::StopTransferCountdown() {
+    if (transferCountdown_ > 0) core::VessaTimerManager::Instance().RemoveTimer(transferCountdown_);
+    transferCountdown_ = 0;
+}
+
+void HuntingActivityNotification::Update() {
+    if (!GetGameObject().ActiveInHierarchy()) return;
+    if (isTimeStart_ && inviteView_ && UIUtils::CheckSecondTime(inviteView_->time())) isTimeStart_ = false;
+    if (transferViews_) transferViews_->ShowRemainTime();
+}
+
+// The activity shop (view 0) and the exchange plan (view 14) are panels of their own templates,
+// made inside their pages.
+void HuntingActivityNotification::PlaceExchangePages() {
+    const std::pair<int, const char*> pages[] = {{0, "Assets.Resources.Prefab.UI.Activity.ActivityInfoNotification.prefab"},
+                                                 {14, "Assets.Resources.Prefab.UI.Activity.ActiveExchangeSubPanel.prefab"}};
+    for (const auto& [view, path] : pages) {
+        engine::GameObject* page = Page(view);
+        if (page == nullptr) continue;
+        const auto loaded = UINotificationUtil::DefaultTemplateSource(path);
+        if (loaded.root == nullptr) throw std::runtime_error("HuntingActivityNotification: no template " + std::string(path));
+        engine::GameObject& made = page->GetWorld().Instantiate(*loaded.root, page);
+        if (view == 0) activityInfo_ = made.GetComponent<ActivityInfoNotification>();
+    }
 }
 
 // ---- the make-up sign-in's advert ------------------------------------------------------------

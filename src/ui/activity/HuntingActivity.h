@@ -19,6 +19,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/shop/ActivityExchange.h"
 
 namespace config {
 struct HuntingActivitySortConfigRow;
@@ -31,9 +32,13 @@ class QVSDKManager;
 }
 
 namespace ui {
+namespace shop {
+class TransferRewardViews;
+}
 
 class HuntingActivityNotification;
 class DailySign;
+class InviteView;
 class FireBook;
 class FollowRewardView;
 class NightPatrolBounty;
@@ -125,6 +130,13 @@ public:
     void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol);
     void OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol);
     void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol);
+    void OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& protocol);
+    void OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& protocol);
+    void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& protocol);
+    void OnInviteBindCodeCallBack(const net::S2C_InviteBindCode& protocol);
+    void OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol);
+    void OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& protocol);
+    void OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& protocol);
 
     [[nodiscard]] int curpageindex() const { return curpageindex_; }
     [[nodiscard]] int curSecondBtnIndex() const { return curSecondBtnIndex_; }
@@ -136,6 +148,11 @@ public:
     [[nodiscard]] FireBook* fireBook() const { return fireBook_.get(); }
     [[nodiscard]] FollowRewardView* followRewardView() const { return followRewardView_.get(); }
     [[nodiscard]] NightPatrolBounty* nightPatrolBounty() const { return nightPatrolBounty_.get(); }
+    [[nodiscard]] InviteView* inviteView() const { return inviteView_.get(); }
+    [[nodiscard]] shop::TransferRewardViews* transferViews() const { return transferViews_.get(); }
+    [[nodiscard]] ActivityInfoNotification* activityInfo() const { return activityInfo_.Get(); }
+    [[nodiscard]] bool isTimeStart() const { return isTimeStart_; }
+    [[nodiscard]] bool transferCountdownRunning() const { return transferCountdown_ != 0; }
     [[nodiscard]] int activevalue() const { return activevalue_; }
     [[nodiscard]] const std::vector<int32_t>& activeboxstate() const { return activeboxstate_; }
     [[nodiscard]] int signType() const { return signType_; }
@@ -151,9 +168,13 @@ protected:
     void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void CreateBtnItem();
+    void PlaceExchangePages();
+    void StartTransferCountdown();
+    void StopTransferCountdown();
     void UpdateBtnItemInfo(BtnItem& item, int k);
     void UpdateSecondItemInfo(BtnItem& item, SecondItem& second, int p);
     void OnFirstBtnClick(int tab);
@@ -195,6 +216,11 @@ private:
     std::unique_ptr<TabRewardView> tabRewardView_;
     std::unique_ptr<FollowRewardView> followRewardView_;
     std::unique_ptr<NightPatrolBounty> nightPatrolBounty_;
+    std::unique_ptr<InviteView> inviteView_;
+    std::unique_ptr<shop::TransferRewardViews> transferViews_;
+    engine::Ref<ActivityInfoNotification> activityInfo_;
+    bool isTimeStart_ = false;  // the invite page's refresh cool-down
+    int transferCountdown_ = 0;
     int activevalue_ = 0;
     std::vector<int32_t> activeboxstate_ = std::vector<int32_t>(5, 0);
 

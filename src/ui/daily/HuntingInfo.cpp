@@ -13,20 +13,13 @@
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui {
 namespace {
 
 constexpr int kOk = 2001;
-
-std::vector<std::string> Texts(const net::StringArray& list) {
-    std::vector<std::string> out;
-    if (list) {
-        for (const auto& s : *list) out.push_back(s.value_or(""));
-    }
-    return out;
-}
 
 std::vector<int32_t> Ints(const net::IntArray& list) { return list ? *list : std::vector<int32_t>{}; }
 
@@ -105,6 +98,12 @@ void HuntingInfoNotification::Awake() {
         if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification);
     });
     SyncGiftPacks();
+    // The transfer pages behave as the hub's, with this popup as their owner.
+    const auto page = [this](std::size_t i) { return i < pages_.size() ? pages_[i].Get() : nullptr; };
+    transferViews_ = std::make_unique<shop::TransferRewardViews>(page(kFirstTransferTab), page(kSkinTab), page(kSkinTab + 1), me,
+                                                                 [self] {
+                                                                     if (self) self->StartCountdown();
+                                                                 });
     if (pages_.size() > kBountyTab) {
         // The older popup logs no materials for an opened box.
         nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
@@ -128,7 +127,11 @@ void HuntingInfoNotification::StopListeningViews() {
     if (transferViewListening_) {
         net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
     }
-    taskViewListening_ = transferViewListening_ = false;
+    if (transferListening_) {
+        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &HuntingInfoNotification::OnTransferOpenBoxCallBack);
+        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &HuntingInfoNotification::OnTransferRewardExchangeCallBack);
+    }
+    taskViewListening_ = transferViewListening_ = transferListening_ = false;
 }
 
 void HuntingInfoNotification::Show(int page) {
@@ -166,6 +169,12 @@ void HuntingInfoNotification::OpenView() {
 
 void HuntingInfoNotification::OnShow() {
     BaseUIPanel::OnShow();
+    if (!transferListening_) {
+        net::NetSystemManager& net = UIUtils::Account().net();
+        net.AddListener<net::S2C_TransferRewardOpenBox>(this, &HuntingInfoNotification::OnTransferOpenBoxCallBack);
+        net.AddListener<net::S2C_TransferRewardExchange>(this, &HuntingInfoNotification::OnTransferRewardExchangeCallBack);
+        transferListening_ = true;
+    }
     SetTabVisibility();
     ShowTaskRedImg();
 }
@@ -238,32 +247,37 @@ void HuntingInfoNotification::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveB
 }
 
 void HuntingInfoNotification::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol) {
-    if (protocol.rtCode != kOk) return;
-    transferRewardDic_.clear();
-    day_ = protocol.day;
-    skinNum_ = protocol.skinNum;
-    remainTime_ = protocol.residueTime;
-    isGetBoxArray_ = Ints(protocol.rewardNums);
-    skinCanExchangeNum_ = Ints(protocol.rewardSkinNums);
-    orangeCardExchangeNum_ = protocol.orangeCardNum;
-    purpleCardExchangeNum_ = protocol.purpleCardNum;
-    perOrangeCardNum_ = Ints(protocol.rewardOrangeCardNums);
-    perPurpleCardNum_ = Ints(protocol.rewardPurpleCardNums);
-    orangeCardList_ = Texts(protocol.rewardOrangeCards);
-    purpleCardList_ = Texts(protocol.rewardPurpleCards);
-    if (protocol.transferPlayer >= 1 && protocol.rewardSkins && !protocol.rewardSkins->empty()) {
-        skinIdArray_ = Texts(protocol.rewardSkins);
-    }
-    if (protocol.transferPlayer >= 2) {
-        if (protocol.rewardArray) {
-            for (std::size_t k = 0; k < protocol.rewardArray->size(); ++k) {
-                const auto& box = (*protocol.rewardArray)[k];
-                transferRewardDic_[static_cast<int>(k)] = box ? Ints(box->nums) : std::vector<int32_t>{};
-            }
-        }
-        StartCountdown();
-    }
+    transferViews_->OnTransferRewardViewCallBack(protocol);
 }
+
+void HuntingInfoNotification::OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& protocol) {
+    transferViews_->OnTransferOpenBoxCallBack(protocol);
+}
+
+void HuntingInfoNotification::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& protocol) {
+    transferViews_->OnTransferRewardExchangeCallBack(protocol);
+}
+
+void HuntingInfoNotification::UpdateCardPageInfo(int orangeCardNum, int purpleCardNum, const std::vector<int>& orangeCounts,
+                                                 const std::vector<int>& purpleCounts, int type) {
+    transferViews_->UpdateCardPageInfo(orangeCardNum, purpleCardNum, orangeCounts, purpleCounts, type);
+}
+
+void HuntingInfoNotification::Update() {
+    if (transferViews_ && GetGameObject().ActiveInHierarchy()) transferViews_->ShowRemainTime();
+}
+
+const shop::TransferState& HuntingInfoNotification::transfer() const { return transferViews_->state(); }
+int HuntingInfoNotification::day() const { return transfer().day; }
+int64_t HuntingInfoNotification::remainTime() const { return transfer().remainTime; }
+const std::vector<int32_t>& HuntingInfoNotification::isGetBoxArray() const { return transfer().isGetBoxArray; }
+const std::map<int, std::vector<int32_t>>& HuntingInfoNotification::transferRewardDic() const { return transfer().transferRewardDic; }
+int HuntingInfoNotification::skinNum() const { return transfer().skinNum; }
+const std::vector<std::string>& HuntingInfoNotification::skinIdArray() const { return transfer().skinIdArray; }
+int HuntingInfoNotification::orangeCardExchangeNum() const { return transfer().orangeCardExchangeNum; }
+int HuntingInfoNotification::purpleCardExchangeNum() const { return transfer().purpleCardExchangeNum; }
+const std::vector<std::string>& HuntingInfoNotification::orangeCardList() const { return transfer().orangeCardList; }
+const std::vector<std::string>& HuntingInfoNotification::purpleCardList() const { return transfer().purpleCardList; }
 
 // A new start replaces the running countdown: two replies while shown still count one a second.
 void HuntingInfoNotification::StartCountdown() {
@@ -280,7 +294,7 @@ void HuntingInfoNotification::StopCountdown() {
 engine::Routine HuntingInfoNotification::Countdown() {
     for (;;) {
         co_await engine::WaitSeconds{1.0f};
-        if (remainTime_ > 0) --remainTime_;
+        if (transferViews_->state().remainTime > 0) --transferViews_->state().remainTime;
     }
 }
 

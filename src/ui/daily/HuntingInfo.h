@@ -24,6 +24,10 @@ class Popup;
 }
 
 namespace ui {
+namespace shop {
+class TransferRewardViews;
+struct TransferState;
+}
 
 class NightPatrolBounty;
 
@@ -44,6 +48,10 @@ public:
     void OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol);
     void OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol);
     void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& protocol);
+    void OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& protocol);
+    void OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& protocol);
+    void UpdateCardPageInfo(int orangeCardNum, int purpleCardNum, const std::vector<int>& orangeCounts,
+                            const std::vector<int>& purpleCounts, int type);
 
     HuntingInfoNotification();
     ~HuntingInfoNotification() override;
@@ -52,16 +60,18 @@ public:
     [[nodiscard]] int curpageindex() const { return curpageindex_; }
     [[nodiscard]] int activevalue() const { return activevalue_; }
     [[nodiscard]] const std::vector<int32_t>& activeboxstate() const { return activeboxstate_; }
-    [[nodiscard]] int day() const { return day_; }
-    [[nodiscard]] int64_t remainTime() const { return remainTime_; }
-    [[nodiscard]] const std::vector<int32_t>& isGetBoxArray() const { return isGetBoxArray_; }
-    [[nodiscard]] const std::map<int, std::vector<int32_t>>& transferRewardDic() const { return transferRewardDic_; }
-    [[nodiscard]] int skinNum() const { return skinNum_; }
-    [[nodiscard]] const std::vector<std::string>& skinIdArray() const { return skinIdArray_; }
-    [[nodiscard]] int orangeCardExchangeNum() const { return orangeCardExchangeNum_; }
-    [[nodiscard]] int purpleCardExchangeNum() const { return purpleCardExchangeNum_; }
-    [[nodiscard]] const std::vector<std::string>& orangeCardList() const { return orangeCardList_; }
-    [[nodiscard]] const std::vector<std::string>& purpleCardList() const { return purpleCardList_; }
+    [[nodiscard]] int day() const;
+    [[nodiscard]] int64_t remainTime() const;
+    [[nodiscard]] const std::vector<int32_t>& isGetBoxArray() const;
+    [[nodiscard]] const std::map<int, std::vector<int32_t>>& transferRewardDic() const;
+    [[nodiscard]] int skinNum() const;
+    [[nodiscard]] const std::vector<std::string>& skinIdArray() const;
+    [[nodiscard]] int orangeCardExchangeNum() const;
+    [[nodiscard]] int purpleCardExchangeNum() const;
+    [[nodiscard]] const std::vector<std::string>& orangeCardList() const;
+    [[nodiscard]] const std::vector<std::string>& purpleCardList() const;
+    // The transfer pages (none without their page objects).
+    [[nodiscard]] shop::TransferRewardViews* transferViews() const { return transferViews_.get(); }
     [[nodiscard]] std::size_t TabCount() const { return tabs_.size(); }
     [[nodiscard]] engine::GameObject& Tab(std::size_t i) const { return tabs_[i]->GetGameObject(); }
     [[nodiscard]] engine::GameObject& Page(std::size_t i) const { return *pages_[i]; }
@@ -71,8 +81,10 @@ protected:
     void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
+    [[nodiscard]] const shop::TransferState& transfer() const;
     void StopListeningViews();
     void SetTabVisibility();
     void StartCountdown();
@@ -91,19 +103,10 @@ private:
     int curpageindex_ = 0;
     int activevalue_ = 0;
     std::vector<int32_t> activeboxstate_ = std::vector<int32_t>(5, 0);
-    int day_ = 0;
-    int64_t remainTime_ = 0;
-    std::vector<int32_t> isGetBoxArray_ = std::vector<int32_t>(3, 0);
-    std::map<int, std::vector<int32_t>> transferRewardDic_;
-    int skinNum_ = 0;
-    std::vector<std::string> skinIdArray_;
-    std::vector<int32_t> skinCanExchangeNum_;
-    int orangeCardExchangeNum_ = 0, purpleCardExchangeNum_ = 0;
-    std::vector<std::string> orangeCardList_, purpleCardList_;
-    std::vector<int32_t> perOrangeCardNum_, perPurpleCardNum_;
+    std::unique_ptr<shop::TransferRewardViews> transferViews_;
     engine::RoutineHandle countdown_{};
     bool counting_ = false;
-    bool taskViewListening_ = false, transferViewListening_ = false;
+    bool taskViewListening_ = false, transferViewListening_ = false, transferListening_ = false;
 };
 
 // Opens the hunter info popup from the scene's popup cache on a page.

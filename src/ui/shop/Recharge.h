@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/shop/PurchaseFlow.h"
+#include "ui/shop/TransferViews.h"
 
 namespace sdk {
 class ISDK;
@@ -70,19 +71,7 @@ public:
         int countdown = 0;
     };
     // The transfer reward state of the last information reply.
-    struct TransferState {
-        int transferPlayer = 0;
-        int day = 0;
-        int64_t remainTime = 0;
-        std::vector<int> isGetBoxArray = {0, 0, 0};
-        std::map<int, std::vector<int>> transferRewardDic;
-        int skinNum = 0;
-        std::vector<std::string> skinIdArray;
-        std::vector<int> skinCanExchangeNum;
-        int orangeCardExchangeNum = 0, purpleCardExchangeNum = 0;
-        std::vector<std::string> orangeCardList, purpleCardList;
-        std::vector<int> perOrangeCardNum, perPurpleCardNum;
-    };
+    using TransferState = shop::TransferState;
 
     static NewRechargeNotification* Instance;
     // Tests: the channel manager the panel pays through (before the panel's creation).
@@ -116,16 +105,10 @@ public:
     void OnCardBtnClick(int cell);
     void UpdateCardPageInfo(int orangeCardNum, int purpleCardNum, const std::vector<int>& orangeCounts,
                             const std::vector<int>& purpleCounts, int type);
-    // "<days>Day<hours>Hour" after "TransferInfo_01", or "TransferInfo_02" when nothing is left.
-    static std::string TransferTimeText(int64_t seconds);
-    // A skin id split into its name and its trailing number ("Hunter12" -> "Hunter", "12").
-    static std::pair<std::string, std::string> SplitSkinId(const std::string& id);
-    // Today as year, two-digit month and day run together (the analytics' date).
-    static std::string TodayText();
 
     [[nodiscard]] int curpageIndex() const { return curpageIndex_; }
     [[nodiscard]] int curPage() const { return curPage_; }
-    [[nodiscard]] const TransferState& transfer() const { return transfer_; }
+    [[nodiscard]] const TransferState& transfer() const { return transferViews_->state(); }
     [[nodiscard]] bool transferCountdownRunning() const { return transferCountdown_ != 0; }
     [[nodiscard]] const PackPage& packPage(int tab) const;
     [[nodiscard]] const CrystalStore& crystalStore() const { return crystalStore_; }
@@ -146,11 +129,6 @@ private:
         engine::Ref<engine::GameObject> view;
         engine::Ref<engine::Text> buyText;
     };
-    struct CardCell {
-        engine::Ref<engine::GameObject> go;
-        std::string cardId;
-        int index = 0;
-    };
 
     void BuildPackPages(const PackList& sorted);
     void BuildTransferPages();
@@ -167,9 +145,6 @@ private:
     void FillLimitedPackage();
     void OnGranted(const net::S2C_PaymentSuccessful& reply);
     void StopTransferCountdown();
-    void UpdateBoxRewardInfo();
-    void UpdateSkinExchangeViewInfo();
-    void CreateCardItem(const std::vector<std::string>& cards);
     PackPage* PageOfTab(int tab);
     void SetTabLook(engine::Button& tab, bool selected);
 
@@ -185,19 +160,10 @@ private:
     int curPage_ = 0;
 
     // Transfer pages.
-    TransferState transfer_;
+    std::unique_ptr<shop::TransferRewardViews> transferViews_;
     int transferCountdown_ = 0;
     bool viewListening_ = false;
     bool listening_ = false;
-    engine::Ref<engine::Text> boxTimeText_, skinCountText_, cardCountText_;
-    engine::Ref<engine::Image> cardQualityIcon_;
-    std::vector<engine::Ref<engine::Button>> boxBtns_;
-    std::vector<engine::Ref<engine::GameObject>> boxMarks_, dayIcons_, rewardRows_;
-    std::vector<engine::Ref<engine::GameObject>> skinCells_;
-    std::vector<engine::Ref<engine::Button>> cardTabs_;
-    engine::Ref<engine::GameObject> cardTemplate_, cardContent_;
-    std::vector<CardCell> cardCells_;
-    int cardTab_ = 0;
 };
 
 // Opens the recharge panel from the scene's popup cache at a tab (a negative one: the last).

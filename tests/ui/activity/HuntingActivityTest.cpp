@@ -17,9 +17,16 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "session/LogManager.h"
+#include "platform/engine/SystemShell.h"
+#include "server/devserver/gameserver/SqlQuery.h"
+#include "server/devserver/gameserver/Rewards.h"
+#include "ui/shop/TransferViews.h"
+#include "ui/shop/ExchangeSubPanel.h"
+#include "ui/common/GoodsItem.h"
 #include "startup/sdk/QVSDKInterface.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
+#include "ui/activity/InviteView.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
@@ -110,6 +117,16 @@ protected:
         source.SetTerm("该宝箱已经领取过", 0, "box taken");
         source.SetTerm("Config/BaseI2LocalizeConfig/Activevalue", 0, "Activeness");
         source.SetTerm("Config/BaseI2LocalizeConfig/schedule", 0, "schedule");
+        source.SetTerm("Locked", 0, "locked");
+        source.SetTerm("InviteUnlock", 0, "invites from rank 4");
+        source.SetTerm("InviteBindError", 0, "bind a code first");
+        source.SetTerm("InviteUpdateTips", 0, "wait");
+        source.SetTerm("UpdateSuccess", 0, "refreshed");
+        source.SetTerm("复制成功", 0, "copied");
+        source.SetTerm("Config/BaseI2LocalizeConfig/InviteCopy", 0, "join me: {0}");
+        source.SetTerm("TransferInfo_03", 0, "not yet");
+        source.SetTerm("TransferInfo_04", 0, "box taken already");
+        source.SetTerm("TransferInfo_09", 0, "no skin points");
         localization::LocalizationManager::AddSource(std::move(source));
         // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
         // recharge), tab 2 the invite, the fire book, the outside event and the daily tasks, tab 3 the transfer pages.
@@ -122,7 +139,20 @@ protected:
                                      {"901", {{"CheckType", "0"}}},
                                      {"1", {{"CheckType", "0"}, {"ActiveValue", "20;40;60;100"}, {"BoxID", "1001;50000001;200009;1001"}}}});
         tables->Table("BaseI2LocalizeConfig", {{"Activevalue", {{"value1_I2Localize", "Activevalue"}}},
-                                               {"schedule", {{"value1_I2Localize", "schedule"}}}});
+                                               {"schedule", {{"value1_I2Localize", "schedule"}}},
+                                               {"InviteCopyAndroidContent", {{"value1_I2Localize", "InviteCopy"}}}});
+        // The invitation tasks as the game server ships them: two slots per page, two tiers each.
+        Rows invites;
+        for (int id = 1; id <= 8; ++id) {
+            const int kind = (id - 1) / 4, index = 1 + ((id - 1) / 2) % 2, level = 1 + (id - 1) % 2;
+            invites.push_back({std::to_string(id), {{"Level", std::to_string(level)}, {"Index", std::to_string(index)},
+                                                    {"InviteType", std::to_string(kind)}, {"BoxID", "1001"},
+                                                    {"Name_I2Localize", "Invite_" + std::to_string(id)}}});
+        }
+        tables->Table("InviteConfig", invites);
+        tables->Table("SkinConfig", {{"Hero2", {{"Name_I2Localize", "Hero2"}}}, {"Hero12", {{"Name_I2Localize", "Hero12"}}},
+                                     {"BloodMage2", {{"Name_I2Localize", "BloodMage2"}}}, {"BloodMage12", {{"Name_I2Localize", "BloodMage12"}}}},
+                      true);
         // The daily tasks as the game server's own copy of the table has them.
         tables->Table("DailyTaskConfig", {{"20001", {{"Num", "5"}, {"RewardType", "0"}, {"RewardNum", "10"}, {"RewardActivevalue", "10"},
                                                      {"Name_I2Localize", "Daily_20001_Name"}, {"CheckType", "1"}}},
@@ -139,11 +169,13 @@ protected:
                                                     {"3", {{"Type", "0"}, {"Num", "30"}}}});
         tables->Table("BaseSettingConfig", {{"AnniversaryLotteryNum", {{"Value3", "1200"}}},
                                             {"FollowViewInfo", {{"Value2", "acc_a;acc_b;acc_c"}, {"Value3", "5;6"}, {"Value4", "1;2;1"}}},
-                                            {"acc_a", {{"Value2", "https://follow.test/a"}}}},
+                                            {"acc_a", {{"Value2", "https://follow.test/a"}}},
+                                            {"ExchangePanelA", {{"Value1", "3001"}, {"Value3", "3001;3002"}, {"Value4", "5;10"}}},
+                                            {"ExchangePanelB", {{"Value3", "3001;3002"}, {"Value4", "5;10"}, {"Value5", "3002;3003"}}}},
                       true);
         Rows chests = {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}};
         for (int i = 0; i < 7; ++i) chests.push_back({std::to_string(720000 + i), {{"Rarity", std::to_string(1 + i / 3)}}});
-        chests.push_back({"1001", {{"Rarity", "1"}}});
+        chests.push_back({"1001", {{"Rarity", "1"}, {"ForUIType", "4;0"}, {"ForUINum", "50;20"}}});
         chests.push_back({"50000001", {{"Rarity", "2"}}});
         chests.push_back({"200009", {{"Rarity", "3"}}});
         tables->Table("NewTreasureConfig", chests, true);
@@ -254,6 +286,10 @@ protected:
     static gameserver::GameServerSettings HubServerSettings() {
         gameserver::GameServerSettings settings;
         settings.dailyTaskIds = {20001, 20002};
+        // The transfer event: the first box gives 50 diamonds, two skins on offer.
+        settings.transferBoxes = {std::vector<gameserver::MailItem>{{0, "", 50}}, std::vector<gameserver::MailItem>{},
+                                  std::vector<gameserver::MailItem>{}};
+        settings.transferSkins = {"BloodMage2", "BloodMage12"};
         return settings;
     }
     gameserver::GameServer game{HubServerSettings()};
@@ -856,6 +892,384 @@ TEST_F(BountyPage, BoxStateArraysShorterOrLongerThanTheBoxesDrawWithoutFault) {
         answered = 0;
     }
 }
+
+// ---- the exchange pages ----------------------------------------------------------------------
+
+TEST_F(HubPanel, TheActivityShopAndTheExchangePlanAreMadeInsideTheirPages) {
+    LogIn({900});
+    Open(-1);
+    HuntingActivityNotification& hub = Hub();
+    ASSERT_NE(hub.activityInfo(), nullptr);
+    EXPECT_EQ(hub.activityInfo()->GetGameObject().Parent(), hub.Page(0));
+    EXPECT_EQ(hub.activityInfo()->currentID(), 900) << "the activity's button shows its shop";
+    const auto asked = Sent<net::C2S_OpenExchangeView>();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().taskId, 900);
+
+    hub.SetViewShowByIndex(1, 14, 3);
+    Settle();
+    ASSERT_NE(ActiveExchangeSubPanel::Instance, nullptr);
+    EXPECT_EQ(ActiveExchangeSubPanel::Instance->GetGameObject().Parent(), hub.Page(14));
+    EXPECT_TRUE(ActiveExchangeSubPanel::Instance->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(ActiveExchangeSubPanel::Instance->rows().empty()) << "the rows of the first tab";
+    hub.SetViewShowByIndex(1, 1, 1);
+    EXPECT_FALSE(ActiveExchangeSubPanel::Instance->GetGameObject().ActiveInHierarchy());
+}
+
+// ---- the invite page -------------------------------------------------------------------------
+
+class InvitePage : public HubPanel {
+protected:
+    InviteView& View() { return *Hub().inviteView(); }
+    std::string Own() { return store->data().inviteViewInfo ? store->data().inviteViewInfo->inviteCode.value_or("") : ""; }
+    // Another account of the server binds the player's own code.
+    void BindFriend(const std::string& uid) {
+        gameserver::Account a;
+        a.uid = uid;
+        a.nickname = uid;
+        a.createdAt = 1;
+        ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+        net::C2S_InviteBindCode bind;
+        bind.uid = uid;
+        bind.bindCode = Own();
+        gameserver::FillAbsentRecords(bind);
+        ASSERT_EQ(game.HandleMessage(uid, net::NetSystemManager::GetProtocolBytes(bind), "").size(), 1U);
+    }
+    void Refresh() {
+        Driver().Click("Background/Pages/View4/RefreshBtn");
+        Settle();
+        Exchange();
+        Settle();
+    }
+    // Whether each row shows its get and go buttons, as "get", "go" or the lock text.
+    std::vector<std::string> RowStates() {
+        std::vector<std::string> out;
+        for (const auto& row : View().showItemList()) {
+            if (!row->Go().ActiveSelf()) continue;
+            out.push_back(row->getShown() ? "get" : row->goShown() ? "go" : "-");
+        }
+        return out;
+    }
+};
+
+TEST_F(InvitePage, TheInvitersTasksUnlockAtRankFourAndATaskIsClaimedOnceOnTheServer) {
+    LogIn();
+    store->mutableData().hunterLevel = 3;
+    Open(3);
+    UIDriver d = Driver();
+    ASSERT_FALSE(Own().empty()) << "the server drew the player's code";
+    EXPECT_EQ(d.ReadText("Background/Pages/View4/InviteObj/CodeTxt"), Own());
+    ASSERT_EQ(View().showItemList().size(), 2U) << "one row per slot of the server's tier list";
+    EXPECT_EQ(RowStates(), (std::vector<std::string>{"-", "-"}));
+    for (const auto& row : View().showItemList()) EXPECT_EQ(row->rewardCellsShown(), 2U) << "the chest's two rewards";
+    EXPECT_EQ(d.ReadText("Background/Pages/View4/ScrollRect/Viewport/Content/ShowItem(Clone)/UnlockTxt"), "locked");
+    View().OnAllGetBtnClick();
+    EXPECT_EQ(LastToast(), "invites from rank 4");
+    View().OnPageBtnClick(1);
+    EXPECT_EQ(LastToast(), "bind a code first");
+    EXPECT_EQ(View().pageIndex(), 0) << "no bound code keeps the invite page";
+
+    View().OnCopyBtnClick();
+    EXPECT_EQ(engine::SystemShell::Clipboard(), "join me: " + Own());
+
+    // At rank 4 with one account bound to the code, the first slot's first tier (one account)
+    // is ready and the second slot's (two) is not.
+    store->mutableData().hunterLevel = 4;
+    BindFriend("p2");
+    Refresh();
+    EXPECT_EQ(LastToast(), "refreshed");
+    EXPECT_EQ(RowStates(), (std::vector<std::string>{"get", "go"}));
+    const int diamonds = store->GetMoneyNum(0);
+    d.Click("Background/Pages/View4/ScrollRect/Viewport/Content/ShowItem(Clone)/GetBtn");
+    Settle();
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 20) << "the tier's treasure, credited once";
+    EXPECT_EQ(RowStates(), (std::vector<std::string>{"go", "go"})) << "the slot moves on to its next tier";
+    EXPECT_EQ(View().inviteRowList().at(0)->ID, 2);
+
+    // The same claim again is the server's to refuse.
+    View().showItemList()[0]->OnGetBtnClick();
+    Settle();
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 20);
+    EXPECT_EQ(Sent<net::C2S_InviteGetReward>().size(), 2U);
+}
+
+TEST_F(InvitePage, ANewcomerWithABoundCodeLandsOnTheBindingPage) {
+    LogIn();
+    // Bound by the server to another account's code.
+    gameserver::Account a;
+    a.uid = "host";
+    a.createdAt = 1;
+    ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+    net::C2S_InviteRefreshView view;
+    view.uid = "host";
+    game.HandleMessage("host", net::NetSystemManager::GetProtocolBytes(view), "");
+    std::string hostCode;
+    {
+        gameserver::SqlQuery q(game.store().Handle(), "SELECT own_code FROM invitations WHERE uid = 'host';");
+        ASSERT_TRUE(q.Row());
+        hostCode = q.Text(0);
+    }
+    net::C2S_InviteBindCode bind;
+    bind.uid = "me";
+    bind.bindCode = hostCode;
+    game.HandleMessage("me", net::NetSystemManager::GetProtocolBytes(bind), "");
+
+    struct Case {
+        const char* name;
+        int rank;
+        int page;
+    };
+    for (const Case& c : {Case{"rank 3 goes to the binding page", 3, 1}, Case{"rank 4 stays on the invite page", 4, 0}}) {
+        store->mutableData().hunterLevel = c.rank;
+        Open(3);
+        if (c.page == 0) View().OnPageBtnClick(0);
+        Refresh();
+        EXPECT_EQ(View().pageIndex(), c.page) << c.name;
+        UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
+        Settle();
+        Run(1.0f);
+    }
+    EXPECT_EQ(Driver().ReadText("Background/Pages/View4/BindObj/BindCodeTxt"), hostCode);
+}
+
+TEST_F(InvitePage, TiersPickTheirRowsAndStateListsOfAnyLengthDrawWithoutFault) {
+    LogIn();
+    store->mutableData().hunterLevel = 4;
+    Open(3);
+    View().UpdateView({2, 1}, {}, {0, 0}, {});
+    std::vector<int> ids;
+    for (const auto& row : View().inviteRowList()) ids.push_back(row->ID);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3})) << "slot 1 the row of Index 1 and Level 2, slot 2 of Index 2 and Level 1";
+
+    struct Case {
+        const char* name;
+        std::vector<int> tiers, states;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"no states", {1, 1}, {}, {"-", "-"}},
+        {"short", {1, 1}, {1}, {"get", "-"}},
+        {"long", {1, 1}, {0, 1, 1, 1}, {"go", "get"}},
+        {"a tier without a row", {1, 9}, {1, 1}, {"get"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(View().UpdateView(c.tiers, {}, c.states, {})) << c.name;
+        EXPECT_EQ(RowStates(), c.rows) << c.name;
+    }
+    const std::size_t before = Sent<net::C2S_InviteGetReward>().size();
+    View().OnAllGetBtnClick();
+    EXPECT_EQ(Sent<net::C2S_InviteGetReward>().size(), before + 1) << "a ready task of the page";
+}
+
+TEST_F(InvitePage, ARefreshPressedDuringTheCoolDownOnlyToasts) {
+    int64_t now = 1'800'000'000;
+    UIUtils::SetClock([&now] { return now; });
+    LogIn();
+    store->mutableData().hunterLevel = 4;
+    Open(3);
+    const std::size_t opened = Sent<net::C2S_InviteRefreshView>().size();
+    Refresh();
+    EXPECT_EQ(Sent<net::C2S_InviteRefreshView>().size(), opened + 1);
+    EXPECT_TRUE(Hub().isTimeStart());
+    now += 3;
+    View().OnRefreshBtnClick();
+    Settle();
+    EXPECT_EQ(LastToast(), "wait");
+    EXPECT_EQ(Sent<net::C2S_InviteRefreshView>().size(), opened + 1) << "nothing sent during the cool-down";
+    now += 5;
+    Run(0.2f);
+    EXPECT_TRUE(Hub().isTimeStart()) << "five seconds after the second press";
+    now += 1;
+    Run(0.2f);
+    EXPECT_FALSE(Hub().isTimeStart()) << "six seconds after the second press";
+    // The press in the cool-down is still waiting for a refresh: the hub asks for one when shown.
+    View().OnRefreshBtnClick();
+    EXPECT_EQ(Sent<net::C2S_InviteRefreshView>().size(), opened + 1);
+    Open(3);
+    EXPECT_FALSE(View().isRefresh());
+    now += 60;
+    Run(0.2f);
+    View().OnRefreshBtnClick();
+    EXPECT_EQ(Sent<net::C2S_InviteRefreshView>().size(), opened + 3) << "the opening's and the press's";
+    UIUtils::SetClock(nullptr);
+}
+
+// ---- the transfer pages ----------------------------------------------------------------------
+
+class TransferPages : public HubPanel {
+protected:
+    void SetUp() override {
+        HubPanel::SetUp();
+        saved = UIGoodsItem::controllerLoader;
+        UIGoodsItem::controllerLoader = [this](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+            loaded.push_back(path);
+            return nullptr;
+        };
+    }
+    void TearDown() override {
+        UIGoodsItem::controllerLoader = saved;
+        HubPanel::TearDown();
+    }
+    static net::S2C_TransferRewardView Reply(int day, std::vector<int32_t> boxes, std::vector<int32_t> skinCounts) {
+        net::S2C_TransferRewardView m;
+        m.rtCode = 2001;
+        m.transferPlayer = 2;
+        m.day = day;
+        m.skinNum = 1;
+        m.residueTime = 90061;
+        m.rewardNums = std::move(boxes);
+        m.rewardSkins = std::vector<std::optional<std::string>>{std::string("Hero2"), std::string("Hero12")};
+        m.rewardSkinNums = std::move(skinCounts);
+        auto box = std::make_shared<net::TransferRewardData>();
+        box->nums = std::vector<int32_t>{3, 4};
+        m.rewardArray = std::vector<std::shared_ptr<net::TransferRewardData>>{box};
+        m.rewardOrangeCards = std::vector<std::optional<std::string>>{};
+        m.rewardPurpleCards = std::vector<std::optional<std::string>>{};
+        return m;
+    }
+    // The reward reveal of a granted box or exchange, closed.
+    void CloseReveal() {
+        engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+        if (reveal && reveal->IsVisible()) UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+        Settle();
+        Run(1.0f);
+    }
+    std::string BoxSprite(int i) {
+        return social::SpritePathOf(Driver().Get("Background/Pages/View8/BoxRow/BoxImg" + std::to_string(i)));
+    }
+    std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> saved;
+    std::vector<std::string> loaded;
+};
+
+TEST_F(TransferPages, SkinsTwoAndTwelveLoadTheirOwnControllers) {
+    LogIn();
+    auto data = std::make_shared<net::S2C_TransferRewardView>();
+    data->transferPlayer = 2;
+    store->mutableData().transferData = data;
+    Open(8);
+    net::S2C_TransferRewardView reply = Reply(7, {0, 0, 0}, {0, 1});
+    Deliver(reply);
+    Settle();
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Assets.Resources.Animation.UI.HeroSkin2.HeroSkin2_Controller.controller",
+                                                "Assets.Resources.Animation.UI.HeroSkin12.HeroSkin12_Controller.controller"}));
+    UIDriver d = Driver();
+    EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn").active);
+    EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn").active) << "taken";
+    EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem2/GetTxt").active);
+    EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem3").active) << "a cell without a skin";
+    d.Click("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn");
+    ASSERT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 1U);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[0].name.value_or(""), "Hero2");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[0].type, 3);
+}
+
+TEST_F(TransferPages, BoxesOpenByDayAndListsOfAnyLengthDrawWithoutFault) {
+    LogIn();
+    auto data = std::make_shared<net::S2C_TransferRewardView>();
+    data->transferPlayer = 2;
+    store->mutableData().transferData = data;
+    Open(7);
+    net::S2C_TransferRewardView reply = Reply(7, {0, 0, 0}, {0, 0});
+    Deliver(reply);
+    Settle();
+    UIDriver d = Driver();
+    EXPECT_EQ(d.ReadText("Background/Pages/View8/RewardPanel/RewardShowGroup1/Item2/Num"), "x4");
+    EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_receiveAble_0") << "day 7 opens box 1";
+    EXPECT_EQ(BoxSprite(2), "NewTransferNotification/transferUIChest_receiveUnAble");
+    EXPECT_TRUE(d.State("Background/Pages/View8/DayIcons/DayIcon1").active);
+    EXPECT_FALSE(d.State("Background/Pages/View8/DayIcons/DayIcon2").active);
+    Run(0.1f);
+    EXPECT_EQ(d.ReadText("Background/Pages/View8/TimeText"), shop::TransferTimeText(90061)) << "a day and an hour left";
+    d.Click("Background/Pages/View8/BoxRow/BoxImg2");
+    EXPECT_EQ(LastToast(), "not yet");
+    d.Click("Background/Pages/View8/BoxRow/BoxImg1");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>().size(), 1U);
+    Run(2.05f);
+    EXPECT_EQ(Hub().transferViews()->state().remainTime, 90059) << "the count-down runs while shown";
+
+    struct Case {
+        const char* name;
+        std::vector<int32_t> boxes, skins;
+        std::vector<std::string> sprites;
+        std::size_t opens;  // box requests the three clicks send
+    };
+    const std::string able = "NewTransferNotification/transferUIChest_receiveAble_0",
+                      unable = "NewTransferNotification/transferUIChest_receiveUnAble",
+                      taken = "NewTransferNotification/transferUIChest_received";
+    const std::vector<Case> cases = {
+        {"no flags", {}, {}, {unable, unable, unable}, 0},
+        {"one flag", {0}, {0}, {able, unable, unable}, 1},
+        {"more flags than boxes", {1, 0, 0, 0, 0}, {0, 0, 0, 0}, {taken, able, able}, 2},
+    };
+    for (const Case& c : cases) {
+        reply = Reply(30, c.boxes, c.skins);
+        EXPECT_NO_THROW(Deliver(reply)) << c.name;
+        Settle();
+        EXPECT_EQ((std::vector<std::string>{BoxSprite(1), BoxSprite(2), BoxSprite(3)}), c.sprites) << c.name;
+        const std::size_t before = Sent<net::C2S_TransferRewardOpenBox>().size();
+        for (int i = 1; i <= 3; ++i) d.Click("Background/Pages/View8/BoxRow/BoxImg" + std::to_string(i));
+        EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>().size() - before, c.opens) << c.name;
+        const bool secondSkinOffered = c.skins.size() > 1 && c.skins[1] == 0;
+        EXPECT_EQ(Hub().transferViews()->skinExchangeView() != nullptr, true);
+        Hub().SetViewShowByIndex(3, 8, 1);
+        EXPECT_EQ(d.State("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn").active, secondSkinOffered) << c.name;
+        Hub().SetViewShowByIndex(3, 7, 0);
+    }
+    UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
+    Settle();
+    EXPECT_FALSE(Hub().transferCountdownRunning()) << "hiding stops the count-down";
+}
+
+
+TEST_F(TransferPages, TheServersBoxIsOpenedAndCreditedOnceAndItsSkinTakenOnce) {
+    LogIn();
+    gameserver::GrantTransferEvent(game.store(), "me", clock / 86400 - 6, 1);  // the event's seventh day
+    auto data = std::make_shared<net::S2C_TransferRewardView>();
+    data->transferPlayer = 2;
+    store->mutableData().transferData = data;
+    Open(7);
+    ASSERT_EQ(Hub().transferViews()->state().day, 7);
+    EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_receiveAble_0");
+    const int diamonds = store->GetMoneyNum(0);
+    UIDriver d = Driver();
+    d.Click("Background/Pages/View8/BoxRow/BoxImg1");
+    Settle();
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 50);
+    EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_received");
+    CloseReveal();
+    d.Click("Background/Pages/View8/BoxRow/BoxImg1");
+    EXPECT_EQ(LastToast(), "box taken already");
+    // A second request all the same is the server's to refuse.
+    net::C2S_TransferRewardOpenBox again;
+    again.uid = std::string("me");
+    again.boxindex = 0;
+    store->net().SendMessage(again, false);
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->GetMoneyNum(0), diamonds + 50);
+    EXPECT_EQ(gameserver::PlayerLedger(game.store()).Balance("me", 0), store->GetMoneyNum(0));
+
+    CloseReveal();
+    Hub().SetViewShowByIndex(3, 8, 1);
+    d.Click("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn");
+    Settle();
+    Exchange();
+    Settle();
+    CloseReveal();
+    EXPECT_EQ(gameserver::OwnedItems(game.store(), "me", 9, "BloodMage12"), 1);
+    EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn").active) << "taken";
+    EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn").active);
+    EXPECT_EQ(Hub().transferViews()->state().skinNum, 0);
+    d.Click("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn");
+    EXPECT_EQ(LastToast(), "no skin points");
+}
+
 
 }  // namespace
 }  // namespace ui::test

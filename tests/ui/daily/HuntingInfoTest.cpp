@@ -15,6 +15,7 @@
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui::test {
@@ -29,6 +30,11 @@ protected:
         RegisterSocialPanels();
         RegisterDailyPanels();
         tables->Table("TaskConfig", {{"1", {{"ActiveValue", "20;40;60;80;100"}}}});
+        // What the transfer pages draw of the replies below.
+        tables->Table("SkinConfig", {{"Mage1", {{"Name_I2Localize", "Mage1"}}}});
+        tables->Table("CardConfig", {{"1001", {{"Name_I2Localize", "Card1001"}}}});
+        tables->Table("NewCardPackageConfig", {{"1001", {{"Rarity", "3"}, {"NewCardTypeConfig", "1"}}}});
+        tables->Table("NewCardTypeConfig", {{"1", {{"CardBackSprite", "Card/back_1"}}}});
         tables->Load();
         player::UserDataServices services;
         services.localUserId = [] { return std::string("me"); };
@@ -182,6 +188,39 @@ TEST_F(HuntingInfoPanel, TwoTransferRepliesWhileShownCountDownOneASecondAndHidin
     refused.rtCode = 4001;
     Deliver(refused);
     EXPECT_EQ(Info().remainTime(), 0) << "a refusal changes nothing";
+}
+
+TEST_F(HuntingInfoPanel, TheTransferPagesDrawTheRepliesAsTheHubsDo) {
+    MakeTransferPlayer(2);
+    ShowHuntingInfoNotification(3);
+    Settle();
+    net::S2C_TransferRewardView view = TransferView(90061);
+    view.day = 14;
+    Deliver(view);
+    Settle();
+    Run(0.1f);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::HuntingInfoNotification);
+    EXPECT_EQ(social::SpritePathOf(d.Get("Background/ViewArray/View4/BoxRow/BoxImg1")), "NewTransferNotification/transferUIChest_received");
+    EXPECT_EQ(social::SpritePathOf(d.Get("Background/ViewArray/View4/BoxRow/BoxImg2")),
+              "NewTransferNotification/transferUIChest_receiveAble_0") << "day 14 opens the second box";
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View4/RewardPanel/RewardShowGroup1/Item1/Num"), "x5");
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View4/TimeText"), shop::TransferTimeText(90061));
+    d.Click("Background/ViewArray/View4/BoxRow/BoxImg2");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>(), 1U);
+    ASSERT_NE(Info().transferViews(), nullptr);
+    ASSERT_NE(Info().transferViews()->cardExchangeView(), nullptr);
+    EXPECT_EQ(Info().transferViews()->cardExchangeView()->cellsShown(), 1U) << "the orange card";
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View5/Cells/ExchangeItem1/Name"), "Mage1");
+
+    // The skin exchange's reply: the skin is taken and the points follow the server.
+    net::S2C_TransferRewardExchange taken;
+    taken.rtCode = 2001;
+    taken.type = 3;
+    taken.skinNum = 0;
+    taken.rewardSkinNums = std::vector<int32_t>{1};
+    Deliver(taken);
+    EXPECT_EQ(Info().skinNum(), 0);
+    EXPECT_FALSE(d.State("Background/ViewArray/View5/Cells/ExchangeItem1/ExchangeBtn").active);
 }
 
 TEST_F(HuntingInfoPanel, TheBountyDotFollowsFinishedTasksAndOpenableBoxes) {

@@ -691,10 +691,10 @@ TEST_F(RechargePanel, BesideTheGiftPackWindowOnePaymentIsStartedAndGrantedOnce) 
 }
 
 TEST_F(RechargePanel, TheTransferPagesFollowTheRepliesWithOneCountDown) {
-    EXPECT_EQ(NewRechargeNotification::SplitSkinId("Hunter12"), (std::pair<std::string, std::string>{"Hunter", "12"}));
-    EXPECT_EQ(NewRechargeNotification::SplitSkinId("Hunter3"), (std::pair<std::string, std::string>{"Hunter", "3"}));
-    EXPECT_EQ(NewRechargeNotification::TransferTimeText(90000), "TransferInfo_01<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/天<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/时");
-    EXPECT_EQ(NewRechargeNotification::TransferTimeText(0), "TransferInfo_02");
+    EXPECT_EQ(shop::SplitSkinId("Hunter12"), (std::pair<std::string, std::string>{"Hunter", "12"}));
+    EXPECT_EQ(shop::SplitSkinId("Hunter3"), (std::pair<std::string, std::string>{"Hunter", "3"}));
+    EXPECT_EQ(shop::TransferTimeText(90000), "TransferInfo_01<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/天<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/时");
+    EXPECT_EQ(shop::TransferTimeText(0), "TransferInfo_02");
 
     store->mutableData().hunterLevel = 3;
     store->mutableData().transferData = std::make_shared<net::S2C_TransferRewardView>();

@@ -431,7 +431,7 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
                            " ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
                            " ALTER TABLE match_members DROP COLUMN scenes;"
                            " DROP TABLE climb_runs; DROP TABLE abyss_energy; DROP TABLE fire_book_tasks; DROP TABLE fire_book; DROP TABLE adverts;"
-                           " DROP TABLE transfer_rewards; DROP TABLE transfer_card_exchanges; DROP TABLE lent_looks;"
+                           " DROP TABLE transfer_rewards; DROP TABLE transfer_card_exchanges; DROP TABLE lent_looks; DROP TABLE transfer_skins;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -1,13 +1,16 @@
 // The test-server account transfer: the sender's own account goes with every row kept for it;
 // a request naming another account deletes nothing. A transferred account's card exchanges:
-// checked against the server's own list of each tier and spent from that tier.
+// checked against the server's own list of each tier and spent from that tier. Its event's boxes
+// and skins: each box once from its day, each skin once for a point.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/RowsServerFixture.h"
 
 namespace gameserver {
@@ -112,6 +115,123 @@ TEST_F(TransferTest, ACardExchangeIsCheckedAgainstTheServersTierListAndSpendsTha
   EXPECT_EQ(*v->rewardOrangeCardNums, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(*v->rewardPurpleCardNums, (std::vector<int32_t>{1}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM transfer_rewards WHERE uid = 't2';"), 0);
+}
+
+// An event that began on day 20000 (by the player clock): box 0 gives 50 diamonds, box 1 a
+// material, box 2 nothing (not offered); two skins on offer.
+class TransferEventTest : public test::RowsServerFixture {
+ protected:
+  void SetUp() override {
+    RowsServerFixture::SetUp();
+    SetPlayerClock([this] { return now; });
+    GameServerSettings s;
+    s.transferBoxes = {std::vector<MailItem>{{0, "", 50}}, std::vector<MailItem>{{501, "", 3}}, std::vector<MailItem>{}};
+    s.transferSkins = {"BloodMage2", "BloodMage12"};
+    StartGame(s, {"t1", "t2"});
+    GrantTransferEvent(game->store(), "t1", 20000, 1);
+  }
+  void TearDown() override {
+    SetPlayerClock(nullptr);
+    RowsServerFixture::TearDown();
+  }
+  int16_t Open(int box, const std::string& uid = "t1") {
+    net::C2S_TransferRewardOpenBox m;
+    m.uid = uid;
+    m.boxindex = box;
+    const auto replies = Exchange(m, "t1");
+    auto* reply = As<net::S2C_TransferRewardOpenBox>(replies, 0);
+    EXPECT_NE(reply, nullptr);
+    return reply ? reply->rtCode : 0;
+  }
+  int16_t TakeSkin(const std::string& skin) {
+    net::C2S_TransferRewardExchange m;
+    m.uid = std::string("t1");
+    m.type = 3;
+    m.name = skin;
+    m.num = 1;
+    m.index = 0;
+    const auto replies = Exchange(m, "t1");
+    auto* reply = As<net::S2C_TransferRewardExchange>(replies, 0);
+    EXPECT_NE(reply, nullptr);
+    return reply ? reply->rtCode : 0;
+  }
+  std::unique_ptr<net::S2C_TransferRewardView> View(const std::string& uid = "t1") {
+    net::C2S_TransferRewardView m;
+    m.uid = uid;
+    auto replies = Exchange(m, uid);
+    auto* reply = As<net::S2C_TransferRewardView>(replies, 0);
+    if (reply == nullptr) return nullptr;
+    replies[0].release();
+    return std::unique_ptr<net::S2C_TransferRewardView>(reply);
+  }
+  int64_t now = 20006 * 86400 + 3600;  // the event's seventh day
+};
+
+TEST_F(TransferEventTest, TheViewShowsTheDayTheBoxesAndTheSkins) {
+  auto v = View();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->transferPlayer, 2);
+  EXPECT_EQ(v->day, 7);
+  EXPECT_EQ(v->residueTime, 24 * 86400 - 3600);
+  EXPECT_EQ(*v->rewardNums, (std::vector<int32_t>{0, 0, 0}));
+  ASSERT_EQ(v->rewardArray->size(), 3U);
+  EXPECT_EQ(*(*v->rewardArray)[0]->nums, (std::vector<int32_t>{50}));
+  EXPECT_EQ(*v->rewardSkins, (std::vector<net::String>{std::string("BloodMage2"), std::string("BloodMage12")}));
+  EXPECT_EQ(*v->rewardSkinNums, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(v->skinNum, 1);
+  auto other = View("t2");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->transferPlayer, 0) << "an account without a transfer";
+}
+
+TEST_F(TransferEventTest, EachBoxOpensOnceFromItsDay) {
+  struct Case {
+    const char* name;
+    int64_t day;  // of the event, from 1
+    int box;
+    std::string uid;
+    int16_t code;
+    int diamonds, material;
+  };
+  const std::vector<Case> cases = {
+      {"box 0 on day 6", 6, 0, "t1", 4060, 30, 0},
+      {"box 0 for another account", 7, 0, "t2", 4001, 30, 0},
+      {"box 0 on day 7", 7, 0, "t1", 2001, 80, 0},
+      {"box 0 again", 8, 0, "t1", 4033, 80, 0},
+      {"box 1 on day 13", 13, 1, "t1", 4060, 80, 0},
+      {"box 1 on day 14", 14, 1, "t1", 2001, 80, 3},
+      {"box 2, which gives nothing", 30, 2, "t1", 4001, 80, 3},
+      {"a box past the three", 30, 3, "t1", 4001, 80, 3},
+      {"after the event", 31, 1, "t1", 4060, 80, 3},
+  };
+  for (const Case& c : cases) {
+    now = (20000 + c.day - 1) * 86400 + 60;
+    EXPECT_EQ(Open(c.box, c.uid), c.code) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamonds) << c.name;
+    EXPECT_EQ(Held("t1", 501), c.material) << c.name;
+  }
+  now = 20020 * 86400;
+  EXPECT_EQ(*View()->rewardNums, (std::vector<int32_t>{1, 1, 0}));
+}
+
+TEST_F(TransferEventTest, ASkinOnTheListIsTakenOnceForOnePoint) {
+  struct Case {
+    const char* name;
+    std::string skin;
+    int16_t code;
+  };
+  const std::vector<Case> cases = {
+      {"a skin not on the list", "BloodMage3", 4001},
+      {"skin 12", "BloodMage12", 2001},
+      {"skin 12 again", "BloodMage12", 4033},
+      {"skin 2 without points", "BloodMage2", 4010},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TakeSkin(c.skin), c.code) << c.name;
+  EXPECT_EQ(OwnedItems(game->store(), "t1", 9, "BloodMage12"), 1);
+  EXPECT_EQ(OwnedItems(game->store(), "t1", 9, "BloodMage2"), 0);
+  auto v = View();
+  EXPECT_EQ(*v->rewardSkinNums, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(v->skinNum, 0);
 }
 
 }  // namespace
