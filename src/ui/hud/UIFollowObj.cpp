@@ -121,6 +121,7 @@ void UIFollowObj::Awake() {
         cardframe_ = ChildComponent<engine::Image>(*card, "cardinfo/cardframe");
         card->SetActive(false);
     }
+    BindBuffStates();
 }
 
 std::string UIFollowObj::GetSpecialName() const {
@@ -175,6 +176,7 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     AddListener<std::string>(GE::OnCardActive, [this](const std::string& id) {
         if (IsLocalPlayer()) HudGuarded("card flash", [&] { ShowCardEffect(id); });
     });
+    ListenBuffStates(i);
 
     if (!holder.isPlayer() || holder.isLocalPlayerHolder) {
         SetShown(nickNameText_.Get(), false);
@@ -196,7 +198,10 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
 }
 
 void UIFollowObj::OnCharacterDestroy(int propertyIndex) {
-    if (holder_ && holder_->index == propertyIndex) holder_ = nullptr;
+    if (holder_ && holder_->index == propertyIndex) {
+        ReleaseBuffStates();
+        holder_ = nullptr;
+    }
 }
 
 void UIFollowObj::ShowBlood(bool show) {
@@ -235,6 +240,10 @@ void UIFollowObj::Update() {
     }
     if (savePlayerTime_ != 0) Fill(saveBar_.Get(), timerBeginTime_, savePlayerTime_, now);
     if (talkingTime_ != 0) Fill(reloadingBar_.Get(), timerBeginTime_, talkingTime_, now);
+    if (holder_) {
+        UpdateUsingStateSlider();
+        UpdateUsingSpecialState();
+    }
 }
 
 void UIFollowObj::OnBeHurt(int damage, bool critical, const battle::PropertyHolder* attacker) {
