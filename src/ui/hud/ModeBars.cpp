@@ -82,11 +82,11 @@ void PtUIBar::OnBrushTime() {
     Refresh();
 }
 
-void PtUIBar::Refresh() { Refresh(battle::level::DreamWaveTimer::Find()); }
+void PtUIBar::Refresh() { Refresh(clock ? clock() : battle::level::DreamWaveTimer::Find()); }
 
-void PtUIBar::Refresh(const battle::level::DreamWaveTimer* clock) {
-    if (clock == nullptr) return;
-    const Phase phase = clock->CurrentPhase();
+void PtUIBar::Refresh(const battle::level::DreamWaveTimer* waves) {
+    if (waves == nullptr) return;
+    const Phase phase = waves->CurrentPhase();
     if (static_cast<int>(phase) != drawnPhase_) {
         const bool first = drawnPhase_ <= static_cast<int>(Phase::Idle);
         drawnPhase_ = static_cast<int>(phase);
@@ -95,19 +95,19 @@ void PtUIBar::Refresh(const battle::level::DreamWaveTimer* clock) {
             case Phase::Preparing:
                 Show(true);
                 PlayUpAnimator(barRed_.Get());
-                GreenBarSet(clock->Rounds);
+                GreenBarSet(waves->Rounds);
                 if (first) core::AudioClipManager::PlayEffectSound("Trigger/stageClear", false);
                 break;
             case Phase::Wave:
                 Show(true);
                 PlayUpAnimator(barGreen_.Get());
-                ShowRedBar(clock->Rounds);
-                SetBannerText(clock->Rounds);
+                ShowRedBar(waves->Rounds);
+                SetBannerText(waves->Rounds);
                 break;
             case Phase::Finished: Show(false); break;
         }
     }
-    const sim::FP remaining = clock->Remaining();
+    const sim::FP remaining = waves->Remaining();
     if (remaining >= sim::FP::Zero) UpdateTimeImage(remaining.AsFloat());
 }
 

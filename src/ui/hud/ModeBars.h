@@ -40,13 +40,15 @@ public:
     static constexpr const char* kPrepareFormat = "距离{0}波敌袭";
     static constexpr const char* kWaveFormat = "第{0}波敌袭";
     static constexpr const char* kDigitSprite = "MapItemCommon/damageNum_white_{0}";
+    // The clock drawn (the running lockstep's when empty).
+    static inline std::function<const battle::level::DreamWaveTimer*()> clock;
 
     // Binds the group's element list: 0 BarRed, 1 BarGreen, 2 BarText, 3-6 the four digits.
     PtUIBar(engine::GameObject& go, UIGame& view);
     void Show(bool isShow);
     // Draws the clock (the running lockstep's unless given): the digits every call, the group
     // switch and the banner once per phase change. Without a clock nothing changes.
-    void Refresh(const battle::level::DreamWaveTimer* clock);
+    void Refresh(const battle::level::DreamWaveTimer* waves);
     void Refresh();
     // The spawner started the waves: the bar shows and the first preparation runs.
     void OnBrushTime();
