@@ -27,6 +27,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/BuffGridSubPanel.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
@@ -475,6 +476,10 @@ void UIFollowObjManager::Awake() {
         if (h != nullptr) HudGuarded("head-up marker", [&] { OnCharacterCreate(*h); });
     });
     AddListener<int>(GE::OnCharacterDestroy, [this](int index) { HudGuarded("head-up marker", [&] { OnCharacterDestroy(index); }); });
+    if (engine::GameObject* grid = GetGameObject().Find("BuffGrid")) {
+        buffGrid_ = grid->GetComponent<BuffGridSubPanel>();
+        if (!buffGrid_) buffGrid_ = &grid->AddComponent<BuffGridSubPanel>();
+    }
 }
 
 void UIFollowObjManager::OnCharacterCreate(battle::PropertyHolder& holder) {
@@ -492,6 +497,7 @@ void UIFollowObjManager::OnCharacterCreate(battle::PropertyHolder& holder) {
     if (marker == nullptr) marker = player ? &o.AddComponent<UIFollowObjPlayer>() : &o.AddComponent<UIFollowObj>();
     marker->Init(holder);
     followObjDic_.emplace(holder.index, marker);
+    if (BuffGridSubPanel* grid = buffGrid_.Get()) grid->Init(holder);
 }
 
 void UIFollowObjManager::OnCharacterDestroy(int index) {

@@ -42,6 +42,7 @@ class BulletNumSkillCondition;
 
 namespace ui {
 
+class BuffGridSubPanel;
 class CustomBar;
 class GlideSequence;
 class UIFlyDamgeCritNum;
@@ -216,12 +217,15 @@ public:
     void AdoptLiving();
     [[nodiscard]] UIFollowObj* Marker(int index) const;
     [[nodiscard]] std::size_t Count() const { return followObjDic_.size(); }
+    // The local player's special buffs (child "BuffGrid"), or none.
+    [[nodiscard]] BuffGridSubPanel* BuffGrid() const { return buffGrid_.Get(); }
 
 protected:
     void Awake() override;
 
 private:
     std::map<int, engine::Ref<UIFollowObj>> followObjDic_;
+    engine::Ref<BuffGridSubPanel> buffGrid_;
 };
 
 }  // namespace ui
