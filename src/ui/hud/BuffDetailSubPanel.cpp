@@ -16,6 +16,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "ui/common/Popups.h"
+#include "ui/run/CardTipsNotification.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/SpriteManager.h"
@@ -116,11 +117,20 @@ private:
 // One combo icon.
 class CardComboItem final : public IGridLayoutGroupItemInit {
 public:
+    explicit CardComboItem(BuffDetailSubPanel& panel) : panel_(&panel) {}
     void Init(engine::GameObject& go) override {
         gameObject = &go;
         const auto list = UIElementBuilder::TakeWidgets(go.GetTransform(), 2);
         btn = list[0]->GetComponent<engine::Button>();
         iconImage = list[1]->GetComponent<engine::Image>();
+        // The combo's card tips beside the cell, counted against the player's cards.
+        if (btn) {
+            btn->onClick.Connect([this] {
+                battle::PropertyHolder* h = panel_->holder();
+                battle::equipment::EquipmentManager* e = h != nullptr ? EquipmentOf(*h) : nullptr;
+                if (comboRow && gameObject && e != nullptr) run::ShowCardTipsNotification(*gameObject.Get(), comboRow, nullptr, *e);
+            });
+        }
     }
     void Update(const std::any& objectData, int) override {
         comboRow = std::any_cast<config::CardComboConfig::RowPtr>(objectData);
@@ -131,6 +141,9 @@ public:
     engine::Ref<engine::Button> btn;
     engine::Ref<engine::Image> iconImage;
     config::CardComboConfig::RowPtr comboRow;
+
+private:
+    BuffDetailSubPanel* panel_;
 };
 
 }  // namespace
@@ -157,7 +170,7 @@ void BuffDetailSubPanel::Awake() {
     AddListener(kComboChangeEvent, [this](const core::EventArgs&) { HudGuarded("card combos", [this] { OnCardComboChange(); }); });
     cardComboGridInit_ = list[3]->GetComponent<GridLayoutGroupInit>();
     if (GridLayoutGroupInit* combos = cardComboGridInit_.Get()) {
-        combos->createItemInitFunc = [] { return std::make_unique<CardComboItem>(); };
+        combos->createItemInitFunc = [this] { return std::make_unique<CardComboItem>(*this); };
         combos->dataArray.emplace();
     }
     if (comboGridRect_) baseCardComboGridPos_ = comboGridRect_->anchoredPosition;

@@ -69,6 +69,8 @@ public:
     [[nodiscard]] engine::Vector2 baseCardComboGridPos() const { return baseCardComboGridPos_; }
     [[nodiscard]] engine::Vector2 cardTapBtnAddPosY() const { return cardTapBtnAddPosY_; }
     [[nodiscard]] bool isOpen() const { return isOpen_; }
+    [[nodiscard]] battle::PropertyHolder* holder() const { return holder_.Get(); }
+    [[nodiscard]] GridLayoutGroupInit* comboGrid() const { return cardComboGridInit_.Get(); }
 
     // The drag callbacks of a card's icon (slot index in cardItemDataList).
     void OnCardBeginDrag();

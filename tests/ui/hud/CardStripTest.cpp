@@ -184,5 +184,24 @@ TEST_F(CardStrip, ARebuildHappensOnlyWhenACountOrTheCapacityChanged) {
     EXPECT_EQ(Describe(strip().cardItemDataList()), (std::vector<std::string>{"1:P9", "1:-", "1:-", "1:-"}));
 }
 
+TEST_F(CardStrip, TheComboGridShowsTheCombosThePlayerCompleted) {
+    auto& e = Player(2);
+    wearsAchievement = true;
+    strip().InitState(*self.holder);
+    e.holderCardComboList.emplace();
+    for (const char* icon : {"Combo/fire", "Combo/ice"}) {
+        auto row = std::make_shared<config::CardComboConfigRow>();
+        row->IconSpritePath = icon;
+        auto combo = std::make_unique<battle::equipment::BaseCardCombo>();
+        combo->Init(row);
+        e.holderCardComboList->push_back(std::move(combo));
+    }
+    core::EventDispatcher::Instance().Dispatcher(BuffDetailSubPanel::kComboChangeEvent);
+    ASSERT_EQ(strip().comboGrid()->dataArray->size(), 2u);
+    engine::GameObject* second = strip().comboGrid()->GetItem(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace ui::test
