@@ -14,7 +14,9 @@
 #include "battle/ai/CampManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/AffixationConfig.h"
+#include "sim/math/FP.h"
 #include "ui/hud/ModeBars.h"
+#include "ui/hud/UIPlayerInfo.h"
 
 namespace ui::test {
 namespace {
@@ -30,6 +32,10 @@ protected:
         config::AffixationConfig::LoadInstance(text.str());
         auto& room = match::RoomCustomDataManager::Instance();
         room.curskyBattleScore = room.curskyBattleMobseNum = room.curskyBattleEliteNum = room.curskyBattleBoxIndex = 0;
+    }
+    void TearDown() override {
+        UIPlayerInfo::simulationTime = nullptr;
+        HudWorld::TearDown();
     }
     void Open(const std::string& scene) {
         world.AddScene(scene);
@@ -114,6 +120,22 @@ TEST_F(SkyBattleBar, TheNextLevelsBarStartsFromTheRoomStateAndTheLastChestStopsC
     EXPECT_EQ(sky().ChestSprite(), "CountUI/skyBattleUIChestBigIcon_10") << "the picture index stops at 10";
     Kill(0, 10);
     EXPECT_EQ(sky().mobsescore, 40);
+}
+
+TEST_F(SkyBattleBar, ThePortalsCountdownRunningOutStopsTheCounting) {
+    float now = 0;
+    UIPlayerInfo::simulationTime = [&now] { return now; };
+    Open("SkyBattle_3");
+    core::EventDispatcher::Instance().Dispatcher(std::string("GameEventOnPortalAppear"), sim::FP(5));
+    Kill(0, 10);
+    now = 4;
+    world.Frame();
+    Kill(0, 10);
+    EXPECT_EQ(sky().mobsescore, 2);
+    now = 5.5f;
+    world.Frame();
+    Kill(0, 10);
+    EXPECT_EQ(sky().mobsescore, 2) << "the portal is open: kills count no more";
 }
 
 TEST_F(SkyBattleBar, OtherScenesHideTheBarAndCountNothing) {
