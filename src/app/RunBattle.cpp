@@ -486,6 +486,10 @@ public:
             battle::buffs::BuffWorld made;
             made.now = [] { return sim::TandemManager::Time(); };
             made.deltaTime = [] { return sim::TandemManager::DeltaTime(); };
+            // Buffs with a display reach the head-up markers and the special-buff grid.
+            made.raiseEvent = [](const std::string& name, const battle::buffs::BuffSkillData& data, battle::PropertyHolder& holder) {
+                core::EventDispatcher::Instance().Dispatcher(name, &data, &holder);
+            };
             return made;
         }();
         return world;

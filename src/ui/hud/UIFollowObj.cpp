@@ -27,6 +27,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/BuffGridSubPanel.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
@@ -121,6 +122,7 @@ void UIFollowObj::Awake() {
         cardframe_ = ChildComponent<engine::Image>(*card, "cardinfo/cardframe");
         card->SetActive(false);
     }
+    BindBuffStates();
 }
 
 std::string UIFollowObj::GetSpecialName() const {
@@ -175,6 +177,7 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     AddListener<std::string>(GE::OnCardActive, [this](const std::string& id) {
         if (IsLocalPlayer()) HudGuarded("card flash", [&] { ShowCardEffect(id); });
     });
+    ListenBuffStates(i);
 
     if (!holder.isPlayer() || holder.isLocalPlayerHolder) {
         SetShown(nickNameText_.Get(), false);
@@ -196,7 +199,10 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
 }
 
 void UIFollowObj::OnCharacterDestroy(int propertyIndex) {
-    if (holder_ && holder_->index == propertyIndex) holder_ = nullptr;
+    if (holder_ && holder_->index == propertyIndex) {
+        ReleaseBuffStates();
+        holder_ = nullptr;
+    }
 }
 
 void UIFollowObj::ShowBlood(bool show) {
@@ -235,6 +241,10 @@ void UIFollowObj::Update() {
     }
     if (savePlayerTime_ != 0) Fill(saveBar_.Get(), timerBeginTime_, savePlayerTime_, now);
     if (talkingTime_ != 0) Fill(reloadingBar_.Get(), timerBeginTime_, talkingTime_, now);
+    if (holder_) {
+        UpdateUsingStateSlider();
+        UpdateUsingSpecialState();
+    }
 }
 
 void UIFollowObj::OnBeHurt(int damage, bool critical, const battle::PropertyHolder* attacker) {
@@ -466,6 +476,10 @@ void UIFollowObjManager::Awake() {
         if (h != nullptr) HudGuarded("head-up marker", [&] { OnCharacterCreate(*h); });
     });
     AddListener<int>(GE::OnCharacterDestroy, [this](int index) { HudGuarded("head-up marker", [&] { OnCharacterDestroy(index); }); });
+    if (engine::GameObject* grid = GetGameObject().Find("BuffGrid")) {
+        buffGrid_ = grid->GetComponent<BuffGridSubPanel>();
+        if (!buffGrid_) buffGrid_ = &grid->AddComponent<BuffGridSubPanel>();
+    }
 }
 
 void UIFollowObjManager::OnCharacterCreate(battle::PropertyHolder& holder) {
@@ -483,6 +497,7 @@ void UIFollowObjManager::OnCharacterCreate(battle::PropertyHolder& holder) {
     if (marker == nullptr) marker = player ? &o.AddComponent<UIFollowObjPlayer>() : &o.AddComponent<UIFollowObj>();
     marker->Init(holder);
     followObjDic_.emplace(holder.index, marker);
+    if (BuffGridSubPanel* grid = buffGrid_.Get()) grid->Init(holder);
 }
 
 void UIFollowObjManager::OnCharacterDestroy(int index) {

@@ -29,6 +29,9 @@ class Image;
 class RectTransform;
 class Slider;
 }  // namespace engine
+namespace battle::buffs {
+struct BuffSkillData;
+}
 namespace battle {
 class BaseHealth;
 class PropertyHolder;
@@ -39,6 +42,7 @@ class BulletNumSkillCondition;
 
 namespace ui {
 
+class BuffGridSubPanel;
 class CustomBar;
 class GlideSequence;
 class UIFlyDamgeCritNum;
@@ -62,6 +66,9 @@ protected:
 
 class UIFollowObj : public BaseUIPanel {
 public:
+    // The buff strip's elements (MarkerBuffStates.h).
+    class StateSlider;
+    class SpecialState;
     static constexpr float MaxSpeakTextWidth = 250.0f;
     static constexpr const char* kAddGoldKey = "金币加";
     static constexpr const char* kTalkingStr[3] = {"...", ".", ".."};
@@ -110,6 +117,18 @@ public:
     // The animator controllers of the flashes (by asset path), or none.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> effectController;
 
+    // The buff strip: a buff with a state bar or a single icon was added to the character; the
+    // per-frame sweeps drop what has ended.
+    void OnBuffSkillUIInit(const battle::buffs::BuffSkillData& data);
+    void OnSpecialBuffSkillUIInit(const battle::buffs::BuffSkillData& data);
+    void UpdateUsingStateSlider();
+    void UpdateUsingSpecialState();
+    [[nodiscard]] const std::map<std::string, std::shared_ptr<StateSlider>>& stateslidersdic() const { return stateslidersdic_; }
+    [[nodiscard]] const std::map<std::string, std::shared_ptr<SpecialState>>& usespecialstatedic() const { return usespecialstatedic_; }
+    [[nodiscard]] std::size_t unusedStateSliderCount() const { return unusedStateSliderList_.size(); }
+    [[nodiscard]] std::size_t unusedSpecialStateCount() const { return unusespecialstatelist_.size(); }
+    [[nodiscard]] engine::GameObject* specialStateContainer() const { return SpecialSate_.Get(); }
+
     [[nodiscard]] battle::PropertyHolder* holder() const { return holder_.Get(); }
     [[nodiscard]] bool hideBaseBar() const { return hideBaseBar_; }
     [[nodiscard]] const std::string& timedIcon() const { return timedIcon_; }
@@ -132,6 +151,10 @@ private:
     void SetIcon(std::string icon);
     void CancelTalkTimer();
     [[nodiscard]] battle::BaseHealth* Health() const;
+    void BindBuffStates();
+    void ListenBuffStates(int index);
+    // Cleans and releases every slider and icon (the character goes: its records go with it).
+    void ReleaseBuffStates();
 
     engine::Ref<engine::Slider> accumlatingBar_, reloadingBar_, saveBar_;
     engine::Ref<engine::GameObject> reloadIcon_;
@@ -163,6 +186,11 @@ private:
     engine::Ref<engine::Image> cardimge_, cardframe_;
     std::vector<std::string> cardlist_;
     std::string shownCardSprite_, shownCardFrame_;
+    engine::Ref<engine::GameObject> stateBarObj_, SpecialSate_, SpecialStateIcon_;
+    std::map<std::string, std::shared_ptr<StateSlider>> stateslidersdic_;
+    std::vector<std::shared_ptr<StateSlider>> unusedStateSliderList_;
+    std::map<std::string, std::shared_ptr<SpecialState>> usespecialstatedic_;
+    std::vector<std::shared_ptr<SpecialState>> unusespecialstatelist_;
 };
 
 class UIFollowObjPlayer : public UIFollowObj {
@@ -189,12 +217,15 @@ public:
     void AdoptLiving();
     [[nodiscard]] UIFollowObj* Marker(int index) const;
     [[nodiscard]] std::size_t Count() const { return followObjDic_.size(); }
+    // The local player's special buffs (child "BuffGrid"), or none.
+    [[nodiscard]] BuffGridSubPanel* BuffGrid() const { return buffGrid_.Get(); }
 
 protected:
     void Awake() override;
 
 private:
     std::map<int, engine::Ref<UIFollowObj>> followObjDic_;
+    engine::Ref<BuffGridSubPanel> buffGrid_;
 };
 
 }  // namespace ui

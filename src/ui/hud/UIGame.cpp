@@ -214,8 +214,7 @@ void UIGame::Awake() {
         GetGameObject().GetWorld().Destroy(WidgetObject(GameRoomObj));
     }
 
-    WidgetObject(SkyBottleObjPanel).SetActive(curSceneName_.find("SkyBattle") != std::string::npos);
-    WidgetObject(PtuibarObj).SetActive(false);
+    modeBars_ = std::make_unique<ModeBars>(*this, WidgetObject(SkyBottleObjPanel), WidgetObject(PtuibarObj), curSceneName_);
     if (auto* revive = WidgetObject(ShowReviveNotificationBtn).GetComponent<engine::Button>()) {
         revive->onClick.Connect([] { UINotificationUtil::ShowReviveNotification(); });
     }
@@ -256,10 +255,12 @@ void UIGame::OnDestroy() {
     damageTestHandle_ = {};
     CancelTimer(ownReviveTimerIndex_);
     CancelTimer(reviveCountTimerIndex_);
+    modeBars_.reset();
 }
 
 void UIGame::Update() {
     damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
+    if (modeBars_) modeBars_->Update();
     // The rate-the-game button for one day after the prompt was offered.
     std::int64_t stamp = 0;
     try {

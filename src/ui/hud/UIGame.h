@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/DamageTest.h"
+#include "ui/hud/ModeBars.h"
 #include "ui/widgets/GlideSequence.h"
 
 namespace battle {
@@ -90,6 +92,10 @@ public:
     static inline std::function<void(const std::string& url)> openUrl;
     [[nodiscard]] static bool IsWebAddress(std::string_view url);
     void OnQuestionBtnClick();
+    // The sky-battle and wave bars (made with the panel, listening for its whole life).
+    [[nodiscard]] ModeBars& modeBars() const { return *modeBars_; }
+    // The mission's countdown ran out: the sky battle counts no more kills.
+    void ControlSkyBattleScore() { modeBars_->Sky().SetAddScore(); }
     // Whether the match allows a delayed game over (revive offer); the match sets it.
     static inline std::function<bool()> isDelayGameOverTime;
 
@@ -124,6 +130,7 @@ private:
     // The activity task the activity button opens (the first until the activity list sets it).
     int activityOpenIndex_ = 0;
     core::EventHandle damageTestHandle_{};
+    std::unique_ptr<ModeBars> modeBars_;
 };
 
 }  // namespace ui

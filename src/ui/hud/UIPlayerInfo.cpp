@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "player/store/CardPackageEnergy.h"
 #include "ui/common/UIUtils.h"
+#include "ui/hud/BuffDetailSubPanel.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
@@ -54,6 +55,8 @@ void UIPlayerInfo::Awake() {
         throw std::runtime_error("UIPlayerInfo: the widget list needs " + std::to_string(kWidgetCount) + " entries");
     for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(i));
     GetGameObject().GetWorld().Destroy(*builder);
+    if (engine::GameObject& strip = WidgetObject(kBuffDetailGridPanelObj); strip.GetComponent<UIElementBuilder>() != nullptr)
+        buffDetailSubPanel_ = &strip.AddComponent<BuffDetailSubPanel>();
 
     engine::GameObject& follow = WidgetObject(FollowObj);
     aimfollow_ = follow.GetComponent<UIFollow>();
@@ -127,6 +130,7 @@ void UIPlayerInfo::SetBar(engine::Slider* bar, engine::Text* text, int cur, int 
 void UIPlayerInfo::OnCharacterCreate(battle::PropertyHolder& holder) {
     if (!IsLocal(holder)) return;
     holder_ = &holder;
+    if (BuffDetailSubPanel* strip = buffDetailSubPanel_.Get()) strip->InitState(holder);
     const bool boss = holder.propertyConfigRow && holder.propertyConfigRow->CharacterType == 2;
     SetShown(&WidgetObject(HpGridObj), !boss);
     UpdateState(holder);

@@ -32,6 +32,7 @@ class BulletNumSkillCondition;
 namespace ui {
 
 class UIFollow;
+class BuffDetailSubPanel;
 
 class UIPlayerInfo : public BaseUIPanel {
 public:
@@ -44,6 +45,7 @@ public:
         HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
         ActiveTxt = 41, MissionText = 25, UpBannerText = 26,
     };
+    static constexpr int kBuffDetailGridPanelObj = 33;
 
     // The local character's held weapon's ammunition state, or none (the client's equipment).
     static inline std::function<const battle::skills::BulletNumSkillCondition*(battle::PropertyHolder&)> weaponAmmo;
@@ -92,6 +94,8 @@ public:
     [[nodiscard]] float overlayParam() const { return overlayParam_; }
     [[nodiscard]] int hitFlashes() const { return hitFlashes_; }
     [[nodiscard]] int aimShows() const { return aimShows_; }
+    // The card strip (on position 33), or none.
+    [[nodiscard]] BuffDetailSubPanel* buffDetailSubPanel() const { return buffDetailSubPanel_.Get(); }
 
 protected:
     void Awake() override;
@@ -129,6 +133,7 @@ private:
     std::string missionIcon_;
     engine::Ref<engine::Text> missionText_, missionNumText_, upBannerText_;
     engine::Ref<engine::Image> missionImage_;
+    engine::Ref<BuffDetailSubPanel> buffDetailSubPanel_;
 };
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/FP.h"
+#include "ui/hud/UIGame.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
@@ -162,6 +163,8 @@ void UIPlayerInfo::UpdateMission() {
         const float remaining = endCountdownTime_ - Now();
         if (remaining <= 0) {
             if (missionText_) missionText_->text = Translated("传送门已打开");
+            // The portal is open: the sky battle counts no more kills.
+            if (UIGame* game = UIPanelManager::GetPanel<UIGame>(); game != nullptr && game->isAddEvent()) game->ControlSkyBattleScore();
             SetCounter(missionNumText_ ? missionNumText_->text : std::string(), false);
             gameContent_ = GameContent::Unkonwn;
         } else {
