@@ -51,6 +51,8 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/hero/CharacterSheet.h"
+#include "ui/hero/RegisterHero.h"
 #include "net/messages/SocialMessages.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
@@ -260,6 +262,10 @@ static void WirePlayerInfo() {
     };
     ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
     ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    ui::UITeamShow::showCharacterInfo = [](battle::PropertyHolder& h) {
+        ui::RegisterHeroPanels();
+        ui::ShowNewCharacterInfoNotification(h);
+    };
 }
 
 void BattleView::BuildBattleHud(engine::World& world) {
