@@ -215,6 +215,11 @@ static void WirePlayerInfo() {
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         return w != nullptr && w->skillContainer != nullptr ? w->skillContainer->bulletNumSkillCondition : nullptr;
     };
+    Info::heldWeapon = [equipment](battle::PropertyHolder& h) -> std::shared_ptr<const config::WeaponConfigRow> {
+        const auto* e = equipment(h);
+        const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
+        return w != nullptr ? w->weaponRow : nullptr;
+    };
     // The main skill container's charge, else the special one's (container 1).
     ui::UIFollowObj::chargeOf = [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
         const auto* e = equipment(h);
