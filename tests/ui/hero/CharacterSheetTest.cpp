@@ -10,6 +10,9 @@
 
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "config/tables/SkillConfig.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
@@ -194,6 +197,38 @@ TEST_F(AttributeSheetPanelTest, ACharacterWithoutAWeaponShowsTheTipAndZeroes) {
     for (const auto& [line, text] : lines) {
         EXPECT_EQ(d.ReadText("AttributeGroup/ValueItem" + std::to_string(line) + "/Value"), text) << "line " << line;
     }
+}
+
+TEST_F(AttributeSheetPanelTest, TheSheetReadsTheCharacterAndTheWeaponInHand) {
+    Factors(std::nullopt, std::nullopt);
+    engine::GameObject& gun = world.World().CreateObject("Gun");
+    gun.SetActive(false);
+    auto& weapon = gun.AddComponent<battle::weapons::BulletWeapon>();
+    weapon.weaponRow = config::WeaponConfig::Current().TryGet("Gun");
+    weapon.skillRow = config::SkillConfig::Current().TryGet("S_gun").get();
+    engine::GameObject& o = world.World().CreateObject("Hero");
+    o.SetActive(false);
+    auto& holder = o.AddComponent<battle::PropertyHolder>();
+    o.AddComponent<battle::CharacterHealth>().maxHP = 20;
+    o.AddComponent<battle::equipment::EquipmentManager>().weapon = &weapon;
+    // Damage type 1 is the gun's: its bonuses count, another type's do not.
+    holder.attack = 2;
+    holder.addDamage = 1;
+    holder.addDamageByDamageTypeDic[1] = 3;
+    holder.addDamageByDamageTypeDic[2] = 100;
+    holder.addCriticalChange = 5;
+    holder.addCriticalChanceByDamageType[1] = 40;
+    holder.addCriticalDamageMulByDamageType[1] = 100;
+    ShowNewCharacterInfoNotification(holder);
+    Settle();
+    const UIDriver d = Sheet();
+    EXPECT_TRUE(d.State("WeaponInfoGroup").active);
+    // The gun's skill container has no interval condition here: t is 0 and the rate reads "0".
+    const std::vector<std::pair<int, std::string>> lines = {{1, "20"}, {3, "11-15"}, {4, "0"}, {7, "0"}, {8, "20%"}, {9, "160%"}};
+    for (const auto& [line, text] : lines) {
+        EXPECT_EQ(d.ReadText("AttributeGroup/ValueItem" + std::to_string(line) + "/Value"), text) << "line " << line;
+    }
+    EXPECT_EQ(d.ReadText("WeaponInfoGroup/WeaponInfoItemRect/WeaponItem1/NumText"), "5-9");
 }
 
 TEST_F(AttributeSheetPanelTest, TheRunsFactorsFillTheSlotsAsFarAsBothArraysReach) {
