@@ -51,6 +51,8 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/hero/CharacterSheet.h"
+#include "ui/hero/RegisterHero.h"
 #include "net/messages/SocialMessages.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
@@ -214,6 +216,11 @@ static void WirePlayerInfo() {
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         return w != nullptr && w->skillContainer != nullptr ? w->skillContainer->bulletNumSkillCondition : nullptr;
     };
+    Info::heldWeapon = [equipment](battle::PropertyHolder& h) -> std::shared_ptr<const config::WeaponConfigRow> {
+        const auto* e = equipment(h);
+        const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
+        return w != nullptr ? w->weaponRow : nullptr;
+    };
     // The main skill container's charge, else the special one's (container 1).
     ui::UIFollowObj::chargeOf = [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
         const auto* e = equipment(h);
@@ -261,6 +268,10 @@ static void WirePlayerInfo() {
     };
     ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
     ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    ui::UITeamShow::showCharacterInfo = [](battle::PropertyHolder& h) {
+        ui::RegisterHeroPanels();
+        ui::ShowNewCharacterInfoNotification(h);
+    };
 }
 
 void BattleView::BuildBattleHud(engine::World& world) {

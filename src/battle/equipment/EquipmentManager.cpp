@@ -1,6 +1,7 @@
 #include "battle/equipment/EquipmentManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -531,6 +532,27 @@ void EquipmentManager::ResetObj() {
     if (holderHadCardComboSet) holderHadCardComboSet->clear();
     if (cardSuitableList) cardSuitableList->clear();
     isPickUpCardMaxNumChanging = false;
+}
+
+std::array<int, 2> GetDamageValue(const PropertyHolder& holder) {
+    const EquipmentManager* manager = holder.GetComponent<EquipmentManager>();
+    const BaseWeapon* weapon = manager ? manager->currentWeapon() : nullptr;
+    if (weapon == nullptr) return {0, 0};
+    const config::SkillConfigRow* row = weapon->skillRow;
+    int typeBonus = 0;
+    if (row != nullptr && row->DamageType && !holder.addDamageByDamageTypeDic.empty()) {
+        for (const int type : *row->DamageType) {
+            int bonus = 0;
+            if (holder.addDamageByDamageTypeDic.TryGetValue(type, bonus)) typeBonus = bonus;
+        }
+    }
+    // A display figure: summed wide and held within an int rather than wrapped.
+    const auto entry = [&](std::size_t i) {
+        const long long damage = row != nullptr && row->Damage && i < row->Damage->size() ? (*row->Damage)[i] : 0;
+        const long long sum = static_cast<long long>(holder.attack) + typeBonus + holder.addDamage + damage;
+        return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    };
+    return {entry(1), entry(2)};
 }
 
 }  // namespace battle::equipment

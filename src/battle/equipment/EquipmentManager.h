@@ -281,4 +281,10 @@ private:
     [[nodiscard]] std::string OwnSkinId() const;
 };
 
+// The damage range a character panel shows for the holder's current weapon: the holder's attack,
+// its damage bonus and the bonus of the weapon's damage type (the last listed type with a bonus;
+// bonuses of several types are not summed) added to the weapon skill's damage entries 1 and 2.
+// Two zeros without a weapon.
+[[nodiscard]] std::array<int, 2> GetDamageValue(const PropertyHolder& holder);
+
 }  // namespace battle::equipment

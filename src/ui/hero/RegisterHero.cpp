@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/ArkEffect.h"
+#include "ui/hero/CharacterSheet.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetLevelUp.h"
@@ -39,6 +40,7 @@ void RegisterHeroPanels() {
     r.TypeOf<TalentScrollView>();
     r.TypeOf<CharacterNotification>();
     r.TypeOf<RewardChangeSubPanel>();
+    r.TypeOf<NewCharacterInfoNotification>();
 }
 
 }  // namespace ui

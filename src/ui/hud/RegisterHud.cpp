@@ -4,6 +4,7 @@
 #include "platform/ui/Joystick.h"
 #include "ui/framework/Registration.h"
 #include "ui/hud/LoadingSlider.h"
+#include "ui/hud/PickUpPreview.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIButtonMask.h"
 #include "ui/hud/UICountDown.h"
@@ -29,6 +30,7 @@ void RegisterHudComponents() {
     r.TypeOf<engine::Joystick>();
     r.TypeOf<UIButtonMask>();
     r.TypeOf<UIMobileControl>();
+    r.TypeOf<NewPickUpShowSubPanel>();
     r.TypeOf<UIGame>();
     r.TypeOf<UICountDown>();
     r.TypeOf<TopBarSubPanel>();

@@ -1,8 +1,11 @@
 #include "ui/hud/UIMobileControl.h"
 
 #include <algorithm>
+#include <any>
 #include <stdexcept>
 
+#include "battle/level/BaseTrigger.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
@@ -143,7 +146,27 @@ void UIMobileControl::Awake() {
     AddListener<const battle::skills::SkillHolder*>(GE::OnChangeSkillHolder,
                                                     [this](const battle::skills::SkillHolder* h) { OnChangeSkillHolder(h); });
     AddListener<const WeaponView*>(GE::OnWeaponChange, [this](const WeaponView* w) { OnWeaponChange(w); });
-    AddListener<const NearbyItemView*>(GE::OnPickUpChange, [this](const NearbyItemView* d) { OnPickUpChange(d); });
+    // The simulation's hand raises its own pick-up record; a view of it may be raised too.
+    AddListener(GE::OnPickUpChange, [this](const core::EventArgs& args) {
+        if (args.size() != 1) return;
+        if (const auto* view = std::any_cast<const NearbyItemView*>(&args[0])) {
+            OnPickUpChange(*view);
+        } else if (const auto* data = std::any_cast<const battle::level::PickUpData*>(&args[0])) {
+            if (*data == nullptr) {
+                OnPickUpChange(nullptr);
+                return;
+            }
+            NearbyItemView seen;
+            seen.hasTalker = (*data)->npcTalker.Get() != nullptr;
+            seen.carriesRow = (*data)->cardRow || (*data)->skillHolderRow || (*data)->weaponRow;
+            sim::FastPhysicsItem* collider = (*data)->collider.Get();
+            if (auto* trigger = collider ? battle::level::PickUpOwner<battle::level::BaseTrigger>(*collider) : nullptr) {
+                seen.triggerType = static_cast<int>(trigger->triggerType);
+            }
+            seen.hasTargetCharacter = (*data)->targetHolder.Get() != nullptr;
+            OnPickUpChange(&seen);
+        }
+    });
     AddListener<int>(GE::OnKillTime, [this](int time) { OnPlayerKillTime(time); });
     AddListener<bool>(GE::OnDreamPTFreeRime, [this](bool attack) { OnChangeGoHomeBtn(attack); });
     AddListener<bool>(GE::OnDreamPTKillTime, [this](bool attack) { OnChangeGoHomeBtn(attack); });

@@ -1,6 +1,7 @@
 #include "ui/hud/UIPlayerInfo.h"
 
 #include <algorithm>
+#include <any>
 #include <stdexcept>
 
 #include "battle/characters/BaseHealth.h"
@@ -24,7 +25,9 @@
 #include "player/store/CardPackageEnergy.h"
 #include "ui/common/UIUtils.h"
 #include "ui/hud/BuffDetailSubPanel.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/PickUpPreview.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -85,6 +88,14 @@ void UIPlayerInfo::Awake() {
         if (h != nullptr) HudGuarded("status block", [&] { OnCharacterCreate(*h); });
     });
     AddListener<battle::PropertyHolder*>(GE::OnAim, [this](battle::PropertyHolder* t) { OnAim(t); });
+    engine::GameObject& preview = WidgetObject(NewPickUpShowObj);
+    pickUpPreview_ = preview.GetComponent<NewPickUpShowSubPanel>();
+    if (!pickUpPreview_) pickUpPreview_ = &preview.AddComponent<NewPickUpShowSubPanel>();
+    // The pad hears the same event, possibly as its own view of the item: only the record counts here.
+    AddListener(battle::level::BasePickUpController::kPickUpChangeEvent, [this](const core::EventArgs& args) {
+        const auto* data = args.size() == 1 ? std::any_cast<const battle::level::PickUpData*>(&args[0]) : nullptr;
+        if (data != nullptr) HudGuarded("pick-up preview", [&] { OnPickUpChange(*data); });
+    });
     AddListener<battle::PropertyHolder*>(GE::OnPlayerStateChange, [this](battle::PropertyHolder* h) {
         if (h != nullptr) HudGuarded("status block", [&] { UpdateState(*h); });
     });
@@ -118,6 +129,20 @@ void UIPlayerInfo::Awake() {
         SetShown(&WidgetObject(BulletObj), false);
         SetShown(&WidgetObject(WeaponClipText), false);
     }
+}
+
+void UIPlayerInfo::OnPickUpChange(const battle::level::PickUpData* data) {
+    NewPickUpShowSubPanel* preview = pickUpPreview_.Get();
+    if (preview != nullptr) {
+        preview->holder = pholder_;
+        // The equipment raises its weapon changes only inside the simulation's services, so the
+        // weapon in hand is read when the nearest pick-up changes.
+        if (heldWeapon && pholder_) preview->OnWeaponChange(heldWeapon(*pholder_.Get()).get());
+        engine::Color colour = engine::Color::White();
+        preview->Show(data, colour);
+        if (auto* text = WidgetObject(NoTitleIntroduceText).GetComponent<engine::Text>()) text->color = colour;
+    }
+    if (data == nullptr) SetShown(&WidgetObject(PickUpShowObj), false);
 }
 
 bool UIPlayerInfo::IsLocal(const battle::PropertyHolder& holder) const { return holder.isLocalPlayerHolder; }

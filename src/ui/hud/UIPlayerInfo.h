@@ -6,12 +6,14 @@
 // and a per-frame update; it never writes simulated state.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
+#include "config/tables/WeaponConfig.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -21,6 +23,9 @@ class Image;
 class Slider;
 class Text;
 }  // namespace engine
+namespace battle::level {
+struct PickUpData;
+}
 namespace battle {
 class BaseHealth;
 class PropertyHolder;
@@ -33,6 +38,7 @@ namespace ui {
 
 class UIFollow;
 class BuffDetailSubPanel;
+class NewPickUpShowSubPanel;
 
 class UIPlayerInfo : public BaseUIPanel {
 public:
@@ -43,7 +49,7 @@ public:
         PickUpShowObj = 0, FollowObj = 2, AimObj = 3, HpGridObj = 4, ShieldGridObj = 5, WeaponClipText = 6, GoldText = 7,
         BulletObj = 8, MissionImage = 9, MissionNumText = 10, MissionObj = 11, GoldObj = 12, BeHitRedAnimator = 34,
         HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
-        ActiveTxt = 41, MissionText = 25, UpBannerText = 26,
+        ActiveTxt = 41, MissionText = 25, UpBannerText = 26, NoTitleIntroduceText = 24, NewPickUpShowObj = 32,
     };
     static constexpr int kBuffDetailGridPanelObj = 33;
 
@@ -57,6 +63,8 @@ public:
     // The other message of the next input record.
     static inline std::function<void(const std::string&)> sendOtherMessage;
     static inline std::function<void(const std::string&)> showToast;
+    // The weapon row the character holds, or none (the client's equipment).
+    static inline std::function<std::shared_ptr<const config::WeaponConfigRow>(battle::PropertyHolder&)> heldWeapon;
 
     // The kind of objective the mission box shows.
     enum class GameContent : int {
@@ -85,6 +93,9 @@ public:
     void OnBeHurt(int truelyDamage);
     void UpdateMoney();
     void OnAim(battle::PropertyHolder* target);
+    // The nearest pick-up changed (none: nothing in reach): the preview card and the hint.
+    void OnPickUpChange(const battle::level::PickUpData* data);
+    [[nodiscard]] NewPickUpShowSubPanel* pickUpPreview() const { return pickUpPreview_.Get(); }
     // The deferred part of the energy event: the bar and the automatic activation.
     void RefreshEnergy(battle::PropertyHolder& holder);
 
@@ -118,6 +129,7 @@ private:
     engine::Ref<engine::Image> powerImg_;
     engine::Ref<engine::GameObject> powerHandle_;
     engine::Ref<UIFollow> aimfollow_;
+    engine::Ref<NewPickUpShowSubPanel> pickUpPreview_;
     engine::Ref<engine::Animator> beHitRed_;
     engine::Ref<engine::Animator> aimAnimator_;
     const battle::skills::BulletNumSkillCondition* bulletNumSkillCondition_ = nullptr;

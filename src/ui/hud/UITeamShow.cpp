@@ -90,7 +90,17 @@ void UITeamShow::Awake() {
     shieldGridObj_ = &builder->Widget(0);
     shieldslider_ = &builder->Widget(1);
     powerslider_ = &builder->Widget(2);
+    engine::GameObject& playerInfoBtn = builder->Widget(5);
     GetGameObject().GetWorld().Destroy(*builder);
+    // The attribute sheet of the local character, when there is one.
+    if (auto* button = playerInfoBtn.GetComponent<engine::Button>()) {
+        button->onClick.Connect([] {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            if (local != nullptr && showCharacterInfo) showCharacterInfo(*local);
+        });
+    }
+    const std::string sceneName = GetGameObject().GetWorld().ActiveScene().Name();
+    if (sceneName == "BeginnerGuideStage1" || sceneName == "BeginnerGuideStage2") playerInfoBtn.SetActive(false);
     for (int i = 0; i < kSlots; ++i) {
         engine::GameObject* holder = GetGameObject().Find("HeadFrameBg" + std::to_string(i + 1));
         if (holder == nullptr) throw std::runtime_error("UITeamShow: no slot HeadFrameBg" + std::to_string(i + 1));

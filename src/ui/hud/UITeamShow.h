@@ -55,6 +55,8 @@ public:
     static inline std::function<void(battle::PropertyHolder&, float)> followCamera;
     // The animator controller of an emoji (by asset path), or none.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> emojiController;
+    // Opens the attribute sheet of a character (the hero panels' opener).
+    static inline std::function<void(battle::PropertyHolder&)> showCharacterInfo;
     // Lines held until the lockstep engine runs, at most this many (the oldest go first).
     static constexpr std::size_t kMostWaitingLines = 32;
     static constexpr int kMarkerLineUnits = 20;

@@ -79,16 +79,20 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
     config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
     auto& t = source.texts;
     t["SkillConfig"] = Rows("SkillConfig", {{"S_fire", {{"ClassName", "ProbeSkill"}, {"Damage", "0;1;2"}, {"DamageType", "4"}}},
-                                            {"S_ice", {{"ClassName", "ProbeSkill"}, {"Damage", "0;1;2"}, {"DamageType", "7"}}}});
+                                            {"S_ice", {{"ClassName", "ProbeSkill"}, {"Damage", "0;1;2"}, {"DamageType", "7"}}},
+                                            {"S_mixed", {{"ClassName", "ProbeSkill"}, {"Damage", "0;3;8"}, {"DamageType", "7;4"}}}});
     t["SkillContainerConfig"] = Rows("SkillContainerConfig", {{"C_fire", {{"Skill", "S_fire"}, {"AccumlateTime", "500"}}},
-                                                              {"C_ice", {{"Skill", "S_ice"}}}});
+                                                              {"C_ice", {{"Skill", "S_ice"}}},
+                                                              {"C_mixed", {{"Skill", "S_mixed"}}}});
     t["SkillHolderConfig"] = Rows("SkillHolderConfig", {{"H_fire", {{"SkillContainerName", "C_fire"}}},
-                                                        {"H_ice", {{"SkillContainerName", "C_ice"}}}});
+                                                        {"H_ice", {{"SkillContainerName", "C_ice"}}},
+                                                        {"H_mixed", {{"SkillContainerName", "C_mixed"}}}});
     t["WeaponConfig"] = Rows("WeaponConfig", {{"Pistol", {{"PrefabName", "Assets.Pistol"}, {"SkillHolder", "H_fire"}}},
                                               {"Rifle", {{"PrefabName", "Assets.Rifle"}, {"SkillHolder", "H_fire"}}},
                                               {"Wand", {{"PrefabName", "Assets.Wand"}, {"SkillHolder", "H_ice"}}},
                                               {"Claw", {{"PrefabName", "Assets.Claw"}, {"SkillHolder", "H_ice"}}},
-                                              {"Lance", {{"PrefabName", "Assets.Lance"}, {"SkillHolder", "H_fire"}, {"BaseCard", "B"}}}});
+                                              {"Lance", {{"PrefabName", "Assets.Lance"}, {"SkillHolder", "H_fire"}, {"BaseCard", "B"}}},
+                                              {"Staff", {{"PrefabName", "Assets.Staff"}, {"SkillHolder", "H_mixed"}}}});
     t["SkinConfig"] = Rows("SkinConfig", {{"Skin_A", {{"BaseWeaponSpritePath", "Weapons/pistol_a"}}}, {"Skin_B", {}}});
     t["PropertyConfig"] = Rows("PropertyConfig",
                                {{"Hero", {{"BaseWeapon", "Pistol"}, {"ExtraWeapon", "2"}, {"CardCapacity", "5"}}},
@@ -229,7 +233,8 @@ public:
         skillPeer.world.now = [this] { return now; };
         Activate();
         for (const auto& [path, row] : std::map<std::string, std::string>{
-                 {"Assets.Pistol", "Pistol"}, {"Assets.Rifle", "Rifle"}, {"Assets.Wand", "Wand"}, {"Assets.Claw", "Claw"}, {"Assets.Lance", "Lance"}}) {
+                 {"Assets.Pistol", "Pistol"}, {"Assets.Rifle", "Rifle"}, {"Assets.Wand", "Wand"}, {"Assets.Claw", "Claw"}, {"Assets.Lance", "Lance"},
+                 {"Assets.Staff", "Staff"}}) {
             engine::GameObject& t = world_.World().CreateTemplate(path);
             t.SetLayer(weapons::BaseWeapon::kEquipmentLayer);
             t.AddComponent<sim::TDFollowTransform2D>();

@@ -314,5 +314,36 @@ TEST_F(WeaponsTest, TakingTheAccountWeaponUsesTheShownWeapon) {
     EXPECT_EQ(p.manager->autoAddWeapon.Get(), nullptr);
 }
 
+TEST_F(WeaponsTest, TheShownDamageRangeAddsTheHoldersBonusesToTheWeaponsDamage) {
+    struct Case {
+        const char* weapon;  // null: every weapon destroyed
+        std::map<int, int> typeBonus;
+        std::array<int, 2> range;
+    };
+    // Attack 5 and bonus 2 on every case; the pistol deals 1-2 of type 4, the staff 3-8 of types 7 then 4.
+    const std::vector<Case> cases = {
+        {"Pistol", {}, {8, 9}},
+        {"Pistol", {{4, 10}}, {18, 19}},
+        {"Pistol", {{7, 10}}, {8, 9}},
+        {"Staff", {{7, 10}}, {20, 25}},
+        {"Staff", {{7, 10}, {4, 1}}, {11, 16}},
+        {nullptr, {{4, 10}}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon ? c.weapon : "(none)");
+        Peer p;
+        p.Start();
+        p.holder->attack = 5;
+        p.holder->addDamage = 2;
+        for (const auto& [type, bonus] : c.typeBonus) p.holder->addDamageByDamageTypeDic[type] = bonus;
+        if (c.weapon == nullptr) {
+            p.manager->DestroyAllWeapon(false);
+        } else if (std::string(c.weapon) != "Pistol") {
+            p.manager->PickUpEquipment(p.Weapon(c.weapon), false);
+        }
+        EXPECT_EQ(GetDamageValue(*p.holder), c.range);
+    }
+}
+
 }  // namespace
 }  // namespace battle::equipment::test

@@ -163,5 +163,23 @@ TEST_F(PartyList, TheBadgeOfATeammateUnderComputerControlOffersTheKickOut) {
     EXPECT_EQ(popup->DataAs<KickOutNotification>()->trueIndex(), bob.holder->index);
 }
 
+TEST_F(PartyList, TheSheetButtonOpensTheLocalCharactersAttributeSheet) {
+    std::vector<battle::PropertyHolder*> opened;
+    UITeamShow::showCharacterInfo = [&opened](battle::PropertyHolder& h) { opened.push_back(&h); };
+    MakeHud();
+    const UIDriver d(team().GetGameObject());
+    // The template keeps the button hidden; shown, it answers.
+    d.Get("PlayerInfoBtn").SetActive(true);
+    battle::PropertyManager::Instance().localPlayer = nullptr;
+    d.Click("PlayerInfoBtn");
+    EXPECT_TRUE(opened.empty()) << "no local character yet";
+    const HudCharacter local = MakeHudCharacter(world.World(), 1, 10, 0, true);
+    battle::PropertyManager::Instance().localPlayer = local.holder;
+    d.Click("PlayerInfoBtn");
+    EXPECT_EQ(opened, std::vector<battle::PropertyHolder*>{local.holder});
+    battle::PropertyManager::Instance().localPlayer = nullptr;
+    UITeamShow::showCharacterInfo = nullptr;
+}
+
 }  // namespace
 }  // namespace ui::test

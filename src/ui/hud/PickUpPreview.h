@@ -1,0 +1,82 @@
+#pragma once
+// The card beside the local player's status that describes what the player stands next to: a
+// weapon on the ground (with the four rows comparing it with the weapon in hand), a card, a
+// skill holder, a bottle, a material, a shop stand's goods or a treasure chest. A padlock with a
+// seconds countdown covers goods another player has just bought. It reads the simulation's
+// pick-up record and the rows it names; it never writes simulated state.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/tables/WeaponConfig.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Sprite.h"
+#include "ui/common/WeaponItems.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+namespace battle {
+class PropertyHolder;
+}
+namespace battle::level {
+struct PickUpData;
+}
+
+namespace ui {
+
+class NewPickUpShowSubPanel : public BaseUIPanel {
+public:
+    static constexpr int kWidgetCount = 15;
+    enum Widget : int {
+        WeaponObj = 0, WeaponNameText = 1, WeaponIntroduceText = 2, OtherObj = 3, OtherNameText = 4, OtherIntroduceText = 5,
+        OtherIconImage = 6, LockObj = 7, LockTimeText = 8, OtherCanNotThrowImageObj = 9, CardComboObj = 10,
+        CardComboScrollRect = 11, OtherIconBgImage = 12, NormalImageObj = 13, AccumlateImageObj = 14,
+    };
+    static constexpr const char* kGoldError = "不支持显示金币商品";
+    static constexpr const char* kUnknownType = "没有此类型的type：{0} configId：{1}";
+
+    // The character whose hand the card serves (the padlock asks whether it may take the goods);
+    // the status panel sets it.
+    engine::Ref<battle::PropertyHolder> holder;
+    // Simulation seconds (the running lockstep's unless set).
+    static inline std::function<float()> simulationTime;
+
+    // Fills and shows, or hides, the card for the pick-up (none hides it); the colour receives
+    // the item's name colour (white where there is none). Whether the card is now shown.
+    using BaseUIPanel::Show;
+    bool Show(const battle::level::PickUpData* data, engine::Color& noTitleTextColor);
+    // One config row by item type code: 1 weapon, 2 gold (refused), 3 card, 4 skill holder,
+    // 5 bottle, 6 material, 7 card package (nothing); another code throws.
+    void SetSubPanel(int itemType, const std::string& configId);
+    // A sprite also sizes the icon to itself; no frame hides the frame.
+    void SetOtherIconImage(const std::shared_ptr<const engine::Sprite>& sprite, const std::shared_ptr<const engine::Sprite>& bgSprite);
+    // The weapon now in hand (none without one): every row keeps its value to compare with.
+    void OnWeaponChange(const config::WeaponConfigRow* weapon);
+
+    [[nodiscard]] float unlockTime() const { return unlockTime_; }
+    [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Bind();
+    void SetActive(bool shown);
+    void ShowOther(const std::string& icon, const std::string& name, const engine::Color& colour, const std::string& introduce);
+    [[nodiscard]] float Now() const;
+
+    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<engine::Text> weaponNameText_, weaponIntroduceText_, otherNameText_, otherIntroduceText_, lockTimeText_;
+    engine::Ref<engine::Image> otherIconImage_, otherIconBgImage_;
+    WeaponItems weaponItemArray_;
+    float unlockTime_ = 0;
+};
+
+}  // namespace ui

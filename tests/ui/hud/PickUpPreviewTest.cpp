@@ -1,0 +1,227 @@
+// The pick-up preview beside the local player's status: a weapon on the ground compared with the
+// one in hand, the other kinds of pick-up, nothing in reach, a shop stand offering gold, and the
+// padlock over goods another player has just bought.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HudCharacters.h"
+#include "HudFixture.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
+#include "battle/levelobjects/PickUpController.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "config/ConfigTestSupport.h"
+#include "config/ConfigManager.h"
+#include "config/tables/BottleConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/GoldConfig.h"
+#include "config/tables/SkillConditionConfig.h"
+#include "config/tables/SkillConfig.h"
+#include "config/tables/SkillContainerConfig.h"
+#include "config/tables/SkillHolderConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Text.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/hud/PickUpPreview.h"
+#include "ui/hud/UIMobileControl.h"
+#include "ui/hud/UIPlayerInfo.h"
+
+namespace ui::test {
+namespace {
+
+using PP = NewPickUpShowSubPanel::Widget;
+using PreviewCells = std::map<std::string, std::string, std::less<>>;
+
+template <class Table>
+void PreviewRows(const std::vector<std::pair<std::string, PreviewCells>>& rows) {
+    const config::ConfigTableEntry& entry = *config::FindConfigTable(Table::Name);
+    std::string text;
+    for (const auto& [key, cells] : rows) text += (text.empty() ? "" : "\n") + config::test::RowWith(entry, key, cells);
+    Table::LoadInstance(text);
+}
+
+engine::Color PreviewRgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
+
+class PickUpPreview : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        // Held: damage 5-9, 500 ms, a clip of 30, 100 thousandths. Ground: 12-18, 250 ms, no clip, 155.
+        PreviewRows<config::SkillConfig>({{"S_held", {{"Damage", "0;5;9"}, {"CriticalChance", "100"}}},
+                                          {"S_ground", {{"Damage", "0;12;18"}, {"CriticalChance", "155"}}}});
+        PreviewRows<config::SkillConditionConfig>({{"Cd_held", {{"AttackInterval", "500"}}},
+                                                   {"Cd_clip", {{"ClassName", "BulletNumSkillCondition"}, {"ClipCapacity", "30"}}},
+                                                   {"Cd_ground", {{"AttackInterval", "250"}}}});
+        PreviewRows<config::SkillContainerConfig>({{"C_held", {{"Skill", "S_held"}, {"SkillConditionName", "Cd_held;Cd_clip"}}},
+                                                   {"C_ground", {{"AccumlateSkill", "S_ground"}, {"SkillConditionName", "Cd_ground"}}}});
+        PreviewRows<config::SkillHolderConfig>({{"H_held", {{"SkillContainerName", "C_held"}}},
+                                                {"H_ground", {{"SkillContainerName", "C_ground"}}},
+                                                {"Orb", {{"Rarity", "2"}, {"Name_I2Localize", "Orb_Name"}, {"Introduction_I2Localize", "Orb_Intro"}}}});
+        PreviewRows<config::WeaponConfig>({{"Held", {{"SkillHolder", "H_held"}, {"Rarity", "1"}}},
+                                           {"Ground", {{"SkillHolder", "H_ground"}, {"Rarity", "3"}, {"Name_I2Localize", "Ground_Name"},
+                                                       {"Introduce_I2Localize", "Ground_Intro"}}}});
+        PreviewRows<config::CardConfig>({{"Card_Lock", {{"IsLock", "1"}, {"CardRarity", "2"}, {"Name_I2Localize", "Lock_Name"}}}});
+        PreviewRows<config::BottleConfig>({{"Potion", {{"Rarity", "0"}, {"Name_I2Localize", "Potion_Name"}}}});
+        PreviewRows<config::GoldConfig>({{"Gold_Small", {}}});
+        UIPlayerInfo::heldWeapon = [this](battle::PropertyHolder&) { return held; };
+        NewPickUpShowSubPanel::simulationTime = [this] { return now; };
+        MakeHud();
+        local = MakeHudCharacter(world.World(), 1, 10, 0, true);
+    }
+    void TearDown() override {
+        UIPlayerInfo::heldWeapon = nullptr;
+        NewPickUpShowSubPanel::simulationTime = nullptr;
+        HudWorld::TearDown();
+        config::ConfigManager::ResetForTesting();
+    }
+    NewPickUpShowSubPanel& preview() { return *hud->PlayerInfo().pickUpPreview(); }
+    engine::GameObject& Part(int widget) { return preview().WidgetObject(widget); }
+    std::string Text(int widget) { return Part(widget).GetComponent<engine::Text>()->text; }
+    engine::Color Colour(int widget) { return Part(widget).GetComponent<engine::Text>()->color; }
+    std::string Row(int row) { return UIDriver(Part(PP::WeaponObj)).ReadText("WeaponItem" + std::to_string(row) + "/NumText"); }
+    engine::Color RowColour(int row) {
+        return UIDriver(Part(PP::WeaponObj)).Get("WeaponItem" + std::to_string(row) + "/NumText").GetComponent<engine::Text>()->color;
+    }
+    void Announce(const battle::level::PickUpData* data) {
+        core::EventDispatcher::Instance().Dispatcher(battle::level::BasePickUpController::kPickUpChangeEvent, data);
+    }
+    engine::Color HintColour() {
+        return hud->PlayerInfo().WidgetObject(UIPlayerInfo::NoTitleIntroduceText).GetComponent<engine::Text>()->color;
+    }
+    // A weapon lying on the ground, its collider naming it.
+    battle::level::PickUpData GroundWeapon(int protectHolder, float protectUntil) {
+        engine::GameObject& o = world.World().CreateObject("GroundWeapon");
+        o.SetActive(false);
+        auto& weapon = o.AddComponent<battle::weapons::BulletWeapon>();
+        weapon.protectHolderIndex = protectHolder;
+        weapon.shoppingProtectTime = sim::FP::FromFloat(protectUntil);
+        auto& item = o.AddComponent<sim::FastPhysicsItem>();
+        item.customData = engine::Ref<engine::Object>(&weapon);
+        battle::level::PickUpData data;
+        data.collider = &item;
+        data.weaponRow = config::WeaponConfig::Current().TryGet("Ground");
+        return data;
+    }
+
+    std::shared_ptr<const config::WeaponConfigRow> held;
+    float now = 0;
+    HudCharacter local;
+};
+
+TEST_F(PickUpPreview, AWeaponOnTheGroundIsComparedWithTheOneInHand) {
+    held = config::WeaponConfig::Current().TryGet("Held");
+    battle::level::PickUpData data = GroundWeapon(0, 0);
+    Announce(&data);
+    EXPECT_TRUE(preview().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Part(PP::WeaponObj).ActiveSelf());
+    EXPECT_FALSE(Part(PP::OtherObj).ActiveSelf());
+    EXPECT_TRUE(Part(PP::AccumlateImageObj).ActiveSelf()) << "the ground weapon charges";
+    EXPECT_FALSE(Part(PP::NormalImageObj).ActiveSelf());
+    EXPECT_EQ(Row(1), "12-18");
+    EXPECT_EQ(RowColour(1), PreviewRgb(255, 219, 128));
+    EXPECT_EQ(Row(2), core::Utils::GetTranslationSafely("快"));
+    EXPECT_EQ(RowColour(2), engine::Color::White());
+    EXPECT_EQ(Row(3), "16%");
+    EXPECT_EQ(RowColour(3), PreviewRgb(242, 146, 109));
+    EXPECT_EQ(Row(4), core::Utils::GetTranslationSafely("无"));
+    EXPECT_EQ(Text(PP::WeaponNameText), core::Utils::GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm("Ground_Name")));
+    EXPECT_EQ(Colour(PP::WeaponNameText), UIUtils::GetGameItemColor(3));
+    EXPECT_EQ(Text(PP::WeaponIntroduceText), core::Utils::GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm("Ground_Intro")));
+    EXPECT_EQ(HintColour(), UIUtils::GetGameItemColor(3)) << "the hint takes the name's colour";
+    EXPECT_FALSE(Part(PP::LockObj).ActiveSelf());
+    EXPECT_EQ(preview().unlockTime(), 0.0f);
+    // The control pad hears the same record: a row to take.
+    EXPECT_TRUE(pad().WidgetObject(UIMobileControl::PickUpIcon).ActiveSelf());
+
+    Announce(nullptr);
+    EXPECT_FALSE(preview().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(hud->PlayerInfo().WidgetObject(UIPlayerInfo::PickUpShowObj).ActiveSelf());
+    EXPECT_EQ(HintColour(), engine::Color::White());
+}
+
+TEST_F(PickUpPreview, OtherKindsShowTheirNameColourAndMarks) {
+    struct Case {
+        const char* name;
+        battle::level::PickUpData data;
+        std::string title;
+        engine::Color colour;
+        bool cannotThrow;
+    };
+    battle::level::PickUpData card, holder, bottle;
+    card.cardRow = config::CardConfig::Current().TryGet("Card_Lock");
+    holder.skillHolderRow = config::SkillHolderConfig::Current().TryGet("Orb");
+    bottle.bottleRow = config::BottleConfig::Current().TryGet("Potion");
+    const std::vector<Case> cases = {
+        {"a card that cannot be thrown", card, config::CardConfig::GetI2LocalizeTerm("Lock_Name"), UIUtils::GetGameItemColor(2), true},
+        {"a skill holder", holder, config::SkillHolderConfig::GetI2LocalizeTerm("Orb_Name"), UIUtils::GetGameItemColor(2), false},
+        {"a bottle", bottle, config::BottleConfig::GetI2LocalizeTerm("Potion_Name"), UIUtils::GetGameItemColor(0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Announce(&c.data);
+        EXPECT_TRUE(preview().GetGameObject().ActiveSelf());
+        EXPECT_FALSE(Part(PP::WeaponObj).ActiveSelf());
+        EXPECT_TRUE(Part(PP::OtherObj).ActiveSelf());
+        EXPECT_EQ(Text(PP::OtherNameText), core::Utils::GetTranslationSafely(c.title));
+        EXPECT_EQ(Colour(PP::OtherNameText), c.colour);
+        EXPECT_EQ(HintColour(), c.colour);
+        EXPECT_EQ(Part(PP::OtherCanNotThrowImageObj).ActiveSelf(), c.cannotThrow);
+    }
+    EXPECT_EQ(Text(PP::OtherIntroduceText), "") << "a bottle without a description";
+}
+
+TEST_F(PickUpPreview, AShopStandOfferingGoldHidesTheCardAndAnUnknownKindThrows) {
+    engine::GameObject& stand = world.World().CreateObject("Stand");
+    stand.SetActive(false);
+    auto& trigger = stand.AddComponent<battle::level::BaseTrigger>();
+    trigger.triggerType = battle::level::TriggerType::Shop;
+    stand.AddComponent<battle::level::BaseShopTriggerRenderController>().SetItem(2, "Gold_Small", 10);
+    auto& item = stand.AddComponent<sim::FastPhysicsItem>();
+    item.customData = engine::Ref<engine::Object>(&trigger);
+    battle::level::PickUpData data;
+    data.collider = &item;
+    engine::Color colour = engine::Color::Black();
+    EXPECT_FALSE(preview().Show(&data, colour));
+    EXPECT_EQ(colour, engine::Color::White());
+    EXPECT_FALSE(preview().GetGameObject().ActiveSelf());
+    EXPECT_THROW(preview().SetSubPanel(8, "x"), std::invalid_argument);
+}
+
+TEST_F(PickUpPreview, GoodsAnotherPlayerBoughtShowThePadlockUntilTheProtectionEnds) {
+    struct Case {
+        int buyer;
+        bool locked;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.buyer);
+        now = 0;
+        battle::level::PickUpData data = GroundWeapon(c.buyer, 8.0f);
+        Announce(&data);
+        EXPECT_EQ(Part(PP::LockObj).ActiveSelf(), c.locked);
+        if (!c.locked) continue;
+        EXPECT_EQ(preview().unlockTime(), 8.0f);
+        now = 5.2f;
+        world.Frame(0.1f);
+        EXPECT_EQ(Text(PP::LockTimeText), "3s");
+        now = 7.9f;
+        world.Frame(0.1f);
+        EXPECT_EQ(Text(PP::LockTimeText), "1s");
+        EXPECT_TRUE(Part(PP::LockObj).ActiveSelf());
+        now = 8.0f;
+        world.Frame(0.1f);
+        EXPECT_FALSE(Part(PP::LockObj).ActiveSelf());
+    }
+}
+
+}  // namespace
+}  // namespace ui::test
