@@ -519,9 +519,8 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
-    // Not for the screens alone: a headless client with the battle HUD disagrees with its peer at
-    // the first level's rewards.
-    if (battle && (window_ || !options_.screenshot.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
+    // Also headless for pictures: the HUD only draws and reads; the peers agree with it.
+    if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
     if (window_ && battle) OpenCardPanelsByKey();
