@@ -30,6 +30,7 @@ void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
         .Add("triggerDelayTime", &BaseTrigger::triggerDelayTime)
         .Add("triggerDelayActiveTime", &BaseTrigger::triggerDelayActiveTime)
         .Add("dependTrigger", &BaseTrigger::dependTrigger)
+        .Add("pickUpShowPos", &BaseTrigger::pickUpShowPos)
         .Add("forecePutPlayerTogetherSizeSerialize", &BaseTrigger::forecePutPlayerTogetherSizeSerialize)
         .Add("forHolderType", &BaseTrigger::forHolderType)
         .Add("forHolderId", &BaseTrigger::forHolderId)

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> forHolderId;
     bool isDestroy = false;
     std::vector<engine::Ref<BaseTrigger>> dependTrigger;
+    // Where the HUD's pick-up hint sits over this trigger (none: over its collider).
+    engine::Ref<engine::GameObject> pickUpShowPos;
     // The gathering box: when set, firing the trigger brings every other player (and the
     // players' pets and summons) standing outside it next to the one who fired it. Without one
     // set, the first child named "ForcePutPlayerTogether..." that has a box.

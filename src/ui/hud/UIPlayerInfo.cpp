@@ -25,7 +25,19 @@
 #include "player/store/CardPackageEnergy.h"
 #include "ui/common/UIUtils.h"
 #include "ui/hud/BuffDetailSubPanel.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/PickUpController.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/SerializeData.h"
+#include "config/tables/BottleConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/SkillHolderConfig.h"
+#include "config/tables/TreasureConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "platform/render/SpriteRenderer.h"
+#include "player/store/UserDataManager.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "ui/widgets/ListComponents.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/PickUpPreview.h"
 #include "ui/hud/UIFollowObj.h"
@@ -142,7 +154,104 @@ void UIPlayerInfo::OnPickUpChange(const battle::level::PickUpData* data) {
         preview->Show(data, colour);
         if (auto* text = WidgetObject(NoTitleIntroduceText).GetComponent<engine::Text>()) text->color = colour;
     }
-    if (data == nullptr) SetShown(&WidgetObject(PickUpShowObj), false);
+    if (data == nullptr) {
+        SetShown(&WidgetObject(PickUpShowObj), false);
+        return;
+    }
+    ShowPickUpHint(*data);
+}
+
+std::optional<std::string> UIPlayerInfo::PickUpHintText(const battle::level::PickUpData& data, battle::level::BaseTrigger* trigger) {
+    using core::Utils::GetTranslationSafely;
+    if (data.weaponRow) return GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm(data.weaponRow->Name_I2Localize));
+    if (data.cardRow) return GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(data.cardRow->Name_I2Localize));
+    if (data.skillHolderRow) {
+        return GetTranslationSafely(config::SkillHolderConfig::GetI2LocalizeTerm(data.skillHolderRow->Name_I2Localize));
+    }
+    if (data.bottleRow) return GetTranslationSafely(config::BottleConfig::GetI2LocalizeTerm(data.bottleRow->Name_I2Localize));
+    if (trigger == nullptr) return std::nullopt;
+    const auto builderValue = [trigger](std::string_view key) -> std::string {
+        const battle::level::BuilderCreateSerializeData* builder = trigger->builderCreateSerializeData();
+        return builder ? builder->FindValue(key).value_or("") : std::string();
+    };
+    switch (trigger->triggerType) {
+        case battle::level::TriggerType::Treasure: {
+            const auto row = config::TreasureConfig::Current().TryGet(builderValue("TreasureConfig"));
+            if (!row) return std::nullopt;
+            return GetTranslationSafely(config::TreasureConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+        }
+        case battle::level::TriggerType::ChooseHero: {
+            const std::string hero = builderValue("Hero");
+            player::UserDataManager& account = player::UserDataManager::Instance();
+            const int index = player::UserDataManager::CharacterNameIndex(hero);
+            const auto& roles = account.data().roleDataArray;
+            if (index >= 0 && static_cast<std::size_t>(index) < roles.size() && roles[static_cast<std::size_t>(index)] &&
+                roles[static_cast<std::size_t>(index)]->roleLevel == -1) {
+                return core::Utils::GetTranslationDontDebug("未解锁");
+            }
+            const auto row = account.GetPropertyConfig(hero, 0);
+            if (!row) return std::nullopt;
+            return GetTranslationSafely(config::PropertyConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+        }
+        case battle::level::TriggerType::MaterialFall:
+            // Its name is its material look's row, which the drawing side holds: no hint here.
+            return std::nullopt;
+        default: break;
+    }
+    const bool shop = trigger->GetGameObject().GetComponent<battle::level::BaseShopTriggerRenderController>() != nullptr;
+    if (trigger->triggerWay != battle::level::TriggerWay::PlayerTrigger || shop) {
+        if (shop) return GetTranslationSafely("购买");
+        return std::nullopt;
+    }
+    const battle::level::SerializeData* own = trigger->serializeData();
+    const std::string name = own ? own->FindValue("PickUpShowName").value_or("") : std::string();
+    if (name == "DontShow") return std::nullopt;
+    return name.empty() ? GetTranslationSafely("触发机关") : name;
+}
+
+void UIPlayerInfo::ShowPickUpHint(const battle::level::PickUpData& data) {
+    engine::GameObject& root = WidgetObject(PickUpShowObj);
+    sim::FastPhysicsItem* collider = data.collider.Get();
+    if (collider == nullptr) {
+        SetShown(&root, false);
+        return;
+    }
+    // A character's hand-reach item stands for the character: its own collider is followed.
+    if (collider->GetGameObject().Layer() == kCharacterReachLayer) {
+        if (auto* holder = battle::level::PickUpOwner<battle::PropertyHolder>(*collider)) {
+            if (auto* own = holder->GetGameObject().GetComponent<sim::FastPhysicsItem>()) collider = own;
+        }
+    }
+    auto* trigger = battle::level::PickUpOwner<battle::level::BaseTrigger>(*collider);
+    engine::GameObject* target = &collider->GetGameObject();
+    if (trigger != nullptr && trigger->pickUpShowPos) {
+        target = trigger->pickUpShowPos.Get();
+    } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(collider->customData4.Get())) {
+        target = &sprite->GetGameObject();
+    }
+    UIFollow* follow = root.GetComponent<UIFollow>();
+    if (follow == nullptr) follow = &root.AddComponent<UIFollow>();
+    follow->target = target;
+    SetShown(&WidgetObject(WeaponIntroduceObj), false);
+    SetShown(&WidgetObject(OtherIntroduceObj), false);
+    if (data.targetHolder && !data.npcTalker) {
+        // A fallen team-mate within reach: the rescue box.
+        SetShown(&WidgetObject(NoTitleIntroduceObj), false);
+        SetShown(&WidgetObject(SaveObj), true);
+        SetShown(&root, true);
+        return;
+    }
+    const std::optional<std::string> text = PickUpHintText(data, trigger);
+    if (!text) {
+        SetShown(&root, false);
+        return;
+    }
+    SetShown(&WidgetObject(SaveObj), false);
+    SetShown(&WidgetObject(NoTitleIntroduceObj), true);
+    SetShown(&root, true);
+    engine::GameObject& label = WidgetObject(NoTitleIntroduceText);
+    if (auto* t = label.GetComponent<engine::Text>()) t->text = *text;
+    if (auto* size = label.GetComponent<AutoSetTextSize>()) size->AutoSet(true);
 }
 
 bool UIPlayerInfo::IsLocal(const battle::PropertyHolder& holder) const { return holder.isLocalPlayerHolder; }

@@ -25,6 +25,7 @@ class Text;
 }  // namespace engine
 namespace battle::level {
 struct PickUpData;
+class BaseTrigger;
 }
 namespace battle {
 class BaseHealth;
@@ -50,8 +51,11 @@ public:
         BulletObj = 8, MissionImage = 9, MissionNumText = 10, MissionObj = 11, GoldObj = 12, BeHitRedAnimator = 34,
         HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
         ActiveTxt = 41, MissionText = 25, UpBannerText = 26, NoTitleIntroduceText = 24, NewPickUpShowObj = 32,
+        WeaponIntroduceObj = 13, OtherIntroduceObj = 14, NoTitleIntroduceObj = 23, SaveObj = 31,
     };
     static constexpr int kBuffDetailGridPanelObj = 33;
+    // The layer of a character's hand-reach item.
+    static constexpr int kCharacterReachLayer = 28;
 
     // The local character's held weapon's ammunition state, or none (the client's equipment).
     static inline std::function<const battle::skills::BulletNumSkillCondition*(battle::PropertyHolder&)> weaponAmmo;
@@ -95,6 +99,11 @@ public:
     void OnAim(battle::PropertyHolder* target);
     // The nearest pick-up changed (none: nothing in reach): the preview card and the hint.
     void OnPickUpChange(const battle::level::PickUpData* data);
+    // The hint over the thing in reach: what it follows, the rescue box or the untitled name.
+    void ShowPickUpHint(const battle::level::PickUpData& data);
+    // The untitled hint's text, or none when the hint hides.
+    [[nodiscard]] static std::optional<std::string> PickUpHintText(const battle::level::PickUpData& data,
+                                                                   battle::level::BaseTrigger* trigger);
     [[nodiscard]] NewPickUpShowSubPanel* pickUpPreview() const { return pickUpPreview_.Get(); }
     // The deferred part of the energy event: the bar and the automatic activation.
     void RefreshEnergy(battle::PropertyHolder& holder);

@@ -10,6 +10,9 @@
 #include "HudCharacters.h"
 #include "HudFixture.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/SerializeData.h"
+#include "platform/render/SpriteRenderer.h"
+#include "ui/hud/UIFollowObj.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -195,6 +198,80 @@ TEST_F(PickUpPreview, AShopStandOfferingGoldHidesTheCardAndAnUnknownKindThrows) 
     EXPECT_EQ(colour, engine::Color::White());
     EXPECT_FALSE(preview().GetGameObject().ActiveSelf());
     EXPECT_THROW(preview().SetSubPanel(8, "x"), std::invalid_argument);
+}
+
+// The hint over what is in reach: the name of a pick-up, a trigger's own name or the default, the
+// shop's "buy", nothing for a trigger that is not set off by a player or asks not to be shown; it
+// follows the trigger's hint spot, else the collider's drawn sprite, else the collider; a fallen
+// team-mate shows the rescue box instead.
+TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
+    using core::Utils::GetTranslationSafely;
+    UIPlayerInfo& info = hud->PlayerInfo();
+    const auto hint = [&](int widget) -> engine::GameObject& { return info.WidgetObject(widget); };
+    // A trigger object with its collider; way and name as given.
+    const auto triggerItem = [&](const char* name, battle::level::TriggerWay way, const char* showName, bool spot,
+                                 bool shop) -> sim::FastPhysicsItem& {
+        engine::GameObject& o = world.World().CreateObject(name);
+        o.SetActive(false);
+        auto& trigger = o.AddComponent<battle::level::BaseTrigger>();
+        trigger.triggerType = shop ? battle::level::TriggerType::Shop : battle::level::TriggerType::CreateWarpGate;
+        trigger.triggerWay = way;
+        if (showName != nullptr) o.AddComponent<battle::level::SerializeData>().Set("PickUpShowName", showName);
+        if (spot) {
+            engine::GameObject& pos = world.World().CreateObject(std::string(name) + "Spot");
+            trigger.pickUpShowPos = &pos;
+        }
+        if (shop) o.AddComponent<battle::level::BaseShopTriggerRenderController>().SetItem(2, "Gold_Small", 10);
+        auto& item = o.AddComponent<sim::FastPhysicsItem>();
+        item.customData = engine::Ref<engine::Object>(&trigger);
+        return item;
+    };
+    struct Case {
+        const char* what;
+        sim::FastPhysicsItem* item;
+        std::string text;  // empty: the hint hides
+        engine::GameObject* follows;
+    };
+    battle::level::PickUpData weapon = GroundWeapon(0, 0);
+    engine::GameObject& drawn = world.World().CreateObject("DrawnSprite");
+    auto& sprite = drawn.AddComponent<engine::SpriteRenderer>();
+    weapon.collider->customData4 = engine::Ref<engine::Object>(&sprite);
+    auto& door = triggerItem("Door", battle::level::TriggerWay::PlayerTrigger, "开门", true, false);
+    auto& lever = triggerItem("Lever", battle::level::TriggerWay::PlayerTrigger, nullptr, false, false);
+    auto& hidden = triggerItem("Hidden", battle::level::TriggerWay::PlayerTrigger, "DontShow", false, false);
+    auto& plate = triggerItem("Plate", static_cast<battle::level::TriggerWay>(1), nullptr, false, false);
+    auto& stand = triggerItem("Stand", battle::level::TriggerWay::PlayerTrigger, nullptr, false, true);
+    const std::vector<Case> cases = {
+        {"a weapon, over its drawn sprite", weapon.collider.Get(),
+         GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm("Ground_Name")), &drawn},
+        {"a trigger's own name, over its hint spot", &door, "开门", door.GetComponent<battle::level::BaseTrigger>()->pickUpShowPos.Get()},
+        {"a trigger without a name", &lever, GetTranslationSafely("触发机关"), &lever.GetGameObject()},
+        {"a trigger asking not to be shown", &hidden, "", nullptr},
+        {"a trigger not set off by a player", &plate, "", nullptr},
+        {"a shop stand", &stand, GetTranslationSafely("购买"), &stand.GetGameObject()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        battle::level::PickUpData data;
+        data.collider = c.item;
+        if (c.item == weapon.collider.Get()) data.weaponRow = weapon.weaponRow;
+        Announce(&data);
+        EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).ActiveSelf(), !c.text.empty());
+        if (c.text.empty()) continue;
+        EXPECT_TRUE(hint(UIPlayerInfo::NoTitleIntroduceObj).ActiveSelf());
+        EXPECT_FALSE(hint(UIPlayerInfo::SaveObj).ActiveSelf());
+        EXPECT_EQ(hint(UIPlayerInfo::NoTitleIntroduceText).GetComponent<engine::Text>()->text, c.text);
+        EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).GetComponent<UIFollow>()->target.Get(), c.follows);
+    }
+    // A fallen team-mate in reach.
+    HudCharacter mate = MakeHudCharacter(world.World(), 2, 10, 0);
+    battle::level::PickUpData rescue;
+    rescue.collider = &lever;
+    rescue.targetHolder = mate.holder;
+    Announce(&rescue);
+    EXPECT_TRUE(hint(UIPlayerInfo::PickUpShowObj).ActiveSelf());
+    EXPECT_TRUE(hint(UIPlayerInfo::SaveObj).ActiveSelf());
+    EXPECT_FALSE(hint(UIPlayerInfo::NoTitleIntroduceObj).ActiveSelf());
 }
 
 TEST_F(PickUpPreview, GoodsAnotherPlayerBoughtShowThePadlockUntilTheProtectionEnds) {
