@@ -32,6 +32,10 @@
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilCollection.h"
 #include "ui/hero/SigilExtract.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/tours/UnlockWalkthroughs.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui::test {
@@ -418,6 +422,53 @@ TEST_F(SigilExtractTest, RefusedDrawsChangeNothing) {
 // Two ship effects of six slots: ShipA is installed and owned whole; of ShipB only its hull.
 // Effects: "0" the default, Flame for 100 diamonds, Ice for 1000, Rare not sold, Old lent with
 // its loan ended, New lent for a day.
+// The guide's walkthrough of the sigil extraction: after the first tap it opens the panel and
+// counts step 1, after the second it counts step 2 and closes it.
+TEST_F(SigilExtractTest, TheGuidesWalkthroughOpensTheExtractionAndClosesItAfterTheTaps) {
+    RegisterGuidePanels();
+    std::vector<std::string> steps;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    const GuideHooks saved = hooks;
+    hooks.logEvent = [&steps](int event, const std::vector<std::string>& values) {
+        steps.push_back(std::to_string(event) + "/" + (values.size() > 1 ? values[1] : std::string()));
+    };
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    bool done = false;
+    auto walk = [&]() -> engine::Routine {
+        engine::Routine w = tours::UnlockWalkthrough(g, 36);
+        co_await std::move(w);
+        done = true;
+    };
+    g.StartRoutine(walk());
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 100 && !g.canClick() && !done; ++i) Run(0.1f);
+        return g.canClick();
+    };
+    const auto tap = [&] {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        Run(0.05f, 0.05f);
+        engine::Input::SetTouches({});
+    };
+    const auto extractShown = [] {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewPetSigilExtractNotification);
+        return p != nullptr && p->IsVisible();
+    };
+    ASSERT_TRUE(awaitTap());
+    EXPECT_FALSE(extractShown()) << "only after the tap";
+    tap();
+    ASSERT_TRUE(awaitTap());
+    EXPECT_TRUE(extractShown());
+    EXPECT_EQ(steps, std::vector<std::string>{"40013/1"});
+    tap();
+    for (int i = 0; i < 20 && !done; ++i) Run(0.1f);
+    Settle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(steps, (std::vector<std::string>{"40013/1", "40013/2"}));
+    EXPECT_FALSE(extractShown()) << "closed for the player";
+    hooks = saved;
+}
+
 class ArkEffectTest : public SigilPanelsWorld {
 protected:
     void AddRows() override {
