@@ -7,11 +7,14 @@
 #include "ui/guide/InputDialogs.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
+#include "ui/settings/Settings.h"
 
 namespace ui {
 
 void RegisterGuidePanels() {
     RegisterUIComponents();
+    // The prologue's skip popup.
+    RegisterSettingsPanels();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<GuideNotification>();
     r.TypeOf<GuideIntroduceNotification>();
