@@ -205,6 +205,27 @@ TEST_F(PrologueStage, AfterTheSkipPopupTheStagesTriggersCarryThePrologue) {
     EXPECT_EQ(steps, (std::vector<std::string>{"0", "6", "4"}));
 }
 
+// The ending: the controls go, Alice and the hero speak their last lines, the sealing is fired
+// for the hero, and once the screen has faded the end is reported.
+TEST_F(PrologueStage, TheEndingSpeaksItsLastLinesAndReportsTheFade) {
+    battle::PropertyHolder& hero = StageCharacter("BloodMageInGuide", 1, 8);
+    battle::PropertyHolder& alice = StageCharacter("BeginnerGuide_NPCAlice", 201, 12);
+    HearSpeech(hero.index);
+    HearSpeech(alice.index);
+    battle::level::BaseTrigger& seal = StageTrigger("ActiveTrigger_10");
+    int sealed = 0;
+    seal.onTrigger.Connect([&sealed] { ++sealed; });
+    PlayTheIntro();
+    lines.clear();
+    world.World().Find("CheckObjDestroyTrigger_8")->GetComponent<battle::level::BaseTrigger>()->onDestroy.Emit();
+    EXPECT_EQ(steps, std::vector<std::string>{"9"});
+    Frames(25.0f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"201:我们成功了吗，整片大陆有救了！", "1:不对，恶魔的力量还在增强",
+                                               "1:一起埋葬在这里吧！乌尔尼斯，即便神魂俱灭，然巡夜社必将永存！", "1:暗之封印！"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"9", "10"}));
+    EXPECT_EQ(sealed, 1) << "the sealing fired for the hero once";
+}
+
 // The card lesson: its report at once, the skill highlight (paused until its tap) 2 s after the
 // fifteenth package, that is 4.8 s after the bottle; only the local player's bottles count, and
 // the same bottle teaches again.
