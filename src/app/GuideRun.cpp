@@ -9,7 +9,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Popup.h"
 #include "platform/room/NetworkingPeer.h"
+#include "platform/ui/Selectable.h"
+#include "session/LogManager.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/settings/Settings.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
@@ -33,7 +41,69 @@ private:
     match::GuideServices* services_;
 };
 
+// The guide overlay's reach for one guide scene, put back afterwards: its analytics, its requests
+// and the lobby its skip buttons load.
+class OverlayScope {
+public:
+    OverlayScope(const GuideOptions& options, std::string& next)
+        : hooks_(ui::GuideNotification::Hooks()), skip_(ui::SkipBootNotification::services) {
+        ui::GuideHooks& hooks = ui::GuideNotification::Hooks();
+        hooks = ui::GuideHooks{};
+        hooks.send = options.send;
+        hooks.localUserId = options.localUserId;
+        hooks.logEvent = [](int event, const std::vector<std::string>& values) {
+            session::LogManager::Instance().LogEventToServer(event, nullptr, values);
+        };
+        const auto lobby = [&next] {
+            if (next.empty()) next = "Lobby";
+        };
+        hooks.loadLobby = lobby;
+        ui::SkipBootNotification::services.loadLobby = lobby;
+    }
+    ~OverlayScope() {
+        ui::GuideNotification::Hooks() = hooks_;
+        ui::SkipBootNotification::services = skip_;
+    }
+    OverlayScope(const OverlayScope&) = delete;
+    OverlayScope& operator=(const OverlayScope&) = delete;
+
+private:
+    ui::GuideHooks hooks_;
+    ui::SkipBootNotification::Services skip_;
+};
+
+// The headless player's thumb on the guide overlay: the film skipped, the prologue entered, and
+// one tap on the frame after the overlay asks for it.
+void PressForTheGuide() {
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (overlay == nullptr) return;
+    if (overlay->pvPassBtn().GetGameObject().ActiveInHierarchy()) overlay->pvPassBtn().onClick.Emit();
+    if (engine::Popup* skip = ui::UINotificationUtil::Cached(ui::UINotificationUtil::SkipBootNotification); skip && skip->IsVisible()) {
+        auto& popup = ui::UINotificationUtil::PanelOf<ui::SkipBootNotification>(ui::UINotificationUtil::SkipBootNotification);
+        if (popup.IsSkip) popup.OnEnter();
+    }
+    if (overlay->canClick() && engine::Input::Touches().empty()) {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+    } else {
+        engine::Input::SetTouches({});
+    }
+}
+
 }  // namespace
+
+void ClientGuideServices::OpenPendingGuides() {
+    std::vector<std::vector<int>> pending;
+    pending.swap(pending_);
+    for (const std::vector<int>& steps : pending) {
+        try {
+            ui::RegisterGuidePanels();
+            ui::Popups::ShowGuideNotification(steps);
+        } catch (const std::exception& e) {
+            presentation_.errors.push_back(std::string("guide: ") + e.what());
+            engine::Logger::Error("guide: the overlay did not open: " + std::string(e.what()));
+        }
+    }
+}
 
 bool IsGuideScene(const std::string& scene) {
     return scene == GuideTriggerManager::kStage1 || scene == GuideTriggerManager::kStage2 || scene == GuideTriggerManager::kPrologue;
@@ -60,10 +130,14 @@ GuideResult PlayGuide(const GuideOptions& options) {
     while (result.error.empty() && IsGuideScene(scene)) {
         result.scenes.push_back(scene);
         engine::ManualClock clock;
-        engine::World world(clock);
+        // The world's scene carries the guide scene's name: the overlay's flow goes by it.
+        engine::World::Options named;
+        named.firstSceneName = scene;
+        engine::World world(clock, named);
         GuideScope scope(services);
         LocalPlayClock playClock(clock);
         std::string next;
+        OverlayScope overlay(options, next);
         // A scene whose hero could not be made (its engine frame logs why) has not been played.
         bool heroSeen = false;
         RunOptions run;
@@ -85,9 +159,12 @@ GuideResult PlayGuide(const GuideOptions& options) {
                 world.RunFrame();
                 // A frame finds the step's physics done: the guide's pace is the frames'.
                 if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
+                services.OpenPendingGuides();
+                PressForTheGuide();
                 heroSeen = heroSeen || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
             }
             battle.reset();
+            engine::Input::SetTouches({});
         } catch (const std::exception& e) {
             result.error = "the guide scene " + scene + " failed: " + e.what();
             break;

@@ -11,7 +11,9 @@
 //
 // What the guide reaches above the battle scene is filled here: the room client (its actor list
 // re-keyed, its local player's name), the game-server connection (the scene's requests) and the
-// guide's presentation, which has no screen here: GuidePresentation records what would be shown.
+// guide's presentation, which has no screen here: GuidePresentation records what would be shown,
+// and the guide overlay runs its flow with the headless player's thumb: the film's skip button
+// and the skip popup's enter pressed when shown, a tap whenever the overlay waits for one.
 
 #include <functional>
 #include <memory>
@@ -37,6 +39,8 @@ struct GuidePresentation {
     std::vector<std::vector<int>> openedGuides;
     std::vector<std::string> introductions;
     std::vector<std::string> disappearedGates;
+    // The guide overlay's failures to open.
+    std::vector<std::string> errors;
 };
 
 // The guide's view of the client: the room client (may be null: no actors to re-key, no name).
@@ -44,13 +48,19 @@ class ClientGuideServices final : public match::GuideServices {
 public:
     ClientGuideServices(room::NetworkingPeer* peer, GuidePresentation& presentation) : peer_(peer), presentation_(presentation) {}
     void RefreshActors() override;
-    void OpenGuide(const std::vector<int>& steps) override { presentation_.openedGuides.push_back(steps); }
+    // Recorded, and opened as the guide overlay after the frame that asked.
+    void OpenGuide(const std::vector<int>& steps) override {
+        presentation_.openedGuides.push_back(steps);
+        pending_.push_back(steps);
+    }
+    void OpenPendingGuides();
     void WarpGateDisappear(engine::GameObject& gate) override;
     [[nodiscard]] std::string LocalPlayerName() override;
 
 private:
     room::NetworkingPeer* peer_;
     GuidePresentation& presentation_;
+    std::vector<std::vector<int>> pending_;
 };
 
 struct GuideOptions {

@@ -4,6 +4,8 @@
 
 #include "battle/ai/tree/Behavior.h"
 #include "battle/characters/InputServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/DropUtils.h"
@@ -60,9 +62,15 @@ void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::tal
     if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, true);
 }
 
-void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, const battle::talk::SelectItemData& data) {
+void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker* npc,
+                                  const battle::talk::SelectItemData& data) {
     Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
-    if (ui::UINewTalk* box = TalkBox()) box->ShowChoices(data, -1, nullptr);
+    if (ui::UINewTalk* box = TalkBox()) {
+        // The strip floats over the NPC answered, whose own head-up line hides meanwhile.
+        const battle::talk::ITalkCharacter* talker = npc != nullptr ? npc->Character() : nullptr;
+        battle::PropertyHolder* holder = talker != nullptr ? battle::PropertyManager::Instance().GetHolder(talker->Index()) : nullptr;
+        box->ShowChoices(data, holder != nullptr ? holder->index : -1, holder != nullptr ? &holder->GetGameObject() : nullptr);
+    }
     if (onQuestion && !data.strList.empty()) onQuestion(static_cast<int>(data.strList.size()));
 }
 

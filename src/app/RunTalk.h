@@ -23,7 +23,7 @@ namespace app {
 class RunTalkPanels final : public battle::talk::ITalkPanels {
 public:
     void NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) override;
-    void NewPlayerTalk(battle::talk::ITalkCharacter& player, const battle::talk::SelectItemData& data) override;
+    void NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker* npc, const battle::talk::SelectItemData& data) override;
     void PlayerTalk(battle::talk::ITalkCharacter& player, const std::vector<std::string>& texts,
                     const std::vector<bool>& greyed) override;
     void NewSelect(int index) override;

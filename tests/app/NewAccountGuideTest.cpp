@@ -108,6 +108,8 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
     const GuideResult stage = PlayGuide(guide);
     ASSERT_TRUE(stage.ReachedLobby()) << stage.error;
+    // The stage's overlay opened on its prologue flow.
+    EXPECT_EQ(stage.presentation.errors, std::vector<std::string>{});
 
     // Frame by frame: the story screen shown, the run paused, the account finished.
     int firstStory = -1;

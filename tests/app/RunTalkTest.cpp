@@ -10,8 +10,11 @@
 #include "app/RunTalk.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
+#include "core/events/EventDispatcher.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
 #include "ui/common/Notifications.h"
@@ -53,6 +56,41 @@ public:
     void SetBaseOperationInput(bool) override {}
     void SetInvincible(bool) override {}
     std::vector<std::string> cards{"Card_1", "Fire_Card1", "Fire_Card2"};
+};
+
+// An NPC of the talk: its character by holder index, a talk scene that is never asked.
+class TalkingNpc final : public battle::talk::ITalkCharacter {
+public:
+    explicit TalkingNpc(int index) : index_(index) {}
+    int Index() const override { return index_; }
+    int PlayerId() const override { return 0; }
+    bool IsLocal() const override { return false; }
+    int Gold() const override { return 0; }
+    void AddGold(int) override {}
+    int Hp() const override { return 1; }
+    void AddHp(int) override {}
+    std::string WeaponName() const override { return ""; }
+    int PickUpCardNum() const override { return 0; }
+    void ThrowCard(int) override {}
+    void SetBaseOperationInput(bool) override {}
+    void SetInvincible(bool) override {}
+
+private:
+    int index_;
+};
+
+class UnaskedTalkScene final : public battle::talk::ITalkScene {
+public:
+    explicit UnaskedTalkScene(battle::talk::ITalkPanels& panels) : panels_(panels) {}
+    sim::FP Now() const override { return sim::FP(0); }
+    int After(sim::FP, std::function<void()>) override { return -1; }
+    void Cancel(int) override {}
+    battle::talk::ITalkPanels& Panels() override { return panels_; }
+    battle::ai::ITreeContext& TreeContext() override { throw std::logic_error("the talk scene has no trees here"); }
+    const battle::ai::TreeAsset* LoadTalkTree(const std::string&) override { return nullptr; }
+
+private:
+    battle::talk::ITalkPanels& panels_;
 };
 
 class RunTalkPopups : public ui::test::BundlePopupWorld {
@@ -128,7 +166,7 @@ TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
     ui::UINewTalk& box = ui::UINewTalk::Create(world.World(), &canvas);
     battle::talk::SelectItemData data;
     data.strList = {"Talk/Buy", "Talk/Refuse"};
-    panels.NewPlayerTalk(player, data);
+    panels.NewPlayerTalk(player, nullptr, data);
     EXPECT_TRUE(box.StripShown());
     panels.NewSelect(1);
     panels.TalkEnd(player.Index());
@@ -136,6 +174,33 @@ TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
     for (int i = 0; i < 7; ++i) world.Frame(0.1);
     EXPECT_FALSE(box.StripShown());
     EXPECT_FALSE(box.BubbleShown());
+}
+
+// The choices float over the NPC answered, whose own head-up line is hidden until the talk ends.
+TEST_F(RunTalkPopups, TheChoicesFollowTheNpcAnsweredAndHideItsSpeech) {
+    ui::RegisterGuidePanels();
+    engine::GameObject& canvas = world.World().CreateObject("HudCanvas");
+    ui::UINewTalk& box = ui::UINewTalk::Create(world.World(), &canvas);
+    engine::GameObject& npcObject = world.World().CreateObject("Merchant");
+    auto& npcHolder = npcObject.AddComponent<battle::PropertyHolder>();
+    npcHolder.index = 407;
+    npcHolder.miniMapShowType = battle::MiniMapShowType::Hide;
+    battle::PropertyManager::Instance().Register(407, npcHolder);
+    TalkingNpc merchant(407);
+    UnaskedTalkScene scene(panels);
+    battle::talk::NPCTalker talker(scene, &merchant);
+    std::vector<bool> hidden;
+    auto handle = core::EventDispatcher::Instance().AddListener<bool>("GameEventOnForceHideSpeak407",
+                                                                     [&hidden](const bool& on) { hidden.push_back(on); });
+    battle::talk::SelectItemData data;
+    data.strList = {"Talk/Buy", "Talk/Refuse"};
+    panels.NewPlayerTalk(player, &talker, data);
+    EXPECT_EQ(box.FollowTarget(), &npcObject);
+    EXPECT_EQ(hidden, std::vector<bool>{true});
+    panels.TalkEnd(player.Index());
+    EXPECT_EQ(hidden, (std::vector<bool>{true, false}));
+    core::EventDispatcher::Instance().RemoveListener("GameEventOnForceHideSpeak407", handle);
+    battle::PropertyManager::Instance().Unregister(407, npcHolder);
 }
 
 TEST_F(RunTalkPopups, TheCardShopsOfferReachesTheAnswerBoxAndItsPickLeavesThroughTheDevice) {

@@ -79,7 +79,8 @@ class ITalkPanels {
 public:
     virtual ~ITalkPanels() = default;
     virtual void NewNpcTalk(ITalkCharacter& player, NPCTalker& npc, const std::string& line) = 0;
-    virtual void NewPlayerTalk(ITalkCharacter& player, const SelectItemData& data) = 0;
+    // npc: the talker the player answers (null: none known); its head-up line stays hidden meanwhile.
+    virtual void NewPlayerTalk(ITalkCharacter& player, NPCTalker* npc, const SelectItemData& data) = 0;
     // Card-removal offers: option texts and greyed flags.
     virtual void PlayerTalk(ITalkCharacter& player, const std::vector<std::string>& texts,
                             const std::vector<bool>& greyed) = 0;

@@ -150,7 +150,7 @@ void PayTalk::ShowOptions() {
         data.isSetHalfAlpha.push_back(!CanPay(i, cost));
     }
     data.strList.emplace_back(kNoText);
-    scene.Panels().NewPlayerTalk(*holder, data);
+    scene.Panels().NewPlayerTalk(*holder, Npc(), data);
 }
 
 int PayTalk::Charge(int option) {

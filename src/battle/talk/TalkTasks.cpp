@@ -154,7 +154,7 @@ void PlayerTalk::Show() {
     if (!panels || !IsLocal()) return;
     SelectItemData data;
     data.strList = talkArray;
-    panels->NewPlayerTalk(*holder, data);
+    panels->NewPlayerTalk(*holder, Npc(), data);
 }
 
 int PlayerTalk::OnTalk() {

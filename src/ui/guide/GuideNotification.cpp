@@ -8,6 +8,8 @@
 #include "config/tables/NewHunterConfig.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/audio/AudioClipManager.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "core/text/UtilsText.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
@@ -183,6 +185,9 @@ void GuideNotification::Bind() {
 
 void GuideNotification::OnDestroy() {
     if (holdsPause_) PauseGame(false);
+    if (bottleListener_ != 0) {
+        core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, core::EventHandle{bottleListener_});
+    }
     if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
     KillCameraTween();
     if (g_instance == this) g_instance = nullptr;
@@ -213,9 +218,9 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
             SetSettingButton(false);
             const std::string scene = SceneName();
             if (scene == "BeginnerGuideStage1" || scene == "prologueMap_001") {
-                // The prologue stage's own flow belongs to the prologue; the overlay only reports.
                 pvObj_->SetActive(false);
                 Log(kNewPlayerStrandedSceneEvent, {"0", scene, scene == "prologueMap_001" ? "序章" : "新手引导"});
+                if (scene == "BeginnerGuideStage1") flow_ = StartRoutine(FirstCoroutine());
                 break;
             }
             engine::GameObject* fingers = world.Find("FingerPos");
@@ -333,7 +338,13 @@ void GuideNotification::FinishLobbyGuide() {
 void GuideNotification::OnPassBtnClick() {
     const std::string scene = SceneName();
     if (scene == "BeginnerGuideStage1" || scene == "BeginnerGuideStage2") {
-        if (Hooks().loadLobby) Hooks().loadLobby();
+        // Before the intro has begun the prologue starts over; after it, the lobby loads.
+        if (flow_.IsValid()) {
+            StopRoutine(flow_);
+            flow_ = StartRoutine(FirstCoroutine());
+        } else if (Hooks().loadLobby) {
+            Hooks().loadLobby();
+        }
     } else {
         if (flow_.IsValid()) StopRoutine(flow_);
         flow_ = {};

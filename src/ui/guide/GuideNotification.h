@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class Tween;
 }  // namespace engine
 namespace battle {
 class PropertyHolder;
+}
+namespace battle::ai {
+enum class CampName : int;
 }
 namespace net {
 class BaseProtocol;
@@ -179,6 +183,32 @@ public:
     engine::Routine NPCSpeak(std::string npcName, std::string speakText, bool isPauseGame, float time, float delayTime);
     // The guide hero's line on finding the card box.
     engine::Routine InitCardBox();
+    // Turns a stage character into a guide companion at the next simulated tick, so every peer
+    // applies it at the same step: it talks no more, joins causeChangeHolder's side (camp 1 and a
+    // player), loses its invincibility, takes the self-talk row (none: no bubbles), walk-around,
+    // camp and tree (empty: its own scene tree) and its shadow is redrawn.
+    void SetAITree(battle::PropertyHolder& character, battle::PropertyHolder* causeChangeHolder, battle::ai::CampName campName,
+                   std::string aiTreePath, std::optional<std::string> talkSelfConfig, bool setWalkAround);
+    // Alice joins the player's side 3 s after it starts.
+    engine::Routine InitAlice();
+
+    // ---- the prologue stage ----
+    // The intro (the film's stand-in, the skip popup, the hero's first line, the movement lesson),
+    // then the stage's triggers and bottles carry the rest.
+    engine::Routine FirstCoroutine();
+    // A character used a bottle: the local player's guide bottles start their lessons.
+    void OnPickUpBottleStage1(battle::PropertyHolder* character, const std::string& bottleId);
+    engine::Routine PickUpBackPackCoroutine();
+    engine::Routine PickUpCardBoxCoroutine();
+    engine::Routine PickUpHpBottleCoroutine();
+    // The prologue's last lines, the hero's sealing skill and the fade back to the lobby.
+    engine::Routine LastMove();
+    static constexpr const char* kIntroVideo = "/PV/PV.mp4";
+    // The film has no player here: it stands for its length, shown until the skip button or
+    // its end. The file it would play (empty: none yet).
+    [[nodiscard]] const std::string& introVideoPlayed() const { return introVideoPlayed_; }
+    [[nodiscard]] engine::GameObject& pvObj() const { return *pvObj_; }
+    [[nodiscard]] engine::Button& pvPassBtn() const { return *pvPassBtn_; }
 
     // ---- for the walkthroughs of feature panels ----
     // Talk lines in a box (texts translated already; several: the list form), a finger line, an
@@ -278,6 +308,8 @@ private:
     bool holdsPause_ = false;
     std::map<std::string, int> propertyNameIndexDic_;
     bool unlockTourStopped_ = false;
+    std::string introVideoPlayed_;
+    std::uint64_t bottleListener_ = 0;
 };
 
 namespace Popups {

@@ -1,5 +1,6 @@
 #include "ui/guide/NewTalk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,8 +16,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "player/store/UserDataManager.h"
 #include "platform/ui/Text.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/ListComponents.h"
@@ -36,6 +40,29 @@ T& PartOf(engine::GameObject& slot, const char* path) {
     T* c = Part(slot, path).GetComponent<T>();
     if (c == nullptr) throw std::runtime_error("choice slot " + slot.Name() + ": \"" + path + "\" lacks its widget");
     return *c;
+}
+
+void KillTween(std::shared_ptr<engine::Tween>& tween, bool complete) {
+    if (!tween) return;
+    auto running = std::move(tween);
+    tween.reset();
+    if (running->IsActive()) running->Kill(complete);
+}
+
+// Byte lengths of the first n characters of a UTF-8 text, so typing never cuts one in two.
+std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t n = 0;
+    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
 }
 
 void SetSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }
@@ -185,6 +212,13 @@ void UINewTalk::Awake() {
     npcScaleTra_ = &builder->Widget(7);
     talkScrollRect_ = &builder->Widget(8);
     GetGameObject().GetWorld().Destroy(*builder);
+    scroll_ = talkScrollRect_->GetComponent<engine::ScrollRect>();
+    // Sizes as the template gives them: the canvas lays rects out only when it draws.
+    if (auto* view = talkScrollRect_->GetComponent<engine::RectTransform>()) scrollHight_ = view->sizeDelta.y;
+    if (scroll_ && scroll_->content) {
+        content_ = scroll_->content;
+        contentHeight_ = content_->sizeDelta.y;
+    }
     followObj_->SetActive(false);
     playerSelectObj_->SetActive(false);
     npcSpeakObj_->SetActive(false);
@@ -196,6 +230,8 @@ void UINewTalk::Awake() {
 }
 
 void UINewTalk::OnDestroy() {
+    KillTween(npcTextTween_, false);
+    KillTween(npcScaleTween_, false);
     CancelTimer(setNpcDisactiveTimerIndex_);
     CancelTimer(selectSetDisactiveTimerIndex_);
     selectSetDisactiveAction_ = nullptr;
@@ -213,17 +249,102 @@ void UINewTalk::SetSpeaker(const std::optional<NpcTalkRow>& row) {
         npcNameText_->text = core::Utils::GetTranslationSafely(row->Name_I2Localize);
         npcHeadImage_->sprite = SpriteManager::LoadSpriteForce(row->HeadSprite);
     } else {
+        // No talker row: the local player's own hero speaks.
         npcNameText_->GetGameObject().SetActive(false);
+        try {
+            player::UserDataManager& account = player::UserDataManager::Instance();
+            const std::string hero = account.GetCharacterCurSkin();
+            const player::MyRoleData* role = hero.empty() ? nullptr : account.GetRole(hero);
+            HeadIconUtil::SetHeadIcon(*npcHeadImage_, hero, role != nullptr ? role->curSkin : 0, "CommonUI", std::string("{1}/headBig_{0}"),
+                                      false);
+        } catch (const std::exception& e) {
+            // The line still shows; only its head picture is missing.
+            engine::Logger::Error(std::string("UINewTalk: no head picture for the player's hero: ") + e.what());
+        }
     }
 }
 
-void UINewTalk::TypeLine(const std::string& text, bool /*delayWhenOpening*/) {
+void UINewTalk::TypeLine(const std::string& text, bool delayWhenOpening) {
+    KillTween(npcTextTween_, false);
     CancelTimer(setNpcDisactiveTimerIndex_);
-    // The line is set whole: the stand-in text has no typing effect.
-    npcTalkText_->text = text;
+    npcTalkText_->text.clear();
+    engine::Ref<engine::Text> target = npcTalkText_;
+    const auto length = static_cast<float>(CharacterCount(text));
+    auto typing = engine::Tweens::To<float>(
+        [] { return 0.0f; },
+        [target, text](float n) {
+            if (target) target->text = text.substr(0, PrefixBytes(text, static_cast<std::size_t>(n + 0.5f)));
+        },
+        length, kTypeSeconds, [target] { return static_cast<bool>(target); });
+    typing->OnComplete([target, text] {
+        if (target) target->text = text;
+    });
+    npcTextTween_ = typing;
     if (npcSpeakObj_->ActiveSelf()) return;
     npcSpeakObj_->SetActive(true);
-    npcScaleTra_->GetTransform().SetLocalScale(engine::Vector3::One());
+    KillTween(npcScaleTween_, false);
+    if (delayWhenOpening) typing->SetDelay(kOpenSeconds);
+    engine::Transform& scaled = npcScaleTra_->GetTransform();
+    scaled.SetLocalScale(engine::Vector3::Zero());
+    npcScaleTween_ = engine::Tweens::Scale(scaled, engine::Vector3::One(), kOpenSeconds);
+}
+
+bool UINewTalk::Typing() const { return npcTextTween_ && npcTextTween_->IsActive() && npcTalkText_->text != message_; }
+
+float UINewTalk::BubbleScale() const { return npcScaleTra_->GetTransform().LocalScale().x; }
+
+void UINewTalk::Update() {
+    if (!scroll_) return;
+    // A hidden bubble starts its next line from the top, ready to scroll.
+    if (talkScrollRect_->Parent() != nullptr && !talkScrollRect_->Parent()->ActiveInHierarchy()) {
+        isPlay_ = true;
+        scrollEndQueued_ = false;
+        if (content_) content_->sizeDelta = {content_->sizeDelta.x, contentHeight_};
+        scroll_->SetNormalizedPosition({scroll_->NormalizedPosition().x, 1.0f});
+        return;
+    }
+    if (content_) {
+        // The content grows with the typed text (never below its own height), as a size fitter would.
+        float height = contentHeight_;
+        if (auto* rect = npcTalkText_->GetComponent<engine::RectTransform>()) {
+            try {
+                const int width = static_cast<int>(rect->sizeDelta.x);
+                height = std::max(height, static_cast<float>(engine::FontLibrary::Default()
+                                                                 .Layout(npcTalkText_->font, npcTalkText_->fontSize, npcTalkText_->text, width)
+                                                                 .height));
+            } catch (const std::exception&) {
+                // No font to measure with: the content keeps its height.
+            }
+            rect->sizeDelta = {rect->sizeDelta.x, height};
+        }
+        content_->sizeDelta = {content_->sizeDelta.x, height};
+    }
+    const engine::Vector2 at = scroll_->NormalizedPosition();
+    if (at.y > 0.0f && isPlay_) {
+        scroll_->SetNormalizedPosition({at.x, at.y + (0.0f - at.y) * 0.2f});
+        if (npcTextTween_ && npcTalkText_->text == message_ && !scrollEndQueued_) {
+            // The line is typed: the scroll stops half a second later.
+            scrollEndQueued_ = true;
+            engine::Ref<UINewTalk> self(this);
+            const auto stop = [self] {
+                if (!self) return;
+                core::VessaTimerManager::Instance().SetTimer(
+                    [self] {
+                        if (self) self->isPlay_ = false;
+                    },
+                    0.5f);
+            };
+            if (npcTextTween_->IsActive()) {
+                npcTextTween_->OnComplete([self, stop] {
+                    if (self) self->npcTalkText_->text = self->message_;
+                    stop();
+                });
+            } else {
+                stop();
+            }
+        }
+    }
+    if (content_ && content_->sizeDelta.y > scrollHight_ && npcTalkText_->text != message_) isPlay_ = true;
 }
 
 void UINewTalk::ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk) {

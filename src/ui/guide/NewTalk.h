@@ -12,6 +12,7 @@
 // 2 full-screen cover, 3 head, 4 name, 5 line, 6 bubble, 7 bubble's scaling part, 8 scroll view.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ class GameObject;
 class Image;
 class World;
 class RectTransform;
+class ScrollRect;
 class Text;
+class Tween;
 }  // namespace engine
 
 namespace ui {
@@ -43,6 +46,10 @@ public:
     static constexpr const char* kPlayerTalkDelayEvent = "GameEventOnNewPlayerTalkDelay";  // SelectItemData
     static constexpr float kSelectHoldSeconds = 0.5f;
     static constexpr float kLineHoldSeconds = 3.0f;
+    // A line types itself in over kTypeSeconds; a bubble that opens scales in over kOpenSeconds
+    // and its line starts typing once it is open.
+    static constexpr float kTypeSeconds = 0.5f;
+    static constexpr float kOpenSeconds = 0.5f;
 
     // The box from its template under parent (a HUD canvas): from the open bundles when the
     // asset-bundle manager runs, else from the world's asset store.
@@ -74,6 +81,12 @@ public:
     [[nodiscard]] engine::GameObject* FollowTarget() const { return followTarget_.Get(); }
     [[nodiscard]] int timelineTalkIndex() const { return timelineTalkIndex_; }
     [[nodiscard]] bool HighlightTimerRunning() const { return selectSetDisactiveTimerIndex_ != -1; }
+    [[nodiscard]] bool Typing() const;
+    // The bubble's scaling part (0 closed, 1 open).
+    [[nodiscard]] float BubbleScale() const;
+    [[nodiscard]] const engine::Image& HeadImage() const { return *npcHeadImage_; }
+    // A long line scrolls down while it types.
+    [[nodiscard]] bool AutoScrolling() const { return isPlay_; }
 
     // One choice slot, bound by child path under the slot's object; a missing part throws
     // std::runtime_error naming it.
@@ -125,6 +138,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -145,6 +159,14 @@ private:
     std::function<void()> selectSetDisactiveAction_;
     int timelineTalkIndex_ = 0;
     std::string message_;
+    std::shared_ptr<engine::Tween> npcTextTween_;
+    std::shared_ptr<engine::Tween> npcScaleTween_;
+    engine::Ref<engine::ScrollRect> scroll_;
+    engine::Ref<engine::RectTransform> content_;
+    float scrollHight_ = 0.0f;
+    float contentHeight_ = 0.0f;
+    bool isPlay_ = false;
+    bool scrollEndQueued_ = false;
 };
 
 }  // namespace ui

@@ -7,11 +7,17 @@
 #include "ui/guide/InputDialogs.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
+#include "ui/settings/Settings.h"
+#include "ui/widgets/RegisterWidgets.h"
 
 namespace ui {
 
 void RegisterGuidePanels() {
     RegisterUIComponents();
+    // The talk box's scroll view.
+    RegisterWidgetComponents();
+    // The prologue's skip popup.
+    RegisterSettingsPanels();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<GuideNotification>();
     r.TypeOf<GuideIntroduceNotification>();

@@ -32,7 +32,7 @@ inline std::string Finish(const std::string& extra = "") { return T("TalkFinish"
 class PanelRecorder final : public ITalkPanels {
 public:
     void NewNpcTalk(ITalkCharacter& p, NPCTalker&, const std::string& line) override { Add(p, "npc:" + line); }
-    void NewPlayerTalk(ITalkCharacter& p, const SelectItemData& d) override {
+    void NewPlayerTalk(ITalkCharacter& p, NPCTalker* /*npc*/, const SelectItemData& d) override {
         std::string s = "answers:";
         for (std::size_t i = 0; i < d.strList.size(); ++i) {
             s += d.strList[i];

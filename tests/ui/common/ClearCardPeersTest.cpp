@@ -53,7 +53,7 @@ public:
 class PopupClearCardPanels final : public battle::talk::ITalkPanels {
 public:
     void NewNpcTalk(battle::talk::ITalkCharacter&, battle::talk::NPCTalker&, const std::string&) override {}
-    void NewPlayerTalk(battle::talk::ITalkCharacter&, const battle::talk::SelectItemData&) override {}
+    void NewPlayerTalk(battle::talk::ITalkCharacter&, battle::talk::NPCTalker*, const battle::talk::SelectItemData&) override {}
     void PlayerTalk(battle::talk::ITalkCharacter&, const std::vector<std::string>&, const std::vector<bool>&) override {
         ++offers;
     }

@@ -12,6 +12,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
+#include <filesystem>
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
 
@@ -80,11 +84,13 @@ TEST_F(NewTalkBox, AnNpcLineShowsTheSpeakerAndTheCoverOnlyInsideATalk) {
     EXPECT_FALSE(box().CoverShown());
     EXPECT_TRUE(box().NameShown());
     EXPECT_EQ(box().ShownName(), "NPC/Smith_Name") << "an untranslated term stands as it is";
+    Wait(1.1);
     EXPECT_EQ(box().ShownLine(), "Talk/Hello");
     EXPECT_EQ(box().Message(), "Talk/Hello");
     box().ShowNpcLine(std::nullopt, "Talk/Second", true);
     EXPECT_TRUE(box().CoverShown());
     EXPECT_FALSE(box().NameShown()) << "no talker row: no name";
+    Wait(0.6);
     EXPECT_EQ(box().ShownLine(), "Talk/Second");
 }
 
@@ -161,6 +167,7 @@ TEST_F(NewTalkBox, ATimelineLineEndsOnlyByItsOwnIndex) {
     box().ShowNpcLine(kSmith, "Talk/Kept", false);
     box().ShowTimelineLine(row, "Story/1", 1);
     box().ShowTimelineLine(row, "Story/2", 2);
+    Wait(1.1);
     EXPECT_EQ(box().ShownLine(), "Story/2");
     EXPECT_EQ(box().Message(), "Talk/Kept") << "a timeline line leaves the talk's message";
     box().EndTimelineLine(1);
@@ -171,8 +178,93 @@ TEST_F(NewTalkBox, ATimelineLineEndsOnlyByItsOwnIndex) {
     box().ShowTimelineLine(row, "Story/3", 3);
     EXPECT_THROW(box().ShowTimelineLine(missing, "Story/4", 4), std::out_of_range);
     EXPECT_EQ(box().timelineTalkIndex(), 4);
+    Wait(0.6);
     EXPECT_EQ(box().ShownLine(), "Story/3");
     EXPECT_TRUE(box().BubbleShown());
+}
+
+// A line types itself in over half a second, one character at a time (never half a character);
+// a bubble that opens scales in first, and a talk's line waits for it while a timeline line does
+// not; a line on an open bubble only retypes.
+TEST_F(NewTalkBox, ALineTypesInAndAnOpeningBubbleScalesInFirst) {
+    const std::string line = "据说击败恶魔的关键就在前方";
+    const auto row = [] { return kSmith; };
+    struct Case {
+        const char* what;
+        bool timeline;
+        bool open;              // the bubble is already shown
+        double typedBy;         // seconds until the line is whole
+        double typingFrom;      // seconds before which nothing is typed
+    };
+    for (const Case c : {Case{"a talk's line", false, false, 1.0, 0.5}, Case{"a timeline line", true, false, 0.5, 0.0},
+                         Case{"a line on an open bubble", false, true, 0.5, 0.0}}) {
+        box().TalkEnd();
+        box().EndTimelineLine(box().timelineTalkIndex());
+        Wait(3.2);
+        ASSERT_FALSE(box().BubbleShown()) << c.what;
+        if (c.open) {
+            box().ShowNpcLine(kSmith, "Talk/Before", false);
+            Wait(1.1);
+        }
+        if (c.timeline) {
+            box().ShowTimelineLine(row, line, 9);
+        } else {
+            box().ShowNpcLine(kSmith, line, false);
+        }
+        EXPECT_EQ(box().ShownLine(), "") << c.what;
+        EXPECT_EQ(box().BubbleScale(), c.open ? 1.0f : 0.0f) << c.what;
+        bool partial = false;
+        for (double t = 0.1; t < 1.5; t += 0.1) {
+            // The world's own tween runner alone: the frames are the box's clock.
+            world.Frame(0.1);
+            const std::string shown = box().ShownLine();
+            ASSERT_EQ(line.compare(0, shown.size(), shown), 0) << c.what << " at " << t << ": " << shown;
+            if (shown.size() < line.size()) {
+                ASSERT_NE(static_cast<unsigned char>(line[shown.size()]) & 0xC0, 0x80) << c.what << ": a character cut at " << t;
+            }
+            if (t < c.typingFrom - 1e-6) {
+                EXPECT_EQ(shown, "") << c.what << " at " << t;
+            }
+            if (t > c.typedBy + 0.05) {
+                EXPECT_EQ(shown, line) << c.what << " at " << t;
+            }
+            partial = partial || (!shown.empty() && shown != line);
+            if (!c.open && t > 0.55) {
+                EXPECT_EQ(box().BubbleScale(), 1.0f) << c.what << " at " << t;
+            }
+        }
+        EXPECT_TRUE(partial) << c.what << " typed at once";
+    }
+}
+
+// A line longer than the bubble scrolls down while it types and stops half a second after it is
+// whole; a hidden bubble starts the next line from the top.
+TEST_F(NewTalkBox, ALongLineScrollsWhileItTypes) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += "Line " + std::to_string(i) + " of a long story\n";
+    auto* scroll = UIDriver(box().GetGameObject()).Get("NpcTalk/NpcSpeak/Scale/Scroll View").GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    // The HUD canvas that lays the box out when it draws.
+    engine::GameObject& hud = *box().GetGameObject().Parent();
+    if (hud.GetComponent<engine::RectTransform>() == nullptr) hud.AddComponent<engine::RectTransform>().sizeDelta = {1280, 720};
+    if (hud.GetComponent<engine::Canvas>() == nullptr) hud.AddComponent<engine::Canvas>();
+    box().ShowNpcLine(kSmith, line, false);
+    bool scrolled = false;
+    for (int i = 0; i < 12; ++i) {
+        world.Frame(0.1);
+        engine::Canvas::ForceUpdateCanvases();  // the frame's drawing lays the rects out
+        scrolled = scrolled || (box().AutoScrolling() && scroll->NormalizedPosition().y < 1.0f);
+    }
+    EXPECT_EQ(box().ShownLine(), line);
+    EXPECT_TRUE(scrolled);
+    for (int i = 0; i < 8; ++i) world.Frame(0.1);
+    EXPECT_FALSE(box().AutoScrolling()) << "the scroll stops once the line is whole";
+    box().ShowChoices(Set({"Talk/Yes"}), -1, nullptr);
+    box().TalkEnd();
+    world.Frame(0.1);
+    EXPECT_FALSE(box().BubbleShown());
+    EXPECT_EQ(scroll->NormalizedPosition().y, 1.0f);
 }
 
 }  // namespace
