@@ -96,6 +96,7 @@
 #include "ui/store/StorePanel.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
 #ifdef GAME_DEV_BUILD
@@ -640,10 +641,18 @@ int MatchClient::Run() {
     ui::EmailLoginNotification::services = {&login, [&menu](const std::string& email, const std::string& password) {
                                                 menu.BindingWithEmail(email, password);
                                             }};
+    // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
+    if (view_ && !options_.bot && !options_.guestLogin) {
+        hooks.showRealNameForm = [](std::function<void()> confirm, std::function<void()> cancel) {
+            ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
+        };
+    }
+    ui::AuthenticationNotification::disconnect = [&menu] { menu.Disconnect(); };
     struct LoginScreenReset {
         ~LoginScreenReset() {
             ui::UILogin::services = {};
             ui::EmailLoginNotification::services = {};
+            ui::AuthenticationNotification::disconnect = nullptr;
         }
     } loginScreenReset;
     engine::Ref<ui::UILogin> loginScreen(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
