@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/dev/TestPendulum.h"
 #include "ui/dev/UIEditorLogin.h"
+#include "ui/dev/UIEditorRoom.h"
 #include "ui/dev/UIMain.h"
 #include "ui/dev/UIRoom.h"
 
@@ -13,6 +14,7 @@ void RegisterDevPanels() {
     r.TypeOf<UIEditorLogin>();
     r.TypeOf<UIMain>();
     r.TypeOf<UIRoom>();
+    r.TypeOf<UIEditorRoom>();
     r.TypeOf<TestPendulum>();
 }
 
