@@ -1,6 +1,7 @@
 #include "ui/dev/DevPanels.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/dev/EditorRoomNotification.h"
 #include "ui/dev/TestPendulum.h"
 #include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIEditorRoom.h"
@@ -15,6 +16,7 @@ void RegisterDevPanels() {
     r.TypeOf<UIMain>();
     r.TypeOf<UIRoom>();
     r.TypeOf<UIEditorRoom>();
+    r.TypeOf<EditorRoomNotification>();
     r.TypeOf<TestPendulum>();
 }
 
