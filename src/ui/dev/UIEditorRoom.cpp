@@ -10,10 +10,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/replay/ReplayRecord.h"
+#include "ui/dev/EditorRoomNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -75,6 +77,16 @@ std::vector<std::string> Numbers(int last) {
     std::vector<std::string> out;
     for (int i = 0; i <= last; ++i) out.push_back(std::to_string(i));
     return out;
+}
+
+// The settings popup's factor picks, when the popup was made in this scene.
+bool PopupFactors(std::vector<int32_t>& light, std::vector<int32_t>& dark) {
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::EditorRoomNotification);
+    auto* panel = popup ? popup->GetComponent<EditorRoomNotification>() : nullptr;
+    if (panel == nullptr) return false;
+    light = panel->GetLightFactor();
+    dark = panel->GetDarkFactor();
+    return true;
 }
 
 }  // namespace
@@ -329,7 +341,9 @@ void UIEditorRoom::OnEnterGameBtnClick() {
         ReplayRecord::ReplayLevel = 1;
     }
     std::vector<int32_t> light, dark;
-    if (services.editorFactors && services.editorFactors(light, dark) && services.writeFactors) services.writeFactors(light, dark);
+    if (services.editorFactors ? services.editorFactors(light, dark) : PopupFactors(light, dark)) {
+        if (services.writeFactors) services.writeFactors(light, dark);
+    }
     if (services.enterGame) services.enterGame();
 }
 

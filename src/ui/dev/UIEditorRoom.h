@@ -35,7 +35,8 @@ struct EditorRoomServices {
     std::function<void()> writePlayerName;
     std::function<void(match::EditorCustomSetting, const std::vector<uint8_t>&)> writeEditorSetting;
     std::function<void(const std::vector<int32_t>& light, const std::vector<int32_t>& dark)> writeFactors;
-    // The editor room popup's factor choice, when that popup exists in this scene.
+    // The factor choice to write at the start, when there is one (unset: the settings popup's,
+    // when it was made in this scene).
     std::function<bool(std::vector<int32_t>& light, std::vector<int32_t>& dark)> editorFactors;
     // The hero window in editor mode on its talent page; closed runs when it closes.
     std::function<void(match::RolePtr copy, std::function<void()> closed)> openHeroWindow;

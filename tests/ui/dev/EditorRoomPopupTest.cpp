@@ -13,9 +13,12 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
+#include "sim/replay/ReplayRecord.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/dev/DevPanels.h"
 #include "ui/dev/EditorRoomNotification.h"
+#include "ui/dev/UIEditorRoom.h"
+#include "ui/hud/BattleHud.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -179,6 +182,22 @@ TEST_F(EditorRoomPopup, CardsAndFactorsArePickedFromTheirListsAndTheFactorsWaitF
     EXPECT_FALSE(Shown(UINotificationUtil::BaseSelectListNotificationPath));
     popup.Click(c + "LightFactorBtn");
     EXPECT_EQ(factorWindows, 1);
+
+    // The developer room's start writes the popup's picks.
+    std::vector<int32_t> light, dark;
+    UIEditorRoom::services = {};
+    UIEditorRoom::services.writeFactors = [&](const std::vector<int32_t>& l, const std::vector<int32_t>& d) {
+        light = l;
+        dark = d;
+    };
+    UIDriver room(OpenScreenTemplate(world.World(), UIEditorRoom::kTemplate, 960, 540, 10));
+    Settle();
+    room.Get("EnterGameBtn").SetActive(true);
+    room.Click("EnterGameBtn");
+    UIEditorRoom::services = {};
+    sim::ReplayRecord::IsSaveRecord = false;
+    EXPECT_EQ(light, (std::vector<int32_t>{13, 11}));
+    EXPECT_EQ(dark, (std::vector<int32_t>{22}));
 }
 
 TEST_F(EditorRoomPopup, APlayerWhoIsNotTheMasterKeepsOnlyItsOwnCardsAndTheFactorWindow) {
