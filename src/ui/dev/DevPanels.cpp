@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/dev/EditorRoomNotification.h"
+#include "ui/dev/TestComponents.h"
 #include "ui/dev/TestPendulum.h"
 #include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIEditorRoom.h"
@@ -18,6 +19,7 @@ void RegisterDevPanels() {
     r.TypeOf<UIEditorRoom>();
     r.TypeOf<EditorRoomNotification>();
     r.TypeOf<TestPendulum>();
+    RegisterTestComponents();
 }
 
 }  // namespace ui::dev

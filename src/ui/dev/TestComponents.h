@@ -1,0 +1,61 @@
+#pragma once
+// Small components of the test scenes, each trying one mechanism alone: a particle effect
+// started and stopped by its controls, a list of test messages, a sound played by a flag, and a
+// simulated component that names its owners when it joins the simulation.
+
+#include <vector>
+
+#include "net/messages/SpareTestMessages.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Object.h"
+#include "sim/lockstep/TandemBehaviour.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace ui::dev {
+
+class TestEffect : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestEffect>&) {}
+    engine::Ref<engine::ParticleSystem> pSystem;
+    void Play();
+    void Stop();
+
+protected:
+    void Start() override;
+};
+
+class TestSendMessage : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestSendMessage>&) {}
+    std::vector<net::C2S_SimpleProtocol> protocolList;
+    // Sends nothing: the list is only looked at in the editor.
+    void Send() {}
+
+protected:
+    void Start() override;
+};
+
+class TestPlaySound : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestPlaySound>& f) { f.Add("testTrigger", &TestPlaySound::testTrigger); }
+    bool testTrigger = false;
+    audio::AudioClipPtr clip;
+
+protected:
+    void Update() override;
+};
+
+class TestTandemBehaviour : public sim::TandemBehaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestTandemBehaviour>&) {}
+    void OnSyncedStart() override;
+};
+
+void RegisterTestComponents();
+
+}  // namespace ui::dev

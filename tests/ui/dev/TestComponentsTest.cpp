@@ -1,0 +1,91 @@
+// The small test-scene components on objects of a world: the effect's controls start and stop its
+// own particle system, the message list gains one entry when the component first runs, the
+// sound flag plays its clip once at volume 1 and pitch 2, and the simulated component names its
+// owner and local owner as it joins the simulation.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/LogCapture.h"
+#include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "sim/lockstep/TDPlayerInfo.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/dev/DevPanels.h"
+#include "ui/dev/TestComponents.h"
+
+namespace ui::dev::test {
+namespace {
+
+class TestSceneComponents : public ui::test::CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        RegisterDevPanels();
+    }
+    engine::GameObject& Object(const std::string& name) { return world.World().CreateObject(name); }
+};
+
+TEST_F(TestSceneComponents, TheEffectControlsItsOwnParticleSystem) {
+    engine::GameObject& o = Object("Effect");
+    auto& particles = o.AddComponent<engine::ParticleSystem>();
+    auto& effect = o.AddComponent<TestEffect>();
+    world.Frame(0.02f);
+    ASSERT_EQ(effect.pSystem.Get(), &particles);
+    effect.Stop();
+    EXPECT_FALSE(particles.IsEmitting());
+    effect.Play();
+    EXPECT_TRUE(particles.IsEmitting());
+    effect.Stop();
+    EXPECT_FALSE(particles.IsEmitting());
+}
+
+TEST_F(TestSceneComponents, TheMessageListGainsOneDefaultMessageWhenItFirstRuns) {
+    auto& sender = Object("Sender").AddComponent<TestSendMessage>();
+    EXPECT_TRUE(sender.protocolList.empty());
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    ASSERT_EQ(sender.protocolList.size(), 1u);
+    EXPECT_EQ(sender.protocolList[0].test1, 0);
+    sender.Send();
+    EXPECT_EQ(sender.protocolList.size(), 1u);
+}
+
+TEST_F(TestSceneComponents, TheSoundFlagPlaysItsClipOnceAtTwiceThePitch) {
+    auto recorder = std::make_unique<audio::RecordingSoundPlayer>();
+    audio::RecordingSoundPlayer& player = *recorder;
+    audio::SoundPlayer::SetShared(std::move(recorder));
+    auto& sound = Object("Sound").AddComponent<TestPlaySound>();
+    sound.clip = audio::MakeClip("beep", 0.5f);
+    world.Frame(0.02f);
+    EXPECT_TRUE(player.Records().empty());
+    sound.testTrigger = true;
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    ASSERT_EQ(player.Records().size(), 1u);
+    EXPECT_EQ(player.Records()[0].clip->name, "beep");
+    EXPECT_EQ(player.Records()[0].volume, 1.0f);
+    EXPECT_EQ(player.Records()[0].speed, 2.0f);
+    EXPECT_FALSE(sound.testTrigger);
+    audio::SoundPlayer::SetShared(nullptr);
+}
+
+TEST_F(TestSceneComponents, TheSimulatedComponentNamesItsOwnersAsItJoins) {
+    testcommon::LogCapture logs;
+    auto& tandem = Object("Tandem").AddComponent<TestTandemBehaviour>();
+    tandem.owner = std::make_shared<sim::TDPlayerInfo>(3, "Ann", 1, 0, 0);
+    tandem.localOwner = std::make_shared<sim::TDPlayerInfo>(1, "Bo", 2, 1, 0);
+    tandem.OnSyncedStart();
+    std::vector<std::string> errors;
+    for (const auto& [type, message] : logs.Entries()) {
+        if (type == engine::LogType::Error) errors.push_back(message);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{"3", "1"}));
+}
+
+}  // namespace
+}  // namespace ui::dev::test
