@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "config/core/ConfigError.h"
+#include "config/tables/TalentConfig.h"
+#include "core/text/StringFormat.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/render/ParticleSystem.h"
+#include "player/rules/TalentUtil.h"
 
 namespace ui::dev {
 
@@ -28,6 +32,31 @@ void TestPlaySound::Update() {
     if (clip) audio::SoundPlayer::Shared().Play(clip, 1.0f, 2.0f, false);
 }
 
+void TestTalent::Awake() {
+    net::S2C_RoleData record;
+    record.role = std::string("BloodMage");
+    record.talentLevel = 100;
+    roleData = std::make_shared<player::MyRoleData>(&record);
+}
+
+void TestTalent::Update() {
+    if (!isAdd) return;
+    isAdd = false;
+    player::TalentRow row;
+    try {
+        row = config::TalentConfig::Current().Get(addTalentId);
+    } catch (const config::ConfigError& e) {
+        engine::Logger::Error(e.what());  // no such talent: nothing added
+        return;
+    }
+    if (player::TalentUtil::CanAddTalent(*roleData, *row)) {
+        engine::Logger::Info(core::Format("添加天赋：{0} 成功", addTalentId));
+        player::TalentUtil::AddTalent(*roleData, row);
+    } else {
+        engine::Logger::Info(core::Format("添加天赋：{0} 失败", addTalentId));
+    }
+}
+
 void TestTandemBehaviour::OnSyncedStart() {
     engine::Logger::Error(std::to_string(owner ? owner->id : -1));
     engine::Logger::Error(std::to_string(localOwner ? localOwner->id : -1));
@@ -38,6 +67,7 @@ void RegisterTestComponents() {
     r.TypeOf<TestEffect>();
     r.TypeOf<TestSendMessage>();
     r.TypeOf<TestPlaySound>();
+    r.TypeOf<TestTalent>();
     r.TypeOf<TestTandemBehaviour>();
 }
 

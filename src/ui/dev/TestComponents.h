@@ -1,8 +1,10 @@
 #pragma once
 // Small components of the test scenes, each trying one mechanism alone: a particle effect
-// started and stopped by its controls, a list of test messages, a sound played by a flag, and a
-// simulated component that names its owners when it joins the simulation.
+// started and stopped by its controls, a list of test messages, a sound played by a flag, a
+// talent tried on a record, and a simulated component that names its owners when it joins
+// the simulation.
 
+#include <memory>
 #include <vector>
 
 #include "net/messages/SpareTestMessages.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
+#include "player/rules/RoleRecords.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace engine {
@@ -47,6 +50,22 @@ public:
     audio::AudioClipPtr clip;
 
 protected:
+    void Update() override;
+};
+
+// Tries the talent rules on a "BloodMage" record of talent level 100 without talents: each set
+// isAdd adds one level of addTalentId when the rules allow it, and logs the outcome.
+class TestTalent : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestTalent>& f) {
+        f.Add("addTalentId", &TestTalent::addTalentId).Add("isAdd", &TestTalent::isAdd);
+    }
+    int addTalentId = 0;
+    bool isAdd = false;
+    std::shared_ptr<player::MyRoleData> roleData;
+
+protected:
+    void Awake() override;
     void Update() override;
 };
 

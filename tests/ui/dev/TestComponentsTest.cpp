@@ -74,6 +74,43 @@ TEST_F(TestSceneComponents, TheSoundFlagPlaysItsClipOnceAtTwiceThePitch) {
     audio::SoundPlayer::SetShared(nullptr);
 }
 
+TEST_F(TestSceneComponents, TheTalentFlagAddsALevelOnlyWhenTheRulesAllowIt) {
+    tables->Table("TalentConfig", {{"1", {{"Level", "2"}, {"LevelLimit", "0"}}}});
+    tables->Load();
+    testcommon::LogCapture logs;
+    auto& talent = Object("Talent").AddComponent<TestTalent>();
+    ASSERT_TRUE(talent.roleData);
+    EXPECT_EQ(*talent.roleData->role, "BloodMage");
+    EXPECT_EQ(talent.roleData->talentLevel, 100);
+    std::size_t seen = 0;
+    const auto said = [&] {
+        std::vector<std::string> out;
+        const auto entries = logs.Entries();
+        for (std::size_t i = seen; i < entries.size(); ++i) out.push_back(entries[i].second);
+        seen = entries.size();
+        return out;
+    };
+    struct Case {
+        int id;
+        int roleLevel;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, "添加天赋：1 失败"}, {1, 5, "添加天赋：1 成功"}, {1, 5, "添加天赋：1 成功"},
+                                           {1, 5, "添加天赋：1 失败"}, {7, 5, "TalentConfig 7 找不到"}}) {
+        talent.roleData->roleLevel = c.roleLevel;
+        talent.addTalentId = c.id;
+        talent.isAdd = true;
+        said();
+        world.Frame(0.02f);
+        world.Frame(0.02f);
+        EXPECT_FALSE(talent.isAdd);
+        const auto lines = said();
+        EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.id << " at role level " << c.roleLevel;
+    }
+    ASSERT_EQ(talent.roleData->myTalentDataList.size(), 1u);
+    EXPECT_EQ(talent.roleData->myTalentDataList[0]->level, 2) << "up to the row's top level";
+}
+
 TEST_F(TestSceneComponents, TheSimulatedComponentNamesItsOwnersAsItJoins) {
     testcommon::LogCapture logs;
     auto& tandem = Object("Tandem").AddComponent<TestTandemBehaviour>();
