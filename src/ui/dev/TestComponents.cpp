@@ -9,7 +9,11 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/rules/TalentUtil.h"
 
 namespace ui::dev {
@@ -57,6 +61,39 @@ void TestTalent::Update() {
     }
 }
 
+void TestSlerpHelper::Debug(const core::SlerpHelper& helper, engine::GameObject& parent,
+                            std::vector<engine::Ref<engine::GameObject>>& list) {
+    engine::World& world = parent.GetWorld();
+    const auto marker = [&](const engine::Vector3& at, engine::Color color) {
+        engine::GameObject& o = world.CreateObject("Test");
+        o.SetParent(&parent, false);
+        auto& rect = o.AddComponent<engine::RectTransform>();
+        rect.anchoredPosition = {at.x, at.y};
+        o.GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
+        o.AddComponent<engine::Image>().color = color;
+        list.emplace_back(&o);
+    };
+    for (int i = 0; i <= 10; ++i) {
+        marker(core::SlerpHelper::Slerp(helper.start(), helper.end(), static_cast<float>(i) / 10.0f) + helper.center(), {0, 0, 1, 1});
+    }
+    marker(helper.center(), {1, 0, 0, 1});
+}
+
+void TestSlerpHelper::Update() {
+    if (!isShow) return;
+    isShow = false;
+    engine::RectTransform* a = rectTransformA.Get();
+    engine::RectTransform* b = rectTransformB.Get();
+    if (a == nullptr || b == nullptr) return;
+    slerpHelper.Init({a->anchoredPosition.x, a->anchoredPosition.y, 0}, {b->anchoredPosition.x, b->anchoredPosition.y, 0}, 1.0f,
+                     localY, 0.0f);
+    for (const auto& o : debugObjList) {
+        if (engine::GameObject* obj = o.Get()) GetGameObject().GetWorld().Destroy(*obj);
+    }
+    debugObjList.clear();
+    Debug(slerpHelper, GetGameObject(), debugObjList);
+}
+
 void TestTandemBehaviour::OnSyncedStart() {
     engine::Logger::Error(std::to_string(owner ? owner->id : -1));
     engine::Logger::Error(std::to_string(localOwner ? localOwner->id : -1));
@@ -68,6 +105,7 @@ void RegisterTestComponents() {
     r.TypeOf<TestSendMessage>();
     r.TypeOf<TestPlaySound>();
     r.TypeOf<TestTalent>();
+    r.TypeOf<TestSlerpHelper>();
     r.TypeOf<TestTandemBehaviour>();
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // Small components of the test scenes, each trying one mechanism alone: a particle effect
 // started and stopped by its controls, a list of test messages, a sound played by a flag, a
-// talent tried on a record, and a simulated component that names its owners when it joins
+// talent tried on a record, an interpolator's arc laid out as markers, and a simulated component that names its owners when it joins
 // the simulation.
 
 #include <memory>
 #include <vector>
 
 #include "net/messages/SpareTestMessages.h"
+#include "core/utils/SlerpHelper.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
 #include "player/rules/RoleRecords.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
@@ -66,6 +68,28 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
+};
+
+// Lays the arc of an interpolator from rectangle A to rectangle B out as markers whenever isShow
+// is set: eleven blue "Test" markers at t = 0, 0.1, ..., 1 and a red one at the centre.
+class TestSlerpHelper : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestSlerpHelper>& f) {
+        f.Add("rectTransformA", &TestSlerpHelper::rectTransformA).Add("rectTransformB", &TestSlerpHelper::rectTransformB)
+            .Add("localY", &TestSlerpHelper::localY).Add("isShow", &TestSlerpHelper::isShow);
+    }
+    engine::Ref<engine::RectTransform> rectTransformA;
+    engine::Ref<engine::RectTransform> rectTransformB;
+    float localY = 0.0f;
+    bool isShow = false;
+    core::SlerpHelper slerpHelper;
+    std::vector<engine::Ref<engine::GameObject>> debugObjList;
+
+    // The interpolator's markers under parent, added to list (its debug aid).
+    static void Debug(const core::SlerpHelper& helper, engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& list);
+
+protected:
     void Update() override;
 };
 

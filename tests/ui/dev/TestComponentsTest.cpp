@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "sim/lockstep/TDPlayerInfo.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/dev/DevPanels.h"
@@ -109,6 +112,41 @@ TEST_F(TestSceneComponents, TheTalentFlagAddsALevelOnlyWhenTheRulesAllowIt) {
     }
     ASSERT_EQ(talent.roleData->myTalentDataList.size(), 1u);
     EXPECT_EQ(talent.roleData->myTalentDataList[0]->level, 2) << "up to the row's top level";
+}
+
+TEST_F(TestSceneComponents, TheArcIsLaidOutAsMarkersEachTimeItIsAskedFor) {
+    engine::GameObject& canvas = Object("Arc");
+    canvas.AddComponent<engine::RectTransform>();
+    const auto point = [&](const char* name, engine::Vector2 at) -> engine::RectTransform& {
+        engine::GameObject& o = Object(name);
+        o.SetParent(&canvas, false);
+        auto& rect = o.AddComponent<engine::RectTransform>();
+        rect.anchoredPosition = at;
+        return rect;
+    };
+    auto& arc = canvas.AddComponent<TestSlerpHelper>();
+    arc.rectTransformA = engine::Ref<engine::RectTransform>(&point("A", {0, 0}));
+    arc.rectTransformB = engine::Ref<engine::RectTransform>(&point("B", {100, 0}));
+    arc.localY = 50;
+    world.Frame(0.02f);
+    EXPECT_TRUE(arc.debugObjList.empty());
+    for (int round = 0; round < 2; ++round) {
+        arc.isShow = true;
+        world.Frame(0.02f);
+        EXPECT_FALSE(arc.isShow);
+        ASSERT_EQ(arc.debugObjList.size(), 12u) << "eleven along the arc and the centre";
+        const auto at = [&](std::size_t i) { return arc.debugObjList[i]->GetComponent<engine::RectTransform>()->anchoredPosition; };
+        EXPECT_NEAR(at(0).x, 0.0f, 1e-3);
+        EXPECT_NEAR(at(10).x, 100.0f, 1e-3);
+        EXPECT_NEAR(at(5).y, 50.0f - std::sqrt(50.0f * 50.0f * 2.0f), 1e-3) << "the arc's middle, bent away from the centre";
+        EXPECT_FLOAT_EQ(at(11).x, 50.0f);
+        EXPECT_FLOAT_EQ(at(11).y, 50.0f);
+        EXPECT_EQ(arc.debugObjList[11]->GetComponent<engine::Image>()->color.r, 1.0f);
+        EXPECT_EQ(arc.debugObjList[0]->Name(), "Test");
+        EXPECT_EQ(arc.debugObjList[0]->GetTransform().LocalScale().x, 0.1f);
+    }
+    world.Frame(0.02f);
+    EXPECT_EQ(canvas.ChildCount(), 2u + 12u) << "the first round's markers are gone";
 }
 
 TEST_F(TestSceneComponents, TheSimulatedComponentNamesItsOwnersAsItJoins) {
