@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "battle/match/AIRandomManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
@@ -40,17 +41,6 @@ std::vector<int32_t> Positions(const std::vector<int>& selection) { return {sele
 }  // namespace
 
 EditorRoomPopupServices EditorRoomNotification::services;
-
-std::vector<std::string> EditorRoomNotification::ParseAiList(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t bar = text.find('|', from);
-        out.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-        if (bar == std::string::npos) return out;
-        from = bar + 1;
-    }
-}
 
 template <class T>
 T& EditorRoomNotification::Get(std::size_t i) const {
@@ -116,7 +106,7 @@ void EditorRoomNotification::Awake() {
     Get<engine::Button>(kAddAIBtn).onClick.Connect([self] {
         if (self) self->OnAddAIBtnClick();
     });
-    aiList_ = ParseAiList(services.aiListText ? services.aiListText() : std::string());
+    aiList_ = match::AIRandomManager::ParseAiList(services.aiListText ? services.aiListText() : std::string());
     for (int s = 0;; ++s) {
         engine::GameObject* slot = widgets_[kAddAIObj]->Find("AISelect" + std::to_string(s + 1));
         if (slot == nullptr) break;

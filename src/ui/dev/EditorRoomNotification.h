@@ -22,7 +22,7 @@ namespace ui::dev {
 
 struct EditorRoomPopupServices {
     std::function<bool()> isMasterClient;
-    // "Assets.Resources.AITree.PlayerAITree.List.txt".
+    // The AI list file (match::AIRandomManager::kAiListPath).
     std::function<std::string()> aiListText;
     // The room state: whether player id has a name, and the AI tree it holds for id.
     std::function<bool(int id)> hasPlayerName;
@@ -49,9 +49,6 @@ public:
     static constexpr int kFirstAiId = 50;
     static constexpr int kAiSlots = 3;
     static EditorRoomPopupServices services;
-
-    // The AI list file's tree names, split at every "|" and kept as they are.
-    static std::vector<std::string> ParseAiList(const std::string& text);
 
     void UpdateView();
     [[nodiscard]] std::vector<int32_t> GetLightFactor() const { return Factors(0, lightFactorSelectList_); }
