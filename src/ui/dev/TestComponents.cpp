@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/characters/BasePhysicsController.h"
 #include "config/core/ConfigError.h"
 #include "config/tables/TalentConfig.h"
 #include "core/text/StringFormat.h"
@@ -12,11 +13,22 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/rules/TalentUtil.h"
 
 namespace ui::dev {
+
+void TestAddSpeed::Update() {
+    if (!engine::Input::GetKeyDown("j")) return;
+    auto* controller = GetGameObject().GetComponent<battle::BasePhysicsController>();
+    if (controller == nullptr) {
+        engine::Logger::Error(GetGameObject().Name() + ": TestAddSpeed needs a movement controller");
+        return;
+    }
+    controller->AddOtherSpeed(sim::TDVector2(sim::FP::FromFloat(direction.x * speed), sim::FP::FromFloat(direction.y * speed)), false);
+}
 
 void TestEffect::Start() { pSystem = engine::Ref<engine::ParticleSystem>(GetGameObject().GetComponent<engine::ParticleSystem>()); }
 
@@ -101,6 +113,7 @@ void TestTandemBehaviour::OnSyncedStart() {
 
 void RegisterTestComponents() {
     auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<TestAddSpeed>();
     r.TypeOf<TestEffect>();
     r.TypeOf<TestSendMessage>();
     r.TypeOf<TestPlaySound>();

@@ -1,5 +1,6 @@
 #pragma once
-// Small components of the test scenes, each trying one mechanism alone: a particle effect
+// Small components of the test scenes, each trying one mechanism alone: a push on a key, a
+// particle effect
 // started and stopped by its controls, a list of test messages, a sound played by a flag, a
 // talent tried on a record, an interpolator's arc laid out as markers, and a simulated component that names its owners when it joins
 // the simulation.
@@ -22,6 +23,20 @@ class ParticleSystem;
 }
 
 namespace ui::dev {
+
+// Pushes its character by direction x speed whenever the J key goes down (a knock-back that the
+// character's state may refuse).
+class TestAddSpeed : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestAddSpeed>& f) {
+        f.Add("direction", &TestAddSpeed::direction).Add("speed", &TestAddSpeed::speed);
+    }
+    engine::Vector2 direction{};
+    float speed = 0.0f;
+
+protected:
+    void Update() override;
+};
 
 class TestEffect : public engine::Behaviour {
 public:

@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/PropertyHolder.h"
 #include "common/LogCapture.h"
+#include "platform/ui/EventSystem.h"
+#include "sim/lockstep/TDRigidBody2D.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -32,6 +38,39 @@ protected:
     }
     engine::GameObject& Object(const std::string& name) { return world.World().CreateObject(name); }
 };
+
+TEST_F(TestSceneComponents, TheJKeyPushesTheCharacterByDirectionTimesSpeed) {
+    testcommon::LogCapture logs;
+    engine::GameObject& o = Object("Monster");
+    o.AddComponent<sim::TDTransform2D>();
+    o.AddComponent<sim::TDRigidBody2D>();
+    o.AddComponent<battle::BaseStateManager>();
+    o.AddComponent<battle::PropertyHolder>().speed = sim::FP(4);
+    auto& physics = o.AddComponent<battle::BasePhysicsController>();
+    physics.InitAfterPropertyHolderStart();
+    auto& push = o.AddComponent<TestAddSpeed>();
+    push.direction = {0.5f, -1.0f};
+    push.speed = 3.0f;
+    world.Frame(0.02f);
+    EXPECT_EQ(physics.speedCalculater().speedDataDic.Find(6), nullptr) << "no key, no push";
+    engine::Input::SetKey("j", true);
+    world.Frame(0.02f);
+    const battle::SpeedData* knock = physics.speedCalculater().speedDataDic.Find(6);
+    ASSERT_NE(knock, nullptr);
+    // A knock-back doubles the push.
+    EXPECT_EQ(knock->speed, sim::TDVector2(sim::FP::FromFloat(1.5f) * sim::FP(2), sim::FP::FromFloat(-3.0f) * sim::FP(2)));
+    engine::Input::SetKey("j", false);
+    world.Frame(0.02f);
+
+    auto& alone = Object("Alone").AddComponent<TestAddSpeed>();
+    (void)alone;
+    engine::Input::SetKey("j", true);
+    world.Frame(0.02f);
+    engine::Input::SetKey("j", false);
+    bool said = false;
+    for (const auto& [type, message] : logs.Entries()) said = said || message == "Alone: TestAddSpeed needs a movement controller";
+    EXPECT_TRUE(said);
+}
 
 TEST_F(TestSceneComponents, TheEffectControlsItsOwnParticleSystem) {
     engine::GameObject& o = Object("Effect");
