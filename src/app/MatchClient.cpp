@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "app/account/PublishedRole.h"
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapSaveFile.h"
+#include "battle/match/AIRandomManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomKeys.h"
@@ -34,6 +36,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "core/utils/AssetLoad.h"
 #include "app/RunBattle.h"
 #include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
@@ -96,6 +99,7 @@
 #include "ui/store/StorePanel.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
 #ifdef GAME_DEV_BUILD
@@ -640,10 +644,18 @@ int MatchClient::Run() {
     ui::EmailLoginNotification::services = {&login, [&menu](const std::string& email, const std::string& password) {
                                                 menu.BindingWithEmail(email, password);
                                             }};
+    // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
+    if (view_ && !options_.bot && !options_.guestLogin) {
+        hooks.showRealNameForm = [](std::function<void()> confirm, std::function<void()> cancel) {
+            ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
+        };
+    }
+    ui::AuthenticationNotification::disconnect = [&menu] { menu.Disconnect(); };
     struct LoginScreenReset {
         ~LoginScreenReset() {
             ui::UILogin::services = {};
             ui::EmailLoginNotification::services = {};
+            ui::AuthenticationNotification::disconnect = nullptr;
         }
     } loginScreenReset;
     engine::Ref<ui::UILogin> loginScreen(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
@@ -687,6 +699,12 @@ int MatchClient::Run() {
     // system clock (whoever writes the room draws it; every peer reads the room).
     // The adventure map's shared data and per-room file follow the room's data.
     battle::bigmap::BigMapManager::InstallRoomHooks(roomData);
+    // An AI player plays only a tree of the AI list file, on every peer alike.
+    roomData.hooks.isOfferedAiTree = [](const std::string& tree) {
+        static const std::vector<std::string> offered =
+            match::AIRandomManager::ParseAiList(core::AssetLoad::LoadTextSync(match::AIRandomManager::kAiListPath).value_or(""));
+        return std::find(offered.begin(), offered.end(), tree) != offered.end();
+    };
     roomData.hooks.clockSeed = [] {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 
 #include "net/core/Utf8.h"
 #include "net/messages/AllMessages.h"
@@ -114,16 +116,48 @@ void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
   }
 }
 
+// The birth date of an 18-character resident identity number (region, YYYYMMDD, sequence,
+// check character); nothing for a number of another shape.
+std::optional<std::chrono::year_month_day> BirthDate(const std::string& id) {
+  if (id.size() != 18) return std::nullopt;
+  for (std::size_t i = 0; i < 17; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(id[i]))) return std::nullopt;
+  }
+  if (!std::isdigit(static_cast<unsigned char>(id[17])) && id[17] != 'X' && id[17] != 'x') return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{std::stoi(id.substr(6, 4))},
+                                         std::chrono::month{static_cast<unsigned>(std::stoi(id.substr(10, 2)))},
+                                         std::chrono::day{static_cast<unsigned>(std::stoi(id.substr(12, 2)))}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+// Minors are not served from 22:00 to 08:00 Beijing time.
+bool MinorCurfew(const std::chrono::year_month_day& birth, int64_t nowSeconds) {
+  using namespace std::chrono;
+  const sys_seconds local{seconds{nowSeconds + 8 * 3600}};
+  const sys_days today = floor<days>(local);
+  const year_month_day date{today};
+  const auto hour = duration_cast<hours>(local - today).count();
+  const year_month_day adult{birth.year() + years{18}, birth.month(), birth.day()};
+  const sys_days adultDay = adult.ok() ? sys_days{adult} : sys_days{adult.year() / adult.month() / last} + days{1};
+  return sys_days{date} < adultDay && (hour >= 22 || hour < 8);
+}
+
 void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   net::S2C_VarifyIdCard reply;
   reply.dgMessage = std::string();
-  // Only the outcome is kept: the card number and the name never reach the database.
-  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty() || Text(m.name).empty() || Text(m.id).size() > 32) {
+  // Only the outcome is kept: the card number and the name never reach the database or a log.
+  const std::string id = Text(m.id);
+  const int64_t now = PlayerClockSeconds();
+  const std::optional<std::chrono::year_month_day> birth = BirthDate(id);
+  if (!SpeaksForSender(c, m.uid) || id.empty() || Text(m.name).empty() || id.size() > 32) {
     reply.rtCode = kBadParameters;
+  } else if (birth && MinorCurfew(*birth, now)) {
+    reply.rtCode = kMinorCurfew;
   } else {
     reply.rtCode = kOk;
     reply.realType = 1;
-    reply.realTime = static_cast<int32_t>(UnixSeconds());
+    reply.realTime = static_cast<int32_t>(now);
     c.server.store().SetRealName(c.uid, reply.realType, reply.realTime);
   }
   c.Reply(reply);

@@ -213,4 +213,15 @@ room::Hashtable AIRandomManager::AIPlayerProperties(int id, player::MyRoleData& 
   return t;
 }
 
+std::vector<std::string> AIRandomManager::ParseAiList(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t bar = text.find('|', from);
+    out.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) return out;
+    from = bar + 1;
+  }
+}
+
 }  // namespace match

@@ -46,6 +46,11 @@ class AIRandomManager {
   static std::vector<int32_t> GetPlayerNewCardPackage(const net::StringArray& cards, const std::vector<std::string>& ownedCards,
                                                       const RandomInt& rnd);
 
+  // The AI list file ("Assets.Resources.AITree.PlayerAITree.List.txt"): tree names split at
+  // every "|", kept as they are, in file order.
+  static constexpr const char* kAiListPath = "Assets.Resources.AITree.PlayerAITree.List.txt";
+  static std::vector<std::string> ParseAiList(const std::string& text);
+
   // The room write of the room tool for computer player id (one table).
   static room::Hashtable AIPlayerProperties(int id, player::MyRoleData& role, const std::string& weapon,
                                             const std::string& name, const std::vector<int32_t>& cardPackage);

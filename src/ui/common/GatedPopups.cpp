@@ -22,16 +22,6 @@
 namespace ui {
 namespace {
 
-engine::Popup& PopupOf(engine::Component& panel) {
-    auto* popup = panel.GetGameObject().GetComponent<engine::Popup>();
-    if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");
-    return *popup;
-}
-
-}  // namespace
-
-namespace {
-
 bool InBeginnerGuide() { return match::CustomTandemManager::GetInstance<match::BeginnerGuideCustomTandemManager>() != nullptr; }
 
 std::vector<engine::Ref<engine::Image>> Slots(engine::GameObject& root, const char* path, const char* baseName) {
@@ -146,37 +136,9 @@ void VSNotification::PlayBatch() {
     if (bossText_) bossText_->text = text;
 }
 
-void AuthenticationNotification::Awake() {
-    BaseUIPanel::Awake();
-    engine::Ref<AuthenticationNotification> self(this);
-    if (confirmBtn) confirmBtn->onClick.Connect([self] {
-        if (self) self->Answer(true);
-    });
-    if (cancelBtn) cancelBtn->onClick.Connect([self] {
-        if (self) self->Answer(false);
-    });
-}
-
-void AuthenticationNotification::Show(std::function<void()> confirmAction, std::function<void()> cancelAction) {
-    BaseUIPanel::Show();
-    confirmAction_ = std::move(confirmAction);
-    cancelAction_ = std::move(cancelAction);
-    PopupOf(*this).Show();
-}
-
-void AuthenticationNotification::Answer(bool confirmed) {
-    // Taken before hiding: a second press, or a hide handler, finds nothing left to run.
-    std::function<void()> action = std::move(confirmed ? confirmAction_ : cancelAction_);
-    confirmAction_ = nullptr;
-    cancelAction_ = nullptr;
-    PopupOf(*this).Hide();
-    if (action) action();
-}
-
 void RegisterGatedPopups() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<VSNotification>();
-    r.TypeOf<AuthenticationNotification>();
 }
 
 namespace Popups {
@@ -186,15 +148,6 @@ void ShowVSNotification(BossRow bossRow, bool forceShow) {
     engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::VSNotification);
     UINotificationUtil::PanelOf<VSNotification>(UINotificationUtil::VSNotification).Show(std::move(bossRow));
     popup.Show();
-}
-
-void ShowAuthenticationNotification(std::function<void()> confirmAction, std::function<void()> cancelAction) {
-    if (UIUtils::Account().data().realType == 0) {
-        UINotificationUtil::Open<AuthenticationNotification>(UINotificationUtil::AuthenticationNotification,
-                                                             std::move(confirmAction), std::move(cancelAction));
-        return;
-    }
-    if (confirmAction) confirmAction();
 }
 
 }  // namespace Popups

@@ -1,6 +1,6 @@
 #pragma once
 // The popups behind the openers that check a condition first: the boss intro (not during the
-// beginner guide unless forced) and the real-name check (only for an unverified account).
+// beginner guide unless forced).
 
 #include <functional>
 #include <memory>
@@ -54,36 +54,12 @@ private:
     std::vector<std::string> bossSprites_;
 };
 
-// The real-name check: keeps both answers and shows its popup; the confirm or cancel button
-// hides it and runs its answer once.
-class AuthenticationNotification : public BaseUIPanel {
-public:
-    static void DescribeFields(engine::FieldList<AuthenticationNotification>& f) {
-        f.Add("confirmBtn", &AuthenticationNotification::confirmBtn).Add("cancelBtn", &AuthenticationNotification::cancelBtn);
-    }
-    engine::Ref<engine::Button> confirmBtn;
-    engine::Ref<engine::Button> cancelBtn;
-
-    using BaseUIPanel::Show;
-    void Show(std::function<void()> confirmAction, std::function<void()> cancelAction);
-
-protected:
-    void Awake() override;
-
-private:
-    void Answer(bool confirmed);
-    std::function<void()> confirmAction_;
-    std::function<void()> cancelAction_;
-};
-
 void RegisterGatedPopups();
 
 namespace Popups {
 
 // During the beginner guide only with forceShow (the guide introduces its own bosses).
 void ShowVSNotification(BossRow bossRow, bool forceShow = false);
-// An account with real-name verification skips the popup: confirmAction runs at once.
-void ShowAuthenticationNotification(std::function<void()> confirmAction, std::function<void()> cancelAction);
 
 }  // namespace Popups
 

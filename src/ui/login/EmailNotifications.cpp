@@ -9,6 +9,7 @@
 #include "session/LoginManager.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -133,6 +134,7 @@ void RegisterLoginPanels() {
     r.TypeOf<UILogin>();
     r.TypeOf<EmailLoginNotification>();
     r.TypeOf<EmailRegisterNotification>();
+    r.TypeOf<AuthenticationNotification>();
 }
 
 namespace Popups {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -454,6 +457,22 @@ TEST(AiPlayerTreeTest, TwoPeersAgreeOnAnAiPlayersTreeChangedAfterItWasAdded) {
   for (Peer* p : {&master, &other}) EXPECT_EQ(p->m.playerAIBehaviourTreeDic.at(50), std::optional<std::string>("OfflinePlayerAITree"));
   EXPECT_EQ(logs.Entries().size(), errorsBefore + 4) << "each refusal is logged on both peers";
   EXPECT_THROW(master.m.SetAIBehaviourTree(2, "NormalPlayerAITree"), std::out_of_range) << "a human player's id";
+}
+
+// The AI list file is split at every "|" with nothing trimmed; the shipped list offers the tree
+// an added AI player starts with.
+TEST(AiPlayerTreeTest, TheAiListIsSplitAtEveryBarAsItStands) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> trees;
+  };
+  for (const Case& c : std::vector<Case>{{"A|B", {"A", "B"}}, {"", {""}}, {"A|| B\n", {"A", "", " B\n"}}, {"One", {"One"}}}) {
+    EXPECT_EQ(AIRandomManager::ParseAiList(c.text), c.trees) << c.text;
+  }
+  std::ifstream in(std::string(CHARACTERS_TEST_SOURCE_DIR) + "/assets/AITree/PlayerAITree/List.txt");
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> trees = AIRandomManager::ParseAiList(shipped);
+  EXPECT_NE(std::find(trees.begin(), trees.end(), "NormalPlayerAITree"), trees.end()) << shipped;
 }
 
 TEST(NuvonRoomLinkTest, TheRoomClientFeedsTheManager) {

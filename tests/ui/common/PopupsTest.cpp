@@ -56,8 +56,7 @@ TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReu
     EXPECT_TRUE(last.Find("Notification Title/Image1/Image2")->ActiveSelf()) << "active, but under the hidden first icon";
 }
 
-// The boss intro waits for the end of the beginner guide unless forced; the real-name check asks
-// only an unverified account and answers once.
+// The boss intro waits for the end of the beginner guide unless forced.
 TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     const auto shown = [](std::string_view path) {
         engine::Popup* popup = UINotificationUtil::Cached(path);
@@ -81,31 +80,6 @@ TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
               "Config/PropertyConfig/Boss_Wolf_Name");
     match::CustomTandemManager::instance = nullptr;
     world.World().DestroyImmediate(guideObject);
-
-    int confirms = 0;
-    int cancels = 0;
-    tables->store.mutableData().realType = 1;
-    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
-    EXPECT_EQ(confirms, 1);
-    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::AuthenticationNotification), nullptr);
-    Popups::ShowAuthenticationNotification(nullptr, [&] { ++cancels; });  // verified, no confirm: nothing
-    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::AuthenticationNotification), nullptr);
-    tables->store.mutableData().realType = 0;
-    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
-    Settle();
-    ASSERT_TRUE(shown(UINotificationUtil::AuthenticationNotification));
-    UIDriver auth = UIDriver::ForPopup(UINotificationUtil::AuthenticationNotification);
-    auth.Click("Background/CancelBtn");
-    auth.Click("Background/ConfirmBtn");  // while it hides: the answer is given once
-    Settle();
-    EXPECT_FALSE(shown(UINotificationUtil::AuthenticationNotification));
-    EXPECT_EQ(confirms, 1);
-    EXPECT_EQ(cancels, 1);
-    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
-    Settle();
-    UIDriver::ForPopup(UINotificationUtil::AuthenticationNotification).Click("Background/ConfirmBtn");
-    EXPECT_EQ(confirms, 2);
-    EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {

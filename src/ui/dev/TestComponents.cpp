@@ -1,0 +1,125 @@
+#include "ui/dev/TestComponents.h"
+
+#include <string>
+
+#include "battle/characters/BasePhysicsController.h"
+#include "config/core/ConfigError.h"
+#include "config/tables/TalentConfig.h"
+#include "core/text/StringFormat.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "player/rules/TalentUtil.h"
+
+namespace ui::dev {
+
+void TestAddSpeed::Update() {
+    if (!engine::Input::GetKeyDown("j")) return;
+    auto* controller = GetGameObject().GetComponent<battle::BasePhysicsController>();
+    if (controller == nullptr) {
+        engine::Logger::Error(GetGameObject().Name() + ": TestAddSpeed needs a movement controller");
+        return;
+    }
+    controller->AddOtherSpeed(sim::TDVector2(sim::FP::FromFloat(direction.x * speed), sim::FP::FromFloat(direction.y * speed)), false);
+}
+
+void TestEffect::Start() { pSystem = engine::Ref<engine::ParticleSystem>(GetGameObject().GetComponent<engine::ParticleSystem>()); }
+
+void TestEffect::Play() {
+    if (engine::ParticleSystem* p = pSystem.Get()) p->Play();
+}
+
+void TestEffect::Stop() {
+    if (engine::ParticleSystem* p = pSystem.Get()) p->Stop();
+}
+
+void TestSendMessage::Start() { protocolList.emplace_back(); }
+
+void TestPlaySound::Update() {
+    if (!testTrigger) return;
+    testTrigger = false;
+    if (clip) audio::SoundPlayer::Shared().Play(clip, 1.0f, 2.0f, false);
+}
+
+void TestTalent::Awake() {
+    net::S2C_RoleData record;
+    record.role = std::string("BloodMage");
+    record.talentLevel = 100;
+    roleData = std::make_shared<player::MyRoleData>(&record);
+}
+
+void TestTalent::Update() {
+    if (!isAdd) return;
+    isAdd = false;
+    player::TalentRow row;
+    try {
+        row = config::TalentConfig::Current().Get(addTalentId);
+    } catch (const config::ConfigError& e) {
+        engine::Logger::Error(e.what());  // no such talent: nothing added
+        return;
+    }
+    if (player::TalentUtil::CanAddTalent(*roleData, *row)) {
+        engine::Logger::Info(core::Format("添加天赋：{0} 成功", addTalentId));
+        player::TalentUtil::AddTalent(*roleData, row);
+    } else {
+        engine::Logger::Info(core::Format("添加天赋：{0} 失败", addTalentId));
+    }
+}
+
+void TestSlerpHelper::Debug(const core::SlerpHelper& helper, engine::GameObject& parent,
+                            std::vector<engine::Ref<engine::GameObject>>& list) {
+    engine::World& world = parent.GetWorld();
+    const auto marker = [&](const engine::Vector3& at, engine::Color color) {
+        engine::GameObject& o = world.CreateObject("Test");
+        o.SetParent(&parent, false);
+        auto& rect = o.AddComponent<engine::RectTransform>();
+        rect.anchoredPosition = {at.x, at.y};
+        o.GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
+        o.AddComponent<engine::Image>().color = color;
+        list.emplace_back(&o);
+    };
+    for (int i = 0; i <= 10; ++i) {
+        marker(core::SlerpHelper::Slerp(helper.start(), helper.end(), static_cast<float>(i) / 10.0f) + helper.center(), {0, 0, 1, 1});
+    }
+    marker(helper.center(), {1, 0, 0, 1});
+}
+
+void TestSlerpHelper::Update() {
+    if (!isShow) return;
+    isShow = false;
+    engine::RectTransform* a = rectTransformA.Get();
+    engine::RectTransform* b = rectTransformB.Get();
+    if (a == nullptr || b == nullptr) return;
+    slerpHelper.Init({a->anchoredPosition.x, a->anchoredPosition.y, 0}, {b->anchoredPosition.x, b->anchoredPosition.y, 0}, 1.0f,
+                     localY, 0.0f);
+    for (const auto& o : debugObjList) {
+        if (engine::GameObject* obj = o.Get()) GetGameObject().GetWorld().Destroy(*obj);
+    }
+    debugObjList.clear();
+    Debug(slerpHelper, GetGameObject(), debugObjList);
+}
+
+void TestTandemBehaviour::OnSyncedStart() {
+    engine::Logger::Error(std::to_string(owner ? owner->id : -1));
+    engine::Logger::Error(std::to_string(localOwner ? localOwner->id : -1));
+}
+
+void RegisterTestComponents() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<TestAddSpeed>();
+    r.TypeOf<TestEffect>();
+    r.TypeOf<TestSendMessage>();
+    r.TypeOf<TestPlaySound>();
+    r.TypeOf<TestTalent>();
+    r.TypeOf<TestSlerpHelper>();
+    r.TypeOf<TestTandemBehaviour>();
+}
+
+}  // namespace ui::dev

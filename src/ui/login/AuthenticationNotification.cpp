@@ -1,0 +1,143 @@
+#include "ui/login/AuthenticationNotification.h"
+
+#include <stdexcept>
+
+#include "core/text/UtilsText.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace ui {
+namespace {
+
+engine::Popup& FormPopup(engine::Component& panel) {
+    auto* popup = panel.GetGameObject().GetComponent<engine::Popup>();
+    if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");
+    return *popup;
+}
+
+std::string FieldText(const engine::Ref<engine::InputField>& field) { return field ? field->GetText() : std::string(); }
+
+}  // namespace
+
+std::function<void()> AuthenticationNotification::disconnect;
+
+void AuthenticationNotification::Awake() {
+    BaseUIPanel::Awake();
+    engine::Ref<AuthenticationNotification> self(this);
+    if (confirmBtn) confirmBtn->onClick.Connect([self] {
+        if (self) self->OnConfirm();
+    });
+    if (cancelBtn) cancelBtn->onClick.Connect([self] {
+        if (self) self->OnCancel();
+    });
+}
+
+void AuthenticationNotification::Show(std::function<void()> confirmAction, std::function<void()> cancelAction) {
+    BaseUIPanel::Show();
+    confirmAction_ = std::move(confirmAction);
+    cancelAction_ = std::move(cancelAction);
+    FormPopup(*this).Show();
+}
+
+void AuthenticationNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    if (nameInputField) nameInputField->SetText("");
+    if (idInputField) idInputField->SetText("");
+    Listen(true);
+}
+
+void AuthenticationNotification::OnHide() {
+    Listen(false);
+    BaseUIPanel::OnHide();
+}
+
+void AuthenticationNotification::OnDestroy() {
+    Listen(false);
+    BaseUIPanel::OnDestroy();
+}
+
+void AuthenticationNotification::Listen(bool on) {
+    if (listening_ == on) return;
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (on) {
+        net.AddListener<net::S2C_VarifyIdCard>(this, &AuthenticationNotification::OnVarifyIdCard);
+    } else {
+        net.RemoveListener<net::S2C_VarifyIdCard>(this, &AuthenticationNotification::OnVarifyIdCard);
+    }
+    listening_ = on;
+}
+
+void AuthenticationNotification::OnConfirm() {
+    const std::string id = FieldText(idInputField);
+    const std::string name = FieldText(nameInputField);
+    if (id.empty() || name.empty()) return;
+    player::UserDataManager& account = UIUtils::Account();
+    net::C2S_VarifyIdCard request;
+    request.uid = account.userId();
+    request.id = id;
+    request.name = name;
+    account.net().SendMessage(request, true);
+}
+
+void AuthenticationNotification::OnCancel() {
+    engine::Ref<AuthenticationNotification> self(this);
+    // Confirming the reminder only closes it: the form stays for the player to fill in.
+    Popups::ShowBaseConfirmNotification(
+        core::Utils::GetTranslationSafely("提示"), core::Utils::GetTranslationSafely("游客模式提醒"), [] {},
+        [self] {
+            if (!self) return;
+            std::function<void()> action = std::move(self->cancelAction_);
+            self->Close();
+            if (action) action();
+        },
+        core::Utils::GetTranslationSafely("前往认证"));
+}
+
+void AuthenticationNotification::Close() {
+    // Taken before hiding: a second answer, or a hide handler, finds nothing left to run.
+    confirmAction_ = nullptr;
+    cancelAction_ = nullptr;
+    FormPopup(*this).Hide();
+}
+
+void AuthenticationNotification::OnVarifyIdCard(const net::S2C_VarifyIdCard& reply) {
+    const std::string text = core::Utils::GetApiMessageTranslation(reply.rtCode);
+    if (reply.rtCode == 2001) {
+        auto& data = UIUtils::Account().mutableData();
+        data.realType = reply.realType;
+        data.realTime = reply.realTime;
+        std::function<void()> action = std::move(confirmAction_);
+        Close();
+        if (action) action();
+        return;
+    }
+    if (reply.rtCode == kMinorCurfew) {
+        Close();
+        Popups::ShowWarningNotification(core::Utils::GetTranslationSafely("提示"), text, true, true, [] {
+            UINotificationUtil::GetPopup(UINotificationUtil::BaseNotificationPath).notHideable = false;
+            if (disconnect) disconnect();
+        });
+        return;
+    }
+    Popups::ShowWarningNotification(core::Utils::GetTranslationSafely("提示"), text);
+}
+
+namespace Popups {
+
+void ShowAuthenticationNotification(std::function<void()> confirmAction, std::function<void()> cancelAction) {
+    if (UIUtils::Account().data().realType == 0) {
+        UINotificationUtil::Open<AuthenticationNotification>(UINotificationUtil::AuthenticationNotification,
+                                                             std::move(confirmAction), std::move(cancelAction));
+        return;
+    }
+    if (confirmAction) confirmAction();
+}
+
+}  // namespace Popups
+
+}  // namespace ui

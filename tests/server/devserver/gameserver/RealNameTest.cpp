@@ -1,0 +1,122 @@
+// Real-name verification against the game server: the outcome is kept for the sender's own
+// account only, a minor is refused during the night hours (Beijing time), and neither the card
+// number nor the name reaches the account database.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "common/TempFolder.h"
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/DirectRequest.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+
+namespace gameserver {
+namespace {
+
+// 2026-12-30 00:00 UTC is 08:00 in Beijing.
+constexpr int64_t kBeijingEight = 1798588800;
+// 2026-03-01 00:00 UTC.
+constexpr int64_t kMarchFirst = 1772323200;
+
+class RealNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPlayerClock([this] { return now; });
+    GameServerSettings s;
+    s.databasePath = (folder.Path() / "accounts.db").string();
+    game = std::make_unique<GameServer>(s);
+    Account a;
+    a.createdAt = 1;
+    for (const char* uid : {"p1", "p2"}) {
+      a.uid = uid;
+      a.nickname = uid;
+      ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+    }
+  }
+  void TearDown() override { SetPlayerClock(nullptr); }
+
+  std::shared_ptr<net::S2C_VarifyIdCard> Verify(const std::string& uid, const std::string& id,
+                                                const std::string& name, const std::string& sender = "p1") {
+    net::C2S_VarifyIdCard m;
+    m.uid = uid;
+    m.id = id;
+    m.name = name;
+    return test::AskDirectly<net::S2C_VarifyIdCard>(*game, m, sender);
+  }
+
+  testcommon::TempFolder folder{"devserver_real_name"};
+  int64_t now = kBeijingEight;
+  std::unique_ptr<GameServer> game;
+};
+
+TEST_F(RealNameTest, TheOutcomeFollowsTheCardHoldersAgeAndTheHour) {
+  struct Case {
+    const char* what;
+    const char* id;
+    int64_t at;
+    int16_t rtCode;
+  };
+  const std::vector<Case> cases = {
+      {"an adult at night", "110101199001011234", kBeijingEight - 3600, 2001},
+      {"a minor at 07:59", "11010120100101123X", kBeijingEight - 60, 4037},
+      {"a minor at 08:00", "11010120100101123X", kBeijingEight, 2001},
+      {"a minor at 21:59", "11010120100101123X", kBeijingEight + 14 * 3600 - 60, 2001},
+      {"a minor at 22:00", "11010120100101123X", kBeijingEight + 14 * 3600, 4037},
+      {"eighteen today (Beijing), at night", "110101200812300012", kBeijingEight - 3600, 2001},
+      {"eighteen tomorrow, at night", "110101200812310012", kBeijingEight - 3600, 4037},
+      {"born on 29 February: still a minor on 28 February", "110101200802290012", kMarchFirst - 9 * 3600, 4037},
+      {"born on 29 February: eighteen on 1 March", "110101200802290012", kMarchFirst - 3600, 2001},
+      {"a number of another shape", "A1234567", kBeijingEight - 3600, 2001},
+      {"an impossible birth date: no age to judge", "110101201013321234", kBeijingEight - 3600, 2001},
+      {"too long", "1234567890123456789012345678901234", kBeijingEight, 4001},
+      {"empty", "", kBeijingEight, 4001},
+  };
+  for (const Case& k : cases) {
+    now = k.at;
+    const auto reply = Verify("p1", k.id, "Vera");
+    ASSERT_TRUE(reply) << k.what;
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.what;
+    if (k.rtCode == 2001) {
+      EXPECT_EQ(reply->realType, 1) << k.what;
+      EXPECT_EQ(reply->realTime, static_cast<int32_t>(k.at)) << k.what;
+    }
+  }
+}
+
+TEST_F(RealNameTest, ARefusalKeepsTheAccountUnverifiedAndNoOneVerifiesAnother) {
+  now = kBeijingEight - 3600;
+  auto reply = Verify("p1", "11010120100101123X", "Vera");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->rtCode, 4037);
+  EXPECT_EQ(game->store().Find("p1")->realType, 0);
+  reply = Verify("p2", "110101199001011234", "Vera", "p1");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->rtCode, 4001) << "p1 speaking for p2";
+  EXPECT_EQ(game->store().Find("p2")->realType, 0);
+  reply = Verify("p1", "110101199001011234", "");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->rtCode, 4001) << "no name";
+  EXPECT_EQ(game->store().Find("p1")->realType, 0);
+}
+
+TEST_F(RealNameTest, NeitherTheNumberNorTheNameIsStored) {
+  const std::string id = "110101199001011234";
+  const std::string name = "Verasecretname";
+  const auto reply = Verify("p1", id, name);
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->rtCode, 2001);
+  EXPECT_EQ(game->store().Find("p1")->realType, 1);
+  game.reset();  // everything written out
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(id), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find(name), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace gameserver
