@@ -31,6 +31,7 @@
 #include "ui/common/RevertMask.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/UIFollowObj.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/widgets/GlideSequence.h"
@@ -111,6 +112,23 @@ void GuideNotification::Awake() {
     BaseUIPanel::Awake();
     g_instance = this;
     Bind();
+    engine::Ref<GuideNotification> self(this);
+    beforeLoadConnection_ = GetGameObject().GetWorld().beforeSceneLoad.Connect([self](const std::string&, engine::LoadMode) {
+        if (GuideNotification* g = self.Get()) g->BeforeSceneLoad();
+    });
+}
+
+void GuideNotification::BeforeSceneLoad() {
+    // The prologue moved the layer under "MasterCanvas"; the next scene's HUD expects it back.
+    if (auto* follow = UIPanelManager::GetPanel<UIFollowObjManager>()) {
+        if (engine::GameObject* game = GetGameObject().GetWorld().Find("GameCanvas")) {
+            if (follow->GetGameObject().Parent() != game) follow->GetGameObject().SetParent(game, false);
+        }
+    }
+    if (beforeLoadConnection_ != 0) {
+        GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
+        beforeLoadConnection_ = 0;
+    }
 }
 
 void GuideNotification::Bind() {
@@ -189,6 +207,7 @@ void GuideNotification::OnDestroy() {
         core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, core::EventHandle{bottleListener_});
     }
     if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
+    if (beforeLoadConnection_ != 0) GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
     KillCameraTween();
     if (g_instance == this) g_instance = nullptr;
     BaseUIPanel::OnDestroy();

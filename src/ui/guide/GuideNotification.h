@@ -259,6 +259,8 @@ protected:
 private:
     void Bind();
     void OnContainerHidden();
+    // Before a scene load: the head-up follow layer back under the game canvas, once.
+    void BeforeSceneLoad();
     void SetSettingButton(bool shown);
     void SendFinishGuide();
     void Log(int event, std::vector<std::string> values);
@@ -305,6 +307,7 @@ private:
     std::shared_ptr<engine::Tween> cameraTween_;
     std::vector<int> startedFlows_;
     std::uint64_t hideConnection_ = 0;
+    std::uint64_t beforeLoadConnection_ = 0;
     bool holdsPause_ = false;
     std::map<std::string, int> propertyNameIndexDic_;
     bool unlockTourStopped_ = false;

@@ -40,6 +40,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
+#include "ui/hud/UIFollowObj.h"
 
 namespace ui::test {
 namespace {
@@ -564,6 +565,29 @@ TEST_F(GuideDirector, TheSecondHunterLevelTourPressesTheFlagAndTheUpgrade) {
     EXPECT_FALSE(g.talkItems()[2].isShow);
     EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
     EXPECT_TRUE(g.isShowing()) << "held for the rest of the scene";
+}
+
+// The prologue moves the head-up follow layer under the master canvas; the next scene load puts it
+// back under the game canvas, keeping its local placement.
+TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
+    engine::World& w = world.World();
+    engine::GameObject& game = w.CreateObject("GameCanvas");
+    engine::GameObject& master = w.CreateObject("MasterCanvas");
+    engine::GameObject& layer = w.CreateObject("FollowLayer");
+    layer.AddComponent<UIFollowObjManager>();
+    layer.SetParent(&master, false);
+    layer.GetTransform().SetLocalPosition({3, 4, 0});
+    w.KeepAcrossLoads(game);
+    w.KeepAcrossLoads(master);
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    ASSERT_NE(GuideNotification::Instance(), nullptr);
+    w.beforeSceneLoad.Emit(std::string("Lobby"), engine::LoadMode::Single);
+    EXPECT_EQ(layer.Parent(), &game);
+    EXPECT_FLOAT_EQ(layer.GetTransform().LocalPosition().x, 3.0f);
+    // Once: a later move stays.
+    layer.SetParent(&master, false);
+    w.beforeSceneLoad.Emit(std::string("Lobby"), engine::LoadMode::Single);
+    EXPECT_EQ(layer.Parent(), &master);
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
