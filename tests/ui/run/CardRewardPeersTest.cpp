@@ -1,12 +1,14 @@
 // The level-end card reward popup between two peers: player 1 chooses on his popup (two taps,
 // sent in his input record), player 2 through his own device; both choices are applied on both
 // peers on the same tick, and a forged item index or slot is ignored on both. The random-card
-// bottle's popup sends its choices one after the other, in the queue's order.
+// bottle's popup sends its choices one after the other, in the queue's order. In a scene that
+// does not carry the live character the popup reads the cards and weapons from the carried data.
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +23,14 @@
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
+#include "config/tables/SkillConfig.h"
+#include "config/tables/SkillContainerConfig.h"
+#include "config/tables/SkillHolderConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "core/utils/UtilsHooks.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
@@ -33,6 +43,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/CardTipsNotification.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -80,6 +91,13 @@ protected:
     }
     void RemoveHolderIndex(battle::PropertyHolder& holder) override { Current()->triggers->RemoveHolderIndex(holder.index); }
 
+    // The scene's rules: the keys listed are not carried by the live character.
+    bool CheckNeedSerialize(int key) override { return !storedKeys.contains(key); }
+    std::map<int, std::string>* PlayerDataDic(int playerId) override {
+        const auto it = carried.find(playerId);
+        return it == carried.end() ? nullptr : &it->second;
+    }
+
     void SetUp() override {
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
@@ -91,6 +109,10 @@ protected:
         battle::test::LoadSample<config::CardConfig>("CardConfig");
         battle::test::LoadSample<config::GoldConfig>("GoldConfig");
         battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+        battle::test::LoadSample<config::WeaponConfig>("WeaponConfig");
+        battle::test::LoadSample<config::SkillHolderConfig>("SkillHolderConfig");
+        battle::test::LoadSample<config::SkillContainerConfig>("SkillContainerConfig");
+        battle::test::LoadSample<config::SkillConfig>("SkillConfig");
         config::ConfigHelper::ResetForTesting();
         battle::test::LoadSample<config::BaseSettingConfig>("BaseSettingConfig");
         battle::test::LoadSample<config::CardPackageConfig>("CardPackageConfig");
@@ -110,6 +132,9 @@ protected:
         b.Hero(2)->GetGameObject().GetComponent<battle::BaseInputController>()->deviceOverride = &deviceB;
     }
     void TearDown() override {
+        CardRewardNotification::storedCharacter = nullptr;
+        core::UtilsHooks::HolderCharacterName = nullptr;
+        SpriteManager::ResetAll();
         config::ConfigHelper::ResetForTesting();
         InputServices::Set(nullptr);
         LevelPeers::TearDown();
@@ -142,7 +167,26 @@ protected:
     }
     std::map<int, int> Choices(Peer& p) { return p.triggers->holderSelectCardRewardDic; }
 
+    // An atlas "CommonUI" of plain sprites of those names.
+    void AddCommonUiAtlas(const std::vector<std::string>& names) {
+        engine::GameObject& atlas = world.World().CreateObject("CommonUI");
+        for (const std::string& name : names) {
+            engine::GameObject& o = world.World().CreateObject(name);
+            o.SetParent(&atlas, false);
+            o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+        }
+        SpriteManager::AddSprite(atlas, true);
+    }
+    static std::string SpriteName(engine::GameObject& o, std::string_view child) {
+        engine::GameObject* part = o.Find(child);
+        auto* image = part ? part->GetComponent<engine::Image>() : nullptr;
+        if (image == nullptr) return "(no image)";
+        return image->sprite ? image->sprite->name : std::string("(none)");
+    }
+
     battle::PcInputDevice deviceA, deviceB;
+    std::set<int> storedKeys;
+    std::map<int, std::map<int, std::string>> carried;
     std::map<Peer*, std::vector<Applied>> applied;
     std::map<Peer*, int> bottleShows;
 
@@ -266,6 +310,139 @@ TEST_F(CardRewardPeers, TheBottlesPopupSendsItsChoicesInTheQueuesOrder) {
         p->manager->Activate();
         EXPECT_TRUE(p->triggers->dreamBottleDic.empty());
     }
+}
+
+TEST_F(CardRewardPeers, EveryMarkerShowsTheChoosersHeadAndSeatBadge) {
+    AddCommonUiAtlas({"headSmall_0", "headSmall_1", "headSmall_3", "PlayerIconSmall_0", "PlayerIconSmall_1"});
+    core::UtilsHooks::HolderCharacterName = [](int holderIndex) { return holderIndex == 1 ? std::string("Bowman") : std::string("Old"); };
+    EndLevelAt(20);
+    RunWithPopups(22);
+    // The template's head names the sprite family the heads are taken from.
+    Popup().Get("PlayerSelectRect/Marker/HeadIconImage").GetComponent<engine::Image>()->sprite =
+        SpriteManager::LoadSpriteForce("CommonUI/headSmall_0");
+    ItemButton(0).onClick.Emit();
+    ItemButton(0).onClick.Emit();
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
+    RunWithPopups(Ticks() + 10);
+    ASSERT_EQ(Panel().markerCount(), 2u);
+    engine::GameObject& rect = Popup().Get("PlayerSelectRect");
+    std::map<std::string, std::string> headOfBadge;
+    for (std::size_t i = 1; i < rect.ChildCount(); ++i) {
+        engine::GameObject& marker = rect.Child(i);
+        EXPECT_EQ(marker.Find("PlayerIndex"), nullptr) << "no seat label any more";
+        headOfBadge[SpriteName(marker, "PlayerIndexImage")] = SpriteName(marker, "HeadIconImage");
+    }
+    EXPECT_EQ(headOfBadge, (std::map<std::string, std::string>{{"PlayerIconSmall_0", "headSmall_1"}, {"PlayerIconSmall_1", "headSmall_3"}}));
+}
+
+TEST_F(CardRewardPeers, TheCandidateFlashesWhileEnlargedAndTheListScrollsPastThreeItems) {
+    a.manager->Activate();
+    const std::vector<RewardItem> four{{3, "Card_1", 0, false}, {3, "Fire_Card1", 0, false}, {2, "Gold_Small", 0, false}, {3, "Card_2", 0, false}};
+    run::ShowCardRewardNotification("", four, true, &deviceA);
+    auto* scroll = Popup().Get("ScrollView").GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->vertical) << "four items";
+    auto alphaOf = [](std::size_t i) {
+        return Popup().Get("ScrollView/Content").Child(i + 1).Find("HeightLightImage")->GetComponent<engine::Image>()->color.a;
+    };
+    const float resting = alphaOf(1);
+    ItemButton(1).onClick.Emit();
+    ASSERT_TRUE(Panel().items()[1].tween);
+    engine::TweenManager::Default().Update(0.25f);
+    EXPECT_LT(alphaOf(1), resting) << "flashing";
+    ItemButton(3).onClick.Emit();
+    EXPECT_FALSE(Panel().items()[1].tween) << "back to normal size: the flashing ends";
+    EXPECT_EQ(alphaOf(1), resting) << "left at its own alpha";
+    EXPECT_TRUE(Panel().items()[3].tween);
+    EXPECT_FALSE(Panel().items()[0].tween);
+    run::HideCardRewardNotification();
+    EXPECT_FALSE(Panel().items()[3].tween) << "hiding ends it too";
+
+    run::ShowCardRewardNotification("", {four.begin(), four.begin() + 3}, true, &deviceA);
+    EXPECT_FALSE(scroll->vertical) << "three items";
+}
+
+// A scene that does not carry the live character: the tally counts the carried card lists and the
+// worn achievement card; the weapon slots come from the carried weapons, and the tally takes slot
+// 0's weapon even with no weapon offered.
+TEST_F(CardRewardPeers, AStoredSceneReadsTheCarriedCardsAndWeapons) {
+    using K = battle::SerializeKey;
+    storedKeys = {static_cast<int>(K::EquipmentManagerWeapon), static_cast<int>(K::EquipmentManagerPickUpCard)};
+    carried[1] = {{static_cast<int>(K::EquipmentManagerPickUpCard), "Fire_Card1%Fire_CardEcho"},
+                  {static_cast<int>(K::EquipmentManagerRewardCard), "Guard_Card2"},
+                  {static_cast<int>(K::EquipmentManagerWeapon), "Sword^0"},
+                  {static_cast<int>(K::EquipmentManagerExtraWeaponMaxNum), "2"}};
+    CardRewardNotification::storedCharacter = [this](battle::PropertyHolder& local) {
+        CardRewardNotification::StoredCharacter c;
+        c.carried = PlayerDataDic(local.index);
+        c.wearAchievement = config::CardConfig::Current().Get("Guard_Card1");
+        return c;
+    };
+    EndLevelAt(20);
+    RunWithPopups(22);
+    const auto& tally = Panel().equipmentManager();
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Fire_Card1")), 2) << "an extra card counts as its origin";
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Guard_Card1")), 1) << "the worn achievement card";
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Guard_Card2")), 1) << "a reward card";
+    ASSERT_TRUE(tally.weaponRow());
+    EXPECT_EQ(tally.weaponRow()->WeaponName, "Sword");
+    EXPECT_EQ(Panel().weaponSlots(), (std::vector<std::string>{"Sword^0", "", ""}));
+    EXPECT_EQ(Panel().weaponIndex(), 1);
+    EXPECT_FALSE(Popup().State("PackageGrid/WeaponStrip").active) << "no weapon offered";
+    // With the sword and a fire and a guard card held, Fire_Card1's fire-guard combo is on.
+    const auto& combos = Panel().items()[2].combos;
+    ASSERT_FALSE(combos.empty());
+    EXPECT_EQ(combos[0].first->ID, "Combo_FireGuard");
+    EXPECT_EQ(combos[0].second, CardRewardNotification::kActive);
+}
+
+struct StoredSlotsCase {
+    const char* name;
+    std::map<int, std::string> carried;
+    bool withCarried;
+    const char* baseWeapon;
+    int extraWeapon;
+    const char* skinId;
+    const char* weaponSetting;
+    std::vector<std::string> slots;
+    int emptyIndex;
+};
+
+class StoredWeaponSlots : public ::testing::TestWithParam<StoredSlotsCase> {};
+
+TEST_P(StoredWeaponSlots, FollowTheCarriedDataThenTheSettings) {
+    const StoredSlotsCase& c = GetParam();
+    auto row = std::make_shared<config::PropertyConfig::Row>();
+    row->BaseWeapon = c.baseWeapon;
+    row->ExtraWeapon = c.extraWeapon;
+    CardRewardNotification::StoredCharacter character;
+    character.carried = c.withCarried ? &c.carried : nullptr;
+    character.row = row;
+    character.skinId = c.skinId;
+    character.weaponSetting = c.weaponSetting;
+    int empty = -2;
+    EXPECT_EQ(CardRewardNotification::StoredWeaponSlots(character, empty), c.slots) << c.name;
+    EXPECT_EQ(empty, c.emptyIndex) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredWeaponSlots,
+    ::testing::Values(
+        StoredSlotsCase{"the base-weapon marker in the skin, then the second weapon", {}, true, "A", 1, "7", "1^$Shotgun^2",
+                        {"A^7", "Shotgun^2"}, -1},
+        StoredSlotsCase{"carried extras beyond the carried count are dropped", {{1, "Pistol^0"}, {3, "Sword^0%Claw^0"}, {20, "1"}}, true,
+                        "A", 3, "", "", {"Pistol^0", "Sword^0"}, -1},
+        StoredSlotsCase{"an empty carried weapon stays empty", {{1, ""}}, true, "A", 2, "", "Pistol^0", {"", "", ""}, 0},
+        StoredSlotsCase{"the first slot without an extra", {{1, "Pistol^0"}, {3, "Sword^0"}, {20, "3"}}, true, "A", 0, "", "",
+                        {"Pistol^0", "Sword^0", "", ""}, 2},
+        StoredSlotsCase{"the base weapon in the skin without a setting", {}, false, "Claw", 0, "3", "", {"Claw^3"}, -1},
+        StoredSlotsCase{"the marker without a base weapon is no weapon", {}, true, "", 1, "", "1^$Pistol^1", {"", "Pistol^1"}, 0}),
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+TEST(CardRewardSkins, TheSkinNumberIsTheIdWithoutTheCharacterName) {
+    EXPECT_EQ(CardRewardNotification::SkinNumber("Bowman3", "Bowman"), 3);
+    EXPECT_EQ(CardRewardNotification::SkinNumber("", "Bowman"), 0);
+    EXPECT_EQ(CardRewardNotification::SkinNumber("12", ""), 12);
 }
 
 }  // namespace
