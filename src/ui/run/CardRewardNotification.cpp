@@ -14,6 +14,8 @@
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillHolder.h"
 #include "config/ConfigHelper.h"
+#include "config/tables/GoldConfig.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/utils/UtilsCollections.h"
 #include "core/text/StringFormat.h"
@@ -472,6 +474,15 @@ void CardRewardNotification::FillItems(const std::vector<battle::level::RewardIt
         item.confirmObj = ChildObj(o, "ConfirmObj");
         item.selectImageObj = ChildObj(o, "SelectImage");
         item.lightObj = ChildObj(o, "LightObj");
+        item.rarityImage = Part<engine::Image>(o, "RarityImage");
+        item.unknownRarityImage = Part<engine::Image>(o, "UnknownRarityImage");
+        item.rarityText = Part<engine::Text>(o, "RarityText");
+        item.weaponItemRect = ChildObj(o, "WeaponItemRect");
+        item.normalImageObj = ChildObj(o, "NormalImage");
+        item.accumlateImageObj = ChildObj(o, "AccumlateImage");
+        item.chooseleft = ChildObj(o, "ChooseLeft");
+        item.chooseright = ChildObj(o, "ChooseRight");
+        if (item.weaponItemRect) item.weaponItemArray = MakeWeaponItems(*item.weaponItemRect);
         item.index = static_cast<int>(i);
         item.data = dataList[i];
         items_.push_back(std::move(item));
@@ -484,10 +495,35 @@ void CardRewardNotification::FillItem(CardItem& item) {
     SetActive(item.lightObj, false);
     SetActive(item.selectImageObj, false);
     SetActive(item.confirmObj, false);
+    SetActive(item.chooseleft, false);
+    SetActive(item.chooseright, false);
     if (!item.cardImage) throw std::runtime_error("CardRewardNotification: an entry has no CardImage");
-    UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, nullptr, item.nameText.Get(),
-                           item.introduceText.Get(), nullptr, "CardRewardNotification/newInGameReward_colorLine_",
+    const bool shown = item.data.canSeeType == 0;
+    if (item.introduceText) item.introduceText->GetGameObject().SetActive(true);
+    SetActive(item.weaponItemRect, false);
+    SetActive(item.normalImageObj, false);
+    SetActive(item.accumlateImageObj, false);
+    item.weaponRow = nullptr;
+    // A hidden item shows its kind's gift box in place of its rarity.
+    if (item.rarityImage) item.rarityImage->GetGameObject().SetActive(shown);
+    if (item.unknownRarityImage) item.unknownRarityImage->GetGameObject().SetActive(!shown);
+    engine::Image* rarity = shown ? item.rarityImage.Get() : item.unknownRarityImage.Get();
+    UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, rarity, item.nameText.Get(),
+                           item.introduceText.Get(), item.rarityText.Get(),
+                           shown ? "CardRewardNotification/newInGameReward_colorLine_" : "CardRewardNotification/rewardsGiftBox_",
                            "CommonUI/cardFrameNew_", 0, 0);
+    if (item.data.type == 1) {
+        item.weaponRow = config::WeaponConfig::Current().Get(item.data.config.substr(0, item.data.config.rfind('^')));
+        const bool charge = IsAccumlateWeapon(*item.weaponRow);
+        SetActive(item.accumlateImageObj, charge);
+        SetActive(item.normalImageObj, !charge);
+        if (shown) {
+            if (item.introduceText) item.introduceText->GetGameObject().SetActive(false);
+            SetActive(item.weaponItemRect, true);
+        }
+        RefreshWeaponItem(item);
+    }
+    if (item.data.type == 7 && !shown) engine::Logger::Error("此处也没有任何实现=====");
     if (item.data.type == 3) FillCombos(item);
     if (engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr) {
         grid->SetActive(item.data.canSeeType == 0 && item.data.type == 3);
@@ -581,6 +617,38 @@ void CardRewardNotification::OnPackageItemSelect(int type, int index) {
     if (selected >= 0 && static_cast<std::size_t>(selected) < strip.size()) SetSlotHighLight(strip[static_cast<std::size_t>(selected)], false);
     selected = index;
     SetSlotHighLight(strip[static_cast<std::size_t>(index)], true);
+    if (type == 1) {
+        for (CardItem& item : items_) RefreshWeaponItem(item);
+    }
+}
+
+void CardRewardNotification::RefreshWeaponItem(CardItem& item) {
+    if (!item.weaponRow) return;
+    config::WeaponConfig::RowPtr held;
+    if (weaponIndex_ >= 0 && static_cast<std::size_t>(weaponIndex_) < weaponSlots_.size()) {
+        const std::string& slot = weaponSlots_[static_cast<std::size_t>(weaponIndex_)];
+        if (!slot.empty()) held = config::WeaponConfig::Current().Get(slot.substr(0, slot.rfind('^')));
+    }
+    for (auto& row : item.weaponItemArray) {
+        if (!row) continue;
+        row->SetHolderData(held.get());
+        row->SetData(item.weaponRow.get());
+    }
+}
+
+void CardRewardNotification::RevealGold(CardItem& item) {
+    const auto row = config::GoldConfig::Current().Get(item.data.config);
+    const std::string amount = UIUtils::GetGoldNameNum(*row);
+    std::string name, introduce;
+    if (row->Type == 4) {
+        name = GetTranslationSafely("传奇书籍");
+        introduce = GetTranslationSafely("一本传奇书") + amount;
+    } else {
+        name = GetTranslationSafely("一箱") + UIUtils::GetGameItemTypeName(2, item.data.config);
+        introduce = GetTranslationSafely("一箱宝物") + amount;
+    }
+    if (item.nameText) item.nameText->text = name;
+    if (item.introduceText) item.introduceText->text = introduce;
 }
 
 void CardRewardNotification::ShowChosen(CardItem& item) {
@@ -590,12 +658,30 @@ void CardRewardNotification::ShowChosen(CardItem& item) {
     SetActive(item.lightObj, true);
     SetActive(item.selectImageObj, true);
     SetActive(item.confirmObj, false);
+    SetActive(item.chooseleft, true);
+    SetActive(item.chooseright, true);
+    engine::Ref<engine::GameObject> left = item.chooseleft, right = item.chooseright;
+    core::VessaTimerManager::Instance().SetTimer(
+        [left, right] {
+            SetActive(left, false);
+            SetActive(right, false);
+        },
+        kFlourishSeconds);
     if (item.data.canSeeType != 0) {
-        // Revealed once chosen.
+        // Revealed once chosen: the gift box opens.
+        if (item.unknownRarityImage && item.unknownRarityImage->sprite) {
+            item.unknownRarityImage->sprite = SpriteManager::LoadSpriteForce("CardRewardNotification/" + item.unknownRarityImage->sprite->name + "1");
+        }
         if (item.cardImage) item.cardImage->GetGameObject().SetActive(true);
         if (item.nameText) item.nameText->text = item.nameStr;
         if (item.introduceText) item.introduceText->text = item.introduceStr;
         if (engine::GameObject* grid = item.object->Find("CardComboGrid")) grid->SetActive(item.data.type == 3);
+        if (item.data.type == 1) {
+            if (item.introduceText) item.introduceText->GetGameObject().SetActive(false);
+            SetActive(item.weaponItemRect, true);
+        } else if (item.data.type == 2) {
+            RevealGold(item);
+        }
     }
 }
 

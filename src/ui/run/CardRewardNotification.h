@@ -20,6 +20,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "config/tables/WeaponConfig.h"
+#include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/run/SimpleEquipmentManager.h"
 
@@ -48,9 +50,15 @@ public:
     struct CardItem {
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::Button> itemBtn;
-        engine::Ref<engine::Image> cardImage;
-        engine::Ref<engine::Text> nameText, introduceText;
+        engine::Ref<engine::Image> cardImage, rarityImage, unknownRarityImage;
+        engine::Ref<engine::Text> nameText, introduceText, rarityText;
         engine::Ref<engine::GameObject> heightLightImageObj, confirmObj, selectImageObj, lightObj;
+        // The weapon comparison rows and the weapon kind's mark (normal or charge).
+        engine::Ref<engine::GameObject> weaponItemRect, normalImageObj, accumlateImageObj;
+        // The flourishes shown for a moment when the choice is confirmed.
+        engine::Ref<engine::GameObject> chooseleft, chooseright;
+        WeaponItems weaponItemArray;
+        config::WeaponConfig::RowPtr weaponRow;  // the offered weapon; none unless a weapon
         int index = 0;
         battle::level::RewardItem data;
         std::string nameStr, introduceStr;  // a hidden item's real texts, shown once chosen
@@ -101,6 +109,7 @@ public:
     [[nodiscard]] const std::vector<CardItem>& items() const { return items_; }
     [[nodiscard]] std::size_t markerCount() const { return cloneObjlist_.size(); }
     [[nodiscard]] const SimpleEquipmentManager& equipmentManager() const { return equipmentManager_; }
+    static constexpr float kFlourishSeconds = 0.3f;
 
     // The live weapon slots of a character: entry 0 its weapon, then its extra weapons, then
     // empty slots up to 1 + its extra-weapon maximum; emptyIndex is the first empty slot or -1.
@@ -150,6 +159,9 @@ private:
     void RebuildTally(battle::PropertyHolder* local);
     std::string SkillHolderSlot(battle::PropertyHolder* local);
     void FillCombos(CardItem& item);
+    // The offered weapon against the one in the selected slot.
+    void RefreshWeaponItem(CardItem& item);
+    void RevealGold(CardItem& item);
 
     engine::Ref<engine::GameObject> countObj_;
     engine::Ref<engine::Text> timeText_;

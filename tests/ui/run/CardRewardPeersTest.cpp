@@ -23,10 +23,12 @@
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
+#include "config/tables/SkillConditionConfig.h"
 #include "config/tables/SkillConfig.h"
 #include "config/tables/SkillContainerConfig.h"
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/WeaponConfig.h"
+#include "core/text/UtilsText.h"
 #include "core/utils/UtilsHooks.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -38,6 +40,7 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -58,7 +61,7 @@ using Applied = std::tuple<int, int, std::string>;
 class CardRewardPeers : public battle::level::test::LevelPeers, public battle::InputServices {
 protected:
     // LevelServices: the reward set of every change type; the popup on each player's own peer.
-    std::string HookCardRewardRandomConfig() override { return "Set_Peers%Set_Peers%Set_Peers"; }
+    std::string HookCardRewardRandomConfig() override { return rewardSet; }
     void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) override {
         LevelPeers::ShowCardRewards(row, offers);
         if (Current() == &a) run::ShowCardRewardNotification(row, offers.at(1), false, &deviceA);
@@ -113,15 +116,18 @@ protected:
         battle::test::LoadSample<config::SkillHolderConfig>("SkillHolderConfig");
         battle::test::LoadSample<config::SkillContainerConfig>("SkillContainerConfig");
         battle::test::LoadSample<config::SkillConfig>("SkillConfig");
+        battle::test::LoadSample<config::SkillConditionConfig>("SkillConditionConfig");
         config::ConfigHelper::ResetForTesting();
         battle::test::LoadSample<config::BaseSettingConfig>("BaseSettingConfig");
         battle::test::LoadSample<config::CardPackageConfig>("CardPackageConfig");
         config::ConfigHelper::Init();  // the card indexes over the tables just loaded
         config::CardRewardRandomConfig::LoadInstance(
             "Set_Peers$$Reward_Peers$0$$$\n"
+            "Set_Looks$$Reward_Looks$0$$$\n"
             "Potion_RandomCard_NewReward$$Reward_Bottle$1$$$\n");
         config::CardRewardConfig::LoadInstance(
             "Reward_Peers$0$$3;2;3$Card_1;Gold_Small;Fire_Card1$$0$$$Reward_Peers_Name$\n"
+            "Reward_Looks$0$$1;2;1$Shotgun;Gold_Small;Pistol$0;1;0$0$$$Reward_Looks_Name$\n"
             "Reward_Bottle$0$$3;3$Card_1;Fire_Card1$$0$$$$\n");
         InputServices::Set(this);
         finishHero = [](engine::GameObject& o) { o.AddComponent<battle::BaseInputController>(); };
@@ -168,8 +174,9 @@ protected:
     std::map<int, int> Choices(Peer& p) { return p.triggers->holderSelectCardRewardDic; }
 
     // An atlas "CommonUI" of plain sprites of those names.
-    void AddCommonUiAtlas(const std::vector<std::string>& names) {
-        engine::GameObject& atlas = world.World().CreateObject("CommonUI");
+    void AddCommonUiAtlas(const std::vector<std::string>& names) { AddAtlas("CommonUI", names); }
+    void AddAtlas(const std::string& atlasName, const std::vector<std::string>& names) {
+        engine::GameObject& atlas = world.World().CreateObject(atlasName);
         for (const std::string& name : names) {
             engine::GameObject& o = world.World().CreateObject(name);
             o.SetParent(&atlas, false);
@@ -185,6 +192,7 @@ protected:
     }
 
     battle::PcInputDevice deviceA, deviceB;
+    std::string rewardSet = "Set_Peers%Set_Peers%Set_Peers";
     std::set<int> storedKeys;
     std::map<int, std::map<int, std::string>> carried;
     std::map<Peer*, std::vector<Applied>> applied;
@@ -443,6 +451,62 @@ TEST(CardRewardSkins, TheSkinNumberIsTheIdWithoutTheCharacterName) {
     EXPECT_EQ(CardRewardNotification::SkinNumber("Bowman3", "Bowman"), 3);
     EXPECT_EQ(CardRewardNotification::SkinNumber("", "Bowman"), 0);
     EXPECT_EQ(CardRewardNotification::SkinNumber("12", ""), 12);
+}
+
+// Weapons compare with the weapon in the selected slot and show their kind's mark; a hidden gold
+// reward opens its gift box and reads the gold texts once chosen, with the flourishes for a moment.
+TEST_F(CardRewardPeers, WeaponsCompareWithTheSelectedSlotAndAChosenHiddenGoldIsRevealed) {
+    using K = battle::SerializeKey;
+    AddAtlas("CardRewardNotification", {"rewardsGiftBox_0", "rewardsGiftBox_01"});
+    rewardSet = "Set_Looks%Set_Looks%Set_Looks";
+    storedKeys = {static_cast<int>(K::EquipmentManagerWeapon)};
+    carried[1] = {{static_cast<int>(K::EquipmentManagerWeapon), "Pistol^0"}, {static_cast<int>(K::EquipmentManagerExtraWeaponMaxNum), "1"}};
+    EndLevelAt(20);
+    RunWithPopups(22);
+    ASSERT_EQ(Panel().items().size(), 3u);
+    engine::GameObject& content = Popup().Get("ScrollView/Content");
+    engine::GameObject& shotgun = content.Child(1);
+    engine::GameObject& gold = content.Child(2);
+    engine::GameObject& pistol = content.Child(3);
+    EXPECT_TRUE(shotgun.Find("WeaponItemRect")->ActiveSelf());
+    EXPECT_FALSE(shotgun.Find("IntroduceText")->ActiveSelf()) << "the rows stand in for the description";
+    // No sample weapon charges its attack: both show the normal mark.
+    for (engine::GameObject* weapon : {&shotgun, &pistol}) {
+        EXPECT_TRUE(weapon->Find("NormalImage")->ActiveSelf());
+        EXPECT_FALSE(weapon->Find("AccumlateImage")->ActiveSelf());
+    }
+    EXPECT_FALSE(gold.Find("WeaponItemRect")->ActiveSelf());
+    // The empty extra slot is selected: nothing to compare with.
+    ASSERT_EQ(Panel().weaponIndex(), 1);
+    for (const auto& row : Panel().items()[0].weaponItemArray) {
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->curValue, WeaponItem::kNoValue);
+    }
+    Popup().Get("PackageGrid/WeaponStrip/Content").Child(1).GetComponent<engine::Button>()->onClick.Emit();
+    ASSERT_EQ(Panel().weaponIndex(), 0);
+    EXPECT_NE(Panel().items()[0].weaponItemArray[0]->curValue, WeaponItem::kNoValue) << "the pistol in hand";
+
+    // The hidden gold: its gift box instead of the rarity bar, until chosen.
+    EXPECT_FALSE(gold.Find("RarityImage")->ActiveSelf());
+    EXPECT_TRUE(gold.Find("UnknownRarityImage")->ActiveSelf());
+    EXPECT_EQ(SpriteName(gold, "UnknownRarityImage"), "rewardsGiftBox_0");
+    ItemButton(1).onClick.Emit();
+    ItemButton(1).onClick.Emit();
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "0_0_0"));
+    int guard = Ticks() + 20;
+    while (!gold.Find("SelectImage")->ActiveSelf() && Ticks() < guard) RunTo(Ticks() + 1);
+    ASSERT_TRUE(gold.Find("SelectImage")->ActiveSelf()) << "the local choice is reported";
+    EXPECT_TRUE(gold.Find("ChooseLeft")->ActiveSelf());
+    EXPECT_TRUE(gold.Find("ChooseRight")->ActiveSelf());
+    EXPECT_EQ(SpriteName(gold, "UnknownRarityImage"), "rewardsGiftBox_01") << "the box opens";
+    const auto row = config::GoldConfig::Current().Get("Gold_Small");
+    EXPECT_EQ(gold.Find("NameText")->GetComponent<engine::Text>()->text,
+              core::Utils::GetTranslationSafely("一箱") + UIUtils::GetGameItemTypeName(2, "Gold_Small"));
+    EXPECT_EQ(gold.Find("IntroduceText")->GetComponent<engine::Text>()->text,
+              core::Utils::GetTranslationSafely("一箱宝物") + UIUtils::GetGoldNameNum(*row));
+    for (int i = 0; i < 20; ++i) world.Frame(0.02);
+    EXPECT_FALSE(gold.Find("ChooseLeft")->ActiveSelf()) << "the flourishes last a moment";
+    EXPECT_FALSE(gold.Find("ChooseRight")->ActiveSelf());
 }
 
 }  // namespace
