@@ -16,7 +16,9 @@
 #include "core/text/StringFormat.h"
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
@@ -24,6 +26,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
@@ -91,6 +94,17 @@ engine::GameObject* FindDeep(engine::GameObject& parent, std::string_view name) 
         if (engine::GameObject* found = FindDeep(child, name)) return found;
     }
     return nullptr;
+}
+
+// The image's alpha goes to `alpha` over `seconds`.
+void FadeImage(const engine::Ref<engine::Image>& image, float alpha, float seconds) {
+    if (!image) return;
+    engine::Ref<engine::Image> target = image;
+    engine::Tweens::To<float>([target] { return target ? target->color.a : 0.0f; },
+                              [target](const float& a) {
+                                  if (target) target->color.a = a;
+                              },
+                              alpha, seconds, [target] { return static_cast<bool>(target); });
 }
 
 std::string OriginId(const config::CardConfig::RowPtr& row) { return OriginCard(row)->ID; }
@@ -263,16 +277,77 @@ EarnLoadout CurrentEarnLoadout() {
     return loadout;
 }
 
+ChapterSlots ComputeChapterSlots(const EarnRun& run, int length) {
+    ChapterSlots out;
+    const int recorded = static_cast<int>(run.specialMapIntArray.size());
+    // Only the recorded chapters need the map row.
+    const auto row = recorded > 0 ? config::LongBigMapConfig::Current().Get(run.specialMapRow) : config::LongBigMapConfig::RowPtr();
+    auto bigMapOf = [&row](int chapter) -> std::string {
+        const auto& maps = row->BigMap;
+        if (!maps || chapter < 0 || static_cast<std::size_t>(chapter) >= maps->size()) {
+            throw std::out_of_range("LongBigMapConfig " + row->ID + " has no big map " + std::to_string(chapter));
+        }
+        return (*maps)[static_cast<std::size_t>(chapter)];
+    };
+    auto bossSprite = [&run](int at) {
+        const auto& rows = config::PropertyConfig::Current().rowList();
+        const int position = run.bosses[static_cast<std::size_t>(at)];
+        if (position < 0 || static_cast<std::size_t>(position) >= rows.size()) {
+            throw std::out_of_range("PropertyConfig has no row " + std::to_string(position));
+        }
+        return rows[static_cast<std::size_t>(position)]->BossBloodSpritePath;
+    };
+    const std::string kIcon = "NewLongMapEnterNotificaion/bigMapNewBigIcon_";
+    for (int i = 0; i < recorded && i < length; ++i) {
+        ChapterSlot slot;
+        slot.icon = kIcon + UIUtils::BigMapSceneToBaseBigMap(bigMapOf(run.specialMapIntArray[static_cast<std::size_t>(i)]));
+        slot.headShown = !run.bosses.empty();
+        if (static_cast<int>(run.bosses.size()) >= length) slot.head = bossSprite(i);
+        out.slots.push_back(slot);
+    }
+    out.finalIndex = recorded;
+    std::string name;
+    if (run.won || run.specialMapInt != 0) {
+        name = run.difficulty == 2 ? "ChapterIII_Final" : "Final";
+    } else if (recorded > 0) {
+        name = bigMapOf(run.specialMapIntArray.back());
+    } else {
+        return out;
+    }
+    const std::string oldSceneName = UIUtils::BigMapSceneToBaseBigMap(name);
+    if (oldSceneName != "Final" && oldSceneName != "ChapterIII_Final") return out;
+    if (run.won) {
+        out.finalShown = true;
+        out.finalLit = true;
+        out.finalSlot.icon = kIcon + oldSceneName;
+        out.finalSlot.headShown = true;
+        if (static_cast<int>(run.bosses.size()) > recorded) out.finalSlot.head = bossSprite(recorded);
+    } else if (length == 4) {
+        out.finalShown = true;
+        out.finalSlot.icon = kIcon + oldSceneName;
+        out.fails = true;
+    }
+    return out;
+}
+
 EarnRun CurrentEarnRun() {
     EarnRun run;
     const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
     run.gameType = room.gameType;
     run.difficulty = room.difficulty;
     run.skyBattleBoxIndex = room.curskyBattleBoxIndex;
+    if (room.specialMapIntArray) run.specialMapIntArray = *room.specialMapIntArray;
+    run.specialMapRow = room.specialMapRow.value_or("");
+    run.specialMapInt = room.specialMapInt;
     if (const auto* players = sim::TandemManager::Players()) run.players = static_cast<int>(players->size());
     if (match::ProcessManager* process = match::ProcessManager::Instance) {
         run.isGameOver = process->isGameOver;
         run.won = process->livePlayer > 0;
+        if (const auto it = process->countDic.find(-1); it != process->countDic.end()) {
+            for (const int entry : it->second) {
+                if (entry > 0) run.bosses.push_back(entry);
+            }
+        }
         if (const auto& count = process->countProtocol) {
             run.gameTimeMs = count->gameTime;
             run.passCountConfig = count->passCountConfig.value_or("");
@@ -295,6 +370,12 @@ void EarnNotification::Awake() {
     failImg_ = engine::Ref<engine::GameObject>(&builder->Widget(8));
     levelTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 9));
     comProgress_ = engine::Ref<engine::Slider>(&common::BuilderWidget<engine::Slider>(*builder, 10));
+    sceneIconImgArray_ = Numbered<engine::Image>(&builder->Widget(11), "Icon");
+    for (const auto& icon : sceneIconImgArray_) {
+        engine::GameObject* head = icon ? icon->GetGameObject().Find("HeadImg") : nullptr;
+        sceneHeadImgArray_.emplace_back(head ? head->GetComponent<engine::Image>() : nullptr);
+    }
+    sceneFadeImgArray_ = Numbered<engine::Image>(&builder->Widget(17), "Icon");
     scenePointImgArray_ = Numbered<engine::Image>(&builder->Widget(12), "Point");
     sceneLevelTxtArray_ = Numbered<engine::Text>(&builder->Widget(13), "Level");
     comfailImg_ = engine::Ref<engine::GameObject>(&builder->Widget(15));
@@ -639,6 +720,39 @@ void EarnNotification::OnComLevelChangeShow(float v) {
     const EarnBars& b = figures_.bars;
     comLevelTxt_->text = ChapterBarLevelText(b, v);
     if (ChapterBarFails(b, v)) comfailImg_->SetActive(true);
+    if (b.chapterLength > 0) {
+        try {
+            UpdateLongMapSlider(static_cast<int>(std::floor(v)) / b.chapterLength);
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("EarnNotification: the chapter slots: ") + e.what());
+        }
+    }
+}
+
+void EarnNotification::UpdateLongMapSlider(int length) {
+    const ChapterSlots slots = ComputeChapterSlots(run_, length);
+    auto at = [](const std::vector<engine::Ref<engine::Image>>& list, std::size_t i) {
+        return i < list.size() ? list[i] : engine::Ref<engine::Image>();
+    };
+    auto show = [&](std::size_t i, const ChapterSlot& slot, bool lit) {
+        SetSprite(at(sceneIconImgArray_, i), slot.icon);
+        if (lit) SetSprite(at(scenePointImgArray_, i), kPointLit);
+        FadeImage(at(sceneFadeImgArray_, i), 0.0f, 1.0f);
+        if (auto head = at(sceneHeadImgArray_, i)) {
+            head->GetGameObject().SetActive(slot.headShown);
+            if (!slot.head.empty()) SetSprite(head, slot.head);
+        }
+    };
+    for (std::size_t i = 0; i < slots.slots.size(); ++i) show(i, slots.slots[i], true);
+    if (!slots.finalShown) return;
+    const auto index = static_cast<std::size_t>(slots.finalIndex);
+    if (slots.finalLit) {
+        show(index, slots.finalSlot, true);
+    } else {
+        SetSprite(at(sceneIconImgArray_, index), slots.finalSlot.icon);
+        FadeImage(at(sceneFadeImgArray_, index), 0.0f, 1.0f);
+    }
+    if (slots.fails) comfailImg_->SetActive(true);
 }
 
 void EarnNotification::OpenTrophy() {

@@ -30,7 +30,30 @@ struct EarnRun {
     bool isGameOver = false;
     bool won = false;  // a player was still alive at the end
     int players = 0;   // in the match's lockstep
+    // Long map: the room's chapter record and the chapter bosses killed (PropertyConfig
+    // positions, in kill order).
+    std::vector<int> specialMapIntArray{};
+    std::string specialMapRow{};
+    int specialMapInt = 0;
+    std::vector<int> bosses{};
 };
+
+// The chapter bar's slots for `length` completed chapters: the recorded chapters' slots, and the
+// final slot after them.
+struct ChapterSlot {
+    std::string icon;
+    bool headShown = false;
+    std::string head;  // the boss's sprite; empty: the head keeps its sprite
+};
+struct ChapterSlots {
+    std::vector<ChapterSlot> slots;
+    bool finalShown = false;
+    int finalIndex = 0;  // the slot after the recorded chapters
+    ChapterSlot finalSlot;
+    bool finalLit = false;  // a won run lights the final's point
+    bool fails = false;     // a lost run at the final marks it
+};
+[[nodiscard]] ChapterSlots ComputeChapterSlots(const EarnRun& run, int length);
 
 // The bars' set-up of a run.
 struct EarnBars {
@@ -122,6 +145,7 @@ private:
     void OnLevelChangeShow(float v);
     void OnComLevelChangeShow(float v);
     void SetHeads(engine::GameObject& row);
+    void UpdateLongMapSlider(int length);
     void ShowGradeLater();
     void BuildLoadout(engine::GameObject& cardItem, engine::GameObject& combineItem, engine::GameObject& bagItem);
     void ShowWeapon(const std::string& name, engine::Image* icon, engine::Text* nameText, engine::Image* bg);
@@ -135,6 +159,7 @@ private:
     engine::Ref<engine::GameObject> failImg_, comfailImg_;
     std::vector<engine::Ref<engine::Text>> levelTxtArray_, sceneLevelTxtArray_;
     std::vector<engine::Ref<engine::Image>> iconImgArray_, pointImgArray_, scenePointImgArray_;
+    std::vector<engine::Ref<engine::Image>> sceneIconImgArray_, sceneHeadImgArray_, sceneFadeImgArray_;
     engine::Ref<engine::Image> firstIconImg_, secondIconImg_, firstWeaponBg_, secondWeaponBg_;
     engine::Ref<engine::Text> firstNameTxt_, secondNameTxt_;
     std::vector<engine::Ref<engine::Button>> weaponBtnArray_;

@@ -9,6 +9,8 @@
 #include "battle/characters/CharacterTestSupport.h"
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "platform/tween/TweenManager.h"
@@ -227,6 +229,85 @@ TEST_F(EarnScreen, TheLoadoutReviewDimsWhatNeverWorkedAndTipsWhatIsTapped) {
 
     Frames(12, 0.1f);
     EXPECT_TRUE(screen.State("GradeFrame/RewardLevelImage").active);
+}
+
+struct ChapterCase {
+    const char* name;
+    EarnRun run;
+    int length;
+    std::vector<std::string> icons;  // the recorded chapters' slots lit
+    std::vector<int> heads;          // their bosses (positions); -1 a head shown with its own sprite; -2 hidden
+    bool finalShown, finalLit, fails;
+    int finalIndex;
+    std::string finalIcon;
+    int finalHead;  // -1 none given
+};
+
+void PrintTo(const ChapterCase& c, std::ostream* os) { *os << c.name; }
+
+class ChapterSlotsOf : public ::testing::TestWithParam<ChapterCase> {
+protected:
+    void SetUp() override {
+        config::LongBigMapConfig::LoadInstance("LM$1;2;3$Difficult_BigMapGrass;BigMapSnow;BigMapFire$1;1;1$3$0;1;2$Grass_Town_1$0$\n");
+        battle::test::LoadSample<config::PropertyConfig>("PropertyConfig");
+    }
+};
+
+TEST_P(ChapterSlotsOf, FollowTheRecordTheBossesAndTheEnd) {
+    const ChapterCase& c = GetParam();
+    const run::ChapterSlots slots = run::ComputeChapterSlots(c.run, c.length);
+    const auto& rows = config::PropertyConfig::Current().rowList();
+    ASSERT_EQ(slots.slots.size(), c.icons.size());
+    for (std::size_t i = 0; i < c.icons.size(); ++i) {
+        EXPECT_EQ(slots.slots[i].icon, "NewLongMapEnterNotificaion/bigMapNewBigIcon_" + c.icons[i]) << i;
+        EXPECT_EQ(slots.slots[i].headShown, c.heads[i] != -2) << i;
+        EXPECT_EQ(slots.slots[i].head, c.heads[i] >= 0 ? rows[static_cast<std::size_t>(c.heads[i])]->BossBloodSpritePath : std::string()) << i;
+    }
+    EXPECT_EQ(slots.finalShown, c.finalShown);
+    EXPECT_EQ(slots.finalLit, c.finalLit);
+    EXPECT_EQ(slots.fails, c.fails);
+    EXPECT_EQ(slots.finalIndex, c.finalIndex);
+    if (c.finalShown) {
+        EXPECT_EQ(slots.finalSlot.icon, "NewLongMapEnterNotificaion/bigMapNewBigIcon_" + c.finalIcon);
+        EXPECT_EQ(slots.finalSlot.head, c.finalHead >= 0 ? rows[static_cast<std::size_t>(c.finalHead)]->BossBloodSpritePath : std::string());
+    }
+}
+
+// EarnRun: game type, difficulty, scenes, time, pass, box, game over, won, players, chapters, row, final flag, bosses.
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, ChapterSlotsOf,
+    ::testing::Values(
+        ChapterCase{"LostInChapterTwo", {2, 0, 7, 0, "", 0, true, false, 1, {0, 1}, "LM", 0, {}}, 1, {"BigMapGrass"}, {-2},
+                    false, false, false, 2, "", -1},
+        ChapterCase{"WonWithEveryBoss", {2, 0, 16, 0, "", 0, false, true, 1, {0, 1, 2}, "LM", 0, {0, 1, 2, 3}}, 3,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {0, 1, 2}, true, true, false, 3, "Final", 3},
+        ChapterCase{"FewerBossesThanChaptersKeepTheHeadsSprites", {2, 0, 12, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 0, {4}}, 2,
+                    {"BigMapGrass", "BigMapSnow"}, {-1, -1}, false, false, false, 3, "", -1},
+        ChapterCase{"LostAtTheFinal", {2, 0, 17, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 1, {}}, 4,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {-2, -2, -2}, true, false, true, 3, "Final", -1},
+        ChapterCase{"LostBeforeTheFinalsBar", {2, 0, 15, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 1, {}}, 3,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {-2, -2, -2}, false, false, false, 3, "", -1},
+        ChapterCase{"WonAtDifficultyTwoWithoutARecord", {2, 2, 18, 0, "", 0, false, true, 1, {}, "", 0, {}}, 0, {}, {}, true, true,
+                    false, 0, "ChapterIII_Final", -1}),
+    [](const ::testing::TestParamInfo<ChapterCase>& i) { return std::string(i.param.name); });
+
+TEST_F(EarnScreen, TheChapterBarUncoversEachCompletedChapterAsItPasses) {
+    config::LongBigMapConfig::LoadInstance("LM$1;2;3$Difficult_BigMapGrass;BigMapSnow;BigMapFire$1;1;1$3$0;1;2$Grass_Town_1$0$\n");
+    battle::test::LoadSample<config::PropertyConfig>("PropertyConfig");
+    UINotificationUtil::ResetForTesting();
+    run::EarnNotification::runSource = [] { return EarnRun{2, 0, 7, 1000, "LongMap-A", 0, true, false, 1, {0, 1}, "LM", 0, {0}}; };
+    UINotificationUtil::ShowEarnNotification();
+    UIDriver screen = UIDriver::ForPopup(UINotificationUtil::EarnNotification);
+    auto cover = [&screen](int i) {
+        return screen.Get("ChapterBar/ComProgress/SceneFadeImgGroup/Icon" + std::to_string(i)).GetComponent<engine::Image>()->color.a;
+    };
+    const float second = cover(2);
+    Frames(200, 0.1f);
+    EXPECT_EQ(Screen().chapterValue(), 8.0f);
+    EXPECT_EQ(cover(1), 0.0f) << "the first chapter was completed";
+    EXPECT_EQ(cover(2), second) << "the second was not";
+    EXPECT_TRUE(screen.State("ChapterBar/ComProgress/SceneImgGroup/Icon1/HeadImg").active) << "a boss was killed";
+    EXPECT_TRUE(screen.State("ChapterBar/ComProgress/ComFailImg").active);
 }
 
 }  // namespace
