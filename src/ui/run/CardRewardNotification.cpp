@@ -751,17 +751,17 @@ void CardRewardNotification::AddMarker(battle::PropertyHolder& holder, const bat
     engine::GameObject& marker = GetGameObject().GetWorld().Instantiate(*playerSelectItemClone_, playerSelectRect_.Get());
     marker.SetActive(true);
     cloneObjlist_.emplace_back(&marker);
-    if (auto name = Part<engine::Text>(marker, "NameText")) {
-        name->text = item.type == 2 ? UIUtils::GetGameItemTypeName(2, item.config) : item.config;
-    }
+    auto name = Part<engine::Text>(marker, "NameText");
     if (auto badge = Part<engine::Image>(marker, "PlayerIndexImage")) {
         badge->sprite = SpriteManager::LoadSpriteForce("CommonUI/PlayerIconSmall_" + std::to_string(holderIndex - 1));
     }
     if (auto head = Part<engine::Image>(marker, "HeadIconImage")) SetMarkerHead(*head, holder);
     if (auto image = Part<engine::Image>(marker, "ItemImage")) {
-        UIUtils::SetGameUIItem(item.type, item.config, nullptr, *image, nullptr, nullptr, nullptr, nullptr, nullptr,
+        UIUtils::SetGameUIItem(item.type, item.config, nullptr, *image, nullptr, nullptr, name.Get(), nullptr, nullptr,
                                "CardRewardNotification/chooseRewardsBar_", "CommonUI/cardFrameNew_", 0, 0);
     }
+    // Gold names its amount.
+    if (name && item.type == 2) name->text = UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get(item.config));
 }
 
 void CardRewardNotification::OnHideSet() {

@@ -335,12 +335,17 @@ TEST_F(CardRewardPeers, EveryMarkerShowsTheChoosersHeadAndSeatBadge) {
     ASSERT_EQ(Panel().markerCount(), 2u);
     engine::GameObject& rect = Popup().Get("PlayerSelectRect");
     std::map<std::string, std::string> headOfBadge;
+    std::set<std::string> names;
     for (std::size_t i = 1; i < rect.ChildCount(); ++i) {
         engine::GameObject& marker = rect.Child(i);
         EXPECT_EQ(marker.Find("PlayerIndex"), nullptr) << "no seat label any more";
         headOfBadge[SpriteName(marker, "PlayerIndexImage")] = SpriteName(marker, "HeadIconImage");
+        names.insert(marker.Find("NameText")->GetComponent<engine::Text>()->text);
     }
     EXPECT_EQ(headOfBadge, (std::map<std::string, std::string>{{"PlayerIconSmall_0", "headSmall_1"}, {"PlayerIconSmall_1", "headSmall_3"}}));
+    // The item's name, and for gold its amount.
+    EXPECT_EQ(names, (std::set<std::string>{"Config/CardConfig/Card_1_Name",
+                                            UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get("Gold_Small"))}));
 }
 
 TEST_F(CardRewardPeers, TheCandidateFlashesWhileEnlargedAndTheListScrollsPastThreeItems) {
