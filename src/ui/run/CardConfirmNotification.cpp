@@ -26,7 +26,6 @@ namespace ui::run {
 
 namespace {
 
-constexpr float kGrowSeconds = 0.3f;
 constexpr const char* kNoSprite = "CommonUI/hone";
 
 bool LocalCanPickUpCard() {
@@ -57,6 +56,18 @@ void CardConfirmNotification::Awake() {
     cancelBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 6));
     maskBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 7));
     GetGameObject().GetWorld().Destroy(*builder);
+    auto animationOf = [](engine::RectTransform& rect) {
+        auto* animation = rect.GetComponent<engine::TweenAnimation>();
+        if (animation == nullptr) throw std::runtime_error("CardConfirmNotification: " + rect.GetGameObject().Name() + " has no size animation");
+        return engine::Ref<engine::TweenAnimation>(animation);
+    };
+    titleBgTweenAnimation_ = animationOf(*titleBgRect_);
+    introduceBgTweenAnimation_ = animationOf(*introduceBgRect_);
+    for (auto* animation : GetGameObject().GetComponentsInChildren<engine::TweenAnimation>(true)) {
+        tweenAnimationArray_.emplace_back(animation);
+        if (!lastAnimation_ || animation->delay > lastAnimation_->delay) lastAnimation_ = engine::Ref<engine::TweenAnimation>(animation);
+    }
+    for (auto& animation : tweenAnimationArray_) CreateTween(*animation);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
     engine::Ref<CardConfirmNotification> self(this);
     confirmBtn_->onClick.Connect([self] {
@@ -70,37 +81,45 @@ void CardConfirmNotification::Awake() {
     });
 }
 
-void CardConfirmNotification::Grow(engine::RectTransform& rect, engine::Vector2 size, std::shared_ptr<engine::Tween>& tween) {
-    if (tween) tween->Kill(false);
-    rect.sizeDelta = {0.0f, 0.0f};
-    engine::Ref<engine::RectTransform> target(&rect);
-    tween = engine::Tweens::To<engine::Vector2>([target] { return target ? target->sizeDelta : engine::Vector2{}; },
-                                                [target](engine::Vector2 v) {
-                                                    if (target) target->sizeDelta = v;
-                                                },
-                                                size, kGrowSeconds, [target] { return static_cast<bool>(target); });
+void CardConfirmNotification::CreateTween(engine::TweenAnimation& animation) {
+    animation.CreateTween();
+    // A remade tween needs the mask's hook again when it is the last to end.
+    if (lastAnimation_.Get() != &animation) return;
+    engine::Ref<engine::Button> mask(maskBtn_.Get());
+    animation.tween->OnComplete([mask] {
+        if (mask) mask->GetGameObject().SetActive(false);
+    });
+}
+
+void CardConfirmNotification::InitBgTweenAnimation(engine::TweenAnimation& animation, float sizeDeltaX, float sizeDeltaY) {
+    if (animation.tween) animation.tween->Kill(false);
+    animation.endValueV2 = {sizeDeltaX, sizeDeltaY};
+    if (auto* rect = animation.GetComponent<engine::RectTransform>()) rect->sizeDelta = {0.0f, 0.0f};
+    CreateTween(animation);
 }
 
 void CardConfirmNotification::Show(const config::CardConfig::RowPtr& row) {
     if (!row) throw std::invalid_argument("CardConfirmNotification: no card");
     titleText_->text = config::ConfigHelper::ToI2Localize(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
     introduceText_->text = config::ConfigHelper::ToI2Localize(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
-    Grow(*titleBgRect_, ReferenceSize(*titleText_), titleTween_);
+    const engine::Vector2 title = ReferenceSize(*titleText_);
+    InitBgTweenAnimation(*titleBgTweenAnimation_, title.x, title.y);
     introduceBgTarget_ = {kIntroduceWidth, std::max(kIntroduceMinHeight, ReferenceSize(*introduceText_).y)};
-    Grow(*introduceBgRect_, introduceBgTarget_, introduceTween_);
+    InitBgTweenAnimation(*introduceBgTweenAnimation_, introduceBgTarget_.x, introduceBgTarget_.y);
     cardImage_->sprite = SpriteManager::LoadSpriteForce(row->Sprite.empty() ? kNoSprite : row->Sprite);
-    // The mask skips the opening; it goes when the backgrounds have grown.
+    for (auto& animation : tweenAnimationArray_) {
+        if (!animation || !animation->tween) continue;
+        animation->tween->Rewind();
+        animation->tween->Play();
+    }
+    // The mask skips the opening; the last animation's end takes it away.
     maskBtn_->GetGameObject().SetActive(true);
-    engine::Ref<engine::Button> mask(maskBtn_.Get());
-    introduceTween_->OnComplete([mask] {
-        if (mask) mask->GetGameObject().SetActive(false);
-    });
     isClick_ = false;
 }
 
 void CardConfirmNotification::OnMaskBtnClick() {
-    for (auto* tween : {&titleTween_, &introduceTween_}) {
-        if (*tween && !(*tween)->IsComplete()) (*tween)->Complete(true);
+    for (auto& animation : tweenAnimationArray_) {
+        if (animation && animation->tween && !animation->tween->IsComplete()) animation->tween->Complete(true);
     }
     maskBtn_->GetGameObject().SetActive(false);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TweenAnimation.h"
 
 namespace battle {
 class IInputDevice;
@@ -48,14 +49,20 @@ public:
 protected:
     void Awake() override;
 
+    // Retargets a background's size animation: it grows from nothing to (x, y).
+    void InitBgTweenAnimation(engine::TweenAnimation& animation, float sizeDeltaX, float sizeDeltaY);
+
 private:
-    void Grow(engine::RectTransform& rect, engine::Vector2 size, std::shared_ptr<engine::Tween>& tween);
+    void CreateTween(engine::TweenAnimation& animation);
 
     engine::Ref<engine::Image> cardImage_;
     engine::Ref<engine::RectTransform> introduceBgRect_, titleBgRect_;
     engine::Ref<engine::Text> introduceText_, titleText_;
     engine::Ref<engine::Button> confirmBtn_, cancelBtn_, maskBtn_;
-    std::shared_ptr<engine::Tween> introduceTween_, titleTween_;
+    engine::Ref<engine::TweenAnimation> introduceBgTweenAnimation_, titleBgTweenAnimation_;
+    std::vector<engine::Ref<engine::TweenAnimation>> tweenAnimationArray_;
+    // The animation that ends last: its end takes the mask away.
+    engine::Ref<engine::TweenAnimation> lastAnimation_;
     engine::Vector2 introduceBgTarget_{};
     bool isClick_ = true;  // nothing to answer before the first showing
 };

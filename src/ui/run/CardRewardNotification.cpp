@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "battle/characters/InputMessages.h"
+#include "battle/match/CustomTandemManager.h"
 #include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -13,6 +14,10 @@
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillHolder.h"
 #include "config/ConfigHelper.h"
+#include "config/tables/GoldConfig.h"
+#include "core/timers/VessaTimerManager.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/utils/UtilsCollections.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -20,9 +25,12 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/tween/Sequence.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/ScrollRect.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
+#include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
@@ -75,6 +83,45 @@ void EnsureEntries(engine::GameObject& content, std::size_t count) {
     proto.SetActive(false);
     while (content.ChildCount() < count + 1) content.GetWorld().Instantiate(proto, &content);
     for (std::size_t i = 1; i < content.ChildCount(); ++i) content.Child(i).SetActive(i <= count);
+}
+
+std::vector<std::string> SplitAt(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = s.find(sep, from);
+        parts.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) return parts;
+        from = at + 1;
+    }
+}
+
+const std::string* CarriedValue(const std::map<int, std::string>* carried, battle::SerializeKey key) {
+    if (carried == nullptr) return nullptr;
+    const auto it = carried->find(static_cast<int>(key));
+    return it == carried->end() ? nullptr : &it->second;
+}
+
+bool CarriesLive(battle::SerializeKey key) { return battle::level::LevelServices::Get().CheckNeedSerialize(static_cast<int>(key)); }
+
+// The room's settings of the local player; the carried data through the level's services.
+CardRewardNotification::StoredCharacter DefaultStoredCharacter(battle::PropertyHolder& local) {
+    CardRewardNotification::StoredCharacter c;
+    c.carried = battle::level::LevelServices::Get().PlayerDataDic(local.index);
+    if (auto* room = ::match::CustomTandemManager::instance) {
+        c.row = room->GetPlayerProerptyConfig(local.index);
+        if (auto skin = room->GetPlayerSkin(local.index)) c.skinId = skin->ID;
+        c.weaponSetting = room->GetPlayerWeapon(local.index);
+        c.wearAchievement = room->GetPlayerWearAchievement(local.index);
+    }
+    return c;
+}
+
+CardRewardNotification::StoredCharacter StoredOf(battle::PropertyHolder& local) {
+    CardRewardNotification::StoredCharacter c =
+        CardRewardNotification::storedCharacter ? CardRewardNotification::storedCharacter(local) : DefaultStoredCharacter(local);
+    if (c.carried == nullptr) engine::Logger::Error("card reward: no carried data of player " + std::to_string(local.index));
+    return c;
 }
 
 battle::PropertyHolder* LocalHolder() {
@@ -158,6 +205,63 @@ std::vector<std::string> CardRewardNotification::LiveWeaponSlots(battle::Propert
     return slots;
 }
 
+std::string CardRewardNotification::NormalizePlayerWeapon(const std::string& str, const config::PropertyConfig::Row* row,
+                                                          const std::string& skinId) {
+    if (str != "1^") return str;
+    if (row == nullptr || row->BaseWeapon.empty()) return {};
+    return row->BaseWeapon + "^" + skinId;
+}
+
+std::vector<std::string> CardRewardNotification::GetPlayerWeapon(const std::string& setting, const config::PropertyConfig::Row* row,
+                                                                 const std::string& skinId) {
+    std::vector<std::string> weapons;
+    if (setting.empty()) return weapons;
+    for (const std::string& entry : SplitAt(setting, '$')) weapons.push_back(NormalizePlayerWeapon(entry, row, skinId));
+    return weapons;
+}
+
+std::vector<std::string> CardRewardNotification::StoredWeaponSlots(const StoredCharacter& c, int& emptyIndex) {
+    using battle::SerializeKey;
+    emptyIndex = -1;
+    const std::vector<std::string> setting = GetPlayerWeapon(c.weaponSetting, c.row.get(), c.skinId);
+    std::string weapon;
+    if (const std::string* v = CarriedValue(c.carried, SerializeKey::EquipmentManagerWeapon)) {
+        weapon = *v;
+    } else if (!setting.empty()) {
+        weapon = setting.front();
+    } else if (c.row && !c.row->BaseWeapon.empty()) {
+        weapon = c.row->BaseWeapon + "^" + c.skinId;
+    }
+    std::vector<std::string> extras;
+    if (const std::string* v = CarriedValue(c.carried, SerializeKey::EquipmentManagerExtraWeapon)) {
+        if (!v->empty()) extras = SplitAt(*v, '%');
+    } else if (setting.size() >= 2) {
+        extras.assign(setting.begin() + 1, setting.end());
+    }
+    int slotCount = c.row ? c.row->ExtraWeapon : 0;
+    if (const std::string* v = CarriedValue(c.carried, SerializeKey::EquipmentManagerExtraWeaponMaxNum)) {
+        try {
+            slotCount = std::stoi(*v);
+        } catch (const std::exception&) {
+            engine::Logger::Error("card reward: the carried extra-weapon count \"" + *v + "\" is no number");
+        }
+    }
+    std::vector<std::string> slots{weapon};
+    if (weapon.empty()) emptyIndex = 0;
+    for (int i = 0; i < slotCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        slots.push_back(at < extras.size() ? extras[at] : std::string());
+        if (slots.back().empty() && emptyIndex == -1) emptyIndex = i + 1;
+    }
+    return slots;
+}
+
+void CardRewardNotification::SerializeStrToCardNumDic(const std::string& serializeStr, SimpleEquipmentManager& into) {
+    if (serializeStr.empty()) return;
+    if (!into.cardNumDic) into.cardNumDic.emplace();
+    for (const std::string& id : SplitAt(serializeStr, '%')) into.AddCardNumDic(config::CardConfig::Current().Get(id));
+}
+
 void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow,
                                   const std::vector<battle::level::RewardItem>& dataList, bool isBottleCard) {
     BaseUIPanel::Show();
@@ -170,6 +274,7 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
     isCardBottle_ = isBottleCard;
     shownIn_ = sim::TandemManager::Instance();
     PopupOf(*this).Show();
+    core::AudioClipManager::PlayEffectSound("UI/rewardShow");
     if (cardRewardRow) {
         titleText_->text = GetTranslationSafely(config::CardRewardConfig::GetI2LocalizeTerm(cardRewardRow->Name_I2Localize));
         introduceText_->text = GetTranslationSafely("SelectRewardTips");
@@ -191,7 +296,13 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
     battle::PropertyHolder* local = LocalHolder();
     RebuildTally(local);
     int empty = -1;
-    weaponSlots_ = local ? LiveWeaponSlots(*local, empty) : std::vector<std::string>{};
+    if (local == nullptr) {
+        weaponSlots_.clear();
+    } else if (CarriesLive(battle::SerializeKey::EquipmentManagerWeapon)) {
+        weaponSlots_ = LiveWeaponSlots(*local, empty);
+    } else {
+        weaponSlots_ = StoredWeaponSlots(StoredOf(*local), empty);
+    }
     weaponIndex_ = empty;
     // The tally previews with the current weapon, whether or not a weapon is offered.
     equipmentManager_.SetWeaponSerialize(weaponSlots_.empty() ? std::string() : weaponSlots_.front());
@@ -203,19 +314,51 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
 
     skillHolderIndex_ = 0;
     if (hasSkillHolder) {
-        std::string current;
-        auto* skills = local ? local->GetGameObject().GetComponent<battle::skills::BaseSkillController>() : nullptr;
-        if (skills && skills->skillHolder && skills->skillHolder->row) current = skills->skillHolder->row->Id;
-        skillHolderSlots_ = {current};
+        skillHolderSlots_ = {SkillHolderSlot(local)};
         skillHolderStrip_->SetActive(true);
         FillStrip(*skillHolderStrip_, skillHolderItems_, skillHolderSlots_, 4);
         for (PackageItem& slot : skillHolderItems_) SetSlotHighLight(slot, slot.index == 0);
     }
     FillItems(dataList);
+    if (auto* scroll = scrollRect_->GetComponent<engine::ScrollRect>()) scroll->vertical = dataList.size() > 3;
+}
+
+std::string CardRewardNotification::SkillHolderSlot(battle::PropertyHolder* local) {
+    if (local == nullptr) return {};
+    if (!CarriesLive(battle::SerializeKey::BaseSkillControllerSkillHolder)) {
+        const StoredCharacter c = storedCharacter ? storedCharacter(*local) : DefaultStoredCharacter(*local);
+        const std::string* v = CarriedValue(c.carried, battle::SerializeKey::BaseSkillControllerSkillHolder);
+        if (v != nullptr && !v->empty()) return *v;
+        return c.row ? c.row->BaseSkillHolder : std::string();
+    }
+    auto* skills = local->GetGameObject().GetComponent<battle::skills::BaseSkillController>();
+    if (skills == nullptr) return {};
+    const int transform = local->curTransformIndex();
+    if (transform >= 0) {
+        // The shape change keeps the character's own holder aside; the reward goes to that one.
+        const auto& before = skills->skillHolderIdBeforeTransformArray;
+        int at = 0;
+        for (std::size_t i = 0; i < local->transformRowDataArray.size(); ++i) {
+            if (local->transformRowDataArray[i]) {
+                at = static_cast<int>(i);
+                break;
+            }
+        }
+        return before && static_cast<std::size_t>(at) < before->size() ? (*before)[static_cast<std::size_t>(at)] : std::string();
+    }
+    return skills->skillHolder && skills->skillHolder->row ? skills->skillHolder->row->Id : std::string();
 }
 
 void CardRewardNotification::RebuildTally(battle::PropertyHolder* local) {
     equipmentManager_.cardNumDic.emplace();
+    if (local != nullptr && !CarriesLive(battle::SerializeKey::EquipmentManagerPickUpCard)) {
+        const StoredCharacter c = StoredOf(*local);
+        for (const auto key : {battle::SerializeKey::EquipmentManagerPickUpCard, battle::SerializeKey::EquipmentManagerRewardCard}) {
+            if (const std::string* v = CarriedValue(c.carried, key)) SerializeStrToCardNumDic(*v, equipmentManager_);
+        }
+        if (c.wearAchievement) equipmentManager_.AddCardNumDic(c.wearAchievement);
+        return;
+    }
     auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
     if (equipment == nullptr || !equipment->cardNumDic) return;
     for (const auto& [id, count] : *equipment->cardNumDic) {
@@ -317,6 +460,7 @@ void CardRewardNotification::SetSlotHighLight(PackageItem& slot, bool isActive) 
 void CardRewardNotification::FillItems(const std::vector<battle::level::RewardItem>& dataList) {
     engine::GameObject& content = ContentOf(*scrollRect_);
     EnsureEntries(content, dataList.size());
+    for (CardItem& item : items_) SetItemBig(item, false);
     items_.clear();
     for (std::size_t i = 0; i < dataList.size(); ++i) {
         engine::GameObject& o = content.Child(i + 1);
@@ -330,6 +474,15 @@ void CardRewardNotification::FillItems(const std::vector<battle::level::RewardIt
         item.confirmObj = ChildObj(o, "ConfirmObj");
         item.selectImageObj = ChildObj(o, "SelectImage");
         item.lightObj = ChildObj(o, "LightObj");
+        item.rarityImage = Part<engine::Image>(o, "RarityImage");
+        item.unknownRarityImage = Part<engine::Image>(o, "UnknownRarityImage");
+        item.rarityText = Part<engine::Text>(o, "RarityText");
+        item.weaponItemRect = ChildObj(o, "WeaponItemRect");
+        item.normalImageObj = ChildObj(o, "NormalImage");
+        item.accumlateImageObj = ChildObj(o, "AccumlateImage");
+        item.chooseleft = ChildObj(o, "ChooseLeft");
+        item.chooseright = ChildObj(o, "ChooseRight");
+        if (item.weaponItemRect) item.weaponItemArray = MakeWeaponItems(*item.weaponItemRect);
         item.index = static_cast<int>(i);
         item.data = dataList[i];
         items_.push_back(std::move(item));
@@ -342,10 +495,35 @@ void CardRewardNotification::FillItem(CardItem& item) {
     SetActive(item.lightObj, false);
     SetActive(item.selectImageObj, false);
     SetActive(item.confirmObj, false);
+    SetActive(item.chooseleft, false);
+    SetActive(item.chooseright, false);
     if (!item.cardImage) throw std::runtime_error("CardRewardNotification: an entry has no CardImage");
-    UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, nullptr, item.nameText.Get(),
-                           item.introduceText.Get(), nullptr, "CardRewardNotification/newInGameReward_colorLine_",
+    const bool shown = item.data.canSeeType == 0;
+    if (item.introduceText) item.introduceText->GetGameObject().SetActive(true);
+    SetActive(item.weaponItemRect, false);
+    SetActive(item.normalImageObj, false);
+    SetActive(item.accumlateImageObj, false);
+    item.weaponRow = nullptr;
+    // A hidden item shows its kind's gift box in place of its rarity.
+    if (item.rarityImage) item.rarityImage->GetGameObject().SetActive(shown);
+    if (item.unknownRarityImage) item.unknownRarityImage->GetGameObject().SetActive(!shown);
+    engine::Image* rarity = shown ? item.rarityImage.Get() : item.unknownRarityImage.Get();
+    UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, rarity, item.nameText.Get(),
+                           item.introduceText.Get(), item.rarityText.Get(),
+                           shown ? "CardRewardNotification/newInGameReward_colorLine_" : "CardRewardNotification/rewardsGiftBox_",
                            "CommonUI/cardFrameNew_", 0, 0);
+    if (item.data.type == 1) {
+        item.weaponRow = config::WeaponConfig::Current().Get(item.data.config.substr(0, item.data.config.rfind('^')));
+        const bool charge = IsAccumlateWeapon(*item.weaponRow);
+        SetActive(item.accumlateImageObj, charge);
+        SetActive(item.normalImageObj, !charge);
+        if (shown) {
+            if (item.introduceText) item.introduceText->GetGameObject().SetActive(false);
+            SetActive(item.weaponItemRect, true);
+        }
+        RefreshWeaponItem(item);
+    }
+    if (item.data.type == 7 && !shown) engine::Logger::Error("此处也没有任何实现=====");
     if (item.data.type == 3) FillCombos(item);
     if (engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr) {
         grid->SetActive(item.data.canSeeType == 0 && item.data.type == 3);
@@ -387,6 +565,15 @@ void CardRewardNotification::SetItemBig(CardItem& item, bool big) {
         const float s = big ? kBigScale : 1.0f;
         item.object->GetTransform().SetLocalScale({s, s, s});
     }
+    if (!big) {
+        // Completed, so the highlight is left fully opaque for its next showing.
+        if (item.tween) item.tween->Kill(true);
+        item.tween.reset();
+        return;
+    }
+    if (item.tween) return;
+    auto* image = item.heightLightImageObj ? item.heightLightImageObj->GetComponent<engine::Image>() : nullptr;
+    if (image != nullptr) item.tween = UIUtils::ImageFlashingAnimation(*image);
 }
 
 void CardRewardNotification::SetHighLightFirst(int index) {
@@ -430,6 +617,38 @@ void CardRewardNotification::OnPackageItemSelect(int type, int index) {
     if (selected >= 0 && static_cast<std::size_t>(selected) < strip.size()) SetSlotHighLight(strip[static_cast<std::size_t>(selected)], false);
     selected = index;
     SetSlotHighLight(strip[static_cast<std::size_t>(index)], true);
+    if (type == 1) {
+        for (CardItem& item : items_) RefreshWeaponItem(item);
+    }
+}
+
+void CardRewardNotification::RefreshWeaponItem(CardItem& item) {
+    if (!item.weaponRow) return;
+    config::WeaponConfig::RowPtr held;
+    if (weaponIndex_ >= 0 && static_cast<std::size_t>(weaponIndex_) < weaponSlots_.size()) {
+        const std::string& slot = weaponSlots_[static_cast<std::size_t>(weaponIndex_)];
+        if (!slot.empty()) held = config::WeaponConfig::Current().Get(slot.substr(0, slot.rfind('^')));
+    }
+    for (auto& row : item.weaponItemArray) {
+        if (!row) continue;
+        row->SetHolderData(held.get());
+        row->SetData(item.weaponRow.get());
+    }
+}
+
+void CardRewardNotification::RevealGold(CardItem& item) {
+    const auto row = config::GoldConfig::Current().Get(item.data.config);
+    const std::string amount = UIUtils::GetGoldNameNum(*row);
+    std::string name, introduce;
+    if (row->Type == 4) {
+        name = GetTranslationSafely("传奇书籍");
+        introduce = GetTranslationSafely("一本传奇书") + amount;
+    } else {
+        name = GetTranslationSafely("一箱") + UIUtils::GetGameItemTypeName(2, item.data.config);
+        introduce = GetTranslationSafely("一箱宝物") + amount;
+    }
+    if (item.nameText) item.nameText->text = name;
+    if (item.introduceText) item.introduceText->text = introduce;
 }
 
 void CardRewardNotification::ShowChosen(CardItem& item) {
@@ -439,12 +658,30 @@ void CardRewardNotification::ShowChosen(CardItem& item) {
     SetActive(item.lightObj, true);
     SetActive(item.selectImageObj, true);
     SetActive(item.confirmObj, false);
+    SetActive(item.chooseleft, true);
+    SetActive(item.chooseright, true);
+    engine::Ref<engine::GameObject> left = item.chooseleft, right = item.chooseright;
+    core::VessaTimerManager::Instance().SetTimer(
+        [left, right] {
+            SetActive(left, false);
+            SetActive(right, false);
+        },
+        kFlourishSeconds);
     if (item.data.canSeeType != 0) {
-        // Revealed once chosen.
+        // Revealed once chosen: the gift box opens.
+        if (item.unknownRarityImage && item.unknownRarityImage->sprite) {
+            item.unknownRarityImage->sprite = SpriteManager::LoadSpriteForce("CardRewardNotification/" + item.unknownRarityImage->sprite->name + "1");
+        }
         if (item.cardImage) item.cardImage->GetGameObject().SetActive(true);
         if (item.nameText) item.nameText->text = item.nameStr;
         if (item.introduceText) item.introduceText->text = item.introduceStr;
         if (engine::GameObject* grid = item.object->Find("CardComboGrid")) grid->SetActive(item.data.type == 3);
+        if (item.data.type == 1) {
+            if (item.introduceText) item.introduceText->GetGameObject().SetActive(false);
+            SetActive(item.weaponItemRect, true);
+        } else if (item.data.type == 2) {
+            RevealGold(item);
+        }
     }
 }
 
@@ -467,21 +704,64 @@ void CardRewardNotification::OnPlayerSelectReward(battle::PropertyHolder& holder
     if (offer == triggers->holderRewardDic.end() || index < 0 || static_cast<std::size_t>(index) >= offer->second.size()) return;
     const battle::level::RewardItem& item = offer->second[static_cast<std::size_t>(index)];
     if (item.config.rfind(kRewardNotificationShield, 0) == 0) return;
-    AddMarker(holder.index, item);
+    AddMarker(holder, item);
 }
 
-void CardRewardNotification::AddMarker(int holderIndex, const battle::level::RewardItem& item) {
+void CardRewardNotification::SetMarkerHead(engine::Image& head, battle::PropertyHolder& holder) {
+    const int transform = holder.curTransformIndex();
+    if (transform >= 0) {
+        const auto& data = holder.transformRowDataArray[static_cast<std::size_t>(transform)];
+        const auto& icons = data && data->propertyRow ? data->propertyRow->HeadIcon : nullptr;
+        if (icons && !icons->empty()) {
+            head.sprite = SpriteManager::LoadSpriteForce(icons->front());
+        }
+        return;
+    }
+    std::string name;
+    try {
+        name = core::Utils::GetHolderCharacterName(holder.index);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("card reward: no head icon for a choice: ") + e.what());
+        return;
+    }
+    int skin = 0;
+    if (auto* room = ::match::CustomTandemManager::instance) {
+        if (auto row = room->GetPlayerSkin(holder.index)) skin = SkinNumber(row->ID, name);
+    }
+    HeadIconUtil::SetHeadIcon(head, name, skin, "CommonUI", std::nullopt, false);
+}
+
+int CardRewardNotification::SkinNumber(std::string skinId, const std::string& characterName) {
+    if (!characterName.empty()) {
+        for (std::size_t at = skinId.find(characterName); at != std::string::npos; at = skinId.find(characterName)) {
+            skinId.erase(at, characterName.size());
+        }
+    }
+    if (skinId.empty()) return 0;
+    try {
+        return std::stoi(skinId);
+    } catch (const std::exception&) {
+        engine::Logger::Error("card reward: the skin id \"" + skinId + "\" has no number");
+        return 0;
+    }
+}
+
+void CardRewardNotification::AddMarker(battle::PropertyHolder& holder, const battle::level::RewardItem& item) {
+    const int holderIndex = holder.index;
     engine::GameObject& marker = GetGameObject().GetWorld().Instantiate(*playerSelectItemClone_, playerSelectRect_.Get());
     marker.SetActive(true);
     cloneObjlist_.emplace_back(&marker);
-    if (auto name = Part<engine::Text>(marker, "NameText")) {
-        name->text = item.type == 2 ? UIUtils::GetGameItemTypeName(2, item.config) : item.config;
+    auto name = Part<engine::Text>(marker, "NameText");
+    if (auto badge = Part<engine::Image>(marker, "PlayerIndexImage")) {
+        badge->sprite = SpriteManager::LoadSpriteForce("CommonUI/PlayerIconSmall_" + std::to_string(holderIndex - 1));
     }
-    if (auto badge = Part<engine::Text>(marker, "PlayerIndex")) badge->text = "P" + std::to_string(holderIndex);
+    if (auto head = Part<engine::Image>(marker, "HeadIconImage")) SetMarkerHead(*head, holder);
     if (auto image = Part<engine::Image>(marker, "ItemImage")) {
-        UIUtils::SetGameUIItem(item.type, item.config, nullptr, *image, nullptr, nullptr, nullptr, nullptr, nullptr,
+        UIUtils::SetGameUIItem(item.type, item.config, nullptr, *image, nullptr, nullptr, name.Get(), nullptr, nullptr,
                                "CardRewardNotification/chooseRewardsBar_", "CommonUI/cardFrameNew_", 0, 0);
     }
+    // Gold names its amount.
+    if (name && item.type == 2) name->text = UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get(item.config));
 }
 
 void CardRewardNotification::OnHideSet() {

@@ -6,6 +6,8 @@
 // the seconds left before the time-out chooses. It never changes simulated state itself.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,12 +15,19 @@
 #include "battle/level/LevelServices.h"
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardRewardConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "config/tables/WeaponConfig.h"
+#include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/run/SimpleEquipmentManager.h"
+
+namespace engine {
+class Sequence;
+}
 
 namespace battle {
 class IInputDevice;
@@ -41,13 +50,21 @@ public:
     struct CardItem {
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::Button> itemBtn;
-        engine::Ref<engine::Image> cardImage;
-        engine::Ref<engine::Text> nameText, introduceText;
+        engine::Ref<engine::Image> cardImage, rarityImage, unknownRarityImage;
+        engine::Ref<engine::Text> nameText, introduceText, rarityText;
         engine::Ref<engine::GameObject> heightLightImageObj, confirmObj, selectImageObj, lightObj;
+        // The weapon comparison rows and the weapon kind's mark (normal or charge).
+        engine::Ref<engine::GameObject> weaponItemRect, normalImageObj, accumlateImageObj;
+        // The flourishes shown for a moment when the choice is confirmed.
+        engine::Ref<engine::GameObject> chooseleft, chooseright;
+        WeaponItems weaponItemArray;
+        config::WeaponConfig::RowPtr weaponRow;  // the offered weapon; none unless a weapon
         int index = 0;
         battle::level::RewardItem data;
         std::string nameStr, introduceStr;  // a hidden item's real texts, shown once chosen
         bool big = false, dark = false;
+        // The candidate highlight's flashing while the item is enlarged.
+        std::shared_ptr<engine::Sequence> tween;
         // A card's combo preview, best first: (combo, suitNum); suitNum kActive the combo is on,
         // kCompletes this card completes it, else the copies the player would then hold (+1
         // when the weapon condition holds).
@@ -92,10 +109,36 @@ public:
     [[nodiscard]] const std::vector<CardItem>& items() const { return items_; }
     [[nodiscard]] std::size_t markerCount() const { return cloneObjlist_.size(); }
     [[nodiscard]] const SimpleEquipmentManager& equipmentManager() const { return equipmentManager_; }
+    static constexpr float kFlourishSeconds = 0.3f;
 
     // The live weapon slots of a character: entry 0 its weapon, then its extra weapons, then
     // empty slots up to 1 + its extra-weapon maximum; emptyIndex is the first empty slot or -1.
     static std::vector<std::string> LiveWeaponSlots(battle::PropertyHolder& holder, int& emptyIndex);
+
+    // What a scene that does not carry the live character knows of the local player: the data
+    // carried from the level before and the character's settings in the room.
+    struct StoredCharacter {
+        const std::map<int, std::string>* carried = nullptr;
+        std::shared_ptr<const config::PropertyConfig::Row> row;
+        std::string skinId;         // the skin row's id; empty without a skin
+        std::string weaponSetting;  // the player's weapons, '$'-joined
+        config::CardConfig::RowPtr wearAchievement;
+    };
+    // The slots from the carried data: the current weapon (key 1, else the weapon setting's
+    // first, else the base weapon in the skin), the extra weapons (key 3, else the setting's
+    // others) over the slot count (key 20, else the character's); emptyIndex as above.
+    static std::vector<std::string> StoredWeaponSlots(const StoredCharacter& c, int& emptyIndex);
+    // The weapon setting's entries, the base-weapon marker "1^" made the base weapon in the skin.
+    static std::vector<std::string> GetPlayerWeapon(const std::string& setting, const config::PropertyConfig::Row* row,
+                                                    const std::string& skinId);
+    static std::string NormalizePlayerWeapon(const std::string& str, const config::PropertyConfig::Row* row,
+                                             const std::string& skinId);
+    // Counts every '%'-joined card id of the text once (extra cards as their origin card).
+    static void SerializeStrToCardNumDic(const std::string& serializeStr, SimpleEquipmentManager& into);
+    // The stored form's source; by default the room's and the room manager's settings.
+    static inline std::function<StoredCharacter(battle::PropertyHolder& local)> storedCharacter;
+    // The skin's number: its id without the character's name (0 when none is left).
+    static int SkinNumber(std::string skinId, const std::string& characterName);
 
 protected:
     void Awake() override;
@@ -110,10 +153,15 @@ private:
     void SetItemHighLightFirst(CardItem& item, bool isActive);
     void SetItemBig(CardItem& item, bool big);
     void ShowChosen(CardItem& item);
-    void AddMarker(int holderIndex, const battle::level::RewardItem& item);
+    void AddMarker(battle::PropertyHolder& holder, const battle::level::RewardItem& item);
+    static void SetMarkerHead(engine::Image& head, battle::PropertyHolder& holder);
     void SendChoice(int index);
     void RebuildTally(battle::PropertyHolder* local);
+    std::string SkillHolderSlot(battle::PropertyHolder* local);
     void FillCombos(CardItem& item);
+    // The offered weapon against the one in the selected slot.
+    void RefreshWeaponItem(CardItem& item);
+    void RevealGold(CardItem& item);
 
     engine::Ref<engine::GameObject> countObj_;
     engine::Ref<engine::Text> timeText_;

@@ -1,13 +1,17 @@
 // The card confirmation popup: one answer per showing, sent as a synced UI selection key; a full
 // card capacity warns on every confirm and sends nothing; the description's background is never
-// lower than its minimum.
+// lower than its minimum; both backgrounds grow from nothing at each showing and the later one's
+// end takes the mask away.
 #include <string>
 #include <vector>
 
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/characters/InputServices.h"
 #include "config/tables/CardConfig.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TweenAnimation.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
@@ -89,6 +93,29 @@ TEST_F(CardConfirm, AShortDescriptionStillGetsTheMinimumBackgroundAndTheMaskSkip
     Popup().Click("MaskBtn");
     EXPECT_FALSE(Popup().State("MaskBtn").active);
     EXPECT_EQ(Popup().Get("IntroduceBg").GetComponent<engine::RectTransform>()->sizeDelta.y, panel.introduceBgTarget().y);
+}
+
+TEST_F(CardConfirm, BothBackgroundsGrowFromNothingAndTheLaterEndTakesTheMaskAway) {
+    CardConfirmNotification& panel = Open("Card_1");
+    auto sizeOf = [](const char* path) { return Popup().Get(path).GetComponent<engine::RectTransform>()->sizeDelta; };
+    auto* title = Popup().Get("TitleBg").GetComponent<engine::TweenAnimation>();
+    auto* introduce = Popup().Get("IntroduceBg").GetComponent<engine::TweenAnimation>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(introduce, nullptr);
+    EXPECT_EQ(introduce->endValueV2.x, panel.introduceBgTarget().x);
+    EXPECT_EQ(introduce->endValueV2.y, panel.introduceBgTarget().y);
+    EXPECT_EQ(sizeOf("TitleBg").x, title->endValueV2.x) << "grown at the first showing";
+
+    panel.Show(config::CardConfig::Current().Get("Card_2"));
+    EXPECT_EQ(sizeOf("TitleBg").x, 0.0f);
+    EXPECT_EQ(sizeOf("IntroduceBg").y, 0.0f);
+    engine::TweenManager::Default().Update(title->duration);
+    EXPECT_EQ(sizeOf("TitleBg").x, title->endValueV2.x) << "the title's ends first";
+    EXPECT_LT(sizeOf("IntroduceBg").y, introduce->endValueV2.y);
+    EXPECT_TRUE(Popup().State("MaskBtn").active) << "the description's is still growing";
+    engine::TweenManager::Default().Update(introduce->delay + introduce->duration);
+    EXPECT_EQ(sizeOf("IntroduceBg").y, introduce->endValueV2.y);
+    EXPECT_FALSE(Popup().State("MaskBtn").active);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The level-end card reward popup between two peers: player 1 chooses on his popup (two taps,
 // sent in his input record), player 2 through his own device; both choices are applied on both
 // peers on the same tick, and a forged item index or slot is ignored on both. The random-card
-// bottle's popup sends its choices one after the other, in the queue's order.
+// bottle's popup sends its choices one after the other, in the queue's order. In a scene that
+// does not carry the live character the popup reads the cards and weapons from the carried data.
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +23,16 @@
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
+#include "config/tables/SkillConditionConfig.h"
+#include "config/tables/SkillConfig.h"
+#include "config/tables/SkillContainerConfig.h"
+#include "config/tables/SkillHolderConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "core/text/UtilsText.h"
+#include "core/utils/UtilsHooks.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
@@ -28,11 +40,13 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/CardTipsNotification.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -47,7 +61,7 @@ using Applied = std::tuple<int, int, std::string>;
 class CardRewardPeers : public battle::level::test::LevelPeers, public battle::InputServices {
 protected:
     // LevelServices: the reward set of every change type; the popup on each player's own peer.
-    std::string HookCardRewardRandomConfig() override { return "Set_Peers%Set_Peers%Set_Peers"; }
+    std::string HookCardRewardRandomConfig() override { return rewardSet; }
     void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) override {
         LevelPeers::ShowCardRewards(row, offers);
         if (Current() == &a) run::ShowCardRewardNotification(row, offers.at(1), false, &deviceA);
@@ -80,6 +94,13 @@ protected:
     }
     void RemoveHolderIndex(battle::PropertyHolder& holder) override { Current()->triggers->RemoveHolderIndex(holder.index); }
 
+    // The scene's rules: the keys listed are not carried by the live character.
+    bool CheckNeedSerialize(int key) override { return !storedKeys.contains(key); }
+    std::map<int, std::string>* PlayerDataDic(int playerId) override {
+        const auto it = carried.find(playerId);
+        return it == carried.end() ? nullptr : &it->second;
+    }
+
     void SetUp() override {
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
@@ -91,15 +112,22 @@ protected:
         battle::test::LoadSample<config::CardConfig>("CardConfig");
         battle::test::LoadSample<config::GoldConfig>("GoldConfig");
         battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+        battle::test::LoadSample<config::WeaponConfig>("WeaponConfig");
+        battle::test::LoadSample<config::SkillHolderConfig>("SkillHolderConfig");
+        battle::test::LoadSample<config::SkillContainerConfig>("SkillContainerConfig");
+        battle::test::LoadSample<config::SkillConfig>("SkillConfig");
+        battle::test::LoadSample<config::SkillConditionConfig>("SkillConditionConfig");
         config::ConfigHelper::ResetForTesting();
         battle::test::LoadSample<config::BaseSettingConfig>("BaseSettingConfig");
         battle::test::LoadSample<config::CardPackageConfig>("CardPackageConfig");
         config::ConfigHelper::Init();  // the card indexes over the tables just loaded
         config::CardRewardRandomConfig::LoadInstance(
             "Set_Peers$$Reward_Peers$0$$$\n"
+            "Set_Looks$$Reward_Looks$0$$$\n"
             "Potion_RandomCard_NewReward$$Reward_Bottle$1$$$\n");
         config::CardRewardConfig::LoadInstance(
             "Reward_Peers$0$$3;2;3$Card_1;Gold_Small;Fire_Card1$$0$$$Reward_Peers_Name$\n"
+            "Reward_Looks$0$$1;2;1$Shotgun;Gold_Small;Pistol$0;1;0$0$$$Reward_Looks_Name$\n"
             "Reward_Bottle$0$$3;3$Card_1;Fire_Card1$$0$$$$\n");
         InputServices::Set(this);
         finishHero = [](engine::GameObject& o) { o.AddComponent<battle::BaseInputController>(); };
@@ -110,6 +138,9 @@ protected:
         b.Hero(2)->GetGameObject().GetComponent<battle::BaseInputController>()->deviceOverride = &deviceB;
     }
     void TearDown() override {
+        CardRewardNotification::storedCharacter = nullptr;
+        core::UtilsHooks::HolderCharacterName = nullptr;
+        SpriteManager::ResetAll();
         config::ConfigHelper::ResetForTesting();
         InputServices::Set(nullptr);
         LevelPeers::TearDown();
@@ -142,7 +173,28 @@ protected:
     }
     std::map<int, int> Choices(Peer& p) { return p.triggers->holderSelectCardRewardDic; }
 
+    // An atlas "CommonUI" of plain sprites of those names.
+    void AddCommonUiAtlas(const std::vector<std::string>& names) { AddAtlas("CommonUI", names); }
+    void AddAtlas(const std::string& atlasName, const std::vector<std::string>& names) {
+        engine::GameObject& atlas = world.World().CreateObject(atlasName);
+        for (const std::string& name : names) {
+            engine::GameObject& o = world.World().CreateObject(name);
+            o.SetParent(&atlas, false);
+            o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+        }
+        SpriteManager::AddSprite(atlas, true);
+    }
+    static std::string SpriteName(engine::GameObject& o, std::string_view child) {
+        engine::GameObject* part = o.Find(child);
+        auto* image = part ? part->GetComponent<engine::Image>() : nullptr;
+        if (image == nullptr) return "(no image)";
+        return image->sprite ? image->sprite->name : std::string("(none)");
+    }
+
     battle::PcInputDevice deviceA, deviceB;
+    std::string rewardSet = "Set_Peers%Set_Peers%Set_Peers";
+    std::set<int> storedKeys;
+    std::map<int, std::map<int, std::string>> carried;
     std::map<Peer*, std::vector<Applied>> applied;
     std::map<Peer*, int> bottleShows;
 
@@ -266,6 +318,200 @@ TEST_F(CardRewardPeers, TheBottlesPopupSendsItsChoicesInTheQueuesOrder) {
         p->manager->Activate();
         EXPECT_TRUE(p->triggers->dreamBottleDic.empty());
     }
+}
+
+TEST_F(CardRewardPeers, EveryMarkerShowsTheChoosersHeadAndSeatBadge) {
+    AddCommonUiAtlas({"headSmall_0", "headSmall_1", "headSmall_3", "PlayerIconSmall_0", "PlayerIconSmall_1"});
+    core::UtilsHooks::HolderCharacterName = [](int holderIndex) { return holderIndex == 1 ? std::string("Bowman") : std::string("Old"); };
+    EndLevelAt(20);
+    RunWithPopups(22);
+    // The template's head names the sprite family the heads are taken from.
+    Popup().Get("PlayerSelectRect/Marker/HeadIconImage").GetComponent<engine::Image>()->sprite =
+        SpriteManager::LoadSpriteForce("CommonUI/headSmall_0");
+    ItemButton(0).onClick.Emit();
+    ItemButton(0).onClick.Emit();
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
+    RunWithPopups(Ticks() + 10);
+    ASSERT_EQ(Panel().markerCount(), 2u);
+    engine::GameObject& rect = Popup().Get("PlayerSelectRect");
+    std::map<std::string, std::string> headOfBadge;
+    std::set<std::string> names;
+    for (std::size_t i = 1; i < rect.ChildCount(); ++i) {
+        engine::GameObject& marker = rect.Child(i);
+        EXPECT_EQ(marker.Find("PlayerIndex"), nullptr) << "no seat label any more";
+        headOfBadge[SpriteName(marker, "PlayerIndexImage")] = SpriteName(marker, "HeadIconImage");
+        names.insert(marker.Find("NameText")->GetComponent<engine::Text>()->text);
+    }
+    EXPECT_EQ(headOfBadge, (std::map<std::string, std::string>{{"PlayerIconSmall_0", "headSmall_1"}, {"PlayerIconSmall_1", "headSmall_3"}}));
+    // The item's name, and for gold its amount.
+    EXPECT_EQ(names, (std::set<std::string>{"Config/CardConfig/Card_1_Name",
+                                            UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get("Gold_Small"))}));
+}
+
+TEST_F(CardRewardPeers, TheCandidateFlashesWhileEnlargedAndTheListScrollsPastThreeItems) {
+    a.manager->Activate();
+    const std::vector<RewardItem> four{{3, "Card_1", 0, false}, {3, "Fire_Card1", 0, false}, {2, "Gold_Small", 0, false}, {3, "Card_2", 0, false}};
+    run::ShowCardRewardNotification("", four, true, &deviceA);
+    auto* scroll = Popup().Get("ScrollView").GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->vertical) << "four items";
+    auto alphaOf = [](std::size_t i) {
+        return Popup().Get("ScrollView/Content").Child(i + 1).Find("HeightLightImage")->GetComponent<engine::Image>()->color.a;
+    };
+    const float resting = alphaOf(1);
+    ItemButton(1).onClick.Emit();
+    ASSERT_TRUE(Panel().items()[1].tween);
+    engine::TweenManager::Default().Update(0.25f);
+    EXPECT_LT(alphaOf(1), resting) << "flashing";
+    ItemButton(3).onClick.Emit();
+    EXPECT_FALSE(Panel().items()[1].tween) << "back to normal size: the flashing ends";
+    EXPECT_EQ(alphaOf(1), resting) << "left at its own alpha";
+    EXPECT_TRUE(Panel().items()[3].tween);
+    EXPECT_FALSE(Panel().items()[0].tween);
+    run::HideCardRewardNotification();
+    EXPECT_FALSE(Panel().items()[3].tween) << "hiding ends it too";
+
+    run::ShowCardRewardNotification("", {four.begin(), four.begin() + 3}, true, &deviceA);
+    EXPECT_FALSE(scroll->vertical) << "three items";
+}
+
+// A scene that does not carry the live character: the tally counts the carried card lists and the
+// worn achievement card; the weapon slots come from the carried weapons, and the tally takes slot
+// 0's weapon even with no weapon offered.
+TEST_F(CardRewardPeers, AStoredSceneReadsTheCarriedCardsAndWeapons) {
+    using K = battle::SerializeKey;
+    storedKeys = {static_cast<int>(K::EquipmentManagerWeapon), static_cast<int>(K::EquipmentManagerPickUpCard)};
+    carried[1] = {{static_cast<int>(K::EquipmentManagerPickUpCard), "Fire_Card1%Fire_CardEcho"},
+                  {static_cast<int>(K::EquipmentManagerRewardCard), "Guard_Card2"},
+                  {static_cast<int>(K::EquipmentManagerWeapon), "Sword^0"},
+                  {static_cast<int>(K::EquipmentManagerExtraWeaponMaxNum), "2"}};
+    CardRewardNotification::storedCharacter = [this](battle::PropertyHolder& local) {
+        CardRewardNotification::StoredCharacter c;
+        c.carried = PlayerDataDic(local.index);
+        c.wearAchievement = config::CardConfig::Current().Get("Guard_Card1");
+        return c;
+    };
+    EndLevelAt(20);
+    RunWithPopups(22);
+    const auto& tally = Panel().equipmentManager();
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Fire_Card1")), 2) << "an extra card counts as its origin";
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Guard_Card1")), 1) << "the worn achievement card";
+    EXPECT_EQ(tally.GetCardNum(config::CardConfig::Current().Get("Guard_Card2")), 1) << "a reward card";
+    ASSERT_TRUE(tally.weaponRow());
+    EXPECT_EQ(tally.weaponRow()->WeaponName, "Sword");
+    EXPECT_EQ(Panel().weaponSlots(), (std::vector<std::string>{"Sword^0", "", ""}));
+    EXPECT_EQ(Panel().weaponIndex(), 1);
+    EXPECT_FALSE(Popup().State("PackageGrid/WeaponStrip").active) << "no weapon offered";
+    // With the sword and a fire and a guard card held, Fire_Card1's fire-guard combo is on.
+    const auto& combos = Panel().items()[2].combos;
+    ASSERT_FALSE(combos.empty());
+    EXPECT_EQ(combos[0].first->ID, "Combo_FireGuard");
+    EXPECT_EQ(combos[0].second, CardRewardNotification::kActive);
+}
+
+struct StoredSlotsCase {
+    const char* name;
+    std::map<int, std::string> carried;
+    bool withCarried;
+    const char* baseWeapon;
+    int extraWeapon;
+    const char* skinId;
+    const char* weaponSetting;
+    std::vector<std::string> slots;
+    int emptyIndex;
+};
+
+class StoredWeaponSlots : public ::testing::TestWithParam<StoredSlotsCase> {};
+
+TEST_P(StoredWeaponSlots, FollowTheCarriedDataThenTheSettings) {
+    const StoredSlotsCase& c = GetParam();
+    auto row = std::make_shared<config::PropertyConfig::Row>();
+    row->BaseWeapon = c.baseWeapon;
+    row->ExtraWeapon = c.extraWeapon;
+    CardRewardNotification::StoredCharacter character;
+    character.carried = c.withCarried ? &c.carried : nullptr;
+    character.row = row;
+    character.skinId = c.skinId;
+    character.weaponSetting = c.weaponSetting;
+    int empty = -2;
+    EXPECT_EQ(CardRewardNotification::StoredWeaponSlots(character, empty), c.slots) << c.name;
+    EXPECT_EQ(empty, c.emptyIndex) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredWeaponSlots,
+    ::testing::Values(
+        StoredSlotsCase{"the base-weapon marker in the skin, then the second weapon", {}, true, "A", 1, "7", "1^$Shotgun^2",
+                        {"A^7", "Shotgun^2"}, -1},
+        StoredSlotsCase{"carried extras beyond the carried count are dropped", {{1, "Pistol^0"}, {3, "Sword^0%Claw^0"}, {20, "1"}}, true,
+                        "A", 3, "", "", {"Pistol^0", "Sword^0"}, -1},
+        StoredSlotsCase{"an empty carried weapon stays empty", {{1, ""}}, true, "A", 2, "", "Pistol^0", {"", "", ""}, 0},
+        StoredSlotsCase{"the first slot without an extra", {{1, "Pistol^0"}, {3, "Sword^0"}, {20, "3"}}, true, "A", 0, "", "",
+                        {"Pistol^0", "Sword^0", "", ""}, 2},
+        StoredSlotsCase{"the base weapon in the skin without a setting", {}, false, "Claw", 0, "3", "", {"Claw^3"}, -1},
+        StoredSlotsCase{"the marker without a base weapon is no weapon", {}, true, "", 1, "", "1^$Pistol^1", {"", "Pistol^1"}, 0}),
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+TEST(CardRewardSkins, TheSkinNumberIsTheIdWithoutTheCharacterName) {
+    EXPECT_EQ(CardRewardNotification::SkinNumber("Bowman3", "Bowman"), 3);
+    EXPECT_EQ(CardRewardNotification::SkinNumber("", "Bowman"), 0);
+    EXPECT_EQ(CardRewardNotification::SkinNumber("12", ""), 12);
+}
+
+// Weapons compare with the weapon in the selected slot and show their kind's mark; a hidden gold
+// reward opens its gift box and reads the gold texts once chosen, with the flourishes for a moment.
+TEST_F(CardRewardPeers, WeaponsCompareWithTheSelectedSlotAndAChosenHiddenGoldIsRevealed) {
+    using K = battle::SerializeKey;
+    AddAtlas("CardRewardNotification", {"rewardsGiftBox_0", "rewardsGiftBox_01"});
+    rewardSet = "Set_Looks%Set_Looks%Set_Looks";
+    storedKeys = {static_cast<int>(K::EquipmentManagerWeapon)};
+    carried[1] = {{static_cast<int>(K::EquipmentManagerWeapon), "Pistol^0"}, {static_cast<int>(K::EquipmentManagerExtraWeaponMaxNum), "1"}};
+    EndLevelAt(20);
+    RunWithPopups(22);
+    ASSERT_EQ(Panel().items().size(), 3u);
+    engine::GameObject& content = Popup().Get("ScrollView/Content");
+    engine::GameObject& shotgun = content.Child(1);
+    engine::GameObject& gold = content.Child(2);
+    engine::GameObject& pistol = content.Child(3);
+    EXPECT_TRUE(shotgun.Find("WeaponItemRect")->ActiveSelf());
+    EXPECT_FALSE(shotgun.Find("IntroduceText")->ActiveSelf()) << "the rows stand in for the description";
+    // No sample weapon charges its attack: both show the normal mark.
+    for (engine::GameObject* weapon : {&shotgun, &pistol}) {
+        EXPECT_TRUE(weapon->Find("NormalImage")->ActiveSelf());
+        EXPECT_FALSE(weapon->Find("AccumlateImage")->ActiveSelf());
+    }
+    EXPECT_FALSE(gold.Find("WeaponItemRect")->ActiveSelf());
+    // The empty extra slot is selected: nothing to compare with.
+    ASSERT_EQ(Panel().weaponIndex(), 1);
+    for (const auto& row : Panel().items()[0].weaponItemArray) {
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->curValue, WeaponItem::kNoValue);
+    }
+    Popup().Get("PackageGrid/WeaponStrip/Content").Child(1).GetComponent<engine::Button>()->onClick.Emit();
+    ASSERT_EQ(Panel().weaponIndex(), 0);
+    EXPECT_NE(Panel().items()[0].weaponItemArray[0]->curValue, WeaponItem::kNoValue) << "the pistol in hand";
+
+    // The hidden gold: its gift box instead of the rarity bar, until chosen.
+    EXPECT_FALSE(gold.Find("RarityImage")->ActiveSelf());
+    EXPECT_TRUE(gold.Find("UnknownRarityImage")->ActiveSelf());
+    EXPECT_EQ(SpriteName(gold, "UnknownRarityImage"), "rewardsGiftBox_0");
+    ItemButton(1).onClick.Emit();
+    ItemButton(1).onClick.Emit();
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "0_0_0"));
+    int guard = Ticks() + 20;
+    while (!gold.Find("SelectImage")->ActiveSelf() && Ticks() < guard) RunTo(Ticks() + 1);
+    ASSERT_TRUE(gold.Find("SelectImage")->ActiveSelf()) << "the local choice is reported";
+    EXPECT_TRUE(gold.Find("ChooseLeft")->ActiveSelf());
+    EXPECT_TRUE(gold.Find("ChooseRight")->ActiveSelf());
+    EXPECT_EQ(SpriteName(gold, "UnknownRarityImage"), "rewardsGiftBox_01") << "the box opens";
+    const auto row = config::GoldConfig::Current().Get("Gold_Small");
+    EXPECT_EQ(gold.Find("NameText")->GetComponent<engine::Text>()->text,
+              core::Utils::GetTranslationSafely("一箱") + UIUtils::GetGameItemTypeName(2, "Gold_Small"));
+    EXPECT_EQ(gold.Find("IntroduceText")->GetComponent<engine::Text>()->text,
+              core::Utils::GetTranslationSafely("一箱宝物") + UIUtils::GetGoldNameNum(*row));
+    for (int i = 0; i < 20; ++i) world.Frame(0.02);
+    EXPECT_FALSE(gold.Find("ChooseLeft")->ActiveSelf()) << "the flourishes last a moment";
+    EXPECT_FALSE(gold.Find("ChooseRight")->ActiveSelf());
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 // The end-of-run reward screen: time, grade and bar targets per game type from the settlement's
 // record, the bars' texts along the way, and the fail markers: the single bar's only on a lost
-// run, the chapter bar's only below the final.
+// run, the chapter bar's only below the final; the combos a deck forms; the loadout review's
+// entries, their highlights and tips, the weapons and the grade icon shown a second later.
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "battle/characters/CharacterTestSupport.h"
+#include "config/tables/CardComboConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/WeaponConfig.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
 #include "ui/framework/PopupFixture.h"
@@ -108,6 +116,7 @@ protected:
     }
     void TearDown() override {
         run::EarnNotification::runSource = nullptr;
+        run::EarnNotification::loadoutSource = nullptr;
         BundlePopupWorld::TearDown();
     }
     static run::EarnNotification& Screen() {
@@ -140,6 +149,165 @@ TEST_F(EarnScreen, ALostTowerRunFillsItsBarToTheTargetAndMarksWhereItStopped) {
         EXPECT_EQ(screen.ReadText("SingleBar/Progress/LevelTxt"), "21");
         EXPECT_EQ(screen.State("SingleBar/Progress/FailImg").active, !won) << (won ? "won" : "lost");
     }
+}
+
+TEST(EarnCombos, NeedsOfTwoThenThreeThenFourEachCopyCountingOnce) {
+    config::CardComboConfig::LoadInstance(
+        "Tri$B$A;B;D$1;1;1$3$$$Icon/Tri$Tri_Name$Tri_Intro\n"
+        "Pair$B$A;B$1;1$2$$$Icon/Pair$Pair_Name$Pair_Intro\n"
+        "Twice$B$A$2$2$$$Icon/Twice$Twice_Name$Twice_Intro\n"
+        "AAndC$B$A;C$1;1$2$$$Icon/AAndC$AAndC_Name$AAndC_Intro\n"
+        "One$B$A$1$1$$$Icon/One$One_Name$One_Intro\n"
+        "Five$B$A;B;D;A;B$1;1;1;1;1$5$$$Icon/Five$Five_Name$Five_Intro\n");
+    // A held twice meets a need of two alone, so "AAndC" is listed without C.
+    EXPECT_EQ(run::EarnCombos({"A", "A", "B", "D"}), (std::vector<std::string>{"Pair", "Twice", "AAndC", "Tri"}));
+    EXPECT_EQ(run::EarnCombos({"A"}), std::vector<std::string>{});
+    EXPECT_EQ(run::EarnCombos({}), std::vector<std::string>{});
+}
+
+TEST_F(EarnScreen, TheLoadoutReviewDimsWhatNeverWorkedAndTipsWhatIsTapped) {
+    battle::test::LoadSample<config::CardConfig>("CardConfig");
+    battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+    battle::test::LoadSample<config::NewCardPackageConfig>("NewCardPackageConfig");
+    battle::test::LoadSample<config::WeaponConfig>("WeaponConfig");
+    UINotificationUtil::ResetForTesting();
+    run::EarnNotification::runSource = [] { return EarnRun{0, 0, 3, 95000, "Count-SS", 0, false, true, 1}; };
+    run::EarnNotification::loadoutSource = [] {
+        run::EarnLoadout l;
+        l.deck = {"Fire_Card1", "Fire_Card1", "Guard_Card1"};
+        l.active = {"Fire_Card1"};
+        l.bag = {"Card_1", "Fire_Card1", "Guard_Card2"};
+        l.weapons = {"Pistol"};
+        l.inForceCombos.emplace();
+        return l;
+    };
+    UINotificationUtil::ShowEarnNotification();
+    UIDriver screen = UIDriver::ForPopup(UINotificationUtil::EarnNotification);
+    run::EarnNotification& panel = Screen();
+    EXPECT_FALSE(screen.State("GradeFrame/RewardLevelImage").active) << "the grade icon comes a second later";
+    EXPECT_EQ(panel.combinationcards(), (std::vector<std::string>{"Combo_FireIce", "Combo_FireGuard"})) << "the fire card counts twice";
+    ASSERT_EQ(panel.cardItemList().size(), 3u);
+    auto alpha = [](const run::EarnNotification::Entry& e) { return e.Go->GetComponent<engine::Image>()->color.a; };
+    EXPECT_EQ(alpha(panel.cardItemList()[0]), 1.0f) << "active";
+    EXPECT_EQ(alpha(panel.cardItemList()[2]), 0.5f) << "never active";
+    EXPECT_LT(panel.combineItemList()[0].iconImg->color.a, 1.0f) << "not in force at the end";
+    // The bag's rarity marks: none at 0, the frame at 1, frame and background at 2.
+    const auto& bag = panel.bagItemList();
+    ASSERT_EQ(bag.size(), 3u);
+    EXPECT_FALSE(bag[0].rarityImg->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(bag[1].rarityImg->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(bag[1].bgImg->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(bag[2].rarityImg->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(bag[2].bgImg->GetGameObject().ActiveSelf());
+    // One weapon: the second's icon and name hidden.
+    EXPECT_EQ(screen.ReadText("Loadout/WeaponObj/WeaponItem1/FirstName"), "Config/WeaponConfig/Pistol_Name");
+    EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondIcon").active);
+    EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondName").active);
+
+    // A tap lights the entry alone and opens the tips; the second weapon button only lights.
+    panel.bagItemList()[2].Btn->onClick.Emit();
+    EXPECT_TRUE(bag[2].lightImg->ActiveSelf());
+    EXPECT_FALSE(bag[1].lightImg->ActiveSelf());
+    engine::Popup* tips = UINotificationUtil::Cached(UINotificationUtil::TipsNotificationPath);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->IsVisible());
+    panel.cardItemList()[1].Btn->onClick.Emit();
+    EXPECT_FALSE(bag[2].lightImg->ActiveSelf()) << "one highlight over every list";
+    EXPECT_TRUE(panel.cardItemList()[1].lightImg->ActiveSelf());
+    // The bubble covers the screen; the full-screen button behind it is what a tap outside reaches.
+    screen.Get("HideLightBtn").GetComponent<engine::Button>()->onClick.Emit();
+    EXPECT_FALSE(panel.cardItemList()[1].lightImg->ActiveSelf());
+    Frames(3, 0.5f);
+    EXPECT_FALSE(tips->IsVisible());
+    screen.Click("Loadout/WeaponObj/WeaponItem2");
+    EXPECT_TRUE(screen.State("Loadout/WeaponObj/WeaponItem2/LightImg2").active);
+    EXPECT_FALSE(tips->IsVisible()) << "no weapon behind the second button";
+    screen.Click("Loadout/WeaponObj/WeaponItem1");
+    EXPECT_TRUE(screen.State("Loadout/WeaponObj/WeaponItem1/LightImg1").active);
+    EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/LightImg2").active);
+    EXPECT_TRUE(tips->IsVisible());
+
+    Frames(12, 0.1f);
+    EXPECT_TRUE(screen.State("GradeFrame/RewardLevelImage").active);
+}
+
+struct ChapterCase {
+    const char* name;
+    EarnRun run;
+    int length;
+    std::vector<std::string> icons;  // the recorded chapters' slots lit
+    std::vector<int> heads;          // their bosses (positions); -1 a head shown with its own sprite; -2 hidden
+    bool finalShown, finalLit, fails;
+    int finalIndex;
+    std::string finalIcon;
+    int finalHead;  // -1 none given
+};
+
+void PrintTo(const ChapterCase& c, std::ostream* os) { *os << c.name; }
+
+class ChapterSlotsOf : public ::testing::TestWithParam<ChapterCase> {
+protected:
+    void SetUp() override {
+        config::LongBigMapConfig::LoadInstance("LM$1;2;3$Difficult_BigMapGrass;BigMapSnow;BigMapFire$1;1;1$3$0;1;2$Grass_Town_1$0$\n");
+        battle::test::LoadSample<config::PropertyConfig>("PropertyConfig");
+    }
+};
+
+TEST_P(ChapterSlotsOf, FollowTheRecordTheBossesAndTheEnd) {
+    const ChapterCase& c = GetParam();
+    const run::ChapterSlots slots = run::ComputeChapterSlots(c.run, c.length);
+    const auto& rows = config::PropertyConfig::Current().rowList();
+    ASSERT_EQ(slots.slots.size(), c.icons.size());
+    for (std::size_t i = 0; i < c.icons.size(); ++i) {
+        EXPECT_EQ(slots.slots[i].icon, "NewLongMapEnterNotificaion/bigMapNewBigIcon_" + c.icons[i]) << i;
+        EXPECT_EQ(slots.slots[i].headShown, c.heads[i] != -2) << i;
+        EXPECT_EQ(slots.slots[i].head, c.heads[i] >= 0 ? rows[static_cast<std::size_t>(c.heads[i])]->BossBloodSpritePath : std::string()) << i;
+    }
+    EXPECT_EQ(slots.finalShown, c.finalShown);
+    EXPECT_EQ(slots.finalLit, c.finalLit);
+    EXPECT_EQ(slots.fails, c.fails);
+    EXPECT_EQ(slots.finalIndex, c.finalIndex);
+    if (c.finalShown) {
+        EXPECT_EQ(slots.finalSlot.icon, "NewLongMapEnterNotificaion/bigMapNewBigIcon_" + c.finalIcon);
+        EXPECT_EQ(slots.finalSlot.head, c.finalHead >= 0 ? rows[static_cast<std::size_t>(c.finalHead)]->BossBloodSpritePath : std::string());
+    }
+}
+
+// EarnRun: game type, difficulty, scenes, time, pass, box, game over, won, players, chapters, row, final flag, bosses.
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, ChapterSlotsOf,
+    ::testing::Values(
+        ChapterCase{"LostInChapterTwo", {2, 0, 7, 0, "", 0, true, false, 1, {0, 1}, "LM", 0, {}}, 1, {"BigMapGrass"}, {-2},
+                    false, false, false, 2, "", -1},
+        ChapterCase{"WonWithEveryBoss", {2, 0, 16, 0, "", 0, false, true, 1, {0, 1, 2}, "LM", 0, {0, 1, 2, 3}}, 3,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {0, 1, 2}, true, true, false, 3, "Final", 3},
+        ChapterCase{"FewerBossesThanChaptersKeepTheHeadsSprites", {2, 0, 12, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 0, {4}}, 2,
+                    {"BigMapGrass", "BigMapSnow"}, {-1, -1}, false, false, false, 3, "", -1},
+        ChapterCase{"LostAtTheFinal", {2, 0, 17, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 1, {}}, 4,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {-2, -2, -2}, true, false, true, 3, "Final", -1},
+        ChapterCase{"LostBeforeTheFinalsBar", {2, 0, 15, 0, "", 0, true, false, 1, {0, 1, 2}, "LM", 1, {}}, 3,
+                    {"BigMapGrass", "BigMapSnow", "BigMapFire"}, {-2, -2, -2}, false, false, false, 3, "", -1},
+        ChapterCase{"WonAtDifficultyTwoWithoutARecord", {2, 2, 18, 0, "", 0, false, true, 1, {}, "", 0, {}}, 0, {}, {}, true, true,
+                    false, 0, "ChapterIII_Final", -1}),
+    [](const ::testing::TestParamInfo<ChapterCase>& i) { return std::string(i.param.name); });
+
+TEST_F(EarnScreen, TheChapterBarUncoversEachCompletedChapterAsItPasses) {
+    config::LongBigMapConfig::LoadInstance("LM$1;2;3$Difficult_BigMapGrass;BigMapSnow;BigMapFire$1;1;1$3$0;1;2$Grass_Town_1$0$\n");
+    battle::test::LoadSample<config::PropertyConfig>("PropertyConfig");
+    UINotificationUtil::ResetForTesting();
+    run::EarnNotification::runSource = [] { return EarnRun{2, 0, 7, 1000, "LongMap-A", 0, true, false, 1, {0, 1}, "LM", 0, {0}}; };
+    UINotificationUtil::ShowEarnNotification();
+    UIDriver screen = UIDriver::ForPopup(UINotificationUtil::EarnNotification);
+    auto cover = [&screen](int i) {
+        return screen.Get("ChapterBar/ComProgress/SceneFadeImgGroup/Icon" + std::to_string(i)).GetComponent<engine::Image>()->color.a;
+    };
+    const float second = cover(2);
+    Frames(200, 0.1f);
+    EXPECT_EQ(Screen().chapterValue(), 8.0f);
+    EXPECT_EQ(cover(1), 0.0f) << "the first chapter was completed";
+    EXPECT_EQ(cover(2), second) << "the second was not";
+    EXPECT_TRUE(screen.State("ChapterBar/ComProgress/SceneImgGroup/Icon1/HeadImg").active) << "a boss was killed";
+    EXPECT_TRUE(screen.State("ChapterBar/ComProgress/ComFailImg").active);
 }
 
 }  // namespace
