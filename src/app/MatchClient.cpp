@@ -645,7 +645,7 @@ int MatchClient::Run() {
                                                 menu.BindingWithEmail(email, password);
                                             }};
     // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
-    if (view_ && !options_.bot && !options_.guestLogin) {
+    if (options_.window && !options_.bot && !options_.guestLogin) {
         hooks.showRealNameForm = [](std::function<void()> confirm, std::function<void()> cancel) {
             ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
         };
