@@ -1,5 +1,7 @@
 #include "ui/run/CardRewardNotification.h"
 
+#include "ui/widgets/RegisterWidgets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -794,6 +796,8 @@ void CardRewardNotification::Update() {
 }
 
 void RegisterRunPanels() {
+    // The run's templates carry the widget library's parts (the grade's tween among them).
+    RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<CardRewardNotification>();
     r.TypeOf<CardPackageRandomNotification>();

@@ -15,6 +15,7 @@
 #include "config/tables/WeaponConfig.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
+#include "ui/common/Notifications.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -112,6 +113,7 @@ class EarnScreen : public BundlePopupWorld {
 protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
+        RegisterCommonPopups();  // the loadout review's tips
         run::RegisterRunPanels();
     }
     void TearDown() override {
