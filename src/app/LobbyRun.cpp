@@ -31,7 +31,12 @@
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/DeckOrderEditor.h"
+#include "ui/cards/CardViews.h"
 #include "ui/cards/Summon.h"
+#include "ui/cards/CardCollection.h"
+#include "ui/store/StorePanel.h"
+#include "ui/store/RegisterStore.h"
+#include "ui/factors/RegisterFactors.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/ClawMachine.h"
 #include "ui/daily/HunterRank.h"
@@ -172,6 +177,60 @@ void PressHunterFlag(LobbyShown& shown, int task) {
     }
 }
 
+// Where a daily task is done, opened by its go button: 0 the game-type choice, 2 the character
+// window on the chosen hero, 3 the factor backpack, 4 and 7 the card and factor stores, 5 the card
+// collection, 6 the card summon; the other types open nothing.
+void GoToTask(LobbyShown& shown, int checkType, const std::function<void()>& openChooseGameType) {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        switch (checkType) {
+            case 0:
+                if (openChooseGameType) openChooseGameType();
+                return;
+            case 2: {
+                player::UserDataManager& account = player::UserDataManager::Instance();
+                const std::string hero = account.userChooseHero();
+                for (const auto& role : account.data().roleDataArray) {
+                    if (role && role->role.value_or("") == hero) {
+                        ui::RegisterHeroPanels();
+                        UseLobbyForHeroPanels();
+                        ui::ShowNewCharacterNotification(role, false, 0, nullptr);
+                        shown.guideOpened.emplace_back("NewCharacterNotification");
+                        return;
+                    }
+                }
+                throw std::runtime_error("the account has no record of " + hero);
+            }
+            case 3:
+                ui::RegisterFactorPanels();
+                ui::UINotificationUtil::ShowFactorBackpackNotification();
+                shown.guideOpened.emplace_back("FactorBackpackNotification");
+                return;
+            case 4:
+            case 7:
+                ui::RegisterStorePanels();
+                ui::Popups::ShowNewStoreNotification(checkType == 4 ? "BaseCardShop" : "FactorShop");
+                shown.guideOpened.emplace_back(checkType == 4 ? "BaseCardShop" : "FactorShop");
+                return;
+            case 5:
+                ui::cards::RegisterCardPanels();
+                ui::cards::RegisterCardCollectionPanels();
+                ui::UINotificationUtil::ShowNewCardPackageNotification();
+                shown.guideOpened.emplace_back("NewCardPackageNotification");
+                return;
+            case 6:
+                ui::cards::ShowSummonCardNotification();
+                shown.guideOpened.emplace_back("SummonCardNotification");
+                return;
+            default: return;
+        }
+    } catch (const std::exception& e) {
+        shown.popupErrors.push_back("daily task go-to " + std::to_string(checkType) + ": " + e.what());
+        engine::Logger::Error("lobby: a daily task's go-to did not open: " + std::string(e.what()));
+    }
+}
+
 // The guide's reach beyond the UI for one lobby, put back afterwards.
 class GuideScope {
 public:
@@ -243,12 +302,9 @@ public:
                 engine::Logger::Error("lobby: the game-type panel did not open: " + std::string(e.what()));
             }
         };
-        // A daily task's go button: its CheckType 0 is the game-type choice; the other places
-        // are not reachable from this lobby yet.
+        // A daily task's go button opens where the task is done, by its check type.
         savedBountyGoTo_ = ui::NightPatrolBounty::goTo;
-        ui::NightPatrolBounty::goTo = [open = hooks.openChooseGameType](int checkType) {
-            if (checkType == 0) open();
-        };
+        ui::NightPatrolBounty::goTo = [&shown, open = hooks.openChooseGameType](int checkType) { GoToTask(shown, checkType, open); };
     }
     ~GuideScope() {
         ui::GuideNotification::Hooks() = saved_;

@@ -22,6 +22,7 @@
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/guide/GuideNotification.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
@@ -160,6 +161,29 @@ TEST_F(NewAccountGuide, ANewHunterUnlockIsIntroducedThroughTheHunterLadder) {
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
     const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
     EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+}
+
+// A daily task's go button in the lobby opens where the task is done, by its check type; a type
+// without a place opens nothing.
+TEST_F(NewAccountGuide, ADailyTasksGoButtonOpensWhereTheTaskIsDone) {
+    player::UserDataManager& store = player::UserDataManager::Instance();
+    store.mutableData().isFinishGuide = true;
+    const std::vector<int> types = {1, 3, 4, 5, 6, 7, 9};
+    std::vector<std::string> visible;
+    const LobbyResult lobby = Lobby(
+        [&](int frame) {
+            const int i = frame / 10 - 1;
+            if (frame % 10 != 0 || i < 0 || i >= static_cast<int>(types.size())) return;
+            ASSERT_TRUE(ui::NightPatrolBounty::goTo);
+            ui::NightPatrolBounty::goTo(types[static_cast<std::size_t>(i)]);
+        },
+        100);
+    ASSERT_TRUE(lobby.Played()) << lobby.error;
+    for (const std::string& e : lobby.shown.popupErrors) {
+        if (e.find("daily task") != std::string::npos) ADD_FAILURE() << e;
+    }
+    EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"FactorBackpackNotification", "BaseCardShop", "NewCardPackageNotification",
+                                                                 "SummonCardNotification", "FactorShop"}));
 }
 
 }  // namespace
