@@ -265,7 +265,8 @@ TEST_F(WaitingRoomTest, TheStartStripOpensTheRoomsStartPanelAndTheTowerStartsThr
 
     ASSERT_TRUE(ui::TowerNotification::services.isConnected);
     EXPECT_TRUE(ui::TowerNotification::services.isConnected());
-    EXPECT_EQ(ui::TowerNotification::services.roomPlayers().size(), 2U);
+    // Both players, once the room client has heard the other one join (slower builds take frames).
+    EXPECT_TRUE(PumpUntil([] { return ui::TowerNotification::services.roomPlayers().size() == 2U; }));
     ui::TowerNotification::services.enterGameInRoom("TowerSnow_001");
     ASSERT_TRUE(FrameUntil([&] { return b->data.curScene.value_or("") == "TowerSnow_001"; }));
 
