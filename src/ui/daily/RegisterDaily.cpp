@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/Animator.h"
 #include "ui/activity/FireBook.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/daily/Achievement.h"
 #include "ui/daily/ChestPreview.h"
 #include "ui/daily/ClawMachine.h"
@@ -27,11 +28,15 @@ void RegisterDailyPanels() {
     r.TypeOf<DollMachineNotification>();
     // The claw machine's claw, lights and rarity light (the HUD registers it too).
     if (r.Find("Animator") == nullptr) r.Register<engine::Animator>("Animator");
-    // The box previews of the ladder's rank boxes and the fire book's unopened boxes.
+    // The box previews of the ladder's rank boxes, the fire book's unopened boxes and the daily
+    // task page's boxes not yet reached.
     if (!HuntingNotification::openChestPreview) {
         HuntingNotification::openChestPreview = [](int boxId) { ShowViewTreasureChestNotification(boxId); };
     }
     if (!FireBook::openChestPreview) FireBook::openChestPreview = [](int chestId) { ShowViewTreasureChestNotification(chestId); };
+    if (!NightPatrolBounty::openChestPreview) {
+        NightPatrolBounty::openChestPreview = [](int chestId) { ShowViewTreasureChestNotification(chestId); };
+    }
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/activity/FireBook.h"
+#include "ui/activity/NightPatrolBounty.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/daily/HunterRank.h"
 #include "ui/daily/RegisterDaily.h"
@@ -130,7 +131,7 @@ TEST_F(ChestPreviewPanel, HoldingAnEntryShowsItsTip) {
     Preview().AllBoxItems()[1]->itembtn().onPointerUp.Emit();
 }
 
-TEST_F(ChestPreviewPanel, TheLadderAndTheFireBookPreviewTheirBoxesHere) {
+TEST_F(ChestPreviewPanel, TheLadderTheFireBookAndTheDailyTasksPreviewTheirBoxesHere) {
     ASSERT_TRUE(HuntingNotification::openChestPreview);
     HuntingNotification::openChestPreview(2);
     Settle();
@@ -141,6 +142,10 @@ TEST_F(ChestPreviewPanel, TheLadderAndTheFireBookPreviewTheirBoxesHere) {
     Settle();
     EXPECT_EQ(Preview().boxid(), 1);
     EXPECT_EQ(ShownEntries(), 1u);
+    ASSERT_TRUE(NightPatrolBounty::openChestPreview);
+    NightPatrolBounty::openChestPreview(2);
+    Settle();
+    EXPECT_EQ(Preview().boxid(), 2);
 }
 
 TEST_F(ChestPreviewPanel, AnUnknownBoxIsADataError) {
