@@ -147,6 +147,20 @@ NewCardMagicBoxNotification* CachedMagicBox() {
 
 }  // namespace
 
+std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const config::CardComboConfigRow& row, int index,
+                                                 std::function<void()> onClick) {
+    auto item = std::make_unique<ComboCardItem>();
+    item->go = &go;
+    item->icon = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "Icon"));
+    item->light = &ChildOrThrow(go, "Light");
+    item->combocardid = row.ID;
+    item->index = index;
+    item->icon->sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
+    item->light->SetActive(false);
+    ComponentOrThrow<engine::Button>(go).onClick.Connect(std::move(onClick));
+    return item;
+}
+
 void RegisterCardPanels() {
     UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
     UIChat::onBackpackClick = [] {

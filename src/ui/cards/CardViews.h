@@ -2,6 +2,7 @@
 // Pieces the card panels share: binding their templates' widgets, the card frame sprites, the
 // level stars of an owned card and the activation toast, and the registration of their classes.
 
+#include <functional>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -77,6 +78,17 @@ void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon,
 // The blink of a canvas group: to 0.3 over `half` seconds and back over as long, for ever
 // (killed by its owner).
 std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group, float half = 1.0f);
+
+// A combo's cell made from a panel's combo template: its "Icon" shows the row's icon, its "Light"
+// starts off, and a click calls onClick. std::runtime_error when the template lacks a part.
+struct ComboCardItem {
+    engine::Ref<engine::GameObject> go, light;
+    engine::Ref<engine::Image> icon;
+    std::string combocardid;
+    int index = 0;
+};
+std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const config::CardComboConfigRow& row, int index,
+                                                 std::function<void()> onClick);
 
 // The component classes the card templates name (safe to call more than once).
 void RegisterCardPanels();

@@ -241,17 +241,9 @@ void NewCardPackageEditorSortNotification::InitComboCard() {
             const engine::Vector2 base = t ? t->anchoredPosition : engine::Vector2{};
             r->anchoredPosition = {base.x, base.y - static_cast<float>(AllComboCardItemArray_.size()) * kComboPitch};
         }
-        auto item = std::make_unique<ComboCardItem>();
-        item->go = &go;
-        item->icon = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "Icon"));
-        item->light = &ChildOrThrow(go, "Light");
-        item->combocardid = row->ID;
-        item->index = static_cast<int>(AllComboCardItemArray_.size());
-        item->icon->sprite = SpriteManager::LoadSpriteForce(row->IconSpritePath);
-        item->light->SetActive(false);
-        const int index = item->index;
+        const int index = static_cast<int>(AllComboCardItemArray_.size());
         engine::Ref<NewCardPackageEditorSortNotification> self(this);
-        ComponentOrThrow<engine::Button>(go).onClick.Connect([self, index] {
+        auto item = MakeComboCardItem(go, *row, index, [self, index] {
             if (self) self->OnClikComboCard(index);
         });
         go.SetActive(IsNeedDrag_);

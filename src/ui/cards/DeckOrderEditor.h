@@ -12,6 +12,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "ui/cards/CardViews.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/run/SimpleEquipmentManager.h"
 
@@ -79,12 +80,6 @@ private:
         int index = 0;
         std::string cardId;
         engine::Vector2 beginPos{};
-    };
-    struct ComboCardItem {
-        engine::Ref<engine::GameObject> go, light;
-        engine::Ref<engine::Image> icon;
-        std::string combocardid;
-        int index = 0;
     };
     void SetTitleInfo(const std::string& title, const std::string& content);
     void GetAllCard();

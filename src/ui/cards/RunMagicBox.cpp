@@ -208,17 +208,9 @@ void NewCardMagicBoxNotification::InitComboCard() {
         if (!row) continue;
         engine::GameObject& go = world.Instantiate(*combocard_, combocard_->Parent());
         go.SetName("Combo" + std::to_string(AllComboCardItemArray_.size()));
-        auto item = std::make_unique<ComboCardItem>();
-        item->go = &go;
-        item->icon = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "Icon"));
-        item->light = &ChildOrThrow(go, "Light");
-        item->combocardid = row->ID;
-        item->index = static_cast<int>(AllComboCardItemArray_.size());
-        item->icon->sprite = SpriteManager::LoadSpriteForce(row->IconSpritePath);
-        item->light->SetActive(false);
-        const int index = item->index;
+        const int index = static_cast<int>(AllComboCardItemArray_.size());
         engine::Ref<NewCardMagicBoxNotification> self(this);
-        ComponentOrThrow<engine::Button>(go).onClick.Connect([self, index] {
+        auto item = MakeComboCardItem(go, *row, index, [self, index] {
             if (self) self->OnClickCombo(index);
         });
         go.SetActive(true);

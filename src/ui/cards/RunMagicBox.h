@@ -13,6 +13,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Sequence.h"
+#include "ui/cards/CardViews.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -71,12 +72,6 @@ private:
         std::shared_ptr<engine::Sequence> tween;
         int index = 0;
         std::string cardId;
-    };
-    struct ComboCardItem {
-        engine::Ref<engine::GameObject> go, light;
-        engine::Ref<engine::Image> icon;
-        std::string combocardid;
-        int index = 0;
     };
     void GetAllCard();
     void UpdateView(bool IsPlayAnimation);
