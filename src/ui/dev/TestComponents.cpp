@@ -3,6 +3,9 @@
 #include <string>
 
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BattleUtils.h"
+#include "battle/characters/DamageParam.h"
+#include "sim/lockstep/TandemManager.h"
 #include "config/core/ConfigError.h"
 #include "config/tables/TalentConfig.h"
 #include "core/text/StringFormat.h"
@@ -106,6 +109,34 @@ void TestSlerpHelper::Update() {
     Debug(slerpHelper, GetGameObject(), debugObjList);
 }
 
+void TestHolderUseSkill::Update() {
+    bool* flags[] = {&useSkill1, &useSkill2, &useSkill3, &useSkill4};
+    for (int i = 0; i < 4; ++i) {
+        if (!*flags[i]) continue;
+        *flags[i] = false;
+        sim::SyncTimer* t = timer != nullptr ? timer : sim::TandemManager::Timer();
+        if (t == nullptr) {
+            engine::Logger::Error("TestHolderUseSkill: no running lockstep");
+            continue;
+        }
+        engine::Ref<TestHolderUseSkill> self(*this);
+        t->SetTimer([self, i](int) {
+            if (TestHolderUseSkill* s = self.Get()) s->Use(i);
+        }, sim::FP::Zero);
+    }
+}
+
+void TestHolderUseSkill::Use(int which) {
+    battle::PropertyHolder* h = holder.Get();
+    if (h == nullptr) return;
+    if (which < 2) {
+        if (auto* buffs = h->GetGameObject().GetComponent<battle::IHitBuffs>()) buffs->AddBuffSkill(kBuffs[which], 0, 0);
+        else engine::Logger::Error("TestHolderUseSkill: the character has no skill controller");
+        return;
+    }
+    battle::BattleUtils::HolderUseSkillOnce(*h, kSkills[which - 2], false);
+}
+
 void TestTandemBehaviour::OnSyncedStart() {
     engine::Logger::Error(std::to_string(owner ? owner->id : -1));
     engine::Logger::Error(std::to_string(localOwner ? localOwner->id : -1));
@@ -119,6 +150,7 @@ void RegisterTestComponents() {
     r.TypeOf<TestPlaySound>();
     r.TypeOf<TestTalent>();
     r.TypeOf<TestSlerpHelper>();
+    r.TypeOf<TestHolderUseSkill>();
     r.TypeOf<TestTandemBehaviour>();
 }
 

@@ -2,8 +2,9 @@
 // Small components of the test scenes, each trying one mechanism alone: a push on a key, a
 // particle effect
 // started and stopped by its controls, a list of test messages, a sound played by a flag, a
-// talent tried on a record, an interpolator's arc laid out as markers, and a simulated component that names its owners when it joins
-// the simulation.
+// talent tried on a record, an interpolator's arc laid out as markers, transform buffs and skills
+// tried on a character, and a simulated component that names its owners when it joins the
+// simulation.
 
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/RectTransform.h"
 #include "player/rules/RoleRecords.h"
+#include "battle/characters/PropertyHolder.h"
+#include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace engine {
@@ -106,6 +109,32 @@ public:
 
 protected:
     void Update() override;
+};
+
+// Tries the transform buffs and skills on its character: each set flag, 1 to 4 in order, is
+// cleared and its action runs in the lockstep's next timer pass (two buffs, two one-shot skills).
+class TestHolderUseSkill : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestHolderUseSkill>& f) {
+        f.Add("holder", &TestHolderUseSkill::holder).Add("useSkill1", &TestHolderUseSkill::useSkill1)
+            .Add("useSkill2", &TestHolderUseSkill::useSkill2).Add("useSkill3", &TestHolderUseSkill::useSkill3)
+            .Add("useSkill4", &TestHolderUseSkill::useSkill4);
+    }
+    static constexpr const char* kBuffs[] = {"XuTestTransformType0BuffSkill", "XuTestTransformType1BuffSkill"};
+    static constexpr const char* kSkills[] = {"TestTransformType0Skill", "TestTransformType1Skill"};
+    engine::Ref<battle::PropertyHolder> holder;
+    bool useSkill1 = false;
+    bool useSkill2 = false;
+    bool useSkill3 = false;
+    bool useSkill4 = false;
+    // The running lockstep's timer when unset.
+    sim::SyncTimer* timer = nullptr;
+
+protected:
+    void Update() override;
+
+private:
+    void Use(int which);
 };
 
 class TestTandemBehaviour : public sim::TandemBehaviour {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BattleUtils.h"
+#include "battle/characters/DamageParam.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "common/LogCapture.h"
@@ -22,6 +24,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDPlayerInfo.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/dev/DevPanels.h"
@@ -186,6 +189,57 @@ TEST_F(TestSceneComponents, TheArcIsLaidOutAsMarkersEachTimeItIsAskedFor) {
     }
     world.Frame(0.02f);
     EXPECT_EQ(canvas.ChildCount(), 2u + 12u) << "the first round's markers are gone";
+}
+
+class RecordingBuffs final : public engine::Behaviour, public battle::IHitBuffs {
+public:
+    std::vector<std::string> added;
+    [[nodiscard]] bool isHaveBuffSkill() const override { return true; }
+    void AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) override {
+        added.push_back(buffId + "/" + std::to_string(addHolderIndex) + "/" + std::to_string(targetHolderIndex));
+    }
+};
+
+class OneShot final : public battle::IOneShotSkill {
+public:
+    void Stop(int) override {}
+    [[nodiscard]] sim::FP GetSkillLastTime() const override { return sim::FP(1); }
+    void Destroy() override {}
+};
+
+TEST_F(TestSceneComponents, TheSkillFlagsActInFlagOrderInTheNextTimerPass) {
+    testcommon::LogCapture logs;
+    sim::FP now = sim::FP::Zero;
+    sim::SyncTimer timer(nullptr, "timer", [&] { return now; });
+    std::vector<std::unique_ptr<OneShot>> made;
+    std::vector<std::string> skills;
+    battle::BattleUtils::SetOneShotSkillMaker([&](battle::PropertyHolder&, const std::string& id) {
+        skills.push_back(id);
+        made.push_back(std::make_unique<OneShot>());
+        return made.back().get();
+    });
+    engine::GameObject& hero = Object("Hero");
+    hero.AddComponent<battle::BaseStateManager>();
+    auto& holder = hero.AddComponent<battle::PropertyHolder>();
+    auto& buffs = hero.AddComponent<RecordingBuffs>();
+    auto& tester = Object("Tester").AddComponent<TestHolderUseSkill>();
+    tester.holder = holder;
+    tester.timer = &timer;
+    tester.useSkill4 = true;
+    tester.useSkill2 = true;
+    tester.useSkill1 = true;
+    world.Frame(0.02f);
+    EXPECT_FALSE(tester.useSkill1 || tester.useSkill2 || tester.useSkill4) << "each flag is cleared";
+    EXPECT_TRUE(buffs.added.empty()) << "nothing acts before the timer pass";
+    timer.Update();
+    EXPECT_EQ(buffs.added, (std::vector<std::string>{"XuTestTransformType0BuffSkill/0/0", "XuTestTransformType1BuffSkill/0/0"}));
+    EXPECT_EQ(skills, (std::vector<std::string>{"TestTransformType1Skill"}));
+
+    tester.useSkill3 = true;
+    world.Frame(0.02f);
+    timer.Update();
+    EXPECT_EQ(skills, (std::vector<std::string>{"TestTransformType1Skill", "TestTransformType0Skill"}));
+    battle::BattleUtils::SetOneShotSkillMaker(nullptr);
 }
 
 TEST_F(TestSceneComponents, TheSimulatedComponentNamesItsOwnersAsItJoins) {
