@@ -50,6 +50,7 @@
 #include "ui/guide/Talk.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
+#include "ui/social/Chat.h"
 #include "ui/hud/UITeamShow.h"
 #include "ui/hero/CharacterSheet.h"
 #include "ui/hero/RegisterHero.h"
@@ -297,6 +298,12 @@ void BattleView::BuildBattleHud(engine::World& world) {
         ui::UITalk::Create(world, &battleHud_->Canvas().GetGameObject());
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("client: no talk box: ") + e.what());
+    }
+    // The chat bar with the run's card-box and backpack buttons.
+    try {
+        ui::InstantiateHudTemplate(world, ui::UIChat::kTemplate, &battleHud_->Canvas().GetGameObject());
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: no chat bar: ") + e.what());
     }
     if (input_) {
         battleHud_->SetTouchDevice(input_->Touch());

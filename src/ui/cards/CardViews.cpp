@@ -163,9 +163,16 @@ std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const c
 
 void RegisterCardPanels() {
     UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
-    UIChat::onBackpackClick = [] {
+    UIChat::onBackpackClick = [](battle::PropertyHolder* remembered) {
         auto& holder = CardRunServices::Get().statusHolder;
-        ShowNewBackPackNotification(holder ? holder() : nullptr);
+        battle::PropertyHolder* shown = holder ? holder() : nullptr;
+        ShowNewBackPackNotification(shown != nullptr ? shown : remembered);
+    };
+    UIChat::refreshBackpack = [](battle::PropertyHolder& holder) {
+        auto* backpack = UIPanelManager::GetPanel<NewBackPackNotification>();
+        if (backpack == nullptr) return false;
+        backpack->RefreshGridData(&holder);
+        return true;
     };
     // The local character received an activated card: the popup's count falls.
     match::MatchEquipmentServices::onCardActivated = [](battle::PropertyHolder& holder) {

@@ -8,12 +8,14 @@
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
 #include "ui/settings/Settings.h"
+#include "ui/social/Chat.h"
 #include "ui/widgets/RegisterWidgets.h"
 
 namespace ui {
 
 void RegisterGuidePanels() {
     RegisterUIComponents();
+    UIChat::openRoomTour = [] { Popups::ShowGuideNotification({-4}); };
     // The talk box's scroll view.
     RegisterWidgetComponents();
     // The prologue's skip popup.

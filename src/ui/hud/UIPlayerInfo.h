@@ -119,6 +119,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnShow() override;
     void Update() override;
 
 private:

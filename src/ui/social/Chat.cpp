@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/match/CustomTandemManager.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
@@ -16,7 +17,9 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/room/NuvonNetwork.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/Popups.h"
@@ -77,7 +80,61 @@ void WireChatBoxControls(const engine::Ref<Panel>& self, engine::InputField& inp
     }
 }
 
+// The chat box's child that carries its two tweens.
+engine::GameObject* AnimatedChild(engine::GameObject& box) {
+    for (std::size_t i = 0; i < box.ChildCount(); ++i) {
+        engine::GameObject& child = box.Child(i);
+        if (child.GetComponents<engine::TweenAnimation>().size() >= 2) return &child;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// ---- the overlays' tweens -----------------------------------------------------------------------
+
+void UIChat::OverlayTweens::Build(engine::GameObject* animated, engine::GameObject& shown) {
+    overlay = shown;
+    const auto anims = animated != nullptr ? animated->GetComponents<engine::TweenAnimation>() : std::vector<engine::TweenAnimation*>{};
+    if (anims.size() < 2) return;
+    for (engine::TweenAnimation* a : {anims[0], anims[1]}) {
+        a->autoPlay = false;
+        a->autoKill = false;
+    }
+    anims[0]->CreateTween();
+    anims[1]->CreateTween();
+    open = anims[0]->tween;
+    close = anims[1]->tween;
+    engine::Ref<engine::GameObject> hide = shown;
+    close->OnComplete([hide] {
+        if (hide) hide->SetActive(false);
+    });
+}
+
+void UIChat::OverlayTweens::Open() {
+    if (overlay) overlay->SetActive(true);
+    if (!open) return;
+    close->Pause();
+    open->Rewind();
+    open->Play();
+}
+
+void UIChat::OverlayTweens::Close() {
+    if (!close) {
+        if (overlay) overlay->SetActive(false);
+        return;
+    }
+    open->Pause();
+    close->Rewind();
+    close->Play();
+}
+
+void UIChat::OverlayTweens::Kill() {
+    for (auto* t : {&open, &close}) {
+        if (*t) (*t)->Kill();
+        t->reset();
+    }
+}
 
 // ---- the shared chat box ------------------------------------------------------------------------
 
@@ -224,6 +281,7 @@ void UIChat::Awake() {
     cardBoxOpenEffect_ = newCardBoxBtn_->GetGameObject().Find("OpenEffect");
     cardBoxAperture_ = newCardBoxBtn_->GetGameObject().Find("Image");
     for (std::size_t g : {10u, 11u, 12u, 13u, 23u}) groups_.emplace_back(&Bound<engine::GameObject>(e, g, me));
+    engine::GameObject& emojiGlide = Bound<engine::GameObject>(e, 6, me);
     engine::GameObject& list = Bound<engine::GameObject>(e, 16, me);
     chatObj_ = &Bound<engine::GameObject>(e, 17, me);
     engine::Button& shortCut = Bound<engine::Button>(e, 19, me);
@@ -258,13 +316,34 @@ void UIChat::Awake() {
     emojiBtn_->onClick.Connect([self] {
         if (self) self->OnEmojiBtnClick();
     });
-    newCardBoxBtn_->onClick.Connect([self] {
-        if (self && onCardBoxClick) onCardBoxClick(self->cardactivation_);
-    });
-    backpackBTn_->onClick.Connect([] {
-        if (onBackpackClick) onBackpackClick();
+    for (engine::Button* b : {cardBoxBtn_.Get(), newCardBoxBtn_.Get()}) {
+        b->onClick.Connect([self] {
+            if (self) self->OncardBoxBtnClick();
+        });
+    }
+    backpackBTn_->onClick.Connect([self] {
+        if (self) self->OnBackpackClick();
     });
     WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
+    emojiTweens_.Build(&emojiGlide, *emojiSelectObj_);
+    chatTweens_.Build(AnimatedChild(*chatObj_), *chatObj_);
+    const std::string scene = engine::World::Current().ActiveScene().Name();
+    if (scene == "BeginnerGuideStage1" || scene == "prologueMap_001" || scene == "OrcSnow_test" || scene == "TrainingRoom1") {
+        msgText_->GetGameObject().SetActive(false);
+        if (engine::GameObject* parent = msgText_->GetGameObject().Parent()) parent->SetActive(false);
+        emojiBtn_->GetGameObject().SetActive(false);
+    } else {
+        emojiBtn_->onClick.Connect([] { core::AudioClipManager::PlayEffectSound(kClickSound); });
+    }
+    // Drawn above the rest of the HUD, when the HUD has that layer.
+    if (engine::GameObject* parent = GetGameObject().Parent()) {
+        if (engine::GameObject* forward = parent->Find("DynamicCanvasForward/" + GetGameObject().Name())) {
+            // The selector is its own group here (the panel's root holds it directly).
+            msgText_->GetGameObject().SetParent(forward);
+            emojiSelectObj_->SetParent(forward);
+            chatObj_->SetParent(forward);
+        }
+    }
     emojiSelectObj_->SetActive(false);
     chatObj_->SetActive(false);
     emojiBtnMask_->GetGameObject().SetActive(false);
@@ -274,6 +353,10 @@ void UIChat::Awake() {
     AddListener("GameEventOnHideEye", [self] {
         if (self && engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") self->ShowBtn(false);
     });
+    if (scene == "Room" && UIUtils::Account().data().hunterLevel == 1 && UIUtils::Account().PassedRoom() == 0) {
+        if (openRoomTour) openRoomTour();
+        else engine::Logger::Warning("UIChat: no guide for the room tour");
+    }
 }
 
 void UIChat::OnShow() {
@@ -282,6 +365,8 @@ void UIChat::OnShow() {
 }
 
 void UIChat::OnDestroy() {
+    emojiTweens_.Kill();
+    chatTweens_.Kill();
     if (listening_) UIUtils::Account().net().RemoveListener<net::C2S_Chat>(this, &UIChat::OnChatCallBack);
     listening_ = false;
     BaseUIPanel::OnDestroy();
@@ -289,10 +374,11 @@ void UIChat::OnDestroy() {
 
 void UIChat::OnChatBtnClick() {
     isChatShow_ = !isChatShow_;
-    chatObj_->SetActive(isChatShow_);
+    if (isChatShow_) chatTweens_.Open();
+    else chatTweens_.Close();
     if (isChatShow_ && isEmojiShow_) {
         isEmojiShow_ = false;
-        emojiSelectObj_->SetActive(false);
+        emojiTweens_.Close();
     }
     box_.RefreshHistory();
 }
@@ -300,11 +386,32 @@ void UIChat::OnChatBtnClick() {
 void UIChat::OnEmojiBtnClick() {
     if (!canClickEmojiBtn_) return;
     isEmojiShow_ = !isEmojiShow_;
-    emojiSelectObj_->SetActive(isEmojiShow_);
+    if (isEmojiShow_) emojiTweens_.Open();
+    else emojiTweens_.Close();
     if (isEmojiShow_ && isChatShow_) {
         isChatShow_ = false;
-        chatObj_->SetActive(false);
+        chatTweens_.Close();
     }
+}
+
+void UIChat::OncardBoxBtnClick() {
+    if (onCardBoxClick) onCardBoxClick(cardactivation_);
+    const std::string scene = engine::World::Current().ActiveScene().Name();
+    if (scene == "BeginnerGuideStage1" || scene == "BeginnerGuideStage2") {
+        core::EventDispatcher::Instance().Dispatcher("BeginnerGuideEventOnOpenCardMagicBox");
+    }
+}
+
+void UIChat::OnBackpackClick() {
+    if (engine::World::Current().ActiveScene().Name() == "BeginnerGuideStage1") {
+        core::EventDispatcher::Instance().Dispatcher("BeginnerGuideEventOnOpenBackPack");
+    }
+    if (onBackpackClick) onBackpackClick(holder_.Get());
+}
+
+void UIChat::GetPickUpItem(battle::PropertyHolder& holder) {
+    if (refreshBackpack && refreshBackpack(holder)) return;
+    holder_ = holder;
 }
 
 void UIChat::OnEmojiCellClick(int index) {
@@ -323,6 +430,7 @@ void UIChat::OnEmojiCellClick(int index) {
 
 void UIChat::Update() {
     now_ += engine::World::Current().UnscaledDeltaTime();
+    if (engine::Input::GetKeyDown("keypad enter")) OnSendBtnClick();
     if (canClickEmojiBtn_) return;
     const float fill = std::clamp((nextCanClickEmojiBtnTime_ - now_) / CoolTime, 0.0f, 1.0f);
     emojiBtnMask_->fillAmount = fill;
@@ -443,6 +551,14 @@ void ChatNotification::Awake() {
     box_.Bind(list, phraseArea, input);
     engine::Ref<ChatNotification> self(this);
     WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
+    chatTweens_.Build(AnimatedChild(*chatObj_), *chatObj_);
+    if (chatTweens_.close) {
+        chatTweens_.close->OnComplete([self] {
+            if (!self) return;
+            if (self->chatObj_) self->chatObj_->SetActive(false);
+            self->RemoveChatListener();
+        });
+    }
     chatObj_->SetActive(false);
     showHandle_ = core::EventDispatcher::Instance().AddListener<>(kShowEvent, [self] {
         if (self) self->OnChatBtnClick();
@@ -453,12 +569,12 @@ void ChatNotification::OnChatBtnClick() {
     if (!chatObj_) return;
     if (isChatShow_) {
         isChatShow_ = false;
-        chatObj_->SetActive(false);
-        RemoveChatListener();
+        chatTweens_.Close();
+        if (!chatTweens_.close) RemoveChatListener();
         return;
     }
     isChatShow_ = true;
-    chatObj_->SetActive(true);
+    chatTweens_.Open();
     if (!listening_) UIUtils::Account().net().AddListener<net::C2S_Chat>(this, &ChatNotification::OnChatProtocolCallBack);
     listening_ = true;
     box_.RefreshHistory();
@@ -483,6 +599,7 @@ void ChatNotification::OnHide() {
 }
 
 void ChatNotification::OnDestroy() {
+    chatTweens_.Kill();
     RemoveChatListener();
     if (showHandle_) core::EventDispatcher::Instance().RemoveListener(kShowEvent, showHandle_);
     showHandle_ = {};

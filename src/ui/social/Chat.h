@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/PropertyHolder.h"
 #include "core/events/EventDispatcher.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/InputField.h"
@@ -63,6 +65,8 @@ class UIChat : public BaseUIPanel {
 public:
     static constexpr float CoolTime = 5.0f;
     static constexpr int kEmojis = 9;
+    static constexpr const char* kClickSound = "UI/CommonBtn03";
+    static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Social.UIChat.prefab";
 
     static void SendChatProtocol(net::C2S_Chat& protocol);
     // Whether the run is single-player (no relay); by default whether a single-player mode
@@ -71,7 +75,12 @@ public:
     // The card box opens the card activation popup with the count last received; the backpack
     // button the card backpack (set by the card panels).
     static inline std::function<void(int activations)> onCardBoxClick;
-    static inline std::function<void()> onBackpackClick;
+    static inline std::function<void(battle::PropertyHolder* holder)> onBackpackClick;
+    // Re-reads the backpack popup's grid when the popup exists (false: none; set by the card
+    // panels).
+    static inline std::function<bool(battle::PropertyHolder& holder)> refreshBackpack;
+    // The room tour, the first time a hunter of level 1 waits in a room (set by the guide).
+    static inline std::function<void()> openRoomTour;
 
     void OnSendBtnClick() { box_.OnSendBtnClick(); }
     void OnShortCutClick() { box_.OnShortCutClick(); }
@@ -80,6 +89,11 @@ public:
     void OnChatBtnClick();
     void OnEmojiBtnClick();
     void OnEmojiCellClick(int index);
+    void OncardBoxBtnClick();
+    void OnBackpackClick();
+    // A character picked something up: the backpack popup follows it, else it is remembered for
+    // the backpack button.
+    void GetPickUpItem(battle::PropertyHolder& holder);
     void OnChatCallBack(const net::C2S_Chat& protocol);
     void HideOrShowBtn(bool IsShow);
     void HideOrShowCardBtn(bool IsShow);
@@ -99,6 +113,19 @@ public:
     [[nodiscard]] bool canClickEmojiBtn() const { return canClickEmojiBtn_; }
     [[nodiscard]] engine::Text* msgText() const { return msgText_.Get(); }
     [[nodiscard]] const ChatBox& box() const { return box_; }
+    [[nodiscard]] battle::PropertyHolder* Holder() const { return holder_.Get(); }
+
+    // An overlay opened and closed by the two authored tweens of one of its objects ([0] opens,
+    // [1] closes; the end of the closing one hides the overlay). Without them it shows and hides
+    // at once.
+    struct OverlayTweens {
+        std::shared_ptr<engine::Tween> open, close;
+        engine::Ref<engine::GameObject> overlay;
+        void Build(engine::GameObject* animated, engine::GameObject& shown);
+        void Open();
+        void Close();
+        void Kill();
+    };
 
 protected:
     void Awake() override;
@@ -108,6 +135,8 @@ protected:
 
 private:
     ChatBox box_;
+    OverlayTweens emojiTweens_, chatTweens_;
+    engine::Ref<battle::PropertyHolder> holder_;
     engine::Ref<engine::Button> chatBtn_, emojiBtn_, cardBoxBtn_, backpackBTn_, newCardBoxBtn_;
     engine::Ref<engine::RectTransform> emojiMask_, emojiArrow_, chatArrow_;
     // "uprect", "downrect" and "moverect" of the chat, emoji, new card and backpack groups.
@@ -152,6 +181,7 @@ protected:
 
 private:
     ChatBox box_;
+    UIChat::OverlayTweens chatTweens_;
     engine::Ref<engine::GameObject> chatObj_;
     bool isChatShow_ = false;
     bool listening_ = false;

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/characters/PropertyHolder.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/EventSystem.h"
+#include "player/store/UserDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "platform/room/NetworkingPeer.h"
 #include "core/events/EventName.h"
@@ -450,7 +455,7 @@ TEST_F(ChatPanels, ATypedLineIsBoundedAndSentUnderTheLocalActorAndEmojisCoolDown
     auto& chat = *hud.GetComponent<UIChat>();
     UIDriver d(hud);
     chat.OnChatBtnClick();
-    auto* input = d.Get("ChatObj/Input").GetComponent<engine::InputField>();
+    auto* input = d.Get("ChatObj/Glide/Input").GetComponent<engine::InputField>();
     input->SetText("");
     chat.OnSendBtnClick();
     EXPECT_TRUE(Sent<net::C2S_Chat>().empty()) << "an empty input";
@@ -490,7 +495,7 @@ TEST_F(ChatPanels, AloneALineComesBackAtOnceWithoutAServer) {
     auto& chat = *hud.GetComponent<UIChat>();
     UIChat::isSinglePlayer = [] { return true; };
     chat.OnChatBtnClick();
-    UIDriver(hud).Get("ChatObj/Input").GetComponent<engine::InputField>()->SetText("solo");
+    UIDriver(hud).Get("ChatObj/Glide/Input").GetComponent<engine::InputField>()->SetText("solo");
     chat.OnSendBtnClick();
     EXPECT_TRUE(transport.operations.empty()) << "nothing goes to a server";
     EXPECT_EQ(Shown(*chat.msgText()), "<b>Ann</b>冒号solo");
@@ -511,6 +516,7 @@ TEST_F(ChatPanels, TheMapsChatAreaOpensOnItsEventAndFollowsTheRoomsLinesOnlyWhil
     EXPECT_EQ(Shown(*PartOf<engine::Text>(*area.box().Cells()[0], 2)), "<i>map</i>");
     area.OnBeginGame();
     EXPECT_FALSE(area.isChatShow());
+    Run(0.5f);  // the closing tween's end
     Hear(2, 0, "unseen");
     EXPECT_EQ(area.box().Cells().size(), 1u) << "closed, the area is not redrawn";
     area.OnShortCutBtnClick(0);
@@ -519,11 +525,11 @@ TEST_F(ChatPanels, TheMapsChatAreaOpensOnItsEventAndFollowsTheRoomsLinesOnlyWhil
     tables->Load();
     area.OnShortCutClick();
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChatNotification);
-    EXPECT_TRUE(d.ReadText("Background/ChatObj/ShortCutContent/FastItem2").ends_with("p2"));
+    EXPECT_TRUE(d.ReadText("Background/ChatObj/Glide/ShortCutContent/FastItem2").ends_with("p2"));
     area.OnShortCutBtnClick(1);
     ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
     EXPECT_TRUE(Sent<net::C2S_Chat>()[0]->content->ends_with("p2")) << *Sent<net::C2S_Chat>()[0]->content;
-    EXPECT_FALSE(d.State("Background/ChatObj/ShortCutContent").active) << "the phrases hide once one is sent";
+    EXPECT_FALSE(d.State("Background/ChatObj/Glide/ShortCutContent").active) << "the phrases hide once one is sent";
 }
 
 TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSeconds) {
@@ -537,7 +543,7 @@ TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSecon
     EXPECT_EQ(at("EmojiSelect/EmojiArrow").y, -128.0f);
     chat.ChangeBtnPos(false);
     EXPECT_EQ(at("Bottom/ChatBtn").y, at("Bottom/uprect").y);
-    EXPECT_EQ(at("ChatObj/ChatArrow").y, 20.0f);
+    EXPECT_EQ(at("ChatObj/Glide/ChatArrow").y, 20.0f);
     chat.SetBtnPosAndActive();
     EXPECT_EQ(at("Bottom/ChatBtn").x, at("Bottom/moverect").x);
     EXPECT_FALSE(d.State("BackpackGroup/BackpackBtn").active);
@@ -554,6 +560,97 @@ TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSecon
     EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/Image").active) << "the ring is short";
     chat.UpdateCardBoxBtn(0);
     EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+}
+
+TEST_F(ChatPanels, TheOverlaysOpenAndCloseByTheirTweensAndTheKeypadEnterSends) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    auto scale = [&](const char* path) { return d.Get(path).GetTransform().LocalScale().x; };
+    chat.OnChatBtnClick();
+    EXPECT_TRUE(d.State("ChatObj").active);
+    Run(0.5f);
+    EXPECT_EQ(scale("ChatObj/Glide"), 1.0f) << "opened by its tween";
+    chat.OnEmojiBtnClick();
+    EXPECT_TRUE(d.State("EmojiSelect").active);
+    EXPECT_TRUE(d.State("ChatObj").active) << "the chat box closes by its tween, not at once";
+    Run(0.5f);
+    EXPECT_FALSE(d.State("ChatObj").active) << "the closing tween's end hides it";
+    EXPECT_EQ(scale("EmojiSelect/Glide"), 1.0f);
+    chat.OnEmojiBtnClick();
+    Run(0.5f);
+    EXPECT_FALSE(d.State("EmojiSelect").active);
+
+    d.Get("ChatObj/Glide/Input").GetComponent<engine::InputField>()->SetText("enter");
+    engine::Input::SetKey("keypad enter", true);
+    world.Frame(0.02f);
+    engine::Input::SetKey("keypad enter", false);
+    world.Frame(0.02f);
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[0]->content, "enter");
+}
+
+TEST_F(ChatPanels, TheRunsButtonsOpenTheirPopupsForTheRememberedCharacterAndTellTheGuide) {
+    std::vector<std::string> heard;
+    auto listen = [&](const char* name) {
+        return core::EventDispatcher::Instance().AddListener<>(name, [&heard, name] { heard.push_back(name); });
+    };
+    const auto box = listen("BeginnerGuideEventOnOpenCardMagicBox");
+    const auto pack = listen("BeginnerGuideEventOnOpenBackPack");
+    int tours = 0;
+    UIChat::openRoomTour = [&] { ++tours; };
+    std::vector<int> activations;
+    std::vector<battle::PropertyHolder*> opened;
+    UIChat::onCardBoxClick = [&](int n) { activations.push_back(n); };
+    UIChat::onBackpackClick = [&](battle::PropertyHolder* h) { opened.push_back(h); };
+    bool popupOpen = false;
+    std::vector<battle::PropertyHolder*> refreshed;
+    UIChat::refreshBackpack = [&](battle::PropertyHolder& h) {
+        if (popupOpen) refreshed.push_back(&h);
+        return popupOpen;
+    };
+    auto& hero = world.World().CreateObject("Hero").AddComponent<battle::PropertyHolder>();
+    auto& other = world.World().CreateObject("Other").AddComponent<battle::PropertyHolder>();
+
+    world.World().SetActiveScene(world.AddScene("BeginnerGuideStage1"));
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    EXPECT_FALSE(d.State("EmojiGroup/EmojiBtn").active) << "the first lesson has no emojis";
+    chat.GetPickUpItem(hero);
+    chat.UpdateCardBoxBtn(2);
+    // (no canvas here for the driver's presses: the buttons' own clicks)
+    for (const char* b : {"CardGroup/CardBoxBtn", "NewCardGroup/NewCardBoxBtn", "BackpackGroup/BackpackBtn"}) {
+        d.Get(b).GetComponent<engine::Button>()->onClick.Emit();
+    }
+    EXPECT_EQ(activations, (std::vector<int>{2, 2}));
+    EXPECT_EQ(opened, (std::vector<battle::PropertyHolder*>{&hero}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"BeginnerGuideEventOnOpenCardMagicBox", "BeginnerGuideEventOnOpenCardMagicBox",
+                                               "BeginnerGuideEventOnOpenBackPack"}));
+    popupOpen = true;
+    chat.GetPickUpItem(other);
+    EXPECT_EQ(refreshed, (std::vector<battle::PropertyHolder*>{&other})) << "an open backpack follows the pick-up";
+    EXPECT_EQ(chat.Holder(), &hero) << "and the remembered character stays";
+    EXPECT_EQ(tours, 0);
+
+    // The room: a first-level hunter who never passed it gets the tour, once the flag is set no more.
+    player::UserData& data = UIUtils::Account().mutableData();
+    const int level = data.hunterLevel;
+    data.hunterLevel = 1;
+    UIUtils::Account().SetPassedRoom(0);
+    world.World().SetActiveScene(world.AddScene("Room"));
+    Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    EXPECT_EQ(tours, 1);
+    UIUtils::Account().SetPassedRoom(1);
+    Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    EXPECT_EQ(tours, 1);
+    data.hunterLevel = level;
+    core::EventDispatcher::Instance().RemoveListener("BeginnerGuideEventOnOpenCardMagicBox", box);
+    core::EventDispatcher::Instance().RemoveListener("BeginnerGuideEventOnOpenBackPack", pack);
+    UIChat::openRoomTour = nullptr;
+    UIChat::onCardBoxClick = nullptr;
+    UIChat::onBackpackClick = nullptr;
+    UIChat::refreshBackpack = nullptr;
 }
 
 }  // namespace
