@@ -103,6 +103,7 @@
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
 #ifdef GAME_DEV_BUILD
+#include "ui/cards/Summon.h"
 #include "ui/dev/DevPanels.h"
 #endif
 #include "ui/run/CardRewardNotification.h"
@@ -552,6 +553,7 @@ int MatchClient::Run() {
     ui::NewStoreNotification::services.logEvent = toBeacons;
     ui::NewForgingNotification::services.logEvent = toBeacons;
     ui::NewForgingPotionNotification::services.logEvent = toBeacons;
+    ui::cards::SummonCardNotification::services.logEvent = toBeacons;
     ui::NewStoreNotification::services.logByMaterialType = [&beacons](const std::vector<int32_t>& types, const std::vector<int32_t>& nums,
                                                                       const std::vector<int>& logTypes) {
         beacons.LogByMaterialType(types, nums, logTypes);

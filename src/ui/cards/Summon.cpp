@@ -38,6 +38,12 @@ namespace {
 
 constexpr int16_t kOk = 2001;
 
+std::string JoinBy(const std::vector<std::string>& parts, const char* sep) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+    return out;
+}
+
 const std::vector<int>& IntsOf(const config::ConfigList<int32_t>& list) {
     static const std::vector<int> none;
     return list ? *list : none;
@@ -427,9 +433,20 @@ void SummonCardNotification::OnRandomCardPool(const net::S2C_RandomCardPool& m) 
     if (m.newCardPackgeArray) {
         for (const auto& c : *m.newCardPackgeArray) cards.push_back(c.value_or(""));
     }
+    const std::string poolId = m.cardPoolData ? m.cardPoolData->newCardPoolConfig.value_or("") : std::string();
+    if (services.logEvent) {
+        // What the draw cost, by the pool's own row: the single list under two cards, else the ten.
+        std::vector<std::string> spent;
+        if (const auto pool = config::NewCardPoolConfig::Current().TryGet(poolId)) {
+            for (int n : IntsOf(cards.size() < 2 ? pool->SingleCostNum : pool->TenCostNum)) spent.push_back(std::to_string(n));
+        }
+        services.logEvent(50004, {"0", "2", JoinBy(spent, ";")});
+    }
     ShowSummonCardpoolNotification(cards, m.materialDataArray, m.materialessenceDataArray, 1);
     UpdateSlider();
     totalText_->text = std::to_string(UIUtils::Account().data().totalRandomCardNum);
+    core::EventDispatcher::Instance().Dispatcher("RedImageEventNewHunter");
+    if (services.logEvent) services.logEvent(20005, {"0", cards.size() == 1 ? "1" : "10", JoinBy(cards, ";"), poolId});
 }
 
 void SummonCardNotification::OnClickBoxBtn() {
@@ -460,6 +477,9 @@ void SummonCardNotification::OnRandomCardReward(const net::S2C_RandomCardReward&
         for (const auto& c : *m.newCardPackge) cards.push_back(c.value_or(""));
     }
     ShowSummonCardpoolNotification(cards, m.materialData, m.materialessenceDataArray, 0);
+    if (services.logEvent) {
+        services.logEvent(20008, {"0", JoinBy(cards, ";"), m.cardPoolData ? m.cardPoolData->newCardPoolConfig.value_or("") : ""});
+    }
     UpdateSlider();
 }
 

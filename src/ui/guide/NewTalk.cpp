@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "config/tables/CardConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/timers/VessaTimerManager.h"
@@ -386,7 +388,12 @@ void UINewTalk::ApplyChoices(const SelectItemData& data, int npcHolder, engine::
     lastIsNPCTalker_ = false;
     if (npcObject) followTarget_ = npcObject;
     for (SelectItem& item : followItemArray_) item.SetData(data);
-    core::EventDispatcher::Instance().Dispatcher(kPlayerTalkDelayEvent, data);
+    // The talking character is the local player (these are its choices).
+    battle::PropertyHolder* talker = nullptr;
+    for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
+        if (holder && holder->isLocalPlayerHolder) talker = holder.Get();
+    }
+    core::EventDispatcher::Instance().Dispatcher(kPlayerTalkDelayEvent, talker, data);
 }
 
 void UINewTalk::Select(int index) {

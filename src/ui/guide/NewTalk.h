@@ -43,7 +43,7 @@ public:
 
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UINewTalk.prefab";
     static constexpr const char* kForceHideSpeakEvent = "GameEventOnForceHideSpeak";  // + holder index, bool
-    static constexpr const char* kPlayerTalkDelayEvent = "GameEventOnNewPlayerTalkDelay";  // SelectItemData
+    static constexpr const char* kPlayerTalkDelayEvent = "GameEventOnNewPlayerTalkDelay";  // talking character, SelectItemData
     static constexpr float kSelectHoldSeconds = 0.5f;
     static constexpr float kLineHoldSeconds = 3.0f;
     // A line types itself in over kTypeSeconds; a bubble that opens scales in over kOpenSeconds

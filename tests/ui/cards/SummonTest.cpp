@@ -62,8 +62,13 @@ gameserver::GameServerSettings SummonServerRows(const testcommon::TempFolder& fo
 
 class SummonWindow : public CommonPopupWorld {
 protected:
+    using Logged = std::vector<std::pair<int, std::vector<std::string>>>;
+    Logged logged;
     void SetUp() override {
         CommonPopupWorld::SetUp();
+        SummonCardNotification::services.logEvent = [this](int event, const std::vector<std::string>& values) {
+            logged.emplace_back(event, values);
+        };
         cards::RegisterCardPanels();
         tables->Table("MaterialConfig", {{"501", {{"Rarity", "1"}}}}, true);
         tables->Table("CardConfig", {{"C1", {{"Name_I2Localize", "C1_Name"}}}, {"C2", {{"Name_I2Localize", "C2_Name"}, {"CardRarity", "2"}}}});
@@ -83,6 +88,7 @@ protected:
         UIUtils::SetAccount(store.get());
     }
     void TearDown() override {
+        SummonCardNotification::services = {};
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -191,6 +197,10 @@ TEST_F(SummonWindow, SingleAndTenDrawsArePricedAndGrantedByTheServerAndBookedOnc
     EXPECT_EQ(window.boxbtnstate(), 1) << "11 of 3: the box is ready";
     EXPECT_EQ(store->data().totalRandomCardNum, 11);
     EXPECT_EQ(Window().ReadText(Area("TotalNum")), "11");
+    const std::string ten = "C1;C1;C1;C1;C1;C1;C1;C1;C1;C1";
+    EXPECT_EQ(logged, (Logged{{50004, {"0", "2", "5"}}, {20005, {"0", "1", "C1", "Pool1"}},
+                              {50004, {"0", "2", "40"}}, {20005, {"0", "10", ten, "Pool1"}}}))
+        << "each draw reports what it cost and what it gave";
 
     // The server's rows, and a new login on them, agree with the first store.
     EXPECT_EQ(ledger().Balance("me", 2), 15);
@@ -260,6 +270,7 @@ TEST_F(SummonWindow, TheBoxClaimedEarlyIsRefusedThenGrantedOnce) {
     Exchange();
     Run(5.0f);
     EXPECT_EQ(Reveal().openstate(), 0);
+    EXPECT_EQ(logged.back(), (Logged::value_type{20008, {"0", "C2", "Pool1"}}));
     EXPECT_EQ(ClientCards(*store), (std::map<std::string, int>{{"C1", 0}, {"C2", 0}}));
     EXPECT_EQ(window.rewardnumlist(), std::vector<int>{0});
     EXPECT_EQ(window.boxbtnstate(), 0) << "the reply's count decides";

@@ -36,9 +36,10 @@ protected:
                 std::string(UINewTalk::kForceHideSpeakEvent) + std::to_string(holder),
                 [this, holder](const bool& hide) { hidden_.push_back(std::to_string(holder) + (hide ? "+" : "-")); }));
         }
-        delayHandle_ = core::EventDispatcher::Instance().AddListener<UINewTalk::SelectItemData>(
-            UINewTalk::kPlayerTalkDelayEvent,
-            [this](const UINewTalk::SelectItemData& d) { delayed_.push_back(d.strList.empty() ? "" : d.strList[0]); });
+        delayHandle_ = core::EventDispatcher::Instance().AddListener<battle::PropertyHolder*, UINewTalk::SelectItemData>(
+            UINewTalk::kPlayerTalkDelayEvent, [this](battle::PropertyHolder* const&, const UINewTalk::SelectItemData& d) {
+                delayed_.push_back(d.strList.empty() ? "" : d.strList[0]);
+            });
     }
     void TearDown() override {
         for (auto h : handles_) core::EventDispatcher::Instance().RemoveListener(std::string(UINewTalk::kForceHideSpeakEvent) + "7", h);
