@@ -109,8 +109,10 @@
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/physics/Body.h"
+#include "sim/physics/TDPhysics2D.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/World.h"
+#include "ui/common/AutoSetAlpha.h"
 #include "ui/factors/DarkFactorNotification.h"
 #include "ui/factors/RegisterFactors.h"
 
@@ -573,6 +575,15 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     resources::PrefabInitServices::GetLayerByPrefabInitValue14 = [this](int value14) {
         return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
     };
+    // The HUD's faders ask between ticks, when the physics task is idle.
+    ui::AutoSetAlphaByPhysics2D::overlapBox = [](engine::Vector2 center, engine::Vector2 size, int mask) {
+        sim::TDPhysics2D* physics = sim::TDPhysics2D::Instance();
+        if (physics == nullptr) return false;
+        thread_local std::vector<sim::Collider2D*> found;
+        return physics->OverlapBoxAllNow(sim::TDVector2(sim::FP::FromFloat(center.x), sim::FP::FromFloat(center.y)),
+                                         sim::TDVector2(sim::FP::FromFloat(size.x), sim::FP::FromFloat(size.y)), sim::FP::Zero,
+                                         mask, found);
+    };
     resources::PrefabInitServices::SetSelfCamp = [](engine::GameObject& object, int layer, bool) {
         battle::level::SetSelfCamp(object, layer);
     };
@@ -802,6 +813,7 @@ void RunBattle::TearDown() {
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
+    ui::AutoSetAlphaByPhysics2D::overlapBox = nullptr;
     resources::PrefabInitServices::GetLayerByPrefabInitValue14 = nullptr;
     resources::PrefabInitServices::SetSelfCamp = nullptr;
     CharacterRowReceiver::onApplied = nullptr;

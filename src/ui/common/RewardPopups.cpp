@@ -42,6 +42,7 @@
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/BuilderWidgets.h"
+#include "ui/common/AutoSetAlpha.h"
 #include "ui/common/ComponentAdders.h"
 #include "ui/common/FullViewNotification.h"
 #include "ui/common/GatedPopups.h"
@@ -425,6 +426,7 @@ void RegisterCommonPopups() {
     r.TypeOf<ToastInit>();
     r.TypeOf<TipsInit>();
     r.TypeOf<SpriteMaskMatForUGUI>();
+    r.TypeOf<AutoSetAlphaByPhysics2D>();
     r.TypeOf<BaseFullViewNotification>();
     r.TypeOf<AutoAddComponent>();
     r.TypeOf<PanelInit>();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Joystick.h"
+#include "ui/common/AutoSetAlpha.h"
 #include "ui/framework/Registration.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/PickUpPreview.h"
@@ -45,6 +46,7 @@ void RegisterHudComponents() {
     r.TypeOf<UIFollowObjPlayer>();
     r.TypeOf<UIFollowObjManager>();
     r.TypeOf<UIPlayerInfo>();
+    r.TypeOf<AutoSetAlphaByPhysics2D>();
     r.TypeOf<UITeamShow>();
     r.TypeOf<BossHPColorChange>();
     r.TypeOf<UIBossBars>();

@@ -23,6 +23,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/CardPackageEnergy.h"
+#include "ui/common/AutoSetAlpha.h"
 #include "ui/common/UIUtils.h"
 #include "ui/hud/BuffDetailSubPanel.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
@@ -235,11 +236,19 @@ void UIPlayerInfo::ShowPickUpHint(const battle::level::PickUpData& data) {
     follow->target = target;
     SetShown(&WidgetObject(WeaponIntroduceObj), false);
     SetShown(&WidgetObject(OtherIntroduceObj), false);
+    auto* fade = root.GetComponent<AutoSetAlphaByPhysics2D>();
+    // The box shown is the area the hint fades over.
+    auto watch = [fade](engine::GameObject& box) {
+        if (fade == nullptr) return;
+        fade->referenceRectTransform = box.GetComponent<engine::RectTransform>();
+        fade->RefreshSize();
+    };
     if (data.targetHolder && !data.npcTalker) {
         // A fallen team-mate within reach: the rescue box.
         SetShown(&WidgetObject(NoTitleIntroduceObj), false);
         SetShown(&WidgetObject(SaveObj), true);
         SetShown(&root, true);
+        watch(WidgetObject(SaveObj));
         return;
     }
     const std::optional<std::string> text = PickUpHintText(data, trigger);
@@ -253,6 +262,7 @@ void UIPlayerInfo::ShowPickUpHint(const battle::level::PickUpData& data) {
     engine::GameObject& label = WidgetObject(NoTitleIntroduceText);
     if (auto* t = label.GetComponent<engine::Text>()) t->text = *text;
     if (auto* size = label.GetComponent<AutoSetTextSize>()) size->AutoSet(true);
+    watch(WidgetObject(NoTitleIntroduceObj));
 }
 
 bool UIPlayerInfo::IsLocal(const battle::PropertyHolder& holder) const { return holder.isLocalPlayerHolder; }

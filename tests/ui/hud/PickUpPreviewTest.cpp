@@ -12,6 +12,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "platform/render/SpriteRenderer.h"
+#include "ui/common/AutoSetAlpha.h"
 #include "ui/hud/UIFollowObj.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/PickUpController.h"
@@ -262,6 +263,9 @@ TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
         EXPECT_FALSE(hint(UIPlayerInfo::SaveObj).ActiveSelf());
         EXPECT_EQ(hint(UIPlayerInfo::NoTitleIntroduceText).GetComponent<engine::Text>()->text, c.text);
         EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).GetComponent<UIFollow>()->target.Get(), c.follows);
+        EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).GetComponent<AutoSetAlphaByPhysics2D>()->referenceRectTransform.Get(),
+                  hint(UIPlayerInfo::NoTitleIntroduceObj).GetComponent<engine::RectTransform>())
+            << "the hint fades over the box it shows";
     }
     // A fallen team-mate in reach.
     HudCharacter mate = MakeHudCharacter(world.World(), 2, 10, 0);
@@ -272,6 +276,8 @@ TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
     EXPECT_TRUE(hint(UIPlayerInfo::PickUpShowObj).ActiveSelf());
     EXPECT_TRUE(hint(UIPlayerInfo::SaveObj).ActiveSelf());
     EXPECT_FALSE(hint(UIPlayerInfo::NoTitleIntroduceObj).ActiveSelf());
+    EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).GetComponent<AutoSetAlphaByPhysics2D>()->referenceRectTransform.Get(),
+              hint(UIPlayerInfo::SaveObj).GetComponent<engine::RectTransform>());
 }
 
 TEST_F(PickUpPreview, GoodsAnotherPlayerBoughtShowThePadlockUntilTheProtectionEnds) {
