@@ -206,18 +206,24 @@ std::optional<TDRaycastHitInfo2D> TDPhysics2D::DetailRaycastNow(const TDVector2&
                                                                 const ColliderFilter& customFilter) const {
   std::optional<TDRaycastHitInfo2D> best;
   FP bestDistance = Zero();
+  FP bestFraction = One();
   GetWorld().RayCast(
       start, end, [layerMask](const Fixture& f) { return !InMask(f.GetBody()->GetLayer(), layerMask); },
-      [&](const Fixture& f, const TDVector2& point, const TDVector2& normal, FP) {
+      [&](const Fixture& f, const TDVector2& point, const TDVector2& normal, FP fraction) {
         Collider2D* col = f.GetBody()->GetCollider();
-        if (customFilter && !customFilter(col)) return One();
+        if (customFilter && !customFilter(col)) return bestFraction;
         FP d = DistanceSquared(point, start);
         if (!best || d < bestDistance) {
           best = TDRaycastHitInfo2D{col, point, normal};
           bestDistance = d;
+          bestFraction = fraction;
         }
-        // Every hit is looked at, without clipping, so the nearest one is found exactly.
-        return One();
+        // The nearest hit by distance, the first of equals in report order. The distance of a
+        // point start + fraction * (end - start) never falls as the fraction grows, so no hit
+        // beyond the best one's fraction can be nearer: clipping there skips only hits that
+        // would lose (the shapes are still cast over the whole segment, so the bits of every hit
+        // are those of an unclipped cast). A best hit at the start ends the cast: none is nearer.
+        return bestFraction;
       });
   return best;
 }

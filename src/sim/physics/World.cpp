@@ -211,7 +211,6 @@ void World::Solve(const TimeStep& step) {
 
   ContactSolver& solver = solver_;
   solver.Initialize(step.dtRatio, solverContacts_, solverPositions_, solverVelocities_);
-  solver.InitializeVelocityConstraints();
   if (Settings::EnableWarmstarting) solver.WarmStart();
   for (int i = 0; i < Settings::VelocityIterations; ++i) solver.SolveVelocityConstraints();
   solver.StoreImpulses();

@@ -54,7 +54,9 @@ class World {
 
   // Every fixture the segment p1-p2 hits. skip(fixture) -> bool drops a fixture before its shape
   // is tested; report(fixture, point, normal, fraction) -> FP returns 0 to stop, the fraction to
-  // clip to, 1 to go on, or -1 to ignore the fixture.
+  // clip to, 1 to go on, or -1 to ignore the fixture. Each shape is cast over the whole segment
+  // and a hit beyond the clip is dropped, so a clip changes which hits are reported, never the
+  // bits of one.
   template <typename Skip, typename Report>
   void RayCast(const TDVector2& p1, const TDVector2& p2, Skip&& skip, Report&& report) const;
 
@@ -150,7 +152,8 @@ void World::RayCast(const TDVector2& p1, const TDVector2& p2, Skip&& skip, Repor
     Fixture* fixture = static_cast<Fixture*>(tree.GetUserData(proxyId));
     if (skip(*fixture)) return -One();
     RayCastOutput output;
-    if (!fixture->GetShape().RayCast(output, sub, fixture->GetBody()->GetTransform())) return -One();
+    if (!fixture->GetShape().RayCast(output, input, fixture->GetBody()->GetTransform())) return -One();
+    if (output.fraction > sub.maxFraction) return -One();
     TDVector2 point = Add(sub.p1, Scale(output.fraction, Sub(sub.p2, sub.p1)));
     return report(*fixture, point, output.normal, output.fraction);
   });

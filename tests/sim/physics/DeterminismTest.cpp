@@ -136,5 +136,56 @@ TEST(DeterminismTest, GoldenHash) {
   EXPECT_EQ(queued.back(), 0xb1f3bb1dfb77e4c8ULL) << std::hex << queued.back();
 }
 
+// A packed crowd: 60 round chasers pressing on 4 held round bodies and a wall, two in three of
+// them with a frozen rotation, the rest free to spin. Crowds of bodies that do not rotate take
+// the solver's shortest paths; their neighbours that spin take the general ones.
+std::uint64_t RunCrowd(int ticks) {
+  Scene scene;
+  scene.AddBox(P(0, -6), P(30, 1));
+  std::vector<Body*> held;
+  std::vector<Body*> chasers;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(scene.AddCircle(P(i % 2 == 0 ? -2 : 2, i < 2 ? -2 : 2), Q(1, 2), test::Opt().Rb(test::Dynamic(FP(4))))
+                       .GetBody());
+  }
+  for (int i = 0; i < 60; ++i) {
+    const TDVector2 at = P(-12 + (i % 10) * 3, -4 + (i / 10) * 2) + TDVector2(Q(i % 7, 10), Q(i % 5, 10));
+    auto rb = test::Dynamic(Q(1 + i % 3, 2), i % 3 != 0);
+    chasers.push_back(scene.AddCircle(at, Q(7 + i % 4, 20), test::Opt().Rb(rb)).GetBody());
+  }
+  std::uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](FP v) {
+    h ^= static_cast<std::uint64_t>(v.RawValue());
+    h *= 1099511628211ULL;
+  };
+  for (int t = 0; t < ticks; ++t) {
+    scene.Tick([&] {
+      for (Body* b : held) b->SetLinearVelocity(TDVector2());
+      for (Body* b : chasers) {
+        TDVector2 to = held[0]->GetPosition() - b->GetPosition();
+        for (Body* target : held) {
+          const TDVector2 d = target->GetPosition() - b->GetPosition();
+          if (d.LengthSquared() < to.LengthSquared()) to = d;
+        }
+        b->SetLinearVelocity(TDVector2::Normalize(to) * FP(3));
+      }
+    });
+    for (const Body* b : scene.GetWorld().GetBodies()) {
+      mix(b->GetPosition().x);
+      mix(b->GetPosition().y);
+      mix(b->GetAngle());
+      mix(b->GetLinearVelocity().x);
+      mix(b->GetLinearVelocity().y);
+      mix(b->GetAngularVelocity());
+    }
+  }
+  return h;
+}
+
+TEST(DeterminismTest, CrowdGoldenHash) {
+  const std::uint64_t hash = RunCrowd(Ticks);
+  EXPECT_EQ(hash, 0x56a4d69ac4b41c05ULL) << std::hex << hash;
+}
+
 }  // namespace
 }  // namespace sim

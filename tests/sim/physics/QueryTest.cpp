@@ -100,6 +100,55 @@ TEST_F(RowScene, MasksAndFiltersDropColliders) {
   EXPECT_FALSE(Detail(s, P(0, 5), P(20, 5)));
 }
 
+// A dense field of boxes (some turned, some stacked on one spot so that hits tie) and circles,
+// cast through by long, short, zero-length and inside-starting rays, with and without a filter:
+// every nearest hit (collider, point, normal) in raw bits, pinned.
+TEST(DetailRaycastTest, NearestHitsOfADenseFieldArePinned) {
+  Scene s;
+  std::mt19937 rng(4242);
+  auto h = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < 300; ++i) {
+    const TDVector2 at(Q(h(-3000, 3000), 100), Q(h(-3000, 3000), 100));
+    BoxCollider2D& box = s.AddBox(at, TDVector2(Q(h(20, 300), 100), Q(h(20, 300), 100)));
+    if (i % 4 == 0) box.GetBody()->SetTransform(at, Q(h(-314, 314), 100));
+    if (i % 25 == 0) s.AddBox(at, TDVector2(Q(h(20, 300), 100), Q(h(20, 300), 100)));
+  }
+  for (int i = 0; i < 150; ++i) {
+    const TDVector2 at(Q(h(-3000, 3000), 100), Q(h(-3000, 3000), 100));
+    s.AddCircle(at, Q(h(10, 150), 100));
+    if (i % 30 == 0) s.AddCircle(at, Q(h(10, 150), 100));
+  }
+  std::uint64_t hash = 1469598103934665603ULL;
+  auto mix = [&hash](std::int64_t v) {
+    hash ^= static_cast<std::uint64_t>(v);
+    hash *= 1099511628211ULL;
+  };
+  const auto indexOf = [&s](const Collider2D* c) {
+    for (std::size_t i = 0; i < s.colliders.size(); ++i) {
+      if (s.colliders[i].get() == c) return static_cast<std::int64_t>(i);
+    }
+    return std::int64_t{-1};
+  };
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const TDVector2 a(Q(h(-3200, 3200), 100), Q(h(-3200, 3200), 100));
+    const int reach = i % 5 == 0 ? 0 : (i % 3 == 0 ? 200 : 4000);
+    const TDVector2 b = a + TDVector2(Q(h(-reach, reach), 100), Q(h(-reach, reach), 100));
+    ColliderFilter filter;
+    if (i % 2 == 0) filter = [&](Collider2D* c) { return indexOf(c) % 3 != 0; };
+    const auto hit = Detail(s, a, b, AllLayers, filter);
+    mix(hit ? indexOf(hit->col) : -2);
+    if (!hit) continue;
+    ++hits;
+    mix(hit->point.x.RawValue());
+    mix(hit->point.y.RawValue());
+    mix(hit->normal.x.RawValue());
+    mix(hit->normal.y.RawValue());
+  }
+  EXPECT_GT(hits, 1000);
+  EXPECT_EQ(hash, 0x1dc67e58a2c24faeULL) << std::hex << hash;
+}
+
 TEST(ArcRayTest, EdgeCases) {
   Scene s;
   // A wall around (3, 0) and a post at 90 degrees on the circle of radius 3 about the origin.
