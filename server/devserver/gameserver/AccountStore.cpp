@@ -276,6 +276,13 @@ const char* const kMigrations[] = {
     "ALTER TABLE transfer_rewards ADD COLUMN boxes_opened INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE transfer_rewards ADD COLUMN skin_points INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE transfer_skins (uid TEXT NOT NULL, skin TEXT NOT NULL, PRIMARY KEY (uid, skin));",
+    // 24 -> 25: what the lobby reports: the weapon text it holds, the prologue done, whether the
+    // player is in the lobby (0) or a single-player run (1), and the features unlocked by a
+    // hunter rank rise that the lobby has not shown yet.
+    "ALTER TABLE accounts ADD COLUMN weapon_serialize TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE accounts ADD COLUMN prologue_success INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE accounts ADD COLUMN scene_state INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE new_unlocks (uid TEXT NOT NULL, item INTEGER NOT NULL, PRIMARY KEY (uid, item));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -155,6 +155,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterAnniversaryHandlers(handlers_);
   RegisterClimbHandlers(handlers_);
   RegisterTransferHandlers(handlers_);
+  RegisterLobbyStateHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -328,6 +329,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>(FireBookState(*this, a.uid));
   FillAnniversaryState(*this, a.uid, reply);
   FillClimbState(*this, a.uid, reply);
+  FillLobbyState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;

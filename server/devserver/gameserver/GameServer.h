@@ -276,6 +276,7 @@ void RegisterFireBookHandlers(HandlerRegistry& registry);
 net::S2C_FireBookRefreshView FireBookState(GameServer& server, const std::string& uid);
 void RegisterClimbHandlers(HandlerRegistry& registry);
 void RegisterTransferHandlers(HandlerRegistry& registry);
+void RegisterLobbyStateHandlers(HandlerRegistry& registry);
 // Deletes the account and every row kept for it (its friendships and requests included).
 void DeleteAccount(AccountStore& store, const std::string& uid);
 // Marks the account as transferred from a test server with card exchanges left per tier (the
@@ -292,6 +293,11 @@ void RecordClimbRun(GameServer& server, const std::string& uid, const std::strin
                     int players);
 // The climbing seasons and the abyss box of the login reply.
 void FillClimbState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The lobby's weapon text, the prologue flag and the features unlocked but not yet shown, of the
+// login reply.
+void FillLobbyState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// Features a hunter rank rise unlocked, listed by the login until the lobby has shown them.
+void RecordNewUnlocks(AccountStore& store, const std::string& uid, const std::vector<int32_t>& items);
 // The anniversary's sign-in days, cake and the dragon's potions of the login reply.
 void FillAnniversaryState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The war token and first-recharge state of an account (the view replies and the login's

@@ -301,6 +301,12 @@ bool ServerConfig::RankUnlocks(int hunterLevel, int item) const {
   return false;
 }
 
+std::vector<int32_t> ServerConfig::RankUnlockItems(int rank) const {
+  const auto row = rank_.TryGet(rank);
+  if (!row || !row->UnlockItemConfig) return {};
+  return std::vector<int32_t>(row->UnlockItemConfig->begin(), row->UnlockItemConfig->end());
+}
+
 std::optional<int> ServerConfig::RankBox(int rank) const {
   const auto row = rank_.TryGet(rank);
   if (!row) return std::nullopt;

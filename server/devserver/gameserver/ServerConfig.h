@@ -126,6 +126,8 @@ class ServerConfig {
   // Whether a rank at or below `hunterLevel` unlocks the item (an `UnlockItemConfig` entry), as
   // the client counts its unlocked items.
   bool RankUnlocks(int hunterLevel, int item) const;
+  // The features the rank row itself unlocks (none without a row).
+  std::vector<int32_t> RankUnlockItems(int rank) const;
 
   // The price a base-setting row names: the first money type of `Value3` and the first amount of
   // `Value4`; none without the row or either value.

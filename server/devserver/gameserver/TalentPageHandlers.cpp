@@ -274,6 +274,7 @@ void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
         if (GrantRewards(c.server.store(), c.uid, rewards)) {
           reply.rtCode = rt::kOk;
           reply.curHunterLevel = level + 1;
+          RecordNewUnlocks(c.server.store(), c.uid, c.server.config().RankUnlockItems(level + 1));
           reply.openBoxData = OpenBoxOf(rewards, box, rt::kOk);
         } else {
           ledger.SetHunterLevel(c.uid, level);

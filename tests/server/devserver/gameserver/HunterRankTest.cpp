@@ -36,7 +36,7 @@ class HunterRankTest : public GameServerHarness {
   // a check type outside 0 to 8, rank 11 a requirement without a row.
   void WriteRows() {
     std::ofstream ranks(rows.Path() / "NewHunterConfig.txt", std::ios::binary);
-    ranks << "1$a/b;a/c$R1$7001$Own2$$\n"
+    ranks << "1$a/b;a/c$R1$7001$Own2$11;12$\n"
           << "2$a/b;a/c$R2$7002$Star2;Second1$$\n"
           << "3$a/b;a/c$R3$0$Daily1$$\n"
           << "4$a/b;a/c$R4$0$Talent1$$\n"
@@ -184,6 +184,63 @@ TEST_F(HunterRankTest, TheLoginCarriesTheRankAndTheFiguresItsRequirementsRead) {
   EXPECT_EQ(login->totalDailyTaskFinishNum, 2);
   EXPECT_EQ(login->totalRandomCardNum, 12);
   EXPECT_TRUE(login->isEditorCardPackage);
+}
+
+TEST_F(HunterRankTest, TheLobbysReportsComeBackWithTheNextLoginAndShownUnlocksAreForgotten) {
+  PlayerLedger ledger(game->store());
+  ledger.SetHeroLevel(uid, 1, 0);
+  ASSERT_EQ(Rise(uid)->rtCode, 2001);  // rank 1 unlocks features 11 and 12
+  auto send = [&](net::BaseProtocol& m) {
+    Send(*player, m);
+    const size_t before = All<net::S2C_TimeCheck>(*player).size();
+    net::C2S_TimeCheck ping;
+    Send(*player, ping);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(*player).size() > before; }));
+  };
+  auto weapon = [&](const std::string& text, const std::string& from) {
+    net::C2S_PlayerWeaponSerialize m;
+    m.uid = from;
+    m.weaponSerialize = text;
+    send(m);
+  };
+  weapon("1^$Sword_1^Skin2%Bow^", uid);
+  for (const char* bad : {"1^", "1^$Sword^S$x", "Sword^S'; --$", "1^$Bow^%", "1^x$"}) weapon(bad, uid);
+  weapon("1^$Spear^", partnerUid);  // for another account: refused
+  net::C2S_PrologueSuccess prologue;
+  prologue.uid = uid;
+  prologue.isProloguesuccess = true;
+  prologue.materialId = 2;
+  send(prologue);
+  net::C2S_PlaySceneState scene;
+  scene.uid = uid;
+  scene.type = 1;
+  send(scene);
+  SqlQuery state(game->store().Handle(), "SELECT scene_state FROM accounts WHERE uid = ?1;");
+  state.Bind(1, uid);
+  ASSERT_TRUE(state.Row());
+  EXPECT_EQ(state.Int(0), 1);
+
+  const std::string secret = player->peer.AuthValues.Token;
+  auto relogin = [&] {
+    clients.clear();
+    player = &NewClient(GuestKeys(uid, "-1"), secret);
+    EXPECT_EQ(Login(*player), 2001);
+    return Last<net::S2C_Login>(*player);
+  };
+  auto login = relogin();
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->weaponSerialize.value_or(""), "1^$Sword_1^Skin2%Bow^") << "the last well-formed text";
+  EXPECT_TRUE(login->isProloguesuccess);
+  EXPECT_EQ(login->newUnlockItem.value_or(std::vector<int32_t>{}), (std::vector<int32_t>{11, 12}));
+  EXPECT_EQ(ledger.Balance(uid, 2), 0) << "the prologue's end grants nothing";
+
+  net::C2S_ShowUnlockItem shown;
+  shown.uid = uid;
+  shown.itemData = std::vector<int32_t>{11, 99};
+  send(shown);
+  login = relogin();
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->newUnlockItem.value_or(std::vector<int32_t>{}), (std::vector<int32_t>{12}));
 }
 
 class ShippedHunterRankTest : public HunterRankTest {
