@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -438,35 +439,33 @@ TipsInit::TipsAndTargetAnchorPoint AnchorByScreenHalf(const engine::GameObject& 
 
 namespace {
 
-CardTipsNotification& CardTips() {
+template <class... A>
+void OpenCardTips(A&&... args) {
     RegisterRunPanels();
-    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::CardTipsNotification);
-    auto* panel = popup.DataAs<CardTipsNotification>();
-    if (panel == nullptr) throw PopupOpenError(std::string(UINotificationUtil::CardTipsNotification) + ": no CardTipsNotification");
-    return *panel;
+    UINotificationUtil::Open<CardTipsNotification>(UINotificationUtil::CardTipsNotification, std::forward<A>(args)...);
 }
 
 }  // namespace
 
 void ShowCardTipsNotification(engine::GameObject& uiCardObj, const config::CardConfig::RowPtr& cardRow,
                               TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align) {
-    CardTips().Show(uiCardObj, cardRow, anchorPoint, align);
+    OpenCardTips(uiCardObj, cardRow, anchorPoint, align);
 }
 
 void ShowCardTipsNotification(engine::GameObject& uiCardObj, const config::CardComboConfig::RowPtr& comboRow) {
-    CardTips().Show(uiCardObj, comboRow);
+    OpenCardTips(uiCardObj, comboRow);
 }
 
 void ShowCardTipsNotification(engine::GameObject& uiCardObj, const config::CardComboConfig::RowPtr& row,
                               const config::CardConfig::RowPtr& addCardRow, const battle::equipment::IEquipmentManager& equipmentManager,
                               TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align) {
-    CardTips().Show(uiCardObj, row, addCardRow, equipmentManager, anchorPoint, align);
+    OpenCardTips(uiCardObj, row, addCardRow, equipmentManager, anchorPoint, align);
 }
 
 void ShowCardTipsNotification(engine::GameObject& uiCardObj, const config::CardComboConfig::RowPtr& row,
                               const battle::equipment::IEquipmentManager& equipmentManager,
                               TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align) {
-    CardTips().Show(uiCardObj, row, equipmentManager, anchorPoint, align);
+    OpenCardTips(uiCardObj, row, equipmentManager, anchorPoint, align);
 }
 
 }  // namespace ui::run

@@ -143,6 +143,7 @@ TEST_F(CardTips, ACardsBubbleSizesToItsTextsWithItsCombosBesideItAndOnlyTheBubbl
     ASSERT_EQ(tips.insideRects().size(), 2u);
     EXPECT_EQ(tips.insideRects()[1].width, 0.0f);
     EXPECT_EQ(tips.insideRects()[1].height, 0.0f);
+    EXPECT_NE(TipsNotification::Instance.Get(), &tips) << "the shared bubble's instance is never a subclass";
     TouchAt(bubble.Center());
     EXPECT_TRUE(Shown()) << "a touch on the bubble";
     TouchAt(area.Center());
