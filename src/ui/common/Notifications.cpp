@@ -398,6 +398,7 @@ void TipsNotification::Update() {
     if (root == nullptr) return;
     const engine::Vector2 p = root->ScreenToCanvas(engine::EventSystem::Current().PointerPosition());
     for (const engine::Rect& r : rectArray_) {
+        if (r.width <= 0 || r.height <= 0) continue;  // an area a subclass left empty
         if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) return;
     }
     notification_->Hide();
