@@ -261,8 +261,6 @@ void CardTipsPanel::CardComboItem::Update(const std::any& objectData, int) {
     rect->sizeDelta = {baseItemObjSize.x, baseItemObjSize.y + extra};
 }
 
-CardTipsPanel::~CardTipsPanel() { ReturnCardComboRows(cardComboUIDataList_); }
-
 void CardTipsPanel::Init(engine::PopupElement* uiElement, engine::ScrollRect& scrollRect, engine::GameObject& cardComboObj) {
     cardScrollRect_ = &scrollRect;
     cardComboObj_ = &cardComboObj;

@@ -102,7 +102,8 @@ public:
     CardTipsPanel() = default;
     CardTipsPanel(const CardTipsPanel&) = delete;
     CardTipsPanel& operator=(const CardTipsPanel&) = delete;
-    ~CardTipsPanel();
+    // Rows still shown die with the panel: the pools may be gone with the scene by then.
+    ~CardTipsPanel() = default;
 
     // The element (none for a panel outside a popup) takes the scroll view's input; the sizes
     // of the view and the area are measured here. std::invalid_argument without a row list.
