@@ -82,11 +82,10 @@ void BackpackGrid::Updata(const CardItemData& data, int index) {
     cardLevel->GetGameObject().SetActive(hasLevel);
     bg->sprite = SpriteManager::LoadSpriteForce("CommonUI/newBackpackItemBar_" + std::to_string(data.row->CardRarity));
     const config::CardConfig::RowPtr row = data.row;
-    btn->onClick.Connect([slot, row] {
+    btn->onClick.Connect([slot, row, anchor, side = align] {
         if (!slot) return;
         try {
-            engine::Popup& popup = UINotificationUtil::GetPopup(run::CardTipsNotification::kPath);
-            if (auto* tips = popup.DataAs<run::CardTipsNotification>()) tips->Show(*slot, row);
+            run::ShowCardTipsNotification(*slot, row, anchor, side);
         } catch (const std::exception& e) {
             engine::Logger::Error(std::string("backpack: no card tips: ") + e.what());
         }

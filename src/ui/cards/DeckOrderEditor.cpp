@@ -262,7 +262,8 @@ void NewCardPackageEditorSortNotification::OnClikComboCard(int index) {
         const std::string origin = OriginId(item->cardId);
         if (!origin.empty() && std::find(members.begin(), members.end(), origin) != members.end()) item->cardlight->SetActive(true);
     }
-    run::ShowCardTipsNotification(*combo.go, row, nullptr, tally_);
+    run::ShowCardTipsNotification(*combo.go, row, tally_, run::AnchorByScreenHalf(*combo.go),
+                                  TipsInit::Align::TipsRightAndTargetLeft);
 }
 
 void NewCardPackageEditorSortNotification::HideLight() {

@@ -295,7 +295,9 @@ void NewCardMagicBoxNotification::OnClickCombo(int index) {
         item->name->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
         item->name->GetGameObject().SetActive(true);
     }
-    if (const battle::equipment::EquipmentManager* e = Equipment()) run::ShowCardTipsNotification(*combo.go, row, nullptr, *e);
+    if (const battle::equipment::EquipmentManager* e = Equipment()) {
+        run::ShowCardTipsNotification(*combo.go, row, *e, run::AnchorByScreenHalf(*combo.go), TipsInit::Align::TipsRightAndTargetLeft);
+    }
 }
 
 void NewCardMagicBoxNotification::OnClickClose() {

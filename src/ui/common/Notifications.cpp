@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 #include <stdexcept>
+#include <tuple>
+#include <typeinfo>
 
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
@@ -312,16 +314,12 @@ void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
 // ---------------- tips ----------------
 
 void TipsNotification::Awake() {
-    BindWidgets(*this, [this](const UIElementBuilder& b) {
-        tipsTitleText_ = &common::BuilderWidget<engine::Text>(b, 0);
-        tipsText_ = &common::BuilderWidget<engine::Text>(b, 1);
-        bgRect_ = &common::BuilderWidget<engine::RectTransform>(b, 2);
-    });
+    BindWidgets(*this, [this](const UIElementBuilder& b) { SetComponent(b); });
     notification_ = &OwnPopup(*this);
     offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
     offsetHeight_ = bgRect_->sizeDelta.y - tipsText_->Rect().sizeDelta.y;
     notification_->onShowStarted.Connect([this] {
-        Layout();
+        OnInAnimationsStart();
         closeCheckFrom_ = GetGameObject().GetWorld().UnscaledTime() + 0.1;
     });
     notification_->onHidden.Connect([this] { closeCheckFrom_ = -1; });
@@ -329,8 +327,17 @@ void TipsNotification::Awake() {
         [self = engine::Ref<TipsNotification>(this)](const std::string&, engine::LoadMode) {
             if (self) self->notification_->Hide();
         });
-    Instance = this;
+    CreateRectArray();
+    if (typeid(*this) == typeid(TipsNotification)) Instance = this;
 }
+
+void TipsNotification::SetComponent(const UIElementBuilder& b) {
+    tipsTitleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+    tipsText_ = &common::BuilderWidget<engine::Text>(b, 1);
+    bgRect_ = &common::BuilderWidget<engine::RectTransform>(b, 2);
+}
+
+void TipsNotification::CreateRectArray() { rectArray_.assign(1, engine::Rect{}); }
 
 void TipsNotification::OnDestroy() {
     GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoad_);
@@ -348,7 +355,7 @@ void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string&
     align_ = align;
     closeType_ = closeType;
     if (notification_->IsVisible()) {
-        Layout();  // already shown: the show event does not come again
+        OnInAnimationsStart();  // already shown: the show event does not come again
     } else {
         notification_->Show();
     }
@@ -390,18 +397,27 @@ void TipsNotification::Update() {
     engine::Canvas* root = engine::Canvas::Of(GetGameObject());
     if (root == nullptr) return;
     const engine::Vector2 p = root->ScreenToCanvas(engine::EventSystem::Current().PointerPosition());
-    if (p.x >= rect_.x && p.x <= rect_.x + rect_.width && p.y >= rect_.y && p.y <= rect_.y + rect_.height) return;
+    for (const engine::Rect& r : rectArray_) {
+        if (r.width <= 0 || r.height <= 0) continue;  // an area a subclass left empty
+        if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height) return;
+    }
     notification_->Hide();
 }
 
-void TipsNotification::Layout() {
+void TipsNotification::OnInAnimationsStart() {
     using Anchor = TipsInit::TipsAndTargetAnchorPoint;
     using Align = TipsInit::Align;
     tipsTitleText_->text = title_;
     tipsText_->text = tips_;
-    const auto [w, h] = FitBubble(*bgRect_, *tipsText_,
-                                  static_cast<float>(std::max(tipsText_->PreferredWidth(), tipsTitleText_->PreferredWidth())),
-                                  textMaxWidth, offsetWidth_, offsetHeight_);
+    float w = hookTipsSizeDelta.x;
+    float h = hookTipsSizeDelta.y;
+    if (hookTipsSizeDelta.x == kUnsetSize) {
+        std::tie(w, h) = FitBubble(*bgRect_, *tipsText_,
+                                   static_cast<float>(std::max(tipsText_->PreferredWidth(), tipsTitleText_->PreferredWidth())),
+                                   textMaxWidth, offsetWidth_, offsetHeight_);
+    } else {
+        bgRect_->sizeDelta = hookTipsSizeDelta;
+    }
     engine::GameObject* target = targetObj_.Get();
     if (target == nullptr) return;
     const auto [targetRect, canvas, root] = WidgetOnCanvas(*target, GetGameObject(), "TipsNotification");
@@ -422,7 +438,7 @@ void TipsNotification::Layout() {
     }
     const engine::Vector2 q = root->ScreenToCanvas(p);
     bgRect_->SetPosition(q);
-    rect_ = {q.x - w * 0.5f, q.y - h * 0.5f, w, h};
+    rectArray_.front() = {q.x - w * 0.5f, q.y - h * 0.5f, w, h};
 }
 
 // ---------------- start-up tips ----------------

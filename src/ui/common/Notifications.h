@@ -150,9 +150,14 @@ private:
     std::vector<engine::Ref<engine::Text>> confirmButtonTextArray_;
 };
 
-// The bubble beside a target widget, sized to its text up to textMaxWidth.
+// The bubble beside a target widget, sized to its text up to textMaxWidth. A subclass on
+// another template may bind more widgets, add areas that count as inside the bubble and give
+// the bubble a fixed size before the layout.
 class TipsNotification : public engine::Behaviour {
 public:
+    // hookTipsSizeDelta.x while no fixed size is set (2^31).
+    static constexpr float kUnsetSize = 2147483648.0f;
+    // The popup whose class is exactly this one (not a subclass's).
     static inline engine::Ref<TipsNotification> Instance;
     float textMaxWidth = 220.0f;
 
@@ -170,16 +175,30 @@ public:
     [[nodiscard]] static int PendingDelayHandle() { return vessaTimerIndex_; }
     [[nodiscard]] engine::RectTransform& bgRect() const { return *bgRect_; }
     // The inside of the bubble for the outside-touch check, in canvas units.
-    [[nodiscard]] const engine::Rect& insideRect() const { return rect_; }
+    [[nodiscard]] const engine::Rect& insideRect() const { return rectArray_.front(); }
+    // Every area that keeps the bubble open on a touch (entry 0 the bubble).
+    [[nodiscard]] const std::vector<engine::Rect>& insideRects() const { return rectArray_; }
+    [[nodiscard]] engine::Popup& notification() const { return *notification_; }
 
 protected:
+    // The creation step: SetComponent, the margins, the show and scene hooks, CreateRectArray.
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
+    // Binds the template's widgets (0 title, 1 text, 2 background); the list is destroyed after.
+    virtual void SetComponent(const UIElementBuilder& builder);
+    // One area, the bubble's; a subclass may make more and fill them after the layout.
+    virtual void CreateRectArray();
+    // Sets the texts, sizes and places the bubble and fills area 0; runs on every show.
+    virtual void OnInAnimationsStart();
+
+    [[nodiscard]] engine::Text& tipsTitleText() const { return *tipsTitleText_; }
+    [[nodiscard]] engine::Text& tipsText() const { return *tipsText_; }
+    std::vector<engine::Rect>& rectArray() { return rectArray_; }
+    // A fixed bubble size for the next layout; x = kUnsetSize sizes the bubble to its texts.
+    engine::Vector2 hookTipsSizeDelta{kUnsetSize, 0.0f};
 
 private:
-    void Layout();
-
     engine::Ref<engine::Text> tipsTitleText_, tipsText_;
     engine::Ref<engine::RectTransform> bgRect_;
     engine::Ref<engine::Popup> notification_;
@@ -189,7 +208,7 @@ private:
     TipsInit::TipsAndTargetAnchorPoint anchorPoint_{};
     TipsInit::Align align_{};
     TipsCloseType closeType_ = TipsCloseType::CustomClose;
-    engine::Rect rect_{};
+    std::vector<engine::Rect> rectArray_{engine::Rect{}};
     // The pending delayed show's timer (-1: none); the delayed show keeps it through its SetTips.
     static inline int vessaTimerIndex_ = 0;
     static inline bool dontResetVessaTimerIndex_ = false;

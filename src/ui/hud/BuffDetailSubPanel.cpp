@@ -128,7 +128,11 @@ public:
             btn->onClick.Connect([this] {
                 battle::PropertyHolder* h = panel_->holder();
                 battle::equipment::EquipmentManager* e = h != nullptr ? EquipmentOf(*h) : nullptr;
-                if (comboRow && gameObject && e != nullptr) run::ShowCardTipsNotification(*gameObject.Get(), comboRow, nullptr, *e);
+                // The strip's holder is the local player: its own tally, placed as the combo-only bubble.
+                if (comboRow && gameObject && e != nullptr) {
+                    run::ShowCardTipsNotification(*gameObject.Get(), comboRow, *e, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                                                  TipsInit::Align::TipsRightAndTargetMiddle);
+                }
             });
         }
     }

@@ -90,6 +90,9 @@ void NewPickUpShowSubPanel::Bind() {
     otherIconImage_ = WidgetObject(OtherIconImage).GetComponent<engine::Image>();
     otherIconBgImage_ = WidgetObject(OtherIconBgImage).GetComponent<engine::Image>();
     weaponItemArray_ = MakeWeaponItems(WidgetObject(WeaponObj));
+    auto* scroll = WidgetObject(CardComboScrollRect).GetComponent<engine::ScrollRect>();
+    if (scroll == nullptr) throw std::runtime_error("NewPickUpShowSubPanel: the combo list has no scroll view");
+    cardTipsPanel_.Init(nullptr, *scroll, WidgetObject(CardComboObj));
 }
 
 float NewPickUpShowSubPanel::Now() const {
@@ -205,8 +208,10 @@ void NewPickUpShowSubPanel::SetSubPanel(int itemType, const std::string& configI
             otherIntroduceText_->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row.Introduction_I2Localize));
         }
         SetShown(WidgetObject(OtherCanNotThrowImageObj), row.IsLock);
-        // The combo list has no panel of its own here yet: the area stays closed.
-        SetShown(WidgetObject(CardComboObj), false);
+        // The card on the ground counts as already added; the panel opens or closes the area.
+        const auto card = config::CardConfig::Current().Get(row.ID);
+        cardTipsPanel_.Show(card, card);
+        cardTipsPanel_.SetCardComboRectSize();
     };
     kinds.skillHolder = [this, other](const config::SkillHolderConfigRow& row) {
         other();

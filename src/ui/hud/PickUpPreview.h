@@ -15,6 +15,7 @@
 #include "platform/render/Sprite.h"
 #include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/run/CardTipsNotification.h"
 
 namespace engine {
 class GameObject;
@@ -60,6 +61,8 @@ public:
     void OnWeaponChange(const config::WeaponConfigRow* weapon);
 
     [[nodiscard]] float unlockTime() const { return unlockTime_; }
+    // The combo list of a card on the ground (the card counted as already added).
+    [[nodiscard]] const run::CardTipsPanel& cardTipsPanel() const { return cardTipsPanel_; }
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
 
 protected:
@@ -76,6 +79,7 @@ private:
     engine::Ref<engine::Text> weaponNameText_, weaponIntroduceText_, otherNameText_, otherIntroduceText_, lockTimeText_;
     engine::Ref<engine::Image> otherIconImage_, otherIconBgImage_;
     WeaponItems weaponItemArray_;
+    run::CardTipsPanel cardTipsPanel_;
     float unlockTime_ = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "config/tables/BottleConfig.h"
+#include "config/tables/MaterialFallConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/TreasureConfig.h"
@@ -195,9 +196,12 @@ std::optional<std::string> UIPlayerInfo::PickUpHintText(const battle::level::Pic
             if (!row) return std::nullopt;
             return GetTranslationSafely(config::PropertyConfig::GetI2LocalizeTerm(row->Name_I2Localize));
         }
-        case battle::level::TriggerType::MaterialFall:
-            // Its name is its material look's row, which the drawing side holds: no hint here.
-            return std::nullopt;
+        case battle::level::TriggerType::MaterialFall: {
+            // The drop carries its material row's key, the one its pick-up reads.
+            const auto row = config::MaterialFallConfig::Current().TryGet(builderValue("ConfigKey"));
+            if (!row) return std::nullopt;
+            return GetTranslationSafely(config::MaterialFallConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+        }
         default: break;
     }
     const bool shop = trigger->GetGameObject().GetComponent<battle::level::BaseShopTriggerRenderController>() != nullptr;

@@ -401,7 +401,8 @@ void CardRewardNotification::FillCombos(CardItem& item) {
             button->onClick.Connect([this, target, combo, card] {
                 if (!target) return;
                 try {
-                    ShowCardTipsNotification(*target, combo, card, equipmentManager_);
+                    ShowCardTipsNotification(*target, combo, card, equipmentManager_, AnchorByScreenHalf(*target),
+                                             TipsInit::Align::TipsRightAndTargetLeft);
                 } catch (const std::exception& e) {
                     engine::Logger::Error(std::string("card reward: the combo tips did not open: ") + e.what());
                 }

@@ -19,7 +19,13 @@
 #include "battle/weapons/BaseWeapon.h"
 #include "config/ConfigTestSupport.h"
 #include "config/ConfigManager.h"
+#include "battle/characters/CharacterTestSupport.h"
+#include "config/ConfigHelper.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BottleConfig.h"
+#include "config/tables/CardComboConfig.h"
+#include "config/tables/CardPackageConfig.h"
+#include "config/tables/MaterialFallConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
 #include "config/tables/SkillConditionConfig.h"
@@ -77,6 +83,7 @@ protected:
         PreviewRows<config::CardConfig>({{"Card_Lock", {{"IsLock", "1"}, {"CardRarity", "2"}, {"Name_I2Localize", "Lock_Name"}}}});
         PreviewRows<config::BottleConfig>({{"Potion", {{"Rarity", "0"}, {"Name_I2Localize", "Potion_Name"}}}});
         PreviewRows<config::GoldConfig>({{"Gold_Small", {}}});
+        PreviewRows<config::MaterialFallConfig>({{"Ore", {{"Name_I2Localize", "Ore_Name"}}}});
         UIPlayerInfo::heldWeapon = [this](battle::PropertyHolder&) { return held; };
         NewPickUpShowSubPanel::simulationTime = [this] { return now; };
         MakeHud();
@@ -86,6 +93,7 @@ protected:
         UIPlayerInfo::heldWeapon = nullptr;
         NewPickUpShowSubPanel::simulationTime = nullptr;
         HudWorld::TearDown();
+        config::ConfigHelper::ResetForTesting();
         config::ConfigManager::ResetForTesting();
     }
     NewPickUpShowSubPanel& preview() { return *hud->PlayerInfo().pickUpPreview(); }
@@ -184,6 +192,40 @@ TEST_F(PickUpPreview, OtherKindsShowTheirNameColourAndMarks) {
     EXPECT_EQ(Text(PP::OtherIntroduceText), "") << "a bottle without a description";
 }
 
+// A card on the ground lists its combos as if it were already added; other kinds close the list.
+TEST_F(PickUpPreview, ACardOnTheGroundListsItsCombosCountingItselfOnce) {
+    battle::test::LoadSample<config::CardConfig>("CardConfig");
+    battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+    battle::test::LoadSample<config::WeaponConfig>("WeaponConfig");
+    config::ConfigHelper::ResetForTesting();
+    battle::test::LoadSample<config::BaseSettingConfig>("BaseSettingConfig");
+    battle::test::LoadSample<config::CardPackageConfig>("CardPackageConfig");
+    config::ConfigHelper::Init();
+    battle::level::PickUpData card;
+    card.cardRow = config::CardConfig::Current().TryGet("Fire_Card1");
+    Announce(&card);
+    ASSERT_TRUE(Part(PP::CardComboObj).ActiveSelf());
+    const run::CardTipsPanel& panel = preview().cardTipsPanel();
+    ASSERT_EQ(panel.rows().size(), 2u);
+    const run::CardComboUIData& fireIce = *panel.rows()[0];
+    EXPECT_EQ(fireIce.cardComboRow->ID, "Combo_FireIce");
+    EXPECT_EQ(fireIce.needItemDataList[0]->isSuitable, 1) << "the card on the ground alone";
+    EXPECT_EQ(panel.rows()[1]->cardComboRow->ID, "Combo_FireGuard");
+    EXPECT_TRUE(panel.rows()[1]->isEnd);
+    // Two rows are taller than this card's list: it scrolls at its full height.
+    EXPECT_TRUE(panel.scrollRect().vertical);
+    EXPECT_EQ(panel.cardComboRect().sizeDelta, panel.baseCardComboGroundSize());
+    // A skill holder closes the list.
+    battle::level::PickUpData holder;
+    holder.skillHolderRow = config::SkillHolderConfig::Current().TryGet("Orb");
+    Announce(&holder);
+    EXPECT_FALSE(Part(PP::CardComboObj).ActiveSelf());
+    // A card without combos closes it too.
+    card.cardRow = config::CardConfig::Current().TryGet("Speed_Card1");
+    Announce(&card);
+    EXPECT_FALSE(Part(PP::CardComboObj).ActiveSelf());
+}
+
 TEST_F(PickUpPreview, AShopStandOfferingGoldHidesTheCardAndAnUnknownKindThrows) {
     engine::GameObject& stand = world.World().CreateObject("Stand");
     stand.SetActive(false);
@@ -242,6 +284,14 @@ TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
     auto& hidden = triggerItem("Hidden", battle::level::TriggerWay::PlayerTrigger, "DontShow", false, false);
     auto& plate = triggerItem("Plate", static_cast<battle::level::TriggerWay>(1), nullptr, false, false);
     auto& stand = triggerItem("Stand", battle::level::TriggerWay::PlayerTrigger, nullptr, false, true);
+    // A material drop names its row by the key its pick-up reads.
+    engine::GameObject& oreObj = world.World().CreateObject("Ore");
+    oreObj.SetActive(false);
+    auto& oreTrigger = oreObj.AddComponent<battle::level::BaseTrigger>();
+    oreTrigger.triggerType = battle::level::TriggerType::MaterialFall;
+    oreObj.AddComponent<battle::level::BuilderCreateSerializeData>().Set("ConfigKey", "Ore");
+    auto& ore = oreObj.AddComponent<sim::FastPhysicsItem>();
+    ore.customData = engine::Ref<engine::Object>(&oreTrigger);
     const std::vector<Case> cases = {
         {"a weapon, over its drawn sprite", weapon.collider.Get(),
          GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm("Ground_Name")), &drawn},
@@ -250,6 +300,7 @@ TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
         {"a trigger asking not to be shown", &hidden, "", nullptr},
         {"a trigger not set off by a player", &plate, "", nullptr},
         {"a shop stand", &stand, GetTranslationSafely("购买"), &stand.GetGameObject()},
+        {"a material drop", &ore, GetTranslationSafely(config::MaterialFallConfig::GetI2LocalizeTerm("Ore_Name")), &oreObj},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -230,8 +230,8 @@ TEST_F(CardRewardPeers, EachPlayersChoiceIsAppliedOnBothPeersOnTheSameTick) {
     EXPECT_TRUE(tips->IsVisible());
     const auto& rows = tips->DataAs<run::CardTipsNotification>()->rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].cardComboRow->ID, "Combo_FireIce");
-    EXPECT_EQ(rows[0].needItemDataList[0].isSuitable, 1) << "the offered Fire_Card1";
+    EXPECT_EQ(rows[0]->cardComboRow->ID, "Combo_FireIce");
+    EXPECT_EQ(rows[0]->needItemDataList[0]->isSuitable, 1) << "the offered Fire_Card1";
     UINotificationUtil::HideNotification(UINotificationUtil::CardTipsNotification);
 
     // The first tap makes the item the candidate and sends nothing; the second sends it once.

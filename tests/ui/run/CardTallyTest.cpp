@@ -115,7 +115,7 @@ using run::CardComboUIData;
 
 std::vector<int> Suitable(const CardComboUIData& row) {
     std::vector<int> out;
-    for (const auto& line : row.needItemDataList) out.push_back(line.isSuitable);
+    for (const auto& line : row.needItemDataList) out.push_back(line->isSuitable);
     return out;
 }
 
@@ -174,10 +174,10 @@ TEST_F(CardTally, ACardsRowsComeBestFirstAndAnExtraCardShowsItsOrigins) {
     for (const char* card : {"Fire_Card1", "Fire_CardEcho"}) {
         const auto rows = run::CardComboRows(Card(card), tally, nullptr);
         ASSERT_EQ(rows.size(), 2u) << card;
-        EXPECT_EQ(rows[0].cardComboRow->ID, "Combo_FireIce");
-        EXPECT_EQ(rows[1].cardComboRow->ID, "Combo_FireGuard");
-        EXPECT_FALSE(rows[0].isEnd);
-        EXPECT_TRUE(rows[1].isEnd);
+        EXPECT_EQ(rows[0]->cardComboRow->ID, "Combo_FireIce");
+        EXPECT_EQ(rows[1]->cardComboRow->ID, "Combo_FireGuard");
+        EXPECT_FALSE(rows[0]->isEnd);
+        EXPECT_TRUE(rows[1]->isEnd);
     }
     EXPECT_TRUE(run::CardComboRows(Card("Speed_Card1"), tally, nullptr).empty());
 }
