@@ -6,30 +6,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// The mean of a value over the runs of the last benchmark reported, aggregates left out.
+// The mean of a value over the runs of the last benchmark reported, aggregates left out. Under
+// --benchmark_report_aggregates_only the runs are not reported: then the library's own "mean"
+// aggregate of them stands in.
 class RunMean {
 public:
     void Add(const benchmark::BenchmarkReporter::Run& run, double value) {
-        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate || run.iterations <= 0) return;
-        if (run.benchmark_name() != name_) {
-            name_ = run.benchmark_name();
+        // The runs and the aggregates of one benchmark share this name.
+        if (run.run_name.str() != name_) {
+            name_ = run.run_name.str();
             sum_ = 0;
             count_ = 0;
+            aggregateMean_.reset();
         }
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate) {
+            if (run.aggregate_name == "mean") aggregateMean_ = value;
+            return;
+        }
+        if (run.iterations <= 0) return;
         sum_ += value;
         ++count_;
     }
-    [[nodiscard]] double Mean() const { return count_ > 0 ? sum_ / count_ : 0; }
+    [[nodiscard]] double Mean() const { return count_ > 0 ? sum_ / count_ : aggregateMean_.value_or(0); }
 
 private:
     std::string name_;
     double sum_ = 0;
     int count_ = 0;
+    std::optional<double> aggregateMean_;
 };
 
 class TickTimeReporter : public benchmark::ConsoleReporter {

@@ -28,6 +28,11 @@
 //                  out when no tick was counted or the server's figures could not be read
 //                  (server_handoff_ticks = 0); so are relay_* and send_to_receive_p99_ms when no
 //                  tick arrived.
+//   server_wakes, server_wake_p50_ms, server_wake_p99_ms, server_wake_max_ms
+//                  of that, the room logic's wait alone, over that many waits that ended on a
+//                  due tick: from the tick being due to the wait's end, before any work. The
+//                  rest of server_handoff_* is the work ahead of the tick (the events that came
+//                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // The figure is two runs: the machine as it is (load_threads:0), then loaded by
@@ -505,6 +510,13 @@ void BM_RelayLoad(benchmark::State& state) {
             state.counters["server_handoff_p50_ms"] = serverPart.p50Ms;
             state.counters["server_handoff_p99_ms"] = serverPart.p99Ms;
             state.counters["server_handoff_max_ms"] = serverPart.maxMs;
+        }
+        // Of that, the room logic's wait alone: how late it was running again at a due tick.
+        state.counters["server_wakes"] = static_cast<double>(serverPart.wakes);
+        if (serverPart.wakes > 0) {
+            state.counters["server_wake_p50_ms"] = serverPart.wakeP50Ms;
+            state.counters["server_wake_p99_ms"] = serverPart.wakeP99Ms;
+            state.counters["server_wake_max_ms"] = serverPart.wakeMaxMs;
         }
         clients.clear();
     }

@@ -106,6 +106,8 @@ bool DevServer::Start() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   tickHandoff_.clear();  // the figures are this run's
   tickHandoffMaxUs_ = 0;
+  tickWake_.clear();
+  tickWakeMaxUs_ = 0;
   tickCopiesHandedOff_ = 0;
   ENetAddress address;
   if (enet_address_set_host_ip(&address, settings_.address.c_str()) != 0) {
@@ -563,21 +565,36 @@ void DevServer::NoteTicksFlushed(Transport& t) {
   t.ticksInFlush.clear();
 }
 
+void DevServer::NoteWaitEnded(int64_t dueUs) {
+  const int64_t us = clock_.NowUs() - dueUs;
+  if (us < 0) return;  // ended before the tick was due: by an event
+  if (tickWake_.empty()) tickWake_.assign(20000, 0);  // as the hand-off's
+  tickWakeMaxUs_ = std::max(tickWakeMaxUs_, us);
+  ++tickWake_[static_cast<size_t>(std::min<int64_t>(us / kHandoffBucketUs, static_cast<int64_t>(tickWake_.size()) - 1))];
+}
+
 DevServer::TickHandoff DevServer::TickHandoffFigures() const {
-  TickHandoff f;
-  for (uint32_t n : tickHandoff_) f.ticks += n;
-  if (f.ticks == 0) return f;
-  const auto at = [&](double p) {
-    const auto rank = static_cast<uint64_t>(p * static_cast<double>(f.ticks - 1));
+  // The p-th of `count` values kept by kHandoffBucketUs, in ms.
+  const auto at = [](const std::vector<uint32_t>& buckets, uint64_t count, double p) {
+    const auto rank = static_cast<uint64_t>(p * static_cast<double>(count - 1));
     uint64_t seen = 0;
-    for (size_t i = 0; i < tickHandoff_.size(); ++i) {
-      seen += tickHandoff_[i];
+    for (size_t i = 0; i < buckets.size(); ++i) {
+      seen += buckets[i];
       if (seen > rank) return static_cast<double>(i * kHandoffBucketUs) / 1000.0;
     }
     return 0.0;
   };
-  f.p50Ms = at(0.50);
-  f.p99Ms = at(0.99);
+  TickHandoff f;
+  for (uint32_t n : tickWake_) f.wakes += n;
+  if (f.wakes > 0) {
+    f.wakeP50Ms = at(tickWake_, f.wakes, 0.50);
+    f.wakeP99Ms = at(tickWake_, f.wakes, 0.99);
+    f.wakeMaxMs = static_cast<double>(tickWakeMaxUs_) / 1000.0;
+  }
+  for (uint32_t n : tickHandoff_) f.ticks += n;
+  if (f.ticks == 0) return f;
+  f.p50Ms = at(tickHandoff_, f.ticks, 0.50);
+  f.p99Ms = at(tickHandoff_, f.ticks, 0.99);
   f.maxMs = static_cast<double>(tickHandoffMaxUs_) / 1000.0;
   return f;
 }
@@ -614,7 +631,10 @@ void DevServer::Service(int timeoutMs) {
   // The wait ends on the next due relay tick to the microsecond: the transport's own wait counts
   // whole milliseconds and would send every tick up to a millisecond late.
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
-  if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
+  const int64_t nowUs = clock_.NowUs();
+  const int64_t dueUs = nextTickDueMs_ >= 0 ? nextTickDueMs_ * 1000 : -1;
+  const bool endsOnTick = dueUs >= 0 && dueUs - nowUs <= waitUs && settings_.measureTickHandoff;
+  if (dueUs >= 0) waitUs = std::clamp<int64_t>(dueUs - nowUs, 0, waitUs);
   if (threaded_) {
     {
       std::unique_lock lock(inboxMutex_);
@@ -622,6 +642,7 @@ void DevServer::Service(int timeoutMs) {
       received_.swap(inbox_);
       inboxEvents_.store(0, std::memory_order_relaxed);
     }
+    if (endsOnTick) NoteWaitEnded(dueUs);
     HandleEvents();
     RunTimers();
     HandOver();
@@ -631,6 +652,7 @@ void DevServer::Service(int timeoutMs) {
   pollfd socket{t.host->socket, POLLIN, 0};
   timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
   const bool readable = ppoll(&socket, 1, &wait, nullptr) > 0 && (socket.revents & POLLIN);
+  if (endsOnTick) NoteWaitEnded(dueUs);
   ServicingScope servicing(this);
   // Everything the socket holds is handled before the timers: one transport call reads at most
   // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would

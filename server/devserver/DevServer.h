@@ -97,11 +97,18 @@ class DevServer : public ServerApi {
   // Stop(); a new Start() begins again from none. Read after Stop(); in steps of
   // kHandoffBucketUs. A peer whose reliable window is full (it stalls or acknowledges nothing)
   // has the datagram held in the transport's queue past that flush: that wait is not counted.
+  // Beside it, the room logic's own wait: each wait of Service() that was to end on a due tick
+  // and ended once it was due, from the tick being due to the wait's end, before any work (how
+  // late the thread was running again; the rest of the hand-off is work and the transport).
   struct TickHandoff {
     uint64_t ticks = 0;
     double p50Ms = 0;
     double p99Ms = 0;
     double maxMs = 0;
+    uint64_t wakes = 0;
+    double wakeP50Ms = 0;
+    double wakeP99Ms = 0;
+    double wakeMaxMs = 0;
   };
   TickHandoff TickHandoffFigures() const;
   // The copies counted in those figures so far (readable while running): a copy counts when the
@@ -204,6 +211,9 @@ class DevServer : public ServerApi {
   std::set<int> AwaySet(const ServerRoom& r) const;  // the members away holding a place
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
+  // With measureTickHandoff: the end of a wait of Service() that was to end on the tick due at
+  // `dueUs` (server clock), counted once the tick is due.
+  void NoteWaitEnded(int64_t dueUs);
   // Puts the room's next relay tick on the schedule.
   void ScheduleTick(ServerRoom& r);
   // Sends the room's due relay ticks to its active members.
@@ -232,6 +242,8 @@ class DevServer : public ServerApi {
   int64_t sendingTickDueMs_ = 0;  // while a relay tick is being sent: when it was due
   std::vector<uint32_t> tickHandoff_;  // by kHandoffBucketUs, the transports' at Stop()
   int64_t tickHandoffMaxUs_ = 0;
+  std::vector<uint32_t> tickWake_;  // the room logic's waits that ended on a due tick, as above
+  int64_t tickWakeMaxUs_ = 0;
   std::atomic<uint64_t> tickCopiesHandedOff_{0};
   // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
   using DueTick = std::pair<int64_t, std::string>;

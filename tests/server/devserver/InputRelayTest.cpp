@@ -603,12 +603,18 @@ TEST_P(RelayTickHandoff, CountsEveryMembersCopyFromWhenTheTickWasDue) {
   EXPECT_EQ(f.p50Ms, 7.0);   // of 2, 2, 7, 7, 42, 42, 82, 82
   EXPECT_EQ(f.p99Ms, 82.0);
   EXPECT_EQ(f.maxMs, 82.0);
+  // The room logic's wait: once per wait that ended on a due tick, from the earliest due
+  // (the first tick at 7 ms; the three at once from the second, 82 ms), whatever else came.
+  EXPECT_EQ(f.wakes, 2u);
+  EXPECT_EQ(f.wakeP50Ms, 7.0);
+  EXPECT_EQ(f.wakeMaxMs, 82.0);
 
   ASSERT_TRUE(server->Start());
   server->Stop();
   const DevServer::TickHandoff again = server->TickHandoffFigures();
   EXPECT_EQ(again.ticks, 0u);
   EXPECT_EQ(again.maxMs, 0.0);
+  EXPECT_EQ(again.wakes, 0u);
 }
 
 TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
