@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
+#include "battle/characters/BaseDamage.h"
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Logger.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "view/sorting/SpriteSorting.h"
 
 namespace view {
@@ -129,6 +134,84 @@ TEST_F(AttackEffectTest, HammerMirrorsItsSwingAndKeepsItsHeadUpright) {
         const engine::Quaternion head = arm.Child(0).Child(0).Rotation();
         EXPECT_NEAR(head.w * head.w, 1.0f, 1e-5f);
     }
+}
+
+class MeleeHitEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Logger::SetConsoleOutput(false);
+        engine::GameObject& a = world.CreateObject("Attacker");
+        attacker = &a.AddComponent<sim::TDTransform2D>();
+        attacker->SetPosition({sim::FP(2), sim::FP(0)});
+        damage.damageParam.attackTransform2D = engine::Ref<sim::TDTransform2D>(attacker);
+        record.damage = &damage;
+        spark = &world.CreateObject("Spark");
+        engine::GameObject& art = world.CreateObject("Art");
+        art.GetTransform().SetParent(&spark->GetTransform());
+        art.GetTransform().SetLocalScale({1.5f, 2, 1});
+        effect = &spark->AddComponent<BaseMeleeHitEffect>();
+    }
+    engine::GameObject& Target(const char* name, float x, bool withHealth) {
+        engine::GameObject& t = world.CreateObject(name);
+        t.GetTransform().SetPosition({x, 3, 0});
+        auto& holder = t.AddComponent<battle::PropertyHolder>();
+        damage.damageParam.beHurtCol.holder = &holder;
+        damage.damageParam.beHurtCol.health = withHealth ? &t.AddComponent<battle::CharacterHealth>() : nullptr;
+        damage.damageParam.beHurtCol.pos = {sim::FP::FromFloat(x), sim::FP(3)};
+        return t;
+    }
+    float ArtScaleX() const { return spark->GetTransform().Child(0).LocalScale().x; }
+    engine::ManualClock clock;
+    engine::World world{clock};
+    sim::TDTransform2D* attacker = nullptr;
+    battle::BaseDamage damage;
+    battle::HitCloneData record;
+    engine::GameObject* spark = nullptr;
+    BaseMeleeHitEffect* effect = nullptr;
+};
+
+TEST_F(MeleeHitEffectTest, FacesAwayFromTheAttackerAndRidesWithTheStruckObject) {
+    struct Case {
+        const char* name;
+        float x;
+        bool withHealth;
+        float scaleX;
+    };
+    const Case cases[] = {
+        {"left of the attacker", -1.0f, true, -1.5f},
+        {"right of the attacker", 5.0f, true, 1.5f},
+        {"level with the attacker keeps the template's facing", 2.0f, false, 1.5f},
+        {"left again, after a flipped use", -4.0f, false, -1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& target = Target(c.name, c.x, c.withHealth);
+        effect->Init(record);
+        EXPECT_EQ(ArtScaleX(), c.scaleX);
+        EXPECT_EQ(spark->GetTransform().Child(0).LocalScale().y, 2.0f);
+        EXPECT_EQ(effect->followTra(), &target.GetTransform());
+        EXPECT_EQ(spark->GetTransform().Position().x, c.x);
+        target.GetTransform().SetPosition({c.x + 1, 4, 0});
+        clock.Advance(0.02);
+        world.RunFrame();
+        EXPECT_EQ(spark->GetTransform().Position().x, c.x + 1);
+        EXPECT_EQ(spark->GetTransform().Position().y, 4.0f);
+        effect->ResetObj();
+        target.GetTransform().SetPosition({c.x + 7, 4, 0});
+        world.RunFrame();
+        EXPECT_EQ(spark->GetTransform().Position().x, c.x + 1);
+    }
+}
+
+TEST_F(MeleeHitEffectTest, AStruckObjectGoneLeavesTheSparkWhereItWasAndOtherRecordsThrow) {
+    engine::GameObject& target = Target("Slime", 6.0f, true);
+    effect->Init(record);
+    world.Destroy(target);
+    clock.Advance(0.02);
+    world.RunFrame();
+    EXPECT_EQ(effect->followTra(), nullptr);
+    EXPECT_EQ(spark->GetTransform().Position().x, 6.0f);
+    EXPECT_THROW(effect->Init(battle::PropertyHolderCloneData{}), std::bad_cast);
 }
 
 }  // namespace

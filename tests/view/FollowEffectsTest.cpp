@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Logger.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 
 namespace view {
 namespace {
@@ -64,6 +69,92 @@ TEST_F(FollowEffectsTest, MarkerCopiesPositionPlusOffset) {
     user.GetTransform().SetPosition({8, 8, 0});
     world.RunFrame();
     EXPECT_EQ(marker.GetTransform().Position().x, 3.5f);
+}
+
+struct LoveChatBubble {
+    engine::GameObject* root = nullptr;
+    FollowEffect* follow = nullptr;
+    engine::SpriteRenderer* bubble = nullptr;
+    engine::MeshRenderer* textRenderer = nullptr;
+    engine::TextMesh* text = nullptr;
+};
+
+LoveChatBubble MakeLoveChatBubble(engine::World& world, const std::string& name) {
+    LoveChatBubble b;
+    b.root = &world.CreateObject(name);
+    b.follow = &b.root->AddComponent<FollowEffect>();
+    engine::GameObject& bubble = world.CreateObject("Bubble");
+    bubble.SetParent(b.root, false);
+    b.bubble = &bubble.AddComponent<engine::SpriteRenderer>();
+    engine::GameObject& text = world.CreateObject("Text");
+    text.SetParent(b.root, false);
+    b.textRenderer = &text.AddComponent<engine::MeshRenderer>();
+    b.text = &text.AddComponent<engine::TextMesh>();
+    b.text->text = "template";
+    return b;
+}
+
+class LoveChatTest : public FollowEffectsTest {
+protected:
+    void SetUp() override {
+        FollowEffectsTest::SetUp();
+        engine::SortingLayers::Define({"Character", "Top"});
+        holder = &world.CreateObject("Player_2").AddComponent<battle::PropertyHolder>();
+        record.holder = engine::Ref<battle::PropertyHolder>(holder);
+    }
+    void TearDown() override {
+        FollowEffect::loveChat.clear();
+        engine::SortingLayers::Define({});
+    }
+    battle::PropertyHolder* holder = nullptr;
+    battle::PropertyHolderCloneData record;
+};
+
+TEST_F(LoveChatTest, TheBubbleShowsTheSpeakersTextOverItsBubble) {
+    struct Case {
+        const char* objectName;
+        const char* stored;  // nullptr: no entry
+        int bubbleOrder;
+        const char* text;
+        int textOrder;
+        bool plain;
+    };
+    const int top = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"Effect_lovechat", "hi there", 5, "hi there", 6, true},
+        {"Effect_lovechat", "hi", top, "hi", top, true},                       // no wrap past the largest order
+        {"Effect_lovechat", nullptr, 5, "template", 0, false},                 // nothing stored: template kept
+        {"Effect_lovechat", "", 5, "template", 0, false},                      // empty entry: template kept
+        {"Effect_heart", "hi", 5, "template", 0, false},                       // not a chat bubble
+        {"Effect_lovechat", "<color=red>big</color>", 5, "<color=red>big</color>", 6, true},  // tags stay text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.objectName) + " / " + (c.stored ? c.stored : "(none)"));
+        FollowEffect::loveChat.clear();
+        if (c.stored) FollowEffect::loveChat["Player_2"] = c.stored;
+        LoveChatBubble b = MakeLoveChatBubble(world, c.objectName);
+        b.bubble->SetSortingLayerName("Top");
+        b.bubble->sortingOrder = c.bubbleOrder;
+        b.follow->Init(record);
+        EXPECT_EQ(b.text->text, c.text);
+        EXPECT_EQ(b.textRenderer->sortingOrder, c.textOrder);
+        EXPECT_EQ(b.text->richText, !c.plain);
+        EXPECT_EQ(b.textRenderer->SortingLayerName(), c.plain ? "Top" : "Default");
+        b.follow->ResetObj();
+    }
+}
+
+TEST_F(LoveChatTest, LongOrBrokenTextIsCutAtACharacterBoundary) {
+    const std::string thirtyFive(35, 'a');
+    EXPECT_EQ(FollowEffect::LoveChatShown(thirtyFive), std::string(FollowEffect::kLoveChatMaxChars, 'a'));
+    // Three-byte characters count as one each and are never cut in half.
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "\xE4\xBD\xA0";
+    const std::string shown = FollowEffect::LoveChatShown(wide);
+    EXPECT_EQ(shown.size(), 3 * FollowEffect::kLoveChatMaxChars);
+    EXPECT_EQ(shown, wide.substr(0, shown.size()));
+    EXPECT_EQ(FollowEffect::LoveChatShown("one\ntwo\tthree"), "one two three");
+    EXPECT_EQ(FollowEffect::LoveChatShown("cut\xE4\xBD"), "cut\xE4\xBD");  // a torn last character stays as sent
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "battle/characters/BaseDamage.h"
+#include "battle/characters/BaseHealth.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/SerializeData.h"
@@ -178,12 +180,48 @@ void HammerEffect::Init(const battle::BaseCloneData& cloneData) {
     t->SetRotation(engine::Quaternion::Identity());
 }
 
+void BaseMeleeHitEffect::Awake() {
+    if (GetTransform().ChildCount() == 0) return;
+    spriteTra_ = engine::Ref<engine::Transform>(&GetTransform().Child(0));
+    localScale_ = spriteTra_->LocalScale();
+}
+
+void BaseMeleeHitEffect::Init(const battle::BaseCloneData& cloneData) {
+    const auto& record = dynamic_cast<const battle::HitCloneData&>(cloneData);
+    followTra_ = engine::Ref<engine::Transform>();
+    if (!record.damage) return;
+    const battle::DamageParam& param = record.damage->damageParam;
+    const battle::HitTarget& struck = param.beHurtCol;
+    // The struck collider's object carries its health; a struck character without one is its holder.
+    if (struck.health) {
+        followTra_ = engine::Ref<engine::Transform>(&struck.health->GetTransform());
+    } else if (struck.holder) {
+        followTra_ = engine::Ref<engine::Transform>(&struck.holder->GetTransform());
+    }
+    if (engine::Transform* sprite = spriteTra_.Get()) {
+        sim::TDTransform2D* attacker = param.attackTransform2D.Get();
+        const bool leftOfAttacker = attacker && struck.pos.x < attacker->position().x;
+        sprite->SetLocalScale(leftOfAttacker ? engine::Vector3{-localScale_.x, localScale_.y, localScale_.z} : localScale_);
+    }
+    if (const engine::Transform* follow = followTra_.Get()) {
+        GetTransform().SetPosition(follow->Position());
+    } else {
+        const engine::Vector3 at = GetTransform().Position();
+        GetTransform().SetPosition({struck.pos.x.AsFloat(), struck.pos.y.AsFloat(), at.z});
+    }
+}
+
+void BaseMeleeHitEffect::Update() {
+    if (const engine::Transform* follow = followTra_.Get()) GetTransform().SetPosition(follow->Position());
+}
+
 void RegisterAttackEffectClasses() {
     auto& registry = engine::ComponentRegistry::Global();
     registry.Register<RunSmokeEffect>();
     registry.Register<WolfAttEffect>();
     registry.Register<MirrorRotateAttEffect>();
     registry.Register<HammerEffect>();
+    registry.Register<BaseMeleeHitEffect>();
 }
 
 }  // namespace view

@@ -96,6 +96,27 @@ public:
     void Init(const battle::BaseCloneData& cloneData) override;
 };
 
+// The spark on a struck character: faces away from the attacker and rides with the struck
+// collider's object until it goes back to the pool.
+class BaseMeleeHitEffect : public engine::Behaviour, public battle::ICloneObj, public core::IPoolObj {
+public:
+    // Takes a hit's record; any other is a programming error (std::bad_cast).
+    void Init(const battle::BaseCloneData& cloneData) override;
+    void PoolStartImmediately() override {}
+    void PoolStart() override {}
+    void ResetObj() override { followTra_ = engine::Ref<engine::Transform>(); }
+    [[nodiscard]] engine::Transform* followTra() const { return followTra_.Get(); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Vector3 localScale_{1, 1, 1};
+    engine::Ref<engine::Transform> spriteTra_;
+    engine::Ref<engine::Transform> followTra_;
+};
+
 void RegisterAttackEffectClasses();
 
 }  // namespace view

@@ -1,12 +1,15 @@
 #include "view/effects/FollowEffects.h"
 
 #include <algorithm>
+#include <limits>
 #include <typeinfo>
 
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "view/render/RenderControllers.h"
 
 namespace view {
@@ -32,6 +35,41 @@ void FollowEffect::Init(const battle::BaseCloneData& cloneData) {
     GetTransform().SetLocalPosition({0, 0, 0});
     GetTransform().SetLocalScale(localScale_);
     h->followObjSet.emplace_back(&GetGameObject());
+    if (GetGameObject().Name().find("lovechat") != std::string::npos) FillLoveChat(*h);
+}
+
+std::string FollowEffect::LoveChatShown(const std::string& text) {
+    std::string shown;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && chars < kLoveChatMaxChars; ++chars) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size()) length = text.size() - i;
+        if (length == 1 && (lead < 0x20 || lead == 0x7F)) {
+            shown.push_back(' ');
+        } else {
+            shown.append(text, i, length);
+        }
+        i += length;
+    }
+    return shown;
+}
+
+void FollowEffect::FillLoveChat(const battle::PropertyHolder& h) {
+    const auto entry = loveChat.find(h.GetGameObject().Name());
+    if (entry == loveChat.end() || entry->second.empty()) return;
+    engine::Transform& self = GetTransform();
+    if (self.ChildCount() < 2) return;
+    auto* bubble = self.Child(0).GetGameObject().GetComponent<engine::SpriteRenderer>();
+    engine::GameObject& textObject = self.Child(1).GetGameObject();
+    auto* textRenderer = textObject.GetComponent<engine::MeshRenderer>();
+    auto* textMesh = textObject.GetComponent<engine::TextMesh>();
+    if (!bubble || !textRenderer || !textMesh) return;
+    textRenderer->SetSortingLayerId(bubble->SortingLayerId());
+    textRenderer->sortingOrder =
+        bubble->sortingOrder == std::numeric_limits<int>::max() ? bubble->sortingOrder : bubble->sortingOrder + 1;
+    textMesh->richText = false;
+    textMesh->text = LoveChatShown(entry->second);
 }
 
 void FollowEffect::ResetObj() {
@@ -64,6 +102,8 @@ void RegisterFollowEffectClasses() {
     auto& registry = engine::ComponentRegistry::Global();
     registry.Register<FollowEffect>();
     registry.Register<FollowEffect2>();
+    registry.Register<engine::MeshRenderer>();
+    registry.Register<engine::TextMesh>();
 }
 
 }  // namespace view
