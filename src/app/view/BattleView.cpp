@@ -39,6 +39,7 @@
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/characters/BaseDamage.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/render/CameraRig.h"
@@ -142,6 +143,7 @@ BattleView::~BattleView() {
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
     match::MatchCharacterServices::shakeCamera = nullptr;
+    match::MatchCharacterServices::spawnHitEffect = nullptr;
     player::UserDataManager::onShakeChanged = nullptr;
     ui::UIPlayerInfo::sendOtherMessage = nullptr;
 }
@@ -188,6 +190,18 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterDecorationClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
+    // A damage row's hit effects, placed from the hit's record; called inside the step, so
+    // nothing here may throw into it.
+    match::MatchCharacterServices::spawnHitEffect = [](const std::string& name, const battle::HitCloneData& data) {
+        const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
+        engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
+        if (!effect) return;
+        try {
+            for (battle::ICloneObj* receiver : effect->GetComponentsInChildren<battle::ICloneObj>(true)) receiver->Init(data);
+        } catch (const std::exception& e) {
+            engine::Logger::Error("client: effect " + name + ": " + e.what());
+        }
+    };
 }
 
 // The room ship's dressing reads each player's ship effects from the mode manager and its
