@@ -26,6 +26,7 @@
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/DeadLayerItemInit.h"
+#include "battle/characters/FollowPlayerHolder.h"
 #include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -703,6 +704,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::CharacterHealth>();
     classes.TypeOf<battle::PropertyHolder>();
     classes.TypeOf<battle::DeadLayerItemInit>();
+    classes.TypeOf<battle::FollowPlayerHolder>();
     classes.TypeOf<battle::dressing::SpriteRandom>();
     classes.TypeOf<battle::dressing::GameObjectRandom>();
     classes.TypeOf<battle::BasePhysicsController>();

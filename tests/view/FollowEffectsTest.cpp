@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "battle/characters/FollowPlayerHolder.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Logger.h"
@@ -155,6 +157,88 @@ TEST_F(LoveChatTest, LongOrBrokenTextIsCutAtACharacterBoundary) {
     EXPECT_EQ(shown, wide.substr(0, shown.size()));
     EXPECT_EQ(FollowEffect::LoveChatShown("one\ntwo\tthree"), "one two three");
     EXPECT_EQ(FollowEffect::LoveChatShown("cut\xE4\xBD"), "cut\xE4\xBD");  // a torn last character stays as sent
+}
+
+TEST_F(FollowEffectsTest, AnArmourLinksItselfToItsWearerOnEveryPeer) {
+    battle::FollowPlayerHolder::renderRootOf = nullptr;  // a headless peer
+    engine::GameObject& pilot = world.CreateObject("Pilot");
+    pilot.GetTransform().SetPosition({2, 1, 0});
+    auto& wearer = pilot.AddComponent<battle::PropertyHolder>();
+    engine::GameObject& suit = world.CreateObject("Armour");
+    auto& armour = suit.AddComponent<battle::PropertyHolder>();
+    auto& follow = suit.AddComponent<battle::FollowPlayerHolder>();
+    follow.IsArmour = true;
+
+    follow.Init(battle::HitCloneData{});  // not a character's record: nothing linked
+    EXPECT_FALSE(wearer.IsHaveArmour);
+    EXPECT_EQ(suit.GetTransform().Parent(), nullptr);
+
+    battle::PropertyHolderCloneData record;
+    record.holder = engine::Ref<battle::PropertyHolder>(&wearer);
+    follow.Init(record);
+    EXPECT_EQ(suit.GetTransform().Parent(), &pilot.GetTransform());
+    EXPECT_EQ(suit.GetTransform().Position().x, 2.0f);
+    EXPECT_TRUE(armour._isarmourholdr);
+    EXPECT_EQ(armour.ArmourtargetHolder.Get(), &wearer);
+    EXPECT_TRUE(wearer.IsHaveArmour);
+    EXPECT_EQ(wearer.ArmourHolder.Get(), &armour);
+    ASSERT_EQ(wearer.followObjSet.size(), 1u);
+    EXPECT_EQ(wearer.followObjSet[0].Get(), &suit);
+
+    follow.ResetObj();  // unlisted and detached; the wearer's side undoes the link
+    EXPECT_TRUE(wearer.followObjSet.empty());
+    EXPECT_EQ(suit.GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(wearer.IsHaveArmour);
+    EXPECT_EQ(follow.Followholder(), nullptr);
+}
+
+TEST_F(FollowEffectsTest, AWornObjectWithoutItsOwnCharacterOnlyFollows) {
+    engine::GameObject& pilot = world.CreateObject("Pilot");
+    auto& wearer = pilot.AddComponent<battle::PropertyHolder>();
+    engine::GameObject& cape = world.CreateObject("Cape");
+    auto& follow = cape.AddComponent<battle::FollowPlayerHolder>();
+    battle::PropertyHolderCloneData record;
+    record.holder = engine::Ref<battle::PropertyHolder>(&wearer);
+    follow.Init(record);
+    EXPECT_EQ(cape.GetTransform().Parent(), &pilot.GetTransform());
+    EXPECT_EQ(follow.ArmourHolder(), nullptr);
+    EXPECT_FALSE(wearer.IsHaveArmour);
+    follow.ResetObj();
+    follow.ResetObj();  // a second return finds no holder: reported, nothing changes
+    EXPECT_EQ(cape.GetTransform().Parent(), nullptr);
+}
+
+TEST(FollowPlayerHolderRelay, TheMechaRunsOnlyWhileItsPilotRunsFreely) {
+    using Press = battle::FollowPlayerHolder::Press;
+    using Run = battle::FollowPlayerHolder::RunView;
+    const Run running{true, true, false, true};
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;  // one a frame, before the relay
+        Run run;
+        bool latched;
+        bool relays;
+    };
+    const Case cases[] = {
+        {"running freely", {Press{}}, running, false, true},
+        {"no stick", {Press{}}, Run{true, true, false, false}, false, false},
+        {"no clip", {Press{}}, Run{false, true, false, true}, false, false},
+        {"not running", {Press{}}, Run{true, false, false, true}, false, false},
+        {"mecha in its first skill", {Press{}}, Run{true, true, true, true}, false, false},
+        {"mouse held", {Press{true}}, running, true, false},
+        {"J went down, then nothing", {Press{false, false, false, true}, Press{}}, running, true, false},
+        {"J down then J up", {Press{false, false, false, true}, Press{false, false, false, false, true}}, running, false, true},
+        {"mouse held then released", {Press{true}, Press{false, true}}, running, false, true},
+        {"button 3", {Press{false, false, true}}, running, true, false},
+        {"set and cleared in one frame: the clear wins", {Press{true, false, false, false, true}}, running, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle::FollowPlayerHolder mecha;
+        for (const Press& p : c.presses) mecha.LatchPress(p);
+        EXPECT_EQ(mecha.isOnClick(), c.latched);
+        EXPECT_EQ(mecha.RelaysRun(c.run), c.relays);
+    }
 }
 
 }  // namespace
