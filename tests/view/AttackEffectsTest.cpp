@@ -4,12 +4,17 @@
 
 #include <typeinfo>
 
+#include "battle/buffs/BaseBuffSkill.h"
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/Engine.h"
+#include "core/singletons/TestWorld.h"
 #include "platform/engine/Logger.h"
+#include "platform/render/Animator.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/TweenAnimation.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/sorting/SpriteSorting.h"
 
@@ -211,6 +216,155 @@ TEST_F(MeleeHitEffectTest, AStruckObjectGoneLeavesTheSparkWhereItWasAndOtherReco
     world.RunFrame();
     EXPECT_EQ(effect->followTra(), nullptr);
     EXPECT_EQ(spark->GetTransform().Position().x, 6.0f);
+    EXPECT_THROW(effect->Init(battle::PropertyHolderCloneData{}), std::bad_cast);
+}
+
+// A freeze of a given length on one character; its world answers nothing.
+class TestFreezeBuff : public battle::buffs::BaseBuffSkill {
+public:
+    explicit TestFreezeBuff(float seconds) {
+        world_ = &buffWorld;
+        row = std::make_shared<battle::buffs::BuffRow>();
+        duration = sim::FP::FromFloat(seconds);
+    }
+    void Stop() override {}
+    battle::buffs::BuffWorld buffWorld;
+};
+
+class FrozenEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World& w = world.World();
+        engine::GameObject& hero = w.CreateObject("Hero");
+        hero.AddComponent<sim::TDTransform2D>().SetPosition({sim::FP(3), sim::FP(1)});
+        holder = &hero.AddComponent<battle::PropertyHolder>();
+        effectObject = &w.CreateObject("Frozen");
+        engine::GameObject& sprite = w.CreateObject("Sprite");
+        sprite.GetTransform().SetParent(&effectObject->GetTransform());
+        iceAnimator = &sprite.AddComponent<engine::Animator>();
+        iceAnimator->SetController(IceController());
+        auto& shake = sprite.AddComponent<engine::TweenAnimation>();
+        shake.kind = engine::TweenAnimation::Kind::LocalRotate;
+        shake.endValueV3 = {0, 0, 10};
+        shake.duration = 0.2f;
+        shake.autoPlay = false;
+        effect = &effectObject->AddComponent<FrozenEffect>();
+        w.CreateObject("Tweens").AddComponent<engine::TweenRunner>();
+    }
+    static std::shared_ptr<engine::AnimatorController> IceController() {
+        auto hold = std::make_shared<engine::AnimationClip>(engine::AnimationClip{"hold", 1.0f, true, {}});
+        auto crack = std::make_shared<engine::AnimationClip>(engine::AnimationClip{"crack", 0.5f, false, {}});
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = "ice";
+        c->parameters = {{"broken", engine::AnimatorParameterType::Trigger}};
+        engine::AnimatorLayer base;
+        base.states = {
+            {"Hold", hold, 1.0f, "", {{"Broken", {{"broken", engine::ConditionMode::If, 0}}, {}}}},
+            {"Broken", crack, 1.0f, "", {}},
+        };
+        c->layers = {base};
+        return c;
+    }
+    void Freeze(TestFreezeBuff& buff) {
+        battle::buffs::BuffCloneData record;
+        record.holder = engine::Ref<battle::PropertyHolder>(holder);
+        record.buff = &buff;
+        effect->Init(record);
+    }
+    bool Broken() const { return iceAnimator->GetCurrentAnimatorStateInfo(0).IsName("Broken"); }
+    bool IceShown() const { return effect->ice()->GetGameObject().ActiveSelf(); }
+    void Frames(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) world.Frame(0.05);
+    }
+    core::test::TestWorld world;
+    battle::PropertyHolder* holder = nullptr;
+    engine::GameObject* effectObject = nullptr;
+    engine::Animator* iceAnimator = nullptr;
+    FrozenEffect* effect = nullptr;
+};
+
+TEST_F(FrozenEffectTest, TheIceStandsApartFollowsTheCharacterAndBreaksBeforeTheBuffEnds) {
+    TestFreezeBuff buff(2.0f);
+    Freeze(buff);
+    EXPECT_EQ(effectObject->GetTransform().Parent(), &holder->GetTransform());
+    ASSERT_NE(effect->ice(), nullptr);
+    EXPECT_EQ(effect->ice()->Parent(), nullptr);  // hiding the effect leaves the ice alone
+    EXPECT_EQ(effect->ice()->Position().x, 3.0f);
+    holder->GetComponent<sim::TDTransform2D>()->SetPosition({sim::FP(5), sim::FP(1)});
+    Frames(0.1f);
+    EXPECT_EQ(effect->ice()->Position().x, 5.0f);
+    Frames(1.4f);  // 1.5 s: not yet
+    EXPECT_FALSE(effect->isPlayed());
+    Frames(0.3f);  // past 1.65 s
+    EXPECT_TRUE(effect->isPlayed());
+    Frames(0.1f);
+    EXPECT_TRUE(Broken());
+    holder->GetComponent<sim::TDTransform2D>()->SetPosition({sim::FP(9), sim::FP(1)});
+    Frames(0.2f);
+    EXPECT_EQ(effect->ice()->Position().x, 5.0f);  // a broken block stays where it broke
+    EXPECT_TRUE(IceShown());
+    Frames(0.6f);
+    EXPECT_FALSE(IceShown());
+}
+
+TEST_F(FrozenEffectTest, ADeathBreaksAtOnceAndTheTimerDoesNotBreakAgain) {
+    TestFreezeBuff buff(5.0f);
+    Freeze(buff);
+    Frames(0.5f);
+    buff.OnCharacterDead();
+    EXPECT_TRUE(effect->isPlayed());
+    EXPECT_FALSE(effect->BreakTimerPending());
+    Frames(0.1f);
+    EXPECT_TRUE(Broken());
+    buff.OnCharacterDead();  // a second death changes nothing
+    Frames(1.0f);
+    EXPECT_FALSE(IceShown());
+    effect->ResetObj();  // the buff returns it: no longer listening
+    EXPECT_FALSE(effect->isPlayed());
+    buff.OnCharacterDead();
+    EXPECT_FALSE(effect->isPlayed());
+}
+
+TEST_F(FrozenEffectTest, ShortFreezesBreakOnTheFirstTimerPassAndAReuseShowsItsIceAgain) {
+    for (const float seconds : {0.35f, 0.2f, 0.0f}) {
+        SCOPED_TRACE(seconds);
+        TestFreezeBuff buff(seconds);
+        effect->PoolStart();
+        EXPECT_TRUE(IceShown());
+        Freeze(buff);
+        world.Frame(0.05);
+        EXPECT_TRUE(effect->isPlayed());
+        effect->ResetObj();
+        EXPECT_FALSE(IceShown());
+        EXPECT_EQ(effectObject->GetTransform().Parent(), nullptr);
+    }
+}
+
+TEST_F(FrozenEffectTest, AFreezeWithoutAnEndBreaksOnlyByDeath) {
+    TestFreezeBuff buff(-1.0f);
+    Freeze(buff);
+    Frames(3.0f);
+    EXPECT_FALSE(effect->isPlayed());
+    buff.OnCharacterDead();
+    EXPECT_TRUE(effect->isPlayed());
+}
+
+TEST_F(FrozenEffectTest, TheIceShakesOnItsFirstFrameAndEveryTwoSecondsUntilItBreaks) {
+    TestFreezeBuff buff(5.0f);
+    Freeze(buff);
+    engine::Tween& shake = *effect->ice()->GetComponent<engine::TweenAnimation>()->tween;
+    EXPECT_FALSE(shake.IsPlaying());
+    world.Frame(0.05);
+    EXPECT_TRUE(shake.IsPlaying());
+    Frames(0.5f);
+    EXPECT_FALSE(shake.IsPlaying());
+    Frames(1.6f);  // past 2 s after the first shake
+    EXPECT_TRUE(shake.IsPlaying());
+    buff.OnCharacterDead();
+    EXPECT_FALSE(shake.IsActive());  // killed by the break
+}
+
+TEST_F(FrozenEffectTest, OtherRecordsAreAProgrammingError) {
     EXPECT_THROW(effect->Init(battle::PropertyHolderCloneData{}), std::bad_cast);
 }
 

@@ -3,11 +3,13 @@
 // character, slashes and bites facing the attack.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/characters/CloneData.h"
 #include "core/events/IPoolObj.h"
+#include "view/render/RenderControllers.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
@@ -16,6 +18,13 @@
 
 namespace battle {
 class PropertyHolder;
+}
+namespace battle::buffs {
+class BaseBuffSkill;
+}
+namespace engine {
+class Animator;
+class TweenAnimation;
 }
 
 namespace view {
@@ -64,6 +73,51 @@ private:
     float nextShowRunSmokeTime_ = 0.0f;
     bool isMove_ = false;
     int isPlayer_ = 0;
+};
+
+// The frozen status: an ice block ("Sprite", detached to the scene root so the buff hiding its
+// effect neither hides nor moves it) that follows the character, shakes it every 2 s and
+// breaks 0.35 s before the buff ends or at once when the character dies.
+class FrozenEffect : public engine::Behaviour, public battle::ICloneObj, public core::IPoolObj {
+public:
+    static constexpr float BreakBeforeEnd = 0.35f;
+    static constexpr float ShakeInterval = 2.0f;
+    static constexpr float HideAfterBreak = 0.7f;
+
+    // Takes a buff's record; any other is a programming error (std::bad_cast).
+    void Init(const battle::BaseCloneData& cloneData) override;
+    void PoolStartImmediately() override {}
+    void PoolStart() override;
+    void ResetObj() override;
+    void OnCharacterDead();
+
+    [[nodiscard]] bool isPlayed() const { return isPlayed_; }
+    [[nodiscard]] bool BreakTimerPending() const { return playAnimationTimer_.Pending(); }
+    [[nodiscard]] engine::Transform* ice() const { return animatorTra_.Get(); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void PlayBrokenAnimation();
+    void FollowHolder();
+    void StopListening();
+    [[nodiscard]] battle::buffs::BaseBuffSkill* Buff() const;
+
+    engine::Ref<battle::PropertyHolder> holder_;
+    engine::Ref<engine::Animator> animator_;
+    engine::Ref<engine::Transform> animatorTra_;
+    battle::buffs::BaseBuffSkill* buffSkill_ = nullptr;
+    std::weak_ptr<bool> buffAlive_;
+    int deadToken_ = 0;
+    engine::Ref<engine::TweenAnimation> shake_;
+    bool isPlayed_ = false;
+    ViewTimer playAnimationTimer_;
+    ViewTimer animatorObjSetDisactiveTimer_;
+    float nextPlayTime_ = 0.0f;
+    bool isFrozenAnimatorFollow_ = false;
 };
 
 // A bite: its sprite flips vertically whenever the effect is turned at all.
