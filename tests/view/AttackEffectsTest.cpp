@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "battle/buffs/BaseBuffSkill.h"
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/skills/CreatePrefabSkill.h"
+#include "battle/skills/HitSkill.h"
+#include "battle/skills/SkillContainer.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/Engine.h"
 #include "core/singletons/TestWorld.h"
+#include "core/utils/UtilsMath.h"
 #include "platform/engine/Logger.h"
 #include "platform/render/Animator.h"
 #include "platform/tween/TweenManager.h"
@@ -366,6 +373,114 @@ TEST_F(FrozenEffectTest, TheIceShakesOnItsFirstFrameAndEveryTwoSecondsUntilItBre
 
 TEST_F(FrozenEffectTest, OtherRecordsAreAProgrammingError) {
     EXPECT_THROW(effect->Init(battle::PropertyHolderCloneData{}), std::bad_cast);
+}
+
+class SkillEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Logger::SetConsoleOutput(false); }
+    engine::GameObject& WithChildren(const char* name, int n) {
+        engine::GameObject& root = world.CreateObject(name);
+        for (int i = 0; i < n; ++i) {
+            engine::GameObject& c = world.CreateObject("Piece" + std::to_string(i));
+            c.GetTransform().SetParent(&root.GetTransform());
+            c.GetTransform().SetLocalScale({1, 2, 1});
+        }
+        return root;
+    }
+    engine::ManualClock clock;
+    engine::World world{clock};
+};
+
+TEST_F(SkillEffectTest, TheSnowBurstSpreadsOverItsHitRadiusAndIgnoresOtherSkills) {
+    engine::GameObject& burst = WithChildren("Snow", 8);
+    auto& snow = burst.AddComponent<MonsterSnowAttEffect>();
+    battle::skills::CreatePrefabSkill shooter;
+    battle::SkillCloneData record;
+    record.skill = &shooter;
+    snow.Init(record);  // not a hit skill
+    snow.Init(battle::PropertyHolderCloneData{});
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(burst.GetTransform().Child(i).LocalPosition().x, 0.0f);
+    battle::skills::HitSkill hit;
+    hit.radius = sim::FP(2);
+    record.skill = &hit;
+    snow.Init(record);
+    const engine::Vector3 expected[8] = {{2, 0, 0}, {1.41421354f, 1.41421354f, 0}, {0, 2, 0}, {-1.41421354f, 1.41421354f, 0},
+                                         {-2, 0, 0}, {-1.41421354f, -1.41421354f, 0}, {0, -2, 0}, {1.41421354f, -1.41421354f, 0}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(burst.GetTransform().Child(i).LocalPosition().x, expected[i].x);
+        EXPECT_EQ(burst.GetTransform().Child(i).LocalPosition().y, expected[i].y);
+    }
+}
+
+TEST_F(SkillEffectTest, TheSlashMirrorsLeftAndFollowsTheSwordsRaise) {
+    struct Case {
+        const char* name;
+        float angle;
+        std::optional<bool> up;  // the sword view's answer; none: no sword view
+        bool hitSkill;
+        float scaleY;  // the mirror leaves child 0 at unit scale
+    };
+    const Case cases[] = {
+        {"right, sword down", 0.0f, false, true, 1.0f},
+        {"right, sword up", 0.0f, true, true, -1.0f},
+        {"no sword view: the mirror's scale stays", 30.0f, std::nullopt, true, 1.0f},
+        {"a skill that is not a hit", 0.0f, true, false, 1.0f},
+    };
+    battle::skills::HitSkill hit;
+    battle::skills::CreatePrefabSkill shooter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& slash = WithChildren("Slash", 1);
+        slash.GetTransform().SetRotation(engine::Quaternion::Euler(0, 0, c.angle));
+        auto& effect = slash.AddComponent<SwordAttEffect>();
+        const std::optional<bool> up = c.up;
+        SwordAttEffect::knifeIsUp = [up](const battle::skills::HitSkill&) { return up; };
+        battle::SkillCloneData record;
+        record.skill = c.hitSkill ? static_cast<battle::skills::BaseSkill*>(&hit) : &shooter;
+        effect.Init(record);
+        EXPECT_EQ(slash.GetTransform().Child(0).LocalScale().y, c.scaleY);
+    }
+    SwordAttEffect::knifeIsUp = nullptr;
+    engine::GameObject& left = WithChildren("Left", 1);
+    left.GetTransform().SetRotation(engine::Quaternion::Euler(0, 0, 180));
+    auto& mirrored = left.AddComponent<SwordAttEffect>();
+    mirrored.Init(battle::SkillCloneData{});
+    std::vector<engine::Transform*> reference{&WithChildren("Reference", 1).GetTransform().Child(0)};
+    engine::Transform& referenceRoot = *reference[0]->Parent();
+    referenceRoot.SetRotation(engine::Quaternion::Euler(0, 0, 180));
+    core::Utils::SetTransformRotationZAndAutoSetChildMirrorRotation(referenceRoot.EulerAngles().z, referenceRoot, &reference);
+    EXPECT_EQ(left.GetTransform().Child(0).LocalScale().x, reference[0]->LocalScale().x);
+    EXPECT_EQ(left.GetTransform().Child(0).LocalScale().y, reference[0]->LocalScale().y);
+    EXPECT_THROW(mirrored.Init(battle::HitCloneData{}), std::bad_cast);
+}
+
+TEST_F(SkillEffectTest, TheChargeUpLastsTheChargeOnlyForEffectTypeOne) {
+    const auto controller = [] {
+        auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{"Accumlate", 1.5f, false, {}});
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = "charge";
+        c->parameters = {{"accumlateSpeed", engine::AnimatorParameterType::Float}};
+        engine::AnimatorLayer base;
+        base.states = {{"Accumlate", clip, 1.0f, "accumlateSpeed", {}}};
+        c->layers = {base};
+        return c;
+    };
+    battle::skills::SkillContainer container;
+    container.accumlateTime = sim::FP(3);
+    for (const int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        engine::GameObject& charge = WithChildren("Charge", 1);
+        auto& animator = charge.GetTransform().Child(0).GetGameObject().AddComponent<engine::Animator>();
+        animator.SetController(controller());
+        const float authored = animator.GetFloat(engine::Animator::StringToHash("accumlateSpeed"));
+        auto& effect = charge.AddComponent<AccumlateEffect>();
+        battle::SkillContainerCloneData record;
+        record.effectType = type;
+        record.skillContainer = &container;
+        effect.Init(record);
+        EXPECT_EQ(animator.GetFloat(engine::Animator::StringToHash("accumlateSpeed")), type == 1 ? 0.5f : authored);
+    }
 }
 
 }  // namespace

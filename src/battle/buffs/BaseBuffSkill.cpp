@@ -33,6 +33,7 @@ void BaseBuffSkill::MakeCloneData() {
     cloneData_->holder = engine::Ref<PropertyHolder>(holder);
     cloneData_->skinRow = holder->skinRow();
     cloneData_->buff = this;
+    cloneData_->baseBuffSkill = this;
 }
 
 void BaseBuffSkill::Init(BuffWorld& world, PropertyHolder& holder_, BuffRowPtr row_, int addHolderIndex_,

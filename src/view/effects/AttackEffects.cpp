@@ -9,6 +9,8 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/skills/HitSkill.h"
+#include "battle/skills/SkillContainer.h"
 #include "battle/level/SerializeData.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/utils/UtilsMath.h"
@@ -275,6 +277,54 @@ void FrozenEffect::OnDestroy() {
     if (engine::TweenAnimation* shake = shake_.Get(); shake && shake->tween) shake->tween->Kill(false);
 }
 
+const engine::Vector2 MonsterSnowAttEffect::directionArray[8] = {
+    {1, 0}, {0.70710677f, 0.70710677f}, {0, 1}, {-0.70710677f, 0.70710677f},
+    {-1, 0}, {-0.70710677f, -0.70710677f}, {0, -1}, {0.70710677f, -0.70710677f},
+};
+
+void MonsterSnowAttEffect::Init(const battle::BaseCloneData& cloneData) {
+    const auto* record = dynamic_cast<const battle::SkillCloneData*>(&cloneData);
+    const auto* hit = record ? dynamic_cast<const battle::skills::HitSkill*>(record->skill) : nullptr;
+    if (!hit) return;
+    const float r = hit->radius.AsFloat();
+    const std::size_t n = std::min<std::size_t>(8, GetTransform().ChildCount());
+    for (std::size_t i = 0; i < n; ++i) {
+        const engine::Vector2 d = directionArray[i];
+        GetTransform().Child(i).SetLocalPosition({d.x * r, d.y * r, 0});
+    }
+}
+
+void SwordAttEffect::Awake() {
+    if (GetTransform().ChildCount() > 0) renderTra_ = engine::Ref<engine::Transform>(&GetTransform().Child(0));
+}
+
+void SwordAttEffect::Init(const battle::BaseCloneData& cloneData) {
+    const auto& record = dynamic_cast<const battle::SkillCloneData&>(cloneData);
+    engine::Transform* child = renderTra_.Get();
+    std::vector<engine::Transform*> array;
+    if (child) array.push_back(child);
+    core::Utils::SetTransformRotationZAndAutoSetChildMirrorRotation(GetTransform().EulerAngles().z, GetTransform(), &array);
+    const auto* hit = dynamic_cast<const battle::skills::HitSkill*>(record.skill);
+    if (!child || !hit || !knifeIsUp) return;
+    if (const std::optional<bool> up = knifeIsUp(*hit)) {
+        engine::Vector3 s = child->LocalScale();
+        s.y = *up ? -std::abs(s.y) : std::abs(s.y);
+        child->SetLocalScale(s);
+    }
+}
+
+void AccumlateEffect::Awake() {
+    animator_ = engine::Ref<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
+}
+
+void AccumlateEffect::Init(const battle::BaseCloneData& cloneData) {
+    const auto& record = dynamic_cast<const battle::SkillContainerCloneData&>(cloneData);
+    if (record.effectType != 1 || !record.skillContainer) return;
+    if (engine::Animator* animator = animator_.Get()) {
+        SetAnimatorClipPlayTime(*animator, "Accumlate", "accumlateSpeed", record.skillContainer->accumlateTime.AsFloat());
+    }
+}
+
 void WolfAttEffect::Awake() { spriteTra_ = engine::Ref<engine::Transform>(GetTransform().Find("Sprite")); }
 
 void WolfAttEffect::Init(const battle::BaseCloneData& cloneData) {
@@ -350,6 +400,9 @@ void RegisterAttackEffectClasses() {
     registry.Register<HammerEffect>();
     registry.Register<BaseMeleeHitEffect>();
     registry.Register<FrozenEffect>();
+    registry.Register<MonsterSnowAttEffect>();
+    registry.Register<SwordAttEffect>();
+    registry.Register<AccumlateEffect>();
 }
 
 }  // namespace view

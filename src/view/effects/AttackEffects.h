@@ -2,7 +2,9 @@
 // Pooled effects that shape themselves from their spawning record: dust puffs behind a running
 // character, slashes and bites facing the attack.
 
+#include <functional>
 #include <list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ class PropertyHolder;
 }
 namespace battle::buffs {
 class BaseBuffSkill;
+}
+namespace battle::skills {
+class HitSkill;
 }
 namespace engine {
 class Animator;
@@ -118,6 +123,44 @@ private:
     ViewTimer animatorObjSetDisactiveTimer_;
     float nextPlayTime_ = 0.0f;
     bool isFrozenAnimatorFollow_ = false;
+};
+
+// Eight pieces of a monster's snow burst on a circle of its hit skill's radius; records of any
+// other skill are ignored.
+class MonsterSnowAttEffect : public engine::Behaviour, public battle::ICloneObj {
+public:
+    static const engine::Vector2 directionArray[8];
+    void Init(const battle::BaseCloneData& cloneData) override;
+};
+
+// A slash: child 0 is mirrored when the effect points left and, for a sword swung upwards,
+// flipped vertically.
+class SwordAttEffect : public engine::Behaviour, public battle::ICloneObj {
+public:
+    // Whether the sword that made a hit skill's swing is raised; none when the skill has no
+    // sword view. The sword views install it.
+    static inline std::function<std::optional<bool>(const battle::skills::HitSkill&)> knifeIsUp;
+    // Takes a skill's record; any other is a programming error (std::bad_cast).
+    void Init(const battle::BaseCloneData& cloneData) override;
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<engine::Transform> renderTra_;
+};
+
+// A charge-up: with effect type 1 its "Accumlate" clip is stretched to the container's charge time.
+class AccumlateEffect : public engine::Behaviour, public battle::ICloneObj {
+public:
+    // Takes a skill container's record; any other is a programming error (std::bad_cast).
+    void Init(const battle::BaseCloneData& cloneData) override;
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<engine::Animator> animator_;
 };
 
 // A bite: its sprite flips vertically whenever the effect is turned at all.
