@@ -16,6 +16,8 @@
 #include "view/effects/Decorations.h"
 #include "view/effects/Effects.h"
 #include "view/effects/FollowEffects.h"
+#include "view/effects/SavedState.h"
+#include "view/effects/Dressing.h"
 #include "view/effects/WarningSprites.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
@@ -188,6 +190,8 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterAttackEffectClasses();
     view::RegisterCameraEffectClasses();
     view::RegisterDecorationClasses();
+    view::RegisterSavedStateClasses();
+    view::RegisterDressingClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
     // A damage row's hit effects, placed from the hit's record; called inside the step, so
