@@ -691,6 +691,10 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     }
 }
 
+void RunBattle::SetBuffEffects(battle::buffs::IBuffEffects* effects) { Parts::BuffWorld().effects = effects; }
+
+battle::buffs::IBuffEffects* RunBattle::BuffEffects() { return Parts::BuffWorld().effects; }
+
 void RunBattle::RegisterLevelClasses() {
     // The classes the level's scene file and the hero and monster template files name.
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();

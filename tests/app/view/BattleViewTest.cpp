@@ -9,7 +9,9 @@
 #include "app/view/BattleView.h"
 #include "app/BattleState.h"
 #include "app/BattleState.h"
+#include "app/RunBattle.h"
 #include "app/RunContent.h"
+#include "battle/buffs/BuffWorld.h"
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/match/MatchCharacterServices.h"
@@ -18,6 +20,7 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/effects/AttackEffects.h"
+#include "view/effects/CameraEffects.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
@@ -158,8 +161,25 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
         world.RunFrame();
     }
     EXPECT_FALSE(spark.GetGameObject().ActiveSelf());  // back in its pool
+    // The third slash's ring, a skill effect: spawned where the hero stands, with a short shake.
+    battle::buffs::IBuffEffects* effects = RunBattle::BuffEffects();
+    ASSERT_NE(effects, nullptr);
+    battle::PropertyHolderCloneData heroRecord;
+    heroRecord.holder = engine::Ref<battle::PropertyHolder>(&holder);
+    const int ring = effects->SpawnAt("Effect_SlashRing", heroRecord, {sim::FP(4), sim::FP(2)}, 2.0f);
+    ASSERT_NE(ring, -1);
+    const auto rings = world.FindComponents<view::ShakeCamera>();
+    ASSERT_EQ(rings.size(), 1U);
+    EXPECT_EQ(rings.front()->GetTransform().Position().x, 4.0f);
+    EXPECT_EQ(rings.front()->GetTransform().LocalScale().x, 2.0f);
+    effects->SetShown(ring, false);
+    EXPECT_FALSE(rings.front()->GetGameObject().ActiveSelf());
+    effects->Return(ring);
+    effects->Return(ring);  // a second return of a handle is nothing
+    EXPECT_EQ(effects->Spawn("Effect_NotInTheContent", heroRecord), -1);
     view.reset();
     EXPECT_FALSE(match::MatchCharacterServices::spawnHitEffect);
+    EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
 }
 
 }  // namespace
