@@ -102,6 +102,16 @@ engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& a
     return nullptr;
 }
 
+// Hands a spawned effect its record; a receiver that refuses it is logged, never thrown into the
+// step that spawned it.
+void InitReceivers(engine::GameObject& effect, const battle::BaseCloneData& record, const std::string& name) {
+    try {
+        for (battle::ICloneObj* receiver : effect.GetComponentsInChildren<battle::ICloneObj>(true)) receiver->Init(record);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("client: effect " + name + ": " + e.what());
+    }
+}
+
 // The buffs' and skills' effect objects on the drawing peer: made from the pool where their
 // character stands and given the spawning record. A name the content has no template for is
 // reported once and skipped; nothing here throws into the step that asks.
@@ -141,11 +151,7 @@ private:
             const engine::Vector3 s = effect->GetTransform().LocalScale();
             effect->GetTransform().SetLocalScale({s.x * scale, s.y * scale, s.z});
         }
-        try {
-            for (battle::ICloneObj* receiver : effect->GetComponentsInChildren<battle::ICloneObj>(true)) receiver->Init(cloneData);
-        } catch (const std::exception& e) {
-            engine::Logger::Error("client: effect " + path + ": " + e.what());
-        }
+        InitReceivers(*effect, cloneData, path);
         std::erase_if(made_, [](const auto& entry) { return !entry.second; });
         made_.emplace(++lastHandle_, engine::Ref<engine::GameObject>(effect));
         return lastHandle_;
@@ -264,12 +270,7 @@ void BattleView::UseLooks(const std::string& looksJson) {
     match::MatchCharacterServices::spawnHitEffect = [](const std::string& name, const battle::HitCloneData& data) {
         const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
         engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
-        if (!effect) return;
-        try {
-            for (battle::ICloneObj* receiver : effect->GetComponentsInChildren<battle::ICloneObj>(true)) receiver->Init(data);
-        } catch (const std::exception& e) {
-            engine::Logger::Error("client: effect " + name + ": " + e.what());
-        }
+        if (effect) InitReceivers(*effect, data, name);
     };
 }
 
