@@ -26,6 +26,7 @@
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/DeadLayerItemInit.h"
+#include "battle/characters/FollowPlayerHolder.h"
 #include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -701,6 +702,10 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     }
 }
 
+void RunBattle::SetBuffEffects(battle::buffs::IBuffEffects* effects) { Parts::BuffWorld().effects = effects; }
+
+battle::buffs::IBuffEffects* RunBattle::BuffEffects() { return Parts::BuffWorld().effects; }
+
 void RunBattle::RegisterLevelClasses() {
     // The classes the level's scene file and the hero and monster template files name.
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
@@ -714,6 +719,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::CharacterHealth>();
     classes.TypeOf<battle::PropertyHolder>();
     classes.TypeOf<battle::DeadLayerItemInit>();
+    classes.TypeOf<battle::FollowPlayerHolder>();
     classes.TypeOf<battle::dressing::SpriteRandom>();
     classes.TypeOf<battle::dressing::GameObjectRandom>();
     classes.TypeOf<battle::BasePhysicsController>();

@@ -63,6 +63,10 @@ class ProcessServices;
 class RoomCustomDataManager;
 }  // namespace match
 
+namespace battle::buffs {
+class IBuffEffects;
+}
+
 namespace app {
 
 struct RunOptions {
@@ -203,6 +207,10 @@ public:
 
     // The classes the level's scene file and the hero and monster template files name.
     static void RegisterLevelClasses();
+    // The effect objects the buffs and skills show (presentation only; none on a peer without
+    // a view, whose buffs then spawn nothing).
+    static void SetBuffEffects(battle::buffs::IBuffEffects* effects);
+    [[nodiscard]] static battle::buffs::IBuffEffects* BuffEffects();
     // What a character template a row dresses carries in the run beside its file's parts: the
     // physics controller, the equipment when its property row names a weapon, the skill parts,
     // the mind of its tree and the receiver of the row's columns.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Graphic.h"
 #include "platform/engine/World.h"
 
 namespace view {
@@ -167,6 +170,58 @@ TEST_F(BlinkEffectTest, CurvatureChoosesTheMaterial) {
     engine::Material& curved = blink->RenderImage();
     EXPECT_EQ(&curved, &blink->materialCurved());
     EXPECT_EQ(curved.GetFloat("_Curvature"), 0.297f);
+}
+
+class DissolveTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Logger::SetConsoleOutput(false); }
+    void TearDown() override {
+        DissolveHandle::dissolveMaterial = nullptr;
+        engine::Material::ClearGlobals();
+    }
+    engine::ManualClock clock;
+    engine::World world{clock};
+};
+
+TEST_F(DissolveTest, TheGraphicTakesTheSharedMaterialAndTheTimesOfItsDissolve) {
+    engine::GameObject& picture = world.CreateObject("Loading");
+    auto& image = picture.AddComponent<engine::Image>();
+    auto& dissolve = picture.AddComponent<DissolveHandle>();
+    dissolve.DoDissolve(1.0f, 0.0f);  // no shared material yet: nothing
+    EXPECT_EQ(image.material, nullptr);
+
+    DissolveHandle::dissolveMaterial = std::make_shared<engine::Material>("UI/Dissolve");
+    DissolveHandle::dissolveMaterial->SetFloat("_BurnAmount", 0.7f);
+    clock.Advance(3.0);
+    world.RunFrame();
+    const float now = world.RealtimeSinceStartup();
+    dissolve.DoDissolve(2.0f, 0.5f);
+    ASSERT_EQ(image.material, DissolveHandle::dissolveMaterial);
+    EXPECT_EQ(image.material->GetFloat("_BurnAmount"), 0.0f);
+    EXPECT_EQ(image.material->GetVector("_DissolveParams"), (engine::Vector4{now + 0.5f, now + 2.5f, 0, 0}));
+    // "_MyTime" is global: every material reads it.
+    const float t = DissolveHandle::_MyTimeV4.y;
+    EXPECT_EQ(engine::Material().GetVector("_MyTime"), (engine::Vector4{t / 20.0f, t, 2 * t, 3 * t}));
+
+    engine::GameObject& bare = world.CreateObject("Bare");
+    bare.AddComponent<DissolveHandle>().DoDissolve(1.0f, 0.0f);  // no graphic: nothing
+}
+
+TEST_F(DissolveTest, OnlyTheQuadsFourCornersGetSecondCoordinates) {
+    engine::GameObject& picture = world.CreateObject("Sliced");
+    picture.AddComponent<engine::Image>();
+    auto& dissolve = picture.AddComponent<DissolveHandle>();
+    std::vector<UIVertex> nine(16);
+    for (UIVertex& v : nine) v.uv1 = {9, 9, 9, 9};
+    dissolve.ModifyMesh(nine);
+    const engine::Vector4 expected[4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(nine[i].uv1, expected[i]) << i;
+    for (std::size_t i = 4; i < nine.size(); ++i) EXPECT_EQ(nine[i].uv1, (engine::Vector4{9, 9, 9, 9})) << i;
+    dissolve.SetEnabled(false);
+    std::vector<UIVertex> quad(4);
+    quad[0].uv1 = {5, 5, 5, 5};
+    dissolve.ModifyMesh(quad);
+    EXPECT_EQ(quad[0].uv1, (engine::Vector4{5, 5, 5, 5}));
 }
 
 }  // namespace

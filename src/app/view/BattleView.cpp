@@ -1,6 +1,7 @@
 #include "app/view/BattleView.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "view/effects/Decorations.h"
 #include "view/effects/Effects.h"
 #include "view/effects/FollowEffects.h"
+#include "view/effects/SavedState.h"
+#include "view/effects/Dressing.h"
 #include "view/effects/WarningSprites.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
@@ -39,6 +42,11 @@
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
 #include "battle/match/ProcessManager.h"
+#include "app/RunBattle.h"
+#include "battle/buffs/BuffWorld.h"
+#include "battle/characters/BaseDamage.h"
+#include "battle/characters/PropertyHolder.h"
+#include "config/tables/PrefabInitConfig.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/render/CameraRig.h"
@@ -95,6 +103,70 @@ engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& a
     return nullptr;
 }
 
+// Hands a spawned effect its record; a receiver that refuses it is logged, never thrown into the
+// step that spawned it.
+void InitReceivers(engine::GameObject& effect, const battle::BaseCloneData& record, const std::string& name) {
+    try {
+        for (battle::ICloneObj* receiver : effect.GetComponentsInChildren<battle::ICloneObj>(true)) receiver->Init(record);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("client: effect " + name + ": " + e.what());
+    }
+}
+
+// The buffs' and skills' effect objects on the drawing peer: made from the pool where their
+// character stands and given the spawning record. A name the content has no template for is
+// reported once and skipped; nothing here throws into the step that asks.
+class BattleEffects final : public battle::buffs::IBuffEffects {
+public:
+    int Spawn(const std::string& path, const battle::PropertyHolderCloneData& cloneData) override {
+        battle::PropertyHolder* holder = cloneData.holder.Get();
+        const engine::Vector3 at = holder ? holder->GetTransform().Position() : engine::Vector3{};
+        return Make(path, cloneData, at, 1.0f);
+    }
+    int SpawnAt(const std::string& path, const battle::PropertyHolderCloneData& cloneData, const sim::TDVector2& position,
+                float scale) override {
+        return Make(path, cloneData, {position.x.AsFloat(), position.y.AsFloat(), 0}, scale);
+    }
+    void SetShown(int handle, bool shown) override {
+        if (engine::GameObject* o = Find(handle)) o->SetActive(shown);
+    }
+    void Return(int handle) override {
+        engine::GameObject* o = Find(handle);
+        made_.erase(handle);
+        if (o) resources::GameResourceManager::Instance().ReturnGameObject(*o);
+    }
+
+private:
+    engine::GameObject* Find(int handle) {
+        const auto found = made_.find(handle);
+        return found == made_.end() ? nullptr : found->second.Get();
+    }
+    int Make(const std::string& path, const battle::PropertyHolderCloneData& cloneData, const engine::Vector3& at, float scale) {
+        if (!path.starts_with("Assets") && !config::PrefabInitConfig::Current().TryGet(path)) {
+            if (unknown_.insert(path).second) engine::Logger::Warning("client: no effect template " + path + "; not shown");
+            return -1;
+        }
+        engine::GameObject* effect = ShowEffect(path, at);
+        if (!effect) return -1;
+        if (scale != 1.0f) {
+            const engine::Vector3 s = effect->GetTransform().LocalScale();
+            effect->GetTransform().SetLocalScale({s.x * scale, s.y * scale, s.z});
+        }
+        InitReceivers(*effect, cloneData, path);
+        std::erase_if(made_, [](const auto& entry) { return !entry.second; });
+        made_.emplace(++lastHandle_, engine::Ref<engine::GameObject>(effect));
+        return lastHandle_;
+    }
+    std::map<int, engine::Ref<engine::GameObject>> made_;
+    std::set<std::string> unknown_;
+    int lastHandle_ = 0;
+};
+
+BattleEffects& TheBattleEffects() {
+    static BattleEffects effects;
+    return effects;
+}
+
 using engine::Color;
 
 constexpr double kOne = 4294967296.0;  // raw fixed-point units per world unit
@@ -143,6 +215,8 @@ BattleView::~BattleView() {
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
     match::MatchCharacterServices::shakeCamera = nullptr;
+    match::MatchCharacterServices::spawnHitEffect = nullptr;
+    RunBattle::SetBuffEffects(nullptr);
     player::UserDataManager::onShakeChanged = nullptr;
     ui::UIPlayerInfo::sendOtherMessage = nullptr;
 }
@@ -187,8 +261,18 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterAttackEffectClasses();
     view::RegisterCameraEffectClasses();
     view::RegisterDecorationClasses();
+    view::RegisterSavedStateClasses();
+    view::RegisterDressingClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
+    RunBattle::SetBuffEffects(&TheBattleEffects());
+    // A damage row's hit effects, placed from the hit's record; called inside the step, so
+    // nothing here may throw into it.
+    match::MatchCharacterServices::spawnHitEffect = [](const std::string& name, const battle::HitCloneData& data) {
+        const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
+        engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
+        if (effect) InitReceivers(*effect, data, name);
+    };
 }
 
 // The room ship's dressing reads each player's ship effects from the mode manager and its

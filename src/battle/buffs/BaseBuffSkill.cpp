@@ -33,6 +33,7 @@ void BaseBuffSkill::MakeCloneData() {
     cloneData_->holder = engine::Ref<PropertyHolder>(holder);
     cloneData_->skinRow = holder->skinRow();
     cloneData_->buff = this;
+    cloneData_->baseBuffSkill = this;
 }
 
 void BaseBuffSkill::Init(BuffWorld& world, PropertyHolder& holder_, BuffRowPtr row_, int addHolderIndex_,
@@ -148,7 +149,21 @@ void BaseBuffSkill::OnCharacterDead() {
     for (const int handle : effectArray) {
         if (handle != -1 && world_->effects != nullptr) world_->effects->SetShown(handle, false);
     }
+    // Before a removal on death, which returns the effects; a copy, as a listener may remove itself.
+    const auto views = deadViews_;
+    for (const auto& entry : views) {
+        if (entry.second) entry.second();
+    }
     if (row->IsDeadRemove && world_->characters != nullptr) world_->characters->DeleteBuffSkill(HolderIndex(), index);
+}
+
+int BaseBuffSkill::AddCharacterDeadView(std::function<void()> listener) {
+    deadViews_.emplace_back(++nextDeadViewToken_, std::move(listener));
+    return nextDeadViewToken_;
+}
+
+void BaseBuffSkill::RemoveCharacterDeadView(int token) {
+    std::erase_if(deadViews_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void BaseBuffSkill::OnCharacterReborn() {

@@ -5,9 +5,11 @@
 // beginning with ChangeProperty), shows the row's effects and starts its extra buffs.
 // Concrete classes are made by class name through Registry() and driven by the container.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/buffs/BuffRows.h"
@@ -59,6 +61,12 @@ public:
     [[nodiscard]] bool IsSkillHolderTypeRight() const;
     [[nodiscard]] std::string ToString() const { return row ? row->Id : std::string(); }
     [[nodiscard]] BuffWorld& World() const { return *world_; }
+    // Presentation listeners of the carrier's death (an effect's break), raised after the
+    // buff's own death work; they change nothing simulated. The token removes one again.
+    int AddCharacterDeadView(std::function<void()> listener);
+    void RemoveCharacterDeadView(int token);
+    // Expires with the buff: what outlives it (an effect) checks it before touching the buff.
+    [[nodiscard]] std::weak_ptr<bool> AliveToken() const { return alive_; }
     [[nodiscard]] int HolderIndex() const;
 
     int index = -1;
@@ -85,6 +93,8 @@ protected:
 private:
     void MakeCloneData();
     std::optional<BuffCloneData> cloneData_;
+    std::vector<std::pair<int, std::function<void()>>> deadViews_;
+    int nextDeadViewToken_ = 0;
 };
 
 // A buff with a fixed-interval tick: OnUpdate once per elapsed interval, at most once a tick.

@@ -12,11 +12,16 @@
 namespace battle {
 
 class PropertyHolder;
-class BaseSkill;
 class BaseDamage;
-class BaseBuffSkill;
-class SkillContainer;
 class IAttackLayerMask;
+
+namespace skills {
+class BaseSkill;
+class SkillContainer;
+}  // namespace skills
+namespace buffs {
+class BaseBuffSkill;
+}  // namespace buffs
 
 using SkinRowPtr = std::shared_ptr<const config::SkinConfig::Row>;
 
@@ -33,7 +38,7 @@ public:
 
 class SkillCloneData : public PropertyHolderCloneData {
 public:
-    BaseSkill* skill = nullptr;
+    skills::BaseSkill* skill = nullptr;  // the spawning skill (presentation reads it)
     float scale = 1.0f;  // presentation only
     int targetHolderIndex = 0;
 };
@@ -50,12 +55,12 @@ public:
 class SkillContainerCloneData : public PropertyHolderCloneData {
 public:
     int effectType = 0;
-    SkillContainer* skillContainer = nullptr;
+    skills::SkillContainer* skillContainer = nullptr;
 };
 
 class BaseBuffSkillCloneData : public PropertyHolderCloneData {
 public:
-    BaseBuffSkill* baseBuffSkill = nullptr;
+    buffs::BaseBuffSkill* baseBuffSkill = nullptr;
 };
 
 class HitCloneData : public BaseCloneData {

@@ -69,6 +69,11 @@ class MatchCharacterServices : public battle::CharacterServices {
   void ShakeCamera(float duration, float range, float frequency) override {
     if (shakeCamera) shakeCamera(duration, range, frequency);
   }
+  // The same for the hit effects of a damage row (the spark on a struck character).
+  static inline std::function<void(const std::string& name, const battle::HitCloneData& cloneData)> spawnHitEffect;
+  void SpawnHitEffect(const std::string& name, const battle::HitCloneData& cloneData) override {
+    if (spawnHitEffect) spawnHitEffect(name, cloneData);
+  }
 };
 
 }  // namespace match

@@ -26,6 +26,7 @@ void CreatePrefabSkill::Init(SkillWorld& world, const std::string& name, ISkillC
     cloneData.skillRow = config::SkillConfig::Current().Get(row.Id);
     cloneData.spreadDegree = row.SpreadDegree;
     cloneData.damage = &baseDamage;
+    cloneData.skill = this;  // what its bullets' and effects' views read
 
     ISpawnWorld* spawns = SpawnWorld::Get();
     if (row.NumLimit != 0) {

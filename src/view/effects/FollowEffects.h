@@ -4,6 +4,10 @@
 // set, which returns it when the character goes; FollowEffect2 copies a transform's position
 // plus an offset each frame, without parenting.
 
+#include <cstddef>
+#include <map>
+#include <string>
+
 #include "battle/characters/CloneData.h"
 #include "core/events/IPoolObj.h"
 #include "platform/engine/Component.h"
@@ -28,6 +32,13 @@ public:
 class FollowEffect : public engine::Behaviour, public battle::ICloneObj, public core::IPoolObj {
 public:
     static void DescribeFields(engine::FieldList<FollowEffect>& f);
+    // Chat texts of the "love chat" bubbles, by the speaking character's object name. They come
+    // from other players, so the bubble shows them as plain text, cut to kLoveChatMaxChars.
+    static inline std::map<std::string, std::string> loveChat;
+    static constexpr std::size_t kLoveChatMaxChars = 30;
+    // The text as the bubble shows it: at most kLoveChatMaxChars characters, line breaks and
+    // other control characters as spaces.
+    static std::string LoveChatShown(const std::string& text);
     bool isMirror = false;
     void Awake() override;
     // Takes a record that carries the character; logs and ignores any other.
@@ -38,6 +49,7 @@ public:
     [[nodiscard]] battle::PropertyHolder* holder() const { return holder_.Get(); }
 
 private:
+    void FillLoveChat(const battle::PropertyHolder& h);
     engine::Vector3 localScale_{1, 1, 1};
     engine::Ref<battle::PropertyHolder> holder_;
 };

@@ -9,10 +9,23 @@
 #include "app/view/BattleView.h"
 #include "app/BattleState.h"
 #include "app/BattleState.h"
+#include "app/RunBattle.h"
+#include "app/RunContent.h"
+#include "battle/buffs/BuffWorld.h"
+#include "battle/characters/BaseDamage.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/match/MatchCharacterServices.h"
+#include "common/TempFolder.h"
+#include "config/ILoadConfig.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "view/effects/AttackEffects.h"
+#include "view/effects/CameraEffects.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "player/store/UserDataManager.h"
 #include "view/effects/CameraEffects.h"
 #include "platform/ui/Fonts.h"
@@ -103,6 +116,70 @@ TEST(BattleView, TheMatchShakeMovesTheBattleCameraUnlessTheSettingIsOff) {
     frame();
     EXPECT_EQ(cameraY(), 0.0f);
     view::CameraShake::IsShake = true;
+}
+
+// The sword rows name "Effect_Slash" as their hit effect: the shipped template faces away from
+// the attacker, rides with the struck character and goes back to its pool.
+TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckCharacter) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    testcommon::TempFolder data{"hit_effect"};
+    std::string error;
+    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), GAME_CONTENT_DIR, error);
+    ASSERT_NE(manager, nullptr) << error;
+    std::shared_ptr<RunContent> content = BundleContent(*manager);
+    config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
+    engine::ComponentRegistry::Global().Register<engine::SpriteRenderer>("SpriteRenderer");  // the run's UI set-up does
+    ClientOptions options;
+    auto view = std::make_unique<BattleView>(options);
+    view->UseContent(*content);
+
+    engine::GameObject& slime = world.CreateObject("Slime");
+    slime.GetTransform().SetPosition({-3, 1, 0});
+    auto& holder = slime.AddComponent<battle::PropertyHolder>();
+    auto& attacker = world.CreateObject("Hero").AddComponent<sim::TDTransform2D>();
+    battle::BaseDamage damage;
+    damage.damageParam.attackTransform2D = engine::Ref<sim::TDTransform2D>(&attacker);
+    damage.damageParam.beHurtCol.holder = &holder;
+    damage.damageParam.beHurtCol.pos = {sim::FP(-3), sim::FP(1)};
+    battle::HitCloneData record;
+    record.damage = &damage;
+    match::MatchCharacterServices services;
+    static_cast<battle::CharacterServices&>(services).SpawnHitEffect("Effect_Slash", record);
+
+    const auto sparks = world.FindComponents<view::BaseMeleeHitEffect>();
+    ASSERT_EQ(sparks.size(), 1U);
+    view::BaseMeleeHitEffect& spark = *sparks.front();
+    EXPECT_EQ(spark.followTra(), &slime.GetTransform());
+    EXPECT_LT(spark.GetTransform().Child(0).LocalScale().x, 0.0f);  // struck left of the attacker
+    slime.GetTransform().SetPosition({-2, 1, 0});
+    clock.Advance(0.02);
+    world.RunFrame();
+    EXPECT_EQ(spark.GetTransform().Position().x, -2.0f);
+    for (int i = 0; i < 20; ++i) {
+        clock.Advance(0.02);
+        world.RunFrame();
+    }
+    EXPECT_FALSE(spark.GetGameObject().ActiveSelf());  // back in its pool
+    // The third slash's ring, a skill effect: spawned where the hero stands, with a short shake.
+    battle::buffs::IBuffEffects* effects = RunBattle::BuffEffects();
+    ASSERT_NE(effects, nullptr);
+    battle::PropertyHolderCloneData heroRecord;
+    heroRecord.holder = engine::Ref<battle::PropertyHolder>(&holder);
+    const int ring = effects->SpawnAt("Effect_SlashRing", heroRecord, {sim::FP(4), sim::FP(2)}, 2.0f);
+    ASSERT_NE(ring, -1);
+    const auto rings = world.FindComponents<view::ShakeCamera>();
+    ASSERT_EQ(rings.size(), 1U);
+    EXPECT_EQ(rings.front()->GetTransform().Position().x, 4.0f);
+    EXPECT_EQ(rings.front()->GetTransform().LocalScale().x, 2.0f);
+    effects->SetShown(ring, false);
+    EXPECT_FALSE(rings.front()->GetGameObject().ActiveSelf());
+    effects->Return(ring);
+    effects->Return(ring);  // a second return of a handle is nothing
+    EXPECT_EQ(effects->Spawn("Effect_NotInTheContent", heroRecord), -1);
+    view.reset();
+    EXPECT_FALSE(match::MatchCharacterServices::spawnHitEffect);
+    EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
 }
 
 }  // namespace
