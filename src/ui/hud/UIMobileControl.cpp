@@ -8,6 +8,7 @@
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/talk/Talk.h"
 #include "battle/skills/SkillHolder.h"
 #include "core/events/EventName.h"
 #include "core/timers/VessaTimerManager.h"
@@ -194,9 +195,10 @@ void UIMobileControl::Awake() {
     }
     oldBtnObjArray_ = {&WidgetObject(Btn7), WidgetObject(Btn3).Parent(), &WidgetObject(Btn1)};
 
-    AddListener<std::vector<std::string>, std::vector<bool>>(
-        GE::OnNewPlayerTalkDelay,
-        [this](const std::vector<std::string>& choices, const std::vector<bool>& half) { OnNewPlayerTalk(choices, half); });
+    // The talk box raises its choices as it shows them.
+    AddListener<battle::talk::SelectItemData>(GE::OnNewPlayerTalkDelay, [this](const battle::talk::SelectItemData& data) {
+        OnNewPlayerTalk(data.strList, data.isSetHalfAlpha);
+    });
     localPlayerCreate_ = core::EventDispatcher::Instance().AddListener("OnStateFrameLocalPlayerCreate",
                                                                        [this](const core::EventArgs&) { OnStateFrameLocalPlayerCreate(); });
     AddListener(UE::OnJoystickTypeChange, [this](const core::EventArgs&) { OnJoystickTypeChange(); });

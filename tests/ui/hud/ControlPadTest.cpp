@@ -13,6 +13,7 @@
 #include "battle/input/PcInputState.h"
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/SkillServices.h"
+#include "battle/talk/Talk.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/ui/RectTransform.h"
@@ -126,8 +127,10 @@ TEST_F(ControlPad, ScriptedTouchesWriteTheRecordOfTheSameKeys) {
 
 TEST_F(ControlPad, TalkChoicesReplaceTheirButtonsAndPassOrSwallowPresses) {
     // Two choices, the second dimmed: [1, 2, 0].
-    core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnNewPlayerTalkDelay,
-                                                 std::vector<std::string>{"好", "不"}, std::vector<bool>{false, true});
+    battle::talk::SelectItemData choices;
+    choices.strList = {"好", "不"};
+    choices.isSetHalfAlpha = {false, true};
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnNewPlayerTalkDelay, choices);
     Layout();
     EXPECT_EQ(pad().NewSelectStates(), (std::array<int, 3>{1, 2, 0}));
     EXPECT_TRUE(pad().WidgetObject(W::NewSelect1).ActiveSelf());
@@ -345,7 +348,9 @@ TEST_F(ControlPad, ASecondLocalPlayerCreateKeepsOneTalkEndListener) {
     const auto names = pad().ListenerNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), end + "3"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), end + "4"), 1);
-    bus.Dispatcher("GameEventOnNewPlayerTalkDelay", std::vector<std::string>{"a"}, std::vector<bool>{});
+    battle::talk::SelectItemData one;
+    one.strList = {"a"};
+    bus.Dispatcher("GameEventOnNewPlayerTalkDelay", one);
     bus.Dispatcher(end + "4");
     EXPECT_FALSE(pad().WidgetObject(W::NewSelect1).ActiveSelf());
     UIMobileControl::localPlayerIndex = nullptr;
