@@ -13,6 +13,7 @@
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/RegisterModes.h"
+#include "ui/modes/StartPanels.h"
 
 namespace app {
 namespace {
@@ -162,6 +163,56 @@ void LobbyScreen::Update() {
     } catch (const std::exception& e) {
         Fail(std::string("the lobby screen: ") + e.what());
     }
+}
+
+StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,
+                       std::function<bool()> master)
+    : world_(world), services_(std::make_unique<ui::StartPanelServices>()) {
+    services_->isConnected = std::move(connected);
+    services_->isMasterClient = std::move(master);
+    ui::RegisterModeComponents();
+    ui::RegisterModePanels();
+    engine::GameObject& strip = ui::OpenScreenTemplate(world_, kStripTemplate, screenWidth, screenHeight, 10);
+    strip_ = engine::Ref<engine::GameObject>(&strip);
+    canvas_ = engine::Ref<engine::GameObject>(strip.Parent());
+    // The panel's enter moves the room on through this strip; every other answer is the room's
+    // data's.
+    services_->enterGameInRoom = [this](const std::string&) {
+        if (start_) start_();
+    };
+    previous_ = ui::StartPanelServices::overrides;
+    ui::StartPanelServices::overrides = services_.get();
+}
+
+StartStrip::~StartStrip() {
+    if (ui::StartPanelServices::overrides == services_.get()) ui::StartPanelServices::overrides = previous_;
+    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseBigMapNotification);
+    if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
+}
+
+bool StartStrip::Press(std::function<void()> start) {
+    start_ = std::move(start);
+    if (ui::UINotificationUtil::IsRoomStartCountPending()) return true;
+    try {
+        if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
+            const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseBigMapNotification);
+            if (!panel.State(kEnterButton).interactable) return false;  // still opening
+            panel.Click(kEnterButton);
+            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            // The panel and the strip go as the countdown begins: the room's screen is then the same
+            // on every peer, the master's as the others'.
+            if (counting) {
+                ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
+                if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
+            }
+            return counting;
+        }
+        const ui::UIDriver strip(*strip_.Get());
+        if (strip.State(kStartButton).active && strip.State(kStartButton).interactable) strip.Click(kStartButton);
+    } catch (const std::exception& e) {
+        failure_ = std::string("the start strip: ") + e.what();
+    }
+    return false;
 }
 
 }  // namespace app

@@ -24,6 +24,7 @@ class World;
 }  // namespace engine
 namespace ui {
 class UIGame;
+struct StartPanelServices;
 }
 
 namespace app {
@@ -93,6 +94,38 @@ private:
     double searchedAt_ = 0;
     bool matchPressed_ = false;
     bool matchLocked_ = false;
+    std::string failure_;
+};
+
+// The waiting room's start strip on a canvas of its own, and the master bot's start through it:
+// the strip's start opens the start panel of the room's game type, whose enter begins the start
+// countdown; when the countdown ends the room moves on to the run's first level (the panel's own
+// choice of scene stands for the adventure map's, which this run's levels are).
+class StartStrip {
+public:
+    static constexpr const char* kStartButton = "Buttons/StartBtn";
+    static constexpr const char* kEnterButton = "Background/EnterBtn";
+
+    // connected, master: the room client's login to the game server and its mastership.
+    StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,
+               std::function<bool()> master);
+    ~StartStrip();
+    StartStrip(const StartStrip&) = delete;
+    StartStrip& operator=(const StartStrip&) = delete;
+
+    // The master's next press toward the start (a frame apart, as the panels open); true once the
+    // countdown runs. start: the room's move on once the countdown ends.
+    bool Press(std::function<void()> start);
+    // The press went wrong (empty while it did not).
+    [[nodiscard]] const std::string& Failure() const { return failure_; }
+
+private:
+    engine::World& world_;
+    engine::Ref<engine::GameObject> canvas_;
+    engine::Ref<engine::GameObject> strip_;
+    std::unique_ptr<ui::StartPanelServices> services_;
+    ui::StartPanelServices* previous_ = nullptr;
+    std::function<void()> start_;
     std::string failure_;
 };
 

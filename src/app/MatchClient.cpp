@@ -1103,6 +1103,7 @@ int MatchClient::Run() {
     };
 
     std::unique_ptr<WaitingRoom> waiting;
+    std::unique_ptr<StartStrip> startStrip;  // the master's, while the waiting room stands
     const auto waitingOptions = [&] {
         WaitingRoom::Options o;
         o.content = content;
@@ -1111,10 +1112,28 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
-        o.startCountdown = [this, &world](std::function<void()> start) {
+        o.startCountdown = [this, &world, &peer, &startStrip, lobbyByBot](std::function<void()> start) {
             if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
-            ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
-            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            bool counting = false;
+            if (lobbyByBot) {
+                // The bot starts as the master would: the strip's start, then the start panel's enter.
+                if (!startStrip) {
+                    startStrip = std::make_unique<StartStrip>(
+                        world, options_.windowWidth, options_.windowHeight, [&peer] { return peer.CustomIsConnected(); },
+                        [&peer] { return peer.isMasterClient(); });
+                }
+                counting = startStrip->Press(std::move(start));
+                if (counting) {
+                    std::fprintf(stderr, "client %s: the start strip's start and the start panel's enter pressed\n",
+                                 options_.name.c_str());
+                }
+                if (!startStrip->Failure().empty()) {
+                    std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), startStrip->Failure().c_str());
+                }
+            } else {
+                ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
+                counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            }
             if (counting) {
                 Print("start countdown sent");
                 if (view_) view_->OnScreen(world, "room");
@@ -1335,6 +1354,7 @@ int MatchClient::Run() {
                     waiting->Update();
                     if (!waiting->Started()) break;
                     endRoomLockstep();
+                    startStrip.reset();
                     waiting.reset();
                     // The battle is built into the running world, not loaded: the waiting room's
                     // scene popups (the start countdown) go as a scene load would take them.
