@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh machine (packages, configure, build), then plays the run: the
-# devserver and two headless clients that log in as guests, are matched into one room and play
-# its levels to the end with their bots; their state hashes and lockstep checksums are compared
+# devserver and two headless clients that log in as guests through their login screens, go through
+# their lobby screens (the first opens the run's room from the game-type choice, the second joins
+# it by its code through the join popup), are matched into one room, start from its start strip and
+# play its levels to the end with their bots; their state hashes and lockstep checksums are compared
 # tick by tick, and each client's settlement is looked up in the devserver's database. Fails when
 # the peers ever disagree or a settlement is missing.
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,

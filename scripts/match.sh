@@ -17,7 +17,7 @@
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--screens DIR] [--seed N]
-#                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
+#                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
@@ -45,6 +45,9 @@
 #                    (SIGKILL at its "final" line) and start it again: it settles the run it played
 #   --kill-after-settled      kill the second client once it printed "settled" and start it again:
 #                    it has nothing left to play and exits
+#   --kill-on-reward developer builds: the second client keeps its card reward popup open for a
+#                    few seconds; it is killed while the first one is open (its "reward" line)
+#                    and started again: back in the level it shows the popup again and chooses
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
@@ -94,6 +97,7 @@ while (($#)); do
     --restart-server-at) restart_at=$2; shift 2 ;;
     --kill-before-settling) kill_when=final; shift ;;
     --kill-after-settled) kill_when=settled; shift ;;
+    --kill-on-reward) kill_when=reward; shift ;;
     --away) away=$2; shift 2 ;;
     --back-at) back_at=$2; shift 2 ;;
     --leave-at) leave_at=$2; shift 2 ;;
@@ -210,10 +214,12 @@ if [[ -n $screens ]]; then
   mkdir -p "$screens"
   extra_a+=(--screens "$(cd "$screens" && pwd)")
 fi
-extra_b=()
-[[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
+# The first client opens the run's room from its lobby; the second joins it by its code.
+extra_b=(--join)
+[[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
+[[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"

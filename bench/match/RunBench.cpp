@@ -12,6 +12,13 @@
 // The run is paced by the relay's 20 ms tick, so wall_s is about run_ticks x 20 ms: what the run
 // costs shows in the memory and the simulation's share. One iteration: a real-time run of about
 // twenty seconds, not part of CI.
+// WholeRunWithScreens is the same run with the first client taking the pictures of its screens
+// (UI, HUD and battle built headless, each screen drawn offscreen once), beside the run without
+// them; per screen the run passed (login, lobby, mode-choice, room, battle, card-reward, map,
+// end-of-run):
+//   SCREEN_frame_ms      the mean frame of the first client while the screen showed (the world's
+//                        frame and the view's work)
+//   SCREEN_draw_ms       the screen's one offscreen draw at the window's 960 x 540
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +92,24 @@ double Field(const std::string& text, const std::string& head, const std::string
     throw std::runtime_error("no field " + key + " on " + head);
 }
 
-void WholeRun(benchmark::State& state) {
+// The "screen NAME frames N mean X ms longest Y ms draw Z ms" lines of a client's output, as
+// counters.
+void ScreenCounters(benchmark::State& state, const std::string& text) {
+    std::stringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("screen ", 0) != 0) continue;
+        std::stringstream fields(line);
+        std::string head, name, word;
+        fields >> head >> name;
+        while (fields >> word) {
+            std::string value;
+            if ((word != "mean" && word != "draw") || !(fields >> value)) continue;
+            state.counters[name + (word == "mean" ? "_frame_ms" : "_draw_ms")] = std::stod(value);
+        }
+    }
+}
+
+void Run(benchmark::State& state, bool screens) {
     const std::string build = GAME_BUILD_DIR;
     const std::string devserver = build + "/server/devserver/devserver";
     const std::string client = build + "/src/app/client";
@@ -113,10 +137,15 @@ void WholeRun(benchmark::State& state) {
         const auto start = Clock::now();
         std::vector<pid_t> clients;
         for (const char* name : {"alice", "bob"}) {
-            clients.push_back(Spawn(client,
-                                    {"--server", "127.0.0.1:" + port, "--room", "bench", "--ticks", "15000", "--name", name,
-                                     "--print-every", "1000", "--report-dir", out.string()},
-                                    out / (std::string(name) + ".out"), out / (std::string(name) + ".err")));
+            std::vector<std::string> args{"--server", "127.0.0.1:" + port, "--room", "bench", "--ticks", "15000", "--name", name,
+                                          "--print-every", "1000", "--report-dir", out.string()};
+            // The first opens the run's room in its lobby, the second joins it by its code.
+            if (std::string(name) == "bob") args.emplace_back("--join");
+            if (screens && std::string(name) == "alice") {
+                args.emplace_back("--screens");
+                args.push_back((out / "screens").string());
+            }
+            clients.push_back(Spawn(client, args, out / (std::string(name) + ".out"), out / (std::string(name) + ".err")));
         }
         int status = 0;
         long peaks[2] = {0, 0};
@@ -146,10 +175,15 @@ void WholeRun(benchmark::State& state) {
         state.counters["client_b_peak_kb"] = static_cast<double>(peaks[1]);
         state.counters["sim_share_pct"] = share;
         state.counters["sim_ms_per_tick"] = ticks > 0 ? simulation / ticks : 0;
+        if (screens) ScreenCounters(state, Read(out / "alice.out"));
         fs::remove_all(out);
     }
 }
+
+void WholeRun(benchmark::State& state) { Run(state, false); }
+void WholeRunWithScreens(benchmark::State& state) { Run(state, true); }
 BENCHMARK(WholeRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WholeRunWithScreens)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

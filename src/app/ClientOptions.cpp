@@ -42,8 +42,8 @@ std::string ClientUsage() {
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
-        "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE]";
+        "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -60,6 +60,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--guest-login") {
             o.guestLogin = true;
+            continue;
+        }
+        if (flag == "--join") {
+            o.joinRoom = true;
             continue;
         }
         if (flag == "--help") {
@@ -201,6 +205,9 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.inputScript = value;
+        } else if (flag == "--reward-wait" && kDevBuild) {
+            if (!number(0, 600)) return false;
+            o.rewardWaitSeconds = static_cast<int>(n);
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);

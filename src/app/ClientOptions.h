@@ -4,7 +4,7 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
-//          [--screens DIR]
+//          [--screens DIR] [--join]
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
@@ -12,6 +12,8 @@
 //                                 into the window as if a person gave them)
 //          [--console TICK:TYPE:ARGUMENT]   (developer builds only: the local player types this
 //                                            console command at the first level's TICK)
+//          [--reward-wait SECONDS]  (developer builds only: the bot keeps the card reward popup
+//                                    open that long before it chooses, a test aid)
 //   client --replay FILE
 //   client --help
 //
@@ -22,7 +24,9 @@
 // guest account and session secret are kept in the data folder, default REPORT-DIR/client-NAME,
 // so a restarted client logs in as the same account), starts up from its asset bundles (the shipped ones of --package, default the build's
 // content folder; with --cdn the start-up first checks the content server's signed version file
-// against --content-key and takes its updates), asks the game server for a match, joins the matched room (or rejoins the room it
+// against --content-key and takes its updates), goes through the lobby screen (the bot opens the room
+// named ROOM from the game-type choice, or with --join joins it by that code through the join popup,
+// and the room's master asks the game server for the match), joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, plays the run's levels (at most the
 // given number of ticks) and prints what it computed. ROOM seeds the battle. Config tables,
 // templates, scenes and trees come from the bundles; --tables DIR (a developer aid) reads them
@@ -58,6 +62,8 @@ struct ClientOptions {
     // 0: long enough for the ticks asked for.
     int timeoutSeconds = 0;
     int perturbTick = -1;
+    // Developer builds: the bot answers the card reward popup this many seconds after it opened.
+    int rewardWaitSeconds = 0;
     int consoleTick = -1;
     int consoleType = 0;
     std::string consoleArgument;
@@ -76,6 +82,9 @@ struct ClientOptions {
     bool bot = false;
     // The login screen's guest button is pressed by the client itself (headless and --bot: always).
     bool guestLogin = false;
+    // The bot joins the room whose code is `room` through the lobby's join popup (another client
+    // opens it); without it the bot opens that room from the lobby's game-type choice.
+    bool joinRoom = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "app/DesktopHooks.h"
 #include "app/LobbyRun.h"
+#include "app/LobbyScreen.h"
 #include "app/RunEndScreens.h"
 #include "app/MatchRecord.h"
 #include "app/RunContent.h"
@@ -57,6 +59,8 @@
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "ui/hud/UIGame.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/ReviveNotification.h"
 #include "net/rules/Guid.h"
 #include "session/TutorialMenuMgr.h"
@@ -460,6 +464,11 @@ int MatchClient::Run() {
         return kExitFailed;
     }
     player::UserDataManager& store = *storeSlot;
+    // The panels read and ask through this client's account store.
+    ui::UIUtils::SetAccount(&store);
+    struct AccountReset {
+        ~AccountReset() { ui::UIUtils::SetAccount(nullptr); }
+    } accountReset;
     player::StoreRoomCallbacks storeCallbacks(peer, store);
     if (view_) view_->ApplySettings(startup->display());
 
@@ -581,6 +590,10 @@ int MatchClient::Run() {
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
+    // The bot goes from the login through the lobby screen: the room it opens (or joins by its
+    // code) is named the run's room; a person at the window reaches the match directly.
+    const bool lobbyByBot = !options_.window || options_.bot || options_.guestLogin;
+    menu.newRoomName = [this, lobbyByBot] { return lobbyByBot ? options_.room : std::string(); };
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
         room::RoomOptions roomOptions;
         room::Hashtable& p = roomOptions.CustomRoomProperties;
@@ -588,6 +601,13 @@ int MatchClient::Run() {
         p.Set(std::string("GameType"), static_cast<std::int32_t>(gameType));
         p.Set(std::string("Difficulty"), static_cast<std::int32_t>(difficulty));
         if (roomName != targetRoom) {
+            if (lobbyByBot && roomName == options_.room) {
+                // The run's own room, opened in the lobby: its players gather there by its code
+                // and its master asks for the match with every member's user id.
+                roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+                roomOptions.PublishUserId = true;
+                return roomOptions;
+            }
             // The waiting room of this client alone, gone once it moves to the matched room.
             roomOptions.MaxPlayers = 1;
             return roomOptions;
@@ -674,7 +694,7 @@ int MatchClient::Run() {
         screen.Click(button);
     }
 
-    enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
+    enum class Phase { Login, Lobby, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
     MatchRecorder recorder(options_.record);  // outlives the battle it records
     std::unique_ptr<RunBattle> battle;
@@ -984,6 +1004,11 @@ int MatchClient::Run() {
         };
         runOptions.process = &processServices;
         if (view_) runOptions.screenShown = [this, &world](const std::string& screen) { view_->OnScreen(world, screen); };
+        // The card reward popup's offer, printed each time it opens (also while catching up).
+        runOptions.rewardShown = [this, &tickOffset](const std::string& offer) {
+            Print("reward " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " " + offer);
+        };
+        runOptions.rewardAnswerDelay = options_.rewardWaitSeconds;
         matchLog.sceneName = processServices.sceneName;
         runOptions.matchLog = &matchLog;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
@@ -1080,6 +1105,7 @@ int MatchClient::Run() {
     };
 
     std::unique_ptr<WaitingRoom> waiting;
+    std::unique_ptr<StartStrip> startStrip;  // the master's, while the waiting room stands
     const auto waitingOptions = [&] {
         WaitingRoom::Options o;
         o.content = content;
@@ -1088,10 +1114,28 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
-        o.startCountdown = [this, &world](std::function<void()> start) {
+        o.startCountdown = [this, &world, &peer, &startStrip, lobbyByBot](std::function<void()> start) {
             if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
-            ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
-            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            bool counting = false;
+            if (lobbyByBot) {
+                // The bot starts as the master would: the strip's start, then the start panel's enter.
+                if (!startStrip) {
+                    startStrip = std::make_unique<StartStrip>(
+                        world, options_.windowWidth, options_.windowHeight, [&peer] { return peer.CustomIsConnected(); },
+                        [&peer] { return peer.isMasterClient(); });
+                }
+                counting = startStrip->Press(std::move(start));
+                if (counting) {
+                    std::fprintf(stderr, "client %s: the start strip's start and the start panel's enter pressed\n",
+                                 options_.name.c_str());
+                }
+                if (!startStrip->Failure().empty()) {
+                    std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), startStrip->Failure().c_str());
+                }
+            } else {
+                ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
+                counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            }
             if (counting) {
                 Print("start countdown sent");
                 if (view_) view_->OnScreen(world, "room");
@@ -1100,6 +1144,58 @@ int MatchClient::Run() {
         };
         return o;
     };
+
+    // The frames of each screen of the run, in the order the screens first showed.
+    struct ScreenFrames {
+        int count = 0;
+        Clock::duration total{};
+        Clock::duration longest{};
+    };
+    std::map<std::string, ScreenFrames> screenFrames;
+    std::vector<std::string> screenOrder;
+    // The lobby screen and the ways its panels reach the room front-end.
+    std::unique_ptr<LobbyScreen> lobby;
+    bool lobbyMatchAsked = false;
+    const auto lobbyOptions = [&] {
+        LobbyScreen::Options o;
+        o.screenWidth = options_.windowWidth;
+        o.screenHeight = options_.windowHeight;
+        o.code = options_.room;
+        o.opener = !options_.joinRoom;
+        o.players = options_.players;
+        return o;
+    };
+    const auto lobbyHooks = [&] {
+        LobbyScreen::Hooks h;
+        h.roomName = [&peer] { return peer.inRoom() && peer.room() ? peer.room()->Name : std::string(); };
+        h.isMaster = [&peer] { return peer.isMasterClient(); };
+        h.members = [&peer] { return ActiveMembers(peer); };
+        h.now = [&started] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+        h.screenShown = [this, &world](const std::string& screen) {
+            if (view_) view_->OnScreen(world, screen);
+        };
+        h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
+        return h;
+    };
+    ui::ChooseGameTypeNotification::services.createRoom = [&menu](int gameType, int difficulty, const std::string& config) {
+        menu.JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
+    };
+    store.services().joinOrCreateRoom = [&menu](const std::string& roomName) { menu.JoinOrCreateRoom(roomName, false); };
+    store.services().leaveRoomFor = [&menu](const std::string& roomName) { menu.LeaveRoom(roomName); };
+    ui::GameRoomSubPanel::services.isMasterClient = [&peer] { return peer.isMasterClient(); };
+    ui::GameRoomSubPanel::services.match = [&menu] { menu.Match(); };
+    ui::GameRoomSubPanel::services.cancelMatch = [&menu] { menu.CancelMatch(); };
+    ui::UIGame::roomCode = [&peer] { return peer.inRoom() && peer.room() ? peer.room()->Name : std::string(); };
+    struct LobbyPanelsReset {
+        player::UserDataManager& store;
+        ~LobbyPanelsReset() {
+            ui::ChooseGameTypeNotification::services = {};
+            ui::GameRoomSubPanel::services = {};
+            ui::UIGame::roomCode = nullptr;
+            store.services().joinOrCreateRoom = nullptr;
+            store.services().leaveRoomFor = nullptr;
+        }
+    } lobbyPanelsReset{store};
 
     auto lastFrame = Clock::now();
     while (phase != Phase::Done) {
@@ -1168,9 +1264,38 @@ int MatchClient::Run() {
                     }
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
+                } else if (entered && checked && peer.insideLobby() && lobbyByBot) {
+                    try {
+                        lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                        phase = Phase::Lobby;
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
+                        result = kExitFailed;
+                        phase = Phase::Done;
+                    }
                 } else if (entered && checked && peer.insideLobby()) {
                     menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
                     phase = Phase::Matching;
+                }
+                break;
+            case Phase::Lobby:
+                if (!lobby->Failure().empty()) {
+                    std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), lobby->Failure().c_str());
+                    result = kExitFailed;
+                    phase = Phase::Done;
+                    break;
+                }
+                if (lobby->MatchLocked() && !lobbyMatchAsked) {
+                    // The account may not press the strip's start-match yet: the matchmaking it
+                    // would start is asked for through the lobby front-end.
+                    std::fprintf(stderr, "client %s: lobby: matching through the front-end\n", options_.name.c_str());
+                    menu.Match();
+                    lobbyMatchAsked = true;
+                }
+                menu.Update();
+                if (!targetRoom.empty()) {
+                    lobby.reset();
+                    phase = Phase::Joining;
                 }
                 break;
             case Phase::Matching:
@@ -1231,6 +1356,7 @@ int MatchClient::Run() {
                     waiting->Update();
                     if (!waiting->Started()) break;
                     endRoomLockstep();
+                    startStrip.reset();
                     waiting.reset();
                     // The battle is built into the running world, not loaded: the waiting room's
                     // scene popups (the start countdown) go as a scene load would take them.
@@ -1305,9 +1431,19 @@ int MatchClient::Run() {
         match::UploadRecordManager::Update();
         const auto frameStart = Clock::now();
         world.RunFrame();
+        if (lobby && phase == Phase::Lobby) lobby->Update();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
+            // The frame's work (the world's frame and the view's) by the screen it showed.
+            if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
+                ScreenFrames& frames = screenFrames[screen];
+                const Clock::duration took = Clock::now() - frameStart;
+                ++frames.count;
+                frames.total += took;
+                frames.longest = std::max(frames.longest, took);
+                if (frames.count == 1) screenOrder.push_back(screen);
+            }
             if (view_->QuitRequested()) {
                 // The player leaves a running match: a forced-exit settlement, the quit event,
                 // the replay record saved, the room left (it is not one to rejoin).
@@ -1362,6 +1498,14 @@ int MatchClient::Run() {
     }
 
     if (view_) view_->OnEnd(world, battle ? &battle->LastState() : nullptr);
+    for (const std::string& screen : screenOrder) {
+        const ScreenFrames& f = screenFrames[screen];
+        char line[200];
+        std::snprintf(line, sizeof line, "screen %s frames %d mean %.3fms longest %.3fms draw %.3fms", screen.c_str(), f.count,
+                      std::chrono::duration<double, std::milli>(f.total).count() / f.count,
+                      std::chrono::duration<double, std::milli>(f.longest).count(), view_ ? view_->ScreenDrawMs(screen) : 0.0);
+        Print(line);
+    }
     if (finalPrinted) {
         Print("summary levels " + std::to_string(levelsPassed) + " kills " +
               std::to_string(killsBefore + (battle ? battle->Kills() : 0)) +

@@ -43,6 +43,13 @@ public:
         (void)world;
         (void)screen;
     }
+    // The screen of the run now showing, the last one passed to OnScreen (empty: none, or a view
+    // that keeps no pictures), and how long its one offscreen draw took.
+    virtual std::string CurrentScreen() const { return {}; }
+    virtual double ScreenDrawMs(const std::string& screen) const {
+        (void)screen;
+        return 0.0;
+    }
     // The last frame of the battle, before it is destroyed.
     virtual void OnEnd(engine::World& world, const app::BattleState* battle) {
         (void)world;

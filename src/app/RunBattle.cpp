@@ -91,6 +91,7 @@
 #include "battle/match/MatchTalk.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -358,20 +359,49 @@ public:
         // Where the bot plays the local hero it answers the reward popup as a person would: the
         // first offer, kept on the current weapon, sent with its records by the popup's buttons
         // (straight from the bot when the popup could not open).
+        ~Level() override { CancelAnswer(); }
         void ShowCardRewards(const std::string& row,
                              const std::map<int, std::vector<battle::level::RewardItem>>& offers) override {
             device = battle->parts_->input.device;
+            CancelAnswer();
             RunLevelServices::ShowCardRewards(row, offers);
             if (rewardPanelShown && battle->options_.screenShown) battle->options_.screenShown("card-reward");
-            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
             const auto local = sim::TandemManager::LocalPlayer();
+            if (rewardPanelShown && local && battle->options_.rewardShown) battle->options_.rewardShown(OfferText(row, offers, local->id));
+            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
             if (!bot || battle->parts_->input.device != bot || !local) return;
             const auto own = offers.find(local->id);
             if (own == offers.end() || own->second.empty()) return;
+            if (rewardPanelShown && battle->options_.rewardAnswerDelay > 0) {
+                // The bot looks at the offer a while before it chooses, as a person would.
+                answerTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                    [this] {
+                        answerTimer_ = -1;
+                        Answer();
+                    },
+                    static_cast<float>(battle->options_.rewardAnswerDelay));
+                return;
+            }
+            Answer();
+        }
+        void HideRewardPanel() override {
+            CancelAnswer();
+            RunLevelServices::HideRewardPanel();
+        }
+
+    private:
+        void Answer() {
+            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
+            if (!bot) return;
             if (rewardPanelShown && AnswerCardReward()) return;
             bot->SendOtherMessage(std::max(1, sim::TandemManager::Ticks()),
                                   battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "0_0_0"));
         }
+        void CancelAnswer() {
+            if (answerTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(answerTimer_);
+            answerTimer_ = -1;
+        }
+        int answerTimer_ = -1;
     };
 
     // The level objects reach the acting character's equipment; a star's effect comes from the

@@ -127,6 +127,12 @@ struct RunOptions {
     std::function<void(const std::string&)> showGuideIntroduce;
     // A screen of the battle shows ("card-reward"), for pictures of the run's screens.
     std::function<void(const std::string&)> screenShown;
+    // The card reward popup opened with the local player's offer ("ROW TYPE:CONFIG ..."), also
+    // when it opens again as a client back in the match catches up.
+    std::function<void(const std::string& offer)> rewardShown;
+    // The bot answers the card reward popup this many seconds after it opened (0: in the frame
+    // it opens).
+    double rewardAnswerDelay = 0;
 };
 
 // The calling thread's CPU time so far (CLOCK_THREAD_CPUTIME_ID).

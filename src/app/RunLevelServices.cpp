@@ -97,15 +97,21 @@ int RunLevelServices::ExtraWeaponMaxNum(battle::PropertyHolder& holder) {
     return equipment ? equipment->extraWeaponMaxNum : 0;
 }
 
-void RunLevelServices::ShowCardRewards(const std::string& row,
-                                       const std::map<int, std::vector<battle::level::RewardItem>>& offers) {
-    const auto local = sim::TandemManager::LocalPlayer();
-    const auto own = local ? offers.find(local->id) : offers.end();
+std::string RunLevelServices::OfferText(const std::string& row,
+                                       const std::map<int, std::vector<battle::level::RewardItem>>& offers, int playerId) {
+    const auto own = offers.find(playerId);
     std::string shown;
     if (own != offers.end()) {
         for (const auto& item : own->second) shown += " " + std::to_string(item.type) + ":" + item.config;
     }
-    engine::Logger::Info("battle: reward offer " + row + ":" + (shown.empty() ? std::string(" none") : shown));
+    return row + (shown.empty() ? std::string(" none") : shown);
+}
+
+void RunLevelServices::ShowCardRewards(const std::string& row,
+                                       const std::map<int, std::vector<battle::level::RewardItem>>& offers) {
+    const auto local = sim::TandemManager::LocalPlayer();
+    const auto own = local ? offers.find(local->id) : offers.end();
+    engine::Logger::Info("battle: reward offer " + OfferText(row, offers, local ? local->id : -1));
     rewardPanelShown = false;
     CloseCardPanels();
     if (own == offers.end()) return;

@@ -45,6 +45,9 @@ public:
     // item twice (candidate, then sent), through the popup's own buttons. False when no popup
     // with an item is open.
     static bool AnswerCardReward();
+    // A player's offer as the log and the client print it: "ROW TYPE:CONFIG ..." ("ROW none").
+    static std::string OfferText(const std::string& row, const std::map<int, std::vector<battle::level::RewardItem>>& offers,
+                                 int playerId);
     // A bot's card activation: the activation popup opened with the local character's count and
     // its activate button pressed for the card it selects (the first not yet activated). False
     // when the deck is empty or no activation is left.

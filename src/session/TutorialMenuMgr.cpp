@@ -143,7 +143,8 @@ void TutorialMenuMgr::JoinOrCreateRoom(const std::string& name, bool isMatch) {
 
 void TutorialMenuMgr::JoinOrCreateRoomInLobbyScene(int type, int level, const std::string& gameConfig) {
   if (clearRoomData) clearRoomData();
-  const std::string name = net::NewGuid();
+  std::string name = newRoomName ? newRoomName() : std::string();
+  if (name.empty()) name = net::NewGuid();
   room::RoomOptions options = baseRoomOptions ? baseRoomOptions(name, type, level, gameConfig) : room::RoomOptions{};
   client().JoinOrCreateRoom(name, options, nullptr, false);
 }

@@ -52,6 +52,9 @@ class TutorialMenuMgr : public room::KelBehaviour {
                                   const std::string& gameConfig)>
       baseRoomOptions;
   std::function<void()> clearRoomData;
+  // The name of the next room this client opens in the lobby (a fresh id when unset or empty):
+  // the room's code, which the others type to join it.
+  std::function<std::string()> newRoomName;
   std::function<void()> publishLocalPlayer;  // steps 1-8 of a join: hero, tasks, potions, ...
   std::function<int()> accountState;         // kInRoom while in a room (default: the room client's)
   std::function<void(const std::string& event, bool arg)> raise;  // "MainTutorialMenuEvent..."

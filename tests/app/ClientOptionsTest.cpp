@@ -17,7 +17,7 @@ TEST(ClientOptions, ReadsEveryOption) {
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
                                     "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
                                     "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss", "--leave-at", "300",
-                                    "--screens", "/tmp/x/screens"},
+                                    "--screens", "/tmp/x/screens", "--join"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -37,6 +37,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.levels, (std::vector<std::string>{"Demo_Crowd", "Demo_Boss"}));
     EXPECT_EQ(o.leaveTick, 300);
     EXPECT_EQ(o.screensDir, "/tmp/x/screens");
+    EXPECT_TRUE(o.joinRoom);
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -45,6 +46,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_FALSE(headless.window);
     EXPECT_FALSE(headless.bot);
     EXPECT_EQ(headless.leaveTick, -1);
+    EXPECT_FALSE(headless.joinRoom) << "a client opens the run's room unless told to join it";
     ClientOptions watched;
     ASSERT_TRUE(ParseClientOptions({"--window", "--bot"}, watched, error)) << error;
     EXPECT_TRUE(watched.window && watched.bot);
@@ -115,8 +117,12 @@ TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
 #ifdef GAME_DEV_BUILD
     EXPECT_TRUE(ParseClientOptions({"--perturb-tick", "120"}, o, error)) << error;
     EXPECT_EQ(o.perturbTick, 120);
+    EXPECT_TRUE(ParseClientOptions({"--reward-wait", "5"}, o, error)) << error;
+    EXPECT_EQ(o.rewardWaitSeconds, 5);
+    EXPECT_FALSE(ParseClientOptions({"--reward-wait", "601"}, o, error));
 #else
     EXPECT_FALSE(ParseClientOptions({"--perturb-tick", "120"}, o, error));
+    EXPECT_FALSE(ParseClientOptions({"--reward-wait", "5"}, o, error));
 #endif
 }
 

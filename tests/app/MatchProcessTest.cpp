@@ -481,7 +481,8 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
         const char* name;
         bool exact;
     };
-    const Screen shown[] = {{"login", true}, {"room", true}, {"battle", false}, {"end-of-run", false}};
+    const Screen shown[] = {{"login", true},  {"lobby", true},    {"mode-choice", true},
+                            {"room", true},   {"battle", false},  {"end-of-run", false}};
     for (const Screen& screen : shown) {
         const fs::path taken = screens / (std::string(screen.name) + ".png");
         ASSERT_TRUE(fs::exists(taken)) << taken << "\n" << Read(out / "alice.err");
@@ -502,12 +503,27 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
             EXPECT_LT(diff.differentPixels, picture->Width() * picture->Height() / 10) << screen.name;
         }
     }
-    // The sheet holds the four pictures in one row at half size.
+    // The sheet holds the six pictures at half size, four to a row.
     const auto sheet = engine::LoadPng((screens / "contact-sheet.png").string());
     EXPECT_EQ(sheet->Width(), 8 + 4 * (240 + 8));
-    EXPECT_EQ(sheet->Height(), 8 + 135 + 20 + 8);
+    EXPECT_EQ(sheet->Height(), 8 + 2 * (135 + 20 + 8));
     // Only the first client pictures its screens.
     EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
+}
+
+// A client killed while its card reward popup is open (the bot waits a few seconds before it
+// chooses) comes back into the level, catches up and is shown the popup again with the same
+// offer at the same tick; it chooses there, the peers agree and each account is settled once
+// (the script's exit code says so).
+TEST_F(MatchProcess, AClientKilledOnTheCardRewardPopupIsShownTheSameOfferAgainAndTheRunSettlesOnce) {
+    ASSERT_EQ(Match("--print-every 50 --kill-on-reward --ticks 4000"), 0) << Script();
+    const std::string before = Read(out / "bob.out");
+    const std::string again = Read(out / "bob.2.out");
+    const std::vector<std::string> offered = Words(before, "reward ");
+    ASSERT_GE(offered.size(), 3u) << before;
+    EXPECT_EQ(Words(again, "reward "), offered) << again;
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    EXPECT_NE(FinalLine(again), "") << again;
 }
 
 bool FaultTestsWanted() {

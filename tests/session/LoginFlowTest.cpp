@@ -331,6 +331,42 @@ TEST_F(LoginFlowTest, TwoClientsMatchIntoOneRoom) {
   EXPECT_EQ(players[0]->peer.playerList().size(), 2U);
 }
 
+// The first opens its room under a code, the second joins that room by the code; the master's
+// match request names both members and moves them into one matched room together.
+TEST_F(LoginFlowTest, PlayersGatheredInARoomOpenedUnderACodeAreMatchedTogether) {
+  std::vector<SessionClient*> players;
+  for (const char* name : {"Ida", "Eli"}) {
+    ForgetGuest();
+    SessionClient& c = NewClient(name);
+    c.menu.newRoomName = [] { return std::string("code-7"); };
+    const auto base = c.menu.baseRoomOptions;
+    c.menu.baseRoomOptions = [base](const std::string& room, int gameType, int difficulty, const std::string& config) {
+      room::RoomOptions o = base(room, gameType, difficulty, config);
+      o.MaxPlayers = 2;
+      o.PublishUserId = true;
+      return o;
+    };
+    ASSERT_TRUE(c.login.VisitorLogin());
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+    if (players.empty()) {
+      c.menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
+    } else {
+      c.menu.JoinOrCreateRoom("code-7", false);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
+    EXPECT_EQ(c.peer.room()->Name, "code-7");
+    players.push_back(&c);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return players[0]->peer.playerList().size() == 2U; }));
+  ASSERT_TRUE(players[0]->peer.isMasterClient());
+  players[0]->menu.Match();
+  ASSERT_TRUE(PumpUntil([&] {
+    return players[0]->peer.inRoom() && players[1]->peer.inRoom() && players[0]->peer.room()->Name.rfind("match-", 0) == 0 &&
+           players[0]->peer.room()->Name == players[1]->peer.room()->Name;
+  }));
+  EXPECT_EQ(players[0]->peer.playerList().size(), 2U);
+}
+
 TEST_F(LoginFlowTest, AClientKilledBetweenSendAndConfirmResendsOnItsNextLoginAndIsCountedOnce) {
   std::string uid;
   {

@@ -35,6 +35,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/FrameRenderer.h"
@@ -47,6 +48,7 @@
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/render/CameraRig.h"
@@ -618,7 +620,13 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
-        if (album_ && battle->tick >= kBattleScreenTick) OnScreen(world, "battle");
+        if (album_ && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
+    }
+    if (album_ && MapShows()) OnScreen(world, ScreenAlbum::kMapScreen);
+    // The frames of a battle belong to the screen over it: the map, the reward popup or the battle.
+    if (album_ && battle && currentScreen_ != "end-of-run") {
+        engine::Popup* reward = ui::UINotificationUtil::Cached(ui::UINotificationUtil::CardRewardNotification);
+        currentScreen_ = MapShows() ? ScreenAlbum::kMapScreen : reward && reward->IsVisible() ? "card-reward" : "battle";
     }
     if (present) {
         lastPresent_ = now;
@@ -646,8 +654,19 @@ void BattleView::OpenCardPanelsByKey() {
     }
 }
 
+bool BattleView::MapShows() {
+    engine::Popup* map = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewBigMapNotification);
+    return map != nullptr && map->IsVisible();
+}
+
+double BattleView::ScreenDrawMs(const std::string& screen) const {
+    return album_ ? std::chrono::duration<double, std::milli>(album_->DrawTime(screen)).count() : 0.0;
+}
+
 void BattleView::OnScreen(engine::World& world, const std::string& screen) {
-    if (!album_ || album_->Has(screen)) return;
+    if (!album_) return;
+    currentScreen_ = screen;
+    if (album_->Has(screen)) return;
     if (album_->Take(world, screen)) std::fprintf(stderr, "client: screen %s\n", screen.c_str());
 }
 

@@ -55,6 +55,10 @@ public:
     void OnScreen(engine::World& world, const std::string& screen) override;
     // The battle's tick its picture is taken at.
     static constexpr int kBattleScreenTick = 150;
+    // The adventure map's HUD shows between levels (the "map" screen).
+    [[nodiscard]] static bool MapShows();
+    std::string CurrentScreen() const override { return currentScreen_; }
+    double ScreenDrawMs(const std::string& screen) const override;
     void ApplySettings(const DisplaySettings& settings) override;
     // Installs the characters' looks of the content: from then on every character made gets
     // its render template and render controller.
@@ -95,6 +99,7 @@ private:
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<ScreenAlbum> album_;  // with --screens
+    std::string currentScreen_;  // the last screen shown
     int battleFrames_ = 0;  // frames since the battle was first shown (the script's clock)
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;

@@ -102,6 +102,11 @@ ScreenAlbum::ScreenAlbum(std::string folder, int screenWidth, int screenHeight)
 
 bool ScreenAlbum::Has(const std::string& screen) const { return std::find(names_.begin(), names_.end(), screen) != names_.end(); }
 
+std::chrono::nanoseconds ScreenAlbum::DrawTime(const std::string& screen) const {
+    const auto at = std::find(names_.begin(), names_.end(), screen);
+    return at == names_.end() ? std::chrono::nanoseconds{} : drawTimes_[static_cast<std::size_t>(at - names_.begin())];
+}
+
 bool ScreenAlbum::Take(engine::World& world, const std::string& screen) {
     if (Has(screen)) return true;
     std::error_code error;
@@ -110,7 +115,10 @@ bool ScreenAlbum::Take(engine::World& world, const std::string& screen) {
         engine::Logger::Error("client: cannot make the screens folder " + folder_ + ": " + error.message());
         return false;
     }
-    std::shared_ptr<engine::Texture> picture = Shrink(*RenderOpened(world, screenWidth_, screenHeight_), kWidth, kHeight);
+    const auto drawStart = std::chrono::steady_clock::now();
+    std::shared_ptr<engine::Texture> drawn = RenderOpened(world, screenWidth_, screenHeight_);
+    drawTimes_.push_back(std::chrono::steady_clock::now() - drawStart);
+    std::shared_ptr<engine::Texture> picture = Shrink(*drawn, kWidth, kHeight);
     names_.push_back(screen);
     pictures_.push_back(picture);
     return engine::SavePng(*picture, (std::filesystem::path(folder_) / (screen + ".png")).string());

@@ -6,6 +6,7 @@
 // contact sheet of them all (DIR/contact-sheet.png), in the order they were taken, each labelled
 // with its name. The same world state gives the same bytes.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 270;
     static constexpr const char* kContactSheet = "contact-sheet.png";
+    // The adventure map between levels, taken once its HUD shows.
+    static constexpr const char* kMapScreen = "map";
 
     // The folder is made on the first picture; the screen's size in pixels.
     ScreenAlbum(std::string folder, int screenWidth, int screenHeight);
@@ -32,6 +35,8 @@ public:
     bool Take(engine::World& world, const std::string& screen);
     bool Has(const std::string& screen) const;
     const std::vector<std::string>& Screens() const { return names_; }
+    // How long the screen's one offscreen draw at the screen's size took (0 when not taken).
+    [[nodiscard]] std::chrono::nanoseconds DrawTime(const std::string& screen) const;
     // The pictures side by side, four to a row at half size, each over its name; false when
     // there is none or it could not be written (logged).
     bool WriteContactSheet(engine::World& world);
@@ -42,6 +47,7 @@ private:
     int screenHeight_;
     std::vector<std::string> names_;
     std::vector<std::shared_ptr<engine::Texture>> pictures_;
+    std::vector<std::chrono::nanoseconds> drawTimes_;
 };
 
 }  // namespace app

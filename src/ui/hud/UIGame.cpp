@@ -27,6 +27,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/BigMapRoutePanels.h"
+#include "ui/modes/JoinRoom.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/activity/RegisterActivity.h"
@@ -101,7 +102,8 @@ void UIGame::Awake() {
         });
     }
 
-    curSceneName_ = GetGameObject().GetWorld().ActiveScene().Name();
+    curSceneName_ = nextSceneName.empty() ? GetGameObject().GetWorld().ActiveScene().Name() : nextSceneName;
+    nextSceneName.clear();
     const bool isTraining = curSceneName_ == "OrcSnow_test" || curSceneName_ == "TrainingRoom1";
     DamageTest::Widgets test;
     test.testShowObj = &WidgetObject(TestShowObj);
@@ -200,6 +202,15 @@ void UIGame::Awake() {
         }
         if (auto* b = WidgetObject(LimitedTimeBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowGoodAppraiseInfoNotification(); });
+        }
+        // The lobby's start opens the game-type choice; its join button the join popup with the
+        // code of the room the player is in.
+        WidgetObject(StartBtn).SetActive(true);
+        if (auto* b = WidgetObject(StartBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowChooseGameTypeNotification(); });
+        }
+        if (auto* b = WidgetObject(JoinBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string()); });
         }
     }
     // The store's magic shop, from any scene.

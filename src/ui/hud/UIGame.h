@@ -98,6 +98,11 @@ public:
     void ControlSkyBattleScore() { modeBars_->Sky().SetAddScore(); }
     // Whether the match allows a delayed game over (revive offer); the match sets it.
     static inline std::function<bool()> isDelayGameOverTime;
+    // The scene the next HUD made is for, taken once by it; the world's active scene when empty
+    // (the client's lobby screen is no scene of its own).
+    static inline std::string nextSceneName;
+    // The code of the room the player is in, which the lobby's join popup shows (none when unset).
+    static inline std::function<std::string()> roomCode;
 
 protected:
     void Awake() override;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/talk/Talk.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "battle/input/PcInputState.h"
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/SkillServices.h"
+#include "battle/talk/Talk.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/ui/RectTransform.h"

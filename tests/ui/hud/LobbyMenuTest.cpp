@@ -7,7 +7,10 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
+#include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/RegisterModes.h"
@@ -113,6 +116,35 @@ TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
     config::BaseSettingConfig::LoadInstance("OpenUrl$0$0$0$file:///etc/passwd$$$\n");
     ClickQuestion();
     EXPECT_EQ(opened.size(), 1U) << "an overridden row that is no web address is not opened";
+}
+
+// The lobby's start opens the game-type choice; its join button the join popup with the code of
+// the room the player is in (none outside a room).
+TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithTheRoomsCode) {
+    RegisterModePanels();
+    const UIDriver lobby(game().GetGameObject());
+    ASSERT_TRUE(lobby.State("Unused/StartBtn").active);
+    lobby.Click("Unused/StartBtn");
+    Settle();
+    engine::Popup* choice = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->IsVisible());
+    UINotificationUtil::HideNotification(UINotificationUtil::ChooseGameTypeNotification);
+    Settle();
+    for (const std::string code : {"", "room-7"}) {
+        UIGame::roomCode = [code] { return code; };
+        lobby.Click("Unused/JoinBtn");
+        Settle();
+        const UIDriver popup = UIDriver::ForPopup(UINotificationUtil::JoinRoomNotification);
+        EXPECT_TRUE(popup.State("").visible) << code;
+        EXPECT_EQ(popup.State("Background/Up").active, !code.empty()) << code;
+        if (!code.empty()) {
+            EXPECT_EQ(popup.ReadText("Background/Up/RoomCode"), code);
+        }
+        popup.Click("Background/CloseBtn");
+        Settle();
+    }
+    UIGame::roomCode = nullptr;
 }
 
 // The unlock rules over a table of account states: which of the lobby's feature buttons show.

@@ -1,0 +1,218 @@
+#include "app/LobbyScreen.h"
+
+#include <exception>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/BattleHud.h"
+#include "ui/hud/RegisterHud.h"
+#include "ui/hud/UIGame.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/modes/StartPanels.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kStripTemplate = "Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab";
+
+// The cached popup of a template once it shows (its opening animation may still run).
+engine::Popup* Showing(const std::string& path) {
+    engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+    return popup && popup->IsVisible() ? popup : nullptr;
+}
+
+}  // namespace
+
+LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
+    : world_(world), options_(std::move(options)), hooks_(std::move(hooks)) {
+    ui::RegisterHudComponents();
+    ui::RegisterModeComponents();
+    ui::RegisterModePanels();
+    ui::UIGame::nextSceneName = "Lobby";
+    try {
+        engine::GameObject& hud = ui::OpenScreenTemplate(world_, ui::UIGame::kTemplate, options_.screenWidth,
+                                                         options_.screenHeight, 10);
+        ui::UIGame::nextSceneName.clear();
+        canvas_ = engine::Ref<engine::GameObject>(hud.Parent());
+        hud_ = engine::Ref<ui::UIGame>(hud.GetComponent<ui::UIGame>());
+    } catch (...) {
+        ui::UIGame::nextSceneName.clear();
+        throw;
+    }
+    if (!hud_) throw std::runtime_error(std::string(ui::UIGame::kTemplate) + " carries no HUD panel");
+}
+
+LobbyScreen::~LobbyScreen() {
+    // The lobby's popups go with it: the matched room shows its own screens.
+    for (const std::string& path : {ui::UINotificationUtil::ChooseGameTypeNotification, ui::UINotificationUtil::JoinRoomNotification}) {
+        if (Showing(path)) ui::UINotificationUtil::HideNotification(path);
+    }
+    if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
+}
+
+void LobbyScreen::Fail(std::string why) {
+    if (failure_.empty()) failure_ = std::move(why);
+    step_ = Step::Done;
+}
+
+void LobbyScreen::ShowStrip() {
+    engine::GameObject* canvas = canvas_.Get();
+    if (!canvas || strip_) return;
+    strip_ = engine::Ref<engine::GameObject>(&ui::InstantiateHudTemplate(world_, kStripTemplate, canvas));
+    if (auto* c = canvas->GetComponent<engine::Canvas>()) c->RebuildLayout();
+}
+
+void LobbyScreen::Update() {
+    if (step_ == Step::Done || !hud_) return;
+    const double now = hooks_.now ? hooks_.now() : 0.0;
+    const std::string room = hooks_.roomName ? hooks_.roomName() : std::string();
+    const auto log = [this](const std::string& line) {
+        if (hooks_.log) hooks_.log(line);
+    };
+    try {
+        // Whichever way it came, the bot is in the run's room: the strip is the way on.
+        if (step_ != Step::InRoom && room == options_.code) {
+            ShowStrip();
+            // Back on the lobby (its picture taken before): its frames count as the lobby's again.
+            if (hooks_.screenShown) hooks_.screenShown("lobby");
+            log("lobby: in the room " + room);
+            step_ = Step::InRoom;
+        }
+        ui::UIDriver hud(hud_->GetGameObject());
+        switch (step_) {
+            case Step::Shown:
+                // A frame after it was made, once its layout stands.
+                if (++frames_ < 2) break;
+                if (hooks_.screenShown) hooks_.screenShown("lobby");
+                if (options_.opener) {
+                    hud.Click(kStartButton);
+                    step_ = Step::ChoiceOpening;
+                } else if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::JoinRoomNotification);
+                           !popup || !popup->GetGameObject().ActiveInHierarchy()) {
+                    hud.Click(kJoinButton);  // once the closed popup is gone from the screen
+                    step_ = Step::JoinOpening;
+                }
+                break;
+            case Step::ChoiceOpening: {
+                engine::Popup* popup = Showing(ui::UINotificationUtil::ChooseGameTypeNotification);
+                if (!popup) break;
+                if (hooks_.screenShown) hooks_.screenShown("mode-choice");
+                auto* choice = popup->GetComponent<ui::ChooseGameTypeNotification>();
+                if (!choice) {
+                    Fail("the game-type choice carries no panel");
+                    break;
+                }
+                // The run is the adventure map, whose begin the panel offers through no button of
+                // its own: the bot takes that begin.
+                log("lobby: the game-type choice opened; the adventure map chosen");
+                choice->OnBigMapBtnClick();
+                step_ = Step::Opening;
+                break;
+            }
+            case Step::JoinOpening: {
+                if (!Showing(ui::UINotificationUtil::JoinRoomNotification)) break;
+                const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::JoinRoomNotification);
+                if (!popup.State(kCodeField).interactable || !popup.State(kSearchButton).interactable) break;  // still opening
+                if (!popup.Type(kCodeField, options_.code)) {
+                    Fail("the join popup's code field took no code");
+                    break;
+                }
+                popup.Click(kSearchButton);
+                if (searchedAt_ == 0) log("lobby: the room code " + options_.code + " typed into the join popup");
+                searchedAt_ = now;
+                step_ = Step::Searching;
+                break;
+            }
+            case Step::Searching:
+                // No such room yet (its opener is not there): closed and opened again (which
+                // empties its field), the code is typed once more.
+                if (!room.empty() || now - searchedAt_ < kRetrySeconds) break;
+                if (Showing(ui::UINotificationUtil::JoinRoomNotification)) {
+                    ui::UIDriver::ForPopup(ui::UINotificationUtil::JoinRoomNotification).Click(kCloseButton);
+                } else if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::JoinRoomNotification);
+                           !popup || !popup->GetGameObject().ActiveInHierarchy()) {
+                    hud.Click(kJoinButton);  // once the closed popup is gone from the screen
+                    step_ = Step::JoinOpening;
+                }
+                break;
+            case Step::Opening:
+                break;
+            case Step::InRoom: {
+                const bool master = hooks_.isMaster && hooks_.isMaster();
+                const int members = hooks_.members ? hooks_.members() : 0;
+                if (!master || matchPressed_ || members < options_.players || !strip_) break;
+                const ui::UIDriver strip(*strip_.Get());
+                if (!strip.State(kStartMatchButton).interactable) {
+                    if (!matchLocked_) log("lobby: the start strip's start-match is locked for this account");
+                    matchLocked_ = true;
+                    break;
+                }
+                log("lobby: the start strip's start-match pressed with " + std::to_string(members) + " players");
+                strip.Click(kStartMatchButton);
+                matchPressed_ = true;
+                break;
+            }
+            case Step::Done:
+                break;
+        }
+    } catch (const std::exception& e) {
+        Fail(std::string("the lobby screen: ") + e.what());
+    }
+}
+
+StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,
+                       std::function<bool()> master)
+    : world_(world), services_(std::make_unique<ui::StartPanelServices>()) {
+    services_->isConnected = std::move(connected);
+    services_->isMasterClient = std::move(master);
+    ui::RegisterModeComponents();
+    ui::RegisterModePanels();
+    engine::GameObject& strip = ui::OpenScreenTemplate(world_, kStripTemplate, screenWidth, screenHeight, 10);
+    strip_ = engine::Ref<engine::GameObject>(&strip);
+    canvas_ = engine::Ref<engine::GameObject>(strip.Parent());
+    // The panel's enter moves the room on through this strip; every other answer is the room's
+    // data's.
+    services_->enterGameInRoom = [this](const std::string&) {
+        if (start_) start_();
+    };
+    previous_ = ui::StartPanelServices::overrides;
+    ui::StartPanelServices::overrides = services_.get();
+}
+
+StartStrip::~StartStrip() {
+    if (ui::StartPanelServices::overrides == services_.get()) ui::StartPanelServices::overrides = previous_;
+    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseBigMapNotification);
+    if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
+}
+
+bool StartStrip::Press(std::function<void()> start) {
+    start_ = std::move(start);
+    if (ui::UINotificationUtil::IsRoomStartCountPending()) return true;
+    try {
+        if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
+            const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseBigMapNotification);
+            if (!panel.State(kEnterButton).interactable) return false;  // still opening
+            panel.Click(kEnterButton);
+            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            // The panel and the strip go as the countdown begins: the room's screen is then the same
+            // on every peer, the master's as the others'.
+            if (counting) {
+                ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
+                if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
+            }
+            return counting;
+        }
+        const ui::UIDriver strip(*strip_.Get());
+        if (strip.State(kStartButton).active && strip.State(kStartButton).interactable) strip.Click(kStartButton);
+    } catch (const std::exception& e) {
+        failure_ = std::string("the start strip: ") + e.what();
+    }
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,132 @@
+#pragma once
+// The lobby screen of the headless client between the login and the matched room, and the bot
+// that goes through it as a player would, only by pressing and typing through the UI driver:
+//
+// - the lobby HUD shows (the "lobby" screen);
+// - the opener presses the HUD's start, the game-type choice opens ("mode-choice") and it chooses
+//   the adventure map there; the room it opens is named the run's code;
+// - a joiner presses the HUD's join button instead, types the code into the join popup and
+//   searches (again every kRetrySeconds while the game server knows no such room yet); the popup
+//   moves it into the opener's room;
+// - in the room the start strip shows; once every player the run asks for is in, the master
+//   presses the strip's start-match button. The matchmaking it starts moves every member into the
+//   matched room, where the caller goes on.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Object.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+namespace ui {
+class UIGame;
+struct StartPanelServices;
+}
+
+namespace app {
+
+class LobbyScreen {
+public:
+    static constexpr double kRetrySeconds = 2.0;
+    // The HUD's buttons and the popups' widgets the bot presses.
+    static constexpr const char* kStartButton = "Unused/StartBtn";
+    static constexpr const char* kJoinButton = "Unused/JoinBtn";
+    static constexpr const char* kCodeField = "Background/Input";
+    static constexpr const char* kSearchButton = "Background/SearchBtn";
+    static constexpr const char* kCloseButton = "Background/CloseBtn";
+    static constexpr const char* kStartMatchButton = "Buttons/StartMatchBtn";
+
+    struct Options {
+        int screenWidth = 960;
+        int screenHeight = 540;
+        // The run's room code; opener: this client opens the room, else it joins it by the code.
+        std::string code;
+        bool opener = true;
+        int players = 2;
+    };
+    struct Hooks {
+        // The room this client is in ("" outside any), whether it is its master, and how many of
+        // its members are not away.
+        std::function<std::string()> roomName;
+        std::function<bool()> isMaster;
+        std::function<int()> members;
+        // Real time in seconds.
+        std::function<double()> now;
+        // A screen shows ("lobby", "mode-choice").
+        std::function<void(const std::string& screen)> screenShown;
+        // A line of what the bot did, for the client's error output.
+        std::function<void(const std::string& line)> log;
+    };
+
+    // Opens the lobby HUD on a canvas of its own in the world's active scene.
+    LobbyScreen(engine::World& world, Options options, Hooks hooks);
+    ~LobbyScreen();
+    LobbyScreen(const LobbyScreen&) = delete;
+    LobbyScreen& operator=(const LobbyScreen&) = delete;
+
+    // Once a frame, after the world's frame: the bot's next step.
+    void Update();
+    // The master pressed the strip's start-match.
+    [[nodiscard]] bool MatchPressed() const { return matchPressed_; }
+    // Every player is in, but the strip's start-match takes no press for this account (its hunter
+    // level or unlocks): the caller starts the matchmaking the button would.
+    [[nodiscard]] bool MatchLocked() const { return matchLocked_; }
+    // Why the bot cannot go on (empty while it can).
+    [[nodiscard]] const std::string& Failure() const { return failure_; }
+
+private:
+    enum class Step { Shown, ChoiceOpening, JoinOpening, Searching, Opening, InRoom, Done };
+    void Fail(std::string why);
+    void ShowStrip();
+
+    engine::World& world_;
+    Options options_;
+    Hooks hooks_;
+    engine::Ref<engine::GameObject> canvas_;
+    engine::Ref<ui::UIGame> hud_;
+    engine::Ref<engine::GameObject> strip_;
+    Step step_ = Step::Shown;
+    int frames_ = 0;
+    double searchedAt_ = 0;
+    bool matchPressed_ = false;
+    bool matchLocked_ = false;
+    std::string failure_;
+};
+
+// The waiting room's start strip on a canvas of its own, and the master bot's start through it:
+// the strip's start opens the start panel of the room's game type, whose enter begins the start
+// countdown; when the countdown ends the room moves on to the run's first level (the panel's own
+// choice of scene stands for the adventure map's, which this run's levels are).
+class StartStrip {
+public:
+    static constexpr const char* kStartButton = "Buttons/StartBtn";
+    static constexpr const char* kEnterButton = "Background/EnterBtn";
+
+    // connected, master: the room client's login to the game server and its mastership.
+    StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,
+               std::function<bool()> master);
+    ~StartStrip();
+    StartStrip(const StartStrip&) = delete;
+    StartStrip& operator=(const StartStrip&) = delete;
+
+    // The master's next press toward the start (a frame apart, as the panels open); true once the
+    // countdown runs. start: the room's move on once the countdown ends.
+    bool Press(std::function<void()> start);
+    // The press went wrong (empty while it did not).
+    [[nodiscard]] const std::string& Failure() const { return failure_; }
+
+private:
+    engine::World& world_;
+    engine::Ref<engine::GameObject> canvas_;
+    engine::Ref<engine::GameObject> strip_;
+    std::unique_ptr<ui::StartPanelServices> services_;
+    ui::StartPanelServices* previous_ = nullptr;
+    std::function<void()> start_;
+    std::string failure_;
+};
+
+}  // namespace app
