@@ -726,6 +726,7 @@ void RunBattle::RegisterLevelClasses() {
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
+    if (!classes.Find("NPCCharacterPrefabInit")) classes.Register<resources::NPCCharacterPrefabInit>("NPCCharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     RegisterLevelObjectClasses();
