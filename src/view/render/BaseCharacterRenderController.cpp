@@ -584,4 +584,46 @@ void BaseCharacterRenderController::TransformData(int fromType, int toType) {
     (*savedLooks_)[static_cast<std::size_t>(toType)] = (*savedLooks_)[static_cast<std::size_t>(fromType)];
 }
 
+// ---- the object-template row ----
+
+void BaseCharacterRenderController::ApplyPrefabRow(const config::PrefabInitConfig::Row& row, resources::PrefabKind kind) {
+    if (kind != resources::PrefabKind::Character && kind != resources::PrefabKind::NPCCharacter) return;
+    Awake();
+    // Called from the simulation's initialisation: a faulty row stays in the view.
+    Guarded("object template look", [&] { ApplyRowLook(row); });
+}
+
+void BaseCharacterRenderController::ApplyRowLook(const config::PrefabInitConfig::Row& row) {
+    engine::SpriteRenderer* main = characterSpriteRenderer_.Get();
+    if (!templateLook_) {
+        TemplateLook look;
+        if (animator_) look.animatorController = animator_->Controller();
+        if (main != nullptr) look.spriteScale = main->GetTransform().LocalScale();
+        templateLook_ = look;
+    }
+    if (engine::Animator* a = animator_.Get(); a != nullptr && a->Enabled()) {
+        // Without a controller of its own the row keeps the template's.
+        std::shared_ptr<const engine::AnimatorController> controller =
+            row.Value4.empty() ? nullptr : ViewAssets::Get().LoadAnimatorController(row.Value4);
+        if (!controller) controller = templateLook_->animatorController;
+        if (controller != a->Controller()) a->SetController(controller);
+    }
+    if (main == nullptr) return;
+    if (row.Value3.empty()) {
+        main->sprite = nullptr;
+    } else if (auto sprite = ViewAssets::Get().LoadSprite(row.Value3)) {
+        main->sprite = std::move(sprite);
+    }
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& v = row.Value2 ? *row.Value2 : none;
+    if (v.size() < 4 || v.size() == 5) {
+        engine::Logger::Error(GetGameObject().Name() + ": object template " + row.ID + " has " + std::to_string(v.size()) +
+                              " scale and position values, needs 4 or 6; the sprite stays where it was");
+        return;
+    }
+    main->GetTransform().SetLocalPosition({static_cast<float>(v[2]) * 0.001f, static_cast<float>(v[3]) * 0.001f, 0});
+    main->GetTransform().SetLocalScale(v.size() >= 6 ? engine::Vector3{static_cast<float>(v[4]) * 0.001f, static_cast<float>(v[5]) * 0.001f, 1}
+                                                     : templateLook_->spriteScale);
+}
+
 }  // namespace view

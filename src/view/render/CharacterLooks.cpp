@@ -147,7 +147,14 @@ void CharacterLooks::Load(const std::string& text) {
         look.scale = c.value("scale", 1.0f);
         look.animator = "Character/" + row;
         auto controller = BuildController(row, c.at("body"), c.at("states"));
-        look.sprite = controller->clipFrames.at(controller->layers.front().states.front().name).front()->name;
+        const auto& first = controller->clipFrames.at(controller->layers.front().states.front().name).front();
+        look.sprite = first->name;
+        // The body sprites object-template rows name for this character: its first frame.
+        for (const auto& alias : c.value("rowSprites", nlohmann::json::array())) {
+            auto named = engine::Sprite::Create(first->GetTexture(), first->Rect(), first->Pivot(), first->PixelsPerUnit());
+            named->name = alias.get<std::string>();
+            engine::SpriteLibrary::Register(named);
+        }
         ViewAssets::RegisterController(look.animator, controller);
         looks[row] = std::move(look);
     }
