@@ -9,6 +9,7 @@
 #include "battle/level/SerializeData.h"
 #include "common/LogCapture.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "battle/aicharacters/OldShieldAI.h"
 #include "battle/level/LevelObjects.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -401,6 +402,51 @@ TEST_F(RenderControllers, EachObjectTemplateRowDressesTheCharacterAndLeavesNothi
     ASSERT_EQ(log.Entries().size(), 2u);
     EXPECT_NE(log.Entries()[0].second.find("needs 4 or 6"), std::string::npos);
     EXPECT_NE(log.Entries()[1].second.find("one shadow value"), std::string::npos);
+}
+
+// A summoned shield's sprite joins the holder of its owner's shields of its kind, placed at its
+// recorded place plus the offset and turned by the template's turn, and goes back on death.
+TEST_F(RenderControllers, SummonedShieldsHandTheirSpritesToTheirOwnersHolderOfTheirKind) {
+    auto& hero = Character("Hero");
+    battle::PropertyHolder& owner = *hero.GetGameObject().GetComponent<battle::PropertyHolder>();
+    owner.index = 3;
+    InstallShieldViews();
+    const auto summon = [&](int type) -> battle::ai::OldShieldAIBehaviour& {
+        engine::GameObject& s = world.CreateObject("Shield");
+        s.AddComponent<sim::TDTransform2D>();
+        s.AddComponent<battle::level::SerializeData>().Set("OffsetX", "500").Set("OffsetY", "0").Set("BaseRotation", "30");
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&s, false);
+        sprite.GetTransform().SetLocalPosition({0.25f, 0.5f, 0});
+        sprite.AddComponent<SpriteRendererSortingLayer>();
+        auto& shield = s.AddComponent<battle::ai::OldShieldAIBehaviour>();
+        shield.shieldType = type;
+        s.AddComponent<battle::PropertyHolder>();
+        battle::PropertyHolderCloneData data;
+        data.holder = &owner;
+        shield.Init(data);
+        return shield;
+    };
+    auto& first = summon(0);
+    auto& second = summon(0);
+    auto& normal = summon(1);
+    engine::GameObject* oldHolder = first.spriteObj->GetTransform().Parent() ? &first.spriteObj->GetTransform().Parent()->GetGameObject() : nullptr;
+    ASSERT_NE(oldHolder, nullptr);
+    EXPECT_EQ(oldHolder->Name(), "OldShieldRender_3");
+    EXPECT_NE(oldHolder->GetComponent<OldShieldRenderController>(), nullptr);
+    EXPECT_EQ(&second.spriteObj->GetTransform().Parent()->GetGameObject(), oldHolder);
+    EXPECT_EQ(normal.spriteObj->GetTransform().Parent()->GetGameObject().Name(), "NormalShieldRender_3");
+    const engine::Transform& t = first.spriteObj->GetTransform();
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 0.25f + first.offset.x.AsFloat());
+    EXPECT_FLOAT_EQ(t.LocalPosition().y, 0.5f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 30.0f, 1e-3f);
+
+    testcommon::LogCapture quiet;  // no lockstep: the death's timers are refused
+    first.OnCharacterDead();
+    EXPECT_EQ(first.spriteObj->GetTransform().Parent(), &first.GetGameObject().GetTransform());
+    EXPECT_FALSE(first.spriteObj->ActiveSelf());
+    EXPECT_EQ(&second.spriteObj->GetTransform().Parent()->GetGameObject(), oldHolder);
+    UninstallShieldViews();
 }
 
 }  // namespace

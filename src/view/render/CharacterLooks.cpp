@@ -198,6 +198,7 @@ void CharacterLooks::Install() {
     RegisterRenderClasses();
     SpriteSortingLayerUtil::DefineEngineLayers();
     ConnectSkillEvents();
+    InstallShieldViews();
     battle::PropertyHolder::onCreatedForView = [](battle::PropertyHolder& holder) {
         if (dressFilter && !dressFilter(holder)) return;
         Guarded("character look", [&holder] { Dress(holder); });
@@ -206,6 +207,7 @@ void CharacterLooks::Install() {
 
 void CharacterLooks::Uninstall() {
     battle::PropertyHolder::onCreatedForView = nullptr;
+    UninstallShieldViews();
     battle::skills::SkillWorld::viewUseEvent = nullptr;
     battle::skills::SkillWorld::viewContainerEvent = nullptr;
 }

@@ -418,5 +418,8 @@ public:
 
 // Registers the render controller classes for template files.
 void RegisterRenderClasses();
+// Summoned shields hand their sprites to the holder of their owner's shields of their kind.
+void InstallShieldViews();
+void UninstallShieldViews();
 
 }  // namespace view
