@@ -56,6 +56,8 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "startup/resources/CharacterPrefabInit.h"
+#include "battle/aicharacters/ChangeAISprite.h"
+#include "battle/aicharacters/OldShieldAI.h"
 #include "startup/resources/PrefabInit.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelServices.h"
@@ -722,6 +724,8 @@ void RunBattle::RegisterLevelClasses() {
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
+    battle::ai::ChangeAISpriteBehaviour::Register();
+    battle::ai::OldShieldAIBehaviour::Register();
     classes.TypeOf<CharacterRowReceiver>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();

@@ -41,6 +41,7 @@
 #include "battle/match/ProcessManager.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
 #include "ui/modes/RegisterModes.h"
@@ -94,6 +95,17 @@ engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& a
     return nullptr;
 }
 
+// The light factors the room's master chose, for the waiting room's factor figure; none without
+// a master (the figure then keeps what it shows).
+std::optional<std::vector<int>> MasterLightFactors() {
+    const auto master = room::NuvonNetwork::masterClient();
+    if (!master) return std::nullopt;
+    const auto& chosen = match::RoomCustomDataManager::Instance().playerSelectLightFactorDic;
+    const auto it = chosen.find(master->ID);
+    if (it == chosen.end() || !it->second) return std::vector<int>{};
+    return std::vector<int>(it->second->begin(), it->second->end());
+}
+
 using engine::Color;
 
 constexpr double kOne = 4294967296.0;  // raw fixed-point units per world unit
@@ -138,6 +150,7 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
 
 BattleView::~BattleView() {
     view::CharacterLooks::Uninstall();
+    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = nullptr;
     view::ObjectLooks::Uninstall();
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
@@ -178,6 +191,7 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
 void BattleView::UseLooks(const std::string& looksJson) {
     view::CharacterLooks::Load(looksJson);
     view::CharacterLooks::Install();
+    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = MasterLightFactors;
     view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
     view::RegisterEffectClasses();
     view::RegisterDayNightClasses();
