@@ -58,6 +58,7 @@
 #include "startup/resources/CharacterPrefabInit.h"
 #include "battle/aicharacters/ChangeAISprite.h"
 #include "battle/aicharacters/OldShieldAI.h"
+#include "battle/aicharacters/FollowBombAI.h"
 #include "startup/resources/PrefabInit.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelServices.h"
@@ -726,6 +727,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::ai::CharacterAIController>();
     battle::ai::ChangeAISpriteBehaviour::Register();
     battle::ai::OldShieldAIBehaviour::Register();
+    battle::ai::FollowBombAIBehaviour::Register();
     classes.TypeOf<CharacterRowReceiver>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/aicharacters/FollowBombAI.h"
 #include "battle/characters/CharacterParts.h"
 #include "battle/characters/DamageParam.h"
 #include "config/combat/SkillWarningState.h"
@@ -355,11 +356,13 @@ private:
     int shown_ = -1;
 };
 
-class FollowBombRenderController final : public AnimatorCharacterRenderController {
+class FollowBombRenderController final : public AnimatorCharacterRenderController, public battle::IFollowBombView {
 public:
     // Called by the bomb's AI when it launches (seconds).
     void SetSkillAnimationTime(float moveTime, float explodeTime);
     void SetShadowDestroyTimer(float delayTime);
+    // The leap: the shadow goes at the hit, the clips last as long as the leap and the blast.
+    void OnBombLeap(float moveTime, float explodeTime, float hitDelay) override;
     void AddOrChangeShadow() override;
     void OnCharacterDestroy() override;
     void ResetObj() override;
