@@ -449,5 +449,29 @@ TEST_F(RenderControllers, SummonedShieldsHandTheirSpritesToTheirOwnersHolderOfTh
     UninstallShieldViews();
 }
 
+// A hit in super armour gives each body renderer its own super-armour material with the shown
+// frame's rectangle, follows the animation to each new frame while it lasts, and gives the
+// default back after its second.
+TEST_F(RenderControllers, TheSuperArmourMaterialFollowsTheFramesItIsShownOn) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    hero.GetGameObject().GetComponent<battle::BaseStateManager>()->_curOperationState = config::OperationMoveState::SuperArmorCanMove;
+    engine::SpriteRenderer& main = *hero.characterSpriteRenderer();
+    hero.animator()->SetEnabled(false);  // frames set by hand below
+    const auto atlas = engine::Texture::Solid("atlas", 200, 100, engine::Color::White());
+    main.sprite = engine::Sprite::Create(atlas, {0, 0, 100, 100});
+    battle::DamageParam hit;
+    hero.OnHurt(hit, 1);
+    ASSERT_TRUE(hero.isInSuperArmorMaterial());
+    EXPECT_NE(main.sharedMaterial, ViewMaterials::Default());
+    EXPECT_EQ(main.sharedMaterial->GetVector("_Rect"), (engine::Vector4{0.0f, 0.0f, 0.5f, 1.0f}));
+    main.sprite = engine::Sprite::Create(atlas, {100, 50, 100, 50});
+    Run(0.1f);
+    EXPECT_EQ(main.sharedMaterial->GetVector("_Rect"), (engine::Vector4{0.5f, 0.5f, 1.0f, 1.0f}));
+    Run(1.0f);
+    EXPECT_FALSE(hero.isInSuperArmorMaterial());
+    EXPECT_EQ(main.sharedMaterial, ViewMaterials::Default());
+}
+
 }  // namespace
 }  // namespace view::test

@@ -10,6 +10,7 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/SpriteMaterialRect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -223,7 +224,15 @@ void BaseCharacterRenderController::BaseUpdate() {
         }
     }
     // Hit material.
-    if (isInSpecialMaterialTime_ && SceneTime() >= specialMaterialEndTime_) SetCharacterSpriteRendererNormal();
+    if (isInSpecialMaterialTime_ && SceneTime() >= specialMaterialEndTime_) {
+        SetCharacterSpriteRendererNormal();
+    } else if (isInSpecialMaterialTime_ && superArmorSpriteArray_ && !superArmorSpriteArray_->empty() && superArmorSpriteArray_->front()) {
+        // The animation moved on: its new frame's rectangle keeps the super-armour material aligned.
+        for (std::size_t i = 0; i < superArmorSpriteArray_->size() && i < rendererArray_.size(); ++i) {
+            engine::SpriteRenderer* r = rendererArray_[i].Get();
+            if (r && r->sprite && r->sprite != (*superArmorSpriteArray_)[i]) (*superArmorSpriteArray_)[i] = engine::PassSpriteRectToMaterial(*r);
+        }
+    }
     // Shake and fly.
     if (isShaking_ || isFlyYOffset_) {
         const float now = SceneTime();
@@ -336,8 +345,12 @@ void BaseCharacterRenderController::OnHurt(battle::DamageParam& damageParam, int
                 }
             } else {
                 superArmorShown_ = true;
-                for (const auto& r : rendererArray_) {
-                    if (r) r->sharedMaterial = ViewMaterials::NewSuperArmor();
+                if (!superArmorSpriteArray_) superArmorSpriteArray_.emplace(rendererArray_.size());
+                for (std::size_t i = 0; i < rendererArray_.size(); ++i) {
+                    engine::SpriteRenderer* r = rendererArray_[i].Get();
+                    if (!r) continue;
+                    r->sharedMaterial = ViewMaterials::NewSuperArmor();
+                    if (r->sprite && i < superArmorSpriteArray_->size()) (*superArmorSpriteArray_)[i] = engine::PassSpriteRectToMaterial(*r);
                 }
             }
         }
@@ -361,6 +374,7 @@ void BaseCharacterRenderController::SetCharacterSpriteRendererNormal() {
         for (engine::SpriteRenderer* r : characterAllRendererArray()) r->sharedMaterial = ViewMaterials::Default();
     } else {
         superArmorShown_ = false;
+        if (superArmorSpriteArray_) std::fill(superArmorSpriteArray_->begin(), superArmorSpriteArray_->end(), nullptr);
         for (const auto& r : rendererArray_) {
             if (r) r->sharedMaterial = ViewMaterials::Default();
         }
@@ -496,6 +510,7 @@ void BaseCharacterRenderController::ResetObj() {
     isDisableAllSpriteRenderer_ = false;
     isFinishShowOffEffect = false;
     superArmorShown_ = false;
+    superArmorSpriteArray_.reset();
     shakeEndTime_ = 0;
     if (isShaking_ || isFlyYOffset_) SetCharacterLocalPosNormal();
     isShaking_ = false;

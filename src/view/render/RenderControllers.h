@@ -86,6 +86,7 @@ public:
     [[nodiscard]] bool isCharacterPrediction() const { return isCharacterPrediction_; }
     [[nodiscard]] std::size_t followPointsLeft() const { return followPosQueue_ ? followPosQueue_->size() : 0; }
     [[nodiscard]] bool isInSpecialMaterialTime() const { return isInSpecialMaterialTime_; }
+    [[nodiscard]] bool isInSuperArmorMaterial() const { return superArmorShown_; }
     [[nodiscard]] bool isShaking() const { return isShaking_; }
     [[nodiscard]] bool isFlyYOffset() const { return isFlyYOffset_; }
     [[nodiscard]] engine::Vector2 flyYOffset() const { return flyYOffset_; }
@@ -173,6 +174,8 @@ protected:
     bool isDisableAllSpriteRenderer_ = false;
     bool isInSpecialMaterialTime_ = false;
     bool superArmorShown_ = false;
+    // Per renderer, the sprite whose rectangle its super-armour material was last given.
+    std::optional<std::vector<std::shared_ptr<const engine::Sprite>>> superArmorSpriteArray_;
     float specialMaterialEndTime_ = 0;
     float shakeAmplitude_ = 0, shakeSpeed_ = 0, shakeEndTime_ = 0;
     bool isShaking_ = false;
