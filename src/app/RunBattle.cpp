@@ -57,6 +57,9 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "startup/resources/CharacterPrefabInit.h"
+#include "battle/aicharacters/ChangeAISprite.h"
+#include "battle/aicharacters/OldShieldAI.h"
+#include "battle/aicharacters/FollowBombAI.h"
 #include "startup/resources/PrefabInit.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelServices.h"
@@ -769,10 +772,14 @@ void RunBattle::RegisterLevelClasses() {
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
+    battle::ai::ChangeAISpriteBehaviour::Register();
+    battle::ai::OldShieldAIBehaviour::Register();
+    battle::ai::FollowBombAIBehaviour::Register();
     classes.TypeOf<CharacterRowReceiver>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
+    if (!classes.Find("NPCCharacterPrefabInit")) classes.Register<resources::NPCCharacterPrefabInit>("NPCCharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     RegisterLevelObjectClasses();

@@ -4,6 +4,8 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/match/MatchTalk.h"
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/TalkSelfConfig.h"
@@ -65,6 +67,13 @@ void CharacterRowReceiver::ApplyPrefabRow(const config::PrefabInitConfig::Row& r
             if (row.Value28 != 0) at.y = core::Utils::ToMilliFP(row.Value28);
             pivot->SetLocalPosition(at);
         }
+    }
+    if (kind == resources::PrefabKind::NPCCharacter) {
+        // Missing entries count as false.
+        if (auto* hands = go.GetComponent<battle::level::NpcPickUpController>()) {
+            hands->isPickUpTrigger = row.Value25 && !row.Value25->empty() && row.Value25->front();
+        }
+        if (auto* talker = go.GetComponent<match::NpcTalkerBehaviour>()) talker->SetDontSerialize(row.Value26);
     }
     if (onApplied) onApplied();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The object-template row's columns that the simulated parts of a character take: the holder's
 // flags, additions and skin, the health's and the equipment's level-scaling flags, the mind's
-// tree, start delay, speech bubbles and walk-around tree, and the weapon pivot's height. The run
+// tree, start delay, speech bubbles and walk-around tree, the weapon pivot's height, and for an
+// NPC its trigger hands and whether it is recorded as its player's. The run
 // puts one on every character template a row dresses (RunBattle::LevelTemplate); the template
 // initialiser hands it each row an object is made for. Every column is assigned, so a pooled
 // object reused for another row shows only that row.

@@ -15,6 +15,7 @@
 #include "battle/skills/SkillHolder.h"
 #include "battle/skills/SkillServices.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "core/events/EventDispatcher.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 
@@ -71,7 +72,11 @@ void RunSkills::OnSimulationStart() {
     battle::skills::SkillWorld* world = skillWorld_ ? skillWorld_() : nullptr;
     if (!world) return;
     world->limits = match::PropertyLimitManager::SkillLimits();
-    world->raiseUseEvent = [this](const std::string& name, bool, int) { ++uses_[name]; };
+    // The simulated bus hears each use too: a follow bomb leaps when its charged skill goes off.
+    world->raiseUseEvent = [this](const std::string& name, bool isAccumlate, int index) {
+        ++uses_[name];
+        core::EventDispatcher::Instance().Dispatcher(name, isAccumlate, index);
+    };
     if (world == linked_) return;
     if (linked_) {
         battle::buffs::SetBuffWorld(*linked_, nullptr);

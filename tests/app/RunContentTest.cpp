@@ -13,6 +13,10 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
+#include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/match/MatchTalk.h"
+#include "app/RunPrefabRows.h"
+#include "startup/resources/CharacterPrefabInit.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
 #include "config/ILoadConfig.h"
@@ -243,6 +247,43 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
     EXPECT_TRUE(mind->talkSelfId.empty());
     EXPECT_TRUE(mind->walkAroundAITreePath.empty());
     world.DestroyImmediate(character);
+}
+
+// An NPC character's own columns: its trigger hands (Value25 entry 0, false when missing) and
+// whether it is recorded as its player's (Value26); a plain character's initialiser leaves both.
+TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisation) {
+    config::PrefabInitConfig::LoadInstance(
+        resources::test::PrefabRow({{0, "Npc_Both"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "1;0"}, {27, "1"}}) +
+        resources::test::PrefabRow({{0, "Npc_None"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}}) +
+        resources::test::PrefabRow({{0, "Npc_Second"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "0;1"}}));
+    engine::GameObject& npc = world.CreateObject("Npc");
+    auto& init = npc.AddComponent<resources::NPCCharacterPrefabInit>();
+    auto& hands = npc.AddComponent<battle::level::NpcPickUpController>();
+    auto& talker = npc.AddComponent<match::NpcTalkerBehaviour>();
+    npc.AddComponent<CharacterRowReceiver>();
+    struct Case {
+        const char* row;
+        bool pickUp;
+        bool dontSerialize;
+    };
+    for (const Case& c : {Case{"Npc_Both", true, true}, Case{"Npc_None", false, false}, Case{"Npc_Second", false, false},
+                          Case{"Npc_Both", true, true}}) {
+        init.Init(c.row, false);
+        EXPECT_EQ(hands.isPickUpTrigger, c.pickUp) << c.row;
+        EXPECT_EQ(talker.dontSerialize(), c.dontSerialize) << c.row;
+    }
+    world.DestroyImmediate(npc);
+
+    engine::GameObject& plain = world.CreateObject("Plain");
+    auto& plainInit = plain.AddComponent<resources::CharacterPrefabInit>();
+    auto& plainHands = plain.AddComponent<battle::level::NpcPickUpController>();
+    auto& plainTalker = plain.AddComponent<match::NpcTalkerBehaviour>();
+    plain.AddComponent<CharacterRowReceiver>();
+    plainHands.isPickUpTrigger = true;
+    plainInit.Init("Npc_None", false);
+    EXPECT_TRUE(plainHands.isPickUpTrigger);
+    EXPECT_FALSE(plainTalker.dontSerialize());
+    world.DestroyImmediate(plain);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "battle/level/SerializeData.h"
 #include "common/LogCapture.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "battle/aicharacters/OldShieldAI.h"
+#include "battle/level/LevelObjects.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
@@ -19,7 +22,7 @@ namespace view::test {
 namespace {
 
 constexpr const char* kLooks = R"({"characters": {
-  "Hero": {"body": {"color": "#42CFFF"}, "states": [
+  "Hero": {"rowSprites": ["Monster/Hero"], "body": {"color": "#42CFFF"}, "states": [
     {"clip": "Idle"}, {"clip": "Run", "speed": "runSpeed"}, {"clip": "BeHit"}, {"clip": "Dead", "loop": false},
     {"clip": "Skill0", "speed": "skill0Speed"}, {"clip": "Skill0_1", "speed": "skill0Speed_1"},
     {"clip": "Accumlate0", "speed": "accumlate0Speed"}, {"clip": "Accumlate0Skill", "speed": "accumlateSkill0Speed"}]},
@@ -305,6 +308,169 @@ TEST_F(RenderControllers, ThePlayerLightShinesForPlayersAndTheFirstCamp) {
         hero.SetPlayerLight();
         EXPECT_EQ(light->ActiveSelf(), c.shines) << c.index << " " << c.layer;
     }
+}
+
+// Moving a character to another camp turns its light with it.
+TEST_F(RenderControllers, ACampChangeTurnsTheLightWithTheCamp) {
+    engine::GameObject& o = world.CreateObject("Monster");
+    o.AddComponent<sim::TDTransform2D>();
+    o.AddComponent<battle::BaseStateManager>();
+    o.AddComponent<sim::FastPhysicsItem>();
+    auto& h = o.AddComponent<battle::PropertyHolder>();
+    h.propertyConfigId = "Hero";
+    h.propertyConfigRow = config::PropertyConfig::Current().Get("Hero");
+    RenderHooks::createPlayerLight = [this]() -> engine::GameObject* { return &world.CreateObject("PlayerLight"); };
+    ASSERT_TRUE(CharacterLooks::Dress(h));
+    Run(0.02f);
+    RenderHooks::createPlayerLight = nullptr;
+    auto* view = o.GetComponent<AnimatorCharacterRenderController>();
+    ASSERT_TRUE(view && view->playerLightObj());
+    for (const auto& [layer, shines] : std::vector<std::pair<int, bool>>{{8, true}, {10, false}, {8, true}}) {
+        battle::level::SetSelfCamp(o, layer);
+        EXPECT_EQ(view->playerLightObj()->ActiveSelf(), shines) << layer;
+    }
+}
+
+// The object-template row's look at each initialisation: the animator's controller, the body
+// sprite with its place and scale, and the shadow; a row that leaves a column out gets the
+// template's own, and a faulty row is logged while the initialisation goes on.
+TEST_F(RenderControllers, EachObjectTemplateRowDressesTheCharacterAndLeavesNothingOfTheLast) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    engine::SpriteRenderer& main = *hero.characterSpriteRenderer();
+    const auto heroController = hero.animator()->Controller();
+    const auto heroScale = main.GetTransform().LocalScale();
+    // The row's sprite name is the look's first frame.
+    const auto rowSprite = engine::SpriteLibrary::Find("Monster/Hero");
+    ASSERT_NE(rowSprite, nullptr);
+    EXPECT_EQ(rowSprite->GetTexture(), engine::SpriteLibrary::Find(CharacterLooks::Find("Hero")->sprite)->GetTexture());
+    ASSERT_NE(hero.playerShadow(), nullptr);
+    const engine::Vector3 footShadow = hero.playerShadow()->GetTransform().LocalPosition();
+
+    const auto row = [](std::vector<int32_t> v2, std::string v3, std::string v4, std::vector<int32_t> v20) {
+        config::PrefabInitConfigRow r;
+        r.ID = "Row";
+        r.Value2 = config::MakeConfigList<int32_t>(std::move(v2));
+        r.Value3 = std::move(v3);
+        r.Value4 = std::move(v4);
+        if (!v20.empty()) r.Value20 = config::MakeConfigList<int32_t>(std::move(v20));
+        return r;
+    };
+    const std::string bombSprite = CharacterLooks::Find("Bomb")->sprite;
+    const std::string bombAnimator = CharacterLooks::Find("Bomb")->animator;
+    hero.ApplyPrefabRow(row({1000, 1000, 100, 250, 2000, 3000}, bombSprite, bombAnimator, {300, -200}),
+                        resources::PrefabKind::Character);
+    EXPECT_EQ(hero.animator()->Controller(), ViewAssets::Get().LoadAnimatorController(bombAnimator));
+    EXPECT_EQ(main.sprite, engine::SpriteLibrary::Find(bombSprite));
+    EXPECT_FLOAT_EQ(main.GetTransform().LocalPosition().x, 0.1f);
+    EXPECT_FLOAT_EQ(main.GetTransform().LocalPosition().y, 0.25f);
+    EXPECT_FLOAT_EQ(main.GetTransform().LocalScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(main.GetTransform().LocalScale().y, 3.0f);
+    ASSERT_NE(hero.playerShadow(), nullptr);
+    EXPECT_FLOAT_EQ(hero.playerShadow()->GetTransform().LocalPosition().x, 0.3f);
+    EXPECT_FLOAT_EQ(hero.playerShadow()->GetTransform().LocalPosition().y, -0.2f);
+
+    // A pooled object reused for a row of four layout values, no controller and no shadow.
+    hero.ApplyPrefabRow(row({1000, 1000, 0, 0}, "Monster/Hero", "", {}), resources::PrefabKind::NPCCharacter);
+    EXPECT_EQ(hero.animator()->Controller(), heroController);
+    EXPECT_EQ(main.sprite, rowSprite);
+    EXPECT_EQ(main.GetTransform().LocalScale().x, heroScale.x);
+    EXPECT_EQ(main.GetTransform().LocalScale().y, heroScale.y);
+    EXPECT_FALSE(hero.rowShadowPos());
+    ASSERT_NE(hero.playerShadow(), nullptr);
+    EXPECT_EQ(hero.playerShadow()->GetTransform().LocalPosition().x, footShadow.x);
+    EXPECT_EQ(hero.playerShadow()->GetTransform().LocalPosition().y, footShadow.y);
+
+    hero.ApplyPrefabRow(row({1000, 1000, 0, 0}, "Monster/Hero", "", {-100000}), resources::PrefabKind::Character);
+    EXPECT_TRUE(hero.rowHidesShadow());
+    EXPECT_EQ(hero.playerShadow(), nullptr);
+    hero.ApplyPrefabRow(row({1000, 1000, 0, 0}, "Monster/Hero", "", {}), resources::PrefabKind::Character);
+    EXPECT_FALSE(hero.rowHidesShadow());
+    EXPECT_NE(hero.playerShadow(), nullptr);
+
+    // Spawn houses carry no render controller of a character; their rows are not its.
+    hero.ApplyPrefabRow(row({1000, 1000, 0, 0}, "", "", {-100000}), resources::PrefabKind::BornHouse);
+    EXPECT_EQ(main.sprite, rowSprite);
+    EXPECT_NE(hero.playerShadow(), nullptr);
+
+    // Five layout values or one shadow value: logged, nothing thrown into the initialisation.
+    testcommon::LogCapture log;
+    EXPECT_NO_THROW(hero.ApplyPrefabRow(row({1000, 1000, 500, 500, 2000}, "Monster/Hero", "", {7}),
+                                        resources::PrefabKind::Character));
+    EXPECT_EQ(main.GetTransform().LocalPosition().x, 0.0f);
+    EXPECT_FALSE(hero.rowShadowPos());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_NE(log.Entries()[0].second.find("needs 4 or 6"), std::string::npos);
+    EXPECT_NE(log.Entries()[1].second.find("one shadow value"), std::string::npos);
+}
+
+// A summoned shield's sprite joins the holder of its owner's shields of its kind, placed at its
+// recorded place plus the offset and turned by the template's turn, and goes back on death.
+TEST_F(RenderControllers, SummonedShieldsHandTheirSpritesToTheirOwnersHolderOfTheirKind) {
+    auto& hero = Character("Hero");
+    battle::PropertyHolder& owner = *hero.GetGameObject().GetComponent<battle::PropertyHolder>();
+    owner.index = 3;
+    InstallShieldViews();
+    const auto summon = [&](int type) -> battle::ai::OldShieldAIBehaviour& {
+        engine::GameObject& s = world.CreateObject("Shield");
+        s.AddComponent<sim::TDTransform2D>();
+        s.AddComponent<battle::level::SerializeData>().Set("OffsetX", "500").Set("OffsetY", "0").Set("BaseRotation", "30");
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&s, false);
+        sprite.GetTransform().SetLocalPosition({0.25f, 0.5f, 0});
+        sprite.AddComponent<SpriteRendererSortingLayer>();
+        auto& shield = s.AddComponent<battle::ai::OldShieldAIBehaviour>();
+        shield.shieldType = type;
+        s.AddComponent<battle::PropertyHolder>();
+        battle::PropertyHolderCloneData data;
+        data.holder = &owner;
+        shield.Init(data);
+        return shield;
+    };
+    auto& first = summon(0);
+    auto& second = summon(0);
+    auto& normal = summon(1);
+    engine::GameObject* oldHolder = first.spriteObj->GetTransform().Parent() ? &first.spriteObj->GetTransform().Parent()->GetGameObject() : nullptr;
+    ASSERT_NE(oldHolder, nullptr);
+    EXPECT_EQ(oldHolder->Name(), "OldShieldRender_3");
+    EXPECT_NE(oldHolder->GetComponent<OldShieldRenderController>(), nullptr);
+    EXPECT_EQ(&second.spriteObj->GetTransform().Parent()->GetGameObject(), oldHolder);
+    EXPECT_EQ(normal.spriteObj->GetTransform().Parent()->GetGameObject().Name(), "NormalShieldRender_3");
+    const engine::Transform& t = first.spriteObj->GetTransform();
+    EXPECT_FLOAT_EQ(t.LocalPosition().x, 0.25f + first.offset.x.AsFloat());
+    EXPECT_FLOAT_EQ(t.LocalPosition().y, 0.5f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 30.0f, 1e-3f);
+
+    testcommon::LogCapture quiet;  // no lockstep: the death's timers are refused
+    first.OnCharacterDead();
+    EXPECT_EQ(first.spriteObj->GetTransform().Parent(), &first.GetGameObject().GetTransform());
+    EXPECT_FALSE(first.spriteObj->ActiveSelf());
+    EXPECT_EQ(&second.spriteObj->GetTransform().Parent()->GetGameObject(), oldHolder);
+    UninstallShieldViews();
+}
+
+// A hit in super armour gives each body renderer its own super-armour material with the shown
+// frame's rectangle, follows the animation to each new frame while it lasts, and gives the
+// default back after its second.
+TEST_F(RenderControllers, TheSuperArmourMaterialFollowsTheFramesItIsShownOn) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    hero.GetGameObject().GetComponent<battle::BaseStateManager>()->_curOperationState = config::OperationMoveState::SuperArmorCanMove;
+    engine::SpriteRenderer& main = *hero.characterSpriteRenderer();
+    hero.animator()->SetEnabled(false);  // frames set by hand below
+    const auto atlas = engine::Texture::Solid("atlas", 200, 100, engine::Color::White());
+    main.sprite = engine::Sprite::Create(atlas, {0, 0, 100, 100});
+    battle::DamageParam hit;
+    hero.OnHurt(hit, 1);
+    ASSERT_TRUE(hero.isInSuperArmorMaterial());
+    EXPECT_NE(main.sharedMaterial, ViewMaterials::Default());
+    EXPECT_EQ(main.sharedMaterial->GetVector("_Rect"), (engine::Vector4{0.0f, 0.0f, 0.5f, 1.0f}));
+    main.sprite = engine::Sprite::Create(atlas, {100, 50, 100, 50});
+    Run(0.1f);
+    EXPECT_EQ(main.sharedMaterial->GetVector("_Rect"), (engine::Vector4{0.5f, 0.5f, 1.0f, 1.0f}));
+    Run(1.0f);
+    EXPECT_FALSE(hero.isInSuperArmorMaterial());
+    EXPECT_EQ(main.sharedMaterial, ViewMaterials::Default());
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
 #include "ui/modes/RegisterModes.h"
@@ -167,6 +168,15 @@ private:
 BattleEffects& TheBattleEffects() {
     static BattleEffects effects;
     return effects;
+// The light factors the room's master chose, for the waiting room's factor figure; none without
+// a master (the figure then keeps what it shows).
+std::optional<std::vector<int>> MasterLightFactors() {
+    const auto master = room::NuvonNetwork::masterClient();
+    if (!master) return std::nullopt;
+    const auto& chosen = match::RoomCustomDataManager::Instance().playerSelectLightFactorDic;
+    const auto it = chosen.find(master->ID);
+    if (it == chosen.end() || !it->second) return std::vector<int>{};
+    return std::vector<int>(it->second->begin(), it->second->end());
 }
 
 using engine::Color;
@@ -213,6 +223,7 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
 
 BattleView::~BattleView() {
     view::CharacterLooks::Uninstall();
+    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = nullptr;
     view::ObjectLooks::Uninstall();
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
@@ -255,6 +266,7 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
 void BattleView::UseLooks(const std::string& looksJson) {
     view::CharacterLooks::Load(looksJson);
     view::CharacterLooks::Install();
+    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = MasterLightFactors;
     view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
     view::RegisterEffectClasses();
     view::RegisterDayNightClasses();

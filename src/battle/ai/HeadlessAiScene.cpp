@@ -22,7 +22,7 @@ void HeadlessAiUnit::EndWeaponAccumlate(int skillIndex) {
 // The charged skill fires: raised as the skill controller raises it, named after the object.
 void HeadlessAiUnit::EndSkillAccumlate(int container) {
     charging = false;
-    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUse" + name + std::to_string(skillRowId), true,
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUse" + name + skillRowId, true,
                                                  container);
 }
 

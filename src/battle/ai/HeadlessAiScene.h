@@ -130,7 +130,7 @@ public:
     bool charging = false;
     sim::FP accumlateTime = sim::FP(1);
     bool destroyed = false;
-    int skillRowId = 0;
+    std::string skillRowId;
 
     int operationState = 0;
     int weaponKind = 1;  // a melee weapon

@@ -12,7 +12,7 @@ FollowBombAIController::FollowBombAIController(IAiUnit& holder, IAiWorld& world,
       moveSpeed(core::Utils::ToMilliFP(settings.moveSpeed)),
       explodeTime(core::Utils::ToMilliFP(settings.explodeTime)),
       liveTime(core::Utils::ToMilliFP(settings.liveTime)) {
-    onSkillUseEventName = "GameEventOnSkillContainerUse" + holder.Name() + std::to_string(settings.skillRowId);
+    onSkillUseEventName = "GameEventOnSkillContainerUse" + holder.Name() + settings.skillRowId;
     skillUse_ = core::EventDispatcher::Instance().AddListener<bool, int>(
         onSkillUseEventName, [this](const bool&, const int&) { OnSkillUse(); });
     listening_ = true;
@@ -65,6 +65,7 @@ void FollowBombAIController::OnSkillUse() {
         holder_.DestroyProperty();
     });
     beginToMove = true;
+    if (onLeap) onLeap();
 }
 
 void FollowBombAIController::OnSyncedUpdate() {

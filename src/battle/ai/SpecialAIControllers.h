@@ -3,6 +3,7 @@
 // target and explodes, the shield glued to its owner, and the sprite switch by ranges of a live
 // value. Their timers are the simulation's (IAiWorld::SetTimer).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
         int moveSpeed = 0;    // "MoveSpeed", thousandths of a unit per second
         int explodeTime = 0;  // "ExplodeTime", thousandths of a second
         int liveTime = 0;     // the property row's LiveTime, ms
-        int skillRowId = 0;   // Id of the first skill container's row
+        std::string skillRowId;  // Id of the first skill container's row
     };
     static inline const sim::FP MinMoveTime = sim::FP::Half;
 
@@ -48,6 +49,8 @@ public:
     sim::FP beginMoveTime;
     sim::FP moveTime;
     std::string onSkillUseEventName;
+    // Told when the leap begins (the view times the bomb's animations and shadow by it).
+    std::function<void()> onLeap;
 
 private:
     void RemoveTimers();

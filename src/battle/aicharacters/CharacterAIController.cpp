@@ -21,8 +21,7 @@ void CharacterAIController::OnSyncedStart() {
     PropertyHolder* holder = GetGameObject().GetComponent<PropertyHolder>();
     if (!holder) return;
     unit_ = &services->world->Unit(*holder);
-    controller_ = std::make_unique<BaseAIController>(*unit_, *services->world, *services->trees, *services->context,
-                                                     *services->manager);
+    controller_ = MakeController(*unit_, *services);
     unit_->SetTree(&controller_->behaviorTree);
     controller_->walkAroundAITreePath = walkAroundAITreePath;
     if (!talkSelfId.empty()) {
@@ -35,6 +34,11 @@ void CharacterAIController::OnSyncedStart() {
     controller_->OnSyncedStart(delayRunAIWhenStart, sim::TandemManager::ServerGameStartBeginTime);
     controller_->isActive = active_;
     if (!enabled_) controller_->SetDisable(true);
+    OnControllerStarted();
+}
+
+std::unique_ptr<BaseAIController> CharacterAIController::MakeController(CharacterAiUnit& unit, Services& shared) {
+    return std::make_unique<BaseAIController>(unit, *shared.world, *shared.trees, *shared.context, *shared.manager);
 }
 
 void CharacterAIController::SetAIEnabled(bool enabled) {

@@ -27,7 +27,7 @@ class CharacterAiWorld;
 class ITreeAssetSource;
 class ITreeContext;
 
-class CharacterAIController final : public sim::TandemBehaviour,
+class CharacterAIController : public sim::TandemBehaviour,
                                    public ITakeoverAI,
                                    public ICharacterAI,
                                    public ISerializePart {
@@ -78,6 +78,12 @@ public:
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     void OnDestroy() override;
+
+protected:
+    // The mind a kind of character thinks with; told once it is made and started.
+    virtual std::unique_ptr<BaseAIController> MakeController(CharacterAiUnit& unit, Services& shared);
+    virtual void OnControllerStarted() {}
+    [[nodiscard]] CharacterAiUnit* unit() const { return unit_; }
 
 private:
     void Release();

@@ -8,6 +8,9 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/skills/BaseSkillController.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "config/tables/TalkSelfConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
@@ -109,6 +112,42 @@ void CharacterAiUnit::StartWeaponAccumlate(int skillIndex) {
 void CharacterAiUnit::EndWeaponAccumlate(int skillIndex) {
     PropertyHolder* h = Holder();
     if (auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr) equipment->EndWeaponAccumlate(skillIndex);
+}
+
+namespace {
+
+skills::BaseSkillController* SkillsOf(const PropertyHolder* h) {
+    return h ? h->GetGameObject().GetComponent<skills::BaseSkillController>() : nullptr;
+}
+
+const skills::SkillContainer* ContainerOf(const PropertyHolder* h, int container) {
+    const skills::BaseSkillController* s = SkillsOf(h);
+    if (!s || !s->skillHolder || container < 0 ||
+        static_cast<std::size_t>(container) >= s->skillHolder->skillContainerArray.size()) {
+        return nullptr;
+    }
+    return dynamic_cast<const skills::SkillContainer*>(s->skillHolder->skillContainerArray[static_cast<std::size_t>(container)].get());
+}
+
+}  // namespace
+
+void CharacterAiUnit::StartSkillAccumlate(int container) {
+    if (auto* s = SkillsOf(Holder())) s->StartSkillAccumlate(container, false);
+}
+
+void CharacterAiUnit::EndSkillAccumlate(int container) {
+    if (auto* s = SkillsOf(Holder())) s->EndSkillAccumlate(container, false);
+}
+
+void CharacterAiUnit::StopSkillAccumlate(int container) {
+    if (auto* s = SkillsOf(Holder())) s->StopSkillAccumlate(container);
+}
+
+bool CharacterAiUnit::HasSkillContainer(int container) const { return ContainerOf(Holder(), container) != nullptr; }
+
+sim::FP CharacterAiUnit::SkillAccumlateTime(int container) const {
+    const skills::SkillContainer* c = ContainerOf(Holder(), container);
+    return c ? c->accumlateTime : sim::FP(0);
 }
 
 sim::FP CharacterAiUnit::Speed() const {

@@ -49,6 +49,12 @@ public:
     void StartWeaponAccumlate(int skillIndex) override;
     void EndWeaponAccumlate(int skillIndex) override;
     void StopWeaponAccumlate(int skillIndex) override;
+    // The skill controller's containers (nothing without a skill controller).
+    void StartSkillAccumlate(int container) override;
+    void EndSkillAccumlate(int container) override;
+    void StopSkillAccumlate(int container) override;
+    [[nodiscard]] bool HasSkillContainer(int container) const override;
+    [[nodiscard]] sim::FP SkillAccumlateTime(int container) const override;
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree_; }
     [[nodiscard]] sim::FP Speed() const override;
     void SetPosition(sim::TDVector2 position) override;

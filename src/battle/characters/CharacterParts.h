@@ -36,6 +36,13 @@ public:
     virtual void AddFollowPoint(const sim::TDVector2& point) = 0;
 };
 
+// The view of a character told that it moved to another camp (found on its object).
+class ICharacterCampView {
+public:
+    virtual ~ICharacterCampView() = default;
+    virtual void OnCampChanged() = 0;
+};
+
 // Parts that follow a shape change of the holder (slot 0 permanent, 1 timed, 2 other); the
 // holder calls them after its own part.
 class ITransform {

@@ -56,6 +56,8 @@ void SetSelfCamp(engine::GameObject& obj, int layer) {
     if (auto* holder = sim::FastPhysicsItem::As<PropertyHolder>(item->customData)) {
         holder->layer = layer;
         holder->RefreshLayerMask();
+        // The view's light follows the camp; it changes nothing simulated.
+        if (auto* view = obj.GetComponent<battle::ICharacterCampView>()) view->OnCampChanged();
     }
 }
 

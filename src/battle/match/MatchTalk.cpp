@@ -139,6 +139,7 @@ void NpcTalkerBehaviour::OnSyncedStart() {
         character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder, equipment_.get());
     }
     talker_ = std::make_unique<battle::talk::NPCTalker>(*scene, character_.get());
+    talker_->isDontSerialize = isDontSerialize_;
     battle::talk::NPCTalker::StartData start;
     start.hasHolder = holder != nullptr;
     const battle::level::SerializeData* own = OwnData(o);
@@ -177,6 +178,11 @@ void NpcTalkerBehaviour::DeSerialize(const std::map<int, std::string>& map, cons
     } else {
         carried_[key] = it->second;
     }
+}
+
+void NpcTalkerBehaviour::SetDontSerialize(bool isDontSerialize) {
+    isDontSerialize_ = isDontSerialize;
+    if (talker_) talker_->isDontSerialize = isDontSerialize;
 }
 
 void NpcTalkerBehaviour::OnDestroy() {

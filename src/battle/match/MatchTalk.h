@@ -71,6 +71,10 @@ public:
     void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
     void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) override;
     void OnDestroy() override;
+    // The object-template row's flag: the NPC is never recorded as its player's. Set at every
+    // initialisation; reaches the talker made at the synced start, or the one already made.
+    void SetDontSerialize(bool isDontSerialize);
+    [[nodiscard]] bool dontSerialize() const { return isDontSerialize_; }
     // Null before the synced start (or without a talk scene).
     [[nodiscard]] battle::talk::NPCTalker* Talker() const { return talker_.get(); }
     // The talker of an item's second custom-data slot; null when it holds none.
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
     std::unique_ptr<battle::talk::NPCTalker> talker_;
     std::map<int, std::string> carried_;
+    bool isDontSerialize_ = false;
 };
 
 // The talk controller of a player character: made at its synced start, its answers routed from

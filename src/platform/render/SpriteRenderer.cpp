@@ -1,4 +1,5 @@
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteMaterialRect.h"
 
 #include <algorithm>
 
@@ -81,6 +82,18 @@ Material& Renderer::OwnMaterial() {
         ownsMaterial_ = true;
     }
     return *sharedMaterial;
+}
+
+std::shared_ptr<const Sprite> PassSpriteRectToMaterial(SpriteRenderer& renderer) {
+    const std::shared_ptr<const Sprite>& sprite = renderer.sprite;
+    if (!sprite || !sprite->GetTexture()) return sprite;
+    const Texture& tex = *sprite->GetTexture();
+    const RectInt r = sprite->Rect();
+    const float w = static_cast<float>(tex.Width());
+    const float h = static_cast<float>(tex.Height());
+    renderer.OwnMaterial().SetVector("_Rect", {static_cast<float>(r.x) / w, static_cast<float>(r.y) / h,
+                                      static_cast<float>(r.x + r.width) / w, static_cast<float>(r.y + r.height) / h});
+    return sprite;
 }
 
 Vector2 SpriteRenderer::DrawnSize() const {

@@ -5,6 +5,7 @@
 
 #include "battle/level/SerializeData.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/SpriteMaterialRect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
@@ -266,15 +267,7 @@ engine::GameObject* GetWarningObj(int effectType) {
 int PosHeight(engine::Vector2) { return engine::SortingLayers::NameToId("Default"); }
 
 std::shared_ptr<const engine::Sprite> SetMaterialRectParam(engine::SpriteRenderer& renderer) {
-    const auto& sprite = renderer.sprite;
-    if (!sprite || !sprite->GetTexture()) return sprite;
-    const auto& tex = *sprite->GetTexture();
-    const engine::RectInt r = sprite->Rect();
-    const float w = static_cast<float>(tex.Width());
-    const float h = static_cast<float>(tex.Height());
-    renderer.OwnMaterial().SetVector("_Rect", {static_cast<float>(r.x) / w, static_cast<float>(r.y) / h,
-                                                static_cast<float>(r.x + r.width) / w, static_cast<float>(r.y + r.height) / h});
-    return sprite;
+    return engine::PassSpriteRectToMaterial(renderer);
 }
 
 void SetCamrigFollow(engine::Transform& target, float orthographicSize, bool dontForceSetCenter) {

@@ -482,6 +482,9 @@ void AnimatorCharacterRenderController::PlaceShadow(engine::GameObject& shadow) 
     if (engine::Transform* offset = shadowOffsetTra_.Get()) {
         shadow.SetParent(&offset->GetGameObject(), false);
         shadow.GetTransform().SetLocalPosition({0, 0, 0});
+    } else if (rowShadowPos_) {
+        shadow.SetParent(&GetGameObject(), false);
+        shadow.GetTransform().SetLocalPosition({rowShadowPos_->x, rowShadowPos_->y, 0});
     } else {
         const engine::Vector3 foot = FootOfMainSprite();
         shadow.SetParent(&GetGameObject(), false);
@@ -492,7 +495,7 @@ void AnimatorCharacterRenderController::PlaceShadow(engine::GameObject& shadow) 
 
 void AnimatorCharacterRenderController::AddOrChangeShadow() {
     battle::PropertyHolder* h = holder_.Get();
-    if (!h || h->isDead() || HolderType() == 1 || isDontCreateShadow) return;
+    if (!h || h->isDead() || HolderType() == 1 || isDontCreateShadow || rowNoShadow_) return;
     DestroyShadow();
     // The seat of the player the character belongs to.
     const battle::PropertyHolder* player = h->isPlayer() ? h : battle::PropertyManager::Instance().GetHolder(h->belongPlayerHolderIndex);
@@ -644,6 +647,50 @@ void AnimatorCharacterRenderController::ResetObj() {
     pickUpWeaponTimer_.Cancel();
     if (HolderType() == 1 && characterSpriteRenderer_) {
         SpriteSortingLayerUtil::SetSpriteSortingLayer(*characterSpriteRenderer_, SpriteSortingLayer::Wall);
+    }
+}
+
+// ---- the object-template row ----
+
+void AnimatorCharacterRenderController::ApplyRowLook(const config::PrefabInitConfig::Row& row) {
+    const engine::Animator* a = animator_.Get();
+    const auto* before = a != nullptr ? a->Controller().get() : nullptr;
+    BaseCharacterRenderController::ApplyRowLook(row);
+    if (a != nullptr && a->Controller().get() != before) InitAnimatorParam();
+    // The shadow: the mark -100000 hides it, a position moves its anchor, nothing restores the
+    // template's own.
+    constexpr int kNoShadow = -100000;
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& v = row.Value20 ? *row.Value20 : none;
+    engine::Transform* anchor = shadowOffsetTra_.Get();
+    if (anchor != nullptr && !shadowAnchorDefault_) shadowAnchorDefault_ = anchor->LocalPosition();
+    if (!v.empty() && v[0] == kNoShadow) {
+        rowNoShadow_ = true;
+        rowShadowPos_.reset();
+        DestroyShadow();
+        return;
+    }
+    if (v.size() == 1) {
+        engine::Logger::Error(GetGameObject().Name() + ": object template " + row.ID + " has one shadow value, needs two");
+        return;
+    }
+    const bool hadNoShadow = rowNoShadow_;
+    rowNoShadow_ = false;
+    if (v.empty()) {
+        rowShadowPos_.reset();
+        if (anchor != nullptr) anchor->SetLocalPosition(*shadowAnchorDefault_);
+    } else {
+        const engine::Vector2 at{static_cast<float>(v[0]) * 0.001f, static_cast<float>(v[1]) * 0.001f};
+        if (anchor != nullptr) {
+            anchor->SetLocalPosition({at.x, at.y, shadowAnchorDefault_->z});
+        } else {
+            rowShadowPos_ = at;
+        }
+    }
+    if (engine::GameObject* shadow = playerShadow_.Get()) {
+        PlaceShadow(*shadow);
+    } else if (hadNoShadow && isSyncedStart_) {
+        AddOrChangeShadow();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/SpriteMaterialRect.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -223,7 +224,15 @@ void BaseCharacterRenderController::BaseUpdate() {
         }
     }
     // Hit material.
-    if (isInSpecialMaterialTime_ && SceneTime() >= specialMaterialEndTime_) SetCharacterSpriteRendererNormal();
+    if (isInSpecialMaterialTime_ && SceneTime() >= specialMaterialEndTime_) {
+        SetCharacterSpriteRendererNormal();
+    } else if (isInSpecialMaterialTime_ && superArmorSpriteArray_ && !superArmorSpriteArray_->empty() && superArmorSpriteArray_->front()) {
+        // The animation moved on: its new frame's rectangle keeps the super-armour material aligned.
+        for (std::size_t i = 0; i < superArmorSpriteArray_->size() && i < rendererArray_.size(); ++i) {
+            engine::SpriteRenderer* r = rendererArray_[i].Get();
+            if (r && r->sprite && r->sprite != (*superArmorSpriteArray_)[i]) (*superArmorSpriteArray_)[i] = engine::PassSpriteRectToMaterial(*r);
+        }
+    }
     // Shake and fly.
     if (isShaking_ || isFlyYOffset_) {
         const float now = SceneTime();
@@ -336,8 +345,12 @@ void BaseCharacterRenderController::OnHurt(battle::DamageParam& damageParam, int
                 }
             } else {
                 superArmorShown_ = true;
-                for (const auto& r : rendererArray_) {
-                    if (r) r->sharedMaterial = ViewMaterials::NewSuperArmor();
+                if (!superArmorSpriteArray_) superArmorSpriteArray_.emplace(rendererArray_.size());
+                for (std::size_t i = 0; i < rendererArray_.size(); ++i) {
+                    engine::SpriteRenderer* r = rendererArray_[i].Get();
+                    if (!r) continue;
+                    r->sharedMaterial = ViewMaterials::NewSuperArmor();
+                    if (r->sprite && i < superArmorSpriteArray_->size()) (*superArmorSpriteArray_)[i] = engine::PassSpriteRectToMaterial(*r);
                 }
             }
         }
@@ -361,6 +374,7 @@ void BaseCharacterRenderController::SetCharacterSpriteRendererNormal() {
         for (engine::SpriteRenderer* r : characterAllRendererArray()) r->sharedMaterial = ViewMaterials::Default();
     } else {
         superArmorShown_ = false;
+        if (superArmorSpriteArray_) std::fill(superArmorSpriteArray_->begin(), superArmorSpriteArray_->end(), nullptr);
         for (const auto& r : rendererArray_) {
             if (r) r->sharedMaterial = ViewMaterials::Default();
         }
@@ -496,6 +510,7 @@ void BaseCharacterRenderController::ResetObj() {
     isDisableAllSpriteRenderer_ = false;
     isFinishShowOffEffect = false;
     superArmorShown_ = false;
+    superArmorSpriteArray_.reset();
     shakeEndTime_ = 0;
     if (isShaking_ || isFlyYOffset_) SetCharacterLocalPosNormal();
     isShaking_ = false;
@@ -582,6 +597,48 @@ void BaseCharacterRenderController::TransformData(int fromType, int toType) {
     if (!IsShapeSlotIndex(fromType) || !IsShapeSlotIndex(toType)) return;
     if (!savedLooks_) savedLooks_.emplace();
     (*savedLooks_)[static_cast<std::size_t>(toType)] = (*savedLooks_)[static_cast<std::size_t>(fromType)];
+}
+
+// ---- the object-template row ----
+
+void BaseCharacterRenderController::ApplyPrefabRow(const config::PrefabInitConfig::Row& row, resources::PrefabKind kind) {
+    if (kind != resources::PrefabKind::Character && kind != resources::PrefabKind::NPCCharacter) return;
+    Awake();
+    // Called from the simulation's initialisation: a faulty row stays in the view.
+    Guarded("object template look", [&] { ApplyRowLook(row); });
+}
+
+void BaseCharacterRenderController::ApplyRowLook(const config::PrefabInitConfig::Row& row) {
+    engine::SpriteRenderer* main = characterSpriteRenderer_.Get();
+    if (!templateLook_) {
+        TemplateLook look;
+        if (animator_) look.animatorController = animator_->Controller();
+        if (main != nullptr) look.spriteScale = main->GetTransform().LocalScale();
+        templateLook_ = look;
+    }
+    if (engine::Animator* a = animator_.Get(); a != nullptr && a->Enabled()) {
+        // Without a controller of its own the row keeps the template's.
+        std::shared_ptr<const engine::AnimatorController> controller =
+            row.Value4.empty() ? nullptr : ViewAssets::Get().LoadAnimatorController(row.Value4);
+        if (!controller) controller = templateLook_->animatorController;
+        if (controller != a->Controller()) a->SetController(controller);
+    }
+    if (main == nullptr) return;
+    if (row.Value3.empty()) {
+        main->sprite = nullptr;
+    } else if (auto sprite = ViewAssets::Get().LoadSprite(row.Value3)) {
+        main->sprite = std::move(sprite);
+    }
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& v = row.Value2 ? *row.Value2 : none;
+    if (v.size() < 4 || v.size() == 5) {
+        engine::Logger::Error(GetGameObject().Name() + ": object template " + row.ID + " has " + std::to_string(v.size()) +
+                              " scale and position values, needs 4 or 6; the sprite stays where it was");
+        return;
+    }
+    main->GetTransform().SetLocalPosition({static_cast<float>(v[2]) * 0.001f, static_cast<float>(v[3]) * 0.001f, 0});
+    main->GetTransform().SetLocalScale(v.size() >= 6 ? engine::Vector3{static_cast<float>(v[4]) * 0.001f, static_cast<float>(v[5]) * 0.001f, 1}
+                                                     : templateLook_->spriteScale);
 }
 
 }  // namespace view

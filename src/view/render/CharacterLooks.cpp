@@ -147,7 +147,14 @@ void CharacterLooks::Load(const std::string& text) {
         look.scale = c.value("scale", 1.0f);
         look.animator = "Character/" + row;
         auto controller = BuildController(row, c.at("body"), c.at("states"));
-        look.sprite = controller->clipFrames.at(controller->layers.front().states.front().name).front()->name;
+        const auto& first = controller->clipFrames.at(controller->layers.front().states.front().name).front();
+        look.sprite = first->name;
+        // The body sprites object-template rows name for this character: its first frame.
+        for (const auto& alias : c.value("rowSprites", nlohmann::json::array())) {
+            auto named = engine::Sprite::Create(first->GetTexture(), first->Rect(), first->Pivot(), first->PixelsPerUnit());
+            named->name = alias.get<std::string>();
+            engine::SpriteLibrary::Register(named);
+        }
         ViewAssets::RegisterController(look.animator, controller);
         looks[row] = std::move(look);
     }
@@ -191,6 +198,7 @@ void CharacterLooks::Install() {
     RegisterRenderClasses();
     SpriteSortingLayerUtil::DefineEngineLayers();
     ConnectSkillEvents();
+    InstallShieldViews();
     battle::PropertyHolder::onCreatedForView = [](battle::PropertyHolder& holder) {
         if (dressFilter && !dressFilter(holder)) return;
         Guarded("character look", [&holder] { Dress(holder); });
@@ -199,6 +207,7 @@ void CharacterLooks::Install() {
 
 void CharacterLooks::Uninstall() {
     battle::PropertyHolder::onCreatedForView = nullptr;
+    UninstallShieldViews();
     battle::skills::SkillWorld::viewUseEvent = nullptr;
     battle::skills::SkillWorld::viewContainerEvent = nullptr;
 }

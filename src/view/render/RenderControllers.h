@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/aicharacters/FollowBombAI.h"
 #include "battle/characters/CharacterParts.h"
 #include "battle/characters/DamageParam.h"
 #include "config/combat/SkillWarningState.h"
@@ -31,6 +32,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "sim/math/FP.h"
+#include "startup/resources/CharacterPrefabInit.h"
 #include "view/sorting/SpriteSorting.h"
 
 namespace battle {
@@ -61,7 +63,9 @@ class BaseCharacterRenderController : public core::EventBehaviour,
                                       public battle::IPropertyHolderProcess,
                                       public battle::ICharacterHitView,
                                       public battle::ICharacterFollowView,
-                                      public battle::ITransform {
+                                      public battle::ITransform,
+                                      public battle::ICharacterCampView,
+                                      public resources::IPrefabRowReceiver {
 public:
     static constexpr float WhiteTimeWhenHit = 0.2f;
     static constexpr float SuperArmorTimeWhenHit = 1.0f;
@@ -82,6 +86,7 @@ public:
     [[nodiscard]] bool isCharacterPrediction() const { return isCharacterPrediction_; }
     [[nodiscard]] std::size_t followPointsLeft() const { return followPosQueue_ ? followPosQueue_->size() : 0; }
     [[nodiscard]] bool isInSpecialMaterialTime() const { return isInSpecialMaterialTime_; }
+    [[nodiscard]] bool isInSuperArmorMaterial() const { return superArmorShown_; }
     [[nodiscard]] bool isShaking() const { return isShaking_; }
     [[nodiscard]] bool isFlyYOffset() const { return isFlyYOffset_; }
     [[nodiscard]] engine::Vector2 flyYOffset() const { return flyYOffset_; }
@@ -89,6 +94,8 @@ public:
     [[nodiscard]] engine::GameObject* playerLightObj() const { return playerLightObj_.Get(); }
     // The light shines for players and for characters of the first camp only.
     void SetPlayerLight();
+    // The camp manager moved the character to another camp.
+    void OnCampChanged() override { SetPlayerLight(); }
 
     void Lock(bool lock) { isLock_ = lock; }
     void SetIsDisableAllSpriteRenderer(bool isDisable);
@@ -122,7 +129,13 @@ public:
     void TransformReset(int type) override;
     void TransformData(int fromType, int toType) override;
 
+    // The object-template row's look of a character (body sprite, its place and scale, the
+    // animator's controller, the shadow), applied at every initialisation. The template's own
+    // look stands in for what a row leaves out; a faulty row is logged and the look stays.
+    void ApplyPrefabRow(const config::PrefabInitConfig::Row& row, resources::PrefabKind kind) final;
+
 protected:
+    virtual void ApplyRowLook(const config::PrefabInitConfig::Row& row);
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -161,6 +174,8 @@ protected:
     bool isDisableAllSpriteRenderer_ = false;
     bool isInSpecialMaterialTime_ = false;
     bool superArmorShown_ = false;
+    // Per renderer, the sprite whose rectangle its super-armour material was last given.
+    std::optional<std::vector<std::shared_ptr<const engine::Sprite>>> superArmorSpriteArray_;
     float specialMaterialEndTime_ = 0;
     float shakeAmplitude_ = 0, shakeSpeed_ = 0, shakeEndTime_ = 0;
     bool isShaking_ = false;
@@ -183,6 +198,12 @@ protected:
     };
     std::optional<std::array<SavedLook, 3>> savedLooks_;
     engine::Ref<engine::GameObject> playerLightObj_;
+    // The template's own look, taken before the first row changes it.
+    struct TemplateLook {
+        std::shared_ptr<const engine::AnimatorController> animatorController;
+        engine::Vector3 spriteScale{1, 1, 1};
+    };
+    std::optional<TemplateLook> templateLook_;
 
 private:
     void PlayerMove(float speed, float deltaTimeMove);
@@ -234,12 +255,16 @@ public:
     void PoolStart() override;
     void ResetObj() override;
     void OnHurt(battle::DamageParam& damageParam, int truelyDamageNum) override;
+    // The row's shadow: hidden by its mark, or its anchor moved; none when the row sets none.
+    [[nodiscard]] bool rowHidesShadow() const { return rowNoShadow_; }
+    [[nodiscard]] std::optional<engine::Vector2> rowShadowPos() const { return rowShadowPos_; }
 
 protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnResetSpriteRenderer() override;
+    void ApplyRowLook(const config::PrefabInitConfig::Row& row) override;
 
     virtual void SetSkillAnimationTime();
     virtual bool ListenAndSetSkill(bool isListenOnSkillContainerUse, const config::SkillConfig::Row& skillRow,
@@ -287,6 +312,9 @@ protected:
     engine::Vector2 transformCharacterRenderPosOffset_{};
     std::vector<std::pair<std::string, core::EventHandle>> viewListeners_;
     std::uint64_t animationEventConnection_ = 0;
+    bool rowNoShadow_ = false;
+    std::optional<engine::Vector2> rowShadowPos_;
+    std::optional<engine::Vector3> shadowAnchorDefault_;
 };
 
 // Heroes whose hands swing with a hammer: the hands go back to rest when the hammer stops.
@@ -331,11 +359,13 @@ private:
     int shown_ = -1;
 };
 
-class FollowBombRenderController final : public AnimatorCharacterRenderController {
+class FollowBombRenderController final : public AnimatorCharacterRenderController, public battle::IFollowBombView {
 public:
     // Called by the bomb's AI when it launches (seconds).
     void SetSkillAnimationTime(float moveTime, float explodeTime);
     void SetShadowDestroyTimer(float delayTime);
+    // The leap: the shadow goes at the hit, the clips last as long as the leap and the blast.
+    void OnBombLeap(float moveTime, float explodeTime, float hitDelay) override;
     void AddOrChangeShadow() override;
     void OnCharacterDestroy() override;
     void ResetObj() override;
@@ -394,5 +424,8 @@ public:
 
 // Registers the render controller classes for template files.
 void RegisterRenderClasses();
+// Summoned shields hand their sprites to the holder of their owner's shields of their kind.
+void InstallShieldViews();
+void UninstallShieldViews();
 
 }  // namespace view

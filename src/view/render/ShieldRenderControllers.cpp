@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "battle/aicharacters/OldShieldAI.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/GameObject.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/render/RenderControllers.h"
+#include "view/render/ViewBus.h"
 
 namespace view {
 
@@ -78,6 +80,64 @@ void OldShieldRenderController::OnDestroy() {
     if (kind == live.end()) return;
     kind->second.erase(index_);
     if (kind->second.empty()) live.erase(kind);
+}
+
+// ---- the summoned shields' sprites ----
+
+namespace {
+
+class ShieldSpriteHolders final : public battle::ai::OldShieldAIBehaviour::IShieldView {
+public:
+    void Attach(battle::ai::OldShieldAIBehaviour& shield, battle::PropertyHolder& owner) override {
+        Guarded("shield look", [&] {
+            const ShieldType type = shield.shieldType == 1 ? ShieldType::NormalShield : ShieldType::OldShield;
+            OldShieldRenderController* holder = Find(type, owner.index);
+            if (!holder) {
+                engine::GameObject& o = owner.GetWorld().CreateObject(OldShieldRenderController::ObjectName(type, owner.index));
+                holder = type == ShieldType::NormalShield ? &o.AddComponent<NormalShieldRenderController>()
+                                                          : &o.AddComponent<OldShieldRenderController>();
+                holder->Init(owner);
+            }
+            engine::GameObject* sprite = shield.spriteObj.Get();
+            if (!sprite) return;
+            const float scale = owner.scaleMul.AsFloat();
+            engine::Transform& t = sprite->GetTransform();
+            sprite->SetParent(&holder->GetGameObject(), false);
+            t.SetLocalScale({scale, scale, 1});
+            t.SetLocalPosition({shield.baseSpriteLocalPos.x + shield.offset.x.AsFloat(),
+                                shield.baseSpriteLocalPos.y + shield.offset.y.AsFloat(), shield.baseSpriteLocalPos.z});
+            t.SetLocalEulerAngles({0, 0, shield.baseSpriteLocalRotationZ + shield.baseRotation.AsFloat()});
+            holder->CheckEnable();
+        });
+    }
+    void Detach(battle::ai::OldShieldAIBehaviour& shield) override {
+        battle::PropertyHolder* owner = shield.belongHolder.Get();
+        if (!owner) return;
+        const ShieldType type = shield.shieldType == 1 ? ShieldType::NormalShield : ShieldType::OldShield;
+        if (OldShieldRenderController* holder = Find(type, owner->index)) holder->CheckEnable();
+    }
+
+private:
+    static OldShieldRenderController* Find(ShieldType type, int ownerIndex) {
+        auto& live = OldShieldRenderController::Instance();
+        const auto kind = live.find(type);
+        if (kind == live.end()) return nullptr;
+        const auto it = kind->second.find(ownerIndex);
+        return it == kind->second.end() ? nullptr : it->second;
+    }
+};
+
+ShieldSpriteHolders& Holders() {
+    static ShieldSpriteHolders holders;
+    return holders;
+}
+
+}  // namespace
+
+void InstallShieldViews() { battle::ai::OldShieldAIBehaviour::view = &Holders(); }
+
+void UninstallShieldViews() {
+    if (battle::ai::OldShieldAIBehaviour::view == &Holders()) battle::ai::OldShieldAIBehaviour::view = nullptr;
 }
 
 }  // namespace view

@@ -171,6 +171,13 @@ void FollowBombRenderController::SetSkillAnimationTime(float moveTime, float exp
     SetAnimatorClipPlayTime(*a, "Accumlate0Skill2", "accumlateSkill02Speed", explodeTime);
 }
 
+void FollowBombRenderController::OnBombLeap(float moveTime, float explodeTime, float hitDelay) {
+    Guarded("bomb look", [&] {
+        SetShadowDestroyTimer(hitDelay);
+        SetSkillAnimationTime(moveTime, explodeTime);
+    });
+}
+
 void FollowBombRenderController::SetShadowDestroyTimer(float delayTime) {
     destroyShadowTimer_.Start(*this, delayTime, [this] { DestroyShadow(); });
 }

@@ -7,6 +7,18 @@
 #include <filesystem>
 
 #include "app/view/BattleView.h"
+#include "app/RunBattle.h"
+#include "app/RunContent.h"
+#include "config/ILoadConfig.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/BattleWeaponServices.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Animator.h"
+#include "startup/resources/PrefabInit.h"
+#include "view/render/RenderControllers.h"
+#include "view/skin/ViewAssets.h"
 #include "app/BattleState.h"
 #include "app/BattleState.h"
 #include "app/RunBattle.h"
@@ -180,6 +192,41 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     view.reset();
     EXPECT_FALSE(match::MatchCharacterServices::spawnHitEffect);
     EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
+// The shipped rows and looks together: a slime made for its row shows the row's body sprite (its
+// look's first frame under the row's name) and keeps its look's controller, which the row does
+// not name; the view's light figure reads the room's master, and without one shows nothing new.
+TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(content);
+    ClientOptions options;
+    {
+        BattleView view(options);
+        const std::optional<std::string> looks = content->Text("Assets.Resources.View.Looks.json");
+        ASSERT_TRUE(looks);
+        view.UseLooks(*looks);
+        ASSERT_TRUE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
+        EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors());  // no room
+        RunBattle::RegisterLevelClasses();
+        battle::equipment::BattleWeaponServices::RegisterTemplateClasses();
+        config::PropertyConfig::LoadInstance(content->Tables().LoadConfig("PropertyConfig").value_or(""));
+        config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
+        const auto row = config::PrefabInitConfig::Current().Get("Monster_Slime");
+        std::shared_ptr<engine::TemplateAsset> made = content->Template(world, row->BasePrefabName);
+        ASSERT_TRUE(made && made->Root());
+        RunBattle::PrepareRowCharacter(*made->Root(), *row);
+        engine::GameObject& slime = world.Instantiate(*made->Root());
+        slime.GetComponent<resources::PrefabInit>()->Init("Monster_Slime", false);
+        auto* look = slime.GetComponent<view::BaseCharacterRenderController>();
+        ASSERT_NE(look, nullptr);
+        ASSERT_NE(look->characterSpriteRenderer(), nullptr);
+        EXPECT_EQ(look->characterSpriteRenderer()->sprite, engine::SpriteLibrary::Find(row->Value3));
+        EXPECT_NE(look->characterSpriteRenderer()->sprite, nullptr);
+        EXPECT_EQ(look->animator()->Controller(), view::ViewAssets::Get().LoadAnimatorController("Character/Slime"));
+        world.DestroyImmediate(slime);
+    }
+    EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ protected:
     FollowBombAIController& MakeBomb(int moveSpeed, TDVector2 at) {
         scene.AddTreeAsset("idle", TreeAsset::FromJson("idle", "{\"RootTask\":" + T(RT("Wait"), "w", "\"Int32waitTime\":100000") + "}"));
         bomb = &scene.AddUnit("bomb", at, 8);
-        bomb->skillRowId = 31;
-        FollowBombAIController::Settings settings{moveSpeed, 400, 1000, 31};
+        bomb->skillRowId = "31";
+        FollowBombAIController::Settings settings{moveSpeed, 400, 1000, "31"};
         auto c = std::make_unique<FollowBombAIController>(*bomb, scene, scene, scene.context, scene.manager, settings);
         auto& ref = *c;
         scene.AdoptController(*bomb, std::move(c), "idle");
@@ -41,7 +41,7 @@ TEST_F(FollowBombTest, LeapTimeIsDistanceOverSpeedWithAHalfSecondMinimum) {
         HeadlessAiScene s(1);
         auto& target = s.AddUnit("target", TDVector2(FP(10), FP(0)), 10);
         auto& unit = s.AddUnit("bomb", TDVector2(), 8);
-        FollowBombAIController bombAi(unit, s, s, s.context, s.manager, {c.moveSpeed, 400, 1000, 1});
+        FollowBombAIController bombAi(unit, s, s, s.context, s.manager, {c.moveSpeed, 400, 1000, "1"});
         bombAi.behaviorTree.targetIndex = target.index;
         bombAi.OnSkillUse();
         // 5000 thousandths land a hair under 5, so the time is a hair over 2 s.
