@@ -22,6 +22,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIBigMap.h"
+#include "ui/modes/NewLongMapAnimator.h"
 
 namespace app {
 
@@ -72,6 +73,13 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
                          const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
     : world_(world), scene_(scene), options_(std::move(options)) {
     if (!content) throw std::runtime_error("the adventure map needs the run's content");
+    // The client showing the HUD plays the long map's intro popup; its length is the walk's wait.
+    if (!options_.longMapIntro && options_.hud) {
+        options_.longMapIntro = [](bool middle) {
+            using Show = ui::NewLongMapAnimatorPanel::ShowType;
+            return ui::Popups::ShowNewLongMapAnimatorNotificaion(middle ? Show::Middle : Show::Begin).AsDouble();
+        };
+    }
     battle::bigmap::RegisterBigMapManagers();
     engine::ComponentRegistry::Global().TypeOf<battle::level::SceneSerializeData>();
     world_.SetActiveScene(scene_);

@@ -45,7 +45,8 @@ struct BigMapPhaseOptions {
     // A second peer in the same process keeps its own copy of the map (the map data are the
     // process's otherwise).
     bool ownMap = false;
-    // The length of the long map's intro in seconds (opens it); unset: no intro is shown.
+    // Opens the long map's intro and gives its length in seconds; unset: the intro popup on the
+    // client with the HUD, none elsewhere.
     std::function<double(bool middle)> longMapIntro;
     // The deciding client enters the chosen level (writes the room and changes the scene).
     std::function<void(const battle::bigmap::BigMapLevelEntry&)> enterLevel;
