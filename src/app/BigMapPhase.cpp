@@ -7,12 +7,16 @@
 #include "battle/bigmap/BigMapMatchManagers.h"
 #include "battle/bigmap/BigMapScene.h"
 #include "battle/bigmap/BigMapSettings.h"
+#include "battle/bigmap/BigMapUtil.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -107,6 +111,20 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         map_ = &battle::bigmap::BigMapManager::Data();
     }
 
+    // One scene object per path cell, named by its cell, where the map draws it: the HUD's path
+    // buttons and level markers follow them.
+    engine::GameObject& cells = world_.CreateObject("BigMapCells", scene_);
+    roots_.emplace_back(&cells);
+    for (const auto& path : map_->pathList) {
+        for (const Cell& cell : path) {
+            const std::string cellName = battle::bigmap::CellText(cell);
+            if (cells.Find(cellName)) continue;
+            engine::GameObject& o = world_.CreateObject(cellName, scene_);
+            o.SetParent(&cells, false);
+            o.GetTransform().SetPosition(battle::bigmap::BigMapUtil::HexagonIndexPosToWorldPos(cell));
+        }
+    }
+
     engine::GameObject& mapObject = world_.CreateObject("BigMap", scene_);
     roots_.emplace_back(&mapObject);
     walk_ = &mapObject.AddComponent<battle::bigmap::BigMapTandemWalk>();
@@ -155,6 +173,14 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         engine::GameObject& canvas = world_.Instantiate(*hud->Root());
         hudCanvas_ = &canvas;
         driver_ = std::make_unique<ui::UIDriver>(canvas);
+        // A marker over every open level, as the map places its level objects.
+        for (const battle::bigmap::Placement& level : started.levels) {
+            const auto show = [&level] {
+                core::EventDispatcher::Instance().Dispatcher(core::EventName::BigMapEvent::OnShowLevelType,
+                                                             battle::bigmap::CellText(level.cell), level.cell);
+            };
+            Guarded(show, true);
+        }
     }
 }
 

@@ -26,7 +26,9 @@
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "platform/engine/GameObject.h"
 #include "ui/hud/UIBigMap.h"
+#include "ui/hud/UIFollowObj.h"
 
 namespace app {
 namespace {
@@ -123,6 +125,7 @@ TEST_F(BigMapPhaseTest, BothClientsWalkTheSameMapAndTheDecidersPressEntersTheLev
     EXPECT_EQ(b->Hud(), nullptr);
     EXPECT_EQ(a->Map().Digest(), b->Map().Digest());
     EXPECT_EQ(a->Map().levelDataDic.Count(), 7u);
+    EXPECT_EQ(a->Hud()->LevelMarkers().size(), 7u);
     RunUntil([this] { return a->Entered().has_value(); });
     ASSERT_TRUE(a->Entered()) << a->Checksum();
     EXPECT_EQ(pressesA, 1) << "the enter button of the first level";
@@ -163,6 +166,16 @@ TEST_F(BigMapPhaseTest, AfterTheFirstLevelTheBotTakesAWayAtTheJunctionAndBothPee
     Start();
     EXPECT_FALSE(a->Map().levelDic.Contains(first)) << "the passed level is gone";
     EXPECT_EQ(a->Map().levelDic.Count(), 6u);
+    EXPECT_EQ(a->Hud()->LevelMarkers().size(), 6u) << "a marker over every open level";
+    // At the junction the buttons follow the first cells of the two ways.
+    RunUntil([this] { return a->Hud()->curState() == ui::UIBigMap::State::WaitForSelectPath; });
+    std::vector<std::string> followed;
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(a->Hud()->PathFollow(i), nullptr);
+        const engine::GameObject* target = a->Hud()->PathFollow(i)->target.Get();
+        followed.push_back(target ? target->Name() : "-");
+    }
+    EXPECT_EQ(followed, (std::vector<std::string>{"34_-1", "34_1"}));
     RunUntil([this] { return a->Entered().has_value(); });
     ASSERT_TRUE(a->Entered()) << a->Checksum();
     EXPECT_EQ(pressesA, 2) << "a way at the junction, then the enter button";
