@@ -10,6 +10,8 @@
 #include "battle/bigmap/BigMapUtil.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SceneChanges.h"
+#include "battle/characters/InputMessages.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -21,7 +23,10 @@
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Canvas.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/TandemBehaviour.h"
+#include "sim/lockstep/TandemManager.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/RegisterHud.h"
@@ -50,6 +55,15 @@ void Guarded(F&& call, const R& raise) {
         engine::Logger::Error(std::string("big map HUD: ") + e.what());
     }
 }
+// Keeps the map's checksum of every tick for the peers' comparison.
+class BigMapChecksumProbe : public sim::TandemBehaviour {
+public:
+    BigMapPhase* phase = nullptr;
+    void OnSyncedInput() override {}
+    void OnSyncedUpdate() override {
+        if (phase) phase->RecordTick(sim::TandemManager::Ticks());
+    }
+};
 }  // namespace
 
 battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& room, const BigMapPhaseOptions& options) {
@@ -132,6 +146,7 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
     walk_->map = map_;
     walk_->rng = &rng_;
     walk_->start = StartFromRoom(room, options_);
+    mapObject.AddComponent<BigMapChecksumProbe>().phase = this;
 
     // The HUD's events: on this process's bus for the peer that shows the HUD, nowhere for another
     // one; the level infos are kept for the report either way.
@@ -151,6 +166,9 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         for (const auto& done : *room.bigMapEnterSceneNameInfo) entered.push_back(done.value_or(""));
     }
     s.enteredScenes = [entered] { return entered; };
+    // The card-package panel is opened here; the bot confirms it (the panel's message "7").
+    s.showCardPackage = [this](double) { cardPackageOpen_ = true; };
+    s.hideCardPackage = [this] { cardPackageOpen_ = false; };
     s.enterLevel = [this](const BigMapLevelEntry& entry) {
         entered_ = entry;
         if (options_.enterLevel) options_.enterLevel(entry);
@@ -185,11 +203,22 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
 }
 
 BigMapPhase::~BigMapPhase() {
+    // At once, as a battle goes: the next session's manager may be made before the frame ends.
+    // Everything but the manager first, then the manager (its send task goes with it).
+    sim::MyDefaultLockstep::WaitAllPhysics();
+    driver_.reset();
+    if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
     for (const auto& root : roots_) {
-        if (engine::GameObject* o = root.Get()) world_.Destroy(*o);
+        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
     }
-    if (engine::GameObject* o = managerObject_.Get()) world_.Destroy(*o);
-    if (engine::GameObject* o = hudCanvas_.Get()) world_.Destroy(*o);
+    std::vector<engine::GameObject*> figures;
+    for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
+        engine::GameObject& o = scene_.Root(i);
+        if (o.GetComponent<battle::bigmap::BigMapCharacterBehaviour>()) figures.push_back(&o);
+    }
+    for (engine::GameObject* o : figures) world_.DestroyImmediate(*o);
+    if (engine::GameObject* o = managerObject_.Get()) world_.DestroyImmediate(*o);
+    for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
 }
 
 ui::UIBigMap* BigMapPhase::Hud() const {
@@ -198,6 +227,11 @@ ui::UIBigMap* BigMapPhase::Hud() const {
 }
 
 bool BigMapPhase::BotPress() {
+    if (cardPackageOpen_ && !cardPackageConfirmed_ && walk_->Walk()) {
+        cardPackageConfirmed_ = true;
+        walk_->local.Set(std::to_string(battle::OtherMessageKeyValue::BigMapCardPackageBtn), sim::TandemManager::Ticks());
+        return true;
+    }
     ui::UIBigMap* hud = Hud();
     if (!driver_ || !hud) return false;
     if (auto* canvas = hudCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();
@@ -218,6 +252,33 @@ bool BigMapPhase::BotPress() {
 std::string BigMapPhase::Checksum() const {
     const battle::bigmap::BigMapWalk* walk = walk_ ? walk_->Walk() : nullptr;
     return map_->Digest() + " " + (walk ? walk->StateText() : std::string("-"));
+}
+
+}  // namespace app
+
+namespace app {
+
+void BigMapPhase::RecordTick(int tick) { checksums_.emplace_back(tick, Checksum()); }
+
+std::vector<std::pair<int, std::string>> BigMapPhase::TakeChecksums(int every) {
+    std::vector<std::pair<int, std::string>> out;
+    for (auto& entry : checksums_) {
+        if (every > 0 && entry.first % every == 0) out.push_back(std::move(entry));
+    }
+    checksums_.clear();
+    return out;
+}
+
+void BigMapPhase::EnterThroughRoom(match::RoomCustomDataManager& room, const BigMapLevelEntry& entry) const {
+    if (const battle::bigmap::BigMapWalk* walk = walk_->Walk()) room.bigMapMoveNodeInfoCopy = walk->MoveNodeInfoCopy();
+    room.SetBigMapPos(entry.target.x, entry.target.y, entry.reward);
+    match::NextLevel next;
+    next.scene = entry.sceneName;
+    next.adventureMapActive = true;
+    for (const auto& [cell, index] : map_->levelDic.Entries()) next.bigMapLevelInfo.push_back(battle::bigmap::BigMapUtil::Vector2IntToInt(cell));
+    next.trueTicks = sim::TandemManager::TrueTicks();
+    next.lockstepTicks = sim::TandemManager::Ticks();
+    match::SceneChanges(room).ChangeSceneInGame(next);
 }
 
 }  // namespace app

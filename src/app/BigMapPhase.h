@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/bigmap/BigMapData.h"
@@ -81,6 +82,12 @@ public:
     [[nodiscard]] const std::vector<std::string>& ShownLevels() const { return shownLevels_; }
     // The level this client entered (the deciding client only).
     [[nodiscard]] const std::optional<battle::bigmap::BigMapLevelEntry>& Entered() const { return entered_; }
+    // The checksums of the ticks that are multiples of every since the last call.
+    std::vector<std::pair<int, std::string>> TakeChecksums(int every);
+    // The deciding client's room writes for the entry: where the party comes back to, the walked
+    // cells, the open levels, and the move to the level's scene.
+    void EnterThroughRoom(match::RoomCustomDataManager& room, const battle::bigmap::BigMapLevelEntry& entry) const;
+    void RecordTick(int tick);
 
 private:
     engine::World& world_;
@@ -97,6 +104,9 @@ private:
     sim::MyTandemManager* manager_ = nullptr;
     battle::bigmap::BigMapTandemWalk* walk_ = nullptr;
     std::vector<std::string> shownLevels_;
+    std::vector<std::pair<int, std::string>> checksums_;
+    bool cardPackageOpen_ = false;
+    bool cardPackageConfirmed_ = false;
     std::optional<battle::bigmap::BigMapLevelEntry> entered_;
 };
 

@@ -140,6 +140,7 @@ TEST_F(BigMapPhaseTest, BothClientsWalkTheSameMapAndTheDecidersPressEntersTheLev
     // Entering took the level off the map on both peers alike.
     sim::test::RunPeersBlock(world, relay, &a->Manager(), &b->Manager(), 2);
     EXPECT_EQ(a->Checksum(), b->Checksum());
+    a->EnterThroughRoom(roomA, *a->Entered());
 }
 
 TEST_F(BigMapPhaseTest, AfterTheFirstLevelTheBotTakesAWayAtTheJunctionAndBothPeersFollowIt) {
