@@ -47,7 +47,7 @@
 #                    it has nothing left to play and exits
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
-#   --adventure      the room plays the adventure game type: the adventure map before the level
+#   --adventure      the room names the adventure map: the clients walk it before the level
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR

@@ -198,8 +198,7 @@ namespace {
 const std::vector<std::string> kDemoRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
 // The adventure map the run's levels belong to: the settlement's count rows are the map's.
 constexpr const char* kRunMapName = "DemoRun";
-// The adventure game type's room: the grass map before every level.
-constexpr std::int32_t kAdventureGameType = 1;
+// A room naming this map plays it before every level.
 constexpr const char* kAdventureMapName = "BigMapGrass";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
 // The waiting room's session runs this many ticks before the master starts the battle, and
@@ -608,10 +607,8 @@ int MatchClient::Run() {
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), runLevels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
-        if (options_.adventure) {
-            p.Set(std::string("GameType"), std::int32_t{kAdventureGameType});
-            p.Set(std::string(match::keys::BigMapName), std::string(kAdventureMapName));
-        }
+        // An adventure room names its map: the clients walk it before every level.
+        if (options_.adventure) p.Set(std::string(match::keys::BigMapName), std::string(kAdventureMapName));
         // Every member's room data names the room (its replay records are kept under it).
         p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
@@ -1289,7 +1286,7 @@ int MatchClient::Run() {
                     // scene popups (the start countdown) go as a scene load would take them.
                     ui::UINotificationUtil::BeforeSceneLoad();
                     nextScene.clear();
-                    if (options_.adventure) {
+                    if (roomData.bigMapName.value_or("") == kAdventureMapName) {
                         startMap();
                     } else {
                         startBattle();
@@ -1331,12 +1328,19 @@ int MatchClient::Run() {
                     familiesBefore += battle->Families();
                     simulationBefore += battle->SimulationTime();
                     simulationCpuBefore += battle->SimulationCpu();
+                    const std::string to = nextScene;
                     nextScene.clear();
                     recorder.EndSession();
                     roomState.Attach(nullptr);
                     battle.reset();
                     rejoining = false;
-                    startBattle();
+                    if (to == kAdventureMapName) {
+                        // Back to the adventure map, which enters the next level.
+                        startMap();
+                        phase = Phase::Waiting;
+                    } else {
+                        startBattle();
+                    }
                 }
                 break;
             case Phase::Settling: {

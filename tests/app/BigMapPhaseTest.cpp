@@ -57,7 +57,7 @@ protected:
         for (match::RoomCustomDataManager* room : {&roomA, &roomB}) {
             room->firstRandomSeed = 4242;
             room->randomSeed = 777;
-            room->gameType = 1;
+            room->gameType = 0;
             room->bigMapName = std::string("BigMapGrass");
             room->playerRoleDataDic[1] = std::make_shared<player::MyRoleData>();
             room->playerRoleDataDic[2] = std::make_shared<player::MyRoleData>();

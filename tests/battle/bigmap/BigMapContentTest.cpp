@@ -114,7 +114,7 @@ TEST_F(BigMapGrassScene, EverySeedMakesAMapAloneAndWithTwoPlayers) {
             BigMapRoomInputs room;
             room.firstRandomSeed = seed;
             room.randomSeed = seed + 1;
-            room.gameType = 1;
+            room.gameType = 0;
             room.playerRoleCount = players;
             BigMapCloudManager cloud;
             engine::Random rng;
