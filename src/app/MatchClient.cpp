@@ -1094,7 +1094,17 @@ int MatchClient::Run() {
         BigMapPhaseOptions mapOptions;
         mapOptions.sceneName = kAdventureMapName;
         mapEntered = false;
-        mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, overTheRoom(), roomData, std::move(mapOptions));
+        try {
+            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, overTheRoom(), roomData, std::move(mapOptions));
+        } catch (const std::exception& e) {
+            // A map that cannot be built ends the run with the reason.
+            std::fprintf(stderr, "client %s: no adventure map: %s\n", options_.name.c_str(), e.what());
+            peer.StartReceiveMessage();
+            mapHeld = false;
+            result = kExitFailed;
+            phase = Phase::Done;
+            return;
+        }
         roomState.Attach(&mapPhase->Manager());
         Print("map " + std::string(kAdventureMapName));
     };
@@ -1336,8 +1346,8 @@ int MatchClient::Run() {
                     rejoining = false;
                     if (to == kAdventureMapName) {
                         // Back to the adventure map, which enters the next level.
-                        startMap();
                         phase = Phase::Waiting;
+                        startMap();
                     } else {
                         startBattle();
                     }
