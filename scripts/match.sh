@@ -18,7 +18,7 @@
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
-#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK]
+#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -50,6 +50,7 @@
 #                    and started again: back in the level it shows the popup again and chooses
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
+#   --adventure      the room names the adventure map: the clients walk it before the level
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
@@ -78,6 +79,7 @@ kill_when=""
 away=0
 back_at=""
 leave_at=""
+adventure=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -101,6 +103,7 @@ while (($#)); do
     --away) away=$2; shift 2 ;;
     --back-at) back_at=$2; shift 2 ;;
     --leave-at) leave_at=$2; shift 2 ;;
+    --adventure) adventure=1; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -188,6 +191,7 @@ cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 room=match-$$
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
+[[ -n $adventure ]] && common+=(--adventure)
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
 start_client() {  # name, output stem, extra args...

@@ -94,6 +94,8 @@ struct ClientOptions {
     std::string inputScript;  // developer builds: SDL events played into the window (app/view/InputScript.h)
     std::string replay;  // set: play this record instead of a match
     std::vector<std::string> levels;  // the run's scenes; empty: the demo run's
+    // The room this client makes names the adventure map: the map is played before each level.
+    bool adventure = false;
     // The bot leaves the running match through the settings window once the run passed this
     // tick, as a player giving up would; -1: it plays to the end.
     int leaveTick = -1;

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "app/BigMapPhase.h"
 #include "app/DesktopHooks.h"
 #include "app/LobbyRun.h"
 #include "app/LobbyScreen.h"
@@ -202,6 +203,8 @@ namespace {
 const std::vector<std::string> kDemoRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
 // The adventure map the run's levels belong to: the settlement's count rows are the map's.
 constexpr const char* kRunMapName = "DemoRun";
+// A room naming this map plays it before every level.
+constexpr const char* kAdventureMapName = "BigMapGrass";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
 // The waiting room's session runs this many ticks before the master starts the battle, and
 // prints its lockstep checksum every kRoomPrintEvery ticks.
@@ -317,7 +320,8 @@ void MatchClient::Print(const std::string& line) {
 }
 
 int MatchClient::Run() {
-    const std::vector<std::string>& runLevels = options_.levels.empty() ? kDemoRunLevels : options_.levels;
+    // The adventure map adds each level it enters to the run's levels.
+    std::vector<std::string> runLevels = options_.levels.empty() ? kDemoRunLevels : options_.levels;
     const int timeout = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : options_.ticks / 50 * 3 + 60;
     const auto deadline = Clock::now() + std::chrono::seconds(timeout);
 
@@ -625,6 +629,8 @@ int MatchClient::Run() {
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), runLevels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
+        // An adventure room names its map: the clients walk it before every level.
+        if (options_.adventure) p.Set(std::string(match::keys::BigMapName), std::string(kAdventureMapName));
         // Every member's room data names the room (its replay records are kept under it).
         p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
@@ -1104,6 +1110,39 @@ int MatchClient::Run() {
         roomHeld = false;
     };
 
+    // The adventure map before a level: its own lockstep session over the room, the bot pressing
+    // the map HUD's buttons; the deciding client enters the level it chose.
+    std::unique_ptr<BigMapPhase> mapPhase;
+    bool mapHeld = false;
+    bool mapEntered = false;  // the deciding client wrote its entry into the room
+    const auto startMap = [&] {
+        peer.StopReceiveMessage();
+        mapHeld = true;
+        BigMapPhaseOptions mapOptions;
+        mapOptions.sceneName = kAdventureMapName;
+        mapEntered = false;
+        try {
+            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, overTheRoom(), roomData, std::move(mapOptions));
+        } catch (const std::exception& e) {
+            // A map that cannot be built ends the run with the reason.
+            std::fprintf(stderr, "client %s: no adventure map: %s\n", options_.name.c_str(), e.what());
+            peer.StartReceiveMessage();
+            mapHeld = false;
+            result = kExitFailed;
+            phase = Phase::Done;
+            return;
+        }
+        roomState.Attach(&mapPhase->Manager());
+        Print("map " + std::string(kAdventureMapName));
+    };
+    const auto endMap = [&] {
+        if (!mapPhase) return;
+        roomState.Attach(nullptr);
+        mapPhase.reset();
+        if (mapHeld) peer.StartReceiveMessage();
+        mapHeld = false;
+    };
+
     std::unique_ptr<WaitingRoom> waiting;
     std::unique_ptr<StartStrip> startStrip;  // the master's, while the waiting room stands
     const auto waitingOptions = [&] {
@@ -1331,6 +1370,29 @@ int MatchClient::Run() {
                 // in a running match, once the records of the players there (its own among them)
                 // are, whoever else is still away.
                 const std::string at = roomData.curScene.value_or("");
+                if (mapPhase) {
+                    for (const auto& [tick, sum] : mapPhase->TakeChecksums(options_.printEvery)) {
+                        Print("map " + std::to_string(tick) + " " + sum);
+                    }
+                    mapPhase->BotPress();
+                    if (mapPhase->Entered() && !mapEntered) {
+                        // The room writes happen between ticks, on the deciding client.
+                        mapEntered = true;
+                        try {
+                            mapPhase->EnterThroughRoom(roomData, *mapPhase->Entered());
+                        } catch (const std::exception& e) {
+                            std::fprintf(stderr, "client %s: the map's level entry failed: %s\n", options_.name.c_str(), e.what());
+                        }
+                    }
+                    if (nextScene.empty()) break;
+                    // The room moved on to the level the map chose.
+                    Print("map entered " + nextScene);
+                    endMap();
+                    if (std::find(runLevels.begin(), runLevels.end(), nextScene) == runLevels.end()) runLevels.push_back(nextScene);
+                    nextScene.clear();
+                    startBattle();
+                    break;
+                }
                 if (rejoining) {
                     if (HeroRecordsIn(peer, roomData)) startBattle();
                     break;
@@ -1362,7 +1424,11 @@ int MatchClient::Run() {
                     // scene popups (the start countdown) go as a scene load would take them.
                     ui::UINotificationUtil::BeforeSceneLoad();
                     nextScene.clear();
-                    startBattle();
+                    if (roomData.bigMapName.value_or("") == kAdventureMapName) {
+                        startMap();
+                    } else {
+                        startBattle();
+                    }
                 } else if (ActiveMembers(peer) >= options_.players && HeroRecordsIn(peer, roomData)) {
                     startBattle();
                 }
@@ -1400,12 +1466,19 @@ int MatchClient::Run() {
                     familiesBefore += battle->Families();
                     simulationBefore += battle->SimulationTime();
                     simulationCpuBefore += battle->SimulationCpu();
+                    const std::string to = nextScene;
                     nextScene.clear();
                     recorder.EndSession();
                     roomState.Attach(nullptr);
                     battle.reset();
                     rejoining = false;
-                    startBattle();
+                    if (to == kAdventureMapName) {
+                        // Back to the adventure map, which enters the next level.
+                        phase = Phase::Waiting;
+                        startMap();
+                    } else {
+                        startBattle();
+                    }
                 }
                 break;
             case Phase::Settling: {
@@ -1476,6 +1549,10 @@ int MatchClient::Run() {
         if (leftWaitingRoom || accountChanged || world.IsQuitting()) {
             Print(leftWaitingRoom ? "left the waiting room" : accountChanged ? "account change" : "quit");
             break;
+        }
+        if (mapHeld && mapPhase && mapPhase->Manager().Lockstep()) {
+            peer.StartReceiveMessage();
+            mapHeld = false;
         }
         if (roomHeld && roomBattle && roomBattle->Manager().Lockstep()) {
             peer.StartReceiveMessage();

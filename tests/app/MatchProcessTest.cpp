@@ -4,6 +4,8 @@
 // GAME_FAULT_TESTS=1 and where network namespaces and nftables are allowed.
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +347,42 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     EXPECT_EQ(spawns[0], spawns[2]);
     EXPECT_EQ(spawns[1], spawns[3]);
 
+}
+
+// A room of the adventure game type plays the adventure map before its level: both clients walk
+// the same map on a lockstep session of its own, the deciding client's bot presses the map HUD's
+// buttons, and both enter the level it chose and play it alike.
+TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel) {
+    ASSERT_EQ(Match("--ticks 300 --adventure"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    const auto starting = [](const std::string& output, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const auto& l : Lines(output)) {
+            if (l.rfind(prefix, 0) == 0) found.push_back(l);
+        }
+        return found;
+    };
+    EXPECT_EQ(starting(alice, "map BigMapGrass").size(), 1u) << alice;
+    EXPECT_EQ(starting(bob, "map BigMapGrass").size(), 1u) << bob;
+    // The same walk, tick by tick, up to the tick the room moved on (one client may print once more).
+    const auto mapTicks = [&starting](const std::string& output) {
+        std::vector<std::string> ticks;
+        for (const auto& l : starting(output, "map ")) {
+            if (l.size() > 4 && std::isdigit(static_cast<unsigned char>(l[4]))) ticks.push_back(l);
+        }
+        return ticks;
+    };
+    const std::vector<std::string> mapA = mapTicks(alice), mapB = mapTicks(bob);
+    ASSERT_GE(std::min(mapA.size(), mapB.size()), 3u) << alice << bob;
+    const std::size_t common = std::min(mapA.size(), mapB.size());
+    EXPECT_EQ(std::vector<std::string>(mapA.begin(), mapA.begin() + common), std::vector<std::string>(mapB.begin(), mapB.begin() + common));
+    // Both enter the one level the map drew for the first node.
+    const std::vector<std::string> enteredA = starting(alice, "map entered "), enteredB = starting(bob, "map entered ");
+    ASSERT_EQ(enteredA.size(), 1u) << alice;
+    EXPECT_EQ(enteredA, enteredB);
+    EXPECT_TRUE(enteredA[0] == "map entered Grass_Level_1" || enteredA[0] == "map entered Grass_Level_2") << enteredA[0];
+    EXPECT_NE(alice.find("final "), std::string::npos) << alice;
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {

@@ -56,6 +56,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/guide/GuideNotification.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/guide/Talk.h"
@@ -81,6 +82,7 @@
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIRoomChange.h"
 #include "battle/match/CustomTandemManager.h"
 #include "view/skin/ViewAssets.h"
@@ -304,6 +306,8 @@ static void WireRoomChange() {
     ui::UIRoomChange::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
     // The goods slots' highlights take their controllers from the same looks.
     ui::UIGoodsItem::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    // The map HUD's first-visit guide is the guide library's popup.
+    ui::UIBigMap::showGuide = [](const std::vector<int>& types) { ui::Popups::ShowGuideNotification(types); };
 }
 
 // The status block reads the local character's equipment and the match's card draw.

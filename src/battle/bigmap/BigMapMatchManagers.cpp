@@ -1,6 +1,7 @@
 #include "battle/bigmap/BigMapMatchManagers.h"
 
 #include "battle/bigmap/BigMapManagers.h"
+#include "battle/bigmap/BigMapSettings.h"
 #include "battle/bigmap/BigMapTandem.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
@@ -110,6 +111,7 @@ void RegisterBigMapManagers() {
     registry.Register<BigMapTandemWalk>();
     registry.Register<BigMapCharacterBehaviour>();
     registry.Register<BigMapProcessBehaviour>();
+    RegisterBigMapSettings();
 }
 
 }  // namespace battle::bigmap

@@ -1,6 +1,7 @@
 #include "ui/hud/RegisterHud.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/framework/Registration.h"
@@ -18,6 +19,7 @@
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIRoomChange.h"
+#include "ui/hud/UIBigMap.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Tilemap.h"
 #include "ui/widgets/RegisterWidgets.h"
@@ -41,6 +43,8 @@ void RegisterHudComponents() {
     r.TypeOf<UIFlyDamgeCritNum>();
     r.TypeOf<UIFlyText>();
     r.TypeOf<UIRoomChange>();
+    r.TypeOf<UIBigMap>();
+    r.Register<engine::CanvasScaler>("CanvasScaler");
     r.TypeOf<UIFollow>();
     r.TypeOf<UIFollowObj>();
     r.TypeOf<UIFollowObjPlayer>();

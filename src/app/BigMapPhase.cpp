@@ -1,0 +1,284 @@
+#include "app/BigMapPhase.h"
+
+#include <stdexcept>
+
+#include "app/RunContent.h"
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapMatchManagers.h"
+#include "battle/bigmap/BigMapScene.h"
+#include "battle/bigmap/BigMapSettings.h"
+#include "battle/bigmap/BigMapUtil.h"
+#include "battle/level/SerializeData.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SceneChanges.h"
+#include "battle/characters/InputMessages.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "platform/log/Logger.h"
+#include "platform/ui/Canvas.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/TandemBehaviour.h"
+#include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TDPlayer.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/hud/RegisterHud.h"
+#include "ui/hud/UIBigMap.h"
+#include "ui/modes/NewLongMapAnimator.h"
+
+namespace app {
+
+namespace {
+using battle::bigmap::BigMapLevelEntry;
+using battle::bigmap::Cell;
+using battle::bigmap::PathChoice;
+
+constexpr const char* kPathButtons[] = {"UIBigMap/PathFollowObj1/PathBtn", "UIBigMap/PathFollowObj2/PathBtn",
+                                        "UIBigMap/PathFollowObj3/PathBtn"};
+constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
+
+// The HUD hears the walk inside the tick: what goes wrong in the HUD stays there, so that every
+// peer's walk goes on alike.
+template <class F, class R>
+void Guarded(F&& call, const R& raise) {
+    if (!raise) return;
+    try {
+        call();
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("big map HUD: ") + e.what());
+    }
+}
+// Keeps the map's checksum of every tick for the peers' comparison.
+class BigMapChecksumProbe : public sim::TandemBehaviour {
+public:
+    BigMapPhase* phase = nullptr;
+    void OnSyncedInput() override {}
+    void OnSyncedUpdate() override {
+        if (phase) phase->RecordTick(sim::TandemManager::Ticks());
+    }
+};
+}  // namespace
+
+battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& room, const BigMapPhaseOptions& options) {
+    battle::bigmap::BigMapStart s;
+    s.pathIndex = room.bigMapPathIndex;
+    s.pathPosIndex = room.bigMapPathPosIndex;
+    s.moveNodeInfo = room.bigMapMoveNodeInfo.value_or(std::vector<int32_t>{});
+    s.levelPassed = room.levelInfo && !room.levelInfo->empty();
+    s.randomSeed = room.randomSeed;
+    // The long map's intro plays at its first arrival, before the card package.
+    if (!s.levelPassed && room.specialMapRow && !room.specialMapRow->empty() && options.longMapIntro) {
+        const std::size_t maps = room.specialMapIntArray ? room.specialMapIntArray->size() : 1;
+        s.longMap = true;
+        s.longMapIntroSeconds = options.longMapIntro(maps != 1);
+    }
+    // The first player's new card package is in the room already: no card-package step.
+    if (!room.playerRoleDataDic.empty()) {
+        const auto it = room.playerNewCardPackageDic.find(room.playerRoleDataDic.begin()->first);
+        s.newCardPackageChosen = it != room.playerNewCardPackageDic.end() && it->second.has_value();
+    }
+    return s;
+}
+
+BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared_ptr<RunContent> content, sim::LockstepServices services,
+                         const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
+    : world_(world), scene_(scene), options_(std::move(options)) {
+    if (!content) throw std::runtime_error("the adventure map needs the run's content");
+    // The client showing the HUD plays the long map's intro popup; its length is the walk's wait.
+    if (!options_.longMapIntro && options_.hud) {
+        options_.longMapIntro = [](bool middle) {
+            using Show = ui::NewLongMapAnimatorPanel::ShowType;
+            return ui::Popups::ShowNewLongMapAnimatorNotificaion(middle ? Show::Middle : Show::Begin).AsDouble();
+        };
+    }
+    battle::bigmap::RegisterBigMapManagers();
+    engine::ComponentRegistry::Global().TypeOf<battle::level::SceneSerializeData>();
+    world_.SetActiveScene(scene_);
+    const std::string& name = options_.sceneName;
+    sceneTemplates_ = engine::BuildSceneObjects(world_, content->SceneText(name), name + ".scene");
+    battle::bigmap::BigMapSettings* settingsComponent = nullptr;
+    for (engine::GameObject* root : sceneTemplates_) {
+        engine::GameObject& made = world_.Instantiate(*root);
+        roots_.emplace_back(&made);
+        if (!settingsComponent) settingsComponent = made.GetComponentInChildren<battle::bigmap::BigMapSettings>(true);
+    }
+    if (!settingsComponent) throw std::runtime_error(name + ": no map settings (BigMapSerializeData)");
+    std::string why;
+    const auto settings = settingsComponent->Settings([&content](const std::string& key) { return content->Text(key); }, &why);
+    if (!settings) throw std::runtime_error(name + ": " + why);
+
+    battle::bigmap::BigMapCloudManager cloud;
+    const auto started =
+        battle::bigmap::BigMapManager::StartUp(*settings, battle::bigmap::BigMapManager::RoomInputs(room), cloud, rng_, &scene_);
+    if (started.error) throw std::runtime_error(name + ": the map is refused: " + *started.error);
+    if (options_.ownMap) {
+        ownMap_ = std::make_unique<battle::bigmap::BigMapData>(battle::bigmap::BigMapManager::Data());
+        map_ = ownMap_.get();
+    } else {
+        map_ = &battle::bigmap::BigMapManager::Data();
+    }
+
+    // One scene object per path cell, named by its cell, where the map draws it: the HUD's path
+    // buttons and level markers follow them.
+    engine::GameObject& cells = world_.CreateObject("BigMapCells", scene_);
+    roots_.emplace_back(&cells);
+    for (const auto& path : map_->pathList) {
+        for (const Cell& cell : path) {
+            const std::string cellName = battle::bigmap::CellText(cell);
+            if (cells.Find(cellName)) continue;
+            engine::GameObject& o = world_.CreateObject(cellName, scene_);
+            o.SetParent(&cells, false);
+            o.GetTransform().SetPosition(battle::bigmap::BigMapUtil::HexagonIndexPosToWorldPos(cell));
+        }
+    }
+
+    engine::GameObject& mapObject = world_.CreateObject("BigMap", scene_);
+    roots_.emplace_back(&mapObject);
+    walk_ = &mapObject.AddComponent<battle::bigmap::BigMapTandemWalk>();
+    mapObject.AddComponent<battle::bigmap::BigMapProcessBehaviour>();
+    walk_->map = map_;
+    walk_->rng = &rng_;
+    walk_->start = StartFromRoom(room, options_);
+    mapObject.AddComponent<BigMapChecksumProbe>().phase = this;
+
+    // The HUD's events: on this process's bus for the peer that shows the HUD, nowhere for another
+    // one; the level infos are kept for the report either way.
+    battle::bigmap::BigMapWalkServices bus;
+    if (options_.hud) battle::bigmap::RaiseHudEvents(bus, walk_->local);
+    auto& s = walk_->services;
+    s.onShowPathBtn = [raise = bus.onShowPathBtn](const std::vector<PathChoice>& choices) { Guarded([&] { raise(choices); }, raise); };
+    s.onHidePathBtn = [raise = bus.onHidePathBtn] { Guarded([&] { raise(); }, raise); };
+    s.onPlayerSelect = [raise = bus.onPlayerSelect](int index) { Guarded([&] { raise(index); }, raise); };
+    s.onShowLevelInfo = [this, raise = bus.onShowLevelInfo](const std::string& sceneName, const std::string& message, const Cell& cell) {
+        shownLevels_.push_back(sceneName);
+        Guarded([&] { raise(sceneName, message, cell); }, raise);
+    };
+    s.activeSceneName = [name] { return name; };
+    std::vector<std::string> entered;
+    if (room.bigMapEnterSceneNameInfo) {
+        for (const auto& done : *room.bigMapEnterSceneNameInfo) entered.push_back(done.value_or(""));
+    }
+    s.enteredScenes = [entered] { return entered; };
+    // The card-package panel is opened here; the bot confirms it (the panel's message "7").
+    s.showCardPackage = [this](double) { cardPackageOpen_ = true; };
+    s.hideCardPackage = [this] { cardPackageOpen_ = false; };
+    s.enterLevel = [this](const BigMapLevelEntry& entry) {
+        entered_ = entry;
+        if (options_.enterLevel) options_.enterLevel(entry);
+    };
+
+    engine::GameObject& managerObject = world_.CreateObject("Manager", scene_);
+    managerObject_ = &managerObject;
+    manager_ = &managerObject.AddComponent<sim::MyTandemManager>();
+    services.getInstantiatePlayerObject = [this](sim::TDPlayer& player) {
+        engine::GameObject& figure = world_.CreateObject("MapFigure" + std::to_string(player.Id()), scene_);
+        figure.AddComponent<battle::bigmap::BigMapCharacterBehaviour>().manager = walk_;
+        return &figure;
+    };
+    manager_->services = std::move(services);
+
+    if (options_.hud) {
+        ui::RegisterHudComponents();
+        const auto hud = content->Template(world_, ui::UIBigMap::kTemplate);
+        if (!hud || !hud->Root()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
+        engine::GameObject& canvas = world_.Instantiate(*hud->Root());
+        hudCanvas_ = &canvas;
+        driver_ = std::make_unique<ui::UIDriver>(canvas);
+        // A marker over every open level, as the map places its level objects.
+        for (const battle::bigmap::Placement& level : started.levels) {
+            const auto show = [&level] {
+                core::EventDispatcher::Instance().Dispatcher(core::EventName::BigMapEvent::OnShowLevelType,
+                                                             battle::bigmap::CellText(level.cell), level.cell);
+            };
+            Guarded(show, true);
+        }
+    }
+}
+
+BigMapPhase::~BigMapPhase() {
+    // At once, as a battle goes: the next session's manager may be made before the frame ends.
+    // Everything but the manager first, then the manager (its send task goes with it).
+    sim::MyDefaultLockstep::WaitAllPhysics();
+    driver_.reset();
+    if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
+    for (const auto& root : roots_) {
+        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
+    }
+    std::vector<engine::GameObject*> figures;
+    for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
+        engine::GameObject& o = scene_.Root(i);
+        if (o.GetComponent<battle::bigmap::BigMapCharacterBehaviour>()) figures.push_back(&o);
+    }
+    for (engine::GameObject* o : figures) world_.DestroyImmediate(*o);
+    if (engine::GameObject* o = managerObject_.Get()) world_.DestroyImmediate(*o);
+    for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
+}
+
+ui::UIBigMap* BigMapPhase::Hud() const {
+    engine::GameObject* canvas = hudCanvas_.Get();
+    return canvas ? canvas->GetComponentInChildren<ui::UIBigMap>(true) : nullptr;
+}
+
+bool BigMapPhase::BotPress() {
+    if (cardPackageOpen_ && !cardPackageConfirmed_ && walk_->Walk()) {
+        cardPackageConfirmed_ = true;
+        walk_->local.Set(std::to_string(battle::OtherMessageKeyValue::BigMapCardPackageBtn), sim::TandemManager::Ticks());
+        return true;
+    }
+    ui::UIBigMap* hud = Hud();
+    if (!driver_ || !hud) return false;
+    if (auto* canvas = hudCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();
+    engine::Canvas::ForceUpdateCanvases();
+    // The way off the current path when there is one (the last button shown).
+    for (std::size_t i = std::size(kPathButtons); i-- > 0;) {
+        if (!driver_->State(kPathButtons[i]).active) continue;
+        driver_->Click(kPathButtons[i]);
+        return true;
+    }
+    if (driver_->State(kEnterButton).active && !hud->isEnterBtnClick()) {
+        driver_->Click(kEnterButton);
+        return true;
+    }
+    return false;
+}
+
+std::string BigMapPhase::Checksum() const {
+    const battle::bigmap::BigMapWalk* walk = walk_ ? walk_->Walk() : nullptr;
+    return map_->Digest() + " " + (walk ? walk->StateText() : std::string("-"));
+}
+
+}  // namespace app
+
+namespace app {
+
+void BigMapPhase::RecordTick(int tick) { checksums_.emplace_back(tick, Checksum()); }
+
+std::vector<std::pair<int, std::string>> BigMapPhase::TakeChecksums(int every) {
+    std::vector<std::pair<int, std::string>> out;
+    for (auto& entry : checksums_) {
+        if (every > 0 && entry.first % every == 0) out.push_back(std::move(entry));
+    }
+    checksums_.clear();
+    return out;
+}
+
+void BigMapPhase::EnterThroughRoom(match::RoomCustomDataManager& room, const BigMapLevelEntry& entry) const {
+    if (const battle::bigmap::BigMapWalk* walk = walk_->Walk()) room.bigMapMoveNodeInfoCopy = walk->MoveNodeInfoCopy();
+    room.SetBigMapPos(entry.target.x, entry.target.y, entry.reward);
+    match::NextLevel next;
+    next.scene = entry.sceneName;
+    next.adventureMapActive = true;
+    for (const auto& [cell, index] : map_->levelDic.Entries()) next.bigMapLevelInfo.push_back(battle::bigmap::BigMapUtil::Vector2IntToInt(cell));
+    next.trueTicks = sim::TandemManager::TrueTicks();
+    next.lockstepTicks = sim::TandemManager::Ticks();
+    match::SceneChanges(room).ChangeSceneInGame(next);
+}
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#pragma once
+// The adventure map between two levels: the map scene with its settings, the map generated from
+// the room, the walk in its own lockstep session, one map figure per player, the map's HUD, and
+// the bot that chooses by pressing the HUD's buttons as a person would. Every peer walks the same
+// party from the deciding player's messages; the deciding client enters the chosen level.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/bigmap/BigMapData.h"
+#include "battle/bigmap/BigMapTandem.h"
+#include "battle/bigmap/BigMapWalk.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "sim/lockstep/LockstepServices.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class World;
+}  // namespace engine
+namespace match {
+class RoomCustomDataManager;
+}
+namespace sim {
+class MyTandemManager;
+}
+namespace ui {
+class UIBigMap;
+class UIDriver;
+}  // namespace ui
+
+namespace app {
+
+class RunContent;
+
+struct BigMapPhaseOptions {
+    // The scene the room's map is ("BigMapGrass").
+    std::string sceneName = "BigMapGrass";
+    // The map's HUD on this process's bus (one peer per process has it).
+    bool hud = true;
+    // A second peer in the same process keeps its own copy of the map (the map data are the
+    // process's otherwise).
+    bool ownMap = false;
+    // Opens the long map's intro and gives its length in seconds; unset: the intro popup on the
+    // client with the HUD, none elsewhere.
+    std::function<double(bool middle)> longMapIntro;
+    // The deciding client enters the chosen level (writes the room and changes the scene).
+    std::function<void(const battle::bigmap::BigMapLevelEntry&)> enterLevel;
+};
+
+// How the room's map goes on: where the party stands, what it walked, whether a level was passed,
+// the long map's intro and the card package already chosen.
+battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& room, const BigMapPhaseOptions& options);
+
+class BigMapPhase {
+public:
+    // Builds the map in scene (which becomes the active scene) from the room's data; the lockstep
+    // manager starts at the world's next frame. std::runtime_error when the scene has no map
+    // settings or the map is refused.
+    BigMapPhase(engine::World& world, engine::Scene& scene, std::shared_ptr<RunContent> content, sim::LockstepServices services,
+                const match::RoomCustomDataManager& room, BigMapPhaseOptions options);
+    ~BigMapPhase();
+    BigMapPhase(const BigMapPhase&) = delete;
+    BigMapPhase& operator=(const BigMapPhase&) = delete;
+
+    [[nodiscard]] sim::MyTandemManager& Manager() const { return *manager_; }
+    [[nodiscard]] battle::bigmap::BigMapTandemWalk& Walk() const { return *walk_; }
+    [[nodiscard]] ui::UIBigMap* Hud() const;
+    [[nodiscard]] const battle::bigmap::BigMapData& Map() const { return *map_; }
+
+    // The bot's look at the HUD: presses the first path button shown, else the enter button when
+    // it is shown and not yet used. True when it pressed one.
+    bool BotPress();
+    // What the peers compare: the map's digest and the walk's state.
+    [[nodiscard]] std::string Checksum() const;
+    // The scenes of the level infos the walk showed, in order.
+    [[nodiscard]] const std::vector<std::string>& ShownLevels() const { return shownLevels_; }
+    // The level this client entered (the deciding client only).
+    [[nodiscard]] const std::optional<battle::bigmap::BigMapLevelEntry>& Entered() const { return entered_; }
+    // The checksums of the ticks that are multiples of every since the last call.
+    std::vector<std::pair<int, std::string>> TakeChecksums(int every);
+    // The deciding client's room writes for the entry: where the party comes back to, the walked
+    // cells, the open levels, and the move to the level's scene.
+    void EnterThroughRoom(match::RoomCustomDataManager& room, const battle::bigmap::BigMapLevelEntry& entry) const;
+    void RecordTick(int tick);
+
+private:
+    engine::World& world_;
+    engine::Scene& scene_;
+    BigMapPhaseOptions options_;
+    std::unique_ptr<battle::bigmap::BigMapData> ownMap_;
+    battle::bigmap::BigMapData* map_ = nullptr;
+    engine::Random rng_;
+    std::vector<engine::GameObject*> sceneTemplates_;
+    std::vector<engine::Ref<engine::GameObject>> roots_;
+    engine::Ref<engine::GameObject> managerObject_;
+    engine::Ref<engine::GameObject> hudCanvas_;
+    std::unique_ptr<ui::UIDriver> driver_;
+    sim::MyTandemManager* manager_ = nullptr;
+    battle::bigmap::BigMapTandemWalk* walk_ = nullptr;
+    std::vector<std::string> shownLevels_;
+    std::vector<std::pair<int, std::string>> checksums_;
+    bool cardPackageOpen_ = false;
+    bool cardPackageConfirmed_ = false;
+    std::optional<battle::bigmap::BigMapLevelEntry> entered_;
+};
+
+}  // namespace app

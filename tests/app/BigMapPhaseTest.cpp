@@ -1,0 +1,238 @@
+// The adventure map between two levels, on two clients behind the test relay: both build the grass
+// map from the shipped scene and the room's seeds, walk the same party, the deciding client's bot
+// presses the HUD's buttons (the enter button at the first level, a way at the junction) and
+// enters the level every peer drew; the peers' checksums agree at every step.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BigMapPhase.h"
+#include "app/RunContent.h"
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapUtil.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BigMapConfig.h"
+#include "config/tables/BigMapTypeCardRandomConfig.h"
+#include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/SceneConfig.h"
+#include "platform/log/Logger.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/TandemManager.h"
+#include "platform/engine/GameObject.h"
+#include "ui/hud/UIBigMap.h"
+#include "ui/hud/UIFollowObj.h"
+
+namespace app {
+namespace {
+
+std::string ReadTable(const std::string& name) {
+    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/" + name + ".txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BigMapPhaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Logger::SetFilter(engine::LogType::Exception);
+        sim::TandemManager::IsNewServer = true;
+        sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
+        config::BigMapConfig::LoadInstance(ReadTable("BigMapConfig"));
+        config::BaseSettingConfig::LoadInstance(ReadTable("BaseSettingConfig"));
+        config::BigMapTypeCardRandomConfig::LoadInstance(ReadTable("BigMapTypeCardRandomConfig"));
+        config::CardRewardRandomConfig::LoadInstance(ReadTable("CardRewardRandomConfig"));
+        config::SceneConfig::LoadInstance(ReadTable("SceneConfig"));
+        battle::bigmap::BigMapManager::Data().Clear();
+        content = FolderContent(GAME_ASSETS_DIR);
+        relay.sceneName = "BigMapGrass";
+        for (match::RoomCustomDataManager* room : {&roomA, &roomB}) {
+            room->firstRandomSeed = 4242;
+            room->randomSeed = 777;
+            room->gameType = 0;
+            room->bigMapName = std::string("BigMapGrass");
+            room->playerRoleDataDic[1] = std::make_shared<player::MyRoleData>();
+            room->playerRoleDataDic[2] = std::make_shared<player::MyRoleData>();
+            // The card packages were chosen in the waiting room.
+            room->playerNewCardPackageDic[1] = std::vector<int32_t>{1};
+        }
+    }
+    void TearDown() override {
+        b.reset();
+        a.reset();
+        world.Frame();
+        battle::bigmap::BigMapManager::Data().Clear();
+        config::BigMapConfig::LoadInstance("");
+        config::BaseSettingConfig::LoadInstance("");
+        config::BigMapTypeCardRandomConfig::LoadInstance("");
+        config::CardRewardRandomConfig::LoadInstance("");
+        config::SceneConfig::LoadInstance("");
+        sim::TandemManager::IsNewServer = false;
+        engine::Logger::SetFilter(engine::LogType::Log);
+    }
+
+    std::unique_ptr<BigMapPhase> MakePeer(sim::test::FakeRoom& room, int actor, const std::string& sceneName,
+                                          const match::RoomCustomDataManager& data, bool hud) {
+        room.players = {{1, "一号", actor == 1}, {2, "二号", actor == 2}};
+        room.syncedScene = "BigMapGrass";
+        engine::Scene& scene = world.AddScene(sceneName);
+        sim::LockstepServices services;
+        services.room = &room;
+        services.makeRoomCommunicator = [this, actor] { return relay.Connect(actor); };
+        BigMapPhaseOptions options;
+        options.hud = hud;
+        options.ownMap = !hud;
+        return std::make_unique<BigMapPhase>(world.World(), scene, content, std::move(services), data, options);
+    }
+
+    void Start() {
+        a = MakePeer(roomStateA, 1, "MapClientA", roomA, true);
+        b = MakePeer(roomStateB, 2, "MapClientB", roomB, false);
+        ASSERT_TRUE(sim::test::StartPeers(world, relay, &a->Manager(), &b->Manager()));
+    }
+    // Runs blocks until done; the bots look at their HUDs after every block and the checksums of
+    // the two peers are compared at every block.
+    void RunUntil(const std::function<bool()>& done, int limit = 1500) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            sim::test::RunPeersBlock(world, relay, &a->Manager(), &b->Manager(), 1);
+            ASSERT_EQ(a->Checksum(), b->Checksum()) << "block " << i;
+            if (a->BotPress()) ++pressesA;
+            if (b->BotPress()) ++pressesB;
+        }
+    }
+
+    sim::test::TestWorld world;
+    sim::test::TestRelay relay{{1, 2}};
+    sim::test::FakeRoom roomStateA, roomStateB;
+    match::RoomCustomDataManager roomA, roomB;
+    std::shared_ptr<RunContent> content;
+    std::unique_ptr<BigMapPhase> a, b;
+    int pressesA = 0;
+    int pressesB = 0;
+};
+
+TEST_F(BigMapPhaseTest, BothClientsWalkTheSameMapAndTheDecidersPressEntersTheLevelBothDrew) {
+    Start();
+    ASSERT_NE(a->Hud(), nullptr);
+    EXPECT_EQ(b->Hud(), nullptr);
+    EXPECT_EQ(a->Map().Digest(), b->Map().Digest());
+    EXPECT_EQ(a->Map().levelDataDic.Count(), 7u);
+    EXPECT_EQ(a->Hud()->LevelMarkers().size(), 7u);
+    RunUntil([this] { return a->Entered().has_value(); });
+    ASSERT_TRUE(a->Entered()) << a->Checksum();
+    EXPECT_EQ(pressesA, 1) << "the enter button of the first level";
+    EXPECT_EQ(pressesB, 0) << "the other client has no buttons";
+    EXPECT_FALSE(b->Entered()) << "only the deciding client enters";
+    ASSERT_EQ(a->ShownLevels().size(), 1u);
+    EXPECT_EQ(a->ShownLevels(), b->ShownLevels());
+    const std::string& scene = a->Entered()->sceneName;
+    EXPECT_TRUE(scene == "Grass_Level_1" || scene == "Grass_Level_2") << scene;
+    EXPECT_EQ(scene, a->ShownLevels().front());
+    EXPECT_FALSE(a->Entered()->boss);
+    // Entering took the level off the map on both peers alike.
+    sim::test::RunPeersBlock(world, relay, &a->Manager(), &b->Manager(), 2);
+    EXPECT_EQ(a->Checksum(), b->Checksum());
+    a->EnterThroughRoom(roomA, *a->Entered());
+}
+
+TEST_F(BigMapPhaseTest, AfterTheFirstLevelTheBotTakesAWayAtTheJunctionAndBothPeersFollowIt) {
+    // Back from the first level: the room holds where the party stands and what it walked.
+    // The levels still open: every one but the first (the layout's levels are the 3rd, 7th, 11th
+    // and 15th cells of both ways).
+    using battle::bigmap::BigMapUtil;
+    const battle::bigmap::Cell first{32, 0};
+    std::vector<int32_t> open;
+    for (const std::vector<int>& steps : {std::vector<int>{0, 0, 0, -1, -1}, std::vector<int>{0, 0, 0, 1, 1}}) {
+        battle::bigmap::Cell at{30, 0};
+        for (int i = 1; i <= 14; ++i) {
+            at = BigMapUtil::NodeMove(at, i <= static_cast<int>(steps.size()) ? steps[static_cast<std::size_t>(i - 1)] : 0);
+            if (i == 6 || i == 10 || i == 14) open.push_back(BigMapUtil::Vector2IntToInt(at));
+        }
+    }
+    for (match::RoomCustomDataManager* room : {&roomA, &roomB}) {
+        room->bigMapPathIndex = 0;
+        room->bigMapPathPosIndex = 2;
+        room->bigMapMoveNodeInfo = std::vector<int32_t>{30, 0, 31, 0, 32, 0};
+        room->levelInfo = open;
+        room->bigMapEnterSceneNameInfo = std::vector<net::String>{std::string("Grass_Level_1")};
+    }
+    Start();
+    EXPECT_FALSE(a->Map().levelDic.Contains(first)) << "the passed level is gone";
+    EXPECT_EQ(a->Map().levelDic.Count(), 6u);
+    EXPECT_EQ(a->Hud()->LevelMarkers().size(), 6u) << "a marker over every open level";
+    // At the junction the buttons follow the first cells of the two ways.
+    RunUntil([this] { return a->Hud()->curState() == ui::UIBigMap::State::WaitForSelectPath; });
+    std::vector<std::string> followed;
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(a->Hud()->PathFollow(i), nullptr);
+        const engine::GameObject* target = a->Hud()->PathFollow(i)->target.Get();
+        followed.push_back(target ? target->Name() : "-");
+    }
+    EXPECT_EQ(followed, (std::vector<std::string>{"34_-1", "34_1"}));
+    RunUntil([this] { return a->Entered().has_value(); });
+    ASSERT_TRUE(a->Entered()) << a->Checksum();
+    EXPECT_EQ(pressesA, 2) << "a way at the junction, then the enter button";
+    EXPECT_EQ(a->Entered()->target, (battle::bigmap::Cell{1, 6})) << "the bot took the upper way to its first level";
+    EXPECT_EQ(a->ShownLevels(), b->ShownLevels());
+    EXPECT_EQ(a->Entered()->sceneName, "Grass_Time_1") << "the upper way's first level is of type 2";
+}
+
+TEST_F(BigMapPhaseTest, AFaultInTheHudStaysThereAndTheWalkGoesOnAlike) {
+    // The level info cannot find its texts: the HUD fails inside the decider's tick.
+    config::SceneConfig::LoadInstance("");
+    Start();
+    RunUntil([this] { return a->Entered().has_value(); });
+    ASSERT_TRUE(a->Entered()) << a->Checksum();
+    EXPECT_EQ(a->ShownLevels(), b->ShownLevels());
+}
+
+TEST(BigMapStartFromRoom, TheLongMapsIntroAndTheChosenCardPackageShapeTheStart) {
+    struct Case {
+        const char* row;
+        std::vector<int32_t> maps;
+        bool passed;
+        bool chosen;
+        bool longMap;
+        double intro;
+    };
+    const Case cases[] = {
+        {"", {}, false, false, false, 0.0},
+        {"LM", {1}, false, true, true, 2.0},
+        {"LM", {1, 2}, false, false, true, 5.0},
+        {"LM", {1, 2}, true, false, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.maps.size()) + (c.passed ? " passed" : ""));
+        match::RoomCustomDataManager room;
+        room.specialMapRow = std::string(c.row);
+        if (!c.maps.empty()) room.specialMapIntArray = c.maps;
+        if (c.passed) room.levelInfo = std::vector<int32_t>{5};
+        room.playerRoleDataDic[3] = std::make_shared<player::MyRoleData>();
+        room.playerRoleDataDic[4] = std::make_shared<player::MyRoleData>();
+        if (c.chosen) room.playerNewCardPackageDic[3] = std::vector<int32_t>{9};
+        room.playerNewCardPackageDic[4] = std::vector<int32_t>{9};
+        BigMapPhaseOptions options;
+        std::vector<bool> asked;
+        options.longMapIntro = [&asked](bool middle) {
+            asked.push_back(middle);
+            return middle ? 5.0 : 2.0;
+        };
+        const battle::bigmap::BigMapStart s = StartFromRoom(room, options);
+        EXPECT_EQ(s.longMap, c.longMap);
+        EXPECT_EQ(s.longMapIntroSeconds, c.intro);
+        EXPECT_EQ(s.newCardPackageChosen, c.chosen) << "the first player's package decides";
+        EXPECT_EQ(s.levelPassed, c.passed);
+        EXPECT_EQ(asked.size(), c.longMap ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace app

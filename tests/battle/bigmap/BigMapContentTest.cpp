@@ -1,0 +1,143 @@
+// The shipped adventure map: the grass map's layout as drawn in the path editor, the settings its
+// scene carries, and maps generated from them for a table of seeds, alone and with two players.
+// BIGMAP_WRITE_CONTENT=1 writes the drawn layout over the shipped path asset.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapPathEditor.h"
+#include "battle/bigmap/BigMapSettings.h"
+#include "battle/level/SerializeData.h"
+#include "config/tables/BigMapTypeCardRandomConfig.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace battle::bigmap {
+namespace {
+
+const std::string kAssets = std::string(GAME_SOURCE_DIR) + "/assets/";
+constexpr const char* kGrassPathAsset = "Assets.Resources.BigMap.BigMapGrassPath.asset";
+
+std::string ReadContent(const std::string& relative) {
+    std::ifstream in(kAssets + relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The grass map: a start of four cells with the first level, then the lower and the upper way,
+// each with three levels, its boss at the end.
+BigMapPathEditorManager DrawGrassLayout() {
+    BigMapPathEditorManager e;
+    const std::vector<std::vector<int>> steps{
+        {0, 0, 0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (std::size_t p = 0; p < steps.size(); ++p) {
+        Cell at{0, 0};
+        EXPECT_TRUE(e.AddPathCell(p, at));
+        for (const int d : steps[p]) {
+            at = BigMapUtil::NodeMove(at, d);
+            EXPECT_TRUE(e.AddPathCell(p, at));
+        }
+    }
+    e.GenerateNodes();
+    const std::vector<std::pair<int, int>> levels{{2, 0}, {6, 1}, {10, 3}, {14, 4}};
+    for (std::size_t p = 0; p < e.pathList.size(); ++p) {
+        for (const auto& [index, type] : levels) e.levelDic[e.pathList[p][static_cast<std::size_t>(index)]] = p == 1 && type == 1 ? 2 : type;
+    }
+    return e;
+}
+
+TEST(BigMapContent, TheGrassPathAssetIsTheLayoutDrawnInTheEditor) {
+    const BigMapPathEditorManager drawn = DrawGrassLayout();
+    EXPECT_EQ(drawn.Problems(), std::vector<std::string>{});
+    const auto bytes = drawn.Save();
+    ASSERT_TRUE(bytes);
+    BigMapPathScriptableObject asset;
+    asset.pathDataList.push_back(*bytes);
+    if (const char* write = std::getenv("BIGMAP_WRITE_CONTENT"); write && std::string(write) == "1") {
+        std::ofstream(kAssets + "BigMap/BigMapGrassPath.asset", std::ios::binary) << asset.ToJson() << "\n";
+    }
+    std::string error;
+    const auto shipped = BigMapPathScriptableObject::FromJson(ReadContent("BigMap/BigMapGrassPath.asset"), &error);
+    ASSERT_TRUE(shipped) << error;
+    EXPECT_EQ(shipped->pathDataList, asset.pathDataList);
+    ASSERT_EQ(drawn.nodeDic.Count(), 1u);
+    EXPECT_EQ(drawn.nodeDic.Entries()[0].first, (Cell{3, 0}));
+}
+
+class BigMapGrassScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterBigMapSettings();
+        engine::ComponentRegistry::Global().TypeOf<level::SceneSerializeData>();
+        config::BigMapTypeCardRandomConfig::LoadInstance(ReadContent("Config/BigMapTypeCardRandomConfig.txt"));
+        BigMapManager::Data().Clear();
+    }
+    void TearDown() override {
+        BigMapManager::Data().Clear();
+        config::BigMapTypeCardRandomConfig::LoadInstance("");
+    }
+    // The settings component of the scene's map manager.
+    BigMapSettings& SceneSettings() {
+        const auto roots = engine::BuildSceneObjects(world.World(), ReadContent("Scenes/BigMapGrass.scene"), "BigMapGrass.scene");
+        for (engine::GameObject* root : roots) {
+            if (auto* s = root->GetComponentInChildren<BigMapSettings>(true)) return *s;
+        }
+        throw std::runtime_error("the scene carries no map settings");
+    }
+    static std::optional<std::string> LoadAsset(const std::string& key) {
+        if (key != kGrassPathAsset) return std::nullopt;
+        return ReadContent("BigMap/BigMapGrassPath.asset");
+    }
+    sim::test::TestWorld world;
+};
+
+TEST_F(BigMapGrassScene, EverySeedMakesAMapAloneAndWithTwoPlayers) {
+    std::string error;
+    const auto settings = SceneSettings().Settings(LoadAsset, &error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->waterObjList.size(), 13u);
+    for (const int seed : {1, 7, 12345, 987654321, -5}) {
+        for (const int players : {1, 2}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " players " + std::to_string(players));
+            BigMapManager::Data().Clear();
+            BigMapRoomInputs room;
+            room.firstRandomSeed = seed;
+            room.randomSeed = seed + 1;
+            room.gameType = 0;
+            room.playerRoleCount = players;
+            BigMapCloudManager cloud;
+            engine::Random rng;
+            const auto result = BigMapManager::StartUp(*settings, room, cloud, rng);
+            ASSERT_FALSE(result.error) << *result.error;
+            const BigMapData& map = BigMapManager::Data();
+            EXPECT_EQ(map.pathList.size(), 2u);
+            EXPECT_EQ(map.levelDataDic.Count(), 7u);
+            EXPECT_EQ(result.levels.size(), 7u);
+            EXPECT_EQ(result.portals.size(), 2u) << "one boss at the end of each way";
+            for (const auto& [cell, type] : map.levelDataDic.Entries()) EXPECT_TRUE(map.levelRewardDic.Contains(cell)) << CellText(cell);
+        }
+    }
+}
+
+TEST_F(BigMapGrassScene, AMissingOrForeignPathAssetIsRefusedWithItsName) {
+    BigMapSettings& s = SceneSettings();
+    std::string error;
+    EXPECT_FALSE(s.Settings([](const std::string&) { return std::nullopt; }, &error));
+    EXPECT_EQ(error, std::string("no path asset ") + kGrassPathAsset);
+    EXPECT_FALSE(s.Settings([](const std::string&) { return std::optional<std::string>("{\"type\": \"Other\"}"); }, &error));
+    EXPECT_EQ(error, std::string(kGrassPathAsset) + ": not a path asset");
+}
+
+}  // namespace
+}  // namespace battle::bigmap
