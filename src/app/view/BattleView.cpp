@@ -170,6 +170,8 @@ private:
 BattleEffects& TheBattleEffects() {
     static BattleEffects effects;
     return effects;
+}
+
 // The light factors the room's master chose, for the waiting room's factor figure; none without
 // a master (the figure then keeps what it shows).
 std::optional<std::vector<int>> MasterLightFactors() {

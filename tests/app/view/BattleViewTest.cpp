@@ -192,6 +192,8 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     view.reset();
     EXPECT_FALSE(match::MatchCharacterServices::spawnHitEffect);
     EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
+}
+
 // The shipped rows and looks together: a slime made for its row shows the row's body sprite (its
 // look's first frame under the row's name) and keeps its look's controller, which the row does
 // not name; the view's light figure reads the room's master, and without one shows nothing new.
