@@ -22,7 +22,8 @@ std::uint64_t GetLe(std::span<const std::uint8_t> in, std::size_t at, int bytes)
 
 void DesyncWatch::Record(const BattleState& state, std::uint64_t hash) {
     if (state.tick < 0) return;
-    states_[static_cast<std::size_t>(state.tick % kRing)] = state;
+    BattleState& kept = states_[static_cast<std::size_t>(state.tick % kRing)];
+    if (&kept != &state) kept = state;
     std::lock_guard lock(mutex_);
     hashes_[static_cast<std::size_t>(state.tick % kRing)] = Entry{state.tick, hash};
     lastRecorded_ = state.tick;

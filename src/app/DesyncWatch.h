@@ -46,7 +46,10 @@ public:
     // reportPath: where the report goes; empty writes no file.
     explicit DesyncWatch(std::string reportPath) : reportPath_(std::move(reportPath)) {}
 
+    // Keeps the state and its hash. A state filled in place in KeptState(tick) is not copied.
     void Record(const BattleState& state, std::uint64_t hash);
+    // Where the state of a tick (from 0) is kept: a battle fills it there and then records it.
+    [[nodiscard]] BattleState& KeptState(int tick) { return states_[static_cast<std::size_t>(tick % kRing)]; }
     // The trail for the next input record (empty when nothing new).
     void TakeTrail(std::vector<std::uint8_t>& out);
     void Compare(int fromPlayer, std::span<const std::uint8_t> trail);

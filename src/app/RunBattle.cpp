@@ -149,24 +149,24 @@ sim::AuthoredGrid OpenFloor() {
 }
 
 // The NPCs of the lockstep scene that have a talk (busy ones too: the bot waits its turn), in
-// scene order.
-std::vector<TDVector2> TalkersInScene() {
-    std::vector<TDVector2> found;
-    sim::TandemManager* manager = sim::TandemManager::Instance();
-    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
-    if (!scene) return found;
-    std::vector<match::NpcTalkerBehaviour*> npcs;
-    for (std::size_t i = 0; i < scene->RootCount(); ++i) {
-        npcs.clear();
-        scene->Root(i).VisitHierarchy([&](engine::GameObject& go) { go.AppendComponents(npcs); }, false);
-        for (match::NpcTalkerBehaviour* npc : npcs) {
+// scene order, read in the bot's one walk over the level.
+class TalkerWalker final : public battle::ISightWalker {
+public:
+    void Visit(engine::GameObject& object) override { object.AppendComponents(npcs_); }
+    // Their positions, in scene order; the walker is empty again after.
+    void Take(std::vector<TDVector2>& found) {
+        found.clear();
+        for (match::NpcTalkerBehaviour* npc : npcs_) {
             const battle::talk::NPCTalker* talker = npc->Talker();
             auto* at = npc->GetComponent<sim::TDTransform2D>();
             if (talker && at && talker->behaviorResource && !talker->canNotTalkingAnyMore) found.push_back(at->position());
         }
+        npcs_.clear();
     }
-    return found;
-}
+
+private:
+    std::vector<match::NpcTalkerBehaviour*> npcs_;
+};
 
 }  // namespace
 
@@ -506,6 +506,7 @@ public:
 
     std::shared_ptr<Eyes> eyes = std::make_shared<Eyes>();
     battle::BotSight sight;  // filled in place each tick, then swapped with the eyes' last one
+    TalkerWalker talkers;
     physics2d::PredictionWorld predictionWorld;
     Prediction prediction;
     std::unique_ptr<battle::ScriptedInputDevice> device;
@@ -1058,8 +1059,10 @@ void RunBattle::QueueConsoleCommand() {
 void RunBattle::RecordState() {
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
-    app::BattleState& s = state_;
-    s.tick = lockstep->Ticks();
+    const int tick = lockstep->Ticks();
+    app::BattleState& s = tick >= 0 ? watch_.KeptState(tick) : state_;
+    lastState_ = &s;
+    s.tick = tick;
     s.time = manager_->GetTime().RawValue();
     s.managerTicks = manager_->GetTicks();
     for (int i = 0; i < sim::kRandomSeedTypeCount; ++i) {
@@ -1129,10 +1132,11 @@ void RunBattle::RecordState() {
     // so the bot claims nothing itself.
     if (const auto local = sim::TandemManager::LocalPlayer()) {
         battle::BotSight& sight = parts_->sight;
-        battle::SeeLevel(local->id, sight, false);
+        TalkerWalker& talkers = parts_->talkers;
+        if (!battle::SeeLevel(local->id, sight, false, &talkers)) battle::WalkLevel(talkers);
         sight.step = FP::Zero;
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
-        sight.talkers = TalkersInScene();
+        talkers.Take(sight.talkers);
         sight.talked = parts_->talk.localPurchases > 0;
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Swap(sight);

@@ -155,7 +155,7 @@ public:
     [[nodiscard]] match::ProcessManager* Process() const;
     [[nodiscard]] app::DesyncWatch& Watch() { return watch_; }
     // The last state recorded (the start of the last tick run), tick -1 before any.
-    [[nodiscard]] const app::BattleState& LastState() const { return state_; }
+    [[nodiscard]] const app::BattleState& LastState() const { return *lastState_; }
     [[nodiscard]] std::uint64_t LastHash() const { return lastHash_; }
 
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
@@ -239,7 +239,10 @@ private:
     std::map<std::string, std::shared_ptr<engine::TemplateAsset>> templates_;
     std::unique_ptr<Parts> parts_;
     app::DesyncWatch watch_;
-    app::BattleState state_;  // the last recorded tick's, filled in place every tick
+    // The state of a tick is filled in place where the desync watch keeps it (a tick before 0
+    // in state_); lastState_ is the last one filled.
+    app::BattleState state_;
+    const app::BattleState* lastState_ = &state_;
     std::uint64_t lastHash_ = 0;
     int levelPassedTick_ = -1;
     bool runEnded_ = false;

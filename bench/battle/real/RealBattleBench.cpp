@@ -12,11 +12,19 @@
 //                     state record, the input records)
 // Target: 2,000 ticks per CPU-second on one core. The record must be made again after a change
 // to the battle's simulation: scripts/record-bench.sh.
+//
+// `--ticks=N` replays only the record's first N ticks (the warm-up then ends at half of them):
+// the tests run that short slice as their check of the record's hashes. The program exits 1
+// when the replay disagrees or fails.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -28,6 +36,9 @@
 namespace {
 
 constexpr int kWarmUpTicks = 500;
+
+int g_tickLimit = 0;  // 0: the whole record
+bool g_failed = false;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -41,6 +52,15 @@ const app::MatchRecord* Record(std::string& error) {
     static std::string readError;
     if (!record && readError.empty()) {
         auto read = app::MatchRecord::ReadFile(REAL_BATTLE_RECORD, readError);
+        if (read && g_tickLimit > 0) {
+            const auto after = [](const auto& entry) { return entry.tick > g_tickLimit; };
+            for (app::MatchRecord::Session& session : read->sessions) {
+                std::erase_if(session.ticks, after);
+                std::erase_if(session.hashes, after);
+                std::erase_if(session.checksums, after);
+                std::erase_if(session.stateChecksums, after);
+            }
+        }
         if (read) record = std::make_unique<app::MatchRecord>(std::move(*read));
     }
     error = readError;
@@ -52,8 +72,10 @@ void RealBattle(benchmark::State& state) {
     const app::MatchRecord* record = Record(error);
     if (!record) {
         state.SkipWithError(("the battle's record does not read: " + error).c_str());
+        g_failed = true;
         return;
     }
+    const int warmUp = g_tickLimit > 0 ? std::min(kWarmUpTicks, g_tickLimit / 2) : kWarmUpTicks;
     for (auto _ : state) {
         sim::StepProfile profile;
         double cpuAtWarmUp = 0;
@@ -66,11 +88,11 @@ void RealBattle(benchmark::State& state) {
         double heroes = 0;
         const app::ReplayTicked ticked = [&](const app::ReplayTick& tick) {
             const int ticksRun = tick.ticksRun;
-            if (ticksRun == kWarmUpTicks) {
+            if (ticksRun == warmUp) {
                 allocsAtWarmUp = bench::g_allocations.load(std::memory_order_relaxed);
                 cpuAtWarmUp = ProcessCpuSeconds();
                 for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) sectionsAtWarmUp[i] = profile.nanoseconds[i].load();
-            } else if (ticksRun > kWarmUpTicks) {
+            } else if (ticksRun > warmUp) {
                 // Up to the last tick: the battle's teardown is not a tick's work.
                 allocsAtEnd = bench::g_allocations.load(std::memory_order_relaxed);
                 cpuAtEnd = ProcessCpuSeconds();
@@ -90,10 +112,12 @@ void RealBattle(benchmark::State& state) {
                                               result.mismatchWhat + "): record it again with scripts/record-bench.sh"
                                         : "the replay failed: " + result.error;
             state.SkipWithError(why.c_str());
+            g_failed = true;
             return;
         }
         if (measured == 0) {
             state.SkipWithError("the record is shorter than the warm-up");
+            g_failed = true;
             return;
         }
         state.counters["ticks"] = measured;
@@ -114,4 +138,26 @@ BENCHMARK(RealBattle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Our own option first: the benchmark library refuses what it does not know.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ticks=", 8) == 0) {
+            char* end = nullptr;
+            const long ticks = std::strtol(argv[i] + 8, &end, 10);
+            if (end == argv[i] + 8 || *end != '\0' || ticks < 2 || ticks > 1000000) {
+                std::fprintf(stderr, "real_battle_bench: --ticks wants a tick count from 2, not %s\n", argv[i] + 8);
+                return 2;
+            }
+            g_tickLimit = static_cast<int>(ticks);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

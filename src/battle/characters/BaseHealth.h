@@ -35,7 +35,10 @@ public:
     int lastBeHurtTick = 0;
     int lastHurtHolderIndex = 0;
 
-    [[nodiscard]] virtual std::string BeHurtEventName() const { return {}; }
+    [[nodiscard]] virtual const std::string& BeHurtEventName() const {
+        static const std::string none;
+        return none;
+    }
     [[nodiscard]] virtual int curHP() const { return _curHp; }
     virtual void SetCurHP(int value) { _curHp = value; }
     [[nodiscard]] virtual int curShield() const { return _curShield; }

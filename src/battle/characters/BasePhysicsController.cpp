@@ -37,7 +37,8 @@ void Turn(const BasePhysicsController::Followers& followers, FP degrees) {
 
 }  // namespace
 
-BasePhysicsController::BasePhysicsController() : speedCalculater_(this, "speedCalculater") {}
+BasePhysicsController::BasePhysicsController()
+    : speedCalculater_(this, "speedCalculater"), predictionRead_(speedCalculater_.reserveIndex(), nullptr, "") {}
 
 void BasePhysicsController::Awake() {
     holder_ = GetGameObject().GetComponent<PropertyHolder>();
@@ -209,7 +210,7 @@ void BasePhysicsController::SetPredictionPosAndVelocity(const TDVector2& predict
     if (isNew && transform) transform->SetPosition(next);
 
     // A peer's bytes: read them aside so that bad ones leave the current speeds in place.
-    SpeedCalculater read(speedCalculater_.reserveIndex(), nullptr, "");
+    SpeedCalculater& read = predictionRead_;
     try {
         net::StreamBuffer buffer(predictionVelocity);  // read in place, not copied
         read.DeserializeForPrediction(buffer);

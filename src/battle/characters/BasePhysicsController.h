@@ -174,6 +174,8 @@ private:
 
     engine::Ref<PropertyHolder> holder_;
     SpeedCalculater speedCalculater_;
+    // A peer's predicted speeds are read here first (kept so the read reuses its storage).
+    SpeedCalculater predictionRead_;
     BaseStateManager* stateManager_ = nullptr;
     ICharacterPredictor* predictor_ = nullptr;
     Followers rotateBySpeed_;

@@ -33,9 +33,15 @@ int CharacterType(const PropertyHolder& holder) {
 
 PropertyHolder* CharacterHealth::propertyHolder() const { return GetGameObject().GetComponent<PropertyHolder>(); }
 
-std::string CharacterHealth::BeHurtEventName() const {
+const std::string& CharacterHealth::BeHurtEventName() const {
+    // Made again only when the holder's index changes: every hit asks for it.
     const PropertyHolder* h = propertyHolder();
-    return std::string(core::EventName::GameEvent::OnBeHurt) + std::to_string(h ? h->index : 0);
+    const int index = h ? h->index : 0;
+    if (beHurtEventIndex_ != index || beHurtEventName_.empty()) {
+        beHurtEventName_ = std::string(core::EventName::GameEvent::OnBeHurt) + std::to_string(index);
+        beHurtEventIndex_ = index;
+    }
+    return beHurtEventName_;
 }
 
 void CharacterHealth::RaisePlayerStateChange() {

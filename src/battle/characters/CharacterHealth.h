@@ -35,7 +35,7 @@ public:
 
     [[nodiscard]] PropertyHolder* propertyHolder() const;
 
-    [[nodiscard]] std::string BeHurtEventName() const override;
+    [[nodiscard]] const std::string& BeHurtEventName() const override;
     void SetCurHP(int value) override;
     void SetCurShield(int value) override;
     int DamageType(DamageParam& param) override;
@@ -83,6 +83,9 @@ private:
     void RaiseAnyStateChange();
     void Refresh(SatisfiedCheckType a, SatisfiedCheckType b);
     void EnsureTransformCache();
+
+    mutable std::string beHurtEventName_;
+    mutable int beHurtEventIndex_ = 0;
 };
 
 }  // namespace battle

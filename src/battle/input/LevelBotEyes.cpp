@@ -40,7 +40,18 @@ BotSight SeeLevel(int holderIndex) {
     return sight;
 }
 
-void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
+void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) { (void)SeeLevel(holderIndex, sight, withSpeedState, nullptr); }
+
+void WalkLevel(ISightWalker& walker) {
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
+    if (!scene) return;
+    for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+        scene->Root(i).VisitHierarchy([&](engine::GameObject& go) { walker.Visit(go); }, false);
+    }
+}
+
+bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalker* walker) {
     sight.alive = true;
     sight.position = sim::TDVector2();
     sight.enemies.clear();
@@ -52,7 +63,7 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     PropertyHolder* self = PropertyManager::Instance().GetHolder(holderIndex);
     if (!self || self->isDead()) {
         sight.alive = false;
-        return;
+        return false;
     }
     sight.position = self->pos();
     sight.tick = sim::TandemManager::Ticks();
@@ -83,6 +94,7 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
                 [&](engine::GameObject& go) {
                     go.AppendComponents(triggers);
                     go.AppendComponents(gold);
+                    if (walker) walker->Visit(go);
                 },
                 false);
             for (BaseTrigger* t : triggers) {
@@ -100,6 +112,7 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
             if (trigger && trigger->IsTriggerEnabled()) sight.warpGate = trigger->Position();
         }
     }
+    return scene != nullptr;
 }
 
 void LevelBotEyes::See() {

@@ -122,11 +122,9 @@ ItemBox BoxOf(sim::FastPhysicsItem& item) {
     return {at, item.Size()};
 }
 
-void PickUpBoxCastAll(const TDVector2& center, const TDVector2& size, int layerMask,
-                      std::function<void(std::span<sim::FastPhysicsItem* const>)> callBack) {
+void PickUpBoxCastAll(const TDVector2& center, const TDVector2& size, int layerMask, PickUpAnswer callBack) {
     if (sim::FastPhysicsManager::IsInitialized()) {
-        sim::FastPhysicsManager::BoxCastAllInThread(
-            center, size, [cb = std::move(callBack)](sim::FastPhysicsItems items) { cb(items); }, layerMask);
+        sim::FastPhysicsManager::BoxCastAllInThread(center, size, std::move(callBack), layerMask);
         return;
     }
     // No broadphase (headless scenes): the running scene's items in scene order, inactive
@@ -242,7 +240,16 @@ void BasePickUpController::OverlapCircleCallBack(std::span<sim::FastPhysicsItem*
     FP best = FP::MaxValue;
     const TDVector2 at = self->pos();
     // The items may go while a candidate acts (an automatic pick-up): keep references.
-    std::vector<engine::Ref<sim::FastPhysicsItem>> refs;
+    struct Kept {
+        std::vector<engine::Ref<sim::FastPhysicsItem>>& home;
+        std::vector<engine::Ref<sim::FastPhysicsItem>> refs = std::move(home);
+        ~Kept() {
+            refs.clear();
+            home = std::move(refs);
+        }
+    } kept{overlapRefs_};
+    std::vector<engine::Ref<sim::FastPhysicsItem>>& refs = kept.refs;
+    refs.clear();
     refs.reserve(items.size());
     for (sim::FastPhysicsItem* item : items) refs.emplace_back(*item);
     for (const auto& ref : refs) {

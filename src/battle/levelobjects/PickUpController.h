@@ -24,6 +24,7 @@
 #include "config/tables/WeaponConfig.h"
 #include "platform/engine/GameObject.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/broadphase/InlineFunction.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
@@ -76,8 +77,9 @@ ItemBox BoxOf(sim::FastPhysicsItem& item);
 
 // The box queries of the hands: the broadphase's threaded all-cast when a broadphase runs; in a
 // scene without one, the scene's items are walked in scene order and the answer comes at once.
-void PickUpBoxCastAll(const sim::TDVector2& center, const sim::TDVector2& size, int layerMask,
-                      std::function<void(std::span<sim::FastPhysicsItem* const>)> callBack);
+// The answer is kept inline (no heap block per query for small captures).
+using PickUpAnswer = sim::InlineFunction<void(std::span<sim::FastPhysicsItem* const>)>;
+void PickUpBoxCastAll(const sim::TDVector2& center, const sim::TDVector2& size, int layerMask, PickUpAnswer callBack);
 
 class BasePickUpController : public sim::TandemBehaviour,
                              public IPropertyHolderProcess,
@@ -168,6 +170,8 @@ private:
     void GoHome(PropertyHolder& holder);
 
     std::vector<std::unique_ptr<Data>> pool_;
+    // The references of a query's items, kept from query to query (a nested query takes its own).
+    std::vector<engine::Ref<sim::FastPhysicsItem>> overlapRefs_;
     std::function<void(Data&)> runningStop_;
     engine::Ref<PropertyHolder> saveTarget_;
 };

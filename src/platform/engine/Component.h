@@ -67,8 +67,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Reached only by a behaviour that does not override them: the frame loop then skips it.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -81,6 +82,8 @@ private:
     bool enabledState_ = false;  // OnEnable has run and OnDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;
+    bool noUpdate_ = false;      // Update is the empty default
+    bool noLateUpdate_ = false;  // LateUpdate is the empty default
     std::size_t slot_ = static_cast<std::size_t>(-1);  // position in the World's update list
 };
 

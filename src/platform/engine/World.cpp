@@ -129,9 +129,8 @@ void World::RunFrame() {
     }
 
     // Start
-    std::vector<Ref<Behaviour>> starting;
-    starting.swap(pendingStart_);
-    for (const Ref<Behaviour>& ref : starting) {
+    starting_.swap(pendingStart_);
+    for (const Ref<Behaviour>& ref : starting_) {
         Behaviour* b = ref.Get();
         if (!b) continue;
         b->startQueued_ = false;
@@ -139,12 +138,15 @@ void World::RunFrame() {
         b->started_ = true;
         Invoke(*b, "Start", [b] { b->Start(); });
     }
+    starting_.clear();
 
     // Update
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabledState_ && !b->IsDestroying()) Invoke(*b, "Update", [b] { b->Update(); });
+        if (b && !b->noUpdate_ && b->started_ && b->enabledState_ && !b->IsDestroying()) {
+            Invoke(*b, "Update", [b] { b->Update(); });
+        }
     }
 
     ResumeRoutines();
@@ -152,7 +154,7 @@ void World::RunFrame() {
     const std::size_t lateCount = behaviours_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabledState_ && !b->IsDestroying()) {
+        if (b && !b->noLateUpdate_ && b->started_ && b->enabledState_ && !b->IsDestroying()) {
             Invoke(*b, "LateUpdate", [b] { b->LateUpdate(); });
         }
     }

@@ -255,6 +255,7 @@ private:
 
     std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
     std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<Ref<Behaviour>> starting_;  // the frame's starts; swapped with pendingStart_ so both keep their storage
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed, freed when no callback runs
 

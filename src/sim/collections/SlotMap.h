@@ -55,6 +55,60 @@ private:
     Slot* end_ = nullptr;
 };
 
+// The key-to-slot index of the containers below. Its nodes are kept when entries go and taken
+// again by the next keys, so a container that is emptied and refilled every tick allocates only
+// while it grows past its largest size. Copies take the entries, not the kept nodes.
+template <class K, class Hash, class Eq>
+class SlotIndex {
+    using Map = std::unordered_map<K, int, Hash, Eq>;
+
+public:
+    using const_iterator = typename Map::const_iterator;
+
+    SlotIndex() = default;
+    SlotIndex(const SlotIndex& other) : map_(other.map_) {}
+    SlotIndex& operator=(const SlotIndex& other) {
+        if (this != &other) map_ = other.map_;
+        return *this;
+    }
+    SlotIndex(SlotIndex&&) noexcept = default;
+    SlotIndex& operator=(SlotIndex&&) noexcept = default;
+    ~SlotIndex() = default;
+
+    [[nodiscard]] std::size_t size() const noexcept { return map_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return map_.empty(); }
+    [[nodiscard]] bool contains(const K& key) const { return map_.contains(key); }
+    [[nodiscard]] const_iterator find(const K& key) const { return map_.find(key); }
+    [[nodiscard]] const_iterator end() const noexcept { return map_.end(); }
+
+    void emplace(const K& key, int slot) {
+        if (spare_.empty()) {
+            map_.emplace(key, slot);
+            return;
+        }
+        typename Map::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = key;
+        node.mapped() = slot;
+        map_.insert(std::move(node));
+    }
+    void erase(const_iterator it) { spare_.push_back(map_.extract(it)); }
+    void clear() noexcept {
+        try {
+            spare_.reserve(spare_.size() + map_.size());
+        } catch (...) {
+            map_.clear();
+            return;
+        }
+        while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
+    }
+    void reserve(std::size_t n) { map_.reserve(n); }
+
+private:
+    Map map_;
+    std::vector<typename Map::node_type> spare_;
+};
+
 }  // namespace detail
 
 template <class K, class V, class Hash = std::hash<K>, class Eq = std::equal_to<K>>
@@ -204,7 +258,7 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::unordered_map<K, int, Hash, Eq> index_;
+    detail::SlotIndex<K, Hash, Eq> index_;
     int freeList_ = -1;
 };
 
@@ -286,7 +340,7 @@ public:
 
 private:
     std::vector<Slot> slots_;
-    std::unordered_map<T, int, Hash, Eq> index_;
+    detail::SlotIndex<T, Hash, Eq> index_;
     int freeList_ = -1;
 };
 

@@ -37,6 +37,33 @@ TEST_F(Lifecycle, OrderFromCreationToDestroy) {
     EXPECT_EQ(TakeJournal(), (Lines{"A.OnDisable", "A.OnDestroy"}));  // no Update once marked
 }
 
+// Behaviours that leave one pass to the empty default: the frame loop stops calling that pass,
+// never the one the class (or a base between) fills in.
+class LateOnly : public Behaviour {
+protected:
+    void LateUpdate() override { Journal().push_back(GetGameObject().Name() + ".LateUpdate"); }
+};
+class UpdateOnTopOfLateOnly final : public LateOnly {
+protected:
+    void Update() override { Journal().push_back(GetGameObject().Name() + ".Update"); }
+};
+class NeitherPass final : public Behaviour {};
+
+TEST_F(Lifecycle, APassLeftEmptyIsSkippedTheOthersRunEveryFrame) {
+    world.CreateObject("L").AddComponent<LateOnly>();
+    world.CreateObject("N").AddComponent<NeitherPass>();
+    GameObject& u = world.CreateObject("U");
+    u.AddComponent<UpdateOnTopOfLateOnly>();
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        EXPECT_EQ(TakeJournal(), (Lines{"U.Update", "L.LateUpdate", "U.LateUpdate"})) << "frame " << frame;
+    }
+    // Marked objects are still destroyed at the end of the frame, skipped passes or not.
+    world.Destroy(u);
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Lines{"L.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ObjectsCreatedDuringUpdateStartNextFrame) {
     GameObject& a = world.CreateObject("A");
     Probe& pa = a.AddComponent<Probe>();

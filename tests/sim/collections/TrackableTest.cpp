@@ -96,6 +96,45 @@ TEST(TrackableDictionaryTest, CopiesKeepTheSlotLayout) {
     EXPECT_EQ(d.ToString(), "[0: 0, 2: 4, 7: 0, 4: 16]");
 }
 
+// The key index takes the nodes of removed keys for later ones: lookups must see only the keys
+// present now, whatever mix of clears, removals and refills came before.
+TEST(TrackableDictionaryTest, RefilledAfterClearsAndRemovalsFindsExactlyItsKeys) {
+    TrackableDictionary<std::string, int> d;
+    TrackableHashSet<std::string> s;
+    for (int round = 0; round < 4; ++round) {
+        const int n = round % 2 == 0 ? 6 : 3;
+        for (int i = 0; i < n; ++i) {
+            const std::string key = "r" + std::to_string(round) + "k" + std::to_string(i) + std::string(20, 'x');
+            d.Add(key, i);
+            s.Add(key);
+        }
+        d.Remove("r" + std::to_string(round) + "k1" + std::string(20, 'x'));
+        s.Remove("r" + std::to_string(round) + "k1" + std::string(20, 'x'));
+        for (int i = 0; i < 6; ++i) {
+            const std::string key = "r" + std::to_string(round) + "k" + std::to_string(i) + std::string(20, 'x');
+            const bool present = i < n && i != 1;
+            EXPECT_EQ(d.contains(key), present) << key;
+            EXPECT_EQ(s.Contains(key), present) << key;
+            if (present) {
+                EXPECT_EQ(d.at(key), i);
+            }
+            // Nothing of the rounds before is found.
+            const std::string old = "r" + std::to_string(round - 1) + "k" + std::to_string(i) + std::string(20, 'x');
+            EXPECT_FALSE(d.contains(old)) << old;
+            EXPECT_FALSE(s.Contains(old)) << old;
+        }
+        EXPECT_EQ(d.Count(), n - 1);
+        EXPECT_EQ(s.Count(), n - 1);
+        TrackableDictionary<std::string, int> copy;
+        copy.SetValue(d);
+        EXPECT_TRUE(copy == d);
+        d.clear();
+        s.clear();
+        EXPECT_TRUE(d.empty());
+        EXPECT_FALSE(copy.empty());
+    }
+}
+
 TEST(TrackableHashSetTest, SlotOrderAndResetWhenEmptied) {
     TrackableHashSet<int> s;
     EXPECT_TRUE(s.Add(5));
