@@ -353,7 +353,9 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
 // the same map on a lockstep session of its own, the deciding client's bot presses the map HUD's
 // buttons, and both enter the level it chose and play it alike.
 TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel) {
-    ASSERT_EQ(Match("--ticks 300 --adventure"), 0) << Script();
+    const fs::path screens = out / "screens";
+    ASSERT_EQ(Match("--ticks 300 --adventure --screens '" + screens.string() + "'"), 0) << Script();
+    EXPECT_TRUE(fs::exists(screens / "map.png")) << "the map's picture is taken as its HUD shows";
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     const auto starting = [](const std::string& output, const std::string& prefix) {

@@ -673,6 +673,10 @@ void BattleView::OpenCardPanelsByKey() {
 }
 
 bool BattleView::MapShows() {
+    // The adventure map's own HUD, or the long map's route popup.
+    if (const ui::UIBigMap* hud = ui::UIPanelManager::GetPanel<ui::UIBigMap>(); hud && hud->GetGameObject().ActiveInHierarchy()) {
+        return true;
+    }
     engine::Popup* map = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewBigMapNotification);
     return map != nullptr && map->IsVisible();
 }

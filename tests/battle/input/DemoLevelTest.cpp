@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DemoLevelPeers.h"
+#include "battle/bigmap/BigMapSettings.h"
 #include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
@@ -169,6 +170,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
+    battle::bigmap::RegisterBigMapSettings();
     sim::test::TestWorld world;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetsDir())) {
