@@ -4,6 +4,7 @@
 
 #include "view/ViewTestSupport.h"
 
+#include <algorithm>
 #include <map>
 
 #include "battle/level/BaseTrigger.h"
@@ -38,9 +39,11 @@ public:
         return s;
     }
     std::shared_ptr<const engine::AnimatorController> LoadAnimatorController(const std::string& name) override {
-        return ViewAssets::Get().LoadAnimatorController(name);
+        const auto it = controllers.find(name);
+        return it == controllers.end() ? nullptr : it->second;
     }
     std::map<std::string, std::shared_ptr<const engine::Sprite>> sprites;
+    std::map<std::string, std::shared_ptr<const engine::AnimatorController>> controllers;
 };
 
 bool Logged(const testcommon::LogCapture& log, const std::string& part) {
@@ -88,7 +91,6 @@ protected:
     }
     void TearDown() override {
         BaseShopTriggerRenderController::localReduceNum = nullptr;
-        BaseMaterialTriggerRenderController::loadAnimator = nullptr;
         RenderHooks::playEffectSound = nullptr;
         ViewAssets::Install(nullptr);
         config::ConfigManager::ResetForTesting();
@@ -294,6 +296,34 @@ TEST_F(TriggerViews, AContentErrorAtTheStandsStartStaysInTheView) {
     EXPECT_TRUE(Logged(log, "no slot 9"));
 }
 
+TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
+    ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
+    ObjectLooks::Install();
+    engine::GameObject& stand = world.CreateObject("GuideShop");
+    stand.AddComponent<battle::level::SerializeData>().Set("Index", "2").Set("ShopConfig", "Stand");
+    auto& once = stand.AddComponent<battle::level::OnceTrigger>();
+    engine::GameObject& drop = world.CreateObject("MaterialTrigger(Clone)");
+    drop.AddComponent<battle::level::SerializeData>().Set("ConfigKey", "Still");
+    auto& material = drop.AddComponent<battle::level::BaseTrigger>();
+    ObjectLooks::Uninstall();
+    auto* shop = stand.GetComponent<BaseShopTriggerRenderController>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->priceDigits().size(), 4u);
+    EXPECT_FLOAT_EQ(shop->halfNumWidth(), 0.1f);
+    once.onSyncedStart.Emit();
+    EXPECT_EQ(Digits(shop->priceDigits()), "7");
+    EXPECT_EQ(NameOf(shop->widget(0)->GetComponent<engine::SpriteRenderer>()), "Shop/BottleTable0");
+    EXPECT_TRUE(shop->widget(8)->ActiveSelf());
+    ASSERT_NE(drop.GetComponent<BaseMaterialTriggerRenderController>(), nullptr);
+    material.onSyncedStart.Emit();
+    EXPECT_EQ(NameOf(drop.GetTransform().Find("Sprite")->GetGameObject().GetComponent<engine::SpriteRenderer>()), "Material/Still");
+    const auto dressed = ObjectLooks::DressedObjects(world);
+    EXPECT_NE(std::find(dressed.begin(), dressed.end(), &stand), dressed.end());
+    EXPECT_NE(std::find(dressed.begin(), dressed.end(), &drop), dressed.end());
+    ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
+}
+
 // ---- other stands ---------------------------------------------------------------------------
 
 TEST_F(TriggerViews, TheCardLidOpensAndClosesInHalfASecond) {
@@ -314,11 +344,8 @@ TEST_F(TriggerViews, TheCardLidOpensAndClosesInHalfASecond) {
 }
 
 TEST_F(TriggerViews, AMaterialDropShowsItsRowsPictureAndAnimator) {
-    auto oreController = ClipsController({{"Shine", 1.0f}}, {});
-    BaseMaterialTriggerRenderController::loadAnimator = [&](const std::string& path) {
-        EXPECT_EQ(path, "Anim/Ore");
-        return oreController;
-    };
+    std::shared_ptr<const engine::AnimatorController> oreController = ClipsController({{"Shine", 1.0f}}, {});
+    assets.controllers["Anim/Ore"] = oreController;
     const struct {
         const char* key;
         const char* sprite;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
@@ -351,6 +352,14 @@ void ObjectLooks::Install() {
     battle::weapons::BaseBullet::onCreatedForView = Hook<battle::weapons::BaseBullet>("bullet look", &DressBullet);
     battle::level::BaseTrigger::onCreatedForView = Hook<battle::level::BaseTrigger>("trigger look", &DressTrigger);
     battle::traps::BaseTrap::onCreatedForView = Hook<battle::traps::BaseTrap>("trap look", &DressTrap);
+    BaseShopTriggerRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
+        if (const engine::World* w = engine::World::TryCurrent()) {
+            for (const battle::PropertyHolder* h : w->FindComponents<battle::PropertyHolder>()) {
+                if (h->isLocalPlayerHolder) return h->ReduceNum(type, base, flat, percent);
+            }
+        }
+        return base;
+    };
 }
 
 void ObjectLooks::Uninstall() {
@@ -358,6 +367,7 @@ void ObjectLooks::Uninstall() {
     battle::weapons::BaseBullet::onCreatedForView = nullptr;
     battle::level::BaseTrigger::onCreatedForView = nullptr;
     battle::traps::BaseTrap::onCreatedForView = nullptr;
+    BaseShopTriggerRenderController::localReduceNum = nullptr;
 }
 
 std::vector<const engine::GameObject*> ObjectLooks::DressedObjects(const engine::World& world) {

@@ -277,8 +277,8 @@ void BaseMaterialTriggerRenderController::OnSyncedStart() {
     if (r->IsAnimator != 1 || !a) return;
     if (r->AnimatorPath.empty()) {
         a->SetEnabled(false);
-    } else if (loadAnimator) {
-        a->SetController(loadAnimator(r->AnimatorPath));
+    } else if (auto controller = ViewAssets::Get().LoadAnimatorController(r->AnimatorPath)) {
+        a->SetController(std::move(controller));
     }
 }
 

@@ -110,11 +110,10 @@ private:
     engine::Ref<engine::Animator> animator_;
 };
 
-// The material drop's picture (and animator) from its row, named by "ConfigKey".
+// The material drop's picture (and animator, through the view's assets) from its row, named by
+// "ConfigKey".
 class BaseMaterialTriggerRenderController final : public engine::Behaviour {
 public:
-    // The loader of an animator controller by path; none: the row's animator is left off.
-    static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> loadAnimator;
     void Attach(battle::level::BaseTrigger& trigger);
     // Looked up on first use and kept; null when the trigger names no row.
     config::MaterialFallConfig::RowPtr row();
