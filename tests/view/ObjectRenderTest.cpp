@@ -660,3 +660,102 @@ TEST_F(TrapViews, AContentErrorAtTheTrapsStartStaysInTheView) {
 
 }  // namespace
 }  // namespace view::test
+
+namespace view::test {
+namespace {
+
+// The pistol's reload view: the animator path of a short reload and the stepped path of a long
+// one, both ending on the kick's object again; a broken-off reload resets the view at once.
+class PistolReloadView : public ViewWorld {
+protected:
+    PistolWeaponRenderController& Pistol() {
+        engine::GameObject& w = world.CreateObject("Pistol");
+        engine::GameObject& render = world.CreateObject("Render");
+        render.SetParent(&w, false);
+        sprite = &world.CreateObject("Sprite");
+        sprite->SetParent(&render, false);
+        reload = &world.CreateObject("Reload");
+        reload->SetParent(&render, false);
+        animator = &reload->AddComponent<engine::Animator>();
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->parameters.push_back({"param", engine::AnimatorParameterType::Int});
+        engine::AnimatorLayer layer;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = "Idle";
+        layer.states.push_back({"Idle", clip, 1.0f, {}, {}});
+        c->layers.push_back(layer);
+        animator->SetController(c);
+        clipObj = &world.CreateObject("Clip");
+        clipObj->SetParent(reload, false);
+        auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+        auto& view = w.AddComponent<PistolWeaponRenderController>();
+        view.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 0}});
+        view.reloadGlideSequence = KickSequence({{0.1f, {}, 40}, {0.2f, {}, 20}, {0.2f, {}, 15}, {0.1f, {}, 0}});
+        view.reloadUpGlideSequence = KickSequence({{0.1f, {0, 0.05f}, 0}});
+        view.reloadObj = reload;
+        view.clipInsertTra = &clipObj->GetTransform();
+        view.AwakeAfterBaseWeapon(weapon);
+        view.OnSyncedStart();
+        return view;
+    }
+    int Param() const { return animator->GetInteger(engine::Animator::StringToHash("param")); }
+    engine::GameObject* sprite = nullptr;
+    engine::GameObject* reload = nullptr;
+    engine::GameObject* clipObj = nullptr;
+    engine::Animator* animator = nullptr;
+};
+
+TEST_F(PistolReloadView, AShortReloadRunsTheAnimatorForItsTime) {
+    auto& pistol = Pistol();
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_NEAR(pistol.reloadGlideTime2(), 0.5f, kTol);
+    pistol.OnReload(0.6f);
+    EXPECT_TRUE(reload->ActiveSelf());
+    EXPECT_FALSE(sprite->ActiveSelf());
+    EXPECT_EQ(Param(), 1);
+    Run(0.56f);
+    EXPECT_EQ(Param(), 1);
+    Run(0.06f);
+    EXPECT_EQ(Param(), 0);
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_TRUE(sprite->ActiveSelf());
+}
+
+TEST_F(PistolReloadView, ALongReloadStepsThroughItsEventsAndEndsWithTheThirdStep) {
+    auto& pistol = Pistol();
+    pistol.OnReload(1.0f);  // step 2 from 1.0 - 0.5 s, step 3 ends at 0.9 s
+    EXPECT_EQ(Param(), 0);
+    Run(0.12f);
+    EXPECT_EQ(Param(), 1) << "step 1 over";
+    EXPECT_NEAR(reload->GetTransform().LocalEulerAngles().z, 360.0f - 35.0f, 1e-3f);
+    EXPECT_NEAR(clipObj->GetTransform().LocalPosition().y, 0.0f, kTol);
+    Run(0.4f);  // 0.52 s
+    EXPECT_EQ(Param(), 0) << "step 2 begun";
+    EXPECT_GE(clipObj->GetTransform().LocalPosition().y, PistolWeaponRenderController::kClipInsertY);
+    EXPECT_TRUE(reload->ActiveSelf());
+    Run(0.36f);  // 0.88 s
+    EXPECT_TRUE(reload->ActiveSelf());
+    Run(0.04f);  // 0.92 s
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_TRUE(sprite->ActiveSelf());
+}
+
+TEST_F(PistolReloadView, PuttingThePistolAwayEndsEitherPathAtOnce) {
+    for (float r : {0.6f, 1.0f}) {
+        auto& pistol = Pistol();
+        pistol.OnReload(r);
+        Run(0.54f);
+        pistol.OnStopReload();
+        EXPECT_EQ(Param(), 0) << r;
+        EXPECT_FALSE(reload->ActiveSelf()) << r;
+        EXPECT_TRUE(sprite->ActiveSelf()) << r;
+        EXPECT_NEAR(clipObj->GetTransform().LocalPosition().y, 0.0f, kTol) << r;
+        EXPECT_NEAR(reload->GetTransform().LocalEulerAngles().z, 0.0f, kTol) << r;
+        Run(0.6f);
+        EXPECT_FALSE(reload->ActiveSelf()) << r << ": nothing comes back later";
+        EXPECT_EQ(Param(), 0) << r;
+    }
+}
+
+}  // namespace
+}  // namespace view::test

@@ -164,7 +164,19 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
     controller.isOnlyTwoSide = look.value("isOnlyTwoSide", false);
     controller.skillAnimatorTime = look.value("skillAnimatorTime", 0.0f);
     const auto steps = [&look](const char* key) { return KickSequence(StepsOf(look.value(key, nlohmann::json::array()))); };
-    if (auto* c = dynamic_cast<PistolWeaponRenderController*>(&controller)) c->normalGlideSequence = steps("kick");
+    if (auto* c = dynamic_cast<PistolWeaponRenderController*>(&controller)) {
+        c->normalGlideSequence = steps("kick");
+        if (look.contains("reload")) {
+            c->reloadGlideSequence = steps("reload");
+            c->reloadUpGlideSequence = steps("reloadUp");
+            engine::GameObject& reload = Child(render, "Reload");
+            SpriteOn(reload, look.value("reloadSprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f));
+            engine::GameObject& clip = Child(reload, "Clip");
+            SpriteOn(clip, look.value("clipSprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f) - 1);
+            c->reloadObj = &reload;
+            c->clipInsertTra = &clip.GetTransform();
+        }
+    }
     if (auto* c = dynamic_cast<RifleWeaponRenderController*>(&controller)) {
         c->normalGlideSequence = steps("kick");
         c->specialGlideSequence = steps("burst");

@@ -365,6 +365,125 @@ void PistolWeaponRenderController::OnSyncedStart() {
     ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::function<void(bool, int)>([self](bool, int) {
                         if (auto* s = self.Get()) s->OnFire();
                     }));
+    SetUpReload();
+    battle::skills::SkillContainer* c = Container(0);
+    battle::skills::BulletNumSkillCondition* clip = c ? c->bulletNumSkillCondition : nullptr;
+    if (!reloadGlideSequence || !clip) return;
+    // The clip's own handlers run first and always; the view's only on a peer that draws.
+    auto reload = clip->onReload;
+    clip->onReload = [reload, self, clip] {
+        if (reload) reload();
+        if (auto* s = self.Get(); s && !sim::TandemManager::IsReconnecting()) {
+            Guarded("pistol reload", [s, clip] { s->OnReload(clip->reloadTime.AsFloat()); });
+        }
+    };
+    auto stop = clip->onStopReload;
+    clip->onStopReload = [stop, self] {
+        if (stop) stop();
+        if (auto* s = self.Get()) Guarded("pistol reload", [s] { s->OnStopReload(); });
+    };
+}
+
+void PistolWeaponRenderController::SetUpReload() {
+    if (!reloadGlideSequence || !reloadObj) return;
+    if (reloadGlideSequence->size() < 4) throw std::invalid_argument("a pistol's reload view has at least four steps");
+    reloadAnimator_ = reloadObj->GetComponent<engine::Animator>();
+    reloadObj->SetActive(false);
+    e23_ = reloadGlideSequence->Step(1).turn + reloadGlideSequence->Step(2).turn;
+    reloadGlideTime2_ = 0;
+    for (std::size_t i = 1; i < reloadGlideSequence->size(); ++i) reloadGlideTime2_ += reloadGlideSequence->Duration(i);
+}
+
+bool PistolWeaponRenderController::isReloadShown() const { return reloadObj && reloadObj->ActiveSelf(); }
+
+int PistolWeaponRenderController::reloadParam() const { return param_; }
+
+void PistolWeaponRenderController::SetReloadParam(int v) {
+    param_ = v;
+    if (engine::Animator* a = reloadAnimator_.Get()) a->SetInteger("param", v);
+}
+
+void PistolWeaponRenderController::OnReload(float reloadTime) {
+    if (!reloadGlideSequence || !reloadObj) return;
+    reloadObj->SetActive(true);
+    if (engine::Transform* k = kickTra()) k->GetGameObject().SetActive(false);
+    if (ReloadUsesTweens(reloadTime)) {
+        reloadStart_ = LevelTime();
+        reloadLength_ = reloadTime;
+        reloadEventsDone_ = 0;
+        timerAt_ = -1;
+    } else {
+        SetReloadParam(1);
+        timerAt_ = GetGameObject().GetWorld().UnscaledTime() + reloadTime;
+        reloadStart_ = -1;
+    }
+}
+
+void PistolWeaponRenderController::EndReloadView() {
+    if (reloadObj) reloadObj->SetActive(false);
+    if (engine::Transform* k = kickTra()) k->GetGameObject().SetActive(true);
+}
+
+void PistolWeaponRenderController::OnStopReload() {
+    if (!reloadGlideSequence || !reloadObj) return;
+    SetReloadParam(0);
+    reloadObj->GetTransform().SetLocalEulerAngles({0, 0, 0});
+    if (engine::Transform* c = clipInsertTra.Get()) c->SetLocalPosition({0, 0, 0});
+    EndReloadView();
+    timerAt_ = -1;
+    reloadStart_ = -1;
+    upStart_ = -1;
+}
+
+// The tween path: step 1 from the start; steps 2 and 3 one after the other so that the last step
+// ends with the reload; the view ends with step 3.
+void PistolWeaponRenderController::FrameStep() {
+    if (timerAt_ >= 0 && GetGameObject().GetWorld().UnscaledTime() >= timerAt_) {
+        timerAt_ = -1;
+        SetReloadParam(0);
+        EndReloadView();
+    }
+    if (reloadStart_ < 0 || !reloadGlideSequence || !reloadObj) return;
+    const KickSequence& seq = *reloadGlideSequence;
+    const float t = LevelTime() - reloadStart_;
+    const float d1 = seq.Duration(0), d2 = seq.Duration(1), d3 = seq.Duration(2);
+    const float start2 = reloadLength_ - reloadGlideTime2_;
+    const float end3 = start2 + d2 + d3;
+    engine::Transform& view = reloadObj->GetTransform();
+    if (reloadEventsDone_ < 1 && t >= d1) {
+        reloadEventsDone_ = 1;
+        view.SetLocalEulerAngles({view.LocalEulerAngles().x, view.LocalEulerAngles().y, -e23_});
+        SetReloadParam(1);
+    }
+    if (reloadEventsDone_ < 2 && t >= start2 && t >= d1) {
+        reloadEventsDone_ = 2;
+        if (engine::Transform* c = clipInsertTra.Get()) {
+            const engine::Vector3 p = c->LocalPosition();
+            c->SetLocalPosition({p.x, kClipInsertY, p.z});
+        }
+        upStart_ = LevelTime();
+        SetReloadParam(0);
+    }
+    if (reloadEventsDone_ < 1) {
+        view.SetLocalEulerAngles({0, 0, seq.Step(0).turn * std::min(t / d1, 1.0f)});
+    } else if (reloadEventsDone_ == 2) {
+        // steps 2 and 3 turn back by their angles, to rest at the end of step 3
+        const float k2 = std::clamp((t - start2) / d2, 0.0f, 1.0f);
+        const float k3 = std::clamp((t - start2 - d2) / d3, 0.0f, 1.0f);
+        view.SetLocalEulerAngles({0, 0, -e23_ + seq.Step(1).turn * k2 + seq.Step(2).turn * k3});
+        if (engine::Transform* c = clipInsertTra.Get(); c && upStart_ >= 0 && reloadUpGlideSequence.size() > 0) {
+            const float u = LevelTime() - upStart_;
+            if (u < reloadUpGlideSequence.Total()) {
+                const auto [move, turn] = reloadUpGlideSequence.Sample(u, false);
+                c->SetLocalPosition({move.x, kClipInsertY + move.y, 0});
+            }
+        }
+    }
+    if (t >= end3) {
+        reloadStart_ = -1;
+        upStart_ = -1;
+        EndReloadView();
+    }
 }
 
 void PistolWeaponRenderController::RefreshAnimation() {

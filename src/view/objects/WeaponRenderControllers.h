@@ -211,6 +211,39 @@ public:
     void Fit(float attackInterval, float leadTime);
     // The reload view's path: the animator path below 0.75 s, the tween path from it on.
     static bool ReloadUsesTweens(float reloadTime) { return reloadTime >= 0.75f; }
+
+    // The reload view (optional, at least four steps; each step's turn is its end angle): its
+    // object is shown only while reloading, in place of the kick's object.
+    std::optional<KickSequence> reloadGlideSequence;
+    KickSequence reloadUpGlideSequence;  // the clip going in, from the start of reload step 2
+    engine::Ref<engine::GameObject> reloadObj;
+    engine::Ref<engine::Transform> clipInsertTra;
+    static constexpr float kClipInsertY = 0.1f;
+
+    // A reload of `reloadTime` seconds begins, or is broken off.
+    void OnReload(float reloadTime);
+    void OnStopReload();
+    [[nodiscard]] bool isReloadShown() const;
+    [[nodiscard]] int reloadParam() const;
+    // The summed durations of reload steps 2 to the last.
+    [[nodiscard]] float reloadGlideTime2() const { return reloadGlideTime2_; }
+
+protected:
+    void FrameStep() override;
+
+private:
+    void SetUpReload();
+    void EndReloadView();
+    void SetReloadParam(int v);
+    engine::Ref<engine::Animator> reloadAnimator_;
+    float reloadGlideTime2_ = 0;
+    float e23_ = 0;           // the end angles of steps 2 and 3 together
+    float reloadStart_ = -1;  // level time of the tween path's start; -1: not running
+    float reloadLength_ = 0;
+    int reloadEventsDone_ = 0;
+    float timerAt_ = -1;  // real time the animator path ends; -1: none
+    int param_ = 0;
+    float upStart_ = -1;
 };
 
 class RifleWeaponRenderController : public BaseWeaponRenderController {

@@ -349,12 +349,17 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     int kickingFrames = 0;
     // The most bullets peer a shows at once: the fight may be over by the end.
     int mostBullets = 0;
+    // Frames in which a hero's pistol shows its reload view (a clip of 12 lasts 20 s of fight).
+    int reloadingFrames = 0;
     const auto plain = script;
     script = [&, plain](Peer& p, int tick) {
         plain(p, tick);
         if (&p != &a) return;
         for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>()) {
             if (c->IsKicking()) ++kickingFrames;
+        }
+        for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>()) {
+            if (c->isReloadShown()) ++reloadingFrames;
         }
         int shown = 0;
         for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) {
@@ -379,6 +384,7 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     EXPECT_GE(mostBullets, 1);
     EXPECT_EQ(bullets[&b], 0);
     EXPECT_GT(kickingFrames, 0);
+    EXPECT_GT(reloadingFrames, 0);
     // The pistol's kick (after the damage delay, 0 for the demo pistol) ends 0.02 s before the next shot.
     int pistols = 0;
     for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>(true)) {
