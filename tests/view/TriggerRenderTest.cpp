@@ -10,6 +10,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
@@ -90,7 +91,7 @@ protected:
         config::ConfigManager::Init(source, false);
     }
     void TearDown() override {
-        BaseShopTriggerRenderController::localReduceNum = nullptr;
+        ShopStandRenderController::localReduceNum = nullptr;
         RenderHooks::playEffectSound = nullptr;
         ViewAssets::Install(nullptr);
         config::ConfigManager::ResetForTesting();
@@ -99,13 +100,14 @@ protected:
 
     // A stand with the 20 widgets (sprite renderers where the stand draws), four price digits
     // and three digits in each discount row, at slot `slot` of row "Stand".
-    BaseShopTriggerRenderController& Stand(int slot) {
+    ShopStandRenderController& Stand(int slot, bool simulatedGoods = false) {
         engine::GameObject& o = world.CreateObject("Shop");
+        if (simulatedGoods) o.AddComponent<battle::level::BaseShopTriggerRenderController>();
         auto& data = o.AddComponent<battle::level::SerializeData>();
         data.Set("Index", std::to_string(slot)).Set("ShopConfig", "Stand");
         trigger = &o.AddComponent<battle::level::BaseTrigger>();
-        auto& shop = o.AddComponent<BaseShopTriggerRenderController>();
-        for (int i = 0; i < BaseShopTriggerRenderController::kWidgetCount; ++i) {
+        auto& shop = o.AddComponent<ShopStandRenderController>();
+        for (int i = 0; i < ShopStandRenderController::kWidgetCount; ++i) {
             engine::GameObject& w = world.CreateObject("W" + std::to_string(i));
             w.SetParent(&o, false);
             w.AddComponent<engine::SpriteRenderer>();
@@ -141,7 +143,7 @@ protected:
         const std::string n = NameOf(digits.front());
         return n.substr(0, n.size() - 1);
     }
-    static engine::SpriteRenderer* R(BaseShopTriggerRenderController& s, int i) { return s.widget(i)->GetComponent<engine::SpriteRenderer>(); }
+    static engine::SpriteRenderer* R(ShopStandRenderController& s, int i) { return s.widget(i)->GetComponent<engine::SpriteRenderer>(); }
 
     TriggerViewSprites assets;
     battle::level::BaseTrigger* trigger = nullptr;
@@ -197,7 +199,7 @@ TEST_F(TriggerViews, GoldOnSaleIsLoggedAndTheStandKeepsItsPicturesButRefreshesTh
     trigger->onSyncedStart.Emit();
     testcommon::LogCapture log;
     shop.SetItem(2, "Coins", 5);
-    EXPECT_TRUE(Logged(log, std::string(BaseShopTriggerRenderController::kGoldOnSale) + "Coins"));
+    EXPECT_TRUE(Logged(log, std::string(ShopStandRenderController::kGoldOnSale) + "Coins"));
     EXPECT_EQ(NameOf(R(shop, 0)), "WeaponTable0");
     EXPECT_TRUE(shop.widget(1)->ActiveSelf());
     EXPECT_EQ(Digits(shop.priceDigits()), "5");
@@ -221,7 +223,7 @@ TEST_F(TriggerViews, ThePriceAndDiscountRowsFollowTheLocalPlayersReductions) {
         {"percent only", 95, 0, 50, "95", "MapItemCommon/damageNum_green_", false, true, "", "5", "", "", 0.5f},
     };
     for (const auto& c : cases) {
-        BaseShopTriggerRenderController::localReduceNum = [&c](int type, int base, int& flat, int& percent) {
+        ShopStandRenderController::localReduceNum = [&c](int type, int base, int& flat, int& percent) {
             EXPECT_EQ(type, 0);  // a weapon
             EXPECT_EQ(base, 100);
             flat = c.flat;
@@ -255,16 +257,16 @@ TEST_F(TriggerViews, ThePriceAndDiscountRowsFollowTheLocalPlayersReductions) {
 
 TEST_F(TriggerViews, TheDiscountEventRefreshesOnlyStartedStandsAndEmptyingHidesTheGoods) {
     int asked = 0;
-    BaseShopTriggerRenderController::localReduceNum = [&asked](int, int base, int&, int&) {
+    ShopStandRenderController::localReduceNum = [&asked](int, int base, int&, int&) {
         ++asked;
         return base;
     };
     auto& shop = Stand(0);
-    core::EventDispatcher::Instance().Dispatcher(BaseShopTriggerRenderController::kRefreshEvent);
+    core::EventDispatcher::Instance().Dispatcher(ShopStandRenderController::kRefreshEvent);
     EXPECT_EQ(asked, 0);
     trigger->onSyncedStart.Emit();
     EXPECT_EQ(asked, 1);
-    core::EventDispatcher::Instance().Dispatcher(BaseShopTriggerRenderController::kRefreshEvent);
+    core::EventDispatcher::Instance().Dispatcher(ShopStandRenderController::kRefreshEvent);
     EXPECT_EQ(asked, 2);
     trigger->OnPlayerCanTriggerChange(true);
     EXPECT_TRUE(shop.widget(11)->ActiveSelf());
@@ -272,14 +274,37 @@ TEST_F(TriggerViews, TheDiscountEventRefreshesOnlyStartedStandsAndEmptyingHidesT
     for (int o : {1, 3, 8, 10}) EXPECT_FALSE(shop.widget(o)->ActiveSelf()) << o;
     world.Destroy(shop.GetGameObject());
     world.RunFrame();
-    core::EventDispatcher::Instance().Dispatcher(BaseShopTriggerRenderController::kRefreshEvent);
+    core::EventDispatcher::Instance().Dispatcher(ShopStandRenderController::kRefreshEvent);
     EXPECT_EQ(asked, 2);
+}
+
+TEST_F(TriggerViews, AStandWithSimulatedGoodsShowsWhatTheSaleStocksAndEmpties) {
+    auto& shop = Stand(0, true);
+    auto& goods = *shop.GetGameObject().GetComponent<battle::level::BaseShopTriggerRenderController>();
+    trigger->onSyncedStart.Emit();
+    EXPECT_EQ(shop.curPrice, 0) << "the simulation has not stocked it yet";
+    goods.shopRow = "Stand";
+    goods.index = 1;
+    goods.SetItem(3, "Ace", 1234);
+    world.RunFrame();
+    EXPECT_EQ(shop.index, 1);
+    EXPECT_EQ(shop.curItemConfig, "Ace");
+    EXPECT_TRUE(shop.widget(3)->ActiveSelf());
+    EXPECT_EQ(Digits(shop.priceDigits()), "1234");
+    goods.SetItem(5, "Potion", 7);  // re-stocked after a sale
+    world.RunFrame();
+    EXPECT_EQ(NameOf(R(shop, 9)), "Bottle/Red");
+    EXPECT_EQ(Digits(shop.priceDigits()), "7");
+    goods.SetEmpty();
+    world.RunFrame();
+    EXPECT_TRUE(shop.isEmpty);
+    for (int w : {1, 3, 8, 10}) EXPECT_FALSE(shop.widget(w)->ActiveSelf()) << w;
 }
 
 TEST_F(TriggerViews, AStandWithoutItsTwentyWidgetsFailsWhenMade) {
     engine::GameObject& o = world.CreateObject("Shop");
     auto& t = o.AddComponent<battle::level::BaseTrigger>();
-    auto& shop = o.AddComponent<BaseShopTriggerRenderController>();
+    auto& shop = o.AddComponent<ShopStandRenderController>();
     shop.widgets.resize(19);
     EXPECT_THROW(shop.Attach(t), std::out_of_range);
 }
@@ -288,8 +313,8 @@ TEST_F(TriggerViews, AContentErrorAtTheStandsStartStaysInTheView) {
     engine::GameObject& o = world.CreateObject("Shop");
     o.AddComponent<battle::level::SerializeData>().Set("Index", "9").Set("ShopConfig", "Stand");
     auto& t = o.AddComponent<battle::level::BaseTrigger>();
-    auto& shop = o.AddComponent<BaseShopTriggerRenderController>();
-    for (int i = 0; i < BaseShopTriggerRenderController::kWidgetCount; ++i) shop.widgets.emplace_back(&world.CreateObject("W"));
+    auto& shop = o.AddComponent<ShopStandRenderController>();
+    for (int i = 0; i < ShopStandRenderController::kWidgetCount; ++i) shop.widgets.emplace_back(&world.CreateObject("W"));
     shop.Attach(t);
     testcommon::LogCapture log;
     EXPECT_NO_THROW(t.onSyncedStart.Emit());
@@ -306,7 +331,7 @@ TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
     drop.AddComponent<battle::level::SerializeData>().Set("ConfigKey", "Still");
     auto& material = drop.AddComponent<battle::level::BaseTrigger>();
     ObjectLooks::Uninstall();
-    auto* shop = stand.GetComponent<BaseShopTriggerRenderController>();
+    auto* shop = stand.GetComponent<ShopStandRenderController>();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->priceDigits().size(), 4u);
     EXPECT_FLOAT_EQ(shop->halfNumWidth(), 0.1f);

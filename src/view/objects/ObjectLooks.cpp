@@ -243,16 +243,16 @@ void DressBullet(battle::weapons::BaseBullet& bullet) {
 }
 
 // The stand's 20 widgets as children, with four price digits and three of each discount row.
-void DressShopStand(BaseShopTriggerRenderController& shop, battle::level::BaseTrigger& trigger, const nlohmann::json& look) {
+void DressShopStand(ShopStandRenderController& shop, battle::level::BaseTrigger& trigger, const nlohmann::json& look) {
     engine::GameObject& root = shop.GetGameObject();
-    static const char* const names[BaseShopTriggerRenderController::kWidgetCount] = {
+    static const char* const names[ShopStandRenderController::kWidgetCount] = {
         "Table", "Weapon", "WeaponSprite", "Card", "CardIcon", "CardType", "CardRarity", "CardBubble", "Other", "OtherSprite",
         "Price", "Light", "Reduce", "ReducePercent", "ReduceSign", "ReduceType", "PercentSign", "Percent", "ReduceBar", "PercentBar"};
-    static const int parents[BaseShopTriggerRenderController::kWidgetCount] = {-1, -1, 1, -1, 3, 3, 3, 3, -1, 8,
+    static const int parents[ShopStandRenderController::kWidgetCount] = {-1, -1, 1, -1, 3, 3, 3, 3, -1, 8,
                                                                               -1, -1, -1, -1, 12, 12, 13, 13, 12, 13};
     const float half = look.value("halfDigit", 0.06f);
     std::vector<engine::Ref<engine::GameObject>> widgets;
-    for (int i = 0; i < BaseShopTriggerRenderController::kWidgetCount; ++i) {
+    for (int i = 0; i < ShopStandRenderController::kWidgetCount; ++i) {
         engine::GameObject& parent = parents[i] < 0 ? root : *widgets[static_cast<std::size_t>(parents[i])];
         engine::GameObject& w = Child(parent, names[i]);
         if (i != 1 && i != 3 && i != 8 && i != 10 && i != 12 && i != 13) SpriteOn(w, {}, SpriteSortingLayer::Default, root, i == 0 ? 0 : -1);
@@ -315,7 +315,7 @@ void DressTrigger(battle::level::BaseTrigger& trigger) {
         statue->playBackSpriteDefault = look.value("frozen", std::string());
         statue->Attach(trigger);
     }
-    if (auto* shop = dynamic_cast<BaseShopTriggerRenderController*>(&c)) DressShopStand(*shop, trigger, look);
+    if (auto* shop = dynamic_cast<ShopStandRenderController*>(&c)) DressShopStand(*shop, trigger, look);
 }
 
 void DressTrap(battle::traps::BaseTrap& trap) {
@@ -364,7 +364,7 @@ void ObjectLooks::Install() {
     battle::weapons::BaseBullet::onCreatedForView = Hook<battle::weapons::BaseBullet>("bullet look", &DressBullet);
     battle::level::BaseTrigger::onCreatedForView = Hook<battle::level::BaseTrigger>("trigger look", &DressTrigger);
     battle::traps::BaseTrap::onCreatedForView = Hook<battle::traps::BaseTrap>("trap look", &DressTrap);
-    BaseShopTriggerRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
+    ShopStandRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
         if (const engine::World* w = engine::World::TryCurrent()) {
             for (const battle::PropertyHolder* h : w->FindComponents<battle::PropertyHolder>()) {
                 if (h->isLocalPlayerHolder) return h->ReduceNum(type, base, flat, percent);
@@ -379,7 +379,7 @@ void ObjectLooks::Uninstall() {
     battle::weapons::BaseBullet::onCreatedForView = nullptr;
     battle::level::BaseTrigger::onCreatedForView = nullptr;
     battle::traps::BaseTrap::onCreatedForView = nullptr;
-    BaseShopTriggerRenderController::localReduceNum = nullptr;
+    ShopStandRenderController::localReduceNum = nullptr;
 }
 
 std::vector<const engine::GameObject*> ObjectLooks::DressedObjects(const engine::World& world) {
@@ -392,7 +392,7 @@ std::vector<const engine::GameObject*> ObjectLooks::DressedObjects(const engine:
     add(world.FindComponents<BaseTreasureRenderController>());
     add(world.FindComponents<WarpGateRenderController>());
     add(world.FindComponents<BaseTriggerRenderController>());
-    add(world.FindComponents<BaseShopTriggerRenderController>());
+    add(world.FindComponents<ShopStandRenderController>());
     add(world.FindComponents<BaseMaterialTriggerRenderController>());
     add(world.FindComponents<BaseCardRenderController>());
     add(world.FindComponents<SwitchTriggerRenderController>());
@@ -428,7 +428,7 @@ void RegisterObjectRenderClasses() {
     registry.Register<BaseTreasureRenderController>();
     registry.Register<WarpGateRenderController>();
     registry.Register<BaseTriggerRenderController>();
-    registry.Register<BaseShopTriggerRenderController>();
+    registry.Register<ShopStandRenderController>();
     registry.Register<BaseCardRenderController>();
     registry.Register<BaseMaterialTriggerRenderController>();
     registry.Register<SpecialCreateWarpTriggerRenderController>();

@@ -8,6 +8,7 @@
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/DropUtils.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -74,12 +75,12 @@ void SetSprite(engine::SpriteRenderer* r, const std::string& path) {
 
 // ---- shop stand -----------------------------------------------------------------------------
 
-void BaseShopTriggerRenderController::Attach(battle::level::BaseTrigger& trigger) {
+void ShopStandRenderController::Attach(battle::level::BaseTrigger& trigger) {
     if (widgets.size() < kWidgetCount) throw std::out_of_range("a shop stand binds 20 widgets, it has " + std::to_string(widgets.size()));
     for (int i = 0; i < kWidgetCount; ++i) widgetObjs_[static_cast<std::size_t>(i)] = widgets[static_cast<std::size_t>(i)];
     widgets.clear();
     trigger_ = &trigger;
-    engine::Ref<BaseShopTriggerRenderController> self(this);
+    engine::Ref<ShopStandRenderController> self(this);
     trigger.onSyncedStart.Connect([self] {
         if (auto* s = self.Get()) Guarded("shop stand", [s] { s->StartStand(0); });
     });
@@ -108,34 +109,36 @@ void BaseShopTriggerRenderController::Attach(battle::level::BaseTrigger& trigger
     reducePercentNumOtherSpriteArray_ = {RendererAt(16), RendererAt(17)};
 }
 
-void BaseShopTriggerRenderController::OnDestroy() {
+void ShopStandRenderController::OnDestroy() {
     if (refreshHandle_ != core::EventHandle{}) core::EventDispatcher::Instance().RemoveListener(kRefreshEvent, refreshHandle_);
     refreshHandle_ = {};
 }
 
-engine::SpriteRenderer* BaseShopTriggerRenderController::RendererAt(int i) const {
+engine::SpriteRenderer* ShopStandRenderController::RendererAt(int i) const {
     engine::GameObject* go = widget(i);
     return go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
-void BaseShopTriggerRenderController::SetSpriteAt(int i, const std::string& path) const { SetSprite(RendererAt(i), path); }
+void ShopStandRenderController::SetSpriteAt(int i, const std::string& path) const { SetSprite(RendererAt(i), path); }
 
-void BaseShopTriggerRenderController::ShowGoods(int shown) const {
+void ShopStandRenderController::ShowGoods(int shown) const {
     SetActive(widget(1), shown == 1);
     SetActive(widget(3), shown == 3);
     SetActive(widget(8), shown == 8);
 }
 
-void BaseShopTriggerRenderController::StartStand(int look) {
+void ShopStandRenderController::StartStand(int look) {
     battle::level::BaseTrigger* t = trigger_.Get();
     if (!t) return;
+    randomIndex = look;
+    started_ = true;
+    // The simulation stocks the stand when the manager registers it, after this; Update shows it.
+    if (GetGameObject().GetComponent<battle::level::BaseShopTriggerRenderController>()) return;
     const auto slot = TriggerValue(*t, "Index");
     const auto rowName = TriggerValue(*t, "ShopConfig");
     if (!slot || !rowName) throw std::runtime_error("a shop stand without \"Index\" or \"ShopConfig\"");
     index = std::stoi(*slot);
     shopRow = config::ShopConfig::Current().Get(*rowName);
-    randomIndex = look;
-    started_ = true;
     const auto at = static_cast<std::size_t>(index);
     if (!shopRow->Type || !shopRow->ItemId || !shopRow->Price || at >= shopRow->Type->size() || at >= shopRow->ItemId->size() ||
         at >= shopRow->Price->size()) {
@@ -144,7 +147,23 @@ void BaseShopTriggerRenderController::StartStand(int look) {
     SetItem((*shopRow->Type)[at], (*shopRow->ItemId)[at], (*shopRow->Price)[at]);
 }
 
-void BaseShopTriggerRenderController::SetItem(int type, const std::string& itemConfig, int price) {
+void ShopStandRenderController::Update() {
+    const auto* goods = GetGameObject().GetComponent<battle::level::BaseShopTriggerRenderController>();
+    if (!started_ || !goods) return;
+    if (goods->isEmpty) {
+        if (!isEmpty) Guarded("shop stand", [this] { SetEmpty(); });
+        return;
+    }
+    if (!isEmpty && goods->curType == curType && goods->curItemConfig == curItemConfig && goods->curPrice == curPrice) return;
+    if (goods->index != index) index = goods->index;
+    if (!goods->shopRow.empty() && (!shopRow || shopRow->ID != goods->shopRow)) {
+        shopRow = config::ShopConfig::Current().TryGet(goods->shopRow);
+    }
+    Guarded("shop stand", [this, goods] { SetItem(goods->curType, goods->curItemConfig, goods->curPrice); });
+}
+
+void ShopStandRenderController::SetItem(int type, const std::string& itemConfig, int price) {
+    isEmpty = false;
     curType = type;
     curItemConfig = itemConfig;
     curPrice = price;
@@ -184,14 +203,15 @@ void BaseShopTriggerRenderController::SetItem(int type, const std::string& itemC
     RefreshPrice();
 }
 
-void BaseShopTriggerRenderController::SetEmpty() {
+void ShopStandRenderController::SetEmpty() {
+    isEmpty = true;
     SetActive(widget(10), false);
     ShowGoods(0);
 }
 
-void BaseShopTriggerRenderController::SetLightActive(bool isActive) { SetActive(widget(11), isActive); }
+void ShopStandRenderController::SetLightActive(bool isActive) { SetActive(widget(11), isActive); }
 
-void BaseShopTriggerRenderController::SetOtherSpriteRendererPos(const std::array<engine::SpriteRenderer*, 2>& others,
+void ShopStandRenderController::SetOtherSpriteRendererPos(const std::array<engine::SpriteRenderer*, 2>& others,
                                                                 const std::vector<engine::SpriteRenderer*>& digits, int last) const {
     if (digits.empty() || last < 0) return;
     if (engine::SpriteRenderer* sign = others[0]) {
@@ -206,7 +226,7 @@ void BaseShopTriggerRenderController::SetOtherSpriteRendererPos(const std::array
     }
 }
 
-void BaseShopTriggerRenderController::RefreshPrice() {
+void ShopStandRenderController::RefreshPrice() {
     int shown = curPrice, flat = 0, percent = 0;
     if (localReduceNum) shown = localReduceNum(curType == 1 ? 0 : 1, curPrice, flat, percent);
     const std::string white = "MapItemCommon/damageNum_white_";

@@ -31,12 +31,16 @@ namespace battle::level {
 class BaseTrigger;
 class OnceTrigger;
 class SwitchTrigger;
+class BaseShopTriggerRenderController;
 }  // namespace battle::level
 
 namespace view {
 
-// The shop stand: table, goods, light, price digits and the two discount rows.
-class BaseShopTriggerRenderController final : public engine::Behaviour {
+// The shop stand's picture: table, goods, light, price digits and the two discount rows. The
+// goods on sale are the simulation's (`battle::level::BaseShopTriggerRenderController` on the
+// same object, which the sale reads and re-stocks); the picture follows them each frame. A stand
+// without that component shows the slot its data names.
+class ShopStandRenderController final : public engine::Behaviour {
 public:
     static constexpr int kWidgetCount = 20;
     static constexpr const char* kRefreshEvent = "GameEventOnShopItemRefreh";
@@ -55,8 +59,10 @@ public:
 
     int index = 0x7fffffff;  // the stand's slot in its row; int max until started
     config::ShopConfig::RowPtr shopRow;
+    // The goods shown now.
     int curType = 0, curPrice = 0;
     std::string curItemConfig;
+    bool isEmpty = false;
     int randomIndex = 0;
 
     // Binds the widgets (std::out_of_range for fewer than 20), hears the trigger and the discount
@@ -79,6 +85,7 @@ public:
     void SetHalfNumWidth(float w) { halfNumWidth_ = w; }
 
 protected:
+    void Update() override;
     void OnDestroy() override;
 
 private:
