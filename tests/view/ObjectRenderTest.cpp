@@ -11,6 +11,9 @@
 #include "common/LogCapture.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/skills/SkillConditions.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "battle/traps/BaseTrap.h"
@@ -755,6 +758,118 @@ TEST_F(PistolReloadView, PuttingThePistolAwayEndsEitherPathAtOnce) {
         EXPECT_FALSE(reload->ActiveSelf()) << r << ": nothing comes back later";
         EXPECT_EQ(Param(), 0) << r;
     }
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+// The animator kind's special skill (container 1) and its charge-ready object.
+class AnimatorKindView : public ViewWorld {
+protected:
+    AnimatorWeaponRenderController& Weapon(float charge0, float charge1, float skillInterval) {
+        engine::GameObject& w = world.CreateObject("Staff");
+        engine::GameObject& render = world.CreateObject("Render");
+        render.SetParent(&w, false);
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&render, false);
+        animator = &sprite.AddComponent<engine::Animator>();
+        auto c = std::make_shared<engine::AnimatorController>();
+        engine::AnimatorLayer layer;
+        for (const auto& [name, length] : std::vector<std::pair<std::string, float>>{
+                 {"NormalAttack", 0.5f}, {"AccumlateAttack1", 0.2f}, {"AccumlateAttack2", 1.0f}, {"AccumlateAttack3", 0.2f},
+                 {"NormalSkill", 0.6f}, {"AccumlateSkill1", 0.1f}, {"AccumlateSkill2", 1.0f}, {"AccumlateSkill3", 0.3f}}) {
+            auto clip = std::make_shared<engine::AnimationClip>();
+            clip->name = name;
+            clip->length = length;
+            layer.states.push_back({name, clip, 1.0f, {}, {}});
+        }
+        c->layers.push_back(layer);
+        for (const char* p : {"NormalAttackSpeed", "AccumlateAttack2Speed", "NormalSkillSpeed", "AccumlateSkill2Speed"}) c->parameters.push_back({p});
+        for (const char* p : {"NormalAttack", "AccumlateStart", "AccumlateEnd", "NormalSkill", "AccumlateSkillStart", "AccumlateSkillEnd", "Stop"}) {
+            c->parameters.push_back({p, engine::AnimatorParameterType::Trigger});
+        }
+        animator->SetController(c);
+        ready = &world.CreateObject("Ready");
+        ready->SetParent(&render, false);
+        auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+        weapon.skillHolder = std::make_unique<battle::skills::SkillHolder>(skills, nullptr);
+        auto c0 = std::make_unique<battle::skills::SkillContainer>();
+        c0->accumlateTime = sim::FP::FromFloat(charge0);
+        weapon.skillHolder->skillContainerArray.push_back(std::move(c0));
+        auto c1 = std::make_unique<battle::skills::SkillContainer>();
+        c1->accumlateTime = sim::FP::FromFloat(charge1);
+        if (skillInterval > 0) {
+            interval = std::make_unique<battle::skills::AttackIntervalSkillCondition>();
+            intervalRow.AttackInterval = static_cast<int>(std::lround(skillInterval * 1000));
+            interval->InitConfig(skills, intervalRow, nullptr, nullptr, "Interval");
+            c1->attackIntervalSkillCondition = interval.get();
+        }
+        weapon.skillHolder->skillContainerArray.push_back(std::move(c1));
+        auto& view = w.AddComponent<AnimatorWeaponRenderController>();
+        view.accumlateReadyObj = ready;
+        view.skillAnimatorTime2 = 0.3f;
+        view.AwakeAfterBaseWeapon(weapon);
+        return view;
+    }
+    float Speed(const char* name) const { return animator->GetFloat(engine::Animator::StringToHash(name)); }
+    bool Set(const char* trigger) const { return animator->GetBool(engine::Animator::StringToHash(trigger)); }
+    battle::skills::SkillWorld skills;
+    config::SkillConditionConfigRow intervalRow;
+    std::unique_ptr<battle::skills::AttackIntervalSkillCondition> interval;
+    engine::Animator* animator = nullptr;
+    engine::GameObject* ready = nullptr;
+};
+
+TEST_F(AnimatorKindView, TheSpecialSkillsClipsAreFittedToItsIntervalAndCharge) {
+    const struct {
+        const char* name;
+        float interval;   // container 1's attack interval, 0: none
+        float normalSkill;  // seconds the "NormalSkill" clip gets
+        float hold;         // seconds "AccumlateSkill2" gets
+    } cases[] = {
+        {"the preferred time is shorter", 0.52f, 0.3f, 2.0f - 2.0f * 0.1f - 2.0f * 0.3f},
+        {"the interval is shorter", 0.27f, 0.25f, 2.0f - 2.4f * 0.1f - 2.4f * 0.3f},
+        {"no interval: the smallest fit", 0.0f, KickSequence::kMinFittedTime, KickSequence::kMinFittedTime},
+    };
+    for (const auto& c : cases) {
+        auto& view = Weapon(0, 2.0f, c.interval);
+        EXPECT_NEAR(Speed("NormalSkillSpeed"), 0.6f / c.normalSkill, 1e-3f) << c.name;
+        EXPECT_NEAR(view.skillAccumlateTime(), 2.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(Speed("AccumlateSkill2Speed"), 1.0f / c.hold, 1e-2f) << c.name;
+    }
+}
+
+TEST_F(AnimatorKindView, TheReadyObjectShowsOnceTheChargeIsCompleteAndGoesOnRelease) {
+    auto& view = Weapon(1.0f, 0.5f, 0.52f);
+    EXPECT_FALSE(ready->ActiveSelf());
+    view.OnStartAccumlate();
+    EXPECT_TRUE(Set("AccumlateStart"));
+    Run(0.6f);
+    view.OnStartAccumlate();  // a second charge restarts the wait
+    Run(0.9f);
+    EXPECT_FALSE(ready->ActiveSelf());
+    Run(0.2f);
+    EXPECT_TRUE(ready->ActiveSelf());
+    view.OnFire();
+    EXPECT_TRUE(Set("AccumlateEnd"));
+    EXPECT_FALSE(ready->ActiveSelf());
+
+    view.OnStartAccumlateSkill();
+    EXPECT_TRUE(Set("AccumlateSkillStart"));
+    Run(0.54f);
+    EXPECT_TRUE(ready->ActiveSelf());
+    view.OnFireSkill();
+    EXPECT_TRUE(Set("AccumlateSkillEnd"));
+    EXPECT_FALSE(ready->ActiveSelf());
+
+    view.OnStartAccumlate();
+    view.Stop();
+    EXPECT_TRUE(Set("Stop"));
+    Run(1.2f);
+    EXPECT_FALSE(ready->ActiveSelf()) << "stopping drops the wait";
 }
 
 }  // namespace

@@ -209,6 +209,14 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
         }
         for (const auto& f : look.value("frames", nlohmann::json::array())) c->lineFrames.push_back(f.get<std::string>());
     }
+    if (auto* c = dynamic_cast<AnimatorWeaponRenderController*>(&controller)) {
+        c->skillAnimatorTime2 = look.value("skillAnimatorTime2", 0.0f);
+        if (look.contains("ready")) {
+            engine::GameObject& ready = Child(render, "Ready");
+            SpriteOn(ready, look.at("ready").get<std::string>(), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f) + 1);
+            c->accumlateReadyObj = &ready;
+        }
+    }
     controller.AwakeAfterBaseWeapon(weapon);
 }
 

@@ -876,10 +876,27 @@ void BowWeaponRenderController::OnFire(bool isAccumlate, int) {
 
 // ---- animator kind and flamethrower ---------------------------------------------------------
 
+namespace {
+
+// The length of the first clip of that name in the animator's controller; 0 when none.
+float ClipLength(const engine::Animator& a, const char* clip) {
+    const engine::AnimatorController* ctrl = a.Controller().get();
+    if (ctrl == nullptr) return 0.0f;
+    for (const auto& layer : ctrl->layers) {
+        for (const auto& st : layer.states) {
+            if (st.clip && st.clip->name == clip) return st.clip->length;
+        }
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
 engine::Animator* AnimatorWeaponRenderController::animator() const { return animator_.Get(); }
 
 void AnimatorWeaponRenderController::InitComponent() {
     if (kickTra_) animator_ = kickTra_->GetGameObject().GetComponent<engine::Animator>();
+    if (engine::GameObject* ready = accumlateReadyObj.Get()) ready->SetActive(false);
 }
 
 void AnimatorWeaponRenderController::OnSyncedStart() {
@@ -893,6 +910,15 @@ void AnimatorWeaponRenderController::OnSyncedStart() {
     ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::function<void(bool, int)>([self](bool, int) {
                         if (auto* s = self.Get()) s->OnFire();
                     }));
+    if (!Container(1)) return;
+    ListenContainer(battle::skills::SkillContainer::kUseEvent, 1, std::function<void(bool, int)>([self](bool, int) {
+                        if (auto* s = self.Get()) s->OnFireSkill();
+                    }));
+    if (skillAccumlateTime_ != 0) {
+        ListenContainer(battle::skills::SkillContainer::kStartAccumlateEvent, 1, std::function<void()>([self] {
+                            if (auto* s = self.Get()) s->OnStartAccumlateSkill();
+                        }));
+    }
 }
 
 void AnimatorWeaponRenderController::RefreshAnimation() {
@@ -905,32 +931,67 @@ void AnimatorWeaponRenderController::RefreshAnimation() {
     attackAccumlateTime_ = c ? c->accumlateTime.AsFloat() : 0.0f;
     if (attackAccumlateTime_ != 0) {
         const float s = a->GetFloat(engine::Animator::StringToHash("NormalAttackSpeed"));
-        const engine::AnimatorController* ctrl = a->Controller().get();
-        const auto length = [ctrl](const char* clip) {
-            if (ctrl == nullptr) return 0.0f;
-            for (const auto& layer : ctrl->layers) {
-                for (const auto& st : layer.states) {
-                    if (st.clip && st.clip->name == clip) return st.clip->length;
-                }
-            }
-            return 0.0f;
-        };
         // The hold clip fills what the two side clips leave of the charge, never 0 or less.
-        const float hold = attackAccumlateTime_ - s * length("AccumlateAttack1") - s * length("AccumlateAttack3");
+        const float hold = attackAccumlateTime_ - s * ClipLength(*a, "AccumlateAttack1") - s * ClipLength(*a, "AccumlateAttack3");
         SetAnimatorClipPlayTime(*a, "AccumlateAttack2", "AccumlateAttack2Speed", std::max(hold, KickSequence::kMinFittedTime));
+    }
+    battle::skills::SkillContainer* c1 = Container(1);
+    skillAccumlateTime_ = 0;
+    if (!c1) return;
+    const float b = c1->attackIntervalSkillCondition ? c1->attackIntervalSkillCondition->attackDeltaTimeF() - 0.02f : 0.0f;
+    const float t2 = skillAnimatorTime2 != 0 && skillAnimatorTime2 < b ? skillAnimatorTime2 : b;
+    // Kept above 0 as the attack's fit is: a speed is the clip's length over this time.
+    SetAnimatorClipPlayTime(*a, "NormalSkill", "NormalSkillSpeed", std::max(t2, KickSequence::kMinFittedTime));
+    skillAccumlateTime_ = c1->accumlateTime.AsFloat();
+    if (skillAccumlateTime_ != 0) {
+        const float s2 = a->GetFloat(engine::Animator::StringToHash("NormalSkillSpeed"));
+        const float hold = skillAccumlateTime_ - s2 * ClipLength(*a, "AccumlateSkill1") - s2 * ClipLength(*a, "AccumlateSkill3");
+        SetAnimatorClipPlayTime(*a, "AccumlateSkill2", "AccumlateSkill2Speed", std::max(hold, KickSequence::kMinFittedTime));
     }
 }
 
 void AnimatorWeaponRenderController::Stop() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger("Stop");
+    CloseAccumlateReadyObj();
 }
 
 void AnimatorWeaponRenderController::OnStartAccumlate() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger("AccumlateStart");
+    OpenAccumlateReadyObj(attackAccumlateTime_);
 }
 
 void AnimatorWeaponRenderController::OnFire() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger(attackAccumlateTime_ == 0 ? "NormalAttack" : "AccumlateEnd");
+    if (attackAccumlateTime_ != 0) CloseAccumlateReadyObj();
+}
+
+void AnimatorWeaponRenderController::OnFireSkill() {
+    if (engine::Animator* a = animator_.Get()) a->SetTrigger(skillAccumlateTime_ == 0 ? "NormalSkill" : "AccumlateSkillEnd");
+    if (skillAccumlateTime_ != 0) CloseAccumlateReadyObj();
+}
+
+void AnimatorWeaponRenderController::OnStartAccumlateSkill() {
+    if (engine::Animator* a = animator_.Get()) a->SetTrigger("AccumlateSkillStart");
+    OpenAccumlateReadyObj(skillAccumlateTime_);
+}
+
+void AnimatorWeaponRenderController::CloseAccumlateReadyObj() {
+    engine::GameObject* ready = accumlateReadyObj.Get();
+    if (!ready) return;
+    readyAt_ = -1;
+    ready->SetActive(false);
+}
+
+void AnimatorWeaponRenderController::OpenAccumlateReadyObj(float waitTime) {
+    if (!accumlateReadyObj) return;
+    CloseAccumlateReadyObj();
+    readyAt_ = GetWorld().UnscaledTime() + waitTime;
+}
+
+void AnimatorWeaponRenderController::FrameStep() {
+    if (readyAt_ < 0 || GetWorld().UnscaledTime() < readyAt_) return;
+    readyAt_ = -1;
+    if (engine::GameObject* ready = accumlateReadyObj.Get()) ready->SetActive(true);
 }
 
 void FlamethrowerWeaponRenderController::FrameStep() {

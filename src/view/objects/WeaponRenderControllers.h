@@ -424,19 +424,33 @@ private:
 // A weapon drawn by its own animator: triggers per use and charge, clip speeds fitted.
 class AnimatorWeaponRenderController : public BaseWeaponRenderController {
 public:
+    // Shown once a charge is complete (optional).
+    engine::Ref<engine::GameObject> accumlateReadyObj;
+    float skillAnimatorTime2 = 0.0f;  // preferred length of the special skill's animation; 0: none
+
     void OnSyncedStart() override;
     void RefreshAnimation() override;
     void Stop() override;
     [[nodiscard]] engine::Animator* animator() const;
+    [[nodiscard]] float skillAccumlateTime() const { return skillAccumlateTime_; }
+
+    void OnStartAccumlate();
+    void OnFire();
+    void OnFireSkill();
+    void OnStartAccumlateSkill();
+    virtual void CloseAccumlateReadyObj();
+    // Shows the ready object after waitTime seconds of real time (a second charge restarts it).
+    virtual void OpenAccumlateReadyObj(float waitTime);
 
 protected:
     void InitComponent() override;
-    void OnStartAccumlate();
-    void OnFire();
+    void FrameStep() override;
 
 private:
     engine::Ref<engine::Animator> animator_;
     float attackAccumlateTime_ = 0;
+    float skillAccumlateTime_ = 0;
+    float readyAt_ = -1;  // real time the ready object shows; -1: none
 };
 
 // The flame shows exactly while the weapon fires.
