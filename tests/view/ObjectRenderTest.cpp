@@ -874,3 +874,35 @@ TEST_F(AnimatorKindView, TheReadyObjectShowsOnceTheChargeIsCompleteAndGoesOnRele
 
 }  // namespace
 }  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class BowArrowView : public ViewWorld {};
+
+// A plain shot shows string frame 1 with the arrow at its second position; at rest the arrow hides.
+TEST_F(BowArrowView, TheNockedArrowMovesToThePositionOfTheShownFrame) {
+    engine::GameObject& w = world.CreateObject("Bow");
+    engine::GameObject& render = world.CreateObject("Render");
+    render.SetParent(&w, false);
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&render, false);
+    sprite.AddComponent<engine::SpriteRenderer>();
+    engine::GameObject& arrow = world.CreateObject("Arrow");
+    arrow.SetParent(&sprite, false);
+    auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+    auto& bow = w.AddComponent<BowWeaponRenderController>();
+    bow.lineFrames = {"Bow/0", "Bow/1", "Bow/2"};
+    bow.arrowPositions = {{0.1f, 0, 0}, {0.05f, 0, 0}, {-0.1f, 0, 0}};
+    bow.AwakeAfterBaseWeapon(weapon);
+    bow.OnFire(false, 0);
+    EXPECT_EQ(bow.shownFrame(), 1);
+    EXPECT_TRUE(arrow.ActiveSelf());
+    EXPECT_NEAR(arrow.GetTransform().LocalPosition().x, 0.05f, kTol);
+    Run(0.04f);  // no damage delay: back to rest at once (no holder)
+    EXPECT_EQ(bow.shownFrame(), -1);
+    EXPECT_FALSE(arrow.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace view::test

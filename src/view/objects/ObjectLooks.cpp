@@ -208,6 +208,9 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
             arrow.SetActive(false);
         }
         for (const auto& f : look.value("frames", nlohmann::json::array())) c->lineFrames.push_back(f.get<std::string>());
+        for (const auto& p : look.value("arrowPositions", nlohmann::json::array())) {
+            c->arrowPositions.push_back({p.at(0).get<float>(), p.at(1).get<float>(), 0});
+        }
     }
     if (auto* c = dynamic_cast<AnimatorWeaponRenderController*>(&controller)) {
         c->skillAnimatorTime2 = look.value("skillAnimatorTime2", 0.0f);

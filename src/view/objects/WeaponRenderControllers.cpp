@@ -848,6 +848,9 @@ void BowWeaponRenderController::ShowFrame(int frame) {
     shownFrame_ = frame;
     if (engine::Transform* arrow = arrowTra_.Get()) {
         arrow->GetGameObject().SetActive(frame >= 0);
+        if (frame >= 0 && static_cast<std::size_t>(frame) < arrowPositions.size()) {
+            arrow->SetLocalPosition(arrowPositions[static_cast<std::size_t>(frame)]);
+        }
         if (frame >= 0 && isNeedRotateArrow) arrow->SetLocalScale(ArrowScale(arrow->EulerAngles().z, baseArrowLocalScale_));
     }
     auto* r = kickTra_ ? kickTra_->GetGameObject().GetComponent<engine::SpriteRenderer>() : nullptr;

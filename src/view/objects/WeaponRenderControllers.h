@@ -396,6 +396,8 @@ public:
     std::vector<std::string> lineFrames;  // sprite names of the string frames
     std::string restSprite;               // the string at rest
     bool isNeedRotateArrow = false;       // the nocked arrow turns upright when aimed to the left
+    // The nocked arrow's local position at each string frame; a frame past the list leaves it.
+    std::vector<engine::Vector3> arrowPositions;
     void OnSyncedStart() override;
     void RefreshAnimation() override;
     void Stop() override;
