@@ -906,3 +906,54 @@ TEST_F(BowArrowView, TheNockedArrowMovesToThePositionOfTheShownFrame) {
 
 }  // namespace
 }  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class WeaponSortingHandOver : public ViewWorld {};
+
+// A holder's view borrows the weapon sprite's sorting component through the weapon and hangs it
+// elsewhere; putting it back restores its parent, place and settings, every time after the first
+// loan, and does nothing before one.
+TEST_F(WeaponSortingHandOver, TheLentSortingComponentComesBackAsItWas) {
+    engine::GameObject& w = world.CreateObject("Pistol");
+    engine::GameObject& render = world.CreateObject("Render");
+    render.SetParent(&w, false);
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&render, false);
+    engine::GameObject& art = world.CreateObject("Art");
+    art.SetParent(&sprite, false);
+    art.GetTransform().SetLocalPosition({0.3f, 0, 0});
+    art.AddComponent<engine::SpriteRenderer>();
+    auto& sorting = art.AddComponent<SpriteRendererSortingLayer>();
+    sorting.referenceOffset = -5;
+    auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+    auto& view = w.AddComponent<PistolWeaponRenderController>();
+    view.AwakeAfterBaseWeapon(weapon);
+
+    engine::GameObject& body = world.CreateObject("Body");
+    const auto hang = [&] {
+        art.GetTransform().SetParent(&body.GetTransform(), false);
+        art.GetTransform().SetLocalPosition({1, 2, 0});
+        sorting.referenceOffset = 3;
+    };
+    hang();
+    weapon.RevertWeaponSortingLayer();  // nothing lent yet
+    EXPECT_EQ(art.GetTransform().Parent(), &body.GetTransform());
+    art.GetTransform().SetParent(&sprite.GetTransform(), false);
+    art.GetTransform().SetLocalPosition({0.3f, 0, 0});
+    sorting.referenceOffset = -5;
+
+    for (int loan = 0; loan < 2; ++loan) {
+        EXPECT_EQ(weapon.GetWeaponSpriteSortingLayer(), &sorting);
+        hang();
+        weapon.RevertWeaponSortingLayer();
+        EXPECT_EQ(art.GetTransform().Parent(), &sprite.GetTransform()) << loan;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().x, 0.3f, kTol) << loan;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().y, 0.0f, kTol) << loan;
+        EXPECT_EQ(sorting.referenceOffset, -5) << loan;
+    }
+}
+
+}  // namespace
+}  // namespace view::test

@@ -110,6 +110,27 @@ void BaseWeaponRenderController::Link::Throw() { Guarded("weapon view", [this] {
 void BaseWeaponRenderController::Link::Show() { Guarded("weapon view", [this] { c_.Show(); }); }
 void BaseWeaponRenderController::Link::Stop() { Guarded("weapon view", [this] { c_.Stop(); }); }
 void BaseWeaponRenderController::Link::RefreshAnimation() { Guarded("weapon view", [this] { c_.RefreshAnimation(); }); }
+void BaseWeaponRenderController::Link::RevertWeaponSortingLayer() { Guarded("weapon view", [this] { c_.RevertWeaponSortingLayer(); }); }
+engine::Component* BaseWeaponRenderController::Link::GetWeaponSpriteSortingLayer() { return c_.GetWeaponSpriteSortingLayer(); }
+
+SpriteRendererSortingLayer* BaseWeaponRenderController::GetWeaponSpriteSortingLayer() {
+    SpriteRendererSortingLayer* layer = weaponSpriteSortingLayer_.Get();
+    if (layer && !saveData_) {
+        saveData_.emplace();
+        saveData_->Save(*layer);
+    }
+    return layer;
+}
+
+void BaseWeaponRenderController::RevertWeaponSortingLayer() {
+    SpriteRendererSortingLayer* layer = weaponSpriteSortingLayer_.Get();
+    if (!saveData_ || !layer) return;
+    engine::Transform& t = layer->GetTransform();
+    t.SetParent(weaponSpriteSortingLayerParentTra_.Get(), false);
+    t.SetLocalPosition(weaponSpriteLocalPos_);
+    t.SetLocalRotation(weaponSpriteLocalRot_);
+    saveData_->SetLayer(*layer);
+}
 void BaseWeaponRenderController::Link::OnCharacterDestroy() { Guarded("weapon view", [this] { c_.OnCharacterDestroy(); }); }
 
 void BaseWeaponRenderController::AwakeAfterBaseWeapon(battle::weapons::BaseWeapon& weapon) {
@@ -124,6 +145,12 @@ void BaseWeaponRenderController::AwakeAfterBaseWeapon(battle::weapons::BaseWeapo
     if (!renderTra_) throw std::invalid_argument("weapon view " + GetGameObject().Name() + ": no \"Render\" child");
     renderTra2_ = root.Find("Render2");
     kickTra_ = renderTra_->Find("Sprite");
+    if (SpriteRendererSortingLayer* layer = GetGameObject().GetComponentInChildren<SpriteRendererSortingLayer>()) {
+        weaponSpriteSortingLayer_ = layer;
+        weaponSpriteLocalPos_ = layer->GetTransform().LocalPosition();
+        weaponSpriteLocalRot_ = layer->GetTransform().LocalRotation();
+        weaponSpriteSortingLayerParentTra_ = layer->GetTransform().Parent();
+    }
     if (engine::Transform* knife = root.Find("Render/Knife")) {
         knifeRenderTra_ = knife;
         spriteTraLocalEuler_ = knife->LocalEulerAngles();

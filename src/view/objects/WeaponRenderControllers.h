@@ -19,6 +19,7 @@
 #include "core/events/EventBehaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "view/sorting/SpriteSorting.h"
 
 namespace engine {
 class Transform;
@@ -109,6 +110,10 @@ public:
     void ForceSetKnifeRenderTra(bool isPickUp);
     void OnCharacterDestroy();
     void CheckState();
+    // The sorting hand-over: the weapon sprite's sorting component, its settings saved the first
+    // time it is lent; and the component put back under its parent, where and as it was.
+    SpriteRendererSortingLayer* GetWeaponSpriteSortingLayer();
+    void RevertWeaponSortingLayer();
 
     // The move-direction pose table: code = 1000 x move octant + aim octant; `rotation` is the
     // aim's engine angle. Codes outside the table give zero.
@@ -173,6 +178,11 @@ protected:
     bool isLockRotate_ = false;
     engine::Vector3 recordLockRoatationLeft_{}, recordLockRoatationRight_{};
     bool isDeadRender_ = false;
+    engine::Ref<SpriteRendererSortingLayer> weaponSpriteSortingLayer_;
+    std::optional<SpriteRendererSortingLayer::Data> saveData_;
+    engine::Ref<engine::Transform> weaponSpriteSortingLayerParentTra_;
+    engine::Vector3 weaponSpriteLocalPos_{};
+    engine::Quaternion weaponSpriteLocalRot_{};
 
 private:
     // What the weapon calls inside the tick: each call guarded, so a view fault stays here.
@@ -185,6 +195,8 @@ private:
         void Stop() override;
         void RefreshAnimation() override;
         void OnCharacterDestroy() override;
+        void RevertWeaponSortingLayer() override;
+        engine::Component* GetWeaponSpriteSortingLayer() override;
 
     private:
         BaseWeaponRenderController& c_;
