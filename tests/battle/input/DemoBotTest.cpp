@@ -28,6 +28,7 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
+#include "view/objects/TriggerRenderControllers.h"
 #include "view/objects/WeaponRenderControllers.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
@@ -376,8 +377,11 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     view::CharacterLooks::dressFilter = nullptr;
     view::ObjectLooks::dressFilter = nullptr;
     view::BulletViewHooks::createEffect = nullptr;
-    std::map<Peer*, int> weaponViews, bullets;
+    std::map<Peer*, int> weaponViews, bullets, crystals;
     for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>(true)) ++weaponViews[drawn.count(&c->GetGameObject()) ? &a : &b];
+    for (auto* c : world.World().FindComponents<view::SwitchTriggerRenderController>(true)) ++crystals[drawn.count(&c->GetGameObject()) ? &a : &b];
+    EXPECT_EQ(crystals[&a], 1) << "the level's switch";
+    EXPECT_EQ(crystals[&b], 0);
     for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) ++bullets[drawn.count(&c->GetGameObject()) ? &a : &b];
     EXPECT_GE(weaponViews[&a], 2) << "both heroes' pistols";
     EXPECT_EQ(weaponViews[&b], 0);
