@@ -11,6 +11,9 @@
 #include "common/LogCapture.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/skills/SkillConditions.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "battle/traps/BaseTrap.h"
@@ -656,6 +659,300 @@ TEST_F(TrapViews, AContentErrorAtTheTrapsStartStaysInTheView) {
     EXPECT_EQ(started, 2);
     ASSERT_EQ(log.Entries().size(), 2u);
     for (const auto& [type, message] : log.Entries()) EXPECT_NE(message.find("view: trap"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+// The pistol's reload view: the animator path of a short reload and the stepped path of a long
+// one, both ending on the kick's object again; a broken-off reload resets the view at once.
+class PistolReloadView : public ViewWorld {
+protected:
+    PistolWeaponRenderController& Pistol() {
+        engine::GameObject& w = world.CreateObject("Pistol");
+        engine::GameObject& render = world.CreateObject("Render");
+        render.SetParent(&w, false);
+        sprite = &world.CreateObject("Sprite");
+        sprite->SetParent(&render, false);
+        reload = &world.CreateObject("Reload");
+        reload->SetParent(&render, false);
+        animator = &reload->AddComponent<engine::Animator>();
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->parameters.push_back({"param", engine::AnimatorParameterType::Int});
+        engine::AnimatorLayer layer;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = "Idle";
+        layer.states.push_back({"Idle", clip, 1.0f, {}, {}});
+        c->layers.push_back(layer);
+        animator->SetController(c);
+        clipObj = &world.CreateObject("Clip");
+        clipObj->SetParent(reload, false);
+        auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+        auto& view = w.AddComponent<PistolWeaponRenderController>();
+        view.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 0}});
+        view.reloadGlideSequence = KickSequence({{0.1f, {}, 40}, {0.2f, {}, 20}, {0.2f, {}, 15}, {0.1f, {}, 0}});
+        view.reloadUpGlideSequence = KickSequence({{0.1f, {0, 0.05f}, 0}});
+        view.reloadObj = reload;
+        view.clipInsertTra = &clipObj->GetTransform();
+        view.AwakeAfterBaseWeapon(weapon);
+        view.OnSyncedStart();
+        return view;
+    }
+    int Param() const { return animator->GetInteger(engine::Animator::StringToHash("param")); }
+    engine::GameObject* sprite = nullptr;
+    engine::GameObject* reload = nullptr;
+    engine::GameObject* clipObj = nullptr;
+    engine::Animator* animator = nullptr;
+};
+
+TEST_F(PistolReloadView, AShortReloadRunsTheAnimatorForItsTime) {
+    auto& pistol = Pistol();
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_NEAR(pistol.reloadGlideTime2(), 0.5f, kTol);
+    pistol.OnReload(0.6f);
+    EXPECT_TRUE(reload->ActiveSelf());
+    EXPECT_FALSE(sprite->ActiveSelf());
+    EXPECT_EQ(Param(), 1);
+    Run(0.56f);
+    EXPECT_EQ(Param(), 1);
+    Run(0.06f);
+    EXPECT_EQ(Param(), 0);
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_TRUE(sprite->ActiveSelf());
+}
+
+TEST_F(PistolReloadView, ALongReloadStepsThroughItsEventsAndEndsWithTheThirdStep) {
+    auto& pistol = Pistol();
+    pistol.OnReload(1.0f);  // step 2 from 1.0 - 0.5 s, step 3 ends at 0.9 s
+    EXPECT_EQ(Param(), 0);
+    Run(0.12f);
+    EXPECT_EQ(Param(), 1) << "step 1 over";
+    EXPECT_NEAR(reload->GetTransform().LocalEulerAngles().z, 360.0f - 35.0f, 1e-3f);
+    EXPECT_NEAR(clipObj->GetTransform().LocalPosition().y, 0.0f, kTol);
+    Run(0.4f);  // 0.52 s
+    EXPECT_EQ(Param(), 0) << "step 2 begun";
+    EXPECT_GE(clipObj->GetTransform().LocalPosition().y, PistolWeaponRenderController::kClipInsertY);
+    EXPECT_TRUE(reload->ActiveSelf());
+    Run(0.36f);  // 0.88 s
+    EXPECT_TRUE(reload->ActiveSelf());
+    Run(0.04f);  // 0.92 s
+    EXPECT_FALSE(reload->ActiveSelf());
+    EXPECT_TRUE(sprite->ActiveSelf());
+}
+
+TEST_F(PistolReloadView, PuttingThePistolAwayEndsEitherPathAtOnce) {
+    for (float r : {0.6f, 1.0f}) {
+        auto& pistol = Pistol();
+        pistol.OnReload(r);
+        Run(0.54f);
+        pistol.OnStopReload();
+        EXPECT_EQ(Param(), 0) << r;
+        EXPECT_FALSE(reload->ActiveSelf()) << r;
+        EXPECT_TRUE(sprite->ActiveSelf()) << r;
+        EXPECT_NEAR(clipObj->GetTransform().LocalPosition().y, 0.0f, kTol) << r;
+        EXPECT_NEAR(reload->GetTransform().LocalEulerAngles().z, 0.0f, kTol) << r;
+        Run(0.6f);
+        EXPECT_FALSE(reload->ActiveSelf()) << r << ": nothing comes back later";
+        EXPECT_EQ(Param(), 0) << r;
+    }
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+// The animator kind's special skill (container 1) and its charge-ready object.
+class AnimatorKindView : public ViewWorld {
+protected:
+    AnimatorWeaponRenderController& Weapon(float charge0, float charge1, float skillInterval) {
+        engine::GameObject& w = world.CreateObject("Staff");
+        engine::GameObject& render = world.CreateObject("Render");
+        render.SetParent(&w, false);
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&render, false);
+        animator = &sprite.AddComponent<engine::Animator>();
+        auto c = std::make_shared<engine::AnimatorController>();
+        engine::AnimatorLayer layer;
+        for (const auto& [name, length] : std::vector<std::pair<std::string, float>>{
+                 {"NormalAttack", 0.5f}, {"AccumlateAttack1", 0.2f}, {"AccumlateAttack2", 1.0f}, {"AccumlateAttack3", 0.2f},
+                 {"NormalSkill", 0.6f}, {"AccumlateSkill1", 0.1f}, {"AccumlateSkill2", 1.0f}, {"AccumlateSkill3", 0.3f}}) {
+            auto clip = std::make_shared<engine::AnimationClip>();
+            clip->name = name;
+            clip->length = length;
+            layer.states.push_back({name, clip, 1.0f, {}, {}});
+        }
+        c->layers.push_back(layer);
+        for (const char* p : {"NormalAttackSpeed", "AccumlateAttack2Speed", "NormalSkillSpeed", "AccumlateSkill2Speed"}) c->parameters.push_back({p});
+        for (const char* p : {"NormalAttack", "AccumlateStart", "AccumlateEnd", "NormalSkill", "AccumlateSkillStart", "AccumlateSkillEnd", "Stop"}) {
+            c->parameters.push_back({p, engine::AnimatorParameterType::Trigger});
+        }
+        animator->SetController(c);
+        ready = &world.CreateObject("Ready");
+        ready->SetParent(&render, false);
+        auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+        weapon.skillHolder = std::make_unique<battle::skills::SkillHolder>(skills, nullptr);
+        auto c0 = std::make_unique<battle::skills::SkillContainer>();
+        c0->accumlateTime = sim::FP::FromFloat(charge0);
+        weapon.skillHolder->skillContainerArray.push_back(std::move(c0));
+        auto c1 = std::make_unique<battle::skills::SkillContainer>();
+        c1->accumlateTime = sim::FP::FromFloat(charge1);
+        if (skillInterval > 0) {
+            interval = std::make_unique<battle::skills::AttackIntervalSkillCondition>();
+            intervalRow.AttackInterval = static_cast<int>(std::lround(skillInterval * 1000));
+            interval->InitConfig(skills, intervalRow, nullptr, nullptr, "Interval");
+            c1->attackIntervalSkillCondition = interval.get();
+        }
+        weapon.skillHolder->skillContainerArray.push_back(std::move(c1));
+        auto& view = w.AddComponent<AnimatorWeaponRenderController>();
+        view.accumlateReadyObj = ready;
+        view.skillAnimatorTime2 = 0.3f;
+        view.AwakeAfterBaseWeapon(weapon);
+        return view;
+    }
+    float Speed(const char* name) const { return animator->GetFloat(engine::Animator::StringToHash(name)); }
+    bool Set(const char* trigger) const { return animator->GetBool(engine::Animator::StringToHash(trigger)); }
+    battle::skills::SkillWorld skills;
+    config::SkillConditionConfigRow intervalRow;
+    std::unique_ptr<battle::skills::AttackIntervalSkillCondition> interval;
+    engine::Animator* animator = nullptr;
+    engine::GameObject* ready = nullptr;
+};
+
+TEST_F(AnimatorKindView, TheSpecialSkillsClipsAreFittedToItsIntervalAndCharge) {
+    const struct {
+        const char* name;
+        float interval;   // container 1's attack interval, 0: none
+        float normalSkill;  // seconds the "NormalSkill" clip gets
+        float hold;         // seconds "AccumlateSkill2" gets
+    } cases[] = {
+        {"the preferred time is shorter", 0.52f, 0.3f, 2.0f - 2.0f * 0.1f - 2.0f * 0.3f},
+        {"the interval is shorter", 0.27f, 0.25f, 2.0f - 2.4f * 0.1f - 2.4f * 0.3f},
+        {"no interval: the smallest fit", 0.0f, KickSequence::kMinFittedTime, KickSequence::kMinFittedTime},
+    };
+    for (const auto& c : cases) {
+        auto& view = Weapon(0, 2.0f, c.interval);
+        EXPECT_NEAR(Speed("NormalSkillSpeed"), 0.6f / c.normalSkill, 1e-3f) << c.name;
+        EXPECT_NEAR(view.skillAccumlateTime(), 2.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(Speed("AccumlateSkill2Speed"), 1.0f / c.hold, 1e-2f) << c.name;
+    }
+}
+
+TEST_F(AnimatorKindView, TheReadyObjectShowsOnceTheChargeIsCompleteAndGoesOnRelease) {
+    auto& view = Weapon(1.0f, 0.5f, 0.52f);
+    EXPECT_FALSE(ready->ActiveSelf());
+    view.OnStartAccumlate();
+    EXPECT_TRUE(Set("AccumlateStart"));
+    Run(0.6f);
+    view.OnStartAccumlate();  // a second charge restarts the wait
+    Run(0.9f);
+    EXPECT_FALSE(ready->ActiveSelf());
+    Run(0.2f);
+    EXPECT_TRUE(ready->ActiveSelf());
+    view.OnFire();
+    EXPECT_TRUE(Set("AccumlateEnd"));
+    EXPECT_FALSE(ready->ActiveSelf());
+
+    view.OnStartAccumlateSkill();
+    EXPECT_TRUE(Set("AccumlateSkillStart"));
+    Run(0.54f);
+    EXPECT_TRUE(ready->ActiveSelf());
+    view.OnFireSkill();
+    EXPECT_TRUE(Set("AccumlateSkillEnd"));
+    EXPECT_FALSE(ready->ActiveSelf());
+
+    view.OnStartAccumlate();
+    view.Stop();
+    EXPECT_TRUE(Set("Stop"));
+    Run(1.2f);
+    EXPECT_FALSE(ready->ActiveSelf()) << "stopping drops the wait";
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class BowArrowView : public ViewWorld {};
+
+// A plain shot shows string frame 1 with the arrow at its second position; at rest the arrow hides.
+TEST_F(BowArrowView, TheNockedArrowMovesToThePositionOfTheShownFrame) {
+    engine::GameObject& w = world.CreateObject("Bow");
+    engine::GameObject& render = world.CreateObject("Render");
+    render.SetParent(&w, false);
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&render, false);
+    sprite.AddComponent<engine::SpriteRenderer>();
+    engine::GameObject& arrow = world.CreateObject("Arrow");
+    arrow.SetParent(&sprite, false);
+    auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+    auto& bow = w.AddComponent<BowWeaponRenderController>();
+    bow.lineFrames = {"Bow/0", "Bow/1", "Bow/2"};
+    bow.arrowPositions = {{0.1f, 0, 0}, {0.05f, 0, 0}, {-0.1f, 0, 0}};
+    bow.AwakeAfterBaseWeapon(weapon);
+    bow.OnFire(false, 0);
+    EXPECT_EQ(bow.shownFrame(), 1);
+    EXPECT_TRUE(arrow.ActiveSelf());
+    EXPECT_NEAR(arrow.GetTransform().LocalPosition().x, 0.05f, kTol);
+    Run(0.04f);  // no damage delay: back to rest at once (no holder)
+    EXPECT_EQ(bow.shownFrame(), -1);
+    EXPECT_FALSE(arrow.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class WeaponSortingHandOver : public ViewWorld {};
+
+// A holder's view borrows the weapon sprite's sorting component through the weapon and hangs it
+// elsewhere; putting it back restores its parent, place and settings, every time after the first
+// loan, and does nothing before one.
+TEST_F(WeaponSortingHandOver, TheLentSortingComponentComesBackAsItWas) {
+    engine::GameObject& w = world.CreateObject("Pistol");
+    engine::GameObject& render = world.CreateObject("Render");
+    render.SetParent(&w, false);
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&render, false);
+    engine::GameObject& art = world.CreateObject("Art");
+    art.SetParent(&sprite, false);
+    art.GetTransform().SetLocalPosition({0.3f, 0, 0});
+    art.AddComponent<engine::SpriteRenderer>();
+    auto& sorting = art.AddComponent<SpriteRendererSortingLayer>();
+    sorting.referenceOffset = -5;
+    auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+    auto& view = w.AddComponent<PistolWeaponRenderController>();
+    view.AwakeAfterBaseWeapon(weapon);
+
+    engine::GameObject& body = world.CreateObject("Body");
+    const auto hang = [&] {
+        art.GetTransform().SetParent(&body.GetTransform(), false);
+        art.GetTransform().SetLocalPosition({1, 2, 0});
+        sorting.referenceOffset = 3;
+    };
+    hang();
+    weapon.RevertWeaponSortingLayer();  // nothing lent yet
+    EXPECT_EQ(art.GetTransform().Parent(), &body.GetTransform());
+    art.GetTransform().SetParent(&sprite.GetTransform(), false);
+    art.GetTransform().SetLocalPosition({0.3f, 0, 0});
+    sorting.referenceOffset = -5;
+
+    for (int loan = 0; loan < 2; ++loan) {
+        EXPECT_EQ(weapon.GetWeaponSpriteSortingLayer(), &sorting);
+        hang();
+        weapon.RevertWeaponSortingLayer();
+        EXPECT_EQ(art.GetTransform().Parent(), &sprite.GetTransform()) << loan;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().x, 0.3f, kTol) << loan;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().y, 0.0f, kTol) << loan;
+        EXPECT_EQ(sorting.referenceOffset, -5) << loan;
+    }
 }
 
 }  // namespace

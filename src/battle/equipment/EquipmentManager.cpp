@@ -216,6 +216,7 @@ void EquipmentManager::ThrowEquipment(weapons::IEquipment& equipment) {
         throw std::logic_error(std::string("ThrowEquipment 目前没有: ") + EquipmentTypeName(equipment.equipmentType()) + "的处理");
     }
     auto& w = dynamic_cast<BaseWeapon&>(equipment);
+    w.RevertWeaponSortingLayer();
     w.DisactiveWeapon();
     RemoveBuffsFrom(w);
     w.Throw(*propertyHolder());
@@ -229,7 +230,7 @@ void EquipmentManager::KeepOrphan(BaseWeapon& w) {
 }
 
 void EquipmentManager::DestroyOneWeapon(BaseWeapon& w) {
-    if (w.view) w.view->RevertWeaponSortingLayer();
+    w.RevertWeaponSortingLayer();
     w.SetParent(nullptr);
     w.CharacterDestroy(*propertyHolder());
     EquipmentServices::Get().SyncDestroy(w.GetGameObject());

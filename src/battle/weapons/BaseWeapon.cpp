@@ -104,7 +104,7 @@ void BaseWeapon::PickUp(PropertyHolder& newHolder) {
 void BaseWeapon::ActiveWeapon() {
     if (PropertyHolder* h = holder.Get(); h && baseCards) baseCards->OnWeaponActive(*h);
     skillHolder->SetPropertyHolder(holder.Get());
-    if (view) view->RevertWeaponSortingLayer();
+    RevertWeaponSortingLayer();
 }
 
 void BaseWeapon::DisactiveWeapon() {

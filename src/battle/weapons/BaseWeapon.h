@@ -57,6 +57,9 @@ public:
     virtual void Show() {}
     virtual void Stop() {}
     virtual void RevertWeaponSortingLayer() {}
+    // The weapon sprite's sorting component, lent to a holder's view that hangs the weapon on
+    // the body; none without a view.
+    virtual engine::Component* GetWeaponSpriteSortingLayer() { return nullptr; }
     virtual void RefreshAnimation() {}
     virtual void OnCharacterDestroy() {}
 };
@@ -96,6 +99,11 @@ public:
 
     void OnSyncedStart() override;
     void ActiveWeapon();
+    // Presentation only: the view's sorting component lent out, and put back.
+    engine::Component* GetWeaponSpriteSortingLayer() { return view ? view->GetWeaponSpriteSortingLayer() : nullptr; }
+    void RevertWeaponSortingLayer() {
+        if (view) view->RevertWeaponSortingLayer();
+    }
     void DisactiveWeapon();
     virtual void StartAccumlator(int skillIndex);
     virtual void EndAccumlator(int skillIndex);

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
+#include "battle/level/SimpleTriggers.h"
 #include "battle/traps/BaseTrap.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -18,6 +20,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/MapObjectRenderControllers.h"
+#include "view/objects/TriggerRenderControllers.h"
 #include "view/objects/WeaponRenderControllers.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/ViewBus.h"
@@ -161,7 +164,19 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
     controller.isOnlyTwoSide = look.value("isOnlyTwoSide", false);
     controller.skillAnimatorTime = look.value("skillAnimatorTime", 0.0f);
     const auto steps = [&look](const char* key) { return KickSequence(StepsOf(look.value(key, nlohmann::json::array()))); };
-    if (auto* c = dynamic_cast<PistolWeaponRenderController*>(&controller)) c->normalGlideSequence = steps("kick");
+    if (auto* c = dynamic_cast<PistolWeaponRenderController*>(&controller)) {
+        c->normalGlideSequence = steps("kick");
+        if (look.contains("reload")) {
+            c->reloadGlideSequence = steps("reload");
+            c->reloadUpGlideSequence = steps("reloadUp");
+            engine::GameObject& reload = Child(render, "Reload");
+            SpriteOn(reload, look.value("reloadSprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f));
+            engine::GameObject& clip = Child(reload, "Clip");
+            SpriteOn(clip, look.value("clipSprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f) - 1);
+            c->reloadObj = &reload;
+            c->clipInsertTra = &clip.GetTransform();
+        }
+    }
     if (auto* c = dynamic_cast<RifleWeaponRenderController*>(&controller)) {
         c->normalGlideSequence = steps("kick");
         c->specialGlideSequence = steps("burst");
@@ -193,6 +208,17 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
             arrow.SetActive(false);
         }
         for (const auto& f : look.value("frames", nlohmann::json::array())) c->lineFrames.push_back(f.get<std::string>());
+        for (const auto& p : look.value("arrowPositions", nlohmann::json::array())) {
+            c->arrowPositions.push_back({p.at(0).get<float>(), p.at(1).get<float>(), 0});
+        }
+    }
+    if (auto* c = dynamic_cast<AnimatorWeaponRenderController*>(&controller)) {
+        c->skillAnimatorTime2 = look.value("skillAnimatorTime2", 0.0f);
+        if (look.contains("ready")) {
+            engine::GameObject& ready = Child(render, "Ready");
+            SpriteOn(ready, look.at("ready").get<std::string>(), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f) + 1);
+            c->accumlateReadyObj = &ready;
+        }
     }
     controller.AwakeAfterBaseWeapon(weapon);
 }
@@ -227,6 +253,45 @@ void DressBullet(battle::weapons::BaseBullet& bullet) {
     controller.Attach(bullet);
 }
 
+// The stand's 20 widgets as children, with four price digits and three of each discount row.
+void DressShopStand(ShopStandRenderController& shop, battle::level::BaseTrigger& trigger, const nlohmann::json& look) {
+    engine::GameObject& root = shop.GetGameObject();
+    static const char* const names[ShopStandRenderController::kWidgetCount] = {
+        "Table", "Weapon", "WeaponSprite", "Card", "CardIcon", "CardType", "CardRarity", "CardBubble", "Other", "OtherSprite",
+        "Price", "Light", "Reduce", "ReducePercent", "ReduceSign", "ReduceType", "PercentSign", "Percent", "ReduceBar", "PercentBar"};
+    static const int parents[ShopStandRenderController::kWidgetCount] = {-1, -1, 1, -1, 3, 3, 3, 3, -1, 8,
+                                                                              -1, -1, -1, -1, 12, 12, 13, 13, 12, 13};
+    const float half = look.value("halfDigit", 0.06f);
+    std::vector<engine::Ref<engine::GameObject>> widgets;
+    for (int i = 0; i < ShopStandRenderController::kWidgetCount; ++i) {
+        engine::GameObject& parent = parents[i] < 0 ? root : *widgets[static_cast<std::size_t>(parents[i])];
+        engine::GameObject& w = Child(parent, names[i]);
+        if (i != 1 && i != 3 && i != 8 && i != 10 && i != 12 && i != 13) SpriteOn(w, {}, SpriteSortingLayer::Default, root, i == 0 ? 0 : -1);
+        widgets.emplace_back(&w);
+    }
+    const auto digits = [&](int at, int count, float y) {
+        engine::GameObject& parent = *widgets[static_cast<std::size_t>(at)];
+        parent.GetTransform().SetLocalPosition({0, y, 0});
+        for (int k = 1; k <= count; ++k) {
+            engine::GameObject& d = Child(parent, ("Num" + std::to_string(k)).c_str());
+            SpriteOn(d, {}, SpriteSortingLayer::Default, root, -2);
+        }
+    };
+    digits(10, 4, look.value("priceY", -0.45f));
+    digits(12, 3, look.value("reduceY", 0.55f));
+    digits(13, 3, look.value("percentY", 0.75f));
+    for (const char* key : {"card", "weapon", "bottle", "light"}) {
+        std::vector<std::string> sprites = look.value(std::string(key) + "Tables", std::vector<std::string>(4));
+        if (std::string(key) == "card") shop.cardTableSpriteArray = sprites;
+        if (std::string(key) == "weapon") shop.weaponTableSpriteArray = sprites;
+        if (std::string(key) == "bottle") shop.bottleTableSpriteArray = sprites;
+        if (std::string(key) == "light") shop.lightSpriteArray = sprites;
+    }
+    shop.widgets = std::move(widgets);
+    shop.Attach(trigger);
+    shop.SetHalfNumWidth(half);
+}
+
 void DressTrigger(battle::level::BaseTrigger& trigger) {
     engine::GameObject& root = trigger.GetGameObject();
     if (!Wanted(root) || root.Find("Sprite")) return;
@@ -244,6 +309,24 @@ void DressTrigger(battle::level::BaseTrigger& trigger) {
         plain->triggerOffSprite = look.value("off", std::string());
         plain->Attach(trigger);
     }
+    if (auto* material = dynamic_cast<BaseMaterialTriggerRenderController*>(&c)) material->Attach(trigger);
+    if (auto* crystal = dynamic_cast<SwitchTriggerRenderController*>(&c)) crystal->Attach(trigger);
+    if (auto* card = dynamic_cast<BaseCardRenderController*>(&c)) {
+        if (auto* once = dynamic_cast<battle::level::OnceTrigger*>(&trigger)) card->Attach(*once);
+    }
+    if (auto* warp = dynamic_cast<SpecialCreateWarpTriggerRenderController*>(&c)) {
+        warp->onSprite = look.value("on", std::string());
+        warp->offSprite = look.value("off", std::string());
+        if (auto* sw = dynamic_cast<battle::level::SwitchTrigger*>(&trigger)) warp->Attach(*sw);
+    }
+    if (auto* statue = dynamic_cast<ChooseHeroTriggerRenderController2*>(&c)) {
+        Child(root, "Sprite (1)").AddComponent<engine::SpriteRenderer>();
+        Child(root, "Sprite (2)").AddComponent<engine::SpriteRenderer>();
+        statue->heroSprite = look.value("hero", std::string());
+        statue->playBackSpriteDefault = look.value("frozen", std::string());
+        statue->Attach(trigger);
+    }
+    if (auto* shop = dynamic_cast<ShopStandRenderController*>(&c)) DressShopStand(*shop, trigger, look);
 }
 
 void DressTrap(battle::traps::BaseTrap& trap) {
@@ -292,6 +375,14 @@ void ObjectLooks::Install() {
     battle::weapons::BaseBullet::onCreatedForView = Hook<battle::weapons::BaseBullet>("bullet look", &DressBullet);
     battle::level::BaseTrigger::onCreatedForView = Hook<battle::level::BaseTrigger>("trigger look", &DressTrigger);
     battle::traps::BaseTrap::onCreatedForView = Hook<battle::traps::BaseTrap>("trap look", &DressTrap);
+    ShopStandRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
+        if (const engine::World* w = engine::World::TryCurrent()) {
+            for (const battle::PropertyHolder* h : w->FindComponents<battle::PropertyHolder>()) {
+                if (h->isLocalPlayerHolder) return h->ReduceNum(type, base, flat, percent);
+            }
+        }
+        return base;
+    };
 }
 
 void ObjectLooks::Uninstall() {
@@ -299,6 +390,7 @@ void ObjectLooks::Uninstall() {
     battle::weapons::BaseBullet::onCreatedForView = nullptr;
     battle::level::BaseTrigger::onCreatedForView = nullptr;
     battle::traps::BaseTrap::onCreatedForView = nullptr;
+    ShopStandRenderController::localReduceNum = nullptr;
 }
 
 std::vector<const engine::GameObject*> ObjectLooks::DressedObjects(const engine::World& world) {
@@ -311,6 +403,12 @@ std::vector<const engine::GameObject*> ObjectLooks::DressedObjects(const engine:
     add(world.FindComponents<BaseTreasureRenderController>());
     add(world.FindComponents<WarpGateRenderController>());
     add(world.FindComponents<BaseTriggerRenderController>());
+    add(world.FindComponents<ShopStandRenderController>());
+    add(world.FindComponents<BaseMaterialTriggerRenderController>());
+    add(world.FindComponents<BaseCardRenderController>());
+    add(world.FindComponents<SwitchTriggerRenderController>());
+    add(world.FindComponents<SpecialCreateWarpTriggerRenderController>());
+    add(world.FindComponents<ChooseHeroTriggerRenderController2>());
     add(world.FindComponents<KeepSkillHolderTrapRenderController>());
     return out;
 }
@@ -341,6 +439,13 @@ void RegisterObjectRenderClasses() {
     registry.Register<BaseTreasureRenderController>();
     registry.Register<WarpGateRenderController>();
     registry.Register<BaseTriggerRenderController>();
+    registry.Register<ShopStandRenderController>();
+    registry.Register<BaseCardRenderController>();
+    registry.Register<BaseMaterialTriggerRenderController>();
+    registry.Register<SpecialCreateWarpTriggerRenderController>();
+    registry.Register<SwitchTriggerRenderController>();
+    registry.Register<ChooseHeroTriggerRenderController>();
+    registry.Register<ChooseHeroTriggerRenderController2>();
 }
 
 }  // namespace view

@@ -110,6 +110,27 @@ void BaseWeaponRenderController::Link::Throw() { Guarded("weapon view", [this] {
 void BaseWeaponRenderController::Link::Show() { Guarded("weapon view", [this] { c_.Show(); }); }
 void BaseWeaponRenderController::Link::Stop() { Guarded("weapon view", [this] { c_.Stop(); }); }
 void BaseWeaponRenderController::Link::RefreshAnimation() { Guarded("weapon view", [this] { c_.RefreshAnimation(); }); }
+void BaseWeaponRenderController::Link::RevertWeaponSortingLayer() { Guarded("weapon view", [this] { c_.RevertWeaponSortingLayer(); }); }
+engine::Component* BaseWeaponRenderController::Link::GetWeaponSpriteSortingLayer() { return c_.GetWeaponSpriteSortingLayer(); }
+
+SpriteRendererSortingLayer* BaseWeaponRenderController::GetWeaponSpriteSortingLayer() {
+    SpriteRendererSortingLayer* layer = weaponSpriteSortingLayer_.Get();
+    if (layer && !saveData_) {
+        saveData_.emplace();
+        saveData_->Save(*layer);
+    }
+    return layer;
+}
+
+void BaseWeaponRenderController::RevertWeaponSortingLayer() {
+    SpriteRendererSortingLayer* layer = weaponSpriteSortingLayer_.Get();
+    if (!saveData_ || !layer) return;
+    engine::Transform& t = layer->GetTransform();
+    t.SetParent(weaponSpriteSortingLayerParentTra_.Get(), false);
+    t.SetLocalPosition(weaponSpriteLocalPos_);
+    t.SetLocalRotation(weaponSpriteLocalRot_);
+    saveData_->SetLayer(*layer);
+}
 void BaseWeaponRenderController::Link::OnCharacterDestroy() { Guarded("weapon view", [this] { c_.OnCharacterDestroy(); }); }
 
 void BaseWeaponRenderController::AwakeAfterBaseWeapon(battle::weapons::BaseWeapon& weapon) {
@@ -124,6 +145,12 @@ void BaseWeaponRenderController::AwakeAfterBaseWeapon(battle::weapons::BaseWeapo
     if (!renderTra_) throw std::invalid_argument("weapon view " + GetGameObject().Name() + ": no \"Render\" child");
     renderTra2_ = root.Find("Render2");
     kickTra_ = renderTra_->Find("Sprite");
+    if (SpriteRendererSortingLayer* layer = GetGameObject().GetComponentInChildren<SpriteRendererSortingLayer>()) {
+        weaponSpriteSortingLayer_ = layer;
+        weaponSpriteLocalPos_ = layer->GetTransform().LocalPosition();
+        weaponSpriteLocalRot_ = layer->GetTransform().LocalRotation();
+        weaponSpriteSortingLayerParentTra_ = layer->GetTransform().Parent();
+    }
     if (engine::Transform* knife = root.Find("Render/Knife")) {
         knifeRenderTra_ = knife;
         spriteTraLocalEuler_ = knife->LocalEulerAngles();
@@ -365,6 +392,125 @@ void PistolWeaponRenderController::OnSyncedStart() {
     ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::function<void(bool, int)>([self](bool, int) {
                         if (auto* s = self.Get()) s->OnFire();
                     }));
+    SetUpReload();
+    battle::skills::SkillContainer* c = Container(0);
+    battle::skills::BulletNumSkillCondition* clip = c ? c->bulletNumSkillCondition : nullptr;
+    if (!reloadGlideSequence || !clip) return;
+    // The clip's own handlers run first and always; the view's only on a peer that draws.
+    auto reload = clip->onReload;
+    clip->onReload = [reload, self, clip] {
+        if (reload) reload();
+        if (auto* s = self.Get(); s && !sim::TandemManager::IsReconnecting()) {
+            Guarded("pistol reload", [s, clip] { s->OnReload(clip->reloadTime.AsFloat()); });
+        }
+    };
+    auto stop = clip->onStopReload;
+    clip->onStopReload = [stop, self] {
+        if (stop) stop();
+        if (auto* s = self.Get()) Guarded("pistol reload", [s] { s->OnStopReload(); });
+    };
+}
+
+void PistolWeaponRenderController::SetUpReload() {
+    if (!reloadGlideSequence || !reloadObj) return;
+    if (reloadGlideSequence->size() < 4) throw std::invalid_argument("a pistol's reload view has at least four steps");
+    reloadAnimator_ = reloadObj->GetComponent<engine::Animator>();
+    reloadObj->SetActive(false);
+    e23_ = reloadGlideSequence->Step(1).turn + reloadGlideSequence->Step(2).turn;
+    reloadGlideTime2_ = 0;
+    for (std::size_t i = 1; i < reloadGlideSequence->size(); ++i) reloadGlideTime2_ += reloadGlideSequence->Duration(i);
+}
+
+bool PistolWeaponRenderController::isReloadShown() const { return reloadObj && reloadObj->ActiveSelf(); }
+
+int PistolWeaponRenderController::reloadParam() const { return param_; }
+
+void PistolWeaponRenderController::SetReloadParam(int v) {
+    param_ = v;
+    if (engine::Animator* a = reloadAnimator_.Get()) a->SetInteger("param", v);
+}
+
+void PistolWeaponRenderController::OnReload(float reloadTime) {
+    if (!reloadGlideSequence || !reloadObj) return;
+    reloadObj->SetActive(true);
+    if (engine::Transform* k = kickTra()) k->GetGameObject().SetActive(false);
+    if (ReloadUsesTweens(reloadTime)) {
+        reloadStart_ = LevelTime();
+        reloadLength_ = reloadTime;
+        reloadEventsDone_ = 0;
+        timerAt_ = -1;
+    } else {
+        SetReloadParam(1);
+        timerAt_ = GetGameObject().GetWorld().UnscaledTime() + reloadTime;
+        reloadStart_ = -1;
+    }
+}
+
+void PistolWeaponRenderController::EndReloadView() {
+    if (reloadObj) reloadObj->SetActive(false);
+    if (engine::Transform* k = kickTra()) k->GetGameObject().SetActive(true);
+}
+
+void PistolWeaponRenderController::OnStopReload() {
+    if (!reloadGlideSequence || !reloadObj) return;
+    SetReloadParam(0);
+    reloadObj->GetTransform().SetLocalEulerAngles({0, 0, 0});
+    if (engine::Transform* c = clipInsertTra.Get()) c->SetLocalPosition({0, 0, 0});
+    EndReloadView();
+    timerAt_ = -1;
+    reloadStart_ = -1;
+    upStart_ = -1;
+}
+
+// The tween path: step 1 from the start; steps 2 and 3 one after the other so that the last step
+// ends with the reload; the view ends with step 3.
+void PistolWeaponRenderController::FrameStep() {
+    if (timerAt_ >= 0 && GetGameObject().GetWorld().UnscaledTime() >= timerAt_) {
+        timerAt_ = -1;
+        SetReloadParam(0);
+        EndReloadView();
+    }
+    if (reloadStart_ < 0 || !reloadGlideSequence || !reloadObj) return;
+    const KickSequence& seq = *reloadGlideSequence;
+    const float t = LevelTime() - reloadStart_;
+    const float d1 = seq.Duration(0), d2 = seq.Duration(1), d3 = seq.Duration(2);
+    const float start2 = reloadLength_ - reloadGlideTime2_;
+    const float end3 = start2 + d2 + d3;
+    engine::Transform& view = reloadObj->GetTransform();
+    if (reloadEventsDone_ < 1 && t >= d1) {
+        reloadEventsDone_ = 1;
+        view.SetLocalEulerAngles({view.LocalEulerAngles().x, view.LocalEulerAngles().y, -e23_});
+        SetReloadParam(1);
+    }
+    if (reloadEventsDone_ < 2 && t >= start2 && t >= d1) {
+        reloadEventsDone_ = 2;
+        if (engine::Transform* c = clipInsertTra.Get()) {
+            const engine::Vector3 p = c->LocalPosition();
+            c->SetLocalPosition({p.x, kClipInsertY, p.z});
+        }
+        upStart_ = LevelTime();
+        SetReloadParam(0);
+    }
+    if (reloadEventsDone_ < 1) {
+        view.SetLocalEulerAngles({0, 0, seq.Step(0).turn * std::min(t / d1, 1.0f)});
+    } else if (reloadEventsDone_ == 2) {
+        // steps 2 and 3 turn back by their angles, to rest at the end of step 3
+        const float k2 = std::clamp((t - start2) / d2, 0.0f, 1.0f);
+        const float k3 = std::clamp((t - start2 - d2) / d3, 0.0f, 1.0f);
+        view.SetLocalEulerAngles({0, 0, -e23_ + seq.Step(1).turn * k2 + seq.Step(2).turn * k3});
+        if (engine::Transform* c = clipInsertTra.Get(); c && upStart_ >= 0 && reloadUpGlideSequence.size() > 0) {
+            const float u = LevelTime() - upStart_;
+            if (u < reloadUpGlideSequence.Total()) {
+                const auto [move, turn] = reloadUpGlideSequence.Sample(u, false);
+                c->SetLocalPosition({move.x, kClipInsertY + move.y, 0});
+            }
+        }
+    }
+    if (t >= end3) {
+        reloadStart_ = -1;
+        upStart_ = -1;
+        EndReloadView();
+    }
 }
 
 void PistolWeaponRenderController::RefreshAnimation() {
@@ -729,6 +875,9 @@ void BowWeaponRenderController::ShowFrame(int frame) {
     shownFrame_ = frame;
     if (engine::Transform* arrow = arrowTra_.Get()) {
         arrow->GetGameObject().SetActive(frame >= 0);
+        if (frame >= 0 && static_cast<std::size_t>(frame) < arrowPositions.size()) {
+            arrow->SetLocalPosition(arrowPositions[static_cast<std::size_t>(frame)]);
+        }
         if (frame >= 0 && isNeedRotateArrow) arrow->SetLocalScale(ArrowScale(arrow->EulerAngles().z, baseArrowLocalScale_));
     }
     auto* r = kickTra_ ? kickTra_->GetGameObject().GetComponent<engine::SpriteRenderer>() : nullptr;
@@ -757,10 +906,27 @@ void BowWeaponRenderController::OnFire(bool isAccumlate, int) {
 
 // ---- animator kind and flamethrower ---------------------------------------------------------
 
+namespace {
+
+// The length of the first clip of that name in the animator's controller; 0 when none.
+float ClipLength(const engine::Animator& a, const char* clip) {
+    const engine::AnimatorController* ctrl = a.Controller().get();
+    if (ctrl == nullptr) return 0.0f;
+    for (const auto& layer : ctrl->layers) {
+        for (const auto& st : layer.states) {
+            if (st.clip && st.clip->name == clip) return st.clip->length;
+        }
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
 engine::Animator* AnimatorWeaponRenderController::animator() const { return animator_.Get(); }
 
 void AnimatorWeaponRenderController::InitComponent() {
     if (kickTra_) animator_ = kickTra_->GetGameObject().GetComponent<engine::Animator>();
+    if (engine::GameObject* ready = accumlateReadyObj.Get()) ready->SetActive(false);
 }
 
 void AnimatorWeaponRenderController::OnSyncedStart() {
@@ -774,6 +940,15 @@ void AnimatorWeaponRenderController::OnSyncedStart() {
     ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::function<void(bool, int)>([self](bool, int) {
                         if (auto* s = self.Get()) s->OnFire();
                     }));
+    if (!Container(1)) return;
+    ListenContainer(battle::skills::SkillContainer::kUseEvent, 1, std::function<void(bool, int)>([self](bool, int) {
+                        if (auto* s = self.Get()) s->OnFireSkill();
+                    }));
+    if (skillAccumlateTime_ != 0) {
+        ListenContainer(battle::skills::SkillContainer::kStartAccumlateEvent, 1, std::function<void()>([self] {
+                            if (auto* s = self.Get()) s->OnStartAccumlateSkill();
+                        }));
+    }
 }
 
 void AnimatorWeaponRenderController::RefreshAnimation() {
@@ -786,32 +961,67 @@ void AnimatorWeaponRenderController::RefreshAnimation() {
     attackAccumlateTime_ = c ? c->accumlateTime.AsFloat() : 0.0f;
     if (attackAccumlateTime_ != 0) {
         const float s = a->GetFloat(engine::Animator::StringToHash("NormalAttackSpeed"));
-        const engine::AnimatorController* ctrl = a->Controller().get();
-        const auto length = [ctrl](const char* clip) {
-            if (ctrl == nullptr) return 0.0f;
-            for (const auto& layer : ctrl->layers) {
-                for (const auto& st : layer.states) {
-                    if (st.clip && st.clip->name == clip) return st.clip->length;
-                }
-            }
-            return 0.0f;
-        };
         // The hold clip fills what the two side clips leave of the charge, never 0 or less.
-        const float hold = attackAccumlateTime_ - s * length("AccumlateAttack1") - s * length("AccumlateAttack3");
+        const float hold = attackAccumlateTime_ - s * ClipLength(*a, "AccumlateAttack1") - s * ClipLength(*a, "AccumlateAttack3");
         SetAnimatorClipPlayTime(*a, "AccumlateAttack2", "AccumlateAttack2Speed", std::max(hold, KickSequence::kMinFittedTime));
+    }
+    battle::skills::SkillContainer* c1 = Container(1);
+    skillAccumlateTime_ = 0;
+    if (!c1) return;
+    const float b = c1->attackIntervalSkillCondition ? c1->attackIntervalSkillCondition->attackDeltaTimeF() - 0.02f : 0.0f;
+    const float t2 = skillAnimatorTime2 != 0 && skillAnimatorTime2 < b ? skillAnimatorTime2 : b;
+    // Kept above 0 as the attack's fit is: a speed is the clip's length over this time.
+    SetAnimatorClipPlayTime(*a, "NormalSkill", "NormalSkillSpeed", std::max(t2, KickSequence::kMinFittedTime));
+    skillAccumlateTime_ = c1->accumlateTime.AsFloat();
+    if (skillAccumlateTime_ != 0) {
+        const float s2 = a->GetFloat(engine::Animator::StringToHash("NormalSkillSpeed"));
+        const float hold = skillAccumlateTime_ - s2 * ClipLength(*a, "AccumlateSkill1") - s2 * ClipLength(*a, "AccumlateSkill3");
+        SetAnimatorClipPlayTime(*a, "AccumlateSkill2", "AccumlateSkill2Speed", std::max(hold, KickSequence::kMinFittedTime));
     }
 }
 
 void AnimatorWeaponRenderController::Stop() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger("Stop");
+    CloseAccumlateReadyObj();
 }
 
 void AnimatorWeaponRenderController::OnStartAccumlate() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger("AccumlateStart");
+    OpenAccumlateReadyObj(attackAccumlateTime_);
 }
 
 void AnimatorWeaponRenderController::OnFire() {
     if (engine::Animator* a = animator_.Get()) a->SetTrigger(attackAccumlateTime_ == 0 ? "NormalAttack" : "AccumlateEnd");
+    if (attackAccumlateTime_ != 0) CloseAccumlateReadyObj();
+}
+
+void AnimatorWeaponRenderController::OnFireSkill() {
+    if (engine::Animator* a = animator_.Get()) a->SetTrigger(skillAccumlateTime_ == 0 ? "NormalSkill" : "AccumlateSkillEnd");
+    if (skillAccumlateTime_ != 0) CloseAccumlateReadyObj();
+}
+
+void AnimatorWeaponRenderController::OnStartAccumlateSkill() {
+    if (engine::Animator* a = animator_.Get()) a->SetTrigger("AccumlateSkillStart");
+    OpenAccumlateReadyObj(skillAccumlateTime_);
+}
+
+void AnimatorWeaponRenderController::CloseAccumlateReadyObj() {
+    engine::GameObject* ready = accumlateReadyObj.Get();
+    if (!ready) return;
+    readyAt_ = -1;
+    ready->SetActive(false);
+}
+
+void AnimatorWeaponRenderController::OpenAccumlateReadyObj(float waitTime) {
+    if (!accumlateReadyObj) return;
+    CloseAccumlateReadyObj();
+    readyAt_ = GetWorld().UnscaledTime() + waitTime;
+}
+
+void AnimatorWeaponRenderController::FrameStep() {
+    if (readyAt_ < 0 || GetWorld().UnscaledTime() < readyAt_) return;
+    readyAt_ = -1;
+    if (engine::GameObject* ready = accumlateReadyObj.Get()) ready->SetActive(true);
 }
 
 void FlamethrowerWeaponRenderController::FrameStep() {

@@ -19,6 +19,7 @@
 #include "core/events/EventBehaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "view/sorting/SpriteSorting.h"
 
 namespace engine {
 class Transform;
@@ -109,6 +110,10 @@ public:
     void ForceSetKnifeRenderTra(bool isPickUp);
     void OnCharacterDestroy();
     void CheckState();
+    // The sorting hand-over: the weapon sprite's sorting component, its settings saved the first
+    // time it is lent; and the component put back under its parent, where and as it was.
+    SpriteRendererSortingLayer* GetWeaponSpriteSortingLayer();
+    void RevertWeaponSortingLayer();
 
     // The move-direction pose table: code = 1000 x move octant + aim octant; `rotation` is the
     // aim's engine angle. Codes outside the table give zero.
@@ -173,6 +178,11 @@ protected:
     bool isLockRotate_ = false;
     engine::Vector3 recordLockRoatationLeft_{}, recordLockRoatationRight_{};
     bool isDeadRender_ = false;
+    engine::Ref<SpriteRendererSortingLayer> weaponSpriteSortingLayer_;
+    std::optional<SpriteRendererSortingLayer::Data> saveData_;
+    engine::Ref<engine::Transform> weaponSpriteSortingLayerParentTra_;
+    engine::Vector3 weaponSpriteLocalPos_{};
+    engine::Quaternion weaponSpriteLocalRot_{};
 
 private:
     // What the weapon calls inside the tick: each call guarded, so a view fault stays here.
@@ -185,6 +195,8 @@ private:
         void Stop() override;
         void RefreshAnimation() override;
         void OnCharacterDestroy() override;
+        void RevertWeaponSortingLayer() override;
+        engine::Component* GetWeaponSpriteSortingLayer() override;
 
     private:
         BaseWeaponRenderController& c_;
@@ -211,6 +223,39 @@ public:
     void Fit(float attackInterval, float leadTime);
     // The reload view's path: the animator path below 0.75 s, the tween path from it on.
     static bool ReloadUsesTweens(float reloadTime) { return reloadTime >= 0.75f; }
+
+    // The reload view (optional, at least four steps; each step's turn is its end angle): its
+    // object is shown only while reloading, in place of the kick's object.
+    std::optional<KickSequence> reloadGlideSequence;
+    KickSequence reloadUpGlideSequence;  // the clip going in, from the start of reload step 2
+    engine::Ref<engine::GameObject> reloadObj;
+    engine::Ref<engine::Transform> clipInsertTra;
+    static constexpr float kClipInsertY = 0.1f;
+
+    // A reload of `reloadTime` seconds begins, or is broken off.
+    void OnReload(float reloadTime);
+    void OnStopReload();
+    [[nodiscard]] bool isReloadShown() const;
+    [[nodiscard]] int reloadParam() const;
+    // The summed durations of reload steps 2 to the last.
+    [[nodiscard]] float reloadGlideTime2() const { return reloadGlideTime2_; }
+
+protected:
+    void FrameStep() override;
+
+private:
+    void SetUpReload();
+    void EndReloadView();
+    void SetReloadParam(int v);
+    engine::Ref<engine::Animator> reloadAnimator_;
+    float reloadGlideTime2_ = 0;
+    float e23_ = 0;           // the end angles of steps 2 and 3 together
+    float reloadStart_ = -1;  // level time of the tween path's start; -1: not running
+    float reloadLength_ = 0;
+    int reloadEventsDone_ = 0;
+    float timerAt_ = -1;  // real time the animator path ends; -1: none
+    int param_ = 0;
+    float upStart_ = -1;
 };
 
 class RifleWeaponRenderController : public BaseWeaponRenderController {
@@ -363,6 +408,8 @@ public:
     std::vector<std::string> lineFrames;  // sprite names of the string frames
     std::string restSprite;               // the string at rest
     bool isNeedRotateArrow = false;       // the nocked arrow turns upright when aimed to the left
+    // The nocked arrow's local position at each string frame; a frame past the list leaves it.
+    std::vector<engine::Vector3> arrowPositions;
     void OnSyncedStart() override;
     void RefreshAnimation() override;
     void Stop() override;
@@ -391,19 +438,33 @@ private:
 // A weapon drawn by its own animator: triggers per use and charge, clip speeds fitted.
 class AnimatorWeaponRenderController : public BaseWeaponRenderController {
 public:
+    // Shown once a charge is complete (optional).
+    engine::Ref<engine::GameObject> accumlateReadyObj;
+    float skillAnimatorTime2 = 0.0f;  // preferred length of the special skill's animation; 0: none
+
     void OnSyncedStart() override;
     void RefreshAnimation() override;
     void Stop() override;
     [[nodiscard]] engine::Animator* animator() const;
+    [[nodiscard]] float skillAccumlateTime() const { return skillAccumlateTime_; }
+
+    void OnStartAccumlate();
+    void OnFire();
+    void OnFireSkill();
+    void OnStartAccumlateSkill();
+    virtual void CloseAccumlateReadyObj();
+    // Shows the ready object after waitTime seconds of real time (a second charge restarts it).
+    virtual void OpenAccumlateReadyObj(float waitTime);
 
 protected:
     void InitComponent() override;
-    void OnStartAccumlate();
-    void OnFire();
+    void FrameStep() override;
 
 private:
     engine::Ref<engine::Animator> animator_;
     float attackAccumlateTime_ = 0;
+    float skillAccumlateTime_ = 0;
+    float readyAt_ = -1;  // real time the ready object shows; -1: none
 };
 
 // The flame shows exactly while the weapon fires.

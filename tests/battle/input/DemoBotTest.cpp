@@ -28,6 +28,7 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
+#include "view/objects/TriggerRenderControllers.h"
 #include "view/objects/WeaponRenderControllers.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
@@ -349,12 +350,17 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     int kickingFrames = 0;
     // The most bullets peer a shows at once: the fight may be over by the end.
     int mostBullets = 0;
+    // Frames in which a hero's pistol shows its reload view (a clip of 12 lasts 20 s of fight).
+    int reloadingFrames = 0;
     const auto plain = script;
     script = [&, plain](Peer& p, int tick) {
         plain(p, tick);
         if (&p != &a) return;
         for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>()) {
             if (c->IsKicking()) ++kickingFrames;
+        }
+        for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>()) {
+            if (c->isReloadShown()) ++reloadingFrames;
         }
         int shown = 0;
         for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) {
@@ -371,14 +377,18 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     view::CharacterLooks::dressFilter = nullptr;
     view::ObjectLooks::dressFilter = nullptr;
     view::BulletViewHooks::createEffect = nullptr;
-    std::map<Peer*, int> weaponViews, bullets;
+    std::map<Peer*, int> weaponViews, bullets, crystals;
     for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>(true)) ++weaponViews[drawn.count(&c->GetGameObject()) ? &a : &b];
+    for (auto* c : world.World().FindComponents<view::SwitchTriggerRenderController>(true)) ++crystals[drawn.count(&c->GetGameObject()) ? &a : &b];
+    EXPECT_EQ(crystals[&a], 1) << "the level's switch";
+    EXPECT_EQ(crystals[&b], 0);
     for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) ++bullets[drawn.count(&c->GetGameObject()) ? &a : &b];
     EXPECT_GE(weaponViews[&a], 2) << "both heroes' pistols";
     EXPECT_EQ(weaponViews[&b], 0);
     EXPECT_GE(mostBullets, 1);
     EXPECT_EQ(bullets[&b], 0);
     EXPECT_GT(kickingFrames, 0);
+    EXPECT_GT(reloadingFrames, 0);
     // The pistol's kick (after the damage delay, 0 for the demo pistol) ends 0.02 s before the next shot.
     int pistols = 0;
     for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>(true)) {
