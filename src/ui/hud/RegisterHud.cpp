@@ -1,9 +1,14 @@
 #include "ui/hud/RegisterHud.h"
 
+#include <algorithm>
+
+#include "battle/match/CustomTandemManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
+#include "sim/lockstep/TandemManager.h"
 #include "ui/common/AutoSetAlpha.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/Registration.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/PickUpPreview.h"
@@ -22,12 +27,32 @@
 #include "ui/hud/UIBigMap.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Tilemap.h"
+#include "ui/social/Heads.h"
 #include "ui/widgets/RegisterWidgets.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 
 void RegisterHudComponents() {
     RegisterUIComponents();
+    // The head popup's links to the party display and to the local player's hero.
+    NewHeadIconInfoNotification::services.showWornFrame = [](const std::string& frame) {
+        UITeamShow* party = UIPanelManager::GetPanel<UITeamShow>();
+        if (engine::Image* image = party != nullptr ? party->HeadFrame(0) : nullptr) UIUtils::SetPlayerHeadFrameNew(*image, frame);
+    };
+    NewHeadIconInfoNotification::services.drawHeroHead = [](engine::Image& headIconImg) {
+        match::CustomTandemManager* manager = match::CustomTandemManager::instance;
+        const auto local = sim::TandemManager::LocalPlayer();
+        if (manager == nullptr || !local) return;
+        const std::string hero = manager->GetPlayerPrefabName(local->id);
+        int skin = 0;
+        if (const battle::SkinRowPtr row = manager->GetPlayerSkin(local->id); row && row->ID.starts_with(hero)) {
+            const std::string number = row->ID.substr(hero.size());
+            skin = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
+                       ? std::stoi(number) : 0;
+        }
+        HeadIconUtil::SetHeadIcon(headIconImg, hero, skin, "CommonUI", std::nullopt, false);
+    };
     RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<engine::Joystick>();

@@ -88,6 +88,10 @@ public:
     [[nodiscard]] const std::map<int, int>& indexTrueIndexDic() const { return indexTrueIndexDic_; }
     [[nodiscard]] int curSeeTrueIndex() const { return curSeeTrueIndex_; }
     [[nodiscard]] engine::GameObject& Slot(int slot) const { return *slots_.at(static_cast<std::size_t>(slot)).holder.Get(); }
+    // The head frame image of a slot (null past the slots).
+    [[nodiscard]] engine::Image* HeadFrame(int slot) const {
+        return slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() ? slots_[static_cast<std::size_t>(slot)].headFrame.Get() : nullptr;
+    }
     [[nodiscard]] std::string GetNickname() const;
     [[nodiscard]] const std::string& badgeSprite(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).badgeSprite; }
     [[nodiscard]] float headAlpha(int slot) const;

@@ -14,6 +14,11 @@
 #include "battle/characters/DamageParam.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/social/Heads.h"
+#include "ui/widgets/SpriteManager.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
 
@@ -179,6 +184,27 @@ TEST_F(PartyList, TheSheetButtonOpensTheLocalCharactersAttributeSheet) {
     EXPECT_EQ(opened, std::vector<battle::PropertyHolder*>{local.holder});
     battle::PropertyManager::Instance().localPlayer = nullptr;
     UITeamShow::showCharacterInfo = nullptr;
+}
+
+// The head popup's saved frame shows at once on the party column's first slot.
+TEST_F(PartyList, ASavedHeadFrameShowsOnTheFirstSlot) {
+    MakeHud();
+    players = {kParty[0], kParty[1]};
+    team().UpdateItemView();
+    config::PlayerHeadFrameConfig::LoadInstance("F1$PlayerHeadFrame/Frame_12000$1$f1$i1\n");
+    engine::GameObject& atlas = world.World().CreateObject("PlayerHeadFrame");
+    engine::GameObject& frame = world.World().CreateObject("Frame_12000");
+    frame.SetParent(&atlas, false);
+    frame.AddComponent<engine::SpriteRenderer>().sprite =
+        engine::Sprite::Create(engine::Texture::Solid("frame", 8, 8, engine::Color::White()), engine::RectInt{0, 0, 8, 8});
+    SpriteManager::AddSprite(atlas, false);
+    ASSERT_TRUE(NewHeadIconInfoNotification::services.showWornFrame);
+    NewHeadIconInfoNotification::services.showWornFrame("F1");
+    ASSERT_NE(team().HeadFrame(0), nullptr);
+    EXPECT_NE(team().HeadFrame(0)->sprite, nullptr);
+    EXPECT_EQ(team().HeadFrame(0)->sprite, SpriteManager::LoadSpriteForce("PlayerHeadFrame/Frame_12000"));
+    EXPECT_EQ(team().HeadFrame(5), nullptr);
+    config::PlayerHeadFrameConfig::LoadInstance("");
 }
 
 }  // namespace
