@@ -330,6 +330,11 @@ void UITeamShow::OnEyeBtnClick(int index) {
     }
 }
 
+void UITeamShow::SetSlotName(int slot, const std::string& name) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return;
+    if (engine::Text* text = slots_[static_cast<std::size_t>(slot)].name.Get()) text->text = name;
+}
+
 std::string UITeamShow::GetNickname() const { return slots_[0].name ? slots_[0].name->text : std::string(); }
 
 void UITeamShow::UpdateItemView() {

@@ -88,6 +88,8 @@ public:
     [[nodiscard]] const std::map<int, int>& indexTrueIndexDic() const { return indexTrueIndexDic_; }
     [[nodiscard]] int curSeeTrueIndex() const { return curSeeTrueIndex_; }
     [[nodiscard]] engine::GameObject& Slot(int slot) const { return *slots_.at(static_cast<std::size_t>(slot)).holder.Get(); }
+    // Writes a slot's name text (nothing past the slots).
+    void SetSlotName(int slot, const std::string& name);
     // The head frame image of a slot (null past the slots).
     [[nodiscard]] engine::Image* HeadFrame(int slot) const {
         return slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() ? slots_[static_cast<std::size_t>(slot)].headFrame.Get() : nullptr;
