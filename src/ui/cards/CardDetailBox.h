@@ -47,6 +47,8 @@ public:
     [[nodiscard]] int clickIndex() const { return clickIndex_; }
     [[nodiscard]] const std::vector<config::CardComboConfig::RowPtr>& rows() const { return rows_; }
     [[nodiscard]] const std::vector<std::string>& CardConfigList() const { return cardConfigList_; }
+    // The list the box was opened over (empty: the card alone).
+    [[nodiscard]] const std::vector<std::string>& curCardList() const { return curCardList_; }
 
 protected:
     void Awake() override;

@@ -25,6 +25,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -752,17 +753,8 @@ void SummonCardpoolNotification::ShowDrawcard() {
         engine::Logger::Error("summon reveal: " + std::to_string(cards_.size()) + " cards for " + std::to_string(slots_.size()) +
                               " slots; the first are shown");
     }
-    const std::vector<std::string> all = cards_;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (auto* button = slots_[i].card ? slots_[i].card->GetComponent<engine::Button>() : nullptr) {
-            button->onClick.Clear();
-            const std::string card = i < cards_.size() ? cards_[i] : std::string();
-            button->onClick.Connect([card, i, all] {
-                engine::Logger::Info("summon reveal: card detail of " + card + " at " + std::to_string(i) + " of " +
-                                     std::to_string(all.size()));
-            });
-        }
-    }
+    // A revealed card opens its detail box: in the ten layout over the whole draw, alone otherwise.
+    WireCardDetails(ten);
     if (openstate_ == 10) {
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             const bool shown = i < cards_.size();
@@ -838,8 +830,21 @@ void SummonCardpoolNotification::FullPass() {
     After(kStep, [this] { drawConfirm_->GetGameObject().SetActive(true); });
 }
 
+void SummonCardpoolNotification::WireCardDetails(bool withList) {
+    const std::vector<std::string> all = withList ? cards_ : std::vector<std::string>{};
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        auto* button = slots_[i].card ? slots_[i].card->GetComponent<engine::Button>() : nullptr;
+        if (button == nullptr) continue;
+        button->onClick.Clear();
+        if (i >= cards_.size()) continue;
+        const std::string card = cards_[i];
+        button->onClick.Connect([card, i, all] { ShowNewCardBoxNotification(card, static_cast<int>(i), all); });
+    }
+}
+
 void SummonCardpoolNotification::ShowBoxLayout() {
     BindSlots(*boxSlot_, false);
+    WireCardDetails(false);
     const std::size_t materials = materials_ ? materials_->size() : 0;
     const std::size_t essences = essences_ ? essences_->size() : 0;
     for (std::size_t i = 0; i < essences; ++i) {

@@ -153,6 +153,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void WireCardDetails(bool withList);
     void CancelSteps();
     void StartOrShow();
     void StartReveal();

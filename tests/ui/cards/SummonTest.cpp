@@ -20,6 +20,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/cards/CardViews.h"
+#include "ui/cards/CardDetailBox.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/framework/UIDriver.h"
@@ -191,6 +192,15 @@ TEST_F(SummonWindow, SingleAndTenDrawsArePricedAndGrantedByTheServerAndBookedOnc
     ConfirmCost();
     Run(5.0f);
     EXPECT_EQ(Reveal().SlotCard(9), "C1");
+    // A revealed card opens its detail box over the whole draw.
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/Ten/rewardcard3/card");
+    Settle();
+    auto& box = Panel<ui::cards::NewCardBoxNotification>(std::string(ui::cards::NewCardBoxNotification::kPath));
+    EXPECT_EQ(box.CardID(), "C1");
+    EXPECT_EQ(box.CurIndex(), 2);
+    EXPECT_EQ(box.curCardList().size(), 10u);
+    UINotificationUtil::HideNotification(std::string(ui::cards::NewCardBoxNotification::kPath));
+    Settle();
     EXPECT_EQ(store->starNum(), 15);
     EXPECT_EQ(Shards(*store), 40) << "ten owned C1 as 4 shards each";
     EXPECT_EQ(window.rewardnumlist(), std::vector<int>{11});
