@@ -6,6 +6,9 @@
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/DamageParam.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/physics/CircleShape.h"
+#include "sim/physics/Collider2D.h"
+#include "sim/physics/TDPhysics2D.h"
 #include "config/core/ConfigError.h"
 #include "config/tables/TalentConfig.h"
 #include "core/text/StringFormat.h"
@@ -109,6 +112,29 @@ void TestSlerpHelper::Update() {
     Debug(slerpHelper, GetGameObject(), debugObjList);
 }
 
+namespace {
+
+std::optional<std::string> PhysicsOverlapCircle(engine::Vector2 center, float radius) {
+    sim::TDPhysics2D* physics = sim::TDPhysics2D::Instance();
+    if (physics == nullptr) return std::nullopt;
+    const sim::CircleShape circle(sim::FP::FromFloat(radius), sim::FP::One);
+    std::vector<sim::Collider2D*> found;
+    if (!physics->OverlapGeneric(circle, sim::TDVector2(sim::FP::FromFloat(center.x), sim::FP::FromFloat(center.y)),
+                                 sim::BodySpecialSensor::ActiveOnce, -1, found) ||
+        found.empty() || found[0]->Owner() == nullptr) {
+        return std::nullopt;
+    }
+    return found[0]->Owner()->GetObjectName();
+}
+
+}  // namespace
+
+void TestCollideInEditor::Update() {
+    const engine::Vector3 p = GetTransform().Position();
+    const auto& ask = overlapCircle ? overlapCircle : PhysicsOverlapCircle;
+    if (const std::optional<std::string> name = ask({p.x, p.y}, kRadius)) engine::Logger::Info(*name);
+}
+
 void TestHolderUseSkill::Update() {
     bool* flags[] = {&useSkill1, &useSkill2, &useSkill3, &useSkill4};
     for (int i = 0; i < 4; ++i) {
@@ -150,6 +176,7 @@ void RegisterTestComponents() {
     r.TypeOf<TestPlaySound>();
     r.TypeOf<TestTalent>();
     r.TypeOf<TestSlerpHelper>();
+    r.TypeOf<TestCollideInEditor>();
     r.TypeOf<TestHolderUseSkill>();
     r.TypeOf<TestTandemBehaviour>();
 }

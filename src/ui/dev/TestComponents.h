@@ -6,7 +6,10 @@
 // tried on a character, and a simulated component that names its owners when it joins the
 // simulation.
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "net/messages/SpareTestMessages.h"
@@ -106,6 +109,19 @@ public:
 
     // The interpolator's markers under parent, added to list (its debug aid).
     static void Debug(const core::SlerpHelper& helper, engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& list);
+
+protected:
+    void Update() override;
+};
+
+// Names, each frame, a collider of the battle's physics within 2 units of the object.
+class TestCollideInEditor : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<TestCollideInEditor>&) {}
+    static constexpr float kRadius = 2.0f;
+    // The name of an object whose collider overlaps the circle, if any; the running physics
+    // world's by default.
+    static inline std::function<std::optional<std::string>(engine::Vector2 center, float radius)> overlapCircle;
 
 protected:
     void Update() override;

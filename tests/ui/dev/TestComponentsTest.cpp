@@ -242,6 +242,35 @@ TEST_F(TestSceneComponents, TheSkillFlagsActInFlagOrderInTheNextTimerPass) {
     battle::BattleUtils::SetOneShotSkillMaker(nullptr);
 }
 
+TEST_F(TestSceneComponents, TheCollisionProbeNamesWhatStandsWithinTwoUnits) {
+    testcommon::LogCapture logs;
+    auto logged = [&logs](const std::string& text) {
+        for (const auto& [type, message] : logs.Entries()) {
+            if (message == text) return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<engine::Vector2, float>> asked;
+    std::optional<std::string> answer;
+    TestCollideInEditor::overlapCircle = [&](engine::Vector2 c, float r) {
+        asked.emplace_back(c, r);
+        return answer;
+    };
+    engine::GameObject& probe = Object("Probe");
+    probe.GetTransform().SetPosition({3, -1, 0});
+    probe.AddComponent<TestCollideInEditor>();
+    world.Frame(0.02f);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first.x, 3.0f);
+    EXPECT_EQ(asked[0].first.y, -1.0f);
+    EXPECT_EQ(asked[0].second, 2.0f);
+    EXPECT_FALSE(logged("Wall")) << "nothing near: nothing logged";
+    answer = "Wall";
+    world.Frame(0.02f);
+    EXPECT_TRUE(logged("Wall"));
+    TestCollideInEditor::overlapCircle = nullptr;
+}
+
 TEST_F(TestSceneComponents, TheSimulatedComponentNamesItsOwnersAsItJoins) {
     testcommon::LogCapture logs;
     auto& tandem = Object("Tandem").AddComponent<TestTandemBehaviour>();
