@@ -198,9 +198,16 @@ void NewGiftPackInfoNotification::CreateShowItem(std::size_t count) {
         const std::string config = row.Config && i < row.Config->size() ? (*row.Config)[i] : std::string();
         const int type = (*row.Type)[i];
         const int num = row.Num && i < row.Num->size() ? (*row.Num)[i] : 0;
-        engine::Image* icon = CellWidget<engine::Image>(cell, 0);
-        CellWidget<engine::Text>(cell, 1)->text = std::to_string(num);
-        if (const auto money = config::MaterialConfig::Current().TryGet(type)) social::SetSprite(*icon, money->UISpritePathSmall);
+        // The shared reward-cell display: tips on hold, icon, background, rarity frame and count.
+        engine::Image* headIconBg = CellWidget<engine::GameObject>(cell, 3)->GetComponent<engine::Image>();
+        if (headIconBg == nullptr) throw std::runtime_error("NewGiftPackInfoNotification: the reward cell's head background has no image");
+        try {
+            UIUtils::SetRewardItemIcon(config, type, *CellWidget<engine::Button>(cell, 5));
+            UIUtils::SetItemIcon(config, type, *headIconBg, *CellWidget<engine::Image>(cell, 0), num, *CellWidget<engine::Image>(cell, 4),
+                                 *CellWidget<engine::Text>(cell, 1), 0);
+        } catch (const std::exception& e) {
+            engine::Logger::Error("NewGiftPackInfoNotification: reward " + std::to_string(i) + ": " + e.what());
+        }
         UIUtils::SetItemName(config, type, *CellWidget<engine::Text>(cell, 2), false);
         UIUtils::SetMaterialColorByRarity(config, type, *CellWidget<engine::Text>(cell, 6));
     }
