@@ -65,7 +65,7 @@ TEST_F(DressingTest, TheHardDifficultyShowsTheAlternateArtAndBack) {
     EXPECT_EQ(sr.sprite, base);
     EXPECT_TRUE(change.IsContinue("Bridge_03"));
     EXPECT_FALSE(change.IsContinue("rock_01"));
-    world.Destroy(rock);
+    world.Destroy(change);
     Frame(0.02);
     bus.Dispatcher(SpriteGameTypeChange::SpriteChangeEvent, 2);  // no longer listening
     EXPECT_EQ(sr.sprite, base);

@@ -54,6 +54,8 @@ protected:
         battle::ai::CharacterAIController::services = &services_;
     }
     void TearDown() override {
+        // The mind lets go of its unit in the AI world, which goes before the scene's objects.
+        world_.World().DestroyImmediate(bomb->GetGameObject());
         battle::ai::CharacterAIController::services = nullptr;
         battle::PropertyManager::ResetFallbackForTesting();
     }
