@@ -310,6 +310,9 @@ TEST_F(BattleScene, NewCardPackageBySceneAndEditorSetting) {
   EXPECT_EQ(*m.GetNewCardPackage(1), (std::vector<int32_t>{4, 2}));
   services.scene = "DreamDramaMap_01";
   EXPECT_EQ(*m.GetNewCardPackage(2), std::vector<int32_t>{});
+  // Tables without the base row (this fixture's): an empty package, not a thrown miss.
+  services.scene = "Level_01";
+  EXPECT_EQ(*m.GetNewCardPackage(2), std::vector<int32_t>{});
 }
 
 TEST_F(BattleScene, FactorsGiveTheirCardsUnlessTheSceneDropsThem) {
