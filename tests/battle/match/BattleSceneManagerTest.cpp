@@ -542,6 +542,17 @@ TEST_F(BattleScene, AResumeWithoutFramesStartsTheLevelPausedInTheSettingsPanel) 
   EXPECT_TRUE(me->IsDataReady(0));  // the empty record that lets the simulation start
 }
 
+TEST_F(BattleScene, TheEndOfASinglePlayerRunTakesItsWriterAwayFromTheRunningLockstep) {
+  ResumingRoom lockstepRoom;
+  auto [lockstepPtr, singlePtr] = ResumeLevel(lockstepRoom);
+  world.Frame();
+  ASSERT_NE(lockstepPtr->Lockstep(), nullptr);
+  singlePtr->EndGame();
+  EXPECT_EQ(lockstepPtr->services.singlePlayerSaver, nullptr);
+  EXPECT_EQ(lockstepPtr->Lockstep()->singlePlayerSink, nullptr) << "the writer is gone: nothing may step into it";
+  for (int i = 0; i < 3; ++i) world.Frame(0.1);
+}
+
 }  // namespace
 }  // namespace match
 
