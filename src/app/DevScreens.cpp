@@ -181,11 +181,21 @@ void DevScreens::BotStep(const std::string& userId, const std::string& nickName,
             s.choiceWritten = true;
             if (links_.print) links_.print("dev room skin " + std::to_string(s.skin));
         } else if (!s.choiceEchoed) {
-            // The choice is in once the room server sends the own record back with it.
             if (own->curSkin != s.skin) return;
             s.choiceEchoed = true;
-            if (links_.print) links_.print("dev room echoed " + own->role.value_or("") + " skin " + std::to_string(own->curSkin));
+            if (links_.print) links_.print("dev room own " + own->role.value_or("") + " skin " + std::to_string(own->curSkin));
         } else if (!s.enterPressed && links_.peer->isMasterClient()) {
+            // The master bot enters once every member's record in the room carries the same
+            // choice: the others' records reach it only through the room server.
+            const auto& records = links_.roomData->playerRoleDataDic;
+            const auto members = links_.peer->playerList();
+            for (const auto& member : members) {
+                const auto it = member ? records.find(member->ID) : records.end();
+                if (it == records.end() || !it->second || it->second->curSkin != s.skin) return;
+            }
+            for (const auto& member : members) {
+                if (links_.print) links_.print("dev room player " + std::to_string(member->ID) + " skin " + std::to_string(records.at(member->ID)->curSkin));
+            }
             d.Click("EnterGameBtn");
             s.enterPressed = true;
         }

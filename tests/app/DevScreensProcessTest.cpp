@@ -1,6 +1,6 @@
 // `client --developer` against the devserver: the developer login typed and pressed, the hub
-// opening the room by name, the developer room's hero skin written into the room and sent back
-// by it, and the master's enter starting the match that both peers play alike. Without its
+// opening the room by name, the developer room's hero skin written into the room and seen by
+// the master for both members, and the master's enter starting the match that both peers play alike. Without its
 // developer flag the devserver refuses the typed-uid login.
 
 #include <gtest/gtest.h>
@@ -98,13 +98,17 @@ TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMa
         EXPECT_EQ(first[3], "dev join devhub");
         EXPECT_EQ(first[4], "dev screen room");
         EXPECT_EQ(first[5], "dev room skin 1");
-        EXPECT_EQ(first[6].rfind("dev room echoed ", 0), 0u) << first[6];
+        EXPECT_EQ(first[6].rfind("dev room own ", 0), 0u) << first[6];
         EXPECT_NE(first[6].find(" skin 1"), std::string::npos) << first[6];
         EXPECT_EQ(DevLinesStarting(output, "joined devhub").size(), 1u);
     }
     // One master pressed enter, and the match it started ran alike on both peers.
     const auto entered = [](const std::string& o) { return DevLinesStarting(o, "dev room entered").size(); };
     EXPECT_EQ(entered(alice) + entered(bob), 1u);
+    // The master saw both members' choice through the room server before it entered.
+    const std::string& master = entered(alice) == 1 ? alice : bob;
+    EXPECT_EQ(DevLinesStarting(master, "dev room player "), (std::vector<std::string>{"dev room player 1 skin 1", "dev room player 2 skin 1"}));
+    EXPECT_EQ(DevOutput(out / "srv.err").find("does not own"), std::string::npos) << "no choice refused";
     const std::vector<std::string> finalA = DevLinesStarting(alice, "final ");
     ASSERT_EQ(finalA.size(), 1u) << alice;
     EXPECT_EQ(finalA, DevLinesStarting(bob, "final "));
