@@ -1,6 +1,5 @@
 #include "app/DevScreens.h"
 
-#include <sstream>
 #include <utility>
 
 #include "app/account/PublishedRole.h"

@@ -62,7 +62,7 @@ public:
     // The master pressed the room's enter.
     [[nodiscard]] bool Entered() const { return entered_; }
 
-    // The bot's part, one step a frame: typeUid and room are what it types.
+    // The bot's part, one step a frame: the user id, nick name and room name it types.
     void BotStep(const std::string& userId, const std::string& nickName, const std::string& roomName);
 
 private:
