@@ -534,10 +534,13 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         return;
       }
       // A player's own hero, pet, head frame and ship effects are what its account owns (computer
-      // players' are the room's).
+      // players' are the room's). In developer rooms the developer room screen sets any hero
+      // level and skin, so the hero record is not checked there (its type still is).
       if (owner == c.actorNr && !v.IsNull()) {
         if (std::optional<OwnedValue> owned = OwnedValueOf(*s, v);
-            owned && (owned->baseKey.empty() || !hook_.AcceptsOwnedValue(c.uid, *owned))) {
+            owned && (owned->baseKey.empty() ||
+                      (!(settings_.developerRooms && owned->baseKey == "PlayerRoleData") &&
+                       !hook_.AcceptsOwnedValue(c.uid, *owned)))) {
           Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s +
                                      "' holds what its account does not own");
           Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' holds what the account does not own");

@@ -85,6 +85,9 @@ struct ClientOptions {
     // The bot joins the room whose code is `room` through the lobby's join popup (another client
     // opens it); without it the bot opens that room from the lobby's game-type choice.
     bool joinRoom = false;
+    // Developer builds: the developer login, hub and room screens in place of the login screen and
+    // lobby (the game server must take developer logins).
+    bool developer = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens

@@ -112,6 +112,7 @@
 #ifdef GAME_DEV_BUILD
 #include "ui/cards/Summon.h"
 #include "ui/dev/DevPanels.h"
+#include "app/DevScreens.h"
 #endif
 #include "ui/run/CardRewardNotification.h"
 
@@ -700,21 +701,59 @@ int MatchClient::Run() {
             ui::AuthenticationNotification::disconnect = nullptr;
         }
     } loginScreenReset;
-    engine::Ref<ui::UILogin> loginScreen(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
+#ifdef GAME_DEV_BUILD
+    const bool developer = options_.developer;
+    // client --developer: the developer login, hub and room instead of the login screen and lobby.
+    std::unique_ptr<DevScreens> dev;
+    if (developer) {
+        DevScreenLinks links;
+        links.world = &world;
+        links.width = options_.windowWidth;
+        links.height = options_.windowHeight;
+        links.login = &login;
+        links.menu = &menu;
+        links.peer = &peer;
+        links.roomData = &roomData;
+        links.store = &store;
+        links.joinRoom = [&targetRoom, &menu](const std::string& roomName) {
+            // The named room is the run's room: it is made with the run's full options.
+            targetRoom = roomName;
+            menu.JoinOrCreateRoom(roomName, false);
+        };
+        links.version = options_.gameVersion;
+        for (const std::string& level : runLevels) links.sceneList += level + "\n";
+        links.print = [this](const std::string& line) { Print(line); };
+        dev = std::make_unique<DevScreens>(std::move(links));
+        dev->OpenLogin();
+    }
+    const auto devBotStep = [&] {
+        if (!dev || (options_.window && !options_.bot)) return;
+        try {
+            dev->BotStep(options_.name, options_.name, options_.room);
+        } catch (const std::exception& e) {
+            events.failed = true;
+            events.failure = std::string("the developer screens: ") + e.what();
+        }
+    };
+#else
+    const bool developer = false;
+#endif
+    engine::Ref<ui::UILogin> loginScreen;
+    if (!developer) loginScreen = engine::Ref<ui::UILogin>(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
     // The channel SDK was made ready by the start-up.
-    loginScreen->OnSDKInitCallBackSuccess();
+    if (ui::UILogin* screen = loginScreen.Get()) screen->OnSDKInitCallBackSuccess();
     login.onLoginRefused = [&loginScreen] {
         if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
     };
-    if (view_) view_->OnScreen(world, "login");
-    if (!options_.window || options_.bot || options_.guestLogin) {
+    if (view_ && !developer) view_->OnScreen(world, "login");
+    if (!developer && (!options_.window || options_.bot || options_.guestLogin)) {
         ui::UIDriver screen(loginScreen->GetGameObject());
         const char* const button = screen.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
         std::fprintf(stderr, "client %s: login screen: %s\n", options_.name.c_str(), button);
         screen.Click(button);
     }
 
-    enum class Phase { Login, Lobby, Matching, Joining, Waiting, Building, Running, Settling, Done };
+    enum class Phase { Login, DevMain, Lobby, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
     MatchRecorder recorder(options_.record);  // outlives the battle it records
     std::unique_ptr<RunBattle> battle;
@@ -1317,6 +1356,13 @@ int MatchClient::Run() {
                     }
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
+#ifdef GAME_DEV_BUILD
+                } else if (dev && entered && checked && peer.insideLobby()) {
+                    dev->OpenMain();
+                    phase = Phase::DevMain;
+                } else if (dev) {
+                    devBotStep();
+#endif
                 } else if (entered && checked && peer.insideLobby() && lobbyByBot) {
                     try {
                         lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
@@ -1330,6 +1376,12 @@ int MatchClient::Run() {
                     menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
                     phase = Phase::Matching;
                 }
+                break;
+            case Phase::DevMain:
+#ifdef GAME_DEV_BUILD
+                devBotStep();
+#endif
+                if (!targetRoom.empty()) phase = Phase::Joining;
                 break;
             case Phase::Lobby:
                 if (!lobby->Failure().empty()) {
@@ -1367,6 +1419,9 @@ int MatchClient::Run() {
                     // heroes from these records).
                     roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));
                     phase = Phase::Waiting;
+#ifdef GAME_DEV_BUILD
+                    if (dev) dev->OpenRoom();
+#endif
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held, once the
                     // heroes' records are in (the scene makes every hero from them).
@@ -1407,6 +1462,15 @@ int MatchClient::Run() {
                     startBattle();
                     break;
                 }
+#ifdef GAME_DEV_BUILD
+                // The developer room: its master's enter starts the room; the others wait in it.
+                if (dev && !dev->Entered()) {
+                    devBotStep();
+                    if (peer.isMasterClient() && !rejoining) break;
+                } else if (dev) {
+                    dev->CloseAll();
+                }
+#endif
                 if (rejoining) {
                     if (HeroRecordsIn(peer, roomData)) startBattle();
                     break;
@@ -1431,6 +1495,9 @@ int MatchClient::Run() {
                     if (!roomBattle && !waiting->StartSent() && waiting->Gathered()) startRoomLockstep();
                     waiting->Update();
                     if (!waiting->Started()) break;
+#ifdef GAME_DEV_BUILD
+                    if (dev) dev->CloseAll();
+#endif
                     endRoomLockstep();
                     startStrip.reset();
                     waiting.reset();

@@ -120,7 +120,10 @@ TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
     EXPECT_TRUE(ParseClientOptions({"--reward-wait", "5"}, o, error)) << error;
     EXPECT_EQ(o.rewardWaitSeconds, 5);
     EXPECT_FALSE(ParseClientOptions({"--reward-wait", "601"}, o, error));
+    EXPECT_TRUE(ParseClientOptions({"--developer"}, o, error)) << error;
+    EXPECT_TRUE(o.developer);
 #else
+    EXPECT_FALSE(ParseClientOptions({"--developer"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--perturb-tick", "120"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--reward-wait", "5"}, o, error));
 #endif

@@ -184,8 +184,9 @@ std::vector<int32_t> AIRandomManager::GetPlayerNewCardPackage(const net::StringA
     if (static_cast<int>(ownedCards.size()) >= n) {
       pool = ownedCards;
     } else {
-      const auto base = config::BaseSettingConfig::Current().Get("EditorNewCardPackageBaseCard");
-      if (base->Value2) pool.assign(base->Value2->begin(), base->Value2->end());
+      const auto base = config::BaseSettingConfig::Current().TryGet("EditorNewCardPackageBaseCard");
+      if (!base) engine::Logger::Error("BaseSettingConfig EditorNewCardPackageBaseCard 找不到: no fallback cards");
+      if (base && base->Value2) pool.assign(base->Value2->begin(), base->Value2->end());
     }
   }
   std::vector<int> weights(pool.size(), 100);

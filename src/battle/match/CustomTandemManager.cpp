@@ -757,8 +757,10 @@ std::optional<std::vector<int32_t>> CustomTandemManager::GetNewCardPackage(int i
     if (own && *own && !(*own)->empty()) return **own;
     if (scene.find("DreamDramaMap") != std::string::npos) return std::vector<int32_t>{};
     std::vector<int32_t> out;
-    const auto& setting = config::BaseSettingConfig::Current().Get("EditorNewCardPackageBaseCard");
-    if (setting->Value2) {
+    // Content without the base row plays with an empty package rather than ending the battle.
+    const auto setting = config::BaseSettingConfig::Current().TryGet("EditorNewCardPackageBaseCard");
+    if (!setting) engine::Logger::Error("BaseSettingConfig EditorNewCardPackageBaseCard 找不到: the new card package is empty");
+    if (setting && setting->Value2) {
       for (const auto& card : *setting->Value2) out.push_back(cards.TryGetListIndex(card));
     }
     return out;

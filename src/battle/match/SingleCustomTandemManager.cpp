@@ -128,10 +128,17 @@ void SingleCustomTandemManager::SaveSaveSyncedDataFinal() {
 
 void SingleCustomTandemManager::EndGame() { EndGame({}, true); }
 
+void SingleCustomTandemManager::DetachSaver() {
+  if (!tandemManager) return;
+  // The running lockstep holds its own copy of the saver: it must not write into a gone writer.
+  tandemManager->services.singlePlayerSaver = nullptr;
+  if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep()) lockstep->singlePlayerSink = nullptr;
+}
+
 void SingleCustomTandemManager::EndGame(const std::string& sceneName, bool usNuvon) {
   Services().SetLastJoinRoomName({});
   // The run ends for good: the writer stops without a last write and both files go.
-  if (tandemManager) tandemManager->services.singlePlayerSaver = nullptr;
+  DetachSaver();
   writer_.reset();
   SinglePlayerRecord::DeleteRecord();
   Scenes().SinglePlayerEndGame(sceneName, usNuvon);
@@ -169,7 +176,7 @@ void SingleCustomTandemManager::CleanOnTrueDestroy() {
 }
 
 void SingleCustomTandemManager::OnDestroy() {
-  if (tandemManager) tandemManager->services.singlePlayerSaver = nullptr;
+  DetachSaver();
   CustomTandemManager::OnDestroy();
   if (listening_) {
     core::EventDispatcher::Instance().RemoveListener(kLevelPassEvent, levelPass_);

@@ -50,6 +50,7 @@ class SingleCustomTandemManager : public CustomTandemManager {
   void OnApplicationQuit() override;
 
  private:
+  void DetachSaver();
   engine::Routine Resume();
   // The writer's task hands each batch to the replay recorder too, once one records.
   void ShareBatchesWithRecorder();

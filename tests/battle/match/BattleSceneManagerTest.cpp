@@ -310,6 +310,9 @@ TEST_F(BattleScene, NewCardPackageBySceneAndEditorSetting) {
   EXPECT_EQ(*m.GetNewCardPackage(1), (std::vector<int32_t>{4, 2}));
   services.scene = "DreamDramaMap_01";
   EXPECT_EQ(*m.GetNewCardPackage(2), std::vector<int32_t>{});
+  // Tables without the base row (this fixture's): an empty package, not a thrown miss.
+  services.scene = "Level_01";
+  EXPECT_EQ(*m.GetNewCardPackage(2), std::vector<int32_t>{});
 }
 
 TEST_F(BattleScene, FactorsGiveTheirCardsUnlessTheSceneDropsThem) {
@@ -537,6 +540,17 @@ TEST_F(BattleScene, AResumeWithoutFramesStartsTheLevelPausedInTheSettingsPanel) 
   sim::TDPlayer* me = lockstep.Lockstep()->LocalPlayer();
   ASSERT_NE(me, nullptr);
   EXPECT_TRUE(me->IsDataReady(0));  // the empty record that lets the simulation start
+}
+
+TEST_F(BattleScene, TheEndOfASinglePlayerRunTakesItsWriterAwayFromTheRunningLockstep) {
+  ResumingRoom lockstepRoom;
+  auto [lockstepPtr, singlePtr] = ResumeLevel(lockstepRoom);
+  world.Frame();
+  ASSERT_NE(lockstepPtr->Lockstep(), nullptr);
+  singlePtr->EndGame();
+  EXPECT_EQ(lockstepPtr->services.singlePlayerSaver, nullptr);
+  EXPECT_EQ(lockstepPtr->Lockstep()->singlePlayerSink, nullptr) << "the writer is gone: nothing may step into it";
+  for (int i = 0; i < 3; ++i) world.Frame(0.1);
 }
 
 }  // namespace
