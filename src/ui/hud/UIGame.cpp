@@ -144,6 +144,11 @@ void UIGame::Awake() {
         }
     }
     if (isLobby) {
+        SetUpLobbyMoney();
+        IsOpen_ = true;
+        if (auto* b = WidgetObject(OpenBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([this] { OnOpenBtnClick(); });
+        }
         UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });

@@ -52,6 +52,8 @@ public:
         ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
         TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
         Preinstall = 83,
+        DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
+        ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
     };
 
     // The translation key of the revive-time countdown's text.
@@ -74,6 +76,15 @@ public:
     // The lobby's unlock rules: which feature buttons the account's unlock items, hunter level,
     // tasks and sign-in show. Nothing outside the lobby.
     void UpdateUnlockItem();
+    // The lobby's shortcut menu: unfolded at creation and at every show; the open button folds or
+    // unfolds it.
+    [[nodiscard]] bool IsOpen() const { return IsOpen_; }
+    void OnOpenBtnClick();
+    // The sprite the open button's image shows (the content has no CommonUI atlas yet).
+    [[nodiscard]] const std::string& openImgSprite() const { return openImgSprite_; }
+    // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
+    // library, which sits above this one).
+    static inline std::function<void()> refreshSummonStone;
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -116,11 +127,14 @@ private:
     void CancelTimer(int& index);
     void SetUpDeveloperTools();
     void OnAddMaterialClick();
+    void SetUpLobbyMoney();
+    void ApplyShortcutMenu(bool unfolded);
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
+    std::string openImgSprite_;
     // Base-setting switches; read by the closing button states (off until then).
     bool isAnniversaryOpen_ = false;
     bool isRebateOpen_ = false;

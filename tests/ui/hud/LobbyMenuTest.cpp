@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/ui/RectTransform.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "platform/ui/Popup.h"
@@ -198,6 +202,87 @@ TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
     }
     player::UserDataManager::Instance().mutableData() = saved;
     config::TaskConfig::LoadInstance("");
+}
+
+// The money counters show the account's holdings at creation and follow each change while shown.
+TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMoney) {
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    hud.reset();
+    world.Frame();
+    account.SetDiamond(120);
+    account.SetCrystal(7);
+    account.SetNewYearMoney(33);
+    MakeHud();
+    const UIDriver lobby(game().GetGameObject());
+    EXPECT_TRUE(game().WidgetObject(UIGame::DiamondBgObj).ActiveSelf());
+    EXPECT_TRUE(game().WidgetObject(UIGame::ExchangeObj).ActiveSelf());
+    EXPECT_TRUE(game().WidgetObject(UIGame::SummonStoneObj).ActiveSelf());
+    EXPECT_FALSE(game().WidgetObject(UIGame::MomentBtn).ActiveSelf());
+    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "120");
+    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "7");
+    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "33");
+    int summonRefreshes = 0;
+    UIGame::refreshSummonStone = [&summonRefreshes] { ++summonRefreshes; };
+    account.SetDiamond(95);
+    account.SetCrystal(12);
+    account.SetNewYearMoney(34);
+    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "95");
+    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "12");
+    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "34");
+    EXPECT_EQ(summonRefreshes, 1);
+    UIGame::refreshSummonStone = nullptr;
+    account.mutableData() = saved;
+}
+
+// The shortcut menu starts unfolded; each click folds or unfolds it, moving the open button's
+// image to the marker for the minimap's state, with the label and sprite of the next action, and
+// asks the open button's red dot again.
+TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
+    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+    std::stringstream text;
+    text << table.rdbuf();
+    config::BaseI2LocalizeConfig::LoadInstance(text.str());
+    int asked = 0;
+    const core::EventHandle handle = core::EventDispatcher::Instance().AddListener(
+        core::EventName::RedImageEvent::OpenBtn, [&asked](const core::EventArgs&) { ++asked; });
+    engine::GameObject& open = game().WidgetObject(UIGame::OpenBtn);
+    open.SetActive(true);
+    Layout();
+    const UIDriver lobby(game().GetGameObject());
+    const auto at = [](const engine::GameObject* o) { return o->GetComponent<engine::RectTransform>()->anchoredPosition; };
+    EXPECT_TRUE(game().IsOpen());
+    struct Step {
+        bool miniMap;
+        bool openAfter;
+        const char* marker;
+        int btnAryFrom;  // the position marker the unfolded menu moves to; -1 when folding
+        const char* label;
+        const char* sprite;
+    };
+    const Step steps[] = {
+        {true, false, "OpenMapPoint2", -1, "Config/BaseI2LocalizeConfig/menu", "CommonUI/shortcutIconButton_1"},
+        {true, true, "OpenMapPoint1", UIGame::OriginalPos, "Config/BaseI2LocalizeConfig/putaway", "CommonUI/shortcutIconButton_2"},
+        {false, false, "CloseMapPoint2", -1, "Config/BaseI2LocalizeConfig/menu", "CommonUI/shortcutIconButton_1"},
+        {false, true, "CloseMapPoint1", UIGame::ChangePos, "Config/BaseI2LocalizeConfig/putaway", "CommonUI/shortcutIconButton_2"},
+    };
+    int clicks = 0;
+    for (const Step& s : steps) {
+        game().WidgetObject(UIGame::MiniMapObj).SetActive(s.miniMap);
+        lobby.Click("Unused/OpenBtn");
+        ++clicks;
+        EXPECT_EQ(game().IsOpen(), s.openAfter) << s.marker;
+        EXPECT_EQ(game().WidgetObject(UIGame::BtnAry).ActiveSelf(), s.openAfter) << s.marker;
+        EXPECT_EQ(at(open.Find("OpenImg")), at(open.Find(s.marker))) << s.marker;
+        if (s.btnAryFrom >= 0) {
+            EXPECT_EQ(at(&game().WidgetObject(UIGame::BtnAry)), at(&game().WidgetObject(s.btnAryFrom))) << s.marker;
+        }
+        EXPECT_EQ(lobby.ReadText("Unused/OpenBtn/OpenImg/Label"), s.label) << s.marker;
+        EXPECT_EQ(game().openImgSprite(), s.sprite) << s.marker;
+        EXPECT_EQ(asked, clicks) << s.marker;
+    }
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::OpenBtn, handle);
+    config::BaseI2LocalizeConfig::LoadInstance("");
 }
 
 }  // namespace
