@@ -80,6 +80,9 @@ void UIGame::Awake() {
     GetGameObject().GetWorld().Destroy(*builder);
 
     SetUpDeveloperTools();
+    // Removed with the panel (a reply after it would reach a destroyed panel).
+    net::NetSystemManager::Instance().AddListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
+    AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
 
     AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
         OnShowBanner(static_cast<BannerColor>(c), text, sound);
@@ -194,7 +197,10 @@ void UIGame::Awake() {
             });
         }
         if (auto* b = WidgetObject(PlayerLevelBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowHuntingNotification(); });
+            b->onClick.Connect([this] {
+                if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) finger->SetActive(false);
+                UINotificationUtil::ShowHuntingNotification();
+            });
         }
         if (auto* b = WidgetObject(MailBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowMailNotification(); });
@@ -256,6 +262,9 @@ void UIGame::OnShow() {
     IsOpen_ = true;
     const auto& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
+    ShowHunterLevelBadge();
+    ShowWarTokenIcon();
+    core::EventDispatcher::Instance().Dispatcher(GE::OnShowGuideFinger);
 }
 
 void UIGame::OnHide() {
@@ -265,6 +274,7 @@ void UIGame::OnHide() {
 
 void UIGame::OnDestroy() {
     BaseUIPanel::OnDestroy();
+    net::NetSystemManager::Instance().RemoveListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
     if (useBottleHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, useBottleHandle_);
     useBottleHandle_ = {};
     if (damageTestHandle_) core::EventDispatcher::Instance().RemoveListener(GE::OnShowDamageTest, damageTestHandle_);

@@ -80,8 +80,9 @@ public:
     // unfolds it.
     [[nodiscard]] bool IsOpen() const { return IsOpen_; }
     void OnOpenBtnClick();
-    // The sprite the open button's image shows (the content has no CommonUI atlas yet).
-    [[nodiscard]] const std::string& openImgSprite() const { return openImgSprite_; }
+    // The analytics event of a hunter level reached.
+    static constexpr int kNewHunterRoadEvent = 30002;
+    void OnLevelUpHunter(const net::S2C_LevelUpHunter& m);
     // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
     // library, which sits above this one).
     static inline std::function<void()> refreshSummonStone;
@@ -129,12 +130,14 @@ private:
     void OnAddMaterialClick();
     void SetUpLobbyMoney();
     void ApplyShortcutMenu(bool unfolded);
+    void ShowHunterLevelBadge();
+    void ShowWarTokenIcon();
+    void OnShowGuideFinger();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
-    std::string openImgSprite_;
     // Base-setting switches; read by the closing button states (off until then).
     bool isAnniversaryOpen_ = false;
     bool isRebateOpen_ = false;

@@ -8,6 +8,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/common/UIEffects.h"
+#include "ui/social/SocialWidgets.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "session/LogManager.h"
 #include "platform/engine/GameObject.h"
 #include "player/store/UserDataManager.h"
 #include "ui/hud/UIGame.h"
@@ -72,12 +76,70 @@ void UIGame::ApplyShortcutMenu(bool unfolded) {
     const bool miniMap = WidgetObject(MiniMapObj).ActiveSelf();
     const char* marker = unfolded ? (miniMap ? "OpenMapPoint1" : "CloseMapPoint1") : (miniMap ? "OpenMapPoint2" : "CloseMapPoint2");
     if (unfolded) MoveTo(WidgetObject(BtnAry), AnchoredPosition(&WidgetObject(miniMap ? OriginalPos : ChangePos)));
-    openImgSprite_ = unfolded ? "CommonUI/shortcutIconButton_2" : "CommonUI/shortcutIconButton_1";
-    engine::GameObject* img = open.Find("OpenImg");
+    engine::GameObject* img = open.Find("Btn");
     if (img == nullptr) return;
+    if (auto* image = img->GetComponent<engine::Image>()) {
+        social::SetSprite(*image, unfolded ? "CommonUI/shortcutIconButton_2" : "CommonUI/shortcutIconButton_1");
+    }
     MoveTo(*img, AnchoredPosition(open.Find(marker)));
     if (engine::GameObject* label = img->Find("Label")) {
         if (auto* t = label->GetComponent<engine::Text>()) t->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(unfolded ? "putaway" : "menu", 0);
+    }
+}
+
+namespace {
+
+const std::string* FirstIconBgSprite(const config::NewHunterConfigRow* row) {
+    return row != nullptr && row->IconBgSprite && !row->IconBgSprite->empty() ? &(*row->IconBgSprite)[0] : nullptr;
+}
+
+}  // namespace
+
+void UIGame::ShowHunterLevelBadge() {
+    auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>();
+    if (image == nullptr || !config::NewHunterConfig::Instance()) return;
+    const auto& rows = config::NewHunterConfig::Current().rowList();
+    if (rows.empty()) return;
+    const int level = player::UserDataManager::Instance().data().hunterLevel;
+    const config::NewHunterConfigRow* row = nullptr;
+    if (level >= static_cast<int>(rows.size())) {
+        row = rows.back().get();
+    } else if (const auto keyed = config::NewHunterConfig::Current().TryGet(level)) {
+        row = keyed.get();
+    }
+    if (const std::string* sprite = FirstIconBgSprite(row)) social::SetSprite(*image, *sprite);
+}
+
+void UIGame::OnLevelUpHunter(const net::S2C_LevelUpHunter& m) {
+    if (m.rtCode != 2001 || !widgets_.at(PlayerLevelImage)) return;
+    auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>();
+    if (image == nullptr || !config::NewHunterConfig::Instance()) return;
+    const auto& rows = config::NewHunterConfig::Current().rowList();
+    if (rows.empty()) return;
+    const int level = m.curHunterLevel;
+    const bool known = level >= 0 && level < static_cast<int>(rows.size());
+    if (const std::string* sprite = FirstIconBgSprite(known ? rows[static_cast<std::size_t>(level)].get() : rows.back().get())) {
+        social::SetSprite(*image, *sprite);
+    }
+    if (known) session::LogManager::Instance().LogEventToServer(kNewHunterRoadEvent, nullptr, {"0", std::to_string(level)});
+}
+
+void UIGame::ShowWarTokenIcon() {
+    const player::UserData& d = player::UserDataManager::Instance().data();
+    const int season = d.wartokenData ? d.wartokenData->seasonIndex : 0;
+    engine::GameObject& button = WidgetObject(WarTokenBtn);
+    if (season <= 0 || !button.ActiveSelf()) return;
+    engine::GameObject* background = button.Find("Background");
+    auto* image = background != nullptr ? background->GetComponent<engine::Image>() : nullptr;
+    const auto row = config::BaseSettingConfig::Current().TryGet("WartokenIconPath");
+    if (image == nullptr || !row || !row->Value2 || static_cast<std::size_t>(season) > row->Value2->size()) return;
+    social::SetSprite(*image, (*row->Value2)[static_cast<std::size_t>(season - 1)]);
+}
+
+void UIGame::OnShowGuideFinger() {
+    const int level = player::UserDataManager::Instance().data().hunterLevel;
+    if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) {
+        finger->SetActive(level > 1 && level <= 5 && curSceneName_ == "Lobby");
     }
 }
 

@@ -9,6 +9,10 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/ui/RectTransform.h"
+#include "config/tables/NewHunterConfig.h"
+#include "net/NetSystemManager.h"
+#include "session/LogManager.h"
+#include "ui/social/SocialWidgets.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "platform/ui/Popup.h"
@@ -62,6 +66,10 @@ protected:
     void TearDown() override {
         UIGame::openUrl = nullptr;
         HudWorld::TearDown();
+    }
+    void Reshow() {
+        game().GetGameObject().SetActive(false);
+        game().GetGameObject().SetActive(true);
     }
     void ClickQuestion() { game().WidgetObject(UIGame::QuestionBtn).GetComponent<engine::Button>()->onClick.Emit(); }
     std::vector<std::string> opened;
@@ -273,16 +281,114 @@ TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
         ++clicks;
         EXPECT_EQ(game().IsOpen(), s.openAfter) << s.marker;
         EXPECT_EQ(game().WidgetObject(UIGame::BtnAry).ActiveSelf(), s.openAfter) << s.marker;
-        EXPECT_EQ(at(open.Find("OpenImg")), at(open.Find(s.marker))) << s.marker;
+        EXPECT_EQ(at(open.Find("Btn")), at(open.Find(s.marker))) << s.marker;
         if (s.btnAryFrom >= 0) {
             EXPECT_EQ(at(&game().WidgetObject(UIGame::BtnAry)), at(&game().WidgetObject(s.btnAryFrom))) << s.marker;
         }
-        EXPECT_EQ(lobby.ReadText("Unused/OpenBtn/OpenImg/Label"), s.label) << s.marker;
-        EXPECT_EQ(game().openImgSprite(), s.sprite) << s.marker;
+        EXPECT_EQ(lobby.ReadText("Unused/OpenBtn/Btn/Label"), s.label) << s.marker;
+        EXPECT_EQ(social::SpritePathOf(*open.Find("Btn")), s.sprite) << s.marker;
         EXPECT_EQ(asked, clicks) << s.marker;
     }
     core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::OpenBtn, handle);
     config::BaseI2LocalizeConfig::LoadInstance("");
+}
+
+class LobbyBeacons final : public session::IBeaconSender {
+public:
+    void Get(const std::string& url) override { urls.push_back(url); }
+    void Post(const std::string&, const std::string&) override {}
+    std::vector<std::string> urls;
+};
+
+// The hunter-level badge: at each show the row of the account's level (the last row at or past
+// the table's end); on a level-up reply the row at the new level's position, logged once, and
+// nothing for another result code.
+TEST_F(LobbyHud, TheHunterLevelBadgeFollowsTheLevelAndTheLevelUpReply) {
+    config::NewHunterConfig::LoadInstance("0$Hunter/Badge_0;Hunter/Num_0$$$$$\n1$Hunter/Badge_1;Hunter/Num_1$$$$$\n2$Hunter/Badge_2;Hunter/Num_2$$$$$\n");
+    LobbyBeacons beacons;
+    session::LogManager::Instance().ResetForTesting();
+    session::LogManager::Instance().Init("http://log.test", "0", &beacons);
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    const engine::GameObject& badge = game().WidgetObject(UIGame::PlayerLevelImage);
+    struct Shown {
+        int level;
+        const char* sprite;
+    };
+    for (const Shown s : {Shown{1, "Hunter/Badge_1"}, Shown{3, "Hunter/Badge_2"}, Shown{0, "Hunter/Badge_0"}}) {
+        d.hunterLevel = s.level;
+        Reshow();
+        EXPECT_EQ(social::SpritePathOf(badge), s.sprite) << s.level;
+    }
+    struct Reply {
+        short rtCode;
+        int level;
+        const char* sprite;
+        std::size_t logged;
+    };
+    for (const Reply r : {Reply{2001, 2, "Hunter/Badge_2", 1}, Reply{2002, 1, "Hunter/Badge_2", 1}, Reply{2001, 1, "Hunter/Badge_1", 2},
+                          Reply{2001, 7, "Hunter/Badge_2", 2}}) {
+        net::S2C_LevelUpHunter reply;
+        reply.rtCode = r.rtCode;
+        reply.curHunterLevel = r.level;
+        net::NetSystemManager::Instance().protocolMap.Dispatch(reply);
+        EXPECT_EQ(social::SpritePathOf(badge), r.sprite) << r.rtCode << " " << r.level;
+        EXPECT_EQ(beacons.urls.size(), r.logged) << r.rtCode << " " << r.level;
+    }
+    ASSERT_EQ(beacons.urls.size(), 2U);
+    EXPECT_NE(beacons.urls[0].find("30002"), std::string::npos) << beacons.urls[0];
+    // The reply's listener goes with the panel.
+    const net::ProtocolMap& protocols = net::NetSystemManager::Instance().protocolMap;
+    const std::size_t listening = protocols.ListenerCount<net::S2C_LevelUpHunter>();
+    hud.reset();
+    world.Frame();
+    EXPECT_EQ(protocols.ListenerCount<net::S2C_LevelUpHunter>(), listening - 1);
+    session::LogManager::Instance().ResetForTesting();
+    d = saved;
+    config::NewHunterConfig::LoadInstance("");
+}
+
+// The battle-pass icon is the season's entry of the setting's list, while the button shows.
+TEST_F(LobbyHud, TheBattlePassIconIsTheRunningSeasonsPicture) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    d.wartokenData = std::make_shared<net::S2C_WartokenView>();
+    engine::GameObject& button = game().WidgetObject(UIGame::WarTokenBtn);
+    const engine::GameObject& icon = *button.Find("Background");
+    struct Case {
+        int season;
+        bool shown;
+        const char* sprite;
+    };
+    for (const Case c : {Case{2, true, "WarToken/Icon_2"}, Case{0, true, "WarToken/Icon_2"}, Case{3, false, "WarToken/Icon_2"},
+                         Case{3, true, "WarToken/Icon_3"}, Case{1, true, "WarToken/Icon_1"}}) {
+        d.wartokenData->seasonIndex = c.season;
+        button.SetActive(c.shown);
+        Reshow();
+        EXPECT_EQ(social::SpritePathOf(icon), c.sprite) << c.season << " " << c.shown;
+    }
+    d = saved;
+}
+
+// The guide finger points at the hunter button from level 2 to 5 at each show; a click on the
+// button puts it away.
+TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    engine::GameObject& hunter = game().WidgetObject(UIGame::PlayerLevelBtn);
+    const engine::GameObject& finger = *hunter.Find("Finger");
+    for (const int level : {0, 1, 2, 5, 6}) {
+        d.hunterLevel = level;
+        Reshow();
+        EXPECT_EQ(finger.ActiveSelf(), level > 1 && level <= 5) << level;
+    }
+    d.hunterLevel = 3;
+    Reshow();
+    ASSERT_TRUE(finger.ActiveSelf());
+    // The hunting panel's library is not in this program: its opening fails after the finger went.
+    EXPECT_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit(), PopupOpenError);
+    EXPECT_FALSE(finger.ActiveSelf());
+    d = saved;
 }
 
 }  // namespace
