@@ -224,6 +224,7 @@ void UIGame::Awake() {
             b->onClick.Connect([] { Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string()); });
         }
     }
+    SetUpIdConfirmBtn();
     // The store's magic shop, from any scene.
     for (const int widget : {AddDiamondBg, AddSumStoneBtn}) {
         if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
@@ -286,6 +287,7 @@ void UIGame::OnDestroy() {
 
 void UIGame::Update() {
     damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
+    if (isIdConfirmBtnActive_ && GetGameObject().GetWorld().RealtimeSinceStartup() >= nextUpdateIdConfirmTextTime_) UpdateIdConfirmText();
     if (modeBars_) modeBars_->Update();
     // The rate-the-game button for one day after the prompt was offered.
     std::int64_t stamp = 0;

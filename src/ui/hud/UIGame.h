@@ -83,6 +83,13 @@ public:
     // The analytics event of a hunter level reached.
     static constexpr int kNewHunterRoadEvent = 30002;
     void OnLevelUpHunter(const net::S2C_LevelUpHunter& m);
+    // The identity button counts down the play time left today; its text's translation key.
+    static constexpr const char* kIdConfirmKey = "今日剩余时间";
+    [[nodiscard]] bool isIdConfirmBtnActive() const { return isIdConfirmBtnActive_; }
+    [[nodiscard]] float nextUpdateIdConfirmTextTime() const { return nextUpdateIdConfirmTextTime_; }
+    // The identity verification panel with no actions (set by the login library, which sits
+    // above this one).
+    static inline std::function<void()> showAuthentication;
     // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
     // library, which sits above this one).
     static inline std::function<void()> refreshSummonStone;
@@ -133,9 +140,14 @@ private:
     void ShowHunterLevelBadge();
     void ShowWarTokenIcon();
     void OnShowGuideFinger();
+    void SetUpIdConfirmBtn();
+    void UpdateIdConfirmText();
+    void OnRealTypeChange();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
+    bool isIdConfirmBtnActive_ = false;
+    float nextUpdateIdConfirmTextTime_ = 0.0f;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
     // Base-setting switches; read by the closing button states (off until then).

@@ -1,10 +1,14 @@
 // The lobby side of the HUD panel: the money counters, the shortcut menu and the unlock rules of
 // the feature buttons.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/TaskConfig.h"
 #include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/common/UIEffects.h"
@@ -13,6 +17,7 @@
 #include "config/tables/NewHunterConfig.h"
 #include "session/LogManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "player/store/UserDataManager.h"
 #include "ui/hud/UIGame.h"
 #include "ui/widgets/UtilsView.h"
@@ -141,6 +146,53 @@ void UIGame::OnShowGuideFinger() {
     if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) {
         finger->SetActive(level > 1 && level <= 5 && curSceneName_ == "Lobby");
     }
+}
+
+void UIGame::SetUpIdConfirmBtn() {
+    engine::GameObject& button = WidgetObject(IdConfirmBtn);
+    if (curSceneName_ != "Lobby" || player::UserDataManager::Instance().data().realType == 2) {
+        button.SetActive(false);
+        isIdConfirmBtnActive_ = false;
+        return;
+    }
+    if (auto* b = button.GetComponent<engine::Button>()) {
+        b->onClick.Connect([] {
+            if (player::UserDataManager::Instance().data().realType == 0) {
+                if (showAuthentication) showAuthentication();
+            } else {
+                player::UserDataManager::Instance().ShowLastGameTime();
+            }
+        });
+    }
+    isIdConfirmBtnActive_ = true;
+    UpdateIdConfirmText();
+    AddListener(core::EventName::UserDataEvent::OnRealTypeChange, [this](const core::EventArgs&) { OnRealTypeChange(); });
+}
+
+void UIGame::UpdateIdConfirmText() {
+    const float now = GetGameObject().GetWorld().RealtimeSinceStartup();
+    const float left = player::UserDataManager::Instance().data().realEndTime - now;
+    const int minutes = left > 0.0f ? static_cast<int>(std::ceil(left / 60.0f)) : 0;
+    if (auto* t = WidgetObject(IdConfirmText).GetComponent<engine::Text>()) {
+        t->text = core::Format(core::Utils::GetTranslationSafely(kIdConfirmKey), minutes);
+    }
+    if (left <= 0.0f) {
+        nextUpdateIdConfirmTextTime_ = std::numeric_limits<float>::max();
+        return;
+    }
+    const float rest = std::fmod(left, 60.0f);
+    nextUpdateIdConfirmTextTime_ = now + (rest == 0.0f ? 60.0f : rest);
+}
+
+void UIGame::OnRealTypeChange() {
+    if (player::UserDataManager::Instance().data().realType == 2) {
+        WidgetObject(IdConfirmBtn).SetActive(false);
+        isIdConfirmBtnActive_ = false;
+        RemoveListener(core::EventName::UserDataEvent::OnRealTypeChange);
+        return;
+    }
+    isIdConfirmBtnActive_ = true;
+    UpdateIdConfirmText();
 }
 
 void UIGame::UpdateUnlockItem() {

@@ -12,6 +12,8 @@
 #include "config/tables/NewHunterConfig.h"
 #include "net/NetSystemManager.h"
 #include "session/LogManager.h"
+#include "core/text/UtilsText.h"
+#include "platform/localization/LocalizationManager.h"
 #include "ui/social/SocialWidgets.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
@@ -389,6 +391,85 @@ TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
     EXPECT_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit(), PopupOpenError);
     EXPECT_FALSE(finger.ActiveSelf());
     d = saved;
+}
+
+// The identity button counts down the whole minutes of play time left, refreshed as each minute
+// ends, and stops at nothing left; a verified account has no such button.
+TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm(UIGame::kIdConfirmKey, 0, "left {0} min");
+    source.SetTerm("提示", 0, "note");
+    source.SetTerm("游戏时长剩余", 0, "{0}h {1}m {2}s");
+    localization::LocalizationManager::AddSource(std::move(source));
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    const auto savedNow = account.services().realtimeSinceStartup;
+    const auto savedWarning = account.services().showWarning;
+    const auto savedTranslate = account.services().translate;
+    account.services().translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
+    const engine::World& w = world.World();
+    account.services().realtimeSinceStartup = [&w] { return w.RealtimeSinceStartup(); };
+    std::vector<std::string> warnings;
+    account.services().showWarning = [&warnings](const std::string& title, const std::string& text) { warnings.push_back(title + ": " + text); };
+    int verifications = 0;
+    UIGame::showAuthentication = [&verifications] { ++verifications; };
+
+    hud.reset();
+    world.Frame();
+    account.mutableData().realType = 1;
+    account.mutableData().realEndTime = w.RealtimeSinceStartup() + 150.5f;
+    MakeHud();
+    const UIDriver lobby(game().GetGameObject());
+    const auto text = [&lobby] { return lobby.ReadText("Unused/IdConfirmText"); };
+    EXPECT_TRUE(game().isIdConfirmBtnActive());
+    EXPECT_EQ(text(), "left 3 min");
+    world.Frame(30.0);
+    EXPECT_EQ(text(), "left 3 min") << "the minute has not ended";
+    world.Frame(1.0);
+    EXPECT_EQ(text(), "left 2 min");
+    world.Frame(119.0);
+    EXPECT_EQ(text(), "left 1 min");
+    world.Frame(1.0);
+    EXPECT_EQ(text(), "left 0 min");
+    EXPECT_EQ(game().nextUpdateIdConfirmTextTime(), std::numeric_limits<float>::max());
+
+    // Verified accounts are told the time left; unverified ones are asked to verify.
+    account.mutableData().realEndTime = w.RealtimeSinceStartup() + 3725.2f;
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
+    EXPECT_EQ(warnings, std::vector<std::string>{"note: 1h 2m 5s"});
+    EXPECT_EQ(verifications, 0);
+    account.mutableData().realType = 0;
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
+    EXPECT_EQ(verifications, 1);
+    EXPECT_EQ(warnings.size(), 1U);
+
+    // A new play time restarts the count; verification ends it for good.
+    account.SetRealTime(600);
+    EXPECT_EQ(text(), "left 10 min");
+    account.mutableData().realType = 2;
+    account.SetRealTime(300);
+    EXPECT_FALSE(game().isIdConfirmBtnActive());
+    EXPECT_FALSE(game().WidgetObject(UIGame::IdConfirmBtn).ActiveSelf());
+    account.mutableData().realType = 1;
+    account.SetRealTime(300);
+    EXPECT_FALSE(game().isIdConfirmBtnActive()) << "no longer listening";
+    EXPECT_EQ(text(), "left 10 min");
+
+    // A verified account at creation.
+    hud.reset();
+    world.Frame();
+    account.mutableData().realType = 2;
+    MakeHud();
+    EXPECT_FALSE(game().isIdConfirmBtnActive());
+    EXPECT_FALSE(game().WidgetObject(UIGame::IdConfirmBtn).ActiveSelf());
+
+    UIGame::showAuthentication = nullptr;
+    account.services().realtimeSinceStartup = savedNow;
+    account.services().showWarning = savedWarning;
+    account.services().translate = savedTranslate;
+    account.mutableData() = saved;
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace
