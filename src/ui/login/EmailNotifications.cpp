@@ -136,7 +136,7 @@ void RegisterLoginPanels() {
     r.TypeOf<EmailLoginNotification>();
     r.TypeOf<EmailRegisterNotification>();
     r.TypeOf<AuthenticationNotification>();
-    UIGame::showAuthentication = [] { ShowAuthenticationNotification(nullptr, nullptr); };
+    UIGame::showAuthentication = [] { Popups::ShowAuthenticationNotification(nullptr, nullptr); };
 }
 
 namespace Popups {

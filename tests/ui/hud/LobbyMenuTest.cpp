@@ -434,15 +434,17 @@ TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
     EXPECT_EQ(text(), "left 0 min");
     EXPECT_EQ(game().nextUpdateIdConfirmTextTime(), std::numeric_limits<float>::max());
 
-    // Verified accounts are told the time left; unverified ones are asked to verify.
+    // Verified accounts are told the time left (none once it ran out, not a negative time);
+    // unverified ones are asked to verify.
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
     account.mutableData().realEndTime = w.RealtimeSinceStartup() + 3725.2f;
     game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
-    EXPECT_EQ(warnings, std::vector<std::string>{"note: 1h 2m 5s"});
+    EXPECT_EQ(warnings, (std::vector<std::string>{"note: 0h 0m 0s", "note: 1h 2m 5s"}));
     EXPECT_EQ(verifications, 0);
     account.mutableData().realType = 0;
     game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
     EXPECT_EQ(verifications, 1);
-    EXPECT_EQ(warnings.size(), 1U);
+    EXPECT_EQ(warnings.size(), 2U);
 
     // A new play time restarts the count; verification ends it for good.
     account.SetRealTime(600);
