@@ -1,9 +1,11 @@
 #include "player/store/UserDataManager.h"
 
 #include "config/tables/AchievementConfig.h"
+#include "core/text/StringFormat.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -149,6 +151,15 @@ void UserDataManager::SetRealTime(int seconds) {
   const float now = services_.realtimeSinceStartup ? services_.realtimeSinceStartup() : 0.0f;
   data_->realEndTime = now + static_cast<float>(seconds);
   core::EventDispatcher::Instance().Dispatcher(ev::UserDataEvent::OnRealTypeChange);
+}
+
+void UserDataManager::ShowLastGameTime() {
+  const float now = services_.realtimeSinceStartup ? services_.realtimeSinceStartup() : 0.0f;
+  // Past the end there is no time left (not a negative one).
+  const int seconds = std::max(0, static_cast<int>(std::floor(data_->realEndTime - now)));
+  if (services_.showWarning) {
+    services_.showWarning(Translate("提示"), core::Format(Translate("游戏时长剩余"), seconds / 3600, seconds % 3600 / 60, seconds % 60));
+  }
 }
 
 namespace {

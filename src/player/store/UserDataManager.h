@@ -309,6 +309,8 @@ class UserDataManager {
   void SetMoney(const net::MoneyData& money);
   // Sets the allowed play time and its end on the real-time clock.
   void SetRealTime(int seconds);
+  // Warns with the real-name play time left today (hours, minutes, seconds).
+  void ShowLastGameTime();
   // Holdings by money type code: 0 diamonds, 1 new-year money, 2 stars, 3 doll-machine coins,
   // 4 crystals, any other code a MaterialConfig id. Codes 5 (experience) and 6 (night-watch
   // tokens) are no account holding and throw std::logic_error; a code without a material row

@@ -26,6 +26,7 @@
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/RunMagicBox.h"
 #include "ui/cards/Summon.h"
+#include "ui/hud/UIGame.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -162,6 +163,10 @@ std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const c
 }
 
 void RegisterCardPanels() {
+    // The lobby's new-year money counter changed: an open summon panel shows the new stone count.
+    UIGame::refreshSummonStone = [] {
+        if (auto* summon = UIPanelManager::GetPanel<SummonCardNotification>()) summon->RefreshSummonStone();
+    };
     UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
     UIChat::onBackpackClick = [](battle::PropertyHolder* remembered) {
         auto& holder = CardRunServices::Get().statusHolder;

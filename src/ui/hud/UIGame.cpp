@@ -80,6 +80,9 @@ void UIGame::Awake() {
     GetGameObject().GetWorld().Destroy(*builder);
 
     SetUpDeveloperTools();
+    // Removed with the panel (a reply after it would reach a destroyed panel).
+    net::NetSystemManager::Instance().AddListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
+    AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
 
     AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
         OnShowBanner(static_cast<BannerColor>(c), text, sound);
@@ -144,6 +147,11 @@ void UIGame::Awake() {
         }
     }
     if (isLobby) {
+        SetUpLobbyMoney();
+        IsOpen_ = true;
+        if (auto* b = WidgetObject(OpenBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([this] { OnOpenBtnClick(); });
+        }
         UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });
@@ -189,7 +197,10 @@ void UIGame::Awake() {
             });
         }
         if (auto* b = WidgetObject(PlayerLevelBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowHuntingNotification(); });
+            b->onClick.Connect([this] {
+                if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) finger->SetActive(false);
+                UINotificationUtil::ShowHuntingNotification();
+            });
         }
         if (auto* b = WidgetObject(MailBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowMailNotification(); });
@@ -213,6 +224,7 @@ void UIGame::Awake() {
             b->onClick.Connect([] { Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string()); });
         }
     }
+    SetUpIdConfirmBtn();
     // The store's magic shop, from any scene.
     for (const int widget : {AddDiamondBg, AddSumStoneBtn}) {
         if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
@@ -251,6 +263,9 @@ void UIGame::OnShow() {
     IsOpen_ = true;
     const auto& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
+    ShowHunterLevelBadge();
+    ShowWarTokenIcon();
+    core::EventDispatcher::Instance().Dispatcher(GE::OnShowGuideFinger);
 }
 
 void UIGame::OnHide() {
@@ -260,6 +275,7 @@ void UIGame::OnHide() {
 
 void UIGame::OnDestroy() {
     BaseUIPanel::OnDestroy();
+    net::NetSystemManager::Instance().RemoveListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
     if (useBottleHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, useBottleHandle_);
     useBottleHandle_ = {};
     if (damageTestHandle_) core::EventDispatcher::Instance().RemoveListener(GE::OnShowDamageTest, damageTestHandle_);
@@ -271,6 +287,7 @@ void UIGame::OnDestroy() {
 
 void UIGame::Update() {
     damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
+    if (isIdConfirmBtnActive_ && GetGameObject().GetWorld().RealtimeSinceStartup() >= nextUpdateIdConfirmTextTime_) UpdateIdConfirmText();
     if (modeBars_) modeBars_->Update();
     // The rate-the-game button for one day after the prompt was offered.
     std::int64_t stamp = 0;

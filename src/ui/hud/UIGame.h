@@ -52,6 +52,8 @@ public:
         ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
         TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
         Preinstall = 83,
+        DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
+        ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
     };
 
     // The translation key of the revive-time countdown's text.
@@ -74,6 +76,23 @@ public:
     // The lobby's unlock rules: which feature buttons the account's unlock items, hunter level,
     // tasks and sign-in show. Nothing outside the lobby.
     void UpdateUnlockItem();
+    // The lobby's shortcut menu: unfolded at creation and at every show; the open button folds or
+    // unfolds it.
+    [[nodiscard]] bool IsOpen() const { return IsOpen_; }
+    void OnOpenBtnClick();
+    // The analytics event of a hunter level reached.
+    static constexpr int kNewHunterRoadEvent = 30002;
+    void OnLevelUpHunter(const net::S2C_LevelUpHunter& m);
+    // The identity button counts down the play time left today; its text's translation key.
+    static constexpr const char* kIdConfirmKey = "今日剩余时间";
+    [[nodiscard]] bool isIdConfirmBtnActive() const { return isIdConfirmBtnActive_; }
+    [[nodiscard]] float nextUpdateIdConfirmTextTime() const { return nextUpdateIdConfirmTextTime_; }
+    // The identity verification panel with no actions (set by the login library, which sits
+    // above this one).
+    static inline std::function<void()> showAuthentication;
+    // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
+    // library, which sits above this one).
+    static inline std::function<void()> refreshSummonStone;
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -116,9 +135,19 @@ private:
     void CancelTimer(int& index);
     void SetUpDeveloperTools();
     void OnAddMaterialClick();
+    void SetUpLobbyMoney();
+    void ApplyShortcutMenu(bool unfolded);
+    void ShowHunterLevelBadge();
+    void ShowWarTokenIcon();
+    void OnShowGuideFinger();
+    void SetUpIdConfirmBtn();
+    void UpdateIdConfirmText();
+    void OnRealTypeChange();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
+    bool isIdConfirmBtnActive_ = false;
+    float nextUpdateIdConfirmTextTime_ = 0.0f;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
     // Base-setting switches; read by the closing button states (off until then).

@@ -1,9 +1,23 @@
-// The lobby side of the HUD panel: the unlock rules of the feature buttons.
+// The lobby side of the HUD panel: the money counters, the shortcut menu and the unlock rules of
+// the feature buttons.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/TaskConfig.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/common/UIEffects.h"
+#include "ui/social/SocialWidgets.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "session/LogManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "player/store/UserDataManager.h"
 #include "ui/hud/UIGame.h"
 #include "ui/widgets/UtilsView.h"
@@ -17,7 +31,169 @@ bool HasGiftIds(const player::UserData& d) {
     return d.buyGiftInfo && d.buyGiftInfo->giftIdArray && !d.buyGiftInfo->giftIdArray->empty();
 }
 
+void WriteCount(engine::GameObject& o, int count) {
+    if (auto* t = o.GetComponent<engine::Text>()) t->text = std::to_string(count);
+}
+
+engine::Vector2 AnchoredPosition(const engine::GameObject* o) {
+    const auto* rect = o != nullptr ? o->GetComponent<engine::RectTransform>() : nullptr;
+    return rect != nullptr ? rect->anchoredPosition : engine::Vector2{};
+}
+
+void MoveTo(engine::GameObject& o, engine::Vector2 position) {
+    if (auto* rect = o.GetComponent<engine::RectTransform>()) rect->anchoredPosition = position;
+}
+
 }  // namespace
+
+void UIGame::SetUpLobbyMoney() {
+    using ev = core::EventName::UserDataEvent;
+    auto& account = player::UserDataManager::Instance();
+    WidgetObject(DiamondBgObj).SetActive(true);
+    WriteCount(WidgetObject(DiamondText), account.diamond());
+    AddListener(ev::OnDiamondChange,
+                [this](const core::EventArgs&) { WriteCount(WidgetObject(DiamondText), player::UserDataManager::Instance().diamond()); });
+    WidgetObject(ExchangeObj).SetActive(true);
+    WidgetObject(SummonStoneObj).SetActive(true);
+    WidgetObject(MomentBtn).SetActive(false);
+    WriteCount(WidgetObject(NewYearText), account.crystal());
+    WriteCount(WidgetObject(SummonStoneText), account.newYearMoney());
+    AddListener(ev::OnCrystalChange,
+                [this](const core::EventArgs&) { WriteCount(WidgetObject(NewYearText), player::UserDataManager::Instance().crystal()); });
+    AddListener(ev::OnNewYearMoneyChange, [this](const core::EventArgs&) {
+        WriteCount(WidgetObject(SummonStoneText), player::UserDataManager::Instance().newYearMoney());
+        if (refreshSummonStone) refreshSummonStone();
+    });
+}
+
+void UIGame::OnOpenBtnClick() {
+    const bool folding = IsOpen_;
+    ApplyShortcutMenu(!folding);
+    WidgetObject(BtnAry).SetActive(!folding);
+    IsOpen_ = !folding;
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::OpenBtn);
+}
+
+// The open button's image sits on one of four markers (menu folded or unfolded, minimap shown or
+// hidden); the unfolded menu stands clear of the minimap when it is shown.
+void UIGame::ApplyShortcutMenu(bool unfolded) {
+    engine::GameObject& open = WidgetObject(OpenBtn);
+    const bool miniMap = WidgetObject(MiniMapObj).ActiveSelf();
+    const char* marker = unfolded ? (miniMap ? "OpenMapPoint1" : "CloseMapPoint1") : (miniMap ? "OpenMapPoint2" : "CloseMapPoint2");
+    if (unfolded) MoveTo(WidgetObject(BtnAry), AnchoredPosition(&WidgetObject(miniMap ? OriginalPos : ChangePos)));
+    engine::GameObject* img = open.Find("Btn");
+    if (img == nullptr) return;
+    if (auto* image = img->GetComponent<engine::Image>()) {
+        social::SetSprite(*image, unfolded ? "CommonUI/shortcutIconButton_2" : "CommonUI/shortcutIconButton_1");
+    }
+    MoveTo(*img, AnchoredPosition(open.Find(marker)));
+    if (engine::GameObject* label = img->Find("Label")) {
+        if (auto* t = label->GetComponent<engine::Text>()) t->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(unfolded ? "putaway" : "menu", 0);
+    }
+}
+
+namespace {
+
+const std::string* FirstIconBgSprite(const config::NewHunterConfigRow* row) {
+    return row != nullptr && row->IconBgSprite && !row->IconBgSprite->empty() ? &(*row->IconBgSprite)[0] : nullptr;
+}
+
+}  // namespace
+
+void UIGame::ShowHunterLevelBadge() {
+    auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>();
+    if (image == nullptr || !config::NewHunterConfig::Instance()) return;
+    const auto& rows = config::NewHunterConfig::Current().rowList();
+    if (rows.empty()) return;
+    const int level = player::UserDataManager::Instance().data().hunterLevel;
+    const config::NewHunterConfigRow* row = nullptr;
+    if (level >= static_cast<int>(rows.size())) {
+        row = rows.back().get();
+    } else if (const auto keyed = config::NewHunterConfig::Current().TryGet(level)) {
+        row = keyed.get();
+    }
+    if (const std::string* sprite = FirstIconBgSprite(row)) social::SetSprite(*image, *sprite);
+}
+
+void UIGame::OnLevelUpHunter(const net::S2C_LevelUpHunter& m) {
+    if (m.rtCode != 2001 || !widgets_.at(PlayerLevelImage)) return;
+    auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>();
+    if (image == nullptr || !config::NewHunterConfig::Instance()) return;
+    const auto& rows = config::NewHunterConfig::Current().rowList();
+    if (rows.empty()) return;
+    const int level = m.curHunterLevel;
+    const bool known = level >= 0 && level < static_cast<int>(rows.size());
+    if (const std::string* sprite = FirstIconBgSprite(known ? rows[static_cast<std::size_t>(level)].get() : rows.back().get())) {
+        social::SetSprite(*image, *sprite);
+    }
+    if (known) session::LogManager::Instance().LogEventToServer(kNewHunterRoadEvent, nullptr, {"0", std::to_string(level)});
+}
+
+void UIGame::ShowWarTokenIcon() {
+    const player::UserData& d = player::UserDataManager::Instance().data();
+    const int season = d.wartokenData ? d.wartokenData->seasonIndex : 0;
+    engine::GameObject& button = WidgetObject(WarTokenBtn);
+    if (season <= 0 || !button.ActiveSelf()) return;
+    engine::GameObject* background = button.Find("Background");
+    auto* image = background != nullptr ? background->GetComponent<engine::Image>() : nullptr;
+    const auto row = config::BaseSettingConfig::Current().TryGet("WartokenIconPath");
+    if (image == nullptr || !row || !row->Value2 || static_cast<std::size_t>(season) > row->Value2->size()) return;
+    social::SetSprite(*image, (*row->Value2)[static_cast<std::size_t>(season - 1)]);
+}
+
+void UIGame::OnShowGuideFinger() {
+    const int level = player::UserDataManager::Instance().data().hunterLevel;
+    if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) {
+        finger->SetActive(level > 1 && level <= 5 && curSceneName_ == "Lobby");
+    }
+}
+
+void UIGame::SetUpIdConfirmBtn() {
+    engine::GameObject& button = WidgetObject(IdConfirmBtn);
+    if (curSceneName_ != "Lobby" || player::UserDataManager::Instance().data().realType == 2) {
+        button.SetActive(false);
+        isIdConfirmBtnActive_ = false;
+        return;
+    }
+    if (auto* b = button.GetComponent<engine::Button>()) {
+        b->onClick.Connect([] {
+            if (player::UserDataManager::Instance().data().realType == 0) {
+                if (showAuthentication) showAuthentication();
+            } else {
+                player::UserDataManager::Instance().ShowLastGameTime();
+            }
+        });
+    }
+    isIdConfirmBtnActive_ = true;
+    UpdateIdConfirmText();
+    AddListener(core::EventName::UserDataEvent::OnRealTypeChange, [this](const core::EventArgs&) { OnRealTypeChange(); });
+}
+
+void UIGame::UpdateIdConfirmText() {
+    const float now = GetGameObject().GetWorld().RealtimeSinceStartup();
+    const float left = player::UserDataManager::Instance().data().realEndTime - now;
+    const int minutes = left > 0.0f ? static_cast<int>(std::ceil(left / 60.0f)) : 0;
+    if (auto* t = WidgetObject(IdConfirmText).GetComponent<engine::Text>()) {
+        t->text = core::Format(core::Utils::GetTranslationSafely(kIdConfirmKey), minutes);
+    }
+    if (left <= 0.0f) {
+        nextUpdateIdConfirmTextTime_ = std::numeric_limits<float>::max();
+        return;
+    }
+    const float rest = std::fmod(left, 60.0f);
+    nextUpdateIdConfirmTextTime_ = now + (rest == 0.0f ? 60.0f : rest);
+}
+
+void UIGame::OnRealTypeChange() {
+    if (player::UserDataManager::Instance().data().realType == 2) {
+        WidgetObject(IdConfirmBtn).SetActive(false);
+        isIdConfirmBtnActive_ = false;
+        RemoveListener(core::EventName::UserDataEvent::OnRealTypeChange);
+        return;
+    }
+    isIdConfirmBtnActive_ = true;
+    UpdateIdConfirmText();
+}
 
 void UIGame::UpdateUnlockItem() {
     if (curSceneName_ != "Lobby") return;

@@ -9,6 +9,7 @@
 #include "session/LoginManager.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/UIGame.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/widgets/SpriteManager.h"
@@ -135,6 +136,7 @@ void RegisterLoginPanels() {
     r.TypeOf<EmailLoginNotification>();
     r.TypeOf<EmailRegisterNotification>();
     r.TypeOf<AuthenticationNotification>();
+    UIGame::showAuthentication = [] { Popups::ShowAuthenticationNotification(nullptr, nullptr); };
 }
 
 namespace Popups {

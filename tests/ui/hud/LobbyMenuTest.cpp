@@ -4,7 +4,17 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/ui/RectTransform.h"
+#include "config/tables/NewHunterConfig.h"
+#include "net/NetSystemManager.h"
+#include "session/LogManager.h"
+#include "core/text/UtilsText.h"
+#include "platform/localization/LocalizationManager.h"
+#include "ui/social/SocialWidgets.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "platform/ui/Popup.h"
@@ -58,6 +68,10 @@ protected:
     void TearDown() override {
         UIGame::openUrl = nullptr;
         HudWorld::TearDown();
+    }
+    void Reshow() {
+        game().GetGameObject().SetActive(false);
+        game().GetGameObject().SetActive(true);
     }
     void ClickQuestion() { game().WidgetObject(UIGame::QuestionBtn).GetComponent<engine::Button>()->onClick.Emit(); }
     std::vector<std::string> opened;
@@ -198,6 +212,266 @@ TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
     }
     player::UserDataManager::Instance().mutableData() = saved;
     config::TaskConfig::LoadInstance("");
+}
+
+// The money counters show the account's holdings at creation and follow each change while shown.
+TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMoney) {
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    hud.reset();
+    world.Frame();
+    account.SetDiamond(120);
+    account.SetCrystal(7);
+    account.SetNewYearMoney(33);
+    MakeHud();
+    const UIDriver lobby(game().GetGameObject());
+    EXPECT_TRUE(game().WidgetObject(UIGame::DiamondBgObj).ActiveSelf());
+    EXPECT_TRUE(game().WidgetObject(UIGame::ExchangeObj).ActiveSelf());
+    EXPECT_TRUE(game().WidgetObject(UIGame::SummonStoneObj).ActiveSelf());
+    EXPECT_FALSE(game().WidgetObject(UIGame::MomentBtn).ActiveSelf());
+    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "120");
+    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "7");
+    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "33");
+    int summonRefreshes = 0;
+    UIGame::refreshSummonStone = [&summonRefreshes] { ++summonRefreshes; };
+    account.SetDiamond(95);
+    account.SetCrystal(12);
+    account.SetNewYearMoney(34);
+    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "95");
+    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "12");
+    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "34");
+    EXPECT_EQ(summonRefreshes, 1);
+    UIGame::refreshSummonStone = nullptr;
+    account.mutableData() = saved;
+}
+
+// The shortcut menu starts unfolded; each click folds or unfolds it, moving the open button's
+// image to the marker for the minimap's state, with the label and sprite of the next action, and
+// asks the open button's red dot again.
+TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
+    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+    std::stringstream text;
+    text << table.rdbuf();
+    config::BaseI2LocalizeConfig::LoadInstance(text.str());
+    int asked = 0;
+    const core::EventHandle handle = core::EventDispatcher::Instance().AddListener(
+        core::EventName::RedImageEvent::OpenBtn, [&asked](const core::EventArgs&) { ++asked; });
+    engine::GameObject& open = game().WidgetObject(UIGame::OpenBtn);
+    open.SetActive(true);
+    Layout();
+    const UIDriver lobby(game().GetGameObject());
+    const auto at = [](const engine::GameObject* o) { return o->GetComponent<engine::RectTransform>()->anchoredPosition; };
+    EXPECT_TRUE(game().IsOpen());
+    struct Step {
+        bool miniMap;
+        bool openAfter;
+        const char* marker;
+        int btnAryFrom;  // the position marker the unfolded menu moves to; -1 when folding
+        const char* label;
+        const char* sprite;
+    };
+    const Step steps[] = {
+        {true, false, "OpenMapPoint2", -1, "Config/BaseI2LocalizeConfig/menu", "CommonUI/shortcutIconButton_1"},
+        {true, true, "OpenMapPoint1", UIGame::OriginalPos, "Config/BaseI2LocalizeConfig/putaway", "CommonUI/shortcutIconButton_2"},
+        {false, false, "CloseMapPoint2", -1, "Config/BaseI2LocalizeConfig/menu", "CommonUI/shortcutIconButton_1"},
+        {false, true, "CloseMapPoint1", UIGame::ChangePos, "Config/BaseI2LocalizeConfig/putaway", "CommonUI/shortcutIconButton_2"},
+    };
+    int clicks = 0;
+    for (const Step& s : steps) {
+        game().WidgetObject(UIGame::MiniMapObj).SetActive(s.miniMap);
+        lobby.Click("Unused/OpenBtn");
+        ++clicks;
+        EXPECT_EQ(game().IsOpen(), s.openAfter) << s.marker;
+        EXPECT_EQ(game().WidgetObject(UIGame::BtnAry).ActiveSelf(), s.openAfter) << s.marker;
+        EXPECT_EQ(at(open.Find("Btn")), at(open.Find(s.marker))) << s.marker;
+        if (s.btnAryFrom >= 0) {
+            EXPECT_EQ(at(&game().WidgetObject(UIGame::BtnAry)), at(&game().WidgetObject(s.btnAryFrom))) << s.marker;
+        }
+        EXPECT_EQ(lobby.ReadText("Unused/OpenBtn/Btn/Label"), s.label) << s.marker;
+        EXPECT_EQ(social::SpritePathOf(*open.Find("Btn")), s.sprite) << s.marker;
+        EXPECT_EQ(asked, clicks) << s.marker;
+    }
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::OpenBtn, handle);
+    config::BaseI2LocalizeConfig::LoadInstance("");
+}
+
+class LobbyBeacons final : public session::IBeaconSender {
+public:
+    void Get(const std::string& url) override { urls.push_back(url); }
+    void Post(const std::string&, const std::string&) override {}
+    std::vector<std::string> urls;
+};
+
+// The hunter-level badge: at each show the row of the account's level (the last row at or past
+// the table's end); on a level-up reply the row at the new level's position, logged once, and
+// nothing for another result code.
+TEST_F(LobbyHud, TheHunterLevelBadgeFollowsTheLevelAndTheLevelUpReply) {
+    config::NewHunterConfig::LoadInstance("0$Hunter/Badge_0;Hunter/Num_0$$$$$\n1$Hunter/Badge_1;Hunter/Num_1$$$$$\n2$Hunter/Badge_2;Hunter/Num_2$$$$$\n");
+    LobbyBeacons beacons;
+    session::LogManager::Instance().ResetForTesting();
+    session::LogManager::Instance().Init("http://log.test", "0", &beacons);
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    const engine::GameObject& badge = game().WidgetObject(UIGame::PlayerLevelImage);
+    struct Shown {
+        int level;
+        const char* sprite;
+    };
+    for (const Shown s : {Shown{1, "Hunter/Badge_1"}, Shown{3, "Hunter/Badge_2"}, Shown{0, "Hunter/Badge_0"}}) {
+        d.hunterLevel = s.level;
+        Reshow();
+        EXPECT_EQ(social::SpritePathOf(badge), s.sprite) << s.level;
+    }
+    struct Reply {
+        short rtCode;
+        int level;
+        const char* sprite;
+        std::size_t logged;
+    };
+    for (const Reply r : {Reply{2001, 2, "Hunter/Badge_2", 1}, Reply{2002, 1, "Hunter/Badge_2", 1}, Reply{2001, 1, "Hunter/Badge_1", 2},
+                          Reply{2001, 7, "Hunter/Badge_2", 2}}) {
+        net::S2C_LevelUpHunter reply;
+        reply.rtCode = r.rtCode;
+        reply.curHunterLevel = r.level;
+        net::NetSystemManager::Instance().protocolMap.Dispatch(reply);
+        EXPECT_EQ(social::SpritePathOf(badge), r.sprite) << r.rtCode << " " << r.level;
+        EXPECT_EQ(beacons.urls.size(), r.logged) << r.rtCode << " " << r.level;
+    }
+    ASSERT_EQ(beacons.urls.size(), 2U);
+    EXPECT_NE(beacons.urls[0].find("30002"), std::string::npos) << beacons.urls[0];
+    // The reply's listener goes with the panel.
+    const net::ProtocolMap& protocols = net::NetSystemManager::Instance().protocolMap;
+    const std::size_t listening = protocols.ListenerCount<net::S2C_LevelUpHunter>();
+    hud.reset();
+    world.Frame();
+    EXPECT_EQ(protocols.ListenerCount<net::S2C_LevelUpHunter>(), listening - 1);
+    session::LogManager::Instance().ResetForTesting();
+    d = saved;
+    config::NewHunterConfig::LoadInstance("");
+}
+
+// The battle-pass icon is the season's entry of the setting's list, while the button shows.
+TEST_F(LobbyHud, TheBattlePassIconIsTheRunningSeasonsPicture) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    d.wartokenData = std::make_shared<net::S2C_WartokenView>();
+    engine::GameObject& button = game().WidgetObject(UIGame::WarTokenBtn);
+    const engine::GameObject& icon = *button.Find("Background");
+    struct Case {
+        int season;
+        bool shown;
+        const char* sprite;
+    };
+    for (const Case c : {Case{2, true, "WarToken/Icon_2"}, Case{0, true, "WarToken/Icon_2"}, Case{3, false, "WarToken/Icon_2"},
+                         Case{3, true, "WarToken/Icon_3"}, Case{1, true, "WarToken/Icon_1"}}) {
+        d.wartokenData->seasonIndex = c.season;
+        button.SetActive(c.shown);
+        Reshow();
+        EXPECT_EQ(social::SpritePathOf(icon), c.sprite) << c.season << " " << c.shown;
+    }
+    d = saved;
+}
+
+// The guide finger points at the hunter button from level 2 to 5 at each show; a click on the
+// button puts it away.
+TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    const player::UserData saved = d;
+    engine::GameObject& hunter = game().WidgetObject(UIGame::PlayerLevelBtn);
+    const engine::GameObject& finger = *hunter.Find("Finger");
+    for (const int level : {0, 1, 2, 5, 6}) {
+        d.hunterLevel = level;
+        Reshow();
+        EXPECT_EQ(finger.ActiveSelf(), level > 1 && level <= 5) << level;
+    }
+    d.hunterLevel = 3;
+    Reshow();
+    ASSERT_TRUE(finger.ActiveSelf());
+    // The hunting panel's library is not in this program: its opening fails after the finger went.
+    EXPECT_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit(), PopupOpenError);
+    EXPECT_FALSE(finger.ActiveSelf());
+    d = saved;
+}
+
+// The identity button counts down the whole minutes of play time left, refreshed as each minute
+// ends, and stops at nothing left; a verified account has no such button.
+TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm(UIGame::kIdConfirmKey, 0, "left {0} min");
+    source.SetTerm("提示", 0, "note");
+    source.SetTerm("游戏时长剩余", 0, "{0}h {1}m {2}s");
+    localization::LocalizationManager::AddSource(std::move(source));
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    const auto savedNow = account.services().realtimeSinceStartup;
+    const auto savedWarning = account.services().showWarning;
+    const auto savedTranslate = account.services().translate;
+    account.services().translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
+    const engine::World& w = world.World();
+    account.services().realtimeSinceStartup = [&w] { return w.RealtimeSinceStartup(); };
+    std::vector<std::string> warnings;
+    account.services().showWarning = [&warnings](const std::string& title, const std::string& text) { warnings.push_back(title + ": " + text); };
+    int verifications = 0;
+    UIGame::showAuthentication = [&verifications] { ++verifications; };
+
+    hud.reset();
+    world.Frame();
+    account.mutableData().realType = 1;
+    account.mutableData().realEndTime = w.RealtimeSinceStartup() + 150.5f;
+    MakeHud();
+    const UIDriver lobby(game().GetGameObject());
+    const auto text = [&lobby] { return lobby.ReadText("Unused/IdConfirmText"); };
+    EXPECT_TRUE(game().isIdConfirmBtnActive());
+    EXPECT_EQ(text(), "left 3 min");
+    world.Frame(30.0);
+    EXPECT_EQ(text(), "left 3 min") << "the minute has not ended";
+    world.Frame(1.0);
+    EXPECT_EQ(text(), "left 2 min");
+    world.Frame(119.0);
+    EXPECT_EQ(text(), "left 1 min");
+    world.Frame(1.0);
+    EXPECT_EQ(text(), "left 0 min");
+    EXPECT_EQ(game().nextUpdateIdConfirmTextTime(), std::numeric_limits<float>::max());
+
+    // Verified accounts are told the time left (none once it ran out, not a negative time);
+    // unverified ones are asked to verify.
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
+    account.mutableData().realEndTime = w.RealtimeSinceStartup() + 3725.2f;
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
+    EXPECT_EQ(warnings, (std::vector<std::string>{"note: 0h 0m 0s", "note: 1h 2m 5s"}));
+    EXPECT_EQ(verifications, 0);
+    account.mutableData().realType = 0;
+    game().WidgetObject(UIGame::IdConfirmBtn).GetComponent<engine::Button>()->onClick.Emit();
+    EXPECT_EQ(verifications, 1);
+    EXPECT_EQ(warnings.size(), 2U);
+
+    // A new play time restarts the count; verification ends it for good.
+    account.SetRealTime(600);
+    EXPECT_EQ(text(), "left 10 min");
+    account.mutableData().realType = 2;
+    account.SetRealTime(300);
+    EXPECT_FALSE(game().isIdConfirmBtnActive());
+    EXPECT_FALSE(game().WidgetObject(UIGame::IdConfirmBtn).ActiveSelf());
+    account.mutableData().realType = 1;
+    account.SetRealTime(300);
+    EXPECT_FALSE(game().isIdConfirmBtnActive()) << "no longer listening";
+    EXPECT_EQ(text(), "left 10 min");
+
+    // A verified account at creation.
+    hud.reset();
+    world.Frame();
+    account.mutableData().realType = 2;
+    MakeHud();
+    EXPECT_FALSE(game().isIdConfirmBtnActive());
+    EXPECT_FALSE(game().WidgetObject(UIGame::IdConfirmBtn).ActiveSelf());
+
+    UIGame::showAuthentication = nullptr;
+    account.services().realtimeSinceStartup = savedNow;
+    account.services().showWarning = savedWarning;
+    account.services().translate = savedTranslate;
+    account.mutableData() = saved;
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace
