@@ -109,8 +109,8 @@
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
-#ifdef GAME_DEV_BUILD
 #include "ui/cards/Summon.h"
+#ifdef GAME_DEV_BUILD
 #include "ui/dev/DevPanels.h"
 #include "app/DevScreens.h"
 #endif
