@@ -26,7 +26,7 @@ std::string DevOutput(const fs::path& p) {
     return s.str();
 }
 
-std::vector<std::string> DevLinesStarting(const std::string& text, const std::string& head) {
+[[maybe_unused]] std::vector<std::string> DevLinesStarting(const std::string& text, const std::string& head) {
     std::vector<std::string> out;
     std::stringstream s(text);
     for (std::string line; std::getline(s, line);) {
