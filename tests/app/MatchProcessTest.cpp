@@ -556,6 +556,9 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
 // offer at the same tick; it chooses there, the peers agree and each account is settled once
 // (the script's exit code says so).
 TEST_F(MatchProcess, AClientKilledOnTheCardRewardPopupIsShownTheSameOfferAgainAndTheRunSettlesOnce) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the bot's wait on the popup is a developer-build option";
+#endif
     ASSERT_EQ(Match("--print-every 50 --kill-on-reward --ticks 4000"), 0) << Script();
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");

@@ -71,6 +71,9 @@ TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     const std::string root = source ? source : ".";
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the scripted window input is a developer-build option";
+#endif
     const fs::path out = fs::temp_directory_path() / ("window_input_test_" + std::to_string(::getpid()));
     fs::remove_all(out);
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
@@ -117,6 +120,9 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     const std::string root = source ? source : ".";
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the scripted window input is a developer-build option";
+#endif
     const fs::path out = fs::temp_directory_path() / ("window_hud_test_" + std::to_string(::getpid()));
     fs::remove_all(out);
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +

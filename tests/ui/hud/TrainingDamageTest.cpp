@@ -134,7 +134,8 @@ TEST_F(TrainingHud, TheMaterialGrantIsADeveloperBuildTool) {
     UIGame::localUserId = nullptr;
     config::MaterialConfig::LoadInstance("");
 #else
-    // Not in this build at all.
+    // Not in this build at all (removed at the end of the frame).
+    Frames(1);
     EXPECT_EQ(game().GetGameObject().Find("Unused/AddMaterailBtn"), nullptr);
     EXPECT_EQ(game().GetGameObject().Find("Unused/DebugBtn"), nullptr);
 #endif
