@@ -4,6 +4,7 @@
 // text, the prologue flag and the features not yet shown back.
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -49,13 +50,9 @@ bool WeaponTextValid(std::string_view text) {
   return true;
 }
 
-void SetColumn(HandlerContext& c, const char* column, const std::string& value) {
-  SqlQuery q(c.server.store().Handle(), std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
-  q.Bind(1, c.uid).Bind(2, value);
-  q.Row();
-}
-
-void SetColumn(HandlerContext& c, const char* column, int64_t value) {
+// column is one of this file's own names, never outside text.
+template <class Value>
+void SetColumn(HandlerContext& c, const char* column, const Value& value) {
   SqlQuery q(c.server.store().Handle(), std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
   q.Bind(1, c.uid).Bind(2, value);
   q.Row();
@@ -77,7 +74,7 @@ void SceneState(HandlerContext& c, net::C2S_PlaySceneState& m) {
     room::Log(room::LogLevel::Warning, "game server: " + c.uid + " reported scene state " + std::to_string(m.type) + ": ignored");
     return;
   }
-  SetColumn(c, "scene_state", m.type);
+  SetColumn(c, "scene_state", static_cast<int64_t>(m.type));
 }
 
 void PotionPickedUp(HandlerContext& c, net::C2S_PlayerPotionSerialize& m) {

@@ -48,7 +48,9 @@ void RegisterHudComponents() {
         int skin = 0;
         if (const battle::SkinRowPtr row = manager->GetPlayerSkin(local->id); row && row->ID.starts_with(hero)) {
             const std::string number = row->ID.substr(hero.size());
-            skin = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
+            // A skin number is a short run of digits; anything else draws the base head.
+            skin = !number.empty() && number.size() <= 9 &&
+                           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
                        ? std::stoi(number) : 0;
         }
         HeadIconUtil::SetHeadIcon(headIconImg, hero, skin, "CommonUI", std::nullopt, false);
