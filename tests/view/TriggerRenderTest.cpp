@@ -291,9 +291,13 @@ TEST_F(TriggerViews, AStandWithSimulatedGoodsShowsWhatTheSaleStocksAndEmpties) {
     EXPECT_EQ(shop.curItemConfig, "Ace");
     EXPECT_TRUE(shop.widget(3)->ActiveSelf());
     EXPECT_EQ(Digits(shop.priceDigits()), "1234");
+    EXPECT_EQ(NameOf(R(shop, 0)), "CardTable0");
+    goods.randomIndex = 2;  // the look the simulation drew
     goods.SetItem(5, "Potion", 7);  // re-stocked after a sale
     world.RunFrame();
     EXPECT_EQ(NameOf(R(shop, 9)), "Bottle/Red");
+    EXPECT_EQ(NameOf(R(shop, 0)), "BottleTable2");
+    EXPECT_EQ(NameOf(R(shop, 11)), "Light2");
     EXPECT_EQ(Digits(shop.priceDigits()), "7");
     goods.SetEmpty();
     world.RunFrame();

@@ -33,6 +33,7 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/math/TDRandom.h"
 
 namespace battle::level {
 
@@ -131,6 +132,7 @@ void RegisterShop(TriggerManager& manager, BaseTrigger& stand) {
     if (auto* shown = stand.GetComponent<BaseShopTriggerRenderController>()) {
         shown->shopRow = row->ID;
         shown->index = *index;
+        shown->randomIndex = sim::TDRandom::Range(0, BaseShopTriggerRenderController::kLookCount, sim::RandomSeedType::Normal);
         const auto& types = config::RequiredList(row->Type, config::ShopConfig::Name, row->ID, "Type");
         const auto& ids = config::RequiredList(row->ItemId, config::ShopConfig::Name, row->ID, "ItemId");
         const auto& prices = config::RequiredList(row->Price, config::ShopConfig::Name, row->ID, "Price");
@@ -379,6 +381,8 @@ void BasePortalTriggerRenderController::OnSyncedUpdate() {
 }
 
 void RegisterLevelObjectTriggers() {
+    // Scene files put the stand's goods on the stand itself.
+    engine::ComponentRegistry::Global().Register<BaseShopTriggerRenderController>("BaseShopTriggerRenderController");
     using H = TriggerManager::TypeHandler;
     TriggerManager::SetTypeHandler(TriggerType::Treasure,
                                    H{nullptr, [](TriggerManager& m, BaseTrigger& t, PropertyHolder&) { TreasureTrigger(m, t); }, nullptr});

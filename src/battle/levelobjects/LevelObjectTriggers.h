@@ -34,14 +34,17 @@ namespace battle::level {
 class BaseTrigger;
 class TriggerManager;
 
-// The goods a shop stand shows: item type, id, price, and the stand's slot in its ShopConfig row.
+// The goods a shop stand shows: item type, id, price, and the stand's slot in its ShopConfig row;
+// also which of the four stand looks it wears, drawn when it starts so that every peer shows the same.
 class BaseShopTriggerRenderController : public sim::TandemBehaviour {
 public:
+    static constexpr int kLookCount = 4;
     int curType = 0;
     std::string curItemConfig;
     int curPrice = 0;
     std::string shopRow;
     int index = 0;
+    int randomIndex = 0;
     bool isEmpty = false;
 
     void SetItem(int type, const std::string& config, int price);

@@ -154,8 +154,12 @@ void ShopStandRenderController::Update() {
         if (!isEmpty) Guarded("shop stand", [this] { SetEmpty(); });
         return;
     }
-    if (!isEmpty && goods->curType == curType && goods->curItemConfig == curItemConfig && goods->curPrice == curPrice) return;
+    if (!isEmpty && goods->curType == curType && goods->curItemConfig == curItemConfig && goods->curPrice == curPrice &&
+        goods->randomIndex == randomIndex) {
+        return;
+    }
     if (goods->index != index) index = goods->index;
+    randomIndex = goods->randomIndex;
     if (!goods->shopRow.empty() && (!shopRow || shopRow->ID != goods->shopRow)) {
         shopRow = config::ShopConfig::Current().TryGet(goods->shopRow);
     }

@@ -205,6 +205,10 @@ TEST_F(ObjectTriggers, AShopStandSellsReRollsAndEmptiesAndRefusesShortMoney) {
         EXPECT_EQ(goods->curPrice, 40);
         EXPECT_FALSE(p->Get<BaseTrigger>("Stand")->IsTriggerEnabled());
     }
+    const auto* lookA = a.Get<BaseShopTriggerRenderController>("Stand");
+    EXPECT_EQ(lookA->randomIndex, b.Get<BaseShopTriggerRenderController>("Stand")->randomIndex) << "one look on every peer";
+    EXPECT_GE(lookA->randomIndex, 0);
+    EXPECT_LT(lookA->randomIndex, BaseShopTriggerRenderController::kLookCount);
     ASSERT_EQ(made[&a].size(), 2u);
     EXPECT_EQ(TemplateOf(std::get<1>(made[&a][0])), DropUtils::kBottlePrefab);
     EXPECT_EQ(made[&a], made[&b]);
