@@ -11,6 +11,7 @@
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/level/LevelObjects.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/match/ProcessManager.h"
 #include "core/utils/UtilsMath.h"
@@ -167,6 +168,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.TypeOf<BasePhysicsController>();
     r.TypeOf<BaseInputController>();
     r.TypeOf<DeadLayerItemInit>();
+    r.TypeOf<level::BaseShopTriggerRenderController>();
     equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
