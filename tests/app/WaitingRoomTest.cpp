@@ -59,6 +59,14 @@ class WaitingRoomTest : public devserver::test::RoomHarness {
 protected:
     void SetUp() override {
         engine::UnfilledHook::Reset();
+        // Two waiting rooms in one process are not torn down last-made-first: each puts back
+        // what it found, so the second would put back the first's hooks. The suite's own
+        // starting hooks come back at the end instead.
+        sceneServices_ = match::CustomTandemManager::services;
+        roomServices_ = match::RoomCustomTandemManager::roomServices;
+        roomData_ = match::CustomTandemManager::roomData;
+        strip_ = ui::GameRoomSubPanel::services;
+        tower_ = ui::TowerNotification::services;
         RoomHarness::SetUp();
         room::RoomOptions options;
         options.MaxPlayers = 2;
@@ -76,8 +84,18 @@ protected:
         if (b) b->waiting.reset();
         a.reset();
         b.reset();
+        match::CustomTandemManager::services = sceneServices_;
+        match::RoomCustomTandemManager::roomServices = roomServices_;
+        match::CustomTandemManager::roomData = roomData_;
+        ui::GameRoomSubPanel::services = strip_;
+        ui::TowerNotification::services = tower_;
         RoomHarness::TearDown();
     }
+    match::BattleSceneServices* sceneServices_ = nullptr;
+    match::WaitingRoomServices* roomServices_ = nullptr;
+    match::RoomCustomDataManager* roomData_ = nullptr;
+    ui::GameRoomSubPanel::Services strip_;
+    ui::TowerStartServices tower_;
 
     WaitingRoom::Options Options() const {
         WaitingRoom::Options o;
@@ -254,6 +272,7 @@ TEST_F(WaitingRoomTest, TheStartStripOpensTheRoomsStartPanelAndTheTowerStartsThr
     struct Reset {
         ~Reset() { ui::UINotificationUtil::ResetForTesting(); }
     } reset;
+    ui::TowerNotification::services = {};  // what earlier cases of the process left
     EXPECT_FALSE(ui::GameRoomSubPanel::services.openStartPanel);
     Enter(*a);
     ASSERT_TRUE(ui::GameRoomSubPanel::services.openStartPanel);
