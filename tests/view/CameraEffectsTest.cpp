@@ -10,6 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Graphic.h"
 #include "platform/engine/World.h"
+#include "startup/resources/GameResourceManager.h"
 
 namespace view {
 namespace {
@@ -175,10 +176,8 @@ TEST_F(BlinkEffectTest, CurvatureChoosesTheMaterial) {
 class DissolveTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Logger::SetConsoleOutput(false); }
-    void TearDown() override {
-        DissolveHandle::dissolveMaterial = nullptr;
-        engine::Material::ClearGlobals();
-    }
+    void TearDown() override { engine::Material::ClearGlobals(); }
+    static std::shared_ptr<engine::Material>& Shared() { return resources::GameResourceManager::Instance().dissolveMaterial; }
     engine::ManualClock clock;
     engine::World world{clock};
 };
@@ -187,16 +186,21 @@ TEST_F(DissolveTest, TheGraphicTakesTheSharedMaterialAndTheTimesOfItsDissolve) {
     engine::GameObject& picture = world.CreateObject("Loading");
     auto& image = picture.AddComponent<engine::Image>();
     auto& dissolve = picture.AddComponent<DissolveHandle>();
-    dissolve.DoDissolve(1.0f, 0.0f);  // no shared material yet: nothing
+    // The resource manager starts with the shared material; without one a dissolve does nothing.
+    ASSERT_NE(Shared(), nullptr);
+    EXPECT_EQ(Shared()->ShaderName(), "Sprites_Dissolve");
+    const std::shared_ptr<engine::Material> shared = Shared();
+    Shared() = nullptr;
+    dissolve.DoDissolve(1.0f, 0.0f);
     EXPECT_EQ(image.material, nullptr);
 
-    DissolveHandle::dissolveMaterial = std::make_shared<engine::Material>("UI/Dissolve");
-    DissolveHandle::dissolveMaterial->SetFloat("_BurnAmount", 0.7f);
+    Shared() = shared;
+    Shared()->SetFloat("_BurnAmount", 0.7f);
     clock.Advance(3.0);
     world.RunFrame();
     const float now = world.RealtimeSinceStartup();
     dissolve.DoDissolve(2.0f, 0.5f);
-    ASSERT_EQ(image.material, DissolveHandle::dissolveMaterial);
+    ASSERT_EQ(image.material, shared);
     EXPECT_EQ(image.material->GetFloat("_BurnAmount"), 0.0f);
     EXPECT_EQ(image.material->GetVector("_DissolveParams"), (engine::Vector4{now + 0.5f, now + 2.5f, 0, 0}));
     // "_MyTime" is global: every material reads it.

@@ -6,6 +6,8 @@
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "battle/level/SerializeData.h"
 #include "common/LogCapture.h"
 #include "config/tables/PrefabInitConfig.h"
@@ -15,6 +17,7 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
+#include "view/objects/WeaponRenderControllers.h"
 #include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
 
@@ -471,6 +474,55 @@ TEST_F(RenderControllers, TheSuperArmourMaterialFollowsTheFramesItIsShownOn) {
     Run(1.0f);
     EXPECT_FALSE(hero.isInSuperArmorMaterial());
     EXPECT_EQ(main.sharedMaterial, ViewMaterials::Default());
+}
+
+// A carried extra weapon borrows its sprite's sorting from the weapon and hangs behind the body
+// (one step behind the animator's object); the weapon takes it back when it is used, and the next
+// pick-up lends it again with the same settings.
+TEST_F(RenderControllers, ACarriedWeaponHangsOnTheBodyOnItsLentSortingAndGoesBackWhenUsed) {
+    engine::GameObject& o = world.CreateObject("Hero");
+    o.AddComponent<sim::TDTransform2D>();
+    o.AddComponent<battle::BaseStateManager>();
+    auto& equipment = o.AddComponent<battle::equipment::EquipmentManager>();
+    auto& h = o.AddComponent<battle::PropertyHolder>();
+    h.propertyConfigId = "Hero";
+    h.propertyConfigRow = config::PropertyConfig::Current().Get("Hero");
+    ASSERT_TRUE(CharacterLooks::Dress(h));
+    Run(0.02f);
+    auto* hero = o.GetComponent<AnimatorCharacterRenderController>();
+    ASSERT_NE(hero, nullptr);
+    engine::Animator* animator = o.GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+
+    engine::GameObject& gun = world.CreateObject("Pistol");
+    engine::GameObject& render = world.CreateObject("Render");
+    render.SetParent(&gun, false);
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&render, false);
+    engine::GameObject& art = world.CreateObject("Art");
+    art.SetParent(&sprite, false);
+    art.GetTransform().SetLocalPosition({0.3f, 0, 0});
+    art.AddComponent<engine::SpriteRenderer>();
+    auto& sorting = art.AddComponent<SpriteRendererSortingLayer>();
+    sorting.referenceOffset = -5;
+    auto& weapon = gun.AddComponent<battle::weapons::BaseWeapon>();
+    gun.AddComponent<PistolWeaponRenderController>().AwakeAfterBaseWeapon(weapon);
+    equipment.extraWeaponList = std::vector<engine::Ref<battle::weapons::BaseWeapon>>{engine::Ref<battle::weapons::BaseWeapon>(&weapon)};
+
+    for (int pickUp = 0; pickUp < 2; ++pickUp) {
+        for (const auto& f : equipment.onPickUpWeapon) f();
+        EXPECT_EQ(art.GetTransform().Parent(), &animator->GetTransform()) << pickUp;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().x, -0.187f, 1e-5f) << pickUp;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().y, -0.194f, 1e-5f) << pickUp;
+        EXPECT_NEAR(art.GetTransform().LocalEulerAngles().z, 156.7f, 1e-3f) << pickUp;
+        EXPECT_EQ(sorting.referenceOffset, 1) << pickUp;
+        EXPECT_EQ(sorting.referenceTra.Get(), &animator->GetGameObject()) << pickUp;
+        EXPECT_FALSE(sorting.isStatic()) << pickUp;
+        weapon.RevertWeaponSortingLayer();  // the weapon is taken into the hand
+        EXPECT_EQ(art.GetTransform().Parent(), &sprite.GetTransform()) << pickUp;
+        EXPECT_NEAR(art.GetTransform().LocalPosition().x, 0.3f, 1e-5f) << pickUp;
+        EXPECT_EQ(sorting.referenceOffset, -5) << pickUp;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,18 @@ Color WithAlpha(Color c, float alpha) {
     return c;
 }
 
+// The dissolve shader's stand-in: a UI graphic whose own material holds "_DissolveParams"
+// (start, end in real time since start-up) fades out between the two, read against the global
+// "_MyTime" (its y is that time). 1 outside a dissolve.
+float DissolveLeft(const Material* m) {
+    if (!m || !m->HasProperty("_DissolveParams")) return 1.0f;
+    const Vector4 p = m->GetVector("_DissolveParams");
+    const float t = m->GetVector("_MyTime").y;
+    if (t <= p.x) return 1.0f;
+    if (t >= p.y) return 0.0f;
+    return 1.0f - (t - p.x) / (p.y - p.x);
+}
+
 // White (flash) and grey forms of a texture, alpha kept; made once per texture.
 const Texture& Recoloured(const std::shared_ptr<const Texture>& source, bool grey) {
     static std::map<std::pair<const Texture*, bool>, std::pair<std::weak_ptr<const Texture>, std::shared_ptr<Texture>>> cache;
@@ -283,7 +295,7 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
             for (Graphic* gr : g.GetComponents<Graphic>()) {
                 if (!gr->IsActiveAndEnabled() || alpha <= 0.0f) continue;
                 raster.SetClip(clip);
-                const Color color = WithAlpha(gr->color, alpha);
+                const Color color = WithAlpha(gr->color, alpha * DissolveLeft(gr->material.get()));
                 if (auto* img = dynamic_cast<Image*>(gr)) {
                     if (!img->sprite) {
                         raster.FillRect(box, color);

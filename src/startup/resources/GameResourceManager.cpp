@@ -42,6 +42,8 @@ const std::map<GameObjectType, int>& GameResourceManager::GameObjectTypeMaxNumDi
 
 void GameResourceManager::Init() {
     for (const auto& [type, cap] : GameObjectTypeMaxNumDic()) gameObjTypeDic[type] = 0;
+    dissolveMaterial = std::make_shared<engine::Material>("Sprites_Dissolve");
+    dissolveMaterial->name = "Sprites_Dissolve";
     engine::ComponentRegistry::Global().Register<NormalPrefabInit>("NormalPrefabInit");
     engine::ComponentRegistry::Global().Register<MatrixPrefabInit>("MatrixPrefabInit");
     engine::ComponentRegistry::Global().Register<CharacterPrefabInit>("CharacterPrefabInit");

@@ -21,6 +21,7 @@
 #include "platform/bundle/Asset.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Material.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -81,6 +82,9 @@ public:
     static const std::map<GameObjectType, int>& GameObjectTypeMaxNumDic();
 
     void Init() override;
+    // The shared material of UI dissolves ("Sprites_Dissolve"), made when the manager starts;
+    // every graphic that dissolves takes it. Null: dissolves do nothing.
+    std::shared_ptr<engine::Material> dissolveMaterial;
     // Whether the lockstep client is reconnecting (the lockstep's flag; tests set their own).
     static inline std::function<bool()> isReconnecting;
 

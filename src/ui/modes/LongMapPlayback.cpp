@@ -108,8 +108,6 @@ std::shared_ptr<engine::Tween> FadeTo(engine::Graphic& graphic, float alpha, flo
     return tween;
 }
 
-std::shared_ptr<engine::Tween> Dissolve(engine::Graphic& graphic, float seconds) { return FadeTo(graphic, 0.0f, seconds); }
-
 engine::Animator& AnimatorWithClips(engine::GameObject& go, const std::vector<ClipState>& states) {
     if (auto* a = go.GetComponent<engine::Animator>(); a != nullptr && a->Controller()) return *a;
     auto* animator = go.GetComponent<engine::Animator>();

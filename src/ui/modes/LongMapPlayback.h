@@ -60,8 +60,6 @@ void SetCommonSceneNameText(engine::Text& text, const std::string& sceneName);
 
 // The alpha of a graphic tweened to `alpha` over `seconds` (real time).
 std::shared_ptr<engine::Tween> FadeTo(engine::Graphic& graphic, float alpha, float seconds);
-// The dissolve of a tile: the stand-in has no shader, so the tile fades out over `seconds`.
-std::shared_ptr<engine::Tween> Dissolve(engine::Graphic& graphic, float seconds);
 void SetAlpha(engine::Graphic& graphic, float alpha);
 
 // A state of an animator made at creation: its clip's name and length, and the value of the

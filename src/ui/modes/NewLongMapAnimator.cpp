@@ -16,6 +16,7 @@
 #include "ui/modes/LongMapPlayback.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "view/uieffects/DissolveHandle.h"
 
 namespace ui {
 namespace {
@@ -287,7 +288,7 @@ void NewLongMapAnimatorPanel::BeginReveal() {
     playersRect->GetGameObject().SetActive(true);
     SetPosition(playerMovePosArray[0].x, playerMovePosArray[0].y);
     engine::Image* tile = At(sceneImageArray, 0);
-    if (tile) tweens_.push_back(longmap::Dissolve(*tile, 2));
+    if (tile) view::StartDissolve(*tile, 2, 0);
     if (engine::Image* revealed = At(fadeImageArray, 0)) {
         SetTileSprite(0, sceneName);
         tweens_.push_back(longmap::FadeTo(*revealed, 1, 3));
@@ -338,7 +339,7 @@ void NewLongMapAnimatorPanel::EndStep(int i, int k) {
 void NewLongMapAnimatorPanel::FinishAnimation() {
     const std::size_t j = static_cast<std::size_t>(smallBigMapImageMoveIndex + 1);
     engine::Image* tile = At(sceneImageArray, j);
-    if (tile) tweens_.push_back(longmap::Dissolve(*tile, 2));
+    if (tile) view::StartDissolve(*tile, 2, 0);
     engine::Text* t = TileText(j);
     SetTileSprite(j, sceneName);
     if (IsFinal(sceneName)) {

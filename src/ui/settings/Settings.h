@@ -237,6 +237,8 @@ public:
     static inline std::function<int(int count)> drawTip;
     void Show() override;
     void CloseLoadingPage();
+    // The dissolve image burns away over a second, when it carries a dissolve.
+    void PlayDissolveAnim();
     void OnTalk();
     void OnMask();
     void TextShow(const std::string& text);
@@ -250,7 +252,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Ref<engine::GameObject> talkGroup_, clickMask_;
+    engine::Ref<engine::GameObject> talkGroup_, clickMask_, testImg_;
     engine::Ref<engine::Button> talkBtn_, maskBtn_;
     engine::Ref<engine::Text> content_;
     TalkBubble bubble_;

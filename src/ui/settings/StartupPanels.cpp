@@ -21,6 +21,7 @@
 #include "ui/settings/SettingsParts.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/TalkBubble.h"
+#include "view/uieffects/DissolveHandle.h"
 
 namespace ui {
 namespace {
@@ -120,7 +121,7 @@ void NewLoadingUINotification::Awake() {
     (void)social::Bound<engine::Button>(e, 0, me);
     (void)social::Bound<engine::GameObject>(e, 1, me);
     (void)social::Bound<engine::Text>(e, 2, me);
-    (void)social::Bound<engine::GameObject>(e, 3, me);
+    testImg_ = &social::Bound<engine::GameObject>(e, 3, me);
     talkBtn_ = &social::Bound<engine::Button>(e, 4, me);
     talkGroup_ = &social::Bound<engine::GameObject>(e, 5, me);
     content_ = &social::Bound<engine::Text>(e, 6, me);
@@ -158,6 +159,11 @@ void NewLoadingUINotification::Show() {
 }
 
 void NewLoadingUINotification::CloseLoadingPage() { social::PopupOf(*this).Hide(); }
+
+void NewLoadingUINotification::PlayDissolveAnim() {
+    if (!testImg_) return;
+    if (auto* dissolve = testImg_->GetComponent<view::DissolveHandle>()) dissolve->DoDissolve(1, 0);
+}
 
 void NewLoadingUINotification::OnTalk() {
     TextHide(true);
@@ -199,6 +205,7 @@ void RegisterSettingsPanels() {
     r.TypeOf<PrivacyAgreementNotification>();
     r.TypeOf<SkipBootNotification>();
     r.TypeOf<NewLoadingUINotification>();
+    view::RegisterDissolveClasses();
     r.TypeOf<TrophyNotification>();
     r.TypeOf<PlayerLevelNotification>();
     r.TypeOf<NewMemoirsNotification>();

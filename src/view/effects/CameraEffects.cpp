@@ -160,34 +160,6 @@ engine::Material& BlinkEffect::RenderImage() {
     return *chosen;
 }
 
-void DissolveHandle::Update() {
-    const float t = GetWorld().RealtimeSinceStartup();
-    _MyTimeV4 = {t / 20.0f, t, 2.0f * t, 3.0f * t};
-    engine::Material::SetGlobalVector("_MyTime", _MyTimeV4);
-}
-
-bool DissolveHandle::IsValid() {
-    if (!graphic_) graphic_ = engine::Ref<engine::Graphic>(GetComponent<engine::Graphic>());
-    engine::Graphic* graphic = graphic_.Get();
-    if (!graphic || !dissolveMaterial) return false;
-    dissolveMaterial->SetFloat("_BurnAmount", 0.0f);
-    graphic->material = dissolveMaterial;
-    return true;
-}
-
-void DissolveHandle::DoDissolve(float duration, float delay) {
-    if (!IsValid()) return;
-    const float now = GetWorld().RealtimeSinceStartup();
-    tempV4_ = {now + delay, now + delay + duration, 0, 0};
-    graphic_->material->SetVector("_DissolveParams", tempV4_);
-}
-
-void DissolveHandle::ModifyMesh(std::vector<UIVertex>& vertices) const {
-    if (!IsActiveAndEnabled()) return;
-    const engine::Vector4 corners[4] = {{s_uv1.x, s_uv1.y, 0, 0}, {s_uv1.x, s_uv1.w, 0, 0}, {s_uv1.z, s_uv1.w, 0, 0}, {s_uv1.z, s_uv1.y, 0, 0}};
-    for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) vertices[i].uv1 = corners[i];
-}
-
 void RegisterCameraEffectClasses() {
     auto& registry = engine::ComponentRegistry::Global();
     registry.Register<CameraShake>();

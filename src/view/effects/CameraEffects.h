@@ -12,7 +12,7 @@
 #include "platform/engine/Math.h"
 #include "platform/render/CameraRig.h"
 #include "platform/render/Material.h"
-#include "platform/ui/Graphic.h"
+#include "view/uieffects/DissolveHandle.h"
 
 namespace view {
 
@@ -112,37 +112,6 @@ private:
     float fadeInMul_ = 1.0f;
     float fadeOutMul_ = 1.0f;
     float beginTime_ = 0.0f;
-};
-
-// A UI vertex as the dissolve's mesh step sees it.
-struct UIVertex {
-    engine::Vector3 position{};
-    engine::Vector2 uv0{};
-    engine::Vector4 uv1{};
-};
-
-// Feeds a dissolve shader on a UI graphic: the global "_MyTime" every frame, and on DoDissolve
-// the graphic takes the shared dissolve material with the times the dissolve runs between.
-class DissolveHandle : public engine::Behaviour {
-public:
-    static inline engine::Vector4 _MyTimeV4{};
-    // The shared dissolve material (the resource manager's); none: DoDissolve does nothing.
-    static inline std::shared_ptr<engine::Material> dissolveMaterial;
-    engine::Vector4 s_uv1{0, 0, 1, 1};
-
-    // Dissolves from `delay` seconds of real time from now over `duration` seconds.
-    void DoDissolve(float duration, float delay);
-    // The quad's corners get second coordinates; later vertices are left as they are.
-    void ModifyMesh(std::vector<UIVertex>& vertices) const;
-    [[nodiscard]] engine::Vector4 tempV4() const { return tempV4_; }
-
-protected:
-    void Update() override;
-
-private:
-    bool IsValid();
-    engine::Ref<engine::Graphic> graphic_;
-    engine::Vector4 tempV4_{};
 };
 
 void RegisterCameraEffectClasses();

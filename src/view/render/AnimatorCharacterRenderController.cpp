@@ -576,16 +576,19 @@ void AnimatorCharacterRenderController::OnPickUpWeapon() {
     if (!equipment || !equipment->extraWeaponList || equipment->extraWeaponList->empty() || !animator_) return;
     battle::weapons::BaseWeapon* extra = equipment->extraWeaponList->front().Get();
     if (!extra) return;
-    auto* sorter = extra->GetGameObject().GetComponentInChildren<SpriteRendererSortingLayer>(true);
+    // The weapon lends its sprite's sorting (it keeps what to restore when it is used or goes).
+    auto* sorter = dynamic_cast<SpriteRendererSortingLayer*>(extra->GetWeaponSpriteSortingLayer());
     if (!sorter) return;
-    SpriteRendererSortingLayer::Data data;
-    data.isStatic = false;
-    data.referenceTra = &animator_->GetGameObject();
-    data.referenceOffset = 1;
+    if (!weaponSortingLayerData_) {
+        weaponSortingLayerData_.emplace();
+        weaponSortingLayerData_->isStatic = false;
+        weaponSortingLayerData_->referenceTra = &animator_->GetGameObject();
+        weaponSortingLayerData_->referenceOffset = 1;
+    }
     sorter->GetGameObject().SetParent(&animator_->GetGameObject(), false);
     sorter->GetTransform().SetLocalPosition({-0.187f, -0.194f, 0});
     sorter->GetTransform().SetLocalEulerAngles({0, 0, 156.7f});
-    data.SetLayer(*sorter);
+    weaponSortingLayerData_->SetLayer(*sorter);
 }
 
 // ---- life ----
@@ -643,6 +646,7 @@ void AnimatorCharacterRenderController::ResetObj() {
     isAimTargetSet_ = false;
     isStopRunAnimtor_ = false;
     runAnimatorStateTime_ = 0;
+    weaponSortingLayerData_.reset();
     setGreyTimer_.Cancel();
     pickUpWeaponTimer_.Cancel();
     if (HolderType() == 1 && characterSpriteRenderer_) {

@@ -315,6 +315,8 @@ protected:
     bool rowNoShadow_ = false;
     std::optional<engine::Vector2> rowShadowPos_;
     std::optional<engine::Vector3> shadowAnchorDefault_;
+    // The sorting a carried extra weapon takes while it hangs on the body; made at the first hang.
+    std::optional<SpriteRendererSortingLayer::Data> weaponSortingLayerData_;
 };
 
 // Heroes whose hands swing with a hammer: the hands go back to rest when the hammer stops.

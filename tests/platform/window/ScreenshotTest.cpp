@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -232,6 +233,35 @@ TEST(TurnedSprites, AQuarterTurnStandsTheSpriteUp) {
     EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0x00FF00FFu);
     r.flipX = true;  // and along it: the ends swap
     EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0xFF0000FFu);
+}
+
+// A UI graphic on a dissolving material shows whole before the dissolve's start, fades out
+// between its start and end (the global "_MyTime" reads the time) and is gone after.
+TEST(DissolvingImages, AnImageFadesOutBetweenTheDissolvesTwoTimes) {
+    ManualClock clock;
+    World world{clock};
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    GameObject& tile = world.CreateObject("Tile");
+    tile.SetParent(&canvasObject, false);
+    auto& rt = tile.AddComponent<RectTransform>();
+    rt.SetAnchorsAndPivot({0, 0}, {0, 0});
+    rt.sizeDelta = {16, 16};
+    auto& image = tile.AddComponent<Image>();
+    image.color = Color::White();
+    image.material = std::make_shared<Material>("Sprites_Dissolve");
+    image.material->SetVector("_DissolveParams", {10, 12, 0, 0});
+    struct Moment {
+        float time;
+        std::uint32_t pixel;
+    };
+    for (const Moment m : {Moment{9, 0xFFFFFFFFu}, Moment{10, 0xFFFFFFFFu}, Moment{11.5f, 0x404040FFu}, Moment{12, 0x000000FFu}}) {
+        Material::SetGlobalVector("_MyTime", {m.time / 20, m.time, 2 * m.time, 3 * m.time});
+        EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(8, 8), m.pixel) << m.time;
+    }
+    image.material = nullptr;  // a plain material ignores the time
+    EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(8, 8), 0xFFFFFFFFu);
+    Material::ClearGlobals();
 }
 
 TEST(Png, RoundTripAndUnreadableFiles) {

@@ -23,6 +23,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Popup.h"
 #include "player/rules/RoleRecords.h"
+#include "startup/resources/GameResourceManager.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/LongMapAnimator.h"
@@ -129,6 +130,15 @@ protected:
     }
     static std::string Name(const char* term) { return core::Utils::GetTranslationSafely(config::BigMapIntroduceConfig::GetI2LocalizeTerm(term)); }
     engine::Vector2 Marker() { return Panel().playersRect->anchoredPosition; }
+    // The real-time span over which placeholder tile i burns away, when it is on the shared
+    // dissolve material; (0, 0) when it is not.
+    engine::Vector2 Burn(std::size_t i) {
+        const engine::Image* tile = Panel().sceneImageArray.at(i).Get();
+        const auto& shared = resources::GameResourceManager::Instance().dissolveMaterial;
+        if (!shared || tile->material != shared) return {0, 0};
+        const engine::Vector4 p = shared->GetVector("_DissolveParams");
+        return {p.x, p.y};
+    }
 
     struct SyncTimer {
         std::function<void()> work;
@@ -157,9 +167,17 @@ TEST_F(LongMapRoute, EnteringTheSecondMapMovesTheMarkerToItsTileAndClosesAfterFi
     Run(1.0);
     EXPECT_GT(Marker().x, -335.0f);
     EXPECT_LT(Marker().x, -97.0f);
+    EXPECT_EQ(Burn(1).y, 0.0f) << "no dissolve before the marker arrives";
     Run(1.2);
     EXPECT_EQ(Marker().x, -97.0f);
     EXPECT_EQ(Marker().y, 225.0f);
+    // The second map's placeholder burns away over 2 s from the marker's arrival; the first
+    // map's stays as it was.
+    const engine::Vector2 burn = Burn(1);
+    EXPECT_NEAR(burn.y - burn.x, 2.0f, 1e-3f);
+    EXPECT_LE(burn.x, world.World().RealtimeSinceStartup());
+    EXPECT_GT(burn.x, world.World().RealtimeSinceStartup() - 1.2f);
+    EXPECT_EQ(Burn(0).y, 0.0f);
     // The second map's tile, its "Difficult_" prefix dropped, shows once the marker arrived.
     EXPECT_EQ(Tile(1), "BigMapSnow " + Name("Name_Snow"));
     Run(1.2);
@@ -223,6 +241,10 @@ TEST_F(LongMapRoute, TheFirstMapsRevealWaitsForTheMapsClipAndAnEarlyHideCancelsI
     Run(NewLongMapAnimatorPanel::kMapMovingSeconds + 0.2);
     EXPECT_TRUE(Panel().playersRect->GetGameObject().ActiveSelf());
     EXPECT_EQ(Tile(0), "BigMap " + Name("Name_BigMap"));
+    // The first map's placeholder burns away over 2 s once the clip has ended.
+    const engine::Vector2 burn = Burn(0);
+    EXPECT_NEAR(burn.y - burn.x, 2.0f, 1e-3f);
+    EXPECT_GT(burn.x, 0.0f);
     UINotificationUtil::HideNotification(UINotificationUtil::NewLongMapAnimatorNotificaion);
     Settle();
     syncTimers.clear();

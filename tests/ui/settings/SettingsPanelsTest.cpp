@@ -17,8 +17,10 @@
 #include "platform/ui/Fonts.h"
 #include "platform/window/Screenshot.h"
 #include "player/store/Binding.h"
+#include "startup/resources/GameResourceManager.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/SocialFixture.h"
+#include "view/uieffects/DissolveHandle.h"
 
 namespace ui::test {
 namespace {
@@ -379,6 +381,32 @@ TEST_F(StartupPanels, TipsNeverRepeatInARowAndASingleTipDoesNotHang) {
         UINotificationUtil::ResetForTesting();
     }
     NewLoadingUINotification::drawTip = nullptr;
+}
+
+// The page's dissolve image takes the resource manager's shared dissolve material and burns
+// away over the next second; an image without a dissolve is left alone.
+TEST_F(StartupPanels, TheLoadingPagesImageDissolvesOverASecond) {
+    UINotificationUtil::ShowNewLoadingUINotification();
+    Settle();
+    auto& page = Panel<NewLoadingUINotification>(UINotificationUtil::NewLoadingUINotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewLoadingUINotification);
+    engine::GameObject& picture = d.Get("Background/TestImg");
+    auto* image = picture.GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const std::shared_ptr<engine::Material> shared = resources::GameResourceManager::Instance().dissolveMaterial;
+    ASSERT_NE(shared, nullptr);
+    shared->SetFloat("_BurnAmount", 0.6f);
+    Run(2.0f);
+    const float now = world.World().RealtimeSinceStartup();
+    page.PlayDissolveAnim();
+    ASSERT_EQ(image->material, shared);
+    EXPECT_EQ(shared->GetFloat("_BurnAmount"), 0.0f);
+    EXPECT_EQ(shared->GetVector("_DissolveParams"), (engine::Vector4{now, now + 1.0f, 0, 0}));
+
+    image->material = nullptr;
+    world.World().DestroyImmediate(*picture.GetComponent<view::DissolveHandle>());
+    page.PlayDissolveAnim();
+    EXPECT_EQ(image->material, nullptr);
 }
 
 TEST_F(StartupPanels, AgreeingClosesThePrivacyAgreementAndRefusingQuits) {
