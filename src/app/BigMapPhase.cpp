@@ -258,7 +258,10 @@ std::string BigMapPhase::Checksum() const {
 
 namespace app {
 
-void BigMapPhase::RecordTick(int tick) { checksums_.emplace_back(tick, Checksum()); }
+void BigMapPhase::RecordTick(int tick) {
+    checksums_.emplace_back(tick, Checksum());
+    if (onChecksum) onChecksum(tick, checksums_.back().second);
+}
 
 std::vector<std::pair<int, std::string>> BigMapPhase::TakeChecksums(int every) {
     std::vector<std::pair<int, std::string>> out;

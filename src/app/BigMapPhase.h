@@ -88,6 +88,8 @@ public:
     // cells, the open levels, and the move to the level's scene.
     void EnterThroughRoom(match::RoomCustomDataManager& room, const battle::bigmap::BigMapLevelEntry& entry) const;
     void RecordTick(int tick);
+    // Told each tick's checksum as it is taken (the run's record keeps them).
+    std::function<void(int tick, const std::string& checksum)> onChecksum;
 
 private:
     engine::World& world_;

@@ -1174,8 +1174,11 @@ int MatchClient::Run() {
         BigMapPhaseOptions mapOptions;
         mapOptions.sceneName = kAdventureMapName;
         mapEntered = false;
+        sim::LockstepServices services = overTheRoom();
+        recorder.PrepareMap(services, runLevels, roomData.totalGameTicks, roomData.Serialize(), roomData.developerMode);
         try {
-            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, overTheRoom(), roomData, std::move(mapOptions));
+            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, std::move(services), roomData, std::move(mapOptions));
+            recorder.AttachMap(*mapPhase);
         } catch (const std::exception& e) {
             // A map that cannot be built ends the run with the reason.
             std::fprintf(stderr, "client %s: no adventure map: %s\n", options_.name.c_str(), e.what());
@@ -1190,6 +1193,7 @@ int MatchClient::Run() {
     };
     const auto endMap = [&] {
         if (!mapPhase) return;
+        recorder.EndSession();
         roomState.Attach(nullptr);
         mapPhase.reset();
         if (mapHeld) peer.StartReceiveMessage();

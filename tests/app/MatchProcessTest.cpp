@@ -390,7 +390,7 @@ TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel)
 // The first level's end leads back to the map, where the party chooses again from where it
 // stopped: both peers pass the level, walk the map a second time alike and enter the same level.
 TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgrees) {
-    ASSERT_EQ(Match("--ticks 2300 --print-every 50 --adventure"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 2300 --print-every 50 --adventure --record"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     const auto starting = [](const std::string& output, const std::string& prefix) {
@@ -429,6 +429,11 @@ TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgre
                   std::vector<std::string>(walksB[v].begin(), walksB[v].begin() + common))
             << "visit " << v;
     }
+    // Each client's record holds both walks of the map and the level between, and plays back alike.
+    ExpectReplaysAgree({"alice", "bob"});
+    const std::string replay = Read(out / "replay.txt");
+    EXPECT_NE(replay.find("map BigMapGrass 0: "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("map BigMapGrass 2: "), std::string::npos) << replay;
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
