@@ -1191,6 +1191,29 @@ int MatchClient::Run() {
         roomState.Attach(&mapPhase->Manager());
         Print("map " + std::string(kAdventureMapName));
     };
+    // A player back in a running match: the map when the room is on its walk (its scene, or a
+    // level the map has not entered yet, as before the first choice), else the level.
+    const auto onRunningMap = [&] {
+        const std::string at = roomData.curScene.value_or("");
+        if (at == kAdventureMapName) return true;
+        if (roomData.bigMapName.value_or("") != kAdventureMapName) return false;
+        if (roomData.bigMapEnterSceneNameInfo) {
+            for (const auto& walkedInto : *roomData.bigMapEnterSceneNameInfo) {
+                if (walkedInto.value_or("") == at) return false;
+            }
+        }
+        return true;
+    };
+    const auto rejoinRunning = [&] {
+        if (onRunningMap()) {
+            std::fprintf(stderr, "client %s: back on the adventure map\n", options_.name.c_str());
+            // The scene the room named as it was joined is the one the map left from, not its choice.
+            nextScene.clear();
+            startMap();
+        } else {
+            startBattle();
+        }
+    };
     const auto endMap = [&] {
         if (!mapPhase) return;
         recorder.EndSession();
@@ -1432,7 +1455,7 @@ int MatchClient::Run() {
                     const std::string at = roomData.curScene.value_or("");
                     if (MatchRunning(peer) && !at.empty() && at != WaitingRoom::kSceneName) {
                         rejoining = true;
-                        if (HeroRecordsIn(peer, roomData)) startBattle();
+                        if (HeroRecordsIn(peer, roomData)) rejoinRunning();
                     }
                 }
                 break;
@@ -1461,6 +1484,7 @@ int MatchClient::Run() {
                     // The room moved on to the level the map chose.
                     Print("map entered " + nextScene);
                     endMap();
+                    rejoining = false;  // the level after the map starts anew
                     if (std::find(runLevels.begin(), runLevels.end(), nextScene) == runLevels.end()) runLevels.push_back(nextScene);
                     nextScene.clear();
                     startBattle();
@@ -1476,7 +1500,7 @@ int MatchClient::Run() {
                 }
 #endif
                 if (rejoining) {
-                    if (HeroRecordsIn(peer, roomData)) startBattle();
+                    if (HeroRecordsIn(peer, roomData)) rejoinRunning();
                     break;
                 }
                 if (!waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
@@ -1515,7 +1539,9 @@ int MatchClient::Run() {
                         startBattle();
                     }
                 } else if (ActiveMembers(peer) >= options_.players && HeroRecordsIn(peer, roomData)) {
-                    startBattle();
+                    // The map's walk runs between levels: a player back during it catches up with it.
+                    if (onRunningMap()) rejoining = true;
+                    rejoinRunning();
                 }
                 break;
             }
@@ -1636,6 +1662,8 @@ int MatchClient::Run() {
             break;
         }
         if (mapHeld && mapPhase && mapPhase->Manager().Lockstep()) {
+            // Back on a running map: announced at once, and the relay sends the ticks so far.
+            if (rejoining) mapPhase->Manager().Lockstep()->ForceSendStart(static_cast<std::uint8_t>(peer.player()->ID));
             peer.StartReceiveMessage();
             mapHeld = false;
         }

@@ -436,6 +436,34 @@ TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgre
     EXPECT_NE(replay.find("map BigMapGrass 2: "), std::string::npos) << replay;
 }
 
+// A client killed as its map's walk begins comes back to the walk, not to a level: it builds the
+// map from the room, catches up with the ticks walked meanwhile and enters the level the other chose.
+TEST_F(MatchProcess, AClientKilledOnTheAdventureMapComesBackToTheWalk) {
+    ASSERT_EQ(Match("--ticks 1000 --print-every 50 --adventure --kill-on-map"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    EXPECT_NE(Read(out / "bob.2.err").find("back on the adventure map"), std::string::npos);
+    std::map<std::string, std::string> walkA;
+    std::vector<std::string> enteredA, enteredB;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("map entered ", 0) == 0) enteredA.push_back(l);
+        if (l.size() > 4 && l.rfind("map ", 0) == 0 && std::isdigit(static_cast<unsigned char>(l[4]))) walkA[l.substr(0, l.find(' ', 4))] = l;
+    }
+    int compared = 0;
+    for (const auto& l : Lines(again)) {
+        EXPECT_NE(l.rfind("arrived Demo_Level1", 0), 0u) << "the level the map left from is not built again";
+        if (l.rfind("map entered ", 0) == 0) enteredB.push_back(l);
+        if (l.size() <= 4 || l.rfind("map ", 0) != 0 || !std::isdigit(static_cast<unsigned char>(l[4]))) continue;
+        const auto it = walkA.find(l.substr(0, l.find(' ', 4)));
+        if (it == walkA.end()) continue;
+        EXPECT_EQ(l, it->second);
+        ++compared;
+    }
+    EXPECT_GE(compared, 3) << alice << again;
+    ASSERT_EQ(enteredA.size(), 1u) << alice;
+    EXPECT_EQ(enteredB, enteredA) << again;
+}
+
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
