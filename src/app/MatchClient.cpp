@@ -1168,11 +1168,14 @@ int MatchClient::Run() {
     std::unique_ptr<BigMapPhase> mapPhase;
     bool mapHeld = false;
     bool mapEntered = false;  // the deciding client wrote its entry into the room
+    Clock::time_point mapStarted{};
     const auto startMap = [&] {
         peer.StopReceiveMessage();
         mapHeld = true;
         BigMapPhaseOptions mapOptions;
         mapOptions.sceneName = kAdventureMapName;
+        mapOptions.drawn = view_ != nullptr;
+        mapStarted = Clock::now();
         mapEntered = false;
         sim::LockstepServices services = overTheRoom();
         recorder.PrepareMap(services, runLevels, roomData.totalGameTicks, roomData.Serialize(), roomData.developerMode);
@@ -1193,17 +1196,7 @@ int MatchClient::Run() {
     };
     // A player back in a running match: the map when the room is on its walk (its scene, or a
     // level the map has not entered yet, as before the first choice), else the level.
-    const auto onRunningMap = [&] {
-        const std::string at = roomData.curScene.value_or("");
-        if (at == kAdventureMapName) return true;
-        if (roomData.bigMapName.value_or("") != kAdventureMapName) return false;
-        if (roomData.bigMapEnterSceneNameInfo) {
-            for (const auto& walkedInto : *roomData.bigMapEnterSceneNameInfo) {
-                if (walkedInto.value_or("") == at) return false;
-            }
-        }
-        return true;
-    };
+    const auto onRunningMap = [&] { return RoomOnMapWalk(roomData, kAdventureMapName); };
     const auto rejoinRunning = [&] {
         if (onRunningMap()) {
             std::fprintf(stderr, "client %s: back on the adventure map\n", options_.name.c_str());
@@ -1471,6 +1464,7 @@ int MatchClient::Run() {
                         Print("map " + std::to_string(tick) + " " + sum);
                     }
                     mapPhase->BotPress();
+                    mapPhase->UpdateView(std::chrono::duration<double>(Clock::now() - mapStarted).count());
                     if (mapPhase->Entered() && !mapEntered) {
                         // The room writes happen between ticks, on the deciding client.
                         mapEntered = true;
