@@ -18,7 +18,7 @@
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
-#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure]
+#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -50,6 +50,8 @@
 #                    and started again: back in the level it shows the popup again and chooses
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
+#   --kill-on-map    kill the second client once it printed its first line of the adventure map
+#                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
@@ -100,6 +102,7 @@ while (($#)); do
     --kill-before-settling) kill_when=final; shift ;;
     --kill-after-settled) kill_when=settled; shift ;;
     --kill-on-reward) kill_when=reward; shift ;;
+    --kill-on-map) kill_when=map; shift ;;
     --away) away=$2; shift 2 ;;
     --back-at) back_at=$2; shift 2 ;;
     --leave-at) leave_at=$2; shift 2 ;;

@@ -1,5 +1,6 @@
 #include "app/BigMapPhase.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/RunContent.h"
@@ -21,6 +22,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Canvas.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
@@ -43,6 +46,8 @@ using battle::bigmap::PathChoice;
 constexpr const char* kPathButtons[] = {"UIBigMap/PathFollowObj1/PathBtn", "UIBigMap/PathFollowObj2/PathBtn",
                                         "UIBigMap/PathFollowObj3/PathBtn"};
 constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
+// Half the drawn map's height in world units: a few cells around the party.
+constexpr float kMapCameraSize = 9.0f;
 
 // The HUD hears the walk inside the tick: what goes wrong in the HUD stays there, so that every
 // peer's walk goes on alike.
@@ -87,6 +92,18 @@ battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& ro
     return s;
 }
 
+bool RoomOnMapWalk(const match::RoomCustomDataManager& room, const std::string& mapName) {
+    const std::string at = room.curScene.value_or("");
+    if (at == mapName) return true;
+    if (room.bigMapName.value_or("") != mapName) return false;
+    if (room.bigMapEnterSceneNameInfo) {
+        for (const auto& entered : *room.bigMapEnterSceneNameInfo) {
+            if (entered.value_or("") == at) return false;
+        }
+    }
+    return true;
+}
+
 BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared_ptr<RunContent> content, sim::LockstepServices services,
                          const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
     : world_(world), scene_(scene), options_(std::move(options)) {
@@ -114,10 +131,10 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
     const auto settings = settingsComponent->Settings([&content](const std::string& key) { return content->Text(key); }, &why);
     if (!settings) throw std::runtime_error(name + ": " + why);
 
-    battle::bigmap::BigMapCloudManager cloud;
     const auto started =
-        battle::bigmap::BigMapManager::StartUp(*settings, battle::bigmap::BigMapManager::RoomInputs(room), cloud, rng_, &scene_);
+        battle::bigmap::BigMapManager::StartUp(*settings, battle::bigmap::BigMapManager::RoomInputs(room), cloud_, rng_, &scene_);
     if (started.error) throw std::runtime_error(name + ": the map is refused: " + *started.error);
+    pieces_ = started.pieces;
     if (options_.ownMap) {
         ownMap_ = std::make_unique<battle::bigmap::BigMapData>(battle::bigmap::BigMapManager::Data());
         map_ = ownMap_.get();
@@ -160,6 +177,13 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         shownLevels_.push_back(sceneName);
         Guarded([&] { raise(sceneName, message, cell); }, raise);
     };
+    if (options_.drawn) {
+        BuildDrawnMap(started);
+        // The walk's sequences play in view time; they shape nothing of the walk itself.
+        s.playSequence = [this](const battle::bigmap::WalkSequence& sequence) { walkPlayer_->Play(sequence, viewSeconds_); };
+        s.completeSequence = [this] { walkPlayer_->Complete(); };
+        s.placeParty = [this](const Cell& cell) { walkPlayer_->Place(cell); };
+    }
     s.activeSceneName = [name] { return name; };
     std::vector<std::string> entered;
     if (room.bigMapEnterSceneNameInfo) {
@@ -221,6 +245,133 @@ BigMapPhase::~BigMapPhase() {
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
 }
 
+void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started) {
+    using battle::bigmap::BigMapBoard;
+    walkPlayer_ = std::make_unique<battle::bigmap::BigMapWalkPlayer>(pieces_, cloud_, viewRandom_);
+    // The fog's sprites come with the map scene ("CloudSpriteArray": full clouds 0-3, thinned
+    // 4-7, dissolve frames 8-11).
+    for (const auto& root : roots_) {
+        const engine::GameObject* made = root.Get();
+        const auto* data = made ? made->GetComponentInChildren<battle::level::SceneSerializeData>(true) : nullptr;
+        const auto list = data ? data->FindValue("CloudSpriteArray") : std::nullopt;
+        if (!list) continue;
+        std::string::size_type from = 0;
+        while (from <= list->size()) {
+            const auto end = std::min(list->find(';', from), list->size());
+            cloudSprites_.push_back(list->substr(from, end - from));
+            from = end + 1;
+        }
+        break;
+    }
+    const auto placeSprite = [this](engine::GameObject& parent, const std::string& name, const engine::Vector3& at,
+                                    const std::string& sprite, int order) -> engine::SpriteRenderer& {
+        engine::GameObject& o = world_.CreateObject(name, scene_);
+        o.SetParent(&parent, false);
+        o.GetTransform().SetPosition(at);
+        auto& r = o.AddComponent<engine::SpriteRenderer>();
+        r.sprite = engine::SpriteLibrary::Find(sprite);
+        r.sortingOrder = order;
+        return r;
+    };
+    engine::GameObject& path = world_.CreateObject("Path", scene_);
+    roots_.emplace_back(&path);
+    pathObject_ = &path;
+    AddPieceViews();
+    engine::GameObject& decorations = world_.CreateObject("StaticDecoration", scene_);
+    roots_.emplace_back(&decorations);
+    for (const battle::bigmap::Placement& d : started.decorations) placeSprite(decorations, d.object, d.position, "BigMap/" + d.object, -1);
+    engine::GameObject& levels = world_.CreateObject("Level", scene_);
+    roots_.emplace_back(&levels);
+    for (const battle::bigmap::Placement& l : started.levels) placeSprite(levels, l.object, l.position, "BigMap/" + l.object, 2);
+    // The box the camera keeps within.
+    engine::GameObject& bounds = world_.CreateObject("Bround", scene_);
+    roots_.emplace_back(&bounds);
+    bounds.GetTransform().SetPosition(started.bounds.Center());
+    bounds.GetTransform().SetLocalScale(started.bounds.Size());
+    // One cloud per board cell, over everything else.
+    engine::GameObject& clouds = world_.CreateObject("CloudParent", scene_);
+    roots_.emplace_back(&clouds);
+    for (int x = BigMapBoard::MinX; x <= BigMapBoard::MaxX; ++x) {
+        for (int y = BigMapBoard::PathMaxY; y >= -BigMapBoard::PathMaxY; --y) {
+            const Cell cell{x, y};
+            auto& r = placeSprite(clouds, "Cloud" + battle::bigmap::CellText(cell), battle::bigmap::BigMapUtil::HexagonIndexPosToWorldPos(cell),
+                                  std::string(), 30);
+            cloudViews_.emplace_back(engine::Ref<engine::SpriteRenderer>(&r), cell);
+        }
+    }
+    // The map's own camera over the party, kept within the box; above any camera of a level.
+    engine::GameObject& camera = world_.CreateObject("BigMapCamera", scene_);
+    roots_.emplace_back(&camera);
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.orthographicSize = kMapCameraSize;
+    lens.depth = 10.0f;
+    lens.backgroundColor = engine::Color{0.16f, 0.30f, 0.15f, 1.0f};
+    camera_ = &lens;
+    bounds_ = started.bounds;
+    engine::GameObject& party = world_.CreateObject("Party", scene_);
+    roots_.emplace_back(&party);
+    partyObject_ = &party;
+    party.AddComponent<engine::SpriteRenderer>().sprite = engine::SpriteLibrary::Find("BigMapCommon/Party");
+    party.GetComponent<engine::SpriteRenderer>()->sortingOrder = 20;
+    SyncDrawnMap();
+}
+
+void BigMapPhase::AddPieceViews() {
+    engine::GameObject* path = pathObject_.Get();
+    if (!path) return;
+    // A walked cell's piece for other neighbours is made as the walk colours it.
+    for (const auto& [cell, pieces] : pieces_.Pieces().Entries()) {
+        std::size_t& shown = pieceViewCount_[cell];
+        for (; shown < pieces.size(); ++shown) {
+            engine::GameObject& o = world_.CreateObject(pieces[shown].name, scene_);
+            o.SetParent(path, false);
+            o.GetTransform().SetPosition(pieces[shown].position);
+            auto& r = o.AddComponent<engine::SpriteRenderer>();
+            pieceViews_.push_back({engine::Ref<engine::SpriteRenderer>(&r), cell, shown});
+        }
+    }
+}
+
+void BigMapPhase::SyncDrawnMap() {
+    AddPieceViews();
+    for (const PieceView& v : pieceViews_) {
+        engine::SpriteRenderer* r = v.renderer.Get();
+        const auto* pieces = pieces_.Pieces().Find(v.cell);
+        if (!r || !pieces || v.index >= pieces->size()) continue;
+        const battle::bigmap::PathPiece& piece = (*pieces)[v.index];
+        r->sprite = engine::SpriteLibrary::Find("BigMapCommon/" + piece.name + (piece.yellow ? "_Yellow" : ""));
+        r->sortingOrder = piece.sortingOrder;
+    }
+    for (const auto& [renderer, cell] : cloudViews_) {
+        engine::SpriteRenderer* r = renderer.Get();
+        if (!r) continue;
+        const int shown = cloud_.Shown(cell);
+        r->sprite = shown >= 0 && static_cast<std::size_t>(shown) < cloudSprites_.size() ? engine::SpriteLibrary::Find(cloudSprites_[static_cast<std::size_t>(shown)])
+                                                                                          : nullptr;
+        r->visible = shown >= 0;
+    }
+    if (!walkPlayer_) return;
+    const engine::Vector3 at = walkPlayer_->PartyPosition();
+    if (engine::GameObject* party = partyObject_.Get()) party->GetTransform().SetPosition(at);
+    if (engine::Camera* camera = camera_.Get()) {
+        // Centred on the party as far as the box allows.
+        const float halfHeight = camera->orthographicSize;
+        const float halfWidth = halfHeight * camera->Aspect();
+        const auto within = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) * 0.5f : std::clamp(v, lo, hi); };
+        const float x = within(at.x, bounds_.min.x + halfWidth, bounds_.max.x - halfWidth);
+        const float y = within(at.y, bounds_.min.y + halfHeight, bounds_.max.y - halfHeight);
+        camera->GetGameObject().GetTransform().SetPosition({x, y, -10.0f});
+    }
+}
+
+void BigMapPhase::UpdateView(double seconds) {
+    if (!walkPlayer_) return;
+    viewSeconds_ = seconds;
+    walkPlayer_->Update(seconds);
+    cloud_.Update(seconds);
+    SyncDrawnMap();
+}
+
 ui::UIBigMap* BigMapPhase::Hud() const {
     engine::GameObject* canvas = hudCanvas_.Get();
     return canvas ? canvas->GetComponentInChildren<ui::UIBigMap>(true) : nullptr;
@@ -258,7 +409,10 @@ std::string BigMapPhase::Checksum() const {
 
 namespace app {
 
-void BigMapPhase::RecordTick(int tick) { checksums_.emplace_back(tick, Checksum()); }
+void BigMapPhase::RecordTick(int tick) {
+    checksums_.emplace_back(tick, Checksum());
+    if (onChecksum) onChecksum(tick, checksums_.back().second);
+}
 
 std::vector<std::pair<int, std::string>> BigMapPhase::TakeChecksums(int every) {
     std::vector<std::pair<int, std::string>> out;

@@ -5,6 +5,7 @@
 // party from the deciding player's messages; the deciding client enters the chosen level.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +13,14 @@
 #include <vector>
 
 #include "battle/bigmap/BigMapData.h"
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapScene.h"
 #include "battle/bigmap/BigMapTandem.h"
 #include "battle/bigmap/BigMapWalk.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/lockstep/LockstepServices.h"
 
 namespace engine {
@@ -51,11 +56,18 @@ struct BigMapPhaseOptions {
     std::function<double(bool middle)> longMapIntro;
     // The deciding client enters the chosen level (writes the room and changes the scene).
     std::function<void(const battle::bigmap::BigMapLevelEntry&)> enterLevel;
+    // A client that draws: the map's scene objects (path pieces, decorations, levels, the camera's
+    // box and the fog), following the walk in view time.
+    bool drawn = false;
 };
 
 // How the room's map goes on: where the party stands, what it walked, whether a level was passed,
 // the long map's intro and the card package already chosen.
 battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& room, const BigMapPhaseOptions& options);
+
+// Whether a room that names mapName is on the map's walk now: its scene is the map, or its scene
+// is one the map has not entered yet (the level the run started from, before the first choice).
+bool RoomOnMapWalk(const match::RoomCustomDataManager& room, const std::string& mapName);
 
 class BigMapPhase {
 public:
@@ -88,6 +100,12 @@ public:
     // cells, the open levels, and the move to the level's scene.
     void EnterThroughRoom(match::RoomCustomDataManager& room, const battle::bigmap::BigMapLevelEntry& entry) const;
     void RecordTick(int tick);
+    // The drawn map follows the walk: seconds since the map began, in view time.
+    void UpdateView(double seconds);
+    [[nodiscard]] const battle::bigmap::BigMapCloudManager& Cloud() const { return cloud_; }
+    [[nodiscard]] const battle::bigmap::BigMapPathPieces& Pieces() const { return pieces_; }
+    // Told each tick's checksum as it is taken (the run's record keeps them).
+    std::function<void(int tick, const std::string& checksum)> onChecksum;
 
 private:
     engine::World& world_;
@@ -108,6 +126,29 @@ private:
     bool cardPackageOpen_ = false;
     bool cardPackageConfirmed_ = false;
     std::optional<battle::bigmap::BigMapLevelEntry> entered_;
+
+    // The drawn map: what the scene shows of the map data and the renderers that show it.
+    void BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started);
+    void SyncDrawnMap();
+    void AddPieceViews();
+    battle::bigmap::BigMapCloudManager cloud_;
+    battle::bigmap::BigMapPathPieces pieces_;
+    engine::Random viewRandom_;
+    std::unique_ptr<battle::bigmap::BigMapWalkPlayer> walkPlayer_;
+    std::vector<std::string> cloudSprites_;
+    struct PieceView {
+        engine::Ref<engine::SpriteRenderer> renderer;
+        battle::bigmap::Cell cell;
+        std::size_t index = 0;  // into the cell's pieces
+    };
+    std::vector<PieceView> pieceViews_;
+    std::map<battle::bigmap::Cell, std::size_t> pieceViewCount_;
+    engine::Ref<engine::GameObject> pathObject_;
+    std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, battle::bigmap::Cell>> cloudViews_;
+    engine::Ref<engine::GameObject> partyObject_;
+    engine::Ref<engine::Camera> camera_;
+    battle::bigmap::CameraBounds bounds_;
+    double viewSeconds_ = 0.0;
 };
 
 }  // namespace app

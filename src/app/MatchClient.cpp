@@ -1168,14 +1168,20 @@ int MatchClient::Run() {
     std::unique_ptr<BigMapPhase> mapPhase;
     bool mapHeld = false;
     bool mapEntered = false;  // the deciding client wrote its entry into the room
+    Clock::time_point mapStarted{};
     const auto startMap = [&] {
         peer.StopReceiveMessage();
         mapHeld = true;
         BigMapPhaseOptions mapOptions;
         mapOptions.sceneName = kAdventureMapName;
+        mapOptions.drawn = view_ != nullptr;
+        mapStarted = Clock::now();
         mapEntered = false;
+        sim::LockstepServices services = overTheRoom();
+        recorder.PrepareMap(services, runLevels, roomData.totalGameTicks, roomData.Serialize(), roomData.developerMode);
         try {
-            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, overTheRoom(), roomData, std::move(mapOptions));
+            mapPhase = std::make_unique<BigMapPhase>(world, world.ActiveScene(), content, std::move(services), roomData, std::move(mapOptions));
+            recorder.AttachMap(*mapPhase);
         } catch (const std::exception& e) {
             // A map that cannot be built ends the run with the reason.
             std::fprintf(stderr, "client %s: no adventure map: %s\n", options_.name.c_str(), e.what());
@@ -1188,8 +1194,22 @@ int MatchClient::Run() {
         roomState.Attach(&mapPhase->Manager());
         Print("map " + std::string(kAdventureMapName));
     };
+    // A player back in a running match: the map when the room is on its walk (its scene, or a
+    // level the map has not entered yet, as before the first choice), else the level.
+    const auto onRunningMap = [&] { return RoomOnMapWalk(roomData, kAdventureMapName); };
+    const auto rejoinRunning = [&] {
+        if (onRunningMap()) {
+            std::fprintf(stderr, "client %s: back on the adventure map\n", options_.name.c_str());
+            // The scene the room named as it was joined is the one the map left from, not its choice.
+            nextScene.clear();
+            startMap();
+        } else {
+            startBattle();
+        }
+    };
     const auto endMap = [&] {
         if (!mapPhase) return;
+        recorder.EndSession();
         roomState.Attach(nullptr);
         mapPhase.reset();
         if (mapHeld) peer.StartReceiveMessage();
@@ -1428,7 +1448,7 @@ int MatchClient::Run() {
                     const std::string at = roomData.curScene.value_or("");
                     if (MatchRunning(peer) && !at.empty() && at != WaitingRoom::kSceneName) {
                         rejoining = true;
-                        if (HeroRecordsIn(peer, roomData)) startBattle();
+                        if (HeroRecordsIn(peer, roomData)) rejoinRunning();
                     }
                 }
                 break;
@@ -1444,6 +1464,7 @@ int MatchClient::Run() {
                         Print("map " + std::to_string(tick) + " " + sum);
                     }
                     mapPhase->BotPress();
+                    mapPhase->UpdateView(std::chrono::duration<double>(Clock::now() - mapStarted).count());
                     if (mapPhase->Entered() && !mapEntered) {
                         // The room writes happen between ticks, on the deciding client.
                         mapEntered = true;
@@ -1457,6 +1478,7 @@ int MatchClient::Run() {
                     // The room moved on to the level the map chose.
                     Print("map entered " + nextScene);
                     endMap();
+                    rejoining = false;  // the level after the map starts anew
                     if (std::find(runLevels.begin(), runLevels.end(), nextScene) == runLevels.end()) runLevels.push_back(nextScene);
                     nextScene.clear();
                     startBattle();
@@ -1472,7 +1494,7 @@ int MatchClient::Run() {
                 }
 #endif
                 if (rejoining) {
-                    if (HeroRecordsIn(peer, roomData)) startBattle();
+                    if (HeroRecordsIn(peer, roomData)) rejoinRunning();
                     break;
                 }
                 if (!waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
@@ -1511,7 +1533,9 @@ int MatchClient::Run() {
                         startBattle();
                     }
                 } else if (ActiveMembers(peer) >= options_.players && HeroRecordsIn(peer, roomData)) {
-                    startBattle();
+                    // The map's walk runs between levels: a player back during it catches up with it.
+                    if (onRunningMap()) rejoining = true;
+                    rejoinRunning();
                 }
                 break;
             }
@@ -1632,6 +1656,8 @@ int MatchClient::Run() {
             break;
         }
         if (mapHeld && mapPhase && mapPhase->Manager().Lockstep()) {
+            // Back on a running map: announced at once, and the relay sends the ticks so far.
+            if (rejoining) mapPhase->Manager().Lockstep()->ForceSendStart(static_cast<std::uint8_t>(peer.player()->ID));
             peer.StartReceiveMessage();
             mapHeld = false;
         }

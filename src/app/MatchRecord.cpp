@@ -3,12 +3,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/BigMapPhase.h"
 #include "app/RunBattle.h"
 #include "platform/save/SaveFile.h"
 #include "sim/input/ByteReader.h"
 #include "sim/input/SyncedData.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/math/TDRandom.h"
 #include "sim/replay/ReplayRecord.h"
@@ -51,7 +53,7 @@ std::vector<std::uint8_t> MatchRecord::Encode() const {
         sim::WriteString(out, s.sceneName);
         sim::WriteI32(out, static_cast<std::int32_t>(s.room.size()));
         out.insert(out.end(), s.room.begin(), s.room.end());
-        sim::WriteU8(out, s.developerRoom ? std::uint8_t{1} : std::uint8_t{0});
+        sim::WriteU8(out, static_cast<std::uint8_t>((s.developerRoom ? 1 : 0) | (s.map ? 2 : 0)));
         sim::WriteI32(out, static_cast<std::int32_t>(s.players.size()));
         for (const Player& p : s.players) {
             sim::WriteU8(out, p.id);
@@ -131,8 +133,9 @@ std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> byt
             start = r.Offset();
             std::uint8_t flags = 0;
             if (!r.ReadU8(flags)) return fail("the room flags" + of + " are cut short");
-            if (flags > 1) return fail("the room flags" + of + " are not known");
-            s.developerRoom = flags == 1;
+            if (flags > 3) return fail("the room flags" + of + " are not known");
+            s.developerRoom = (flags & 1) != 0;
+            s.map = (flags & 2) != 0;
         }
 
         start = r.Offset();
@@ -266,6 +269,25 @@ void MatchRecorder::Prepare(sim::LockstepServices& services, const std::vector<s
     s.developerRoom = developerRoom;
     open_ = true;
     battle_ = nullptr;
+    map_ = nullptr;
+}
+
+void MatchRecorder::PrepareMap(sim::LockstepServices& services, const std::vector<std::string>& levels, int tickOffset,
+                               std::vector<std::uint8_t> room, bool developerRoom) {
+    Prepare(services, levels, 0, tickOffset, std::move(room), developerRoom);
+    if (MatchRecord::Session* s = Open()) s->map = true;
+}
+
+void MatchRecorder::AttachMap(BigMapPhase& phase) {
+    if (!Open()) return;
+    map_ = &phase;
+    auto onChecksum = std::move(phase.onChecksum);
+    phase.onChecksum = [this, onChecksum = std::move(onChecksum)](int tick, const std::string& sum) {
+        if (MatchRecord::Session* s = Open(); s && (s->checksums.empty() || tick > s->checksums.back().tick)) {
+            s->checksums.push_back({tick, sum});
+        }
+        if (onChecksum) onChecksum(tick, sum);
+    };
 }
 
 void MatchRecorder::Attach(RunBattle& battle) {
@@ -323,8 +345,10 @@ void MatchRecorder::EndSession() {
     // A client that does not record leaves the flag to the room's replay records (a client back
     // in a level it keeps the file of records on).
     if (Enabled()) sim::ReplayRecord::IsSaveRecord = false;
-    const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
+    const sim::MyDefaultLockstep* lockstep =
+        battle_ ? battle_->Manager().Lockstep() : map_ ? map_->Manager().Lockstep() : nullptr;
     battle_ = nullptr;
+    map_ = nullptr;
     if (!s) return;
     if (!lockstep || s->ticks.empty()) {
         // The level never ran here: nothing to play again.

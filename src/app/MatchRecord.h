@@ -23,7 +23,9 @@
 //              i32    byte count, the room's shared data as the battle was built
 //                     (RoomCustomDataManager::Serialize)
 //              u8     room flags (version 4): bit 0 the room was a developer room (its console
-//                     commands ran); other bits 0
+//                     commands ran); bit 1 the session is the adventure map's walk (its level
+//                     index is 0 and unused, the map is the room's, and its checksums are the
+//                     map's of every tick, no hashes); other bits 0
 //              i32    player count (1 to 255), each: u8 id, string name
 //              i32    tick count, each (ascending ticks):
 //                       i32 tick, i32 record count (0 to 255), each: the stored form of an
@@ -54,6 +56,7 @@ class SyncedData;
 
 namespace app {
 
+class BigMapPhase;
 class RunBattle;
 
 struct MatchRecord {
@@ -85,6 +88,7 @@ struct MatchRecord {
         std::string sceneName;
         std::vector<std::uint8_t> room;
         bool developerRoom = false;
+        bool map = false;  // the adventure map's walk between two levels
         std::vector<Player> players;
         std::vector<Tick> ticks;
         std::vector<Hash> hashes;
@@ -121,8 +125,13 @@ public:
     // Opens the level's session; room: the room's shared data the battle is built from.
     void Prepare(sim::LockstepServices& services, const std::vector<std::string>& levels, std::size_t levelIndex,
                  int tickOffset, std::vector<std::uint8_t> room, bool developerRoom = false);
+    // Opens a session of the adventure map's walk.
+    void PrepareMap(sim::LockstepServices& services, const std::vector<std::string>& levels, int tickOffset,
+                    std::vector<std::uint8_t> room, bool developerRoom = false);
     // Chains itself before the battle's onTick and onChecksum handlers set so far.
     void Attach(RunBattle& battle);
+    // Keeps the map's checksum of every tick.
+    void AttachMap(BigMapPhase& phase);
     // Takes the players, seed and scene name from the running lockstep; the session is closed.
     void EndSession();
     // Closes the open session and writes the file.
@@ -136,6 +145,7 @@ private:
 
     std::string path_;
     RunBattle* battle_ = nullptr;
+    BigMapPhase* map_ = nullptr;
     MatchRecord record_;
     bool open_ = false;
     bool finished_ = false;

@@ -1,12 +1,15 @@
 #include "app/ReplayRunner.h"
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
 
+#include "app/BigMapPhase.h"
 #include "app/RunBattle.h"
+#include "app/RunContent.h"
 #include "app/MatchClient.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -16,6 +19,7 @@
 #include "sim/lockstep/Communicator.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/MyTandemManager.h"
 #include "sim/physics/World.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -103,20 +107,137 @@ bool Feed(sim::MyDefaultLockstep& lockstep, const MatchRecord::Tick& tick) {
     return true;
 }
 
-}  // namespace
-
-namespace {
+// Runs the session's recorded ticks through the manager's lockstep, one a frame; false when a
+// record cannot be read or a tick's records are missing (result.error says why). Stops at a
+// mismatch, past the last recorded tick, or when nothing moves any more.
+bool StepRecordedTicks(sim::MyTandemManager& manager, const MatchRecord::Session& session, const std::string& what,
+                       engine::World& world, engine::ManualClock& clock, ReplayResult& result, const std::function<void()>& stepped) {
+    const int lastTick = session.ticks.back().tick;
+    std::size_t next = 0;
+    int idleFrames = 0;
+    constexpr int kIdleFrames = 1000;
+    // Building takes a few frames, then one tick a frame; a replay that stops moving ends.
+    for (int frame = 0; result.mismatchTick < 0 && idleFrames < kIdleFrames; ++frame) {
+        sim::MyDefaultLockstep* lockstep = manager.Lockstep();
+        bool step = false;
+        if (lockstep && manager.startState == sim::StartState::STARTED) {
+            // Everyone announced its start on the recording peer: the room's go.
+            if (lockstep->State() == sim::SimulationState::WAITING_PLAYERS) lockstep->Run();
+            if (lockstep->Ticks() > lastTick) break;
+            while (next < session.ticks.size() && session.ticks[next].tick <= lockstep->Ticks()) {
+                if (!Feed(*lockstep, session.ticks[next])) {
+                    result.error = "an input record of tick " + std::to_string(session.ticks[next].tick) + " of " + what +
+                                   " cannot be read";
+                    return false;
+                }
+                ++next;
+            }
+            if (lockstep->State() == sim::SimulationState::RUNNING &&
+                (next == 0 || session.ticks[next - 1].tick != lockstep->Ticks())) {
+                result.error = "the record holds no input records for tick " + std::to_string(lockstep->Ticks()) + " of " + what +
+                               ": the replay stopped there, before the recorded end (tick " + std::to_string(lastTick) + ")";
+                return false;
+            }
+            step = lockstep->NewUpdate(true);
+            if (step) {
+                ++result.ticksRun;
+                stepped();
+            }
+        }
+        idleFrames = step ? 0 : idleFrames + 1;
+        // The frame finds the step's physics done, however busy the machine: a replay's pace
+        // is its own. A frame without a step waits a little for the step jobs still running.
+        if (lockstep) lockstep->WaitPhysics();
+        if (!step) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock.Advance(0.02);
+        world.RunFrame();
+    }
+    return true;
+}
 
 struct SessionEnd {
+    std::string name;  // the level's, or the map's
     int lastTick = -1;
     std::uint64_t lastHash = 0;
 };
+
+// Plays one session of the adventure map's walk: the map built from the room as the recording
+// peer built it, its recorded ticks, and the map's checksum of every recorded tick compared.
+bool ReplayMapSession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
+                      ReplayResult& result, SessionEnd& end) {
+    const MatchRecord::Session& session = record.sessions[index];
+    match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
+    try {
+        roomData.Deserialize(session.room);
+        roomData.developerMode = session.developerRoom;
+    } catch (const std::exception& e) {
+        result.error = "the room data of map session " + std::to_string(index) + " cannot be read: " + e.what();
+        return false;
+    }
+    const std::string name = roomData.bigMapName.value_or("");
+    Line(out, "map " + name + " " + std::to_string(index) + ": " + std::to_string(session.ticks.size()) + " ticks");
+    if (name.empty()) {
+        result.error = "the room of map session " + std::to_string(index) + " names no map";
+        return false;
+    }
+    if (session.ticks.empty()) {
+        result.error = "map " + name + " holds no ticks";
+        return false;
+    }
+    std::map<int, std::string> checksums;
+    for (const auto& c : session.checksums) checksums[c.tick] = c.value;
+
+    engine::ManualClock clock;
+    engine::World world(clock);
+    ReplayRoom room(session, record.localId);
+    sim::LockstepServices services;
+    services.room = &room;
+    services.makeRoomCommunicator = [] { return std::make_unique<ReplayCommunicator>(); };
+    BigMapPhaseOptions options;
+    options.sceneName = name;
+    options.hud = false;
+    std::unique_ptr<BigMapPhase> map;
+    try {
+        map = std::make_unique<BigMapPhase>(world, world.ActiveScene(), FolderContent(assetsDir), std::move(services), roomData,
+                                            std::move(options));
+    } catch (const std::exception& e) {
+        result.error = "map " + name + " cannot be built: " + e.what();
+        return false;
+    }
+    map->onChecksum = [&](int tick, const std::string& sum) {
+        const auto it = checksums.find(tick);
+        if (it == checksums.end()) return;
+        ++result.checksumsCompared;
+        if (it->second == sum || result.mismatchTick >= 0) return;
+        result.mismatchSession = static_cast<int>(index);
+        result.mismatchTick = tick;
+        result.mismatchWhat = "checksum";
+        Line(out, "mismatch " + name + " " + std::to_string(tick) + " checksum: replayed " + sum + ", recorded " + it->second);
+    };
+    const int lastTick = session.ticks.back().tick;
+    const bool through = StepRecordedTicks(map->Manager(), session, "map " + name, world, clock, result, [] {});
+    sim::MyDefaultLockstep::WaitAllPhysics();
+    const sim::MyDefaultLockstep* lockstep = map->Manager().Lockstep();
+    const int reached = lockstep ? lockstep->Ticks() : 0;
+    end.name = name;
+    end.lastTick = reached - 1;
+    end.lastHash = 0;
+    map.reset();
+    if (!through || result.mismatchTick >= 0) return false;
+    if (reached <= lastTick) {
+        result.error = "the replay of map " + name + " stopped at tick " + std::to_string(reached) + ", before the recorded end (tick " +
+                       std::to_string(lastTick) + ")";
+        return false;
+    }
+    return true;
+}
 
 // Plays one level's session; false when it could not run through (result.error says why) or
 // a value disagreed (result.mismatchTick).
 bool ReplaySession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
                    const ReplayTicked& ticked, ReplayResult& result, SessionEnd& end) {
     const MatchRecord::Session& session = record.sessions[index];
+    if (session.map) return ReplayMapSession(record, index, assetsDir, out, result, end);
     const std::string level = record.levels.at(static_cast<std::size_t>(session.levelIndex));
     Line(out, "level " + level + " " + std::to_string(index) + ": " + std::to_string(session.ticks.size()) + " ticks");
     if (session.ticks.empty()) {
@@ -182,51 +303,18 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     };
 
     const int lastTick = session.ticks.back().tick;
-    std::size_t next = 0;
-    int idleFrames = 0;
-    constexpr int kIdleFrames = 1000;
-    // Building takes a few frames, then one tick a frame; a replay that stops moving ends.
-    for (int frame = 0; result.mismatchTick < 0 && idleFrames < kIdleFrames; ++frame) {
-        sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep();
-        bool stepped = false;
-        if (lockstep && battle->Manager().startState == sim::StartState::STARTED) {
-            // Everyone announced its start on the recording peer: the room's go.
-            if (lockstep->State() == sim::SimulationState::WAITING_PLAYERS) lockstep->Run();
-            if (lockstep->Ticks() > lastTick) break;
-            while (next < session.ticks.size() && session.ticks[next].tick <= lockstep->Ticks()) {
-                if (!Feed(*lockstep, session.ticks[next])) {
-                    result.error = "an input record of tick " + std::to_string(session.ticks[next].tick) + " of level " + level +
-                                   " cannot be read";
-                    return false;
-                }
-                ++next;
-            }
-            if (lockstep->State() == sim::SimulationState::RUNNING &&
-                (next == 0 || session.ticks[next - 1].tick != lockstep->Ticks())) {
-                result.error = "the record holds no input records for tick " + std::to_string(lockstep->Ticks()) + " of level " +
-                               level + ": the replay stopped there, before the recorded end (tick " + std::to_string(lastTick) + ")";
-                return false;
-            }
-            stepped = lockstep->NewUpdate(true);
-            if (stepped) ++result.ticksRun;
-            if (stepped && ticked) {
-                const sim::World* physics = battle->Manager().Physics() ? battle->Manager().Physics()->GetWorld() : nullptr;
-                ReplayTick t;
-                t.ticksRun = result.ticksRun;
-                t.bodies = physics ? physics->GetBodies().size() : 0;
-                for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
-                ticked(t);
-            }
-        }
-        idleFrames = stepped ? 0 : idleFrames + 1;
-        // The frame finds the step's physics done, however busy the machine: a replay's pace
-        // is its own. A frame without a step waits a little for the step jobs still running.
-        if (lockstep) lockstep->WaitPhysics();
-        if (!stepped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        clock.Advance(0.02);
-        world.RunFrame();
-    }
+    const auto stepped = [&] {
+        if (!ticked) return;
+        const sim::World* physics = battle->Manager().Physics() ? battle->Manager().Physics()->GetWorld() : nullptr;
+        ReplayTick t;
+        t.ticksRun = result.ticksRun;
+        t.bodies = physics ? physics->GetBodies().size() : 0;
+        for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
+        ticked(t);
+    };
+    if (!StepRecordedTicks(battle->Manager(), session, "level " + level, world, clock, result, stepped)) return false;
     sim::MyDefaultLockstep::WaitAllPhysics();
+    end.name = level;
     end.lastTick = battle->LastState().tick;
     end.lastHash = battle->LastHash();
     sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep();
@@ -281,10 +369,8 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     }
     if (!through) return result;
     result.code = ReplayResult::kAgree;
-    const MatchRecord::Session& last = record.sessions.back();
     Line(out, "replayed " + std::to_string(result.ticksRun) + " ticks: " + std::to_string(result.hashesCompared) +
-                  " hashes and " + std::to_string(result.checksumsCompared) + " checksums agree, final " +
-                  record.levels.at(static_cast<std::size_t>(last.levelIndex)) + " " + std::to_string(end.lastTick) + " " +
+                  " hashes and " + std::to_string(result.checksumsCompared) + " checksums agree, final " + end.name + " " + std::to_string(end.lastTick) + " " +
                   app::HashHex(end.lastHash));
     return result;
 }

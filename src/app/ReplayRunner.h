@@ -1,5 +1,6 @@
 #pragma once
 // Plays a recorded run (MatchRecord) again, headless and without a server: each recorded level
+// (and each walk of the adventure map between levels, its map checksums compared tick by tick)
 // is built as the recording peer built it (the level, the room's shared data, seed, scene name,
 // players), its recorded ticks' input records are handed to the lockstep as if the room had
 // relayed them, and every state hash and lockstep checksum the replay computes is compared with
@@ -9,6 +10,7 @@
 // What `client --replay FILE` prints, one line each:
 //   replay: <n> levels, <players> players
 //   level <name> <i>: <n> ticks                                   each level as it starts
+//   map <name> <i>: <n> ticks                                     each walk of the adventure map
 //   mismatch <level> <tick> hash|checksum: replayed <value>, recorded <value>   the first difference
 //   replayed <n> ticks: <h> hashes and <c> checksums agree, final <level> <tick> <hash>
 // Ticks are the level's own. Exit code: 0 every value agrees, 1 a mismatch, 2 the record cannot

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,11 +28,22 @@
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TandemManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIFollowObj.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "view/render/CharacterLooks.h"
 
 namespace app {
 namespace {
+
+std::string ReadAsset(const std::string& relative) {
+    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/" + relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::string ReadTable(const std::string& name) {
     std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/" + name + ".txt", std::ios::binary);
@@ -90,6 +102,7 @@ protected:
         BigMapPhaseOptions options;
         options.hud = hud;
         options.ownMap = !hud;
+        options.drawn = hud && drawA;
         return std::make_unique<BigMapPhase>(world.World(), scene, content, std::move(services), data, options);
     }
 
@@ -117,6 +130,7 @@ protected:
     std::unique_ptr<BigMapPhase> a, b;
     int pressesA = 0;
     int pressesB = 0;
+    bool drawA = false;  // the first client draws its map
 };
 
 TEST_F(BigMapPhaseTest, BothClientsWalkTheSameMapAndTheDecidersPressEntersTheLevelBothDrew) {
@@ -185,6 +199,72 @@ TEST_F(BigMapPhaseTest, AfterTheFirstLevelTheBotTakesAWayAtTheJunctionAndBothPee
     EXPECT_EQ(a->Entered()->sceneName, "Grass_Time_1") << "the upper way's first level is of type 2";
 }
 
+// The drawn map of the client with a view: a renderer per path piece, decoration and open level,
+// the camera's box, and a cloud per board cell showing the fog's state; the walk colours the pieces
+// it passed and clears the fog around the cells it walked into, while both peers' walks agree
+// with only one of them drawing.
+TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollowsTheWalk) {
+    view::CharacterLooks::LoadSprites(ReadAsset("View/ObjectLooks.json"));
+    drawA = true;
+    Start();
+    using battle::bigmap::BigMapBoard;
+    using battle::bigmap::Cell;
+    const auto children = [this](const char* name) {
+        const engine::GameObject* o = world.World().Find(name);
+        return o ? o->GetTransform().ChildCount() : std::size_t{0};
+    };
+    std::size_t pieces = 0;
+    for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) pieces += list.size();
+    EXPECT_GT(pieces, 0u);
+    EXPECT_EQ(children("Path"), pieces);
+    EXPECT_GT(children("StaticDecoration"), 0u);
+    EXPECT_EQ(children("Level"), a->Map().levelDic.Count());
+    EXPECT_EQ(children("CloudParent"), static_cast<std::size_t>((BigMapBoard::MaxX - BigMapBoard::MinX + 1) * (2 * BigMapBoard::PathMaxY + 1)));
+    ASSERT_NE(world.World().Find("Bround"), nullptr);
+    // What a cloud shows is the fog's state: the path cells are clear, far cells covered.
+    const auto cloud = [this](const Cell& c) {
+        const engine::GameObject* o = world.World().Find("CloudParent/Cloud" + battle::bigmap::CellText(c));
+        return o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+    };
+    const auto showsFog = [&](const Cell& c) {
+        const engine::SpriteRenderer* r = cloud(c);
+        return r && r->visible && r->sprite != nullptr;
+    };
+    const Cell start{30, 0}, far{79, 15};
+    ASSERT_NE(cloud(far), nullptr);
+    EXPECT_FALSE(showsFog(start));
+    EXPECT_TRUE(showsFog(far));
+    EXPECT_EQ(cloud(far)->sprite, engine::SpriteLibrary::Find("BigMapCommon/Cloud_" + std::to_string(a->Cloud().Shown(far))));
+    const auto yellowPieces = [this] {
+        std::size_t n = 0;
+        for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) {
+            for (const auto& piece : list) n += piece.yellow ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(yellowPieces(), 0u) << "nothing walked yet";
+
+    RunUntil([this] { return a->Entered().has_value(); });
+    ASSERT_TRUE(a->Entered());
+    a->UpdateView(1000.0);  // the walk's view sequence and the fog's animations run out
+    EXPECT_GT(yellowPieces(), 0u) << "the walked pieces turn yellow";
+    std::size_t drawnYellow = 0;
+    for (const engine::SpriteRenderer* r : world.World().FindComponents<engine::SpriteRenderer>()) {
+        if (r->sprite && r->sprite->name.size() > 7 && r->sprite->name.ends_with("_Yellow")) ++drawnYellow;
+    }
+    EXPECT_EQ(drawnYellow, yellowPieces()) << "every yellow piece is drawn in its yellow sprite";
+    const engine::GameObject* party = world.World().Find("Party");
+    ASSERT_NE(party, nullptr);
+    // A view position, reached by interpolation: near, not bit-equal.
+    ASSERT_NE(a->Walk().Walk(), nullptr);
+    const Cell stands = a->Walk().Walk()->PartyCell();
+    const engine::Vector3 target = battle::bigmap::BigMapUtil::HexagonIndexPosToWorldPos(stands);
+    EXPECT_NEAR(party->GetTransform().Position().x, target.x, 1e-4) << "the party stands at the level it entered";
+    EXPECT_NEAR(party->GetTransform().Position().y, target.y, 1e-4);
+    EXPECT_FALSE(showsFog(stands));
+    EXPECT_NE(stands, start) << "the party walked";
+}
+
 TEST_F(BigMapPhaseTest, AFaultInTheHudStaysThereAndTheWalkGoesOnAlike) {
     // The level info cannot find its texts: the HUD fails inside the decider's tick.
     config::SceneConfig::LoadInstance("");
@@ -231,6 +311,37 @@ TEST(BigMapStartFromRoom, TheLongMapsIntroAndTheChosenCardPackageShapeTheStart) 
         EXPECT_EQ(s.newCardPackageChosen, c.chosen) << "the first player's package decides";
         EXPECT_EQ(s.levelPassed, c.passed);
         EXPECT_EQ(asked.size(), c.longMap ? 1u : 0u);
+    }
+}
+
+// A client back in a room tells the map's walk from a level by the room's scene and the levels
+// the map entered so far.
+TEST(BigMapRoomOnWalk, TheRoomsSceneAndTheEnteredLevelsTellTheWalkFromALevel) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> bigMapName;
+        std::optional<std::string> scene;
+        std::vector<std::string> entered;
+        bool onWalk;
+    };
+    const std::vector<Case> cases{
+        {"the map's own scene", "BigMapGrass", "BigMapGrass", {"Grass_Level_1"}, true},
+        {"the start level before the first choice", "BigMapGrass", "Demo_Level1", {}, true},
+        {"a level the map entered", "BigMapGrass", "Grass_Level_1", {"Grass_Level_1"}, false},
+        {"the second level the map entered", "BigMapGrass", "Grass_Time_1", {"Grass_Level_1", "Grass_Time_1"}, false},
+        {"a room of another map", "DemoRun", "Demo_Level1", {}, false},
+        {"a room that names no map", std::nullopt, "Demo_Level1", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match::RoomCustomDataManager room;
+        room.bigMapName = c.bigMapName;
+        room.curScene = c.scene;
+        if (!c.entered.empty()) {
+            room.bigMapEnterSceneNameInfo.emplace();
+            for (const std::string& e : c.entered) room.bigMapEnterSceneNameInfo->push_back(e);
+        }
+        EXPECT_EQ(RoomOnMapWalk(room, "BigMapGrass"), c.onWalk);
     }
 }
 

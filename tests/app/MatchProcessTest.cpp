@@ -387,6 +387,83 @@ TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel)
     EXPECT_NE(alice.find("final "), std::string::npos) << alice;
 }
 
+// The first level's end leads back to the map, where the party chooses again from where it
+// stopped: both peers pass the level, walk the map a second time alike and enter the same level.
+TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgrees) {
+    ASSERT_EQ(Match("--ticks 2300 --print-every 50 --adventure --record"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    const auto starting = [](const std::string& output, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const auto& l : Lines(output)) {
+            if (l.rfind(prefix, 0) == 0) found.push_back(l);
+        }
+        return found;
+    };
+    for (const std::string* output : {&alice, &bob}) {
+        EXPECT_EQ(starting(*output, "map BigMapGrass").size(), 2u) << "the map, then the map again after the level: " << *output;
+        ASSERT_EQ(starting(*output, "level ").size(), 1u) << *output;
+        EXPECT_EQ(starting(*output, "level ")[0].rfind("level Grass_Level_", 0), 0u) << *output;
+    }
+    const std::vector<std::string> enteredA = starting(alice, "map entered "), enteredB = starting(bob, "map entered ");
+    ASSERT_EQ(enteredA.size(), 2u) << alice;
+    EXPECT_EQ(enteredA, enteredB);
+    EXPECT_NE(enteredA[0], enteredA[1]) << "the second choice is a level further on";
+    // Each visit's walk, tick by tick (a visit's last line may be printed by one client only).
+    const auto visits = [](const std::string& output) {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& l : Lines(output)) {
+            if (l == "map BigMapGrass") found.emplace_back();
+            if (!found.empty() && l.size() > 4 && l.rfind("map ", 0) == 0 && std::isdigit(static_cast<unsigned char>(l[4]))) {
+                found.back().push_back(l);
+            }
+        }
+        return found;
+    };
+    const auto walksA = visits(alice), walksB = visits(bob);
+    ASSERT_GE(std::min(walksA.size(), walksB.size()), 2u);
+    for (std::size_t v = 0; v < 2; ++v) {
+        const std::size_t common = std::min(walksA[v].size(), walksB[v].size());
+        ASSERT_GE(common, 2u) << "visit " << v << ": " << alice << bob;
+        EXPECT_EQ(std::vector<std::string>(walksA[v].begin(), walksA[v].begin() + common),
+                  std::vector<std::string>(walksB[v].begin(), walksB[v].begin() + common))
+            << "visit " << v;
+    }
+    // Each client's record holds both walks of the map and the level between, and plays back alike.
+    ExpectReplaysAgree({"alice", "bob"});
+    const std::string replay = Read(out / "replay.txt");
+    EXPECT_NE(replay.find("map BigMapGrass 0: "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("map BigMapGrass 2: "), std::string::npos) << replay;
+}
+
+// A client killed as its map's walk begins comes back to the walk, not to a level: it builds the
+// map from the room, catches up with the ticks walked meanwhile and enters the level the other chose.
+TEST_F(MatchProcess, AClientKilledOnTheAdventureMapComesBackToTheWalk) {
+    ASSERT_EQ(Match("--ticks 1000 --print-every 50 --adventure --kill-on-map"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    EXPECT_NE(Read(out / "bob.2.err").find("back on the adventure map"), std::string::npos);
+    std::map<std::string, std::string> walkA;
+    std::vector<std::string> enteredA, enteredB;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("map entered ", 0) == 0) enteredA.push_back(l);
+        if (l.size() > 4 && l.rfind("map ", 0) == 0 && std::isdigit(static_cast<unsigned char>(l[4]))) walkA[l.substr(0, l.find(' ', 4))] = l;
+    }
+    int compared = 0;
+    for (const auto& l : Lines(again)) {
+        EXPECT_NE(l.rfind("arrived Demo_Level1", 0), 0u) << "the level the map left from is not built again";
+        if (l.rfind("map entered ", 0) == 0) enteredB.push_back(l);
+        if (l.size() <= 4 || l.rfind("map ", 0) != 0 || !std::isdigit(static_cast<unsigned char>(l[4]))) continue;
+        const auto it = walkA.find(l.substr(0, l.find(' ', 4)));
+        if (it == walkA.end()) continue;
+        EXPECT_EQ(l, it->second);
+        ++compared;
+    }
+    EXPECT_GE(compared, 3) << alice << again;
+    ASSERT_EQ(enteredA.size(), 1u) << alice;
+    EXPECT_EQ(enteredB, enteredA) << again;
+}
+
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";

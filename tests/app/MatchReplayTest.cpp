@@ -89,6 +89,22 @@ TEST_F(MatchReplay, RecordBytesRoundTrip) {
     EXPECT_EQ(again->Encode(), bytes);
 }
 
+// A session's room flags come back as they were written: a developer room, a walk of the
+// adventure map, both.
+TEST_F(MatchReplay, SessionFlagsRoundTrip) {
+    for (const auto& [developer, map] : std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}, {true, true}}) {
+        MatchRecord m = Recorded();
+        m.sessions[1].developerRoom = developer;
+        m.sessions[1].map = map;
+        std::string error;
+        const auto again = MatchRecord::Decode(m.Encode(), error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->sessions[1].developerRoom, developer);
+        EXPECT_EQ(again->sessions[1].map, map);
+        EXPECT_FALSE(again->sessions[0].map);
+    }
+}
+
 // Where the first session's room flags lie: after magic, version, local id, the levels, the
 // session count, the session's header and its room data.
 std::size_t RoomFlagsOffset(const MatchRecord& m) {
@@ -234,7 +250,7 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     const std::size_t flags = RoomFlagsOffset(m);
     const std::size_t at = flags + 1;
     auto unknownFlags = good;
-    unknownFlags[flags] = 2;
+    unknownFlags[flags] = 4;
     cases.push_back({"room flags", unknownFlags, "room flags of session 0 are not known"});
     auto players = good;
     players[at + 3] = 0x40;
