@@ -126,7 +126,7 @@ public:
     static inline std::function<std::string()> roomCode;
 
     // The friend list of the lobby and the rooms: the friend button (or its introduction button)
-    // folds and unfolds it; the join button opens the join popup. Both need hunter level 1.
+    // folds and unfolds it (from hunter level 1); the join button opens the join popup.
     void OnFriendBtnClick();
     void OnJoinBtnClick();
     [[nodiscard]] bool isFriendBtnOpen() const { return isFriendBtnOpen_; }

@@ -189,10 +189,6 @@ void UIGame::OnFriendBtnClick() {
 
 void UIGame::OnJoinBtnClick() {
     if (auto* b = WidgetObject(JoinBtn).GetComponent<engine::Button>(); b && !b->interactable) return;
-    if (HunterLevel() < 1) {
-        Popups::ShowToast(core::Utils::GetTranslationSafely("JoinToast"));
-        return;
-    }
     // The code of the room the player is in; none outside a named room.
     Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string());
 }

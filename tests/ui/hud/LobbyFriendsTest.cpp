@@ -87,21 +87,19 @@ private:
     player::UserDataServices savedServices_;
 };
 
-// Below hunter level 1 both buttons answer with a toast only.
-TEST_F(LobbyFriends, ANewHunterGetsAToastFromTheFriendAndJoinButtons) {
+// Below hunter level 1 the friend button answers with a toast only.
+TEST_F(LobbyFriends, ANewHunterGetsAToastFromTheFriendButton) {
     Open("Lobby", 0);
     const UIDriver d = Hud();
     EXPECT_TRUE(d.State(kFriendPath).interactable) << "the show restores what the creation greyed";
     d.Click(kFriendPath);
-    d.Click(kJoinPath);
     Settle();
     EXPECT_FALSE(game().isFriendBtnOpen());
     EXPECT_FALSE(d.State(kListPath).active);
-    EXPECT_FALSE(PopupShowing(UINotificationUtil::JoinRoomNotification));
+    EXPECT_TRUE(d.State(kJoinPath).active);
     const std::vector<std::string> toasts = Toasts();
-    ASSERT_EQ(toasts.size(), 2U);
+    ASSERT_EQ(toasts.size(), 1U);
     EXPECT_NE(toasts[0].find("FriendToast"), std::string::npos) << toasts[0];
-    EXPECT_NE(toasts[1].find("JoinToast"), std::string::npos) << toasts[1];
 }
 
 // The friend button unfolds the list over the join button, whose place it takes, and folds it

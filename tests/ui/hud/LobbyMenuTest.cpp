@@ -145,7 +145,6 @@ TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithT
     EXPECT_TRUE(choice->IsVisible());
     UINotificationUtil::HideNotification(UINotificationUtil::ChooseGameTypeNotification);
     Settle();
-    player::UserDataManager::Instance().mutableData().hunterLevel = 1;  // the join button's least
     for (const std::string code : {"", "room-7"}) {
         UIGame::roomCode = [code] { return code; };
         lobby.Click("Unused/JoinBtn");
@@ -159,7 +158,6 @@ TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithT
         popup.Click("Background/CloseBtn");
         Settle();
     }
-    player::UserDataManager::Instance().mutableData().hunterLevel = 0;
     UIGame::roomCode = nullptr;
 }
 
