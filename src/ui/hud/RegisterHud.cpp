@@ -29,6 +29,7 @@
 #include "platform/render/Tilemap.h"
 #include "ui/social/Heads.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/modes/RegisterModes.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -59,6 +60,8 @@ void RegisterHudComponents() {
     RegisterWidgetComponents();
     // The lobby and the rooms hold the friend list and the loudspeaker strip.
     RegisterSocialPanels();
+    // The rooms hold the room sub-panel.
+    RegisterModePanels();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<engine::Joystick>();
     r.TypeOf<UIButtonMask>();

@@ -93,6 +93,7 @@ void UIGame::Awake() {
     AddListener<int, battle::PropertyHolder*>(GE::OnNewReviveTimeCountDown,
                                               [this](int seconds, battle::PropertyHolder* h) { OnNewReviveTimeCountDown(seconds, h); });
 
+    MatchGameCanvas();
     if (engine::GameObject& banner = WidgetObject(BannerObj); true) {
         banner.SetActive(true);
         if (auto* group = banner.GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
@@ -125,8 +126,9 @@ void UIGame::Awake() {
     }
     const bool isRoom = StartsWith(curSceneName_, "Room");
     const bool isLobby = curSceneName_ == "Lobby";
-    WidgetObject(GuideIntroduceBtn).SetActive(false);
+    SetUpGuideButton();
     WidgetObject(StartBtn).SetActive(false);
+    if (isRoom) SetUpRoomStart();
     if (isLobby || isRoom) {
         SetUpFriendList(isRoom);
     } else {
@@ -225,6 +227,7 @@ void UIGame::Awake() {
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
+        SetUpRoomPanel();
         SetUpRoomFriendButtons();
     } else {
         GetGameObject().GetWorld().Destroy(WidgetObject(GameRoomObj));
@@ -263,6 +266,7 @@ void UIGame::OnShow() {
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
     ShowHunterLevelBadge();
     ShowWarTokenIcon();
+    ShowChatButtons();
     GreyFriendAndJoin(match::RoomCustomDataManager::Instance().gameType == 5);
     core::EventDispatcher::Instance().Dispatcher(GE::OnShowGuideFinger);
 }

@@ -133,6 +133,10 @@ public:
     // Seconds after folding the list before the join (and exchange) button shows again.
     static constexpr float kFriendFoldSeconds = 0.7f;
     static constexpr float kChatButtonSeconds = 0.8f;
+    // The id the guide button hands to the guide introduction (the level triggers may set it).
+    std::string showGuideID;
+    // The guide introduction of an id (set by the guide library, which sits above this one).
+    static inline std::function<void(const std::string& id)> openGuideIntroduce;
 
 protected:
     void Awake() override;
@@ -159,6 +163,11 @@ private:
     void GreyFriendAndJoin(bool grey);
     void SetUpSpeaker();
     void CancelFriendTimers();
+    void MatchGameCanvas();
+    void SetUpGuideButton();
+    void SetUpRoomStart();
+    void SetUpRoomPanel();
+    void ShowChatButtons();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
