@@ -251,11 +251,10 @@ void UIGame::Awake() {
         core::EventName::DailyTaskEvent::OnUseBottle, [this](battle::PropertyHolder* h, const config::BottleConfig::Row* row) {
             if (row != nullptr) OnUseBottle(h, row->ID);
         });
-    if (isLobby || isRoom) {
-        SetUpSpeaker();
-        // A first-level hunter finds the friend list and the join button greyed.
-        if (player::UserDataManager::Instance().data().hunterLevel <= 1) GreyFriendAndJoin(true);
-    }
+    if (isLobby || isRoom) SetUpSpeaker();
+    MoveIntoSharedCanvases();
+    // A first-level hunter finds the friend list and the join button greyed.
+    if ((isLobby || isRoom) && player::UserDataManager::Instance().data().hunterLevel <= 1) GreyFriendAndJoin(true);
 }
 
 void UIGame::OnShow() {

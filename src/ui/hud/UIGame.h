@@ -168,6 +168,7 @@ private:
     void SetUpRoomStart();
     void SetUpRoomPanel();
     void ShowChatButtons();
+    void MoveIntoSharedCanvases();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;

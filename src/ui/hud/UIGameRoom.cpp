@@ -83,6 +83,33 @@ void UIGame::SetUpRoomPanel() {
     if (slot.GetComponentInChildren<GameRoomSubPanel>(true) == nullptr) InstantiateHudTemplate(slot.GetWorld(), kRoomPanelTemplate, &slot);
 }
 
+// The shared canvases next to the panel draw some widgets behind or above the rest of the scene's
+// interface; a scene without them keeps the widgets in the panel.
+void UIGame::MoveIntoSharedCanvases() {
+    engine::GameObject* parent = GetGameObject().Parent();
+    if (parent == nullptr) return;
+    const std::string& name = GetGameObject().Name();
+    if (engine::GameObject* backward = parent->Find("DynamicCanvasBackward/" + name)) {
+        for (const int w : {SpeakerImageRect, MiniMapTotalObj, BossHpGridObj, ShowReviveNotificationBtn, ReviveCountTimeObj}) {
+            if (widgets_[static_cast<std::size_t>(w)]) WidgetObject(w).SetParent(backward, true);
+        }
+        if (widgets_[SkyBottleObjPanel]) {
+            WidgetObject(SkyBottleObjPanel).SetParent(backward, true);
+            WidgetObject(SkyBottleObjPanel).SetAsFirstSibling();
+        }
+    }
+    if (engine::GameObject* forward = parent->Find("DynamicCanvasForward/" + name)) {
+        if (widgets_[NewReviveGroup]) WidgetObject(NewReviveGroup).SetParent(forward, true);
+        if (engine::GameObject* ping = GetGameObject().Find("Ping")) ping->SetParent(forward, true);
+    }
+    engine::GameObject* grandparent = parent->Parent();
+    if (engine::GameObject* fixed = grandparent != nullptr ? grandparent->Find("StaticCanvasForward/" + name) : nullptr) {
+        for (const int w : {BannerObj, FinishBannerObj}) {
+            if (widgets_[static_cast<std::size_t>(w)]) WidgetObject(w).SetParent(fixed, false);
+        }
+    }
+}
+
 void UIGame::ShowChatButtons() {
     UIChat* chat = UIPanelManager::GetPanel<UIChat>();
     if (chat != nullptr && (curSceneName_ == "Room" || curSceneName_ == "RoomFactor")) chat->SetBtnPosAndActive();

@@ -6,6 +6,7 @@
 #include "HudFixture.h"
 #include "battle/level/SerializeData.h"
 #include "platform/engine/World.h"
+#include "ui/hud/BattleHud.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/StartPanels.h"
@@ -92,6 +93,39 @@ TEST_F(RoomHud, TheGuideButtonHandsTheScenesGuideIdToTheIntroduction) {
         hud.reset();
         world.Frame();
     }
+}
+
+// With the shared canvases beside it, the panel draws its strips and bars behind the interface,
+// the revive group above it and the banners on the fixed layer; without them all stay its own.
+TEST_F(RoomHud, TheSharedCanvasesBesideThePanelTakeItsLayeredWidgets) {
+    Enter("Lobby");
+    engine::World& w = world.World();
+    const auto make = [&w](const std::string& objectName, engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& o = w.CreateObject(objectName);
+        if (parent != nullptr) o.SetParent(parent, false);
+        return o;
+    };
+    engine::GameObject& root = make("Interface", nullptr);
+    engine::GameObject& canvas = make("GameCanvas", &root);
+    const std::string name = "UIGame(Clone)";
+    engine::GameObject& backward = make(name, &make("DynamicCanvasBackward", &canvas));
+    engine::GameObject& forward = make(name, &make("DynamicCanvasForward", &canvas));
+    engine::GameObject& fixed = make(name, &make("StaticCanvasForward", &root));
+    engine::GameObject& panel = InstantiateHudTemplate(w, UIGame::kTemplate, &canvas);
+    ASSERT_EQ(panel.Name(), name);
+    auto& layered = *panel.GetComponent<UIGame>();
+    EXPECT_EQ(layered.WidgetObject(UIGame::SkyBottleObjPanel).Parent(), &backward);
+    EXPECT_EQ(&backward.Child(0), &layered.WidgetObject(UIGame::SkyBottleObjPanel)) << "first behind";
+    for (const int widget : {UIGame::SpeakerImageRect, UIGame::MiniMapTotalObj, UIGame::BossHpGridObj,
+                             UIGame::ShowReviveNotificationBtn, UIGame::ReviveCountTimeObj}) {
+        EXPECT_EQ(layered.WidgetObject(widget).Parent(), &backward) << widget;
+    }
+    EXPECT_EQ(layered.WidgetObject(UIGame::NewReviveGroup).Parent(), &forward);
+    EXPECT_EQ(layered.WidgetObject(UIGame::BannerObj).Parent(), &fixed);
+    EXPECT_EQ(layered.WidgetObject(UIGame::FinishBannerObj).Parent(), &fixed);
+    EXPECT_EQ(game().WidgetObject(UIGame::BannerObj).Parent(), &game().GetGameObject()) << "the HUD without them";
+    w.Destroy(root);
+    world.Frame();
 }
 
 }  // namespace
