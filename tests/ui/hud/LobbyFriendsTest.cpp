@@ -128,6 +128,8 @@ TEST_F(LobbyFriends, TheFriendButtonUnfoldsTheListWhoseJoinTakesThePlayerToTheFr
     cell.Click("JoinBtn");
     EXPECT_EQ(joined, std::vector<std::string>{"room-9"});
     EXPECT_FALSE(UIDriver(*list->Cells()[1]).State("JoinBtn").visible) << "an offline friend";
+    cell.Click("Name");
+    EXPECT_TRUE(game().isFriendBtnOpen()) << "a press inside the list stays there";
 
     d.Click(kFriendPath);
     EXPECT_FALSE(game().isFriendBtnOpen());
