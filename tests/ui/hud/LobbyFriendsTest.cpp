@@ -15,9 +15,11 @@
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/hud/BattleHud.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/social/Announcement.h"
+#include "ui/social/Chat.h"
 #include "ui/social/Friends.h"
 
 namespace ui::test {
@@ -174,6 +176,26 @@ TEST_F(LobbyFriends, TheRoomsGameTypeGreysOrRemovesTheFriendAndJoinButtons) {
         hud.reset();
         world.Frame();
     }
+}
+
+// In a room the chat buttons make way for the unfolded list at once and come back 0.8 s after the
+// fold.
+TEST_F(LobbyFriends, InARoomTheChatButtonsMakeWayForTheUnfoldedList) {
+    Open("Room", 3);
+    engine::GameObject& chat = InstantiateHudTemplate(world.World(), UIChat::kTemplate, &hud->Canvas().GetGameObject());
+    world.Frame();
+    const UIDriver bar(chat);
+    ASSERT_TRUE(bar.State("Bottom/ChatBtn").active);
+    const UIDriver d = Hud();
+    d.Click(kFriendPath);
+    EXPECT_FALSE(bar.State("Bottom/ChatBtn").active);
+    EXPECT_FALSE(bar.State("EmojiGroup/EmojiBtn").active);
+    d.Click(kFriendPath);
+    Seconds(0.5);
+    EXPECT_FALSE(bar.State("Bottom/ChatBtn").active) << "still folding";
+    Seconds(0.4);
+    EXPECT_TRUE(bar.State("Bottom/ChatBtn").active);
+    EXPECT_TRUE(bar.State("EmojiGroup/EmojiBtn").active);
 }
 
 // The server's loudspeaker lines scroll over the lobby HUD; the strip hides when none is left.
