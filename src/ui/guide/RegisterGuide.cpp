@@ -7,6 +7,7 @@
 #include "ui/guide/InputDialogs.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
+#include "ui/hud/UIGame.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/Chat.h"
 #include "ui/widgets/RegisterWidgets.h"
@@ -16,6 +17,7 @@ namespace ui {
 void RegisterGuidePanels() {
     RegisterUIComponents();
     UIChat::openRoomTour = [] { Popups::ShowGuideNotification({-4}); };
+    UIGame::openGuideIntroduce = [](const std::string& id) { Popups::ShowGuideIntroduceNotification(id); };
     // The talk box's scroll view.
     RegisterWidgetComponents();
     // The prologue's skip popup.

@@ -28,6 +28,8 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Tilemap.h"
 #include "ui/social/Heads.h"
+#include "ui/social/RegisterSocial.h"
+#include "ui/modes/RegisterModes.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -56,6 +58,10 @@ void RegisterHudComponents() {
         HeadIconUtil::SetHeadIcon(headIconImg, hero, skin, "CommonUI", std::nullopt, false);
     };
     RegisterWidgetComponents();
+    // The lobby and the rooms hold the friend list and the loudspeaker strip.
+    RegisterSocialPanels();
+    // The rooms hold the room sub-panel.
+    RegisterModePanels();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<engine::Joystick>();
     r.TypeOf<UIButtonMask>();

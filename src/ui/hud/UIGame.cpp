@@ -93,6 +93,7 @@ void UIGame::Awake() {
     AddListener<int, battle::PropertyHolder*>(GE::OnNewReviveTimeCountDown,
                                               [this](int seconds, battle::PropertyHolder* h) { OnNewReviveTimeCountDown(seconds, h); });
 
+    MatchGameCanvas();
     if (engine::GameObject& banner = WidgetObject(BannerObj); true) {
         banner.SetActive(true);
         if (auto* group = banner.GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
@@ -125,14 +126,11 @@ void UIGame::Awake() {
     }
     const bool isRoom = StartsWith(curSceneName_, "Room");
     const bool isLobby = curSceneName_ == "Lobby";
-    WidgetObject(GuideIntroduceBtn).SetActive(false);
+    SetUpGuideButton();
     WidgetObject(StartBtn).SetActive(false);
+    if (isRoom) SetUpRoomStart();
     if (isLobby || isRoom) {
-        for (const int w : {FriendBtn, JoinObj, JoinBtn}) WidgetObject(w).SetActive(true);
-        if (isRoom) {
-            WidgetObject(MiniMapObj).SetActive(false);
-            WidgetObject(MiniMapTotalObj).SetActive(false);
-        }
+        SetUpFriendList(isRoom);
     } else {
         for (const int w : {FriendBtn, JoinObj, JoinBtn}) WidgetObject(w).SetActive(false);
     }
@@ -214,14 +212,10 @@ void UIGame::Awake() {
         if (auto* b = WidgetObject(LimitedTimeBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowGoodAppraiseInfoNotification(); });
         }
-        // The lobby's start opens the game-type choice; its join button the join popup with the
-        // code of the room the player is in.
+        // The lobby's start opens the game-type choice.
         WidgetObject(StartBtn).SetActive(true);
         if (auto* b = WidgetObject(StartBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowChooseGameTypeNotification(); });
-        }
-        if (auto* b = WidgetObject(JoinBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string()); });
         }
     }
     SetUpIdConfirmBtn();
@@ -233,6 +227,8 @@ void UIGame::Awake() {
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
+        SetUpRoomPanel();
+        SetUpRoomFriendButtons();
     } else {
         GetGameObject().GetWorld().Destroy(WidgetObject(GameRoomObj));
     }
@@ -255,6 +251,10 @@ void UIGame::Awake() {
         core::EventName::DailyTaskEvent::OnUseBottle, [this](battle::PropertyHolder* h, const config::BottleConfig::Row* row) {
             if (row != nullptr) OnUseBottle(h, row->ID);
         });
+    if (isLobby || isRoom) SetUpSpeaker();
+    MoveIntoSharedCanvases();
+    // A first-level hunter finds the friend list and the join button greyed.
+    if ((isLobby || isRoom) && player::UserDataManager::Instance().data().hunterLevel <= 1) GreyFriendAndJoin(true);
 }
 
 void UIGame::OnShow() {
@@ -265,6 +265,8 @@ void UIGame::OnShow() {
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
     ShowHunterLevelBadge();
     ShowWarTokenIcon();
+    ShowChatButtons();
+    GreyFriendAndJoin(match::RoomCustomDataManager::Instance().gameType == 5);
     core::EventDispatcher::Instance().Dispatcher(GE::OnShowGuideFinger);
 }
 
@@ -282,6 +284,7 @@ void UIGame::OnDestroy() {
     damageTestHandle_ = {};
     CancelTimer(ownReviveTimerIndex_);
     CancelTimer(reviveCountTimerIndex_);
+    CancelFriendTimers();
     modeBars_.reset();
 }
 

@@ -15,6 +15,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -54,6 +55,7 @@ public:
         Preinstall = 83,
         DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
         ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
+        SpeakerImageRect = 34,
     };
 
     // The translation key of the revive-time countdown's text.
@@ -123,6 +125,19 @@ public:
     // The code of the room the player is in, which the lobby's join popup shows (none when unset).
     static inline std::function<std::string()> roomCode;
 
+    // The friend list of the lobby and the rooms: the friend button (or its introduction button)
+    // folds and unfolds it (from hunter level 1); the join button opens the join popup.
+    void OnFriendBtnClick();
+    void OnJoinBtnClick();
+    [[nodiscard]] bool isFriendBtnOpen() const { return isFriendBtnOpen_; }
+    // Seconds after folding the list before the join (and exchange) button shows again.
+    static constexpr float kFriendFoldSeconds = 0.7f;
+    static constexpr float kChatButtonSeconds = 0.8f;
+    // The id the guide button hands to the guide introduction (the level triggers may set it).
+    std::string showGuideID;
+    // The guide introduction of an id (set by the guide library, which sits above this one).
+    static inline std::function<void(const std::string& id)> openGuideIntroduce;
+
 protected:
     void Awake() override;
     void OnShow() override;
@@ -143,6 +158,17 @@ private:
     void SetUpIdConfirmBtn();
     void UpdateIdConfirmText();
     void OnRealTypeChange();
+    void SetUpFriendList(bool isRoom);
+    void SetUpRoomFriendButtons();
+    void GreyFriendAndJoin(bool grey);
+    void SetUpSpeaker();
+    void CancelFriendTimers();
+    void MatchGameCanvas();
+    void SetUpGuideButton();
+    void SetUpRoomStart();
+    void SetUpRoomPanel();
+    void ShowChatButtons();
+    void MoveIntoSharedCanvases();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -165,6 +191,15 @@ private:
     int activityOpenIndex_ = 0;
     core::EventHandle damageTestHandle_{};
     std::unique_ptr<ModeBars> modeBars_;
+    // The friend list's fold state, the friend button's two tweens (unfold, fold), its panel
+    // background and the arrow that turns with it.
+    bool isFriendBtnOpen_ = false;
+    std::shared_ptr<engine::Tween> friendUnfold_, friendFold_;
+    engine::Ref<engine::GameObject> friendBackground_;
+    engine::Ref<engine::GameObject> friendBtnImageTra_;
+    int joinTimerIndex_ = -1;
+    int exchangeTimerIndex_ = -1;
+    int chatTimerIndex_ = -1;
 };
 
 }  // namespace ui

@@ -1,0 +1,218 @@
+// The lobby HUD's friend list, join button and loudspeaker strip, pressed through the UI driver
+// on the HUD the client builds.
+#include <string>
+#include <vector>
+
+#include "HudFixture.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Notifications.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/hud/BattleHud.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/social/Announcement.h"
+#include "ui/social/Chat.h"
+#include "ui/social/Friends.h"
+
+namespace ui::test {
+namespace {
+
+constexpr const char* kFriendPath = "Unused/FriendBtn";
+constexpr const char* kJoinPath = "Unused/JoinBtn";
+constexpr const char* kListPath = "Unused/FriendBtn/Background";
+
+class LobbyFriends : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        RegisterModePanels();
+        RegisterCommonPopups();
+        config::PlayerHeadConfig::LoadInstance("A$Head/A$1$a$$\n");
+        config::PlayerHeadFrameConfig::LoadInstance("F1$Frame/F1$1$f1$$\n");
+        saved_ = player::UserDataManager::Instance().data();
+        savedServices_ = UIUtils::Account().services();
+        FriendListSubPanel::services.friends = [this] { return friends; };
+        FriendListSubPanel::services.roomName = [] { return std::string(); };
+        UIUtils::Account().services().isConnected = [] { return true; };
+        UIUtils::Account().services().joinOrCreateRoom = [this](const std::string& room) { joined.push_back(room); };
+    }
+    void TearDown() override {
+        FriendListSubPanel::services = {};
+        UIUtils::Account().services() = savedServices_;
+        player::UserDataManager::Instance().mutableData() = saved_;
+        match::RoomCustomDataManager::Instance().gameType = 0;
+        UIUtils::Account().speakerQueue().clear();
+        HudWorld::TearDown();
+        config::PlayerHeadConfig::LoadInstance("");
+        config::PlayerHeadFrameConfig::LoadInstance("");
+    }
+    void Open(const std::string& scene, int hunterLevel) {
+        player::UserDataManager::Instance().mutableData().hunterLevel = hunterLevel;
+        world.AddScene(scene);
+        LoadScene(scene);
+        MakeHud();
+    }
+    UIDriver Hud() { return UIDriver(game().GetGameObject()); }
+    float ArrowScale() { return game().WidgetObject(UIGame::FriendBtn).Find("Arrow")->GetTransform().LocalScale().x; }
+    bool PopupShowing(std::string_view path) {
+        engine::Popup* p = UINotificationUtil::Cached(path);
+        return p != nullptr && p->IsVisible();
+    }
+    std::vector<std::string> Toasts() {
+        std::vector<std::string> out;
+        engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+        engine::GameObject* layout = toast != nullptr ? toast->GetGameObject().Find("Layout") : nullptr;
+        for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) {
+            engine::GameObject& item = layout->Child(i);
+            if (!item.ActiveSelf()) continue;
+            if (engine::GameObject* t = item.Find("Notification Title")) out.push_back(t->GetComponent<engine::Text>()->text);
+        }
+        return out;
+    }
+    void Seconds(double s) {
+        for (double t = 0; t < s - 1e-9; t += 0.1) world.Frame(0.1);
+    }
+
+    std::vector<room::FriendInfo> friends;
+    std::vector<std::string> joined;
+
+private:
+    player::UserData saved_;
+    player::UserDataServices savedServices_;
+};
+
+// Below hunter level 1 the friend button answers with a toast only.
+TEST_F(LobbyFriends, ANewHunterGetsAToastFromTheFriendButton) {
+    Open("Lobby", 0);
+    const UIDriver d = Hud();
+    EXPECT_TRUE(d.State(kFriendPath).interactable) << "the show restores what the creation greyed";
+    d.Click(kFriendPath);
+    Settle();
+    EXPECT_FALSE(game().isFriendBtnOpen());
+    EXPECT_FALSE(d.State(kListPath).active);
+    EXPECT_TRUE(d.State(kJoinPath).active);
+    const std::vector<std::string> toasts = Toasts();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_NE(toasts[0].find("FriendToast"), std::string::npos) << toasts[0];
+}
+
+// The friend button unfolds the list over the join button, whose place it takes, and folds it
+// again; the join button comes back 0.7 s after the fold. The list shows the friends' cells, and
+// a friend's join button moves the player into that friend's room.
+TEST_F(LobbyFriends, TheFriendButtonUnfoldsTheListWhoseJoinTakesThePlayerToTheFriendsRoom) {
+    friends = {{"u1", "Bea", 2, "room-9", "", ""}, {"u2", "Cid", 0, "", "", ""}};
+    Open("Lobby", 2);
+    const UIDriver d = Hud();
+    ASSERT_TRUE(d.State(kFriendPath).visible);
+    EXPECT_FALSE(d.State(kListPath).active) << "folded at first";
+    d.Click(kFriendPath);
+    EXPECT_TRUE(game().isFriendBtnOpen());
+    EXPECT_TRUE(d.State(kListPath).active);
+    EXPECT_FALSE(d.State(kJoinPath).active);
+    EXPECT_EQ(ArrowScale(), -1.0f) << "turned at the press";
+    Settle();
+    EXPECT_EQ(ArrowScale(), 1.0f) << "turned back at the unfolding's end";
+    FriendListSubPanel* list = game().WidgetObject(UIGame::FriendListObj).GetComponentInChildren<FriendListSubPanel>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(FriendListSubPanel::IsNeedFindFriend) << "the list is polled while it shows";
+    ASSERT_EQ(list->Cells().size(), 2U);
+    const UIDriver cell(*list->Cells()[0]);
+    EXPECT_EQ(engine::StripRichText(cell.ReadText("Name")), "Bea");
+    ASSERT_TRUE(cell.State("JoinBtn").visible) << "a playing friend in a room";
+    cell.Click("JoinBtn");
+    EXPECT_EQ(joined, std::vector<std::string>{"room-9"});
+    EXPECT_FALSE(UIDriver(*list->Cells()[1]).State("JoinBtn").visible) << "an offline friend";
+    cell.Click("Name");
+    EXPECT_TRUE(game().isFriendBtnOpen()) << "a press inside the list stays there";
+
+    d.Click(kFriendPath);
+    EXPECT_FALSE(game().isFriendBtnOpen());
+    EXPECT_FALSE(d.State(kListPath).active);
+    EXPECT_FALSE(FriendListSubPanel::IsNeedFindFriend) << "no polling while folded";
+    EXPECT_EQ(ArrowScale(), 1.0f);
+    Seconds(0.5);
+    EXPECT_FALSE(d.State(kJoinPath).active) << "still folding";
+    Seconds(0.3);
+    EXPECT_TRUE(d.State(kJoinPath).active);
+    Settle();
+    EXPECT_EQ(ArrowScale(), -1.0f) << "turned at the folding's end";
+    d.Click(kJoinPath);
+    Settle();
+    EXPECT_TRUE(PopupShowing(UINotificationUtil::JoinRoomNotification));
+    EXPECT_TRUE(Toasts().empty());
+}
+
+// Game type 5's rooms keep both buttons greyed and deaf at every show; game type 6's rooms have
+// neither.
+TEST_F(LobbyFriends, TheRoomsGameTypeGreysOrRemovesTheFriendAndJoinButtons) {
+    struct Case {
+        const char* scene;
+        int gameType;
+        bool shown;
+        bool pressable;
+    };
+    for (const Case c : {Case{"Lobby", 5, true, false}, Case{"RoomFactor", 5, true, false}, Case{"Room", 6, false, false},
+                         Case{"Room", 0, true, true}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.gameType));
+        match::RoomCustomDataManager::Instance().gameType = c.gameType;
+        Open(c.scene, 3);
+        const UIDriver d = Hud();
+        EXPECT_EQ(d.State(kFriendPath).visible, c.shown);
+        EXPECT_EQ(d.State(kJoinPath).visible, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(d.State("Unused/FriendBtn/friend").interactable, c.pressable);
+            EXPECT_EQ(d.State(kJoinPath).interactable, c.pressable);
+            d.Click(kFriendPath);
+            EXPECT_EQ(game().isFriendBtnOpen(), c.pressable);
+        }
+        hud.reset();
+        world.Frame();
+    }
+}
+
+// In a room the chat buttons make way for the unfolded list at once and come back 0.8 s after the
+// fold.
+TEST_F(LobbyFriends, InARoomTheChatButtonsMakeWayForTheUnfoldedList) {
+    Open("Room", 3);
+    engine::GameObject& chat = InstantiateHudTemplate(world.World(), UIChat::kTemplate, &hud->Canvas().GetGameObject());
+    world.Frame();
+    const UIDriver bar(chat);
+    ASSERT_TRUE(bar.State("Bottom/ChatBtn").active);
+    const UIDriver d = Hud();
+    d.Click(kFriendPath);
+    EXPECT_FALSE(bar.State("Bottom/ChatBtn").active);
+    EXPECT_FALSE(bar.State("EmojiGroup/EmojiBtn").active);
+    d.Click(kFriendPath);
+    Seconds(0.5);
+    EXPECT_FALSE(bar.State("Bottom/ChatBtn").active) << "still folding";
+    Seconds(0.4);
+    EXPECT_TRUE(bar.State("Bottom/ChatBtn").active);
+    EXPECT_TRUE(bar.State("EmojiGroup/EmojiBtn").active);
+}
+
+// The server's loudspeaker lines scroll over the lobby HUD; the strip hides when none is left.
+TEST_F(LobbyFriends, TheLoudspeakerStripScrollsTheServersLinesOverTheLobby) {
+    Open("Lobby", 1);
+    SpeakerSubPanel* strip = game().WidgetObject(UIGame::SpeakerImageRect).GetComponentInChildren<SpeakerSubPanel>(true);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->GetGameObject().ActiveSelf()) << "nothing queued";
+    net::S2C_ServerSpeaker line;
+    line.content = std::string("<b>double drops</b> tonight");
+    line.time = 1;
+    UIUtils::Account().net().protocolMap.Dispatch(line);
+    ASSERT_TRUE(strip->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(engine::StripRichText(strip->speakerText()->text), "<b>double drops</b> tonight") << "shown as it stands";
+    for (int i = 0; i < 20; ++i) engine::TweenManager::Default().Update(0.5f);  // one 4 s scroll
+    EXPECT_FALSE(strip->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace ui::test
