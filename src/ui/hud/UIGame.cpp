@@ -152,6 +152,8 @@ void UIGame::Awake() {
         if (auto* b = WidgetObject(OpenBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([this] { OnOpenBtnClick(); });
         }
+        SetUpActivityBtn();
+        SetUpRedDots();
         UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/DamageTest.h"
+#include "ui/hud/LobbyRedDots.h"
 #include "ui/hud/ModeBars.h"
 #include "ui/widgets/GlideSequence.h"
 
@@ -93,6 +94,12 @@ public:
     // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
     // library, which sits above this one).
     static inline std::function<void()> refreshSummonStone;
+    // What the lobby's red dots ask of the libraries above this one (the client's lobby fills it).
+    static inline LobbyRedDotHooks redDotHooks;
+    // The lobby red dots the shortcut button's own dot sums up, in the menu's order.
+    [[nodiscard]] const std::vector<engine::Ref<UIRedImageHelper>>& UIredList() const { return UIredList_; }
+    // The activity task the activity button opens: its place among the account's activity tasks.
+    [[nodiscard]] int activityOpenIndex() const { return activityOpenIndex_; }
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -143,6 +150,10 @@ private:
     void SetUpIdConfirmBtn();
     void UpdateIdConfirmText();
     void OnRealTypeChange();
+    void SetUpRedDots();
+    [[nodiscard]] bool OpenBtnRedDot() const;
+    [[nodiscard]] bool HunterRedDot();
+    void SetUpActivityBtn();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -165,6 +176,7 @@ private:
     int activityOpenIndex_ = 0;
     core::EventHandle damageTestHandle_{};
     std::unique_ptr<ModeBars> modeBars_;
+    std::vector<engine::Ref<UIRedImageHelper>> UIredList_;
 };
 
 }  // namespace ui
