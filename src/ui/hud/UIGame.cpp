@@ -80,6 +80,7 @@ void UIGame::Awake() {
     GetGameObject().GetWorld().Destroy(*builder);
 
     SetUpDeveloperTools();
+    SetUpMiniMap();
     // Removed with the panel (a reply after it would reach a destroyed panel).
     net::NetSystemManager::Instance().AddListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
     AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
@@ -263,6 +264,7 @@ void UIGame::OnShow() {
     BaseUIPanel::OnShow();
     StopTimer();
     IsOpen_ = true;
+    ShowMiniMapAtShow();
     const auto& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
     ShowHunterLevelBadge();
@@ -291,6 +293,7 @@ void UIGame::Update() {
     damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
     if (isIdConfirmBtnActive_ && GetGameObject().GetWorld().RealtimeSinceStartup() >= nextUpdateIdConfirmTextTime_) UpdateIdConfirmText();
     if (modeBars_) modeBars_->Update();
+    UpdateMiniMap();
     // The rate-the-game button for one day after the prompt was offered.
     std::int64_t stamp = 0;
     try {

@@ -21,6 +21,7 @@
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/DamageTest.h"
 #include "ui/hud/LobbyRedDots.h"
+#include "ui/hud/MiniMap.h"
 #include "ui/hud/ModeBars.h"
 #include "ui/widgets/GlideSequence.h"
 
@@ -53,6 +54,7 @@ public:
         ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
         TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
         Preinstall = 83,
+        MiniMapMaskImageRect = 9, MiniMapImage = 10, MiniMapCopyTra = 14, MiniMapOpenBtn = 35, ClosePos = 36, OpenPos = 37, BrushPos = 52,
         DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
         ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
     };
@@ -100,6 +102,13 @@ public:
     [[nodiscard]] const std::vector<engine::Ref<UIRedImageHelper>>& UIredList() const { return UIredList_; }
     // The activity task the activity button opens: its place among the account's activity tasks.
     [[nodiscard]] int activityOpenIndex() const { return activityOpenIndex_; }
+    UIGame();
+    ~UIGame() override;
+    // The minimap is shown (the stored preference, or forced on in the lobby at each show).
+    [[nodiscard]] bool miniMapObjActive() const { return miniMapObjActive_; }
+    void OnMiniMapOpenBtnClick();
+    // The characters' markers, made once the scene's picture is under the mask.
+    [[nodiscard]] MiniMap* miniMap() const { return miniMap_.get(); }
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -154,6 +163,15 @@ private:
     [[nodiscard]] bool OpenBtnRedDot() const;
     [[nodiscard]] bool HunterRedDot();
     void SetUpActivityBtn();
+    class HolderMapItem;
+    void SetUpMiniMap();
+    void SetUpMiniMapPicture();
+    void ShowMiniMapAtShow();
+    void ApplyMiniMapShowType();
+    void Minimapdata();
+    void UpdateMiniMap();
+    void RegisterMiniMapCharacter(battle::PropertyHolder& holder);
+    void RemoveMiniMapCharacter(int index);
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -177,6 +195,9 @@ private:
     core::EventHandle damageTestHandle_{};
     std::unique_ptr<ModeBars> modeBars_;
     std::vector<engine::Ref<UIRedImageHelper>> UIredList_;
+    bool miniMapObjActive_ = false;
+    std::unique_ptr<MiniMap> miniMap_;
+    std::map<int, std::unique_ptr<HolderMapItem>> mapHolders_;
 };
 
 }  // namespace ui

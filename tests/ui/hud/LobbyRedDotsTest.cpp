@@ -3,15 +3,12 @@
 // gates while the menu is folded; the hunter button's dot asks the ladder's rule and takes a
 // first-level hunter back from the first room and map to the ladder and its guide.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HudFixture.h"
-#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -54,7 +51,6 @@ protected:
         world.Frame();
         player::UserDataManager::Instance().mutableData() = saved;
         config::TaskConfig::LoadInstance("");
-        config::BaseI2LocalizeConfig::LoadInstance("");
         HudWorld::TearDown();
     }
     static player::UserData& Account() { return player::UserDataManager::Instance().mutableData(); }
@@ -192,11 +188,6 @@ TEST_F(LobbyDotsHud, EachFeatureButtonsDotFollowsTheAccountAsTheServersRepliesCh
 // The shortcut button's dot: off while the menu is unfolded; folded, lit by the first lit dot of
 // the menu's list whose hunter-level gate holds (sign-in: a hunter; tasks: above 1; shop: above 3).
 TEST_F(LobbyDotsHud, TheShortcutButtonsDotSumsUpTheMenusDotsUnderTheirLevelGatesWhileFolded) {
-    // The open button's label comes from the base translations.
-    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
-    std::stringstream text;
-    text << table.rdbuf();
-    config::BaseI2LocalizeConfig::LoadInstance(text.str());
     ShowButtons({UIGame::OpenBtn});
     const UIDriver lobby(game().GetGameObject());
     ASSERT_EQ(game().UIredList().size(), 8U);
