@@ -308,6 +308,7 @@ void UIGame::Update() {
 void UIGame::SetUpDeveloperTools() {
     for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
 #ifdef GAME_DEV_BUILD
+    if (auto* debug = WidgetObject(DebugBtn).GetComponent<engine::Button>()) debug->onClick.Connect([this] { OnDebugBtnClick(); });
     if (auto* grant = WidgetObject(AddMaterailBtn).GetComponent<engine::Button>()) {
         grant->onClick.Connect([this] { OnAddMaterialClick(); });
     }

@@ -109,6 +109,21 @@ public:
     void OnMiniMapOpenBtnClick();
     // The characters' markers, made once the scene's picture is under the mask.
     [[nodiscard]] MiniMap* miniMap() const { return miniMap_.get(); }
+#ifdef GAME_DEV_BUILD
+    // The developer labels: the local player's state (the debug button), the level manager's
+    // stage and every player's money and cards (no widget of their own).
+    static constexpr const char* kDebugHolderTitle = "角色调试信息";
+    static constexpr const char* kDebugHolderFormat =
+        "角色当前武器：{0}\r\n角色当前技能：{1}\r\n角色金币：{2}\r\n角色星星：{3}\r\n角色天赋卡牌：{4}\r\n角色自带卡牌：{5}\r\n"
+        "角色拥有卡牌：{6}\r\n当前关卡：{7}\r\n统计信息:{8}\r\n单机模式：{9} 多线程：{10} 物理检测框架多线程：{11}  双线程：{12}\r\n"
+        "卡牌适合组合：{13}\r\n当前卡牌组合：{14}\r\n当前卡包随机type：{15}\r\n基础卡包：{16}\r\n随机卡包：{17}\r\n当前随机卡包：{18}\r\n"
+        "当前已选卡牌：{19}\r\n光辉因子：{20}\r\n恶魔因子：{21}\r\n激活卡牌：{22}\r\n宠物给角色增加的卡牌：{23}\r\n宠物给自身增加的卡牌：{24}\r\n"
+        "角色当前的多回合药水：{25}\r\n多回合药水剩余关卡：{26}\r\n角色当前带有Buff：{27}\r\n";
+    [[nodiscard]] std::string DebugHolderText();
+    void OnDebugBtnClick();
+    void OnDebugBossBtnClick();
+    void OnDebugHolderBtnClick();
+#endif
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
