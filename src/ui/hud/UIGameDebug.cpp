@@ -13,6 +13,7 @@
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/skills/BaseSkillController.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "config/tables/CardConfig.h"
 #include "core/text/StringFormat.h"
@@ -103,6 +104,14 @@ std::string UIGame::DebugHolderText() {
     const auto cards = [equipment](const Cards battle::equipment::EquipmentManager::*list) {
         return equipment != nullptr ? CardIds(equipment->*list, "  ") : std::string();
     };
+    std::string skill;
+    std::string buffs;
+    if (const auto* controller = holder->GetGameObject().GetComponent<battle::skills::BaseSkillController>()) {
+        if (controller->skillHolder && controller->skillHolder->row) skill = controller->skillHolder->row->Id;
+        if (controller->buffSkillContainer) {
+            if (const auto ids = controller->buffSkillContainer->BuffSkillIds()) buffs = Join(*ids, " ");
+        }
+    }
     // The last pet's own cards among all holders.
     std::string lastPetCards;
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
@@ -133,13 +142,13 @@ std::string UIGame::DebugHolderText() {
     const std::string level = core::Format("Level：{0} Name：{1}", room.level, GetGameObject().GetWorld().ActiveScene().Name());
     const std::string counts = match::ProcessManager::Instance != nullptr ? match::ProcessManager::Instance->GetDebugCountDic() : std::string();
     const sim::TandemManager* lockstep = sim::TandemManager::Instance();
-    return core::Format(kDebugHolderFormat, weapon, std::string(), holder->money(), holder->star(), cards(&battle::equipment::EquipmentManager::talentCardList),
+    return core::Format(kDebugHolderFormat, weapon, skill, holder->money(), holder->star(), cards(&battle::equipment::EquipmentManager::talentCardList),
                         cards(&battle::equipment::EquipmentManager::baseCardList), cards(&battle::equipment::EquipmentManager::pickUpCardList), level,
                         counts, match::CustomTandemManager::IsSingleMode, lockstep != nullptr && lockstep->IsAsyncUpdate(),
                         sim::TDPhysics2D::IsTandemAsync.load(), sim::MyDefaultLockstep::IsUseTwoThread, suitable, combos, randomType,
                         basePackages, randomPackages, selectedPackages, selectedCards, factors(room.lightFactor), factors(room.darkFactor),
                         cards(&battle::equipment::EquipmentManager::cardPackageList), cards(&battle::equipment::EquipmentManager::PetCardList),
-                        lastPetCards, potions, potionLevels, std::string());
+                        lastPetCards, potions, potionLevels, buffs);
 }
 
 void UIGame::OnDebugBtnClick() { UINotificationUtil::ShowDebugLabelNotification(kDebugHolderTitle, DebugHolderText()); }
