@@ -23,7 +23,7 @@
 namespace ui::test {
 namespace {
 
-std::vector<std::string> LabelLines(const std::string& text) {
+std::vector<std::string> DebugLabelLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) lines.push_back(text.substr(from, at - from));
@@ -67,7 +67,7 @@ TEST_F(DeveloperLabelsHud, TheDebugButtonDumpsTheLocalPlayersStateLineByLine) {
     UIDriver(game().GetGameObject()).Click("Unused/DebugBtn");
     const auto [title, message] = Label();
     EXPECT_EQ(title, UIGame::kDebugHolderTitle);
-    const std::vector<std::string> lines = LabelLines(message);
+    const std::vector<std::string> lines = DebugLabelLines(message);
     ASSERT_EQ(lines.size(), 26U) << message;
     EXPECT_EQ(lines[0], "角色当前武器：");
     EXPECT_EQ(lines[2], "角色金币：0");

@@ -69,7 +69,7 @@ protected:
     player::UserData saved;
 };
 
-const char* const kButtons[] = {"PlayerLevelBtn", "WarTokenBtn", "DailySignBtn", "MailBtn", "GifBtn", "TaskBtn",
+const char* const kLobbyDotButtons[] = {"PlayerLevelBtn", "WarTokenBtn", "DailySignBtn", "MailBtn", "GifBtn", "TaskBtn",
                                 "ShopBtn", "InviteBtn", "ActivityInfoBtn", "FirstBtn"};
 
 // Each step is what the game server's reply (or the account's own change) does to the account;
@@ -78,7 +78,7 @@ TEST_F(LobbyDotsHud, EachFeatureButtonsDotFollowsTheAccountAsTheServersRepliesCh
     config::TaskConfig::LoadInstance("1$0$10;20;30$$$$$$$$$$$$$$$$$\n");
     ShowButtons({UIGame::PlayerLevelBtn, UIGame::WarTokenBtn, UIGame::DailySignBtn, UIGame::MailBtn, UIGame::GifBtn, UIGame::TaskBtn,
                  UIGame::ShopBtn, UIGame::InviteBtn, UIGame::ActivityInfoBtn, UIGame::FirstBtn});
-    for (const char* b : kButtons) EXPECT_FALSE(Lit(b)) << b;
+    for (const char* b : kLobbyDotButtons) EXPECT_FALSE(Lit(b)) << b;
 
     struct Step {
         const char* what;
@@ -178,7 +178,7 @@ TEST_F(LobbyDotsHud, EachFeatureButtonsDotFollowsTheAccountAsTheServersRepliesCh
     };
     for (const Step& s : steps) {
         s.act();
-        for (const char* b : kButtons) {
+        for (const char* b : kLobbyDotButtons) {
             const bool expected = std::find(s.lit.begin(), s.lit.end(), b) != s.lit.end();
             EXPECT_EQ(Lit(b), expected) << s.what << ": " << b;
         }

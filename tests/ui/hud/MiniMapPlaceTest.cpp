@@ -53,32 +53,32 @@ protected:
     void Toggle() { game().OnMiniMapOpenBtnClick(); }
 };
 
-constexpr const char* kMapClose = "CommonUI/smallButton_mapClose";
-constexpr const char* kMapOpen = "CommonUI/smallButton_mapOpen";
+constexpr const char* kMiniMapCloseSprite = "CommonUI/smallButton_mapClose";
+constexpr const char* kMiniMapOpenSprite = "CommonUI/smallButton_mapOpen";
 
 TEST_F(MiniMapPlaceHud, InABattleTheToggleFlipsTheStoredPreferenceAndTwoTogglesRestoreIt) {
     Open("BattleLevel", 1);
     game().WidgetObject(UIGame::MiniMapOpenBtn).SetActive(true);
     const UIDriver hudDriver(game().GetGameObject());
     hudDriver.Click("Unused/MiniMapOpenBtn");
-    Expect({0, false, UIGame::BrushPos, true, kMapOpen}, "hidden by a click");
+    Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "hidden by a click");
     Reshow();
-    Expect({0, false, UIGame::BrushPos, true, kMapOpen}, "still hidden at the next show");
+    Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "still hidden at the next show");
     hudDriver.Click("Unused/MiniMapOpenBtn");
-    Expect({1, true, UIGame::OpenPos, false, kMapClose}, "shown again");
+    Expect({1, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "shown again");
 }
 
 TEST_F(MiniMapPlaceHud, TheLobbyShowsTheMinimapAtEveryShowWithoutChangingThePreference) {
     Open("Lobby", 0);
     Reshow();
-    Expect({0, true, UIGame::OpenPos, false, kMapClose}, "forced on at the show");
+    Expect({0, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "forced on at the show");
     engine::GameObject& join = game().WidgetObject(UIGame::JoinBtn);
     engine::GameObject& joinObj = game().WidgetObject(UIGame::JoinObj);
     EXPECT_EQ(Rect(join).anchoredPosition, Rect(*joinObj.Find("downrect")).anchoredPosition);
     Toggle();
-    Expect({1, true, UIGame::OpenPos, false, kMapClose}, "the preference turned on");
+    Expect({1, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "the preference turned on");
     Toggle();
-    Expect({0, false, UIGame::ClosePos, true, kMapOpen}, "turned off in the lobby");
+    Expect({0, false, UIGame::ClosePos, true, kMiniMapOpenSprite}, "turned off in the lobby");
     // The buttons beside it move up, and the unfolded shortcut menu stands where no map is.
     EXPECT_EQ(Rect(join).anchoredPosition, Rect(*joinObj.Find("uprect")).anchoredPosition);
     engine::GameObject& exchange = game().WidgetObject(UIGame::ExchangeBtn);
@@ -87,7 +87,7 @@ TEST_F(MiniMapPlaceHud, TheLobbyShowsTheMinimapAtEveryShowWithoutChangingThePref
     ASSERT_TRUE(game().IsOpen());
     EXPECT_EQ(Rect(*open.Find("Btn")).anchoredPosition, Rect(*open.Find("CloseMapPoint1")).anchoredPosition);
     Reshow();
-    Expect({0, true, UIGame::OpenPos, false, kMapClose}, "forced on again at the next show");
+    Expect({0, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "forced on again at the next show");
     EXPECT_EQ(Rect(*open.Find("Btn")).anchoredPosition, Rect(*open.Find("OpenMapPoint1")).anchoredPosition);
 }
 
