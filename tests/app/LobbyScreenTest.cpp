@@ -16,6 +16,7 @@
 #include "platform/engine/Preferences.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "sim/lockstep/TandemManager.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/guide/GuideNotification.h"
@@ -44,6 +45,8 @@ protected:
         text << table.rdbuf();
         config::NewHunterConfig::LoadInstance(text.str());
         core::PlayerPrefsManager::SetStore(nullptr);
+        // The ladder's guide pauses the game while it runs.
+        sim::TandemManager::SetIsPauseGame(false);
         BundlePopupWorld::TearDown();
     }
     std::unique_ptr<engine::Preferences> prefs;
