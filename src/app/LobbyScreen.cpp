@@ -1,6 +1,7 @@
 #include "app/LobbyScreen.h"
 
 #include <exception>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -8,6 +9,10 @@
 #include "platform/ui/Popup.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/daily/HunterRank.h"
+#include "ui/daily/RegisterDaily.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/guide/GuideNotification.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIGame.h"
@@ -33,6 +38,11 @@ LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
     ui::RegisterHudComponents();
     ui::RegisterModeComponents();
     ui::RegisterModePanels();
+    // The lobby's buttons and red dots reach the hunter ladder and the guide (both above the HUD).
+    ui::RegisterDailyPanels();
+    ui::RegisterGuidePanels();
+    ui::UIGame::redDotHooks.canLevelUpHunter = [] { return ui::IsCanLevelUpHunterLevel(); };
+    ui::UIGame::redDotHooks.showGuide = [](const std::vector<int>& steps) { ui::Popups::ShowGuideNotification(steps); };
     ui::UIGame::nextSceneName = "Lobby";
     try {
         engine::GameObject& hud = ui::OpenScreenTemplate(world_, ui::UIGame::kTemplate, options_.screenWidth,
@@ -42,6 +52,7 @@ LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
         hud_ = engine::Ref<ui::UIGame>(hud.GetComponent<ui::UIGame>());
     } catch (...) {
         ui::UIGame::nextSceneName.clear();
+        ui::UIGame::redDotHooks = {};
         throw;
     }
     if (!hud_) throw std::runtime_error(std::string(ui::UIGame::kTemplate) + " carries no HUD panel");
@@ -53,6 +64,7 @@ LobbyScreen::~LobbyScreen() {
         if (Showing(path)) ui::UINotificationUtil::HideNotification(path);
     }
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
+    ui::UIGame::redDotHooks = {};
 }
 
 void LobbyScreen::Fail(std::string why) {

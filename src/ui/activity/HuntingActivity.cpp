@@ -230,17 +230,20 @@ void HuntingActivityNotification::SetRedImageShow(int viewIndex) {
     }
 }
 
-void HuntingActivityNotification::ShowTaskRedImg() {
-    const auto& data = UIUtils::Account().data();
-    bool red = false;
+bool DailyTaskRedDot(const player::UserData& data) {
     for (const auto& task : data.dailyTaskDataArray) {
-        if (task && task->isFinish && !task->isReceive) red = true;
+        if (task && task->isFinish && !task->isReceive) return true;
     }
     if (const auto row = config::TaskConfig::Current().TryGet(1); row && row->ActiveValue) {
         for (std::size_t i = 0; i < data.activeBoxState.size() && i < row->ActiveValue->size(); ++i) {
-            if (data.activeBoxState[i] == 1 && data.activeValue >= (*row->ActiveValue)[i]) red = true;
+            if (data.activeBoxState[i] == 1 && data.activeValue >= (*row->ActiveValue)[i]) return true;
         }
     }
+    return false;
+}
+
+void HuntingActivityNotification::ShowTaskRedImg() {
+    const bool red = DailyTaskRedDot(UIUtils::Account().data());
     SecondItem* second = SecondOf(6);
     if (second == nullptr) return;
     second->isShowRed = red;

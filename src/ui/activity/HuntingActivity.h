@@ -21,6 +21,9 @@
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/shop/ActivityExchange.h"
 
+namespace player {
+struct UserData;
+}
 namespace config {
 struct HuntingActivitySortConfigRow;
 }
@@ -234,5 +237,8 @@ private:
 // Opens the hub on a page (a negative page: the page shown last) and, for page 0, a position
 // of the activity tab.
 void ShowHuntingActivityNotification(int page, int secondPage);
+// The daily tasks' red dot: a finished task not received, or an unopened activeness box (state 1)
+// whose activeness the account has reached (task row 1's list).
+[[nodiscard]] bool DailyTaskRedDot(const player::UserData& data);
 
 }  // namespace ui

@@ -80,6 +80,7 @@ void UIGame::Awake() {
     GetGameObject().GetWorld().Destroy(*builder);
 
     SetUpDeveloperTools();
+    SetUpMiniMap();
     // Removed with the panel (a reply after it would reach a destroyed panel).
     net::NetSystemManager::Instance().AddListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
     AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
@@ -150,6 +151,8 @@ void UIGame::Awake() {
         if (auto* b = WidgetObject(OpenBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([this] { OnOpenBtnClick(); });
         }
+        SetUpActivityBtn();
+        SetUpRedDots();
         UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });
@@ -261,6 +264,7 @@ void UIGame::OnShow() {
     BaseUIPanel::OnShow();
     StopTimer();
     IsOpen_ = true;
+    ShowMiniMapAtShow();
     const auto& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
     WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
     ShowHunterLevelBadge();
@@ -292,6 +296,7 @@ void UIGame::Update() {
     damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
     if (isIdConfirmBtnActive_ && GetGameObject().GetWorld().RealtimeSinceStartup() >= nextUpdateIdConfirmTextTime_) UpdateIdConfirmText();
     if (modeBars_) modeBars_->Update();
+    UpdateMiniMap();
     // The rate-the-game button for one day after the prompt was offered.
     std::int64_t stamp = 0;
     try {
@@ -306,6 +311,7 @@ void UIGame::Update() {
 void UIGame::SetUpDeveloperTools() {
     for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
 #ifdef GAME_DEV_BUILD
+    if (auto* debug = WidgetObject(DebugBtn).GetComponent<engine::Button>()) debug->onClick.Connect([this] { OnDebugBtnClick(); });
     if (auto* grant = WidgetObject(AddMaterailBtn).GetComponent<engine::Button>()) {
         grant->onClick.Connect([this] { OnAddMaterialClick(); });
     }

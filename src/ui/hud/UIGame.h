@@ -21,6 +21,8 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/DamageTest.h"
+#include "ui/hud/LobbyRedDots.h"
+#include "ui/hud/MiniMap.h"
 #include "ui/hud/ModeBars.h"
 #include "ui/widgets/GlideSequence.h"
 
@@ -53,6 +55,7 @@ public:
         ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
         TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
         Preinstall = 83,
+        MiniMapMaskImageRect = 9, MiniMapImage = 10, MiniMapCopyTra = 14, MiniMapOpenBtn = 35, ClosePos = 36, OpenPos = 37, BrushPos = 52,
         DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
         ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
         SpeakerImageRect = 34,
@@ -95,6 +98,34 @@ public:
     // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
     // library, which sits above this one).
     static inline std::function<void()> refreshSummonStone;
+    // What the lobby's red dots ask of the libraries above this one (the client's lobby fills it).
+    static inline LobbyRedDotHooks redDotHooks;
+    // The lobby red dots the shortcut button's own dot sums up, in the menu's order.
+    [[nodiscard]] const std::vector<engine::Ref<UIRedImageHelper>>& UIredList() const { return UIredList_; }
+    // The activity task the activity button opens: its place among the account's activity tasks.
+    [[nodiscard]] int activityOpenIndex() const { return activityOpenIndex_; }
+    UIGame();
+    ~UIGame() override;
+    // The minimap is shown (the stored preference, or forced on in the lobby at each show).
+    [[nodiscard]] bool miniMapObjActive() const { return miniMapObjActive_; }
+    void OnMiniMapOpenBtnClick();
+    // The characters' markers, made once the scene's picture is under the mask.
+    [[nodiscard]] MiniMap* miniMap() const { return miniMap_.get(); }
+#ifdef GAME_DEV_BUILD
+    // The developer labels: the local player's state (the debug button), the level manager's
+    // stage and every player's money and cards (no widget of their own).
+    static constexpr const char* kDebugHolderTitle = "角色调试信息";
+    static constexpr const char* kDebugHolderFormat =
+        "角色当前武器：{0}\r\n角色当前技能：{1}\r\n角色金币：{2}\r\n角色星星：{3}\r\n角色天赋卡牌：{4}\r\n角色自带卡牌：{5}\r\n"
+        "角色拥有卡牌：{6}\r\n当前关卡：{7}\r\n统计信息:{8}\r\n单机模式：{9} 多线程：{10} 物理检测框架多线程：{11}  双线程：{12}\r\n"
+        "卡牌适合组合：{13}\r\n当前卡牌组合：{14}\r\n当前卡包随机type：{15}\r\n基础卡包：{16}\r\n随机卡包：{17}\r\n当前随机卡包：{18}\r\n"
+        "当前已选卡牌：{19}\r\n光辉因子：{20}\r\n恶魔因子：{21}\r\n激活卡牌：{22}\r\n宠物给角色增加的卡牌：{23}\r\n宠物给自身增加的卡牌：{24}\r\n"
+        "角色当前的多回合药水：{25}\r\n多回合药水剩余关卡：{26}\r\n角色当前带有Buff：{27}\r\n";
+    [[nodiscard]] std::string DebugHolderText();
+    void OnDebugBtnClick();
+    void OnDebugBossBtnClick();
+    void OnDebugHolderBtnClick();
+#endif
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -169,6 +200,19 @@ private:
     void SetUpRoomPanel();
     void ShowChatButtons();
     void MoveIntoSharedCanvases();
+    void SetUpRedDots();
+    [[nodiscard]] bool OpenBtnRedDot() const;
+    [[nodiscard]] bool HunterRedDot();
+    void SetUpActivityBtn();
+    class HolderMapItem;
+    void SetUpMiniMap();
+    void SetUpMiniMapPicture();
+    void ShowMiniMapAtShow();
+    void ApplyMiniMapShowType();
+    void Minimapdata();
+    void UpdateMiniMap();
+    void RegisterMiniMapCharacter(battle::PropertyHolder& holder);
+    void RemoveMiniMapCharacter(int index);
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -200,6 +244,10 @@ private:
     int joinTimerIndex_ = -1;
     int exchangeTimerIndex_ = -1;
     int chatTimerIndex_ = -1;
+    std::vector<engine::Ref<UIRedImageHelper>> UIredList_;
+    bool miniMapObjActive_ = false;
+    std::unique_ptr<MiniMap> miniMap_;
+    std::map<int, std::unique_ptr<HolderMapItem>> mapHolders_;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../framework/PopupFixture.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "platform/engine/Preferences.h"
@@ -33,6 +34,11 @@ protected:
         std::stringstream text;
         text << table.rdbuf();
         config::BaseSettingConfig::LoadInstance(text.str());
+        // The lobby's buttons take their labels from the base translations.
+        std::ifstream labels(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+        std::stringstream labelText;
+        labelText << labels.rdbuf();
+        config::BaseI2LocalizeConfig::LoadInstance(labelText.str());
         prefs = std::make_unique<engine::Preferences>(dataDir / "hud_prefs.json");
         core::PlayerPrefsManager::SetStore(prefs.get());
         RegisterHudComponents();
@@ -43,6 +49,7 @@ protected:
         world.Frame();
         engine::EventSystem::Current().Reset();
         core::PlayerPrefsManager::SetStore(nullptr);
+        config::BaseI2LocalizeConfig::LoadInstance("");
         BundlePopupWorld::TearDown();
     }
     void MakeHud() {
