@@ -7,6 +7,7 @@
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/ui/Dropdown.h"
@@ -17,6 +18,7 @@
 #include "ui/dev/UIEditorRoom.h"
 #include "ui/dev/UIMain.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/hero/CharacterWindow.h"
 #include "ui/hud/BattleHud.h"
 
 namespace app {
@@ -91,7 +93,15 @@ void DevScreens::OpenMain() {
     s.haveSingleRecord = [] { return false; };
     s.loadSingleRecord = [] {};
     s.showConsole = [] {};
-    s.showCharacter = [] {};
+    // The hero window on the account's first hero, as the lobby's own would open it.
+    s.showCharacter = [store = links_.store] {
+        const auto& roles = store->data().roleDataArray;
+        if (roles.empty() || !roles.front()) {
+            engine::Logger::Warning("dev hub: the account holds no hero to show");
+            return;
+        }
+        ui::ShowNewCharacterNotification(roles.front(), false, -1, nullptr);
+    };
     s.showRoom = [this] { OpenRoom(); };
     screens_->main = &ui::OpenScreenTemplate(*links_.world, ui::dev::UIMain::kTemplate, links_.width, links_.height,
                                              kScreenOrder);
@@ -116,9 +126,9 @@ void DevScreens::OpenRoom() {
         if (links_.print) links_.print("dev room entered");
     };
     s.sceneListText = [list = links_.sceneList] { return list; };
-    s.longMapIds = [] { return std::vector<std::string>{}; };
-    s.weaponNames = [] { return std::vector<std::string>{}; };
-    s.petIds = [] { return std::vector<std::string>{}; };
+    s.longMapIds = ui::dev::TableLongMapIds;
+    s.weaponNames = ui::dev::TableWeaponNames;
+    s.petIds = ui::dev::TablePetIds;
     s.hasPropertyRow = [](const std::string& key) { return config::PropertyConfig::Current().TryGet(key) != nullptr; };
     s.hasSkinRow = [](const std::string& key) { return config::SkinConfig::Current().TryGet(key) != nullptr; };
     s.ownRole = [peer, roomData]() -> match::RolePtr {
@@ -141,9 +151,9 @@ void DevScreens::OpenRoom() {
         roomData->SetDarkFactor(dark);
     };
     s.editorFactors = [](std::vector<int32_t>&, std::vector<int32_t>&) { return false; };
-    // The hero window has no editor mode in the client yet: the talent page closes at once.
-    s.openHeroWindow = [](match::RolePtr, std::function<void()> closed) {
-        if (closed) closed();
+    // The talents of the copy are edited in the hero window's editor mode, on its talent page.
+    s.openHeroWindow = [](match::RolePtr copy, std::function<void()> closed) {
+        ui::ShowNewCharacterNotification(std::move(copy), true, 1, std::move(closed));
     };
     screens_->room = &ui::OpenScreenTemplate(*links_.world, ui::dev::UIEditorRoom::kTemplate, links_.width,
                                              links_.height, kScreenOrder);

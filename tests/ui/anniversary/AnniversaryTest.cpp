@@ -382,9 +382,18 @@ TEST_F(AnniversaryPanels, ADragonHitDropsThePotionTheServerStored) {
     auto& page = Page<AnniversaryCelebrationSubPanel>();
     EXPECT_EQ(page.energyText().text, "<color=green>15</color>/10");
     EXPECT_EQ(page.enterText().text, "今日剩余次数(0/3)");
+    std::vector<std::string> entered;
+    AnniversaryCelebrationSubPanel::enterMap = [&entered](int gameType, int difficulty, const std::string& config) {
+        entered.push_back(std::to_string(gameType) + "/" + std::to_string(difficulty) + "/" + config);
+    };
     page.OnGoToBtnClick();
     Settle();
     EXPECT_EQ(LastToast(), "no entries");
+    EXPECT_TRUE(entered.empty());
+    store->mutableData().GotoActivitySpecialNum = 1;
+    page.OnGoToBtnClick();
+    EXPECT_EQ(entered, std::vector<std::string>{"6/0/"}) << "the special map, a room of its own";
+    AnniversaryCelebrationSubPanel::enterMap = nullptr;
 
     page.OnAttackBtnClick();
     page.OnAttackBtnClick();  // one hit waits for its answer
