@@ -723,6 +723,8 @@ int MatchClient::Run() {
         };
         links.version = options_.gameVersion;
         for (const std::string& level : runLevels) links.sceneList += level + "\n";
+        links.simpleRoom = options_.developerSimpleRoom;
+        links.players = options_.players;
         links.print = [this](const std::string& line) { Print(line); };
         dev = std::make_unique<DevScreens>(std::move(links));
         dev->OpenLogin();
