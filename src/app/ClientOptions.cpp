@@ -43,7 +43,7 @@ std::string ClientUsage() {
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -64,6 +64,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--developer" && kDevBuild) {
             o.developer = true;
+            continue;
+        }
+        if (flag == "--developer-simple-room" && kDevBuild) {
+            o.developerSimpleRoom = true;
             continue;
         }
         if (flag == "--guest-login") {

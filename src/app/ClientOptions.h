@@ -88,6 +88,9 @@ struct ClientOptions {
     // Developer builds: the developer login, hub and room screens in place of the login screen and
     // lobby (the game server must take developer logins).
     bool developer = false;
+    // With --developer: the room screen is the simple one (player count, back, enter) in place
+    // of the developer room.
+    bool developerSimpleRoom = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens

@@ -7,6 +7,7 @@
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/ui/Dropdown.h"
@@ -16,7 +17,9 @@
 #include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIEditorRoom.h"
 #include "ui/dev/UIMain.h"
+#include "ui/dev/UIRoom.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/hero/CharacterWindow.h"
 #include "ui/hud/BattleHud.h"
 
 namespace app {
@@ -46,6 +49,7 @@ DevScreens::~DevScreens() {
     ui::dev::UIEditorLogin::services = {};
     ui::dev::UIMain::services = {};
     ui::dev::UIEditorRoom::services = {};
+    ui::dev::UIRoom::services = {};
 }
 
 namespace {
@@ -91,7 +95,15 @@ void DevScreens::OpenMain() {
     s.haveSingleRecord = [] { return false; };
     s.loadSingleRecord = [] {};
     s.showConsole = [] {};
-    s.showCharacter = [] {};
+    // The hero window on the account's first hero, as the lobby's own would open it.
+    s.showCharacter = [store = links_.store] {
+        const auto& roles = store->data().roleDataArray;
+        if (roles.empty() || !roles.front()) {
+            engine::Logger::Warning("dev hub: the account holds no hero to show");
+            return;
+        }
+        ui::ShowNewCharacterNotification(roles.front(), false, -1, nullptr);
+    };
     s.showRoom = [this] { OpenRoom(); };
     screens_->main = &ui::OpenScreenTemplate(*links_.world, ui::dev::UIMain::kTemplate, links_.width, links_.height,
                                              kScreenOrder);
@@ -99,14 +111,10 @@ void DevScreens::OpenMain() {
     if (links_.print) links_.print("dev screen main");
 }
 
-void DevScreens::OpenRoom() {
-    if (screens_->room) return;
-    Close(*links_.world, screens_->main);
+// What both room screens take from the room client and the lobby front end.
+template <class Services>
+void DevScreens::FillRoomBasics(Services& s) {
     room::NetworkingPeer* peer = links_.peer;
-    match::RoomCustomDataManager* roomData = links_.roomData;
-    player::UserDataManager* store = links_.store;
-    auto& s = ui::dev::UIEditorRoom::services;
-    s = {};
     s.isMasterClient = [peer] { return peer->isMasterClient(); };
     s.playerCount = [peer] { return static_cast<int>(peer->playerList().size()); };
     s.setGameSceneName = [menu = links_.menu](const std::string& scene) { menu->gameSceneName = scene; };
@@ -115,10 +123,25 @@ void DevScreens::OpenRoom() {
         entered_ = true;
         if (links_.print) links_.print("dev room entered");
     };
+}
+
+void DevScreens::OpenRoom() {
+    if (screens_->room) return;
+    Close(*links_.world, screens_->main);
+    if (links_.simpleRoom) {
+        OpenSimpleRoom();
+        return;
+    }
+    room::NetworkingPeer* peer = links_.peer;
+    match::RoomCustomDataManager* roomData = links_.roomData;
+    player::UserDataManager* store = links_.store;
+    auto& s = ui::dev::UIEditorRoom::services;
+    s = {};
+    FillRoomBasics(s);
     s.sceneListText = [list = links_.sceneList] { return list; };
-    s.longMapIds = [] { return std::vector<std::string>{}; };
-    s.weaponNames = [] { return std::vector<std::string>{}; };
-    s.petIds = [] { return std::vector<std::string>{}; };
+    s.longMapIds = ui::dev::TableLongMapIds;
+    s.weaponNames = ui::dev::TableWeaponNames;
+    s.petIds = ui::dev::TablePetIds;
     s.hasPropertyRow = [](const std::string& key) { return config::PropertyConfig::Current().TryGet(key) != nullptr; };
     s.hasSkinRow = [](const std::string& key) { return config::SkinConfig::Current().TryGet(key) != nullptr; };
     s.ownRole = [peer, roomData]() -> match::RolePtr {
@@ -141,14 +164,25 @@ void DevScreens::OpenRoom() {
         roomData->SetDarkFactor(dark);
     };
     s.editorFactors = [](std::vector<int32_t>&, std::vector<int32_t>&) { return false; };
-    // The hero window has no editor mode in the client yet: the talent page closes at once.
-    s.openHeroWindow = [](match::RolePtr, std::function<void()> closed) {
-        if (closed) closed();
+    // The talents of the copy are edited in the hero window's editor mode, on its talent page.
+    s.openHeroWindow = [](match::RolePtr copy, std::function<void()> closed) {
+        ui::ShowNewCharacterNotification(std::move(copy), true, 1, std::move(closed));
     };
     screens_->room = &ui::OpenScreenTemplate(*links_.world, ui::dev::UIEditorRoom::kTemplate, links_.width,
                                              links_.height, kScreenOrder);
     screens_->frames = 0;
     if (links_.print) links_.print("dev screen room");
+}
+
+void DevScreens::OpenSimpleRoom() {
+    auto& s = ui::dev::UIRoom::services;
+    s = {};
+    FillRoomBasics(s);
+    s.playBgm = [](const std::string&) {};  // the headless client plays no music
+    screens_->room = &ui::OpenScreenTemplate(*links_.world, ui::dev::UIRoom::kTemplate, links_.width, links_.height,
+                                             kScreenOrder);
+    screens_->frames = 0;
+    if (links_.print) links_.print("dev screen simple room");
 }
 
 void DevScreens::BotStep(const std::string& userId, const std::string& nickName, const std::string& roomName) {
@@ -169,6 +203,15 @@ void DevScreens::BotStep(const std::string& userId, const std::string& nickName,
         d.Click("CreateRoomBtn");
         s.joinPressed = true;
         if (links_.print) links_.print("dev join " + roomName);
+    } else if (engine::GameObject* simple = s.room.Get(); simple && links_.simpleRoom) {
+        // The room events refresh the screen; the master enters once everyone is in.
+        if (s.enterPressed || !links_.peer->isMasterClient()) return;
+        if (static_cast<int>(links_.peer->playerList().size()) < links_.players) return;
+        if (auto* screen = simple->GetComponent<ui::dev::UIRoom>()) screen->UpdateView();
+        ui::UIDriver d(*simple);
+        if (links_.print) links_.print("dev room " + d.ReadText("PlayerNumText"));
+        d.Click("EnterGameBtn");
+        s.enterPressed = true;
     } else if (engine::GameObject* room = s.room.Get()) {
         match::RolePtr own = ui::dev::UIEditorRoom::services.ownRole();
         if (!own) return;  // the room has not echoed the own record yet

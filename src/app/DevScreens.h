@@ -42,6 +42,10 @@ struct DevScreenLinks {
     std::string version;  // shown on the login
     // The scenes the developer room offers (one a line), the run's own levels.
     std::string sceneList;
+    // The room screen: the simple one (player count, back, enter) instead of the developer room;
+    // its master bot enters once `players` are in.
+    bool simpleRoom = false;
+    int players = 1;
     // Each step the screens take, for the client's output.
     std::function<void(const std::string& line)> print;
 };
@@ -66,6 +70,9 @@ public:
     void BotStep(const std::string& userId, const std::string& nickName, const std::string& roomName);
 
 private:
+    void OpenSimpleRoom();
+    template <class Services>
+    void FillRoomBasics(Services& s);
     struct Screens;
     DevScreenLinks links_;
     std::unique_ptr<Screens> screens_;

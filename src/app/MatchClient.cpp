@@ -59,6 +59,7 @@
 #include "session/ResendCountManager.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "ui/anniversary/Anniversary.h"
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
@@ -722,6 +723,8 @@ int MatchClient::Run() {
         };
         links.version = options_.gameVersion;
         for (const std::string& level : runLevels) links.sceneList += level + "\n";
+        links.simpleRoom = options_.developerSimpleRoom;
+        links.players = options_.players;
         links.print = [this](const std::string& line) { Print(line); };
         dev = std::make_unique<DevScreens>(std::move(links));
         dev->OpenLogin();
@@ -1289,9 +1292,12 @@ int MatchClient::Run() {
         h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
         return h;
     };
-    ui::ChooseGameTypeNotification::services.createRoom = [&menu](int gameType, int difficulty, const std::string& config) {
+    const auto createLobbyRoom = [&menu](int gameType, int difficulty, const std::string& config) {
         menu.JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
     };
+    ui::ChooseGameTypeNotification::services.createRoom = createLobbyRoom;
+    // The anniversary's special map opens a room of its own, as a chosen mode does.
+    ui::AnniversaryCelebrationSubPanel::enterMap = createLobbyRoom;
     store.services().joinOrCreateRoom = [&menu](const std::string& roomName) { menu.JoinOrCreateRoom(roomName, false); };
     store.services().leaveRoomFor = [&menu](const std::string& roomName) { menu.LeaveRoom(roomName); };
     ui::GameRoomSubPanel::services.isMasterClient = [&peer] { return peer.isMasterClient(); };
@@ -1302,6 +1308,7 @@ int MatchClient::Run() {
         player::UserDataManager& store;
         ~LobbyPanelsReset() {
             ui::ChooseGameTypeNotification::services = {};
+            ui::AnniversaryCelebrationSubPanel::enterMap = nullptr;
             ui::GameRoomSubPanel::services = {};
             ui::UIGame::roomCode = nullptr;
             store.services().joinOrCreateRoom = nullptr;

@@ -122,8 +122,12 @@ TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
     EXPECT_FALSE(ParseClientOptions({"--reward-wait", "601"}, o, error));
     EXPECT_TRUE(ParseClientOptions({"--developer"}, o, error)) << error;
     EXPECT_TRUE(o.developer);
+    EXPECT_FALSE(o.developerSimpleRoom);
+    EXPECT_TRUE(ParseClientOptions({"--developer", "--developer-simple-room"}, o, error)) << error;
+    EXPECT_TRUE(o.developerSimpleRoom);
 #else
     EXPECT_FALSE(ParseClientOptions({"--developer"}, o, error));
+    EXPECT_FALSE(ParseClientOptions({"--developer-simple-room"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--perturb-tick", "120"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--reward-wait", "5"}, o, error));
 #endif

@@ -116,6 +116,29 @@ TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMa
 #endif
 }
 
+TEST_F(DevScreensProcess, TheSimpleRoomScreenCountsThePlayersAndTheMastersEnterStartsTheMatch) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the developer screens are in developer builds only";
+#else
+    const std::string room = "--room devsimple --players 2 --ticks 60 --print-every 30 --developer --developer-simple-room";
+    const std::vector<int> codes = Run("--developer-logins --developer-rooms", {{"alice", room}, {"bob", room}});
+    const std::string alice = DevOutput(out / "alice.out");
+    const std::string bob = DevOutput(out / "bob.out");
+    ASSERT_EQ(codes, (std::vector<int>{0, 0})) << alice << DevOutput(out / "alice.err") << bob << DevOutput(out / "bob.err");
+    for (const std::string* output : {&alice, &bob}) {
+        const std::vector<std::string> steps = DevLinesStarting(*output, "dev screen ");
+        EXPECT_EQ(steps, (std::vector<std::string>{"dev screen login", "dev screen main", "dev screen simple room"})) << *output;
+    }
+    const auto entered = [](const std::string& o) { return DevLinesStarting(o, "dev room entered").size(); };
+    ASSERT_EQ(entered(alice) + entered(bob), 1u);
+    const std::string& master = entered(alice) == 1 ? alice : bob;
+    EXPECT_EQ(DevLinesStarting(master, "dev room 玩家人数"), (std::vector<std::string>{"dev room 玩家人数：2"}));
+    const std::vector<std::string> finalA = DevLinesStarting(alice, "final ");
+    ASSERT_EQ(finalA.size(), 1u) << alice;
+    EXPECT_EQ(finalA, DevLinesStarting(bob, "final "));
+#endif
+}
+
 TEST_F(DevScreensProcess, TheDevserverWithoutItsDeveloperFlagRefusesTheTypedUidLogin) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the developer screens are in developer builds only";

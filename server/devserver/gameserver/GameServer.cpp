@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,6 +130,7 @@ GameServer::GameServer(GameServerSettings settings)
       config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory),
       orders_(settings_.giftPacks.empty() ? config_.GiftPackOffers() : settings_.giftPacks, settings_.databasePath) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  UseShippedTransferRows();
   passwords_ = std::make_unique<PasswordWorker>(
       settings_.passwordOpsLimit, settings_.passwordMemLimit,
       PasswordWorker::Limits{settings_.maxPasswordJobsPerAddress, settings_.maxPasswordJobs}, settings_.beforePasswordJob);
@@ -160,6 +162,22 @@ GameServer::GameServer(GameServerSettings settings)
 }
 
 GameServer::~GameServer() = default;
+
+void GameServer::UseShippedTransferRows() {
+  const bool boxesSet = std::any_of(settings_.transferBoxes.begin(), settings_.transferBoxes.end(),
+                                    [](const std::vector<MailItem>& box) { return !box.empty(); });
+  if (!boxesSet) {
+    const std::vector<int> ids = config_.SettingInts("TransferBoxes");
+    for (std::size_t i = 0; i < ids.size() && i < settings_.transferBoxes.size(); ++i) {
+      if (auto contents = config_.TreasureContents(ids[i])) {
+        settings_.transferBoxes[i] = std::move(*contents);
+      } else {
+        std::fprintf(stderr, "game server: transfer box %d names no NewTreasureConfig row; not offered\n", ids[i]);
+      }
+    }
+  }
+  if (settings_.transferSkins.empty()) settings_.transferSkins = config_.SettingTexts("TransferSkins");
+}
 
 std::string GameServer::HashPassword(const std::string& password) const {
   char out[crypto_pwhash_STRBYTES];

@@ -72,7 +72,9 @@ struct GameServerSettings {
   std::vector<int32_t> dailyTaskIds;
   // The transfer event of an account moved over from a test server (GrantTransferEvent): the
   // rewards of its three boxes, which open from the event's days 7, 14 and 30, and the hero
-  // skins it may take with its skin points. A box without rewards is not offered.
+  // skins it may take with its skin points. A box without rewards is not offered. Left empty:
+  // the boxes are the NewTreasureConfig rows that the base-setting row "TransferBoxes" names
+  // (Value3, in box order) and the skins those of "TransferSkins" (Value2).
   std::array<std::vector<MailItem>, 3> transferBoxes;
   std::vector<std::string> transferSkins;
   // Summon pools that close: pool id -> end time in milliseconds of the server clock. A pool
@@ -93,9 +95,9 @@ struct GameServerSettings {
   int rebateNewYearMoneyPerOrder = 10;
   // The one-time reward for sharing the memoir.
   std::vector<MailItem> memoirShareRewards = {{0, "", 20}};
-  // The fire book's seven experience boxes: the NewTreasureConfig box each opens (no config
-  // row names them).
-  std::vector<int32_t> fireBookBoxes = std::vector<int32_t>(7, 1001);
+  // The fire book's seven experience boxes: the NewTreasureConfig box each opens (the client
+  // previews box i as chest 720000 + i).
+  std::vector<int32_t> fireBookBoxes = {720000, 720001, 720002, 720003, 720004, 720005, 720006};
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -201,6 +203,8 @@ class GameServer : public devserver::GameServerHook {
   void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
+  // The transfer rows the config ships, for the settings that name none.
+  void UseShippedTransferRows();
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   bool WeaponTextHeld(const std::string& uid, const std::string& text);

@@ -270,7 +270,10 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
   merge(keys::PlayerReviveTime, playerReviveTimeDic, Store<int32_t>(ReadInt));
   merge(keys::PlayerRoleData, playerRoleDataDic, [](const std::string& key, const Value& v, PlayerTable<RolePtr>& table, int id) {
     net::ByteArray bytes = ReadBytes(key, v);
-    if (!bytes) throw std::runtime_error("no role record");
+    if (!bytes) {  // the room holds none (a refused write of this client's was taken back)
+      table.erase(id);
+      return;
+    }
     auto message = DecodeFrame(*bytes);
     const auto* role = dynamic_cast<const net::S2C_RoleData*>(message.get());
     if (!role) throw std::runtime_error("the frame is not a role record");

@@ -263,6 +263,7 @@ void NetworkingPeer::OnStatusChanged(StatusCode status, DisconnectCause cause) {
       room_.reset();
       localPlayer_->ID = -1;
       friendQueryPending_ = false;
+      pendingWrites_.clear();  // a new connection answers none of them
       if (previous == ClientState::Connecting && cause != DisconnectCause::DisconnectByClientLogic) {
         Notify([&](KelBehaviour& b) { b.OnFailedToConnectToNuvon(cause); });
       } else if (previous != ClientState::Disconnecting && cause != DisconnectCause::DisconnectByClientLogic) {
@@ -563,7 +564,8 @@ void NetworkingPeer::ApplyRoomPropertiesLocally(const Hashtable& properties) {
   MergeWithNulls(room_->CustomProperties, properties);
 }
 
-bool NetworkingPeer::OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected) {
+bool NetworkingPeer::OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected,
+                                     const Hashtable* previous) {
   Parameters p;
   p.Set(P::TargetActorNr, targetActor);
   p.Set(P::Properties, properties);
@@ -572,7 +574,67 @@ bool NetworkingPeer::OpSetProperties(int32_t targetActor, const Hashtable& prope
   } else {
     p.Set(P::LocallyApplied, true);
   }
-  return OpCustom(OperationCode::SetProperties, p, true);
+  if (!OpCustom(OperationCode::SetProperties, p, true)) return false;
+  PendingWrite pending{room_ ? room_->Name : std::string(), targetActor, properties, std::nullopt};
+  if (previous) pending.previous = *previous;
+  pendingWrites_.push_back(std::move(pending));
+  return true;
+}
+
+namespace {
+// The values `properties` is about to replace in `current` (null for a key it lacks).
+Hashtable Replaced(const Hashtable& current, const Hashtable& properties) {
+  Hashtable out;
+  for (const auto& [key, value] : properties) {
+    const Value* was = current.Find(key);
+    out.Set(key, was ? *was : Value());
+  }
+  return out;
+}
+}  // namespace
+
+void NetworkingPeer::HandleSetPropertiesAnswer(const OperationResponse& response) {
+  if (pendingWrites_.empty()) return;
+  PendingWrite write = std::move(pendingWrites_.front());
+  pendingWrites_.pop_front();
+  if (response.returnCode == ErrorCode::Ok) return;
+  Log(LogLevel::Warning, "Operation " + std::to_string(response.code) + " failed: " + std::to_string(response.returnCode) +
+                             " " + response.debugMessage);
+  if (!write.previous || !room_ || room_->Name != write.room) return;
+  std::shared_ptr<NuvonPlayer> player;
+  if (write.target != 0) {
+    auto it = room_->Players.find(write.target);
+    if (it == room_->Players.end() || !it->second) return;
+    player = it->second;
+  }
+  const Hashtable& current = player ? player->CustomProperties : room_->CustomProperties;
+  Hashtable restored;
+  for (const auto& [key, value] : write.written) {
+    if (player && key.As<uint8_t>()) continue;  // the nick name is the server's to echo
+    const Value* was = write.previous->Find(key);
+    const Value before = was ? *was : Value();
+    // A later write of ours to the key is still unanswered: it settles the key, and should it be
+    // refused too, it falls back to what stood before this one.
+    auto later = std::find_if(pendingWrites_.begin(), pendingWrites_.end(), [&](const PendingWrite& w) {
+      return w.room == write.room && w.target == write.target && w.written.Find(key) != nullptr;
+    });
+    if (later != pendingWrites_.end()) {
+      if (later->previous) later->previous->Set(key, before);
+      continue;
+    }
+    // A value another client wrote since stands: the server took that one.
+    const Value* now = current.Find(key);
+    const bool stillOurs = now ? *now == value : value.IsNull();
+    if (stillOurs) restored.Set(key, before);
+  }
+  if (restored.empty()) return;
+  if (player) {
+    ApplyPlayerProperties(*player, restored);
+    Notify([&](KelBehaviour& b) { b.OnNuvonPlayerPropertiesChanged(*player, restored); });
+  } else {
+    ApplyRoomPropertiesLocally(restored);
+    Notify([&](KelBehaviour& b) { b.OnNuvonCustomRoomPropertiesChanged(restored); });
+  }
 }
 
 bool NetworkingPeer::SetRoomCustomProperties(const Hashtable& properties, const Hashtable* expected) {
@@ -588,7 +650,8 @@ bool NetworkingPeer::SetRoomCustomProperties(const Hashtable& properties, const 
     return false;
   }
   bool hasExpected = expected && !expected->empty();
-  if (!offlineMode && !OpSetProperties(0, properties, expected)) return false;
+  const Hashtable previous = Replaced(room_->CustomProperties, properties);
+  if (!offlineMode && !OpSetProperties(0, properties, expected, hasExpected ? nullptr : &previous)) return false;
   if (!hasExpected || offlineMode) {
     ApplyRoomPropertiesLocally(properties);
     Notify([&](KelBehaviour& b) { b.OnNuvonCustomRoomPropertiesChanged(properties); });
@@ -605,7 +668,11 @@ bool NetworkingPeer::SetPlayerCustomProperties(const NuvonPlayer& target, const 
   auto it = room_->Players.find(target.ID);
   if (it == room_->Players.end()) return false;
   bool hasExpected = expected && !expected->empty();
-  if (!offlineMode && !OpSetProperties(static_cast<int32_t>(target.ID), properties, expected)) return false;
+  const Hashtable previous = Replaced(it->second->CustomProperties, properties);
+  if (!offlineMode &&
+      !OpSetProperties(static_cast<int32_t>(target.ID), properties, expected, hasExpected ? nullptr : &previous)) {
+    return false;
+  }
   if (!hasExpected || offlineMode) {
     std::shared_ptr<NuvonPlayer> player = it->second;
     ApplyPlayerProperties(*player, properties);
@@ -779,6 +846,7 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
     case OperationCode::FindFriends: HandleFriends(response); break;
     case OperationCode::InviteUser: HandleInvite(response); break;
     case OperationCode::JoinRandomGame: HandleRandomJoin(response); break;
+    case OperationCode::SetProperties: HandleSetPropertiesAnswer(response); break;
     default:
       if (response.returnCode != ErrorCode::Ok) {
         Log(LogLevel::Warning, "Operation " + std::to_string(response.code) + " failed: " +

@@ -5,6 +5,7 @@
 // instance; tests make several instances to play one room.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,7 +160,11 @@ class NetworkingPeer : public NuvonPeer {
   void ApplyRoomPropertiesLocally(const Hashtable& properties);
   // Sends SetProperties for an actor (0: the room). With expected values the server checks and
   // broadcasts them; without, the change is applied here too (LocallyApplied).
-  bool OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected = nullptr);
+  // `previous`: the values a locally applied write replaced, put back when the server refuses it.
+  bool OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected = nullptr,
+                       const Hashtable* previous = nullptr);
+  // The answer to the oldest SetProperties still unanswered.
+  void HandleSetPropertiesAnswer(const OperationResponse& response);
   void LeaveRoomLocally();
   bool ReadyOnMaster() const;
 
@@ -184,6 +189,16 @@ class NetworkingPeer : public NuvonPeer {
   std::vector<std::pair<int, PropertiesCallback>> singlePlayerReceivers_;
   int nextHandle_ = 1;
   int propertiesSender_ = 0;
+  // Every SetProperties sent and not yet answered, oldest first (the server answers each once,
+  // in order). A locally applied one keeps what it replaced: a refused write must not leave the
+  // client with values the room never took.
+  struct PendingWrite {
+    std::string room;
+    int32_t target = 0;
+    Hashtable written;
+    std::optional<Hashtable> previous;
+  };
+  std::deque<PendingWrite> pendingWrites_;
 };
 
 }  // namespace room

@@ -35,4 +35,15 @@ public:
     int PreferredHeight() const;
 };
 
+// An outline round the text of its object: the text drawn first in effectColor, moved by
+// effectDistance (canvas units) to each of the four diagonals.
+class Outline final : public Behaviour {
+public:
+    static void DescribeFields(FieldList<Outline>& f) {
+        f.Add("effectColor", &Outline::effectColor).Add("effectDistance", &Outline::effectDistance);
+    }
+    Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
+    Vector2 effectDistance{1.0f, -1.0f};
+};
+
 }  // namespace engine

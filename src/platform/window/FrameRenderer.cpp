@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -68,7 +70,9 @@ const Texture& Recoloured(const std::shared_ptr<const Texture>& source, bool gre
     return *slot.second;
 }
 
-void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count) {
+// `only`: every run in that colour (the outline pass), the text's own colours otherwise.
+void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count,
+              std::optional<Color> only = std::nullopt) {
     if (text.text.empty()) return;
     FontLibrary& fonts = FontLibrary::Default();
     const TextLayout layout = text.Layout();
@@ -106,7 +110,11 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
             int offset = 0;
             if (runStart > 0) TTF_SizeUTF8(face, line.substr(0, runStart).c_str(), &offset, &lineH);
             Color runColor = color;
-            if (const auto c = colorAt(runStart)) runColor = Color{c->r, c->g, c->b, c->a * color.a};
+            if (only) {
+                runColor = *only;
+            } else if (const auto c = colorAt(runStart)) {
+                runColor = Color{c->r, c->g, c->b, c->a * color.a};
+            }
             SDL_Surface* s = TTF_RenderUTF8_Blended(face, run.c_str(), SDL_Color{255, 255, 255, 255});
             if (s) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -343,6 +351,18 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
                         raster.DrawTexture(t, src, box, color);
                     }
                 } else if (auto* text = dynamic_cast<Text*>(gr)) {
+                    if (const auto* outline = text->GetGameObject().GetComponent<Outline>(); outline && outline->Enabled()) {
+                        const Color edge{outline->effectColor.r, outline->effectColor.g, outline->effectColor.b,
+                                         outline->effectColor.a * color.a};
+                        const float dx = std::abs(outline->effectDistance.x) * s;
+                        const float dy = std::abs(outline->effectDistance.y) * s;
+                        int edges = 0;
+                        constexpr std::pair<float, float> kDiagonals[] = {{1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}};
+                        for (const auto& [sx, sy] : kDiagonals) {
+                            const PixelRect moved{box.x + sx * dx, box.y + sy * dy, box.width, box.height};
+                            DrawText(raster, *text, moved, s, color, edges, edge);
+                        }
+                    }
                     DrawText(raster, *text, box, s, color, texts_);
                 }
             }

@@ -87,7 +87,7 @@ public:
     [[nodiscard]] engine::GameObject& effect() const { return *effect_; }
     [[nodiscard]] UIGoodsItem& goods() const { return *goods_; }
     // The outline colour the state text is drawn with.
-    [[nodiscard]] const engine::Color& outlineColor() const { return outline_; }
+    [[nodiscard]] const engine::Color& outlineColor() const { return outline_->effectColor; }
 
 private:
     engine::Ref<engine::GameObject> go_;
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<UIGoodsItem> goods_;
     std::shared_ptr<const config::AnniversarySignConfigRow> row_;
     int index_ = 0;
-    engine::Color outline_ = engine::Color::White();
+    engine::Ref<engine::Outline> outline_;
 };
 
 class AnniversarySignNotification : public BaseUIPanel {

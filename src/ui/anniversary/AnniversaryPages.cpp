@@ -106,6 +106,8 @@ AnniversarySignItem::AnniversarySignItem(engine::GameObject& go, int index)
     engine::GameObject* slot = loader_->Find("GoodsItem");
     if (slot == nullptr) throw std::runtime_error("AnniversarySignItem: the icon holder has no \"GoodsItem\"");
     goods_ = std::make_unique<UIGoodsItem>(*slot);
+    outline_ = getTxt_->GetGameObject().GetComponent<engine::Outline>();
+    if (outline_ == nullptr) outline_ = &getTxt_->GetGameObject().AddComponent<engine::Outline>();
     btn_->onClick.Connect([this] { OnClick(); });
 }
 
@@ -128,10 +130,10 @@ void AnniversarySignItem::Refresh(std::shared_ptr<const config::AnniversarySignC
         social::SetSprite(*bgImg_, kClaimableBar);
         getTxt_->text = GetTranslationSafely("签到领取");
         getTxt_->color = Rgb(255, 252, 180);
-        outline_ = Rgb(0x6E, 0x2E, 0x18);
+        outline_->effectColor = Rgb(0x6E, 0x2E, 0x18);
     } else {
         social::SetSprite(*bgImg_, kOtherBar);
-        outline_ = Rgb(0x1C, 0x10, 0x4C);
+        outline_->effectColor = Rgb(0x1C, 0x10, 0x4C);
         if (d < row_->ID) {
             const auto material = config::MaterialConfig::Current().Get(type);
             getTxt_->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));

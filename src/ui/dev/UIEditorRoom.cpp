@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include "battle/match/SaveRecordManager.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/WeaponConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
@@ -20,6 +23,24 @@
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui::dev {
+
+std::vector<std::string> TableLongMapIds() {
+    std::vector<std::string> out;
+    for (const auto& row : config::LongBigMapConfig::Current().rowList()) out.push_back(row->ID);
+    return out;
+}
+
+std::vector<std::string> TableWeaponNames() {
+    std::vector<std::string> out;
+    for (const auto& row : config::WeaponConfig::Current().rowList()) out.push_back(row->WeaponName);
+    return out;
+}
+
+std::vector<std::string> TablePetIds() {
+    std::vector<std::string> out;
+    for (const auto& row : config::PetConfig::Current().rowList()) out.push_back(row->ID);
+    return out;
+}
 namespace {
 
 enum Widget : std::size_t {

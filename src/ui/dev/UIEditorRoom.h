@@ -42,6 +42,12 @@ struct EditorRoomServices {
     std::function<void(match::RolePtr copy, std::function<void()> closed)> openHeroWindow;
 };
 
+// The room's lists from the loaded content tables, in table order: the long-map ids
+// (LongBigMapConfig), the weapon names (WeaponConfig) and the pet ids (PetConfig).
+std::vector<std::string> TableLongMapIds();
+std::vector<std::string> TableWeaponNames();
+std::vector<std::string> TablePetIds();
+
 class UIEditorRoom : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIEditorRoom.prefab";

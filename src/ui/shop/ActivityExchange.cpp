@@ -3,8 +3,13 @@
 #include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
+#include "config/tables/ShipBodyEffectConfig.h"
+#include "config/tables/SkinConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
@@ -14,8 +19,10 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "ui/common/Popups.h"
+#include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -96,14 +103,44 @@ void ActivityInfoNotification::ExchangeItem::UpdateExchangeInfo(const config::Ta
         SetIcon(*headIcon, card->UISpriteBig);
         if (!card->UISpriteBig.empty()) SetScale(*headIcon, 0.8f);
         UIUtils::SetItemName(c, Type, *skinName, true);
-    } else if (Type == 8 || Type == 9 || Type == 21 || Type == 22 || Type == 24 || Type == 25) {
-        // Heroes, skins and looks: named by the shared item rule.
-        UIUtils::SetItemName(c, Type, *skinName, Type != 24 && Type != 25);
-        if (Type == 24) {
-            headIconBg->GetGameObject().SetActive(true);
-            social::SetSprite(*headIconBg, "CommonUI/headFrameSmall");
+    } else if (Type == 8) {
+        headIconBg->GetGameObject().SetActive(true);
+        HeadIconUtil::SetHeadIcon(*headIcon, config::SkinConfig::Current().Get(c)->ID, 0, "CommonUI", std::nullopt, false);
+        UIUtils::SetItemName(c, Type, *skinName, true);
+    } else if (Type == 9) {
+        headIconBg->GetGameObject().SetActive(true);
+        UIUtils::SetItemName(c, Type, *skinName, true);
+        characterName->GetGameObject().SetActive(true);
+        SetSkinOwner(c);
+    } else if (Type == 21) {
+        if (const auto ship = config::ShipBodyEffectConfig::Current().TryGet(c)) {
+            SetIcon(*headIcon, ship->ShipEffectUISpritePath);
+            SetScale(*headIcon, 0.6f);
         }
-        if (Type == 24 || Type == 25) characterName->text.clear();
+        UIUtils::SetItemName(c, Type, *skinName, true);
+        characterName->GetGameObject().SetActive(true);
+        characterName->text = GetTranslationSafely("Ship_Body");
+    } else if (Type == 22) {
+        SetIcon(*headIcon, config::BirthAndEesurrectionEffectConfig::Current().Get(c)->EffectUiSpritePath);
+        SetScale(*headIcon, 0.6f);
+        UIUtils::SetItemName(c, Type, *skinName, true);
+        characterName->GetGameObject().SetActive(true);
+        characterName->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm("materialName_22"));
+    } else if (Type == 24) {
+        headIconBg->GetGameObject().SetActive(true);
+        social::SetSprite(*headIconBg, "CommonUI/headFrameSmall");
+        SetIcon(*headIcon, config::PlayerHeadConfig::Current().Get(c)->SpritePath);
+        SetScale(*headIcon, 0.8f);
+        t.SetLocalPosition({t.LocalPosition().x, 0.0f, t.LocalPosition().z});
+        UIUtils::SetItemName(c, Type, *skinName, false);
+        characterName->text.clear();
+    } else if (Type == 25) {
+        const std::string& path = config::PlayerHeadFrameConfig::Current().Get(c)->SpritePath;
+        SetIcon(*headIcon, path);
+        if (!path.empty()) headIcon->SetNativeSize();
+        SetScale(*headIcon, 0.6f);
+        UIUtils::SetItemName(c, Type, *skinName, false);
+        characterName->text.clear();
     } else {
         SetMaterialIcon(*headIcon, Type);
         const auto material = config::MaterialConfig::Current().Get(Type);
@@ -118,6 +155,24 @@ void ActivityInfoNotification::ExchangeItem::UpdateExchangeInfo(const config::Ta
     SetScale(*priceIcon, money->ID == 4 ? 0.8f : 1.0f);
     count->text = std::to_string(At(row.NeedNum, i));
     remainText->text.clear();
+}
+
+// A skin is drawn on the head of the first owned hero whose name the skin id holds, and names
+// that hero; without one both stay as they were.
+void ActivityInfoNotification::ExchangeItem::SetSkinOwner(const std::string& skinId) {
+    const auto& names = HeadIconUtil::characterNameIndexDic();
+    for (const auto& role : UIUtils::Account().data().roleDataArray) {
+        if (!role || !role->role || role->role->empty() || skinId.find(*role->role) == std::string::npos) continue;
+        const auto index = names.find(*role->role);
+        if (index != names.end()) {
+            characterName->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("RoleName" + std::to_string(index->second + 1), 0);
+        }
+        std::optional<std::string> hero;
+        int skin = 0;
+        player::UserDataManager::GetCharacterNameAndSkinId(skinId, hero, skin);
+        HeadIconUtil::SetHeadIcon(*headIcon, hero.value_or(""), skin, "CommonUI", std::nullopt, true);
+        return;
+    }
 }
 
 void ActivityInfoNotification::ExchangeItem::UpdateBtnShow(int n) {

@@ -31,6 +31,7 @@ public:
         void UpdateExchangeInfo(const config::TaskConfigRow& row);
         void UpdateBtnShow(int n);
         void UpdateRemainInfo(int n);
+        void SetSkinOwner(const std::string& skinId);
     };
 
     // The hub's money bar after an exchange (the hub sets it).

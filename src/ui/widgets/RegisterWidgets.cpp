@@ -24,6 +24,7 @@ void RegisterWidgetComponents() {
     r.Register<engine::Canvas>("Canvas");
     r.Register<engine::Image>("Image");
     r.Register<engine::Text>("Text");
+    r.Register<engine::Outline>("Outline");
     r.Register<engine::Button>("Button");
     r.Register<engine::ScrollRect>("ScrollRect");
     r.Register<engine::SpriteRenderer>("SpriteRenderer");

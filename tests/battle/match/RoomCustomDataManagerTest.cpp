@@ -102,12 +102,15 @@ TEST_F(RoomDataTest, IndexedKeysStoreNullAndRemoveOnEmpty) {
   EXPECT_EQ(m.GetCustomSerialize(CustomSerializeName::ProcessManager), nullptr);
 }
 
-TEST_F(RoomDataTest, ARoleRecordWithAnEmptyNameRemovesTheEntry) {
-  m.OnNuvonCustomRoomPropertiesChanged(Hashtable{{"PlayerRoleData2", RoleFrame("Bowman")}});
-  ASSERT_EQ(m.playerRoleDataDic.count(2), 1u);
-  EXPECT_EQ(m.playerRoleDataDic.at(2)->roleLevel, 2);
-  m.OnNuvonCustomRoomPropertiesChanged(Hashtable{{"PlayerRoleData2", RoleFrame("")}});
-  EXPECT_EQ(m.playerRoleDataDic.count(2), 0u);
+TEST_F(RoomDataTest, ARoleRecordWithAnEmptyNameOrNoneRemovesTheEntry) {
+  // An empty name, and no record at all (a refused write of this client's taken back).
+  for (const Value& gone : {Value(RoleFrame("")), Value()}) {
+    m.OnNuvonCustomRoomPropertiesChanged(Hashtable{{"PlayerRoleData2", RoleFrame("Bowman")}});
+    ASSERT_EQ(m.playerRoleDataDic.count(2), 1u);
+    EXPECT_EQ(m.playerRoleDataDic.at(2)->roleLevel, 2);
+    m.OnNuvonCustomRoomPropertiesChanged(Hashtable{{"PlayerRoleData2", gone}});
+    EXPECT_EQ(m.playerRoleDataDic.count(2), 0u);
+  }
 }
 
 TEST_F(RoomDataTest, WatchingAReplayIgnoresChangesDeparturesAndWrites) {

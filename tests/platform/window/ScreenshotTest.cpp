@@ -211,6 +211,36 @@ TEST_F(Screenshot, ColourTagsColourTheirRunOfText) {
     EXPECT_EQ(misplaced, 0);
 }
 
+TEST_F(Screenshot, AnOutlineRingsTheTextInItsColour) {
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvas = &canvasObject.AddComponent<Canvas>();
+    GameObject& label = world.CreateObject("Label");
+    label.SetParent(&canvasObject, false);
+    label.AddComponent<RectTransform>().Stretch();
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 24;
+    text.text = "签到";
+    text.color = Color::White();
+    const auto count = [&](std::uint32_t colour) {
+        const auto image = RenderPanel(*canvas, 120, 40);
+        int n = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) n += image->Pixel(x, y) == colour;
+        }
+        return n;
+    };
+    const std::uint32_t edge = 0x6E2E18FFu;
+    const int whiteAlone = count(0xFFFFFFFFu);
+    EXPECT_EQ(count(edge), 0);
+    auto& outline = label.AddComponent<Outline>();
+    outline.effectColor = Color::FromRgba8(edge);
+    outline.effectDistance = {2, -2};
+    EXPECT_GT(count(edge), 20) << "the ring round the glyphs";
+    EXPECT_GT(count(0xFFFFFFFFu), whiteAlone / 2) << "the text itself drawn over it";
+    outline.SetEnabled(false);
+    EXPECT_EQ(count(edge), 0) << "a disabled outline draws nothing";
+}
+
 TEST(TurnedSprites, AQuarterTurnStandsTheSpriteUp) {
     ManualClock clock;
     World world{clock};

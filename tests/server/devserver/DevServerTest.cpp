@@ -286,6 +286,56 @@ TEST_F(DevServerTest, PerPlayerKeysOfAnotherPlayerAreRefused) {
   EXPECT_FALSE(master.peer.player()->CustomProperties.Contains(std::string("k")));
 }
 
+// A write applied at once by its writer and then refused is taken back there: the writer holds
+// what the room holds, and hears the change back.
+TEST_F(DevServerTest, ARefusedLocallyAppliedWriteIsTakenBackByItsWriter) {
+  TestClient& master = Login("u-a");
+  TestClient& other = Login("u-b");
+  ASSERT_TRUE(Join(master, "r1"));
+  ASSERT_TRUE(Join(other, "r1"));
+  const Value masterKey = std::string("PlayerName1");
+  const Value ownKey = std::string("PlayerName2");
+  master.peer.SetRoomCustomProperties(Hashtable{{masterKey, std::string("Ann")}});
+  other.peer.SetRoomCustomProperties(Hashtable{{ownKey, std::string("Bob")}});
+  ASSERT_TRUE(PumpUntil([&] { return other.peer.room()->CustomProperties.Contains(masterKey); }));
+  Settle();
+  struct Case {
+    const char* what;
+    Hashtable write;
+    std::string masterName;  // what the writer holds afterwards for the master's key ("-": none)
+    std::string ownName;
+  };
+  const Case cases[] = {
+      {"another's key over its value", Hashtable{{masterKey, std::string("Mallory")}}, "Ann", "Bob"},
+      {"a refused write takes its own keys back with it", Hashtable{{masterKey, std::string("M")}, {ownKey, std::string("Eve")}},
+       "Ann", "Bob"},
+      {"a computer player's key, absent before", Hashtable{{std::string("PlayerRoleData50"), int32_t{1}}}, "Ann", "Bob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    other.recorder.roomChanges.clear();
+    other.peer.SetRoomCustomProperties(c.write);
+    Settle();
+    const Hashtable& held = other.peer.room()->CustomProperties;
+    ASSERT_NE(held.Find(masterKey), nullptr);
+    EXPECT_EQ(*held.Find(masterKey), Value(c.masterName));
+    ASSERT_NE(held.Find(ownKey), nullptr);
+    EXPECT_EQ(*held.Find(ownKey), Value(c.ownName));
+    EXPECT_FALSE(held.Contains(std::string("PlayerRoleData50")));
+    EXPECT_EQ(held.size(), master.peer.room()->CustomProperties.size()) << "the writer holds the room's table";
+    ASSERT_EQ(other.recorder.roomChanges.size(), 2u) << "the write, then its taking back";
+  }
+
+  // Two writes of one key in flight, the first refused: the second settles the key.
+  other.peer.SetRoomCustomProperties(Hashtable{{masterKey, std::string("X")}});
+  other.peer.SetRoomCustomProperties(Hashtable{{ownKey, std::string("Bo")}});
+  other.peer.SetRoomCustomProperties(Hashtable{{ownKey, std::string("Bobby")}});
+  Settle();
+  EXPECT_EQ(*other.peer.room()->CustomProperties.Find(masterKey), Value(std::string("Ann")));
+  EXPECT_EQ(*other.peer.room()->CustomProperties.Find(ownKey), Value(std::string("Bobby")));
+  EXPECT_EQ(*master.peer.room()->CustomProperties.Find(ownKey), Value(std::string("Bobby")));
+}
+
 TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
   TestClient& a = Login("u-a");
   TestClient& b = Login("u-b");

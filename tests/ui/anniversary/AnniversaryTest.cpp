@@ -247,6 +247,11 @@ TEST_F(AnniversaryPanels, TheSignInClaimsTheNextDayOnceAndToastsForTheOthers) {
     EXPECT_EQ(items[1]->numTxt().text, "x5");
     EXPECT_FALSE(items[1]->effect().ActiveSelf());
     EXPECT_EQ(items[1]->getTxt().color, engine::Color::FromRgba8(0x9A9EC1FF)) << "a later day in its reward's colour";
+    // The state text's outline (the template's own) is warm on the claimable day only.
+    const auto* claimOutline = items[0]->getTxt().GetGameObject().GetComponent<engine::Outline>();
+    ASSERT_NE(claimOutline, nullptr);
+    EXPECT_EQ(claimOutline->effectColor, engine::Color::FromRgba8(0x6E2E18FF));
+    EXPECT_EQ(items[1]->getTxt().GetGameObject().GetComponent<engine::Outline>()->effectColor, engine::Color::FromRgba8(0x1C104CFF));
 
     items[1]->btn().onClick.Emit();
     Settle();
@@ -263,6 +268,7 @@ TEST_F(AnniversaryPanels, TheSignInClaimsTheNextDayOnceAndToastsForTheOthers) {
     EXPECT_EQ(gameserver::PlayerLedger(game.store()).Balance("me", 0), 50) << "day one's 50 diamonds, granted once";
     items = page.Items();
     EXPECT_EQ(items[0]->getTxt().text, "claimed");
+    EXPECT_EQ(items[0]->outlineColor(), engine::Color::FromRgba8(0x1C104CFF)) << "a claimed day's outline";
     EXPECT_TRUE(items[0]->goods().getImg().GetGameObject().ActiveSelf());
     EXPECT_FALSE(items[1]->effect().ActiveSelf()) << "day two waits for the next login";
     EXPECT_NE(std::find(beacons.events.begin(), beacons.events.end(), "30025:1001"), beacons.events.end());
@@ -376,9 +382,18 @@ TEST_F(AnniversaryPanels, ADragonHitDropsThePotionTheServerStored) {
     auto& page = Page<AnniversaryCelebrationSubPanel>();
     EXPECT_EQ(page.energyText().text, "<color=green>15</color>/10");
     EXPECT_EQ(page.enterText().text, "今日剩余次数(0/3)");
+    std::vector<std::string> entered;
+    AnniversaryCelebrationSubPanel::enterMap = [&entered](int gameType, int difficulty, const std::string& config) {
+        entered.push_back(std::to_string(gameType) + "/" + std::to_string(difficulty) + "/" + config);
+    };
     page.OnGoToBtnClick();
     Settle();
     EXPECT_EQ(LastToast(), "no entries");
+    EXPECT_TRUE(entered.empty());
+    store->mutableData().GotoActivitySpecialNum = 1;
+    page.OnGoToBtnClick();
+    EXPECT_EQ(entered, std::vector<std::string>{"6/0/"}) << "the special map, a room of its own";
+    AnniversaryCelebrationSubPanel::enterMap = nullptr;
 
     page.OnAttackBtnClick();
     page.OnAttackBtnClick();  // one hit waits for its answer

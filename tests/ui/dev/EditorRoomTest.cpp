@@ -129,6 +129,22 @@ TEST_F(EditorRoom, TheSceneListTakesTheFileAndTheLongMapsAndItsFilterNarrowsIt) 
     EXPECT_EQ(scene, "LongMap_1");
 }
 
+TEST_F(EditorRoom, TheListsFromTheTablesOfferEveryRowInTableOrder) {
+    tables->Table("LongBigMapConfig", {{"LongMap_B", {}}, {"LongMap_A", {}}});
+    tables->Table("WeaponConfig", {{"Staff", {}}, {"Axe", {}}});
+    tables->Table("PetConfig", {{"Pet_2", {}}, {"Pet_1", {}}});
+    tables->Load();
+    auto& s = UIEditorRoom::services;
+    s.longMapIds = TableLongMapIds;
+    s.weaponNames = TableWeaponNames;
+    s.petIds = TablePetIds;
+    UIDriver room = Open();
+    EXPECT_EQ(Options(room, "SceneDropDown"), (std::vector<std::string>{"BigMap", "Level_1", "Demo_Forest", "LongMap_B", "LongMap_A"}));
+    EXPECT_EQ(Options(room, "WeaponDropDown"), (std::vector<std::string>{"", "Staff", "Axe"}));
+    EXPECT_EQ(Options(room, "Weapon2DropDown"), (std::vector<std::string>{"", "Staff", "Axe"}));
+    EXPECT_EQ(Options(room, "PetBtn"), (std::vector<std::string>{"", "Pet_2", "Pet_1"}));
+}
+
 TEST_F(EditorRoom, TheHeroLevelSkinAndWeaponsAreWrittenAsTheOwnRoleRecord) {
     UIDriver room = Open();
     EXPECT_EQ(names, 1);

@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "common/TempFolder.h"
 
 namespace ui::test {
@@ -239,6 +246,58 @@ protected:
     UIDriver CardsDriver() { return UIDriver::ForPopup(UINotificationUtil::MonthCardNotification); }
     void Confirm() { UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn"); }
 
+    // A game server of its own that ships the activity rows, which the client's tables also hold;
+    // the account "me" exists there and the fixture's requests go to it.
+    std::unique_ptr<gameserver::GameServer> ActivityServer(const Rows& activity) {
+        tables->Table("TaskConfig", activity);
+        tables->Load();
+        const config::ConfigTableEntry* entry = nullptr;
+        for (const auto& e : config::ConfigTableRegistry()) {
+            if (e.name == "TaskConfig") entry = &e;
+        }
+        if (entry == nullptr) ADD_FAILURE() << "no TaskConfig table";
+        activityFolder = std::make_unique<testcommon::TempFolder>("activity-exchange");
+        if (entry != nullptr) {
+            std::ofstream out(activityFolder->Path() / "TaskConfig.txt", std::ios::binary);
+            for (const auto& [key, cells] : activity) out << config::test::RowWith(*entry, key, cells) << "\n";
+        }
+        gameserver::GameServerSettings settings = CardsServerSettings(dbDir / "activity.db");
+        settings.configDirectory = activityFolder->Path().string();
+        auto made = std::make_unique<gameserver::GameServer>(settings);
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.createdAt = 1;
+        EXPECT_TRUE(made->store().Create(a, {{0, 0}}));
+        server = made.get();
+        return made;
+    }
+    // The exchange shop from its template, shown.
+    ActivityInfoNotification& ActivityShop() {
+        auto loaded = UINotificationUtil::DefaultTemplateSource("Assets.Resources.Prefab.UI.Activity.ActivityInfoNotification.prefab");
+        if (loaded.root == nullptr) throw std::runtime_error("no exchange shop template");
+        page = &world.World().Instantiate(*loaded.root);
+        world.Frame();
+        auto* shop = page->GetComponent<ActivityInfoNotification>();
+        if (shop == nullptr) throw std::runtime_error("the template carries no exchange shop");
+        return *shop;
+    }
+    // Atlases of plain sprites named by their paths ("<atlas>/<name>").
+    void AddLookSprites(const std::vector<std::string>& paths) {
+        std::map<std::string, engine::GameObject*> atlases;
+        for (const std::string& path : paths) {
+            const std::string atlas = path.substr(0, path.find('/'));
+            engine::GameObject*& a = atlases[atlas];
+            if (a == nullptr) a = &world.World().CreateObject(atlas);
+            engine::GameObject& sprite = world.World().CreateObject(path.substr(path.find('/') + 1));
+            sprite.SetParent(a, false);
+            auto made = engine::Sprite::Create(engine::Texture::Solid(path, 40, 30, engine::Color::White()), {0, 0, 40, 30});
+            made->name = path;
+            sprite.AddComponent<engine::SpriteRenderer>().sprite = made;
+        }
+        for (const auto& [name, a] : atlases) SpriteManager::AddSprite(*a, true);
+    }
+
     int64_t clock = kCardsDay * 86400 + 3600;
     std::filesystem::path dbDir = std::filesystem::temp_directory_path() / ("cards_codes_test_" + std::to_string(::getpid()));
     bool dirMade = std::filesystem::create_directories(dbDir);
@@ -258,6 +317,7 @@ protected:
     std::unique_ptr<engine::Preferences> prefs;
     std::vector<std::string> opened;
     engine::GameObject* page = nullptr;
+    std::unique_ptr<testcommon::TempFolder> activityFolder;
 };
 
 TEST_F(CardsAndCodes, AMonthCardIsPaidAndGrantedOnceBesideTheRechargeWindowAndItsChestComesOnceADay) {
@@ -536,43 +596,18 @@ TEST_F(CardsAndCodes, TheRateRewardToastsOnlyItsOwnCodeAfterThePopupClosed) {
 }
 
 TEST_F(CardsAndCodes, AnExchangeIsChargedTheOfferItNamedOneAtATime) {
-    // The activity's row, the same text for the client and a game server of its own.
-    testcommon::TempFolder folder{"activity-exchange"};
     const Rows activity = {{"900", {{"CheckType", "1"}, {"Type", "0;4;0"}, {"Config", ";;"}, {"Num", "10;3;1"},
                                     {"NeedNumType", "3001;0;0"}, {"NeedNum", "5;20;1"}, {"CanExchangeNum", "2;1;0"},
                                     {"MoneyIntroduce_I2Localize", "Money_900"}, {"WarnIntroduce_I2Localize", "Warn_900"}}}};
-    tables->Table("TaskConfig", activity);
-    tables->Load();
-    {
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == "TaskConfig") entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / "TaskConfig.txt", std::ios::binary);
-        for (const auto& [key, cells] : activity) out << config::test::RowWith(*entry, key, cells) << "\n";
-    }
-    gameserver::GameServerSettings settings = CardsServerSettings(dbDir / "activity.db");
-    settings.configDirectory = folder.Path().string();
-    gameserver::GameServer activityServer{settings};
-    gameserver::Account a;
-    a.uid = "me";
-    a.nickname = "Ann";
-    a.createdAt = 1;
-    ASSERT_TRUE(activityServer.store().Create(a, {{0, 0}}));
+    std::unique_ptr<gameserver::GameServer> served = ActivityServer(activity);
+    gameserver::GameServer& activityServer = *served;
     gameserver::PlayerLedger ledger(activityServer.store());
     ledger.Add("me", 3001, 10);
     ledger.Add("me", 0, 100);
-    server = &activityServer;
     store->mutableData().materialDic[3001] = 10;
     store->SetDiamond(100);
 
-    auto loaded = UINotificationUtil::DefaultTemplateSource("Assets.Resources.Prefab.UI.Activity.ActivityInfoNotification.prefab");
-    ASSERT_NE(loaded.root, nullptr);
-    page = &world.World().Instantiate(*loaded.root);
-    world.Frame();
-    auto* shop = page->GetComponent<ActivityInfoNotification>();
-    ASSERT_NE(shop, nullptr);
+    ActivityInfoNotification* shop = &ActivityShop();
     UIDriver d(*page);
     shop->IsShow(900);
     shop->IsShow(900);
@@ -624,6 +659,71 @@ TEST_F(CardsAndCodes, AnExchangeIsChargedTheOfferItNamedOneAtATime) {
     Pump();
     EXPECT_EQ(store->data().materialDic.at(3001), 5);
     EXPECT_FALSE(shop->pendingIndex());
+}
+
+TEST_F(CardsAndCodes, EachLookOfferDrawsItsOwnIcon) {
+    const Rows activity = {{"901", {{"CheckType", "1"}, {"Type", "8;9;21;22;24;25;9"},
+                                    {"Config", "Bowman;Bowman12;Ship1;Birth1;Head1;Frame1;Old3"}, {"Num", "1;1;1;1;1;1;1"},
+                                    {"NeedNumType", "0;0;0;0;0;0;0"}, {"NeedNum", "1;1;1;1;1;1;1"},
+                                    {"CanExchangeNum", "1;1;1;1;1;1;1"}}}};
+    tables->Table("SkinConfig", {{"Bowman", {{"ID", "Bowman"}, {"Rarity", "2"}, {"Name_I2Localize", "Bowman_Name"}}},
+                                 {"Bowman12", {{"ID", "Bowman12"}, {"Rarity", "3"}, {"Name_I2Localize", "Bowman12_Name"}}},
+                                 {"Old3", {{"ID", "Old3"}, {"Rarity", "3"}, {"Name_I2Localize", "Old3_Name"}}}},
+                  true);
+    tables->Table("BaseI2LocalizeConfig", {{"Bowman", {{"value1_I2Localize", "BowmanHero"}}},
+                                           {"RoleName2", {{"value1_I2Localize", "Role2"}}}},
+                  true);
+    tables->Table("ShipBodyEffectConfig", {{"Ship1", {{"ShipEffectUISpritePath", "ShipUI/ship_1"}, {"Rarity", "2"}}}}, true);
+    tables->Table("BirthAndEesurrectionEffectConfig", {{"Birth1", {{"EffectUiSpritePath", "EffectUI/birth_1"}, {"Rarity", "2"}}}},
+                  true);
+    tables->Table("PlayerHeadConfig", {{"Head1", {{"SpritePath", "HeadUI/head_1"}, {"Rarity", "1"}}}}, true);
+    tables->Table("PlayerHeadFrameConfig", {{"Frame1", {{"SpritePath", "FrameUI/frame_1"}, {"Rarity", "1"}}}}, true);
+    std::unique_ptr<gameserver::GameServer> served = ActivityServer(activity);
+    AddLookSprites({"CommonUI/headSmall_0", "CommonUI/headSmall_1", "CommonUI/headBig_112", "CommonUI/headFrameSmall",
+                    "ShipUI/ship_1", "EffectUI/birth_1", "HeadUI/head_1", "FrameUI/frame_1"});
+    // The account holds the archer only: the other hero's skin keeps the template's head.
+    auto archer = std::make_shared<player::MyRoleData>();
+    archer->role = "Bowman";
+    store->mutableData().roleDataArray = {archer};
+
+    ActivityInfoNotification& shop = ActivityShop();
+    // The hero offer takes its head family from the picture the template carries.
+    engine::GameObject* templateItem = page->Find("ScrollRect/Viewport/Content/ExchangeItem");
+    ASSERT_NE(templateItem, nullptr);
+    templateItem->Find("HeadIcon")->GetComponent<engine::Image>()->sprite = SpriteManager::LoadSpriteForce("CommonUI/headSmall_0");
+    shop.IsShow(901);
+    Pump();
+    ASSERT_EQ(shop.exchangeList().size(), 7u);
+
+    struct Case {
+        const char* what;
+        std::string sprite;
+        float scale;
+        bool backdrop;
+        std::string character;  // "-": the hero name line hidden
+    };
+    const std::vector<Case> cases = {
+        {"hero: its head from the picture's family", "CommonUI/headSmall_1", 1.0f, true, "-"},
+        {"skin: the owning hero's big head in skin 12", "CommonUI/headBig_112", 1.0f, true, "Config/BaseI2LocalizeConfig/Role2"},
+        {"ship body effect", "ShipUI/ship_1", 0.6f, false, "Ship_Body"},
+        {"birth and revive effect", "EffectUI/birth_1", 0.6f, false, "Config/MaterialConfig/materialName_22"},
+        {"head picture", "HeadUI/head_1", 0.8f, true, "-"},
+        {"head frame, at its own size", "FrameUI/frame_1", 0.6f, false, "-"},
+        {"skin of a hero the account lacks", "CommonUI/headSmall_0", 1.0f, true, ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const auto& item = *shop.exchangeList()[i];
+        EXPECT_EQ(item.headIcon->sprite ? item.headIcon->sprite->name : std::string("<none>"), c.sprite) << c.what;
+        EXPECT_EQ(item.headIcon->GetGameObject().GetTransform().LocalScale().x, c.scale) << c.what;
+        EXPECT_EQ(item.headIconBg->GetGameObject().ActiveSelf(), c.backdrop) << c.what;
+        const bool shown = item.characterName->GetGameObject().ActiveSelf();
+        EXPECT_EQ(shown ? item.characterName->text : std::string("-"), c.character) << c.what;
+    }
+    EXPECT_EQ(social::SpritePathOf(shop.exchangeList()[4]->headIconBg->GetGameObject()), "CommonUI/headFrameSmall");
+    EXPECT_EQ(shop.exchangeList()[4]->headIcon->GetGameObject().GetTransform().LocalPosition().y, 0.0f) << "the head sits lower";
+    EXPECT_EQ(shop.exchangeList()[5]->headIcon->GetGameObject().GetComponent<engine::RectTransform>()->sizeDelta.x, 40.0f)
+        << "the frame at its sprite's size";
 }
 
 TEST(RedeemToasts, TheTablesOfBothKindsOfPopup) {

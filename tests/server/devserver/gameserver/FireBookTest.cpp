@@ -200,5 +200,34 @@ TEST(FireBookBoxes, TheDefaultBoxesAreShippedRows) {
   for (int32_t box : s.fireBookBoxes) EXPECT_TRUE(server.config().TreasureContents(box)) << box;
 }
 
+TEST(TransferRows, TheShippedRowsFillTheBoxesAndSkinsThatTheSettingsLeaveOpen) {
+  GameServer shipped{GameServerSettings{}};
+  const auto& boxes = shipped.settings().transferBoxes;
+  const std::vector<int> ids = shipped.config().SettingInts("TransferBoxes");
+  ASSERT_EQ(ids.size(), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const auto contents = shipped.config().TreasureContents(ids[i]);
+    ASSERT_TRUE(contents) << ids[i];
+    ASSERT_EQ(boxes[i].size(), contents->size()) << "box " << i;
+    for (std::size_t k = 0; k < contents->size(); ++k) {
+      EXPECT_EQ(boxes[i][k].type, (*contents)[k].type);
+      EXPECT_EQ(boxes[i][k].num, (*contents)[k].num);
+    }
+  }
+  ASSERT_FALSE(shipped.settings().transferSkins.empty());
+  for (const std::string& skin : shipped.settings().transferSkins) {
+    EXPECT_TRUE(shipped.config().skins().TryGet(skin)) << skin << " is a shipped skin";
+  }
+
+  // A deployment that names its own keeps them.
+  GameServerSettings own;
+  own.transferBoxes[1] = {{0, "", 5}};
+  own.transferSkins = {"Other1"};
+  GameServer named{own};
+  EXPECT_TRUE(named.settings().transferBoxes[0].empty());
+  EXPECT_EQ(named.settings().transferBoxes[1].size(), 1u);
+  EXPECT_EQ(named.settings().transferSkins, std::vector<std::string>{"Other1"});
+}
+
 }  // namespace
 }  // namespace gameserver
