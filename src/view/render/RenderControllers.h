@@ -25,6 +25,7 @@
 #include "battle/characters/CharacterParts.h"
 #include "battle/characters/DamageParam.h"
 #include "config/combat/SkillWarningState.h"
+#include "config/tables/PropertyConfig.h"
 #include "config/tables/SkillConfig.h"
 #include "config/tables/SkillContainerConfig.h"
 #include "core/events/EventBehaviour.h"
@@ -92,6 +93,9 @@ public:
     [[nodiscard]] engine::Vector2 flyYOffset() const { return flyYOffset_; }
     [[nodiscard]] bool isDisableAllSpriteRenderer() const { return isDisableAllSpriteRenderer_; }
     [[nodiscard]] engine::GameObject* playerLightObj() const { return playerLightObj_.Get(); }
+    // The follow effects of the current shape, one slot per name of its row (an empty slot is
+    // skipped everywhere); none before the synced start and after destruction.
+    [[nodiscard]] const std::optional<std::vector<engine::Ref<engine::GameObject>>>& followEffectArray() const { return followEffectArray_; }
     // The light shines for players and for characters of the first camp only.
     void SetPlayerLight();
     // The camp manager moved the character to another camp.
@@ -113,7 +117,7 @@ public:
     void InitAfterPropertyHolderStart() override;
     void InitAfterPropertyHolderStartNextFrame() override {}
     void OnCharacterDead() override;
-    void OnCharacterReborn() override {}
+    void OnCharacterReborn() override;
     void OnCharacterDestroy() override;
 
     void PoolStartImmediately() override;
@@ -147,6 +151,11 @@ protected:
     void SetCharacterSpriteRendererNormal();
     void BaseUpdate();
     void SubscribeParts();
+    // The effects a property row names, made through the pool (not children of the character)
+    // and sorted with its body; any earlier ones go back first.
+    void LoadFollowEffect(const config::PropertyConfig::Row* row);
+    void ReturnFollowEffects();
+    void SetFollowEffectsActive(bool active);
 
     [[nodiscard]] float SceneTime() const;
     [[nodiscard]] float DeltaTime() const;
@@ -198,6 +207,7 @@ protected:
     };
     std::optional<std::array<SavedLook, 3>> savedLooks_;
     engine::Ref<engine::GameObject> playerLightObj_;
+    std::optional<std::vector<engine::Ref<engine::GameObject>>> followEffectArray_;
     // The template's own look, taken before the first row changes it.
     struct TemplateLook {
         std::shared_ptr<const engine::AnimatorController> animatorController;
