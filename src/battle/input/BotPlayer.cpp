@@ -89,7 +89,21 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     attackDown_ = false;
     if (!sight.alive) return r;
 
-    if (const auto enemy = Nearest(sight.position, sight.enemies)) {
+    const auto enemy = Nearest(sight.position, sight.enemies);
+    if (!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) {
+        // The revive runs while the rescuer stays by the team-mate.
+        if (sight.saving) return r;
+        if (const auto mate = Nearest(sight.position, sight.fallen)) {
+            if (Within(sight.position, *mate, reach_.rescue)) {
+                Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+            } else {
+                pickUpDown_ = false;
+                Walk(r, sight, *mate, true);
+            }
+            return r;
+        }
+    }
+    if (enemy) {
         if (Within(sight.position, *enemy, reach_.attack)) {
             if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
             attackDown_ = true;

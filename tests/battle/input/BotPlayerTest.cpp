@@ -212,6 +212,48 @@ TEST(BotPlayer, AWalkClaimsTheSpotAFewStepsAheadNeverPastTheTarget) {
     EXPECT_EQ(bot.Decide(s).predictionTick, std::numeric_limits<std::int32_t>::max());
 }
 
+// A fallen team-mate is revived once no enemy is near: the bot walks up, presses the hand's
+// button in reach and stands while the revive runs; an enemy near is fought first.
+TEST(BotPlayer, RevivesAFallenTeamMateOnceNoEnemyIsNear) {
+    struct Case {
+        const char* what;
+        std::vector<TDVector2> enemies;
+        bool rescues;
+    };
+    for (const Case& c : {Case{"nobody about", {}, true}, Case{"an enemy far off", {V(30, 0)}, true},
+                          Case{"an enemy near", {V(3, 0)}, false}}) {
+        SCOPED_TRACE(c.what);
+        BotPlayer bot;
+        BotSight s = At(V(0, 0));
+        s.enemies = c.enemies;
+        s.fallen = {V(0, 8), V(-6, 0)};
+        const PlayerInputRecord walk = bot.Decide(s);
+        if (!c.rescues) {
+            EXPECT_EQ(walk.buttonState[B1], 2) << "fights the enemy in reach";
+            EXPECT_EQ(walk.move, TDVector2::zero);
+            continue;
+        }
+        EXPECT_LT(walk.move.x, FP::Zero) << "toward the nearer team-mate";
+        EXPECT_EQ(walk.buttonState[B7], 1);
+
+        s.position = V(-6, 0) + TDVector2(FP::Half, FP::Zero);
+        std::vector<int> states, indexes;
+        for (int tick = 0; tick < 2; ++tick) {
+            const PlayerInputRecord r = bot.Decide(s);
+            states.push_back(r.buttonState[B7]);
+            indexes.push_back(r.buttonIndex[B7]);
+        }
+        EXPECT_EQ(states, (std::vector<int>{2, 1})) << "one tick down";
+        EXPECT_EQ(indexes, (std::vector<int>{1, 1}));
+
+        s.saving = true;
+        s.fallen = {V(0, 8)};  // the one being revived is nobody else's to take
+        const PlayerInputRecord stand = bot.Decide(s);
+        EXPECT_EQ(stand.move, TDVector2::zero) << "stays while the revive runs";
+        EXPECT_EQ(stand.buttonState[B7], 1);
+    }
+}
+
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {
     BotPlayer bot;
     BotSight s = At(V(0, 0));
