@@ -75,8 +75,8 @@ public:
         int standSights = 30;
         // Within this distance of an item or the gate the move shrinks with the distance.
         sim::FP slowDown = sim::FP(2);
-        // A fallen team-mate is revived once no enemy is this near: the bot walks up to it,
-        // presses the hand's button within `rescue` and stands while the revive runs.
+        // A fallen team-mate is revived once no enemy is this near: the bot walks up to it and,
+        // within `rescue`, holds the hand's button and stands until the revive is done.
         sim::FP rescueEnemyRadius = sim::FP(5);
         sim::FP rescue = sim::FP(3) / sim::FP(5);
     };
@@ -91,6 +91,7 @@ public:
 
 private:
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
+    void Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses);
     void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
     // Counts a sight spent walking to `target`; true once the bot got no closer for
     // reach_.chaseSights sights in a row.
@@ -104,6 +105,7 @@ private:
     bool attackDown_ = false;
     bool skillDown_ = false;
     bool pickUpDown_ = false;
+    bool rescueDown_ = false;  // the hand's button held for a revive
     bool gateDown_ = false;
     // The item being pressed at, how often, and the items left where they lie.
     std::optional<sim::TDVector2> tryingItem_;

@@ -238,19 +238,24 @@ TEST(BotPlayer, RevivesAFallenTeamMateOnceNoEnemyIsNear) {
 
         s.position = V(-6, 0) + TDVector2(FP::Half, FP::Zero);
         std::vector<int> states, indexes;
-        for (int tick = 0; tick < 2; ++tick) {
+        const auto sample = [&] {
             const PlayerInputRecord r = bot.Decide(s);
+            EXPECT_EQ(r.move, TDVector2::zero) << "stays by the team-mate";
             states.push_back(r.buttonState[B7]);
             indexes.push_back(r.buttonIndex[B7]);
-        }
-        EXPECT_EQ(states, (std::vector<int>{2, 1})) << "one tick down";
-        EXPECT_EQ(indexes, (std::vector<int>{1, 1}));
-
+        };
+        sample();
+        sample();
         s.saving = true;
         s.fallen = {V(0, 8)};  // the one being revived is nobody else's to take
-        const PlayerInputRecord stand = bot.Decide(s);
-        EXPECT_EQ(stand.move, TDVector2::zero) << "stays while the revive runs";
-        EXPECT_EQ(stand.buttonState[B7], 1);
+        sample();
+        sample();
+        s.saving = false;  // revived
+        s.position = V(20, 20);
+        const PlayerInputRecord after = bot.Decide(s);
+        states.push_back(after.buttonState[B7]);
+        EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 1})) << "held through the revive, one press, then let go";
+        EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1}));
     }
 }
 
