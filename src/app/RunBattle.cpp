@@ -419,8 +419,10 @@ public:
             if (match::SaveLogDataManager* log = match::SaveLogDataManager::Instance) log->FallTreasure(color, treasureType, viewer);
         }
         void CountRescue(battle::PropertyHolder& rescuer) override {
+            if (families) ++families->rescues;
             if (match::ProcessManager* process = match::ProcessManager::Instance) process->Save(rescuer.index);
         }
+        RunFamilies* families = nullptr;
     };
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer
@@ -600,6 +602,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::level::LevelServices::Set(&parts_->level);
     parts_->input.onCommandRun = options_.onConsoleCommandRun;
     parts_->input.families = &parts_->level.families;
+    parts_->levelObjects.families = &parts_->level.families;
     battle::InputServices::Set(&parts_->input);
     battle::CharacterServices::Set(&parts_->characters);
     battle::equipment::EquipmentServices::Set(&parts_->equipment);

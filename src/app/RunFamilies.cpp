@@ -20,6 +20,7 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     purchases += o.purchases;
     deadMarkers += o.deadMarkers;
     markersReturned += o.markersReturned;
+    rescues += o.rescues;
     templateRows += o.templateRows;
     return *this;
 }
@@ -32,7 +33,7 @@ std::vector<std::string> RunFamilies::Lines() const {
         "family spawns made " + n(spawned) + " big " + n(bigSpawned) + " turned " + n(spawnsTurned) + " camps " + n(spawnCamps) +
             " preloaded " + n(preloaded),
         "family talk talks " + n(talks) + " purchases " + n(purchases),
-        "family characters markers " + n(deadMarkers) + " returned " + n(markersReturned) + " rows " + n(templateRows),
+        "family characters markers " + n(deadMarkers) + " returned " + n(markersReturned) + " rescues " + n(rescues) + " rows " + n(templateRows),
     };
 }
 

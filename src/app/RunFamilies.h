@@ -33,10 +33,11 @@ struct RunFamilies {
     // Talk: NPC talks begun, shop purchases.
     int talks = 0;
     int purchases = 0;
-    // Characters: dead players' markers made and taken back (revived or gone), and object-template
-    // rows the row receivers applied to characters made from them.
+    // Characters: dead players' markers made and taken back (revived or gone), players revived by
+    // a team-mate, and object-template rows the row receivers applied to characters made from them.
     int deadMarkers = 0;
     int markersReturned = 0;
+    int rescues = 0;
     int templateRows = 0;
 
     RunFamilies& operator+=(const RunFamilies& o);

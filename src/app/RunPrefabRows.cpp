@@ -44,6 +44,7 @@ void CharacterRowReceiver::ApplyPrefabRow(const config::PrefabInitConfig::Row& r
             }
             holder->isKinematicDefault = row.Value21;
             holder->SetSkinRow(row.Value22.empty() ? nullptr : config::SkinConfig::Current().Get(row.Value22));
+            holder->IsNotNeedBuffSlider = row.Value25 && row.Value25->size() > 1 && (*row.Value25)[1] ? 2 : 0;
         }
         holder->cannotSetAsTarget = row.Value12;
         holder->isBlockFriendBullet = row.Value13;

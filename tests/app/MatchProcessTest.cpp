@@ -550,6 +550,29 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 #endif
 }
 
+// The first client's hero falls; the other client's bot walks to it once no enemy is near,
+// presses its hand's button there and stays while the revive runs: the fallen hero is back, its
+// marker taken back, the rescue counted for the rescuer, alike on both peers.
+TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 3000 --print-every 100 --developer-rooms --console 100:9:0"), 0) << Script();
+    std::vector<std::string> ends;
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        EXPECT_EQ(FamilyCount(output, "characters", "markers"), 1) << output;
+        EXPECT_EQ(FamilyCount(output, "characters", "returned"), 1) << "taken back at the revive: " << output;
+        EXPECT_EQ(FamilyCount(output, "characters", "rescues"), 1) << output;
+        EXPECT_TRUE(Words(output, "game over ").empty()) << output;
+        ends.push_back(FinalLine(output));
+        EXPECT_FALSE(ends.back().empty()) << output;
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    ExpectNoUnfilledHook();
+#endif
+}
+
 TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";

@@ -251,6 +251,7 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 
 // An NPC character's own columns: its trigger hands (Value25 entry 0, false when missing) and
 // whether it is recorded as its player's (Value26); a plain character's initialiser leaves both.
+// Value25 entry 1 takes the buff bars off any character, NPC or not.
 TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisation) {
     config::PrefabInitConfig::LoadInstance(
         resources::test::PrefabRow({{0, "Npc_Both"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "1;0"}, {27, "1"}}) +
@@ -260,17 +261,20 @@ TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisat
     auto& init = npc.AddComponent<resources::NPCCharacterPrefabInit>();
     auto& hands = npc.AddComponent<battle::level::NpcPickUpController>();
     auto& talker = npc.AddComponent<match::NpcTalkerBehaviour>();
+    auto& npcHolder = npc.AddComponent<battle::PropertyHolder>();
     npc.AddComponent<CharacterRowReceiver>();
     struct Case {
         const char* row;
         bool pickUp;
         bool dontSerialize;
+        int buffSlider;
     };
-    for (const Case& c : {Case{"Npc_Both", true, true}, Case{"Npc_None", false, false}, Case{"Npc_Second", false, false},
-                          Case{"Npc_Both", true, true}}) {
+    for (const Case& c : {Case{"Npc_Both", true, true, 0}, Case{"Npc_None", false, false, 0}, Case{"Npc_Second", false, false, 2},
+                          Case{"Npc_Both", true, true, 0}}) {
         init.Init(c.row, false);
         EXPECT_EQ(hands.isPickUpTrigger, c.pickUp) << c.row;
         EXPECT_EQ(talker.dontSerialize(), c.dontSerialize) << c.row;
+        EXPECT_EQ(npcHolder.IsNotNeedBuffSlider, c.buffSlider) << c.row;
     }
     world.DestroyImmediate(npc);
 
@@ -279,10 +283,14 @@ TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisat
     auto& plainHands = plain.AddComponent<battle::level::NpcPickUpController>();
     auto& plainTalker = plain.AddComponent<match::NpcTalkerBehaviour>();
     plain.AddComponent<CharacterRowReceiver>();
+    auto& plainHolder = plain.AddComponent<battle::PropertyHolder>();
     plainHands.isPickUpTrigger = true;
     plainInit.Init("Npc_None", false);
     EXPECT_TRUE(plainHands.isPickUpTrigger);
     EXPECT_FALSE(plainTalker.dontSerialize());
+    plainInit.Init("Npc_Second", false);
+    EXPECT_EQ(plainHolder.IsNotNeedBuffSlider, 2);
+    EXPECT_TRUE(plainHands.isPickUpTrigger);
     world.DestroyImmediate(plain);
 }
 

@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ContentBuilder.h"
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/level/SerializeData.h"
+#include "common/LogCapture.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "view/effects/FollowEffects.h"
+#include "view/render/CharacterLooks.h"
+#include "view/render/RenderControllers.h"
+#include "view/sorting/SpriteSorting.h"
 #include "common/TempFolder.h"
 #include "core/singletons/TestWorld.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -17,6 +30,8 @@ namespace {
 constexpr const char* kPuff = "Assets.Resources.Prefab.Effect.Puff.prefab";
 constexpr const char* kSpark = "Assets.Resources.Prefab.Effect.Spark.prefab";
 constexpr const char* kSmoke = "Assets.Resources.Prefab.Effect.Smoke.prefab";
+constexpr const char* kAura = "Assets.Resources.Prefab.Effect.Aura.prefab";
+constexpr const char* kWings = "Assets.Resources.Prefab.Effect.Wings.prefab";
 constexpr const char* kBurst = "Assets.Resources.Prefab.Effect.Burst.prefab";
 
 // Counts the pool's resets of its object.
@@ -47,6 +62,12 @@ protected:
         src_.Write("Prefab/Effect/Burst.prefab", R"({"name": "Burst", "components": [
             {"type": "DelayActive", "fields": {"delayActiveObj": "ring", "delayActiveTime": 0.5}}],
             "children": [{"name": "Ring", "id": "ring"}]})");
+        // Effects that ride with a character and sort with its body.
+        for (const char* name : {"Aura", "Wings"}) {
+            src_.Write(std::string("Prefab/Effect/") + name + ".prefab", std::string(R"({"name": ")") + name +
+                                                                              R"(", "components": [{"type": "FollowEffect"}],
+                "children": [{"name": "Glow", "components": [{"type": "SpriteRendererSortingLayer"}]}]})");
+        }
         contentbuild::BuildContent(src_.Path(), pkg_.Path(), false);
         engine::GameObject& keep = world.World().CreateObject("Managers");
         world.World().KeepAcrossLoads(keep);
@@ -160,6 +181,93 @@ TEST_F(EffectPoolTest, DelayedChildShowsOncePerInstance) {
     pool().ReturnGameObject(*burst);
     ASSERT_EQ(Spawn(kBurst), burst);
     EXPECT_TRUE(ring.ActiveSelf());
+}
+
+// A character's follow effects: made at its synced start from its row, hidden and shown with
+// it, swapped for the shape's own at a shape change and back at the reset, and all back in the
+// pool when it goes. A name without a template leaves its slot empty and the rest come.
+TEST_F(EffectPoolTest, FollowEffectsComeWithTheShapeAndGoBackToThePool) {
+    RegisterFollowEffectClasses();
+    RegisterSortingClasses();
+    RegisterRenderClasses();
+    SpriteSortingLayerUtil::DefineEngineLayers();
+    CharacterLooks::Load(R"({"characters": {"Hero": {"body": {"color": "#42CFFF"}, "states": [{"clip": "Idle"}]}}})");
+    auto heroRow = std::make_shared<config::PropertyConfigRow>();
+    heroRow->ID = "Hero";
+    heroRow->FollowEffect = config::MakeConfigList<std::string>({kAura, "Assets.Resources.Prefab.Effect.Missing.prefab"});
+    auto shapeRow = std::make_shared<config::PropertyConfigRow>();
+    shapeRow->ID = "Shape";
+    shapeRow->FollowEffect = config::MakeConfigList<std::string>({kWings});
+
+    engine::GameObject& hero = world.World().CreateObject("Hero");
+    hero.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
+    hero.AddComponent<sim::TDTransform2D>();
+    hero.AddComponent<battle::BaseStateManager>();
+    auto& holder = hero.AddComponent<battle::PropertyHolder>();
+    holder.propertyConfigId = "Hero";
+    holder.propertyConfigRow = heroRow;
+    ASSERT_TRUE(CharacterLooks::Dress(holder));
+    world.Frame();
+    auto& view = *hero.GetComponent<BaseCharacterRenderController>();
+    const auto shown = [&](std::size_t slot) -> engine::GameObject* { return (*view.followEffectArray())[slot].Get(); };
+
+    testcommon::LogCapture log;
+    view.InitAfterPropertyHolderStart();
+    ASSERT_TRUE(view.followEffectArray());
+    ASSERT_EQ(view.followEffectArray()->size(), 2u);
+    engine::GameObject* aura = shown(0);
+    ASSERT_NE(aura, nullptr);
+    EXPECT_EQ(shown(1), nullptr);
+    EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const auto& e) {
+        return e.second.find("follow effect Assets.Resources.Prefab.Effect.Missing.prefab") != std::string::npos;
+    })) << "the missing template is reported";
+    EXPECT_EQ(aura->GetTransform().Parent(), &hero.GetTransform()) << "its own component took the character's record";
+    EXPECT_EQ(holder.followObjSet.size(), 1u);
+    EXPECT_EQ(aura->GetTransform().LocalScale().x, 1.5f);
+    auto* glow = aura->GetComponentInChildren<SpriteRendererSortingLayer>(true);
+    auto* body = hero.Find("Render")->GetComponentInChildren<SpriteRendererSortingLayer>(true);
+    EXPECT_EQ(glow->referenceTra.Get(), &body->GetGameObject()) << "sorts with the character's body";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool active;
+    };
+    for (const Step& step : std::vector<Step>{{"hidden", [&] { view.SetIsDisableAllSpriteRenderer(true); }, false},
+                                              {"shown", [&] { view.SetIsDisableAllSpriteRenderer(false); }, true},
+                                              {"dead", [&] { view.OnCharacterDead(); }, false},
+                                              {"reborn", [&] { view.OnCharacterReborn(); }, true}}) {
+        step.act();
+        EXPECT_EQ(aura->ActiveSelf(), step.active) << step.what;
+    }
+
+    auto shape = std::make_shared<config::PrefabInitConfigRow>();
+    shape->ID = "ShapeLook";
+    shape->Value2 = config::MakeConfigList<int32_t>({1000, 1000, 0, 0});
+    battle::TransformRowData record;
+    record.type = 1;
+    record.prefabInitRow = shape;
+    record.propertyRow = shapeRow;
+    view.Transform(record, true);
+    ASSERT_EQ(view.followEffectArray()->size(), 1u);
+    engine::GameObject* wings = shown(0);
+    ASSERT_NE(wings, nullptr);
+    EXPECT_EQ(wings->Name().find("Wings") != std::string::npos, true);
+    EXPECT_EQ(pool().PooledCount(kAura), 1u) << "the old shape's effect went back";
+
+    holder.propertyRowCacheArray.emplace();
+    (*holder.propertyRowCacheArray)[1] = heroRow;
+    view.TransformReset(1);
+    EXPECT_EQ(pool().PooledCount(kWings), 1u);
+    ASSERT_EQ(view.followEffectArray()->size(), 2u);
+    EXPECT_EQ(shown(0), aura) << "the pooled aura is taken again";
+    EXPECT_TRUE(aura->ActiveSelf());
+
+    view.OnCharacterDestroy();
+    EXPECT_FALSE(view.followEffectArray());
+    EXPECT_EQ(pool().PooledCount(kAura), 1u);
+    EXPECT_TRUE(holder.followObjSet.empty());
+    CharacterLooks::Clear();
 }
 
 TEST(AnimationEventRelay, RaisesEachSubscriberOrNothing) {

@@ -15,6 +15,13 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/level/SerializeData.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/TweenAnimation.h"
+#include "ui/widgets/GlideSequence.h"
+#include "view/render/CharacterLooks.h"
+#include "view/render/RenderControllers.h"
 #include "core/events/EventDispatcher.h"
 #include "battle/traps/BaseTrap.h"
 #include "platform/render/Animator.h"
@@ -324,6 +331,136 @@ TEST_F(HammerEvents, WithoutAHolderTheHammerRaisesNothing) {
     hammer.weapon()->holder = nullptr;
     hammer.Stop();
     EXPECT_TRUE(heard.empty()) << "holder 0's arms must not move for a weapon lying on the ground";
+}
+
+// A hammer hero's hands, each with its authored two-step tween sequence: the striking hand
+// starts a third of the way into the hammer's swing and moves for the rest of it, a strike
+// while it moves does nothing, the other hand rises while charging and swings back down at
+// the strike, and both rest again when the hammer stops. Beside a spear the hands keep their
+// own timings.
+class HammerHands : public HammerEvents {
+protected:
+    void SetUp() override {
+        HammerEvents::SetUp();
+        RegisterRenderClasses();
+        engine::ComponentRegistry::Global().TypeOf<battle::level::SerializeData>();
+        CharacterLooks::Load(R"({"characters": {"HammerHero": {"controller": "WeaponCharacterRenderController",
+            "body": {"color": "#42CFFF"}, "states": [{"clip": "Idle"}]}}})");
+        WeaponCharacterRenderController::handTweens = &ObjectLooks::HandTweensOf;
+        world.CreateObject("Tweens").AddComponent<engine::TweenRunner>();
+        engine::GameObject& hero = holder->GetGameObject();
+        left = &Hand("LeftHand", {0.3f, 0.1f, 0}, -60);
+        right = &Hand("RightHand", {-0.3f, 0.1f, 0}, 80);
+        hero.AddComponent<battle::level::SerializeData>().SetObjects("LeftHammerRender", {left}).SetObjects("RightHammerRender", {right});
+        equipment = &hero.AddComponent<battle::equipment::EquipmentManager>();
+        holder->propertyConfigId = "HammerHero";
+        ASSERT_TRUE(CharacterLooks::Dress(*holder));
+        Run(0.02f);
+        hands = hero.GetComponent<WeaponCharacterRenderController>();
+        ASSERT_NE(hands, nullptr);
+        hands->InitAfterPropertyHolderStart();
+    }
+    void TearDown() override {
+        WeaponCharacterRenderController::handTweens = nullptr;
+        engine::TweenManager::Default().KillAll();
+        CharacterLooks::Clear();
+        HammerEvents::TearDown();
+    }
+    engine::GameObject& Hand(const char* name, engine::Vector3 at, float turn) {
+        engine::GameObject& hand = world.CreateObject(name);
+        hand.SetParent(&holder->GetGameObject(), false);
+        hand.GetTransform().SetLocalPosition(at);
+        for (const float end : {turn, 0.0f}) {
+            auto& step = hand.AddComponent<engine::TweenAnimation>();
+            step.kind = engine::TweenAnimation::Kind::LocalRotate;
+            step.endValueV3 = {0, 0, end};
+            step.duration = 0.5f;
+            step.autoPlay = false;
+        }
+        hand.AddComponent<ui::GlideSequence>();
+        return hand;
+    }
+    std::vector<engine::TweenAnimation*> Steps(engine::GameObject& hand) { return hand.GetComponents<engine::TweenAnimation>(); }
+    float Turn(engine::GameObject& hand) { return hand.GetTransform().LocalEulerAngles().z; }
+    template <class T>
+    T& InHand(const char* name) {
+        T& view = Weapon<T>(name);
+        equipment->weapon = engine::Ref<battle::weapons::BaseWeapon>(view.weapon());
+        return view;
+    }
+    static void Raise(const char* event) { core::EventDispatcher::Instance().Dispatcher(std::string(event) + "7"); }
+
+    engine::GameObject* left = nullptr;
+    engine::GameObject* right = nullptr;
+    battle::equipment::EquipmentManager* equipment = nullptr;
+    WeaponCharacterRenderController* hands = nullptr;
+};
+
+TEST_F(HammerHands, TheStrikingHandWaitsAThirdOfTheSwingAndMovesForTheRest) {
+    auto& hammer = InHand<HammerWeaponRenderController>("Hammer");
+    hammer.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.6f, {}, -40}, {0.3f, {}, 0}});
+    Raise("GameEventOnHammerWeaponAnimationInit");
+    EXPECT_FLOAT_EQ(Steps(*left)[0]->duration, 0.4f);
+    EXPECT_FLOAT_EQ(Steps(*left)[1]->duration, 0.3f);
+    EXPECT_FALSE(hands->isCanAccumlate());
+    EXPECT_FLOAT_EQ(Steps(*right)[0]->duration, 0.5f) << "a hammer that cannot charge leaves the other hand as authored";
+
+    Raise("GameEventOnHammerWeaponUse");
+    Run(0.16f);
+    EXPECT_EQ(Turn(*left), 0.0f) << "still waiting its 0.2 s";
+    Run(0.1f);
+    const float moving = Turn(*left);
+    EXPECT_NE(moving, 0.0f);
+    Raise("GameEventOnHammerWeaponUse");
+    Run(0.02f);
+    EXPECT_NE(Turn(*left), 0.0f) << "a strike while the hand moves does not start it again";
+
+    left->GetTransform().SetLocalPosition({1, 1, 0});
+    Raise("GameEventOnHammerWeaponStop");
+    EXPECT_FALSE(hands->leftHammerGlideSequence()->IsPlaying());
+    EXPECT_EQ(left->GetTransform().LocalPosition().x, 0.3f);
+    EXPECT_EQ(Turn(*left), 0.0f);
+    Run(0.5f);
+    EXPECT_EQ(Turn(*left), 0.0f) << "killed, not completed";
+}
+
+TEST_F(HammerHands, TheOtherHandRisesWhileChargingAndSwingsBackAtTheStrike) {
+    auto& hammer = InHand<HammerWeaponRenderController>("Hammer");
+    hammer.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.6f, {}, -40}, {0.3f, {}, 0}});
+    hammer.accumlateGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 40}, {0.1f, {}, -60}, {0.1f, {}, 0}});
+    hammer.Fit(0.92f, 1.0f);
+    hands->OnPickUpWeapon();  // a new weapon brings new timings
+    ASSERT_TRUE(hands->isCanAccumlate());
+    const float d = hammer.normalGlideSequence.Duration(1) / 3.0f;
+    EXPECT_FLOAT_EQ(Steps(*right)[0]->duration, hammer.accumlateGlideSequence.Duration(1));
+    EXPECT_FLOAT_EQ(Steps(*right)[0]->delay, hammer.accumlateGlideSequence.Duration(0));
+    EXPECT_FLOAT_EQ(Steps(*right)[1]->duration, d);
+
+    Raise("GameEventOnHammerWeaponStartAccumlate");
+    Run(hammer.accumlateGlideSequence.Duration(0) + 0.2f);
+    const float raised = Turn(*right);
+    EXPECT_GT(raised, 0.0f) << "rising";
+    Raise("GameEventOnHammerWeaponUse");
+    EXPECT_FLOAT_EQ(Steps(*right)[1]->endValueV3.z, -raised);
+    EXPECT_FALSE(Steps(*right)[0]->tween && Steps(*right)[0]->tween->IsPlaying()) << "the raise stops where it is";
+    Run(0.04f);
+    EXPECT_LT(Turn(*right), raised) << "swinging back down";
+    EXPECT_EQ(Turn(*left), 0.0f) << "the striking hand waits for the swing back";
+
+    right->GetTransform().SetLocalPosition({2, 2, 0});
+    Raise("GameEventOnHammerWeaponStop");
+    EXPECT_EQ(right->GetTransform().LocalPosition().x, -0.3f);
+    EXPECT_EQ(Turn(*right), 0.0f);
+    Run(0.2f);
+    EXPECT_EQ(Turn(*right), 0.0f);
+}
+
+TEST_F(HammerHands, BesideASpearTheHandsKeepTheirOwnTimings) {
+    auto& spear = InHand<SpearRenderController>("Spear");
+    spear.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.6f, {}, -40}, {0.3f, {}, 0}});
+    hands->OnHammerWeaponAnimationInit();
+    EXPECT_FLOAT_EQ(Steps(*left)[0]->duration, 0.5f);
+    EXPECT_FLOAT_EQ(Steps(*left)[1]->duration, 0.5f);
 }
 
 // ---- bullets ----------------------------------------------------------------------------------

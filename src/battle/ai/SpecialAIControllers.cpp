@@ -13,19 +13,32 @@ FollowBombAIController::FollowBombAIController(IAiUnit& holder, IAiWorld& world,
       explodeTime(core::Utils::ToMilliFP(settings.explodeTime)),
       liveTime(core::Utils::ToMilliFP(settings.liveTime)) {
     onSkillUseEventName = "GameEventOnSkillContainerUse" + holder.Name() + settings.skillRowId;
-    skillUse_ = core::EventDispatcher::Instance().AddListener<bool, int>(
-        onSkillUseEventName, [this](const bool&, const int&) { OnSkillUse(); });
-    listening_ = true;
+    Listen();
 }
 
 FollowBombAIController::~FollowBombAIController() {
-    if (listening_) core::EventDispatcher::Instance().RemoveListener(onSkillUseEventName, skillUse_);
+    StopListening();
     // The timers call back into this controller.
     RemoveTimers();
     if (destroyTimerIndex != -1) world_.RemoveTimer(destroyTimerIndex);
 }
 
+void FollowBombAIController::Listen() {
+    if (listening_) return;
+    skillUse_ = core::EventDispatcher::Instance().AddListener<bool, int>(
+        onSkillUseEventName, [this](const bool&, const int&) { OnSkillUse(); });
+    listening_ = true;
+}
+
+void FollowBombAIController::StopListening() {
+    if (!listening_) return;
+    core::EventDispatcher::Instance().RemoveListener(onSkillUseEventName, skillUse_);
+    listening_ = false;
+}
+
 void FollowBombAIController::InitAfterPropertyHolderStart() {
+    // A bomb taken again from the pool hears its skill again.
+    Listen();
     RemoveTimers();
     autoUseSkillTimerIndex = world_.SetTimer(liveTime, [this] {
         autoUseSkillTimerIndex = -1;
@@ -84,6 +97,7 @@ void FollowBombAIController::OnCharacterDead() { RemoveTimers(); }
 
 void FollowBombAIController::ResetObj() {
     BaseAIController::ResetObj();
+    StopListening();
     RemoveTimers();
     if (destroyTimerIndex != -1) world_.RemoveTimer(destroyTimerIndex);
     destroyTimerIndex = -1;

@@ -54,6 +54,8 @@ public:
 
 private:
     void RemoveTimers();
+    void Listen();
+    void StopListening();
     core::EventHandle skillUse_{};
     bool listening_ = false;
 };

@@ -11,6 +11,8 @@
 #include "battle/skills/SkillHolder.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "platform/engine/World.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::ai {
@@ -97,6 +99,17 @@ void FollowBombAIBehaviour::StartLifetime() {
     if (FollowBombAIController* bomb = Bomb(); bomb && bomb->autoUseSkillTimerIndex == -1 && !bomb->beginToMove) {
         bomb->InitAfterPropertyHolderStart();
     }
+}
+
+void FollowBombAIBehaviour::ResetObj() {
+    holderStarted_ = false;
+    if (FollowBombAIController* bomb = Bomb()) bomb->ResetObj();
+}
+
+void FollowBombAIBehaviour::Update() {
+    const FollowBombAIController* bomb = Bomb();
+    if (!bomb || !bomb->beginToMove) return;
+    if (auto* t = GetGameObject().GetComponent<sim::TDTransform2D>()) t->LerpPositionAndRotation(GetWorld().DeltaTime());
 }
 
 void FollowBombAIBehaviour::OnCharacterDead() {

@@ -6,6 +6,7 @@
 #include "battle/aicharacters/CharacterAIController.h"
 #include "battle/ai/SpecialAIControllers.h"
 #include "battle/characters/CharacterParts.h"
+#include "core/events/IPoolObj.h"
 
 namespace battle {
 
@@ -20,7 +21,7 @@ public:
 
 namespace battle::ai {
 
-class FollowBombAIBehaviour final : public CharacterAIController, public IPropertyHolderProcess {
+class FollowBombAIBehaviour final : public CharacterAIController, public IPropertyHolderProcess, public core::IPoolObj {
 public:
     static constexpr const char* kClassName = "FollowBombAIController";
     static void DescribeFields(engine::FieldList<FollowBombAIBehaviour>& f) {
@@ -39,7 +40,14 @@ public:
     void OnCharacterReborn() override {}
     void OnCharacterDestroy() override {}
 
+    // Back in the pool: no timer, listener or leap of this life reaches the next one.
+    void PoolStartImmediately() override {}
+    void PoolStart() override {}
+    void ResetObj() override;
+
 protected:
+    // During the leap the drawn bomb glides after its simulated one (view only).
+    void Update() override;
     std::unique_ptr<BaseAIController> MakeController(CharacterAiUnit& unit, Services& shared) override;
     void OnControllerStarted() override;
 

@@ -266,7 +266,7 @@ void BuffSkillContainer::AddDurationBonuses(const BuffRow& row, int addHolderInd
 void BuffSkillContainer::RaiseHudEvents(const BuffRow& row, const BuffSkillData& data) {
     if (!world_->raiseEvent) return;
     const std::string suffix = std::to_string(holder->index);
-    const bool slider = state.IsNotNeedBuffSlider != 2;
+    const bool slider = holder->IsNotNeedBuffSlider != 2;
     if (Filled(row.UIStateSprite) && slider) world_->raiseEvent(kStateBarEvent + suffix, data, *holder);
     if (!row.UISingleSprite.empty() && slider) world_->raiseEvent(kSingleIconEvent + suffix, data, *holder);
     if (!row.UISpecialSprite.empty() && holder->isLocalPlayerHolder) {

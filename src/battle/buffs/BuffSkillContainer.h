@@ -92,7 +92,6 @@ struct BuffHolderState {
     // Checks run on the characters this one hits or heals.
     std::vector<ICheckBuffTypeNum*> checkTargetBuffTypeNumList;
     std::vector<AddToSummonBuffSkill*> addToSummonBuffSkillList;
-    int IsNotNeedBuffSlider = 0;  // 2: no display over the character
 
     void Clear();
 };

@@ -277,6 +277,7 @@ public:
     bool isTransformOnDead = false;
     bool isLocalPlayerHolder = false;
     std::uint8_t _dontShowShowOutEffect = 0;
+    int IsNotNeedBuffSlider = 0;  // 2: no buff bar or icon over the character
     int autoDestroyTimerIndex = -1;
     int disableTDColliderTimerIndex = -1;
     int destroyTimerIndex = -1;

@@ -55,6 +55,16 @@ void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDow
     record.buttonIndex[Index(button)] = presses;
 }
 
+void BotPlayer::Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses) {
+    // A new press index on the first sample, then down for as long as the bot holds it.
+    if (!down) {
+        down = true;
+        presses = static_cast<std::uint8_t>((presses + 1) % 100);
+    }
+    record.buttonState[Index(button)] = 2;
+    record.buttonIndex[Index(button)] = presses;
+}
+
 void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDVector2& target, bool slow) const {
     record.move = Toward(sight.position, target);
     if (record.move == TDVector2::zero) return;
@@ -89,7 +99,23 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     attackDown_ = false;
     if (!sight.alive) return r;
 
-    if (const auto enemy = Nearest(sight.position, sight.enemies)) {
+    const auto enemy = Nearest(sight.position, sight.enemies);
+    const bool wasHolding = rescueDown_;
+    rescueDown_ = false;
+    if (!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) {
+        // The revive runs while the rescuer stays by the team-mate holding the hand's button.
+        const auto mate = Nearest(sight.position, sight.fallen);
+        if (sight.saving || (mate && Within(sight.position, *mate, reach_.rescue))) {
+            rescueDown_ = wasHolding;
+            Hold(r, ButtonName::Button7, rescueDown_, pickUpPresses_);
+            return r;
+        }
+        if (mate) {
+            Walk(r, sight, *mate, true);
+            return r;
+        }
+    }
+    if (enemy) {
         if (Within(sight.position, *enemy, reach_.attack)) {
             if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
             attackDown_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 // A scripted player for headless runs: each tick it looks at what the simulation shows it (its own
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
-// input record, nothing else. It fights first (walks into reach of the nearest enemy, pressing
-// its first skill button on the way, and holds the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
+// input record, nothing else. It revives a fallen team-mate when no enemy is near, fights first
+// otherwise (walks into reach of the nearest enemy, pressing its first skill button on the way,
+// and holds the attack, aiming at it), then collects what lies on the ground, then walks into
+// the warp gate.
 // An item still lying after a few presses at it is left there, and so is one it gets no closer
 // to for a bounded number of sights (behind something, or missed again and again when its moves
 // arrive late). Near an item or the gate it slows down, so a late move overshoots little; a gate
@@ -30,6 +32,10 @@ struct BotSight {
     std::vector<sim::TDVector2> pickUps;  // items lying on the ground
     std::optional<sim::TDVector2> warpGate;
     std::vector<sim::TDVector2> talkers;  // NPCs with a talk, in the simulation's order
+    // Fallen team-mates nobody revives yet, in the simulation's order, and whether the
+    // character revives one now.
+    std::vector<sim::TDVector2> fallen;
+    bool saving = false;
     bool talked = false;                  // the character had what it wanted of the NPCs
     // A player's own character goes where its records claim (the predicted position), so a
     // walking bot claims the next spot on its way: at most kClaimSteps steps ahead, never past its
@@ -69,6 +75,10 @@ public:
         int standSights = 30;
         // Within this distance of an item or the gate the move shrinks with the distance.
         sim::FP slowDown = sim::FP(2);
+        // A fallen team-mate is revived once no enemy is this near: the bot walks up to it and,
+        // within `rescue`, holds the hand's button and stands until the revive is done.
+        sim::FP rescueEnemyRadius = sim::FP(5);
+        sim::FP rescue = sim::FP(3) / sim::FP(5);
     };
 
     BotPlayer() = default;
@@ -81,6 +91,7 @@ public:
 
 private:
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
+    void Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses);
     void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
     // Counts a sight spent walking to `target`; true once the bot got no closer for
     // reach_.chaseSights sights in a row.
@@ -94,6 +105,7 @@ private:
     bool attackDown_ = false;
     bool skillDown_ = false;
     bool pickUpDown_ = false;
+    bool rescueDown_ = false;  // the hand's button held for a revive
     bool gateDown_ = false;
     // The item being pressed at, how often, and the items left where they lie.
     std::optional<sim::TDVector2> tryingItem_;

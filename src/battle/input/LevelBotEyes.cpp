@@ -8,6 +8,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -57,6 +58,8 @@ bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalke
     sight.enemies.clear();
     sight.pickUps.clear();
     sight.warpGate.reset();
+    sight.fallen.clear();
+    sight.saving = false;
     sight.tick = -1;
     sight.step = sim::FP();
     sight.speedState.clear();
@@ -78,7 +81,13 @@ bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalke
     for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
         PropertyHolder* h = ref.Get();
         if (h && !h->isPlayer() && !h->isDead() && !h->cannotSetAsTarget) sight.enemies.push_back(h->pos());
+        // A fallen team-mate lies where its marker is, until somebody revives it.
+        if (h && h != self && h->isPlayer() && h->isDead() && h->deadLayerObj && h->layer == self->layer &&
+            !level::BasePickUpController::IsBeingSaved(*h)) {
+            sight.fallen.push_back(h->pos());
+        }
     }
+    if (const auto* hand = self->GetComponent<level::BasePickUpController>()) sight.saving = hand->isSaving();
     sim::TandemManager* manager = sim::TandemManager::Instance();
     engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
     if (scene) {

@@ -18,6 +18,8 @@
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/TweenAnimation.h"
+#include "ui/widgets/GlideSequence.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/MapObjectRenderControllers.h"
 #include "view/objects/TriggerRenderControllers.h"
@@ -367,6 +369,47 @@ void ObjectLooks::Load(const std::string& json) {
 
 void ObjectLooks::Clear() { Current() = Looks{}; }
 
+namespace {
+
+// A hammer hero's hand sequence over the widget library's tween sequence on the hand object.
+class GlideHandTweens final : public IHandTweens {
+public:
+    explicit GlideHandTweens(ui::GlideSequence& sequence) : sequence_(&sequence) {}
+    std::vector<engine::TweenAnimation*> Animations() override {
+        std::vector<engine::TweenAnimation*> out;
+        if (ui::GlideSequence* g = sequence_.Get()) {
+            for (const auto& a : g->animations()) {
+                if (a) out.push_back(a.Get());
+            }
+        }
+        return out;
+    }
+    void SetDelayTime(float seconds) override {
+        if (ui::GlideSequence* g = sequence_.Get()) g->delayTime = seconds;
+    }
+    void Play() override {
+        if (ui::GlideSequence* g = sequence_.Get()) g->Play();
+    }
+    bool IsPlaying() const override {
+        const ui::GlideSequence* g = sequence_.Get();
+        return g != nullptr && g->isPlaying();
+    }
+    void Kill() override {
+        if (ui::GlideSequence* g = sequence_.Get()) g->KillSequnce(false);
+    }
+
+private:
+    engine::Ref<ui::GlideSequence> sequence_;
+};
+
+}  // namespace
+
+std::unique_ptr<IHandTweens> ObjectLooks::HandTweensOf(engine::GameObject& hand) {
+    auto* sequence = hand.GetComponent<ui::GlideSequence>();
+    if (sequence == nullptr) return nullptr;
+    return std::make_unique<GlideHandTweens>(*sequence);
+}
+
 void ObjectLooks::Install() {
     RegisterSortingClasses();
     RegisterObjectRenderClasses();
@@ -375,6 +418,7 @@ void ObjectLooks::Install() {
     battle::weapons::BaseBullet::onCreatedForView = Hook<battle::weapons::BaseBullet>("bullet look", &DressBullet);
     battle::level::BaseTrigger::onCreatedForView = Hook<battle::level::BaseTrigger>("trigger look", &DressTrigger);
     battle::traps::BaseTrap::onCreatedForView = Hook<battle::traps::BaseTrap>("trap look", &DressTrap);
+    WeaponCharacterRenderController::handTweens = &HandTweensOf;
     ShopStandRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
         if (const engine::World* w = engine::World::TryCurrent()) {
             for (const battle::PropertyHolder* h : w->FindComponents<battle::PropertyHolder>()) {
@@ -390,6 +434,7 @@ void ObjectLooks::Uninstall() {
     battle::weapons::BaseBullet::onCreatedForView = nullptr;
     battle::level::BaseTrigger::onCreatedForView = nullptr;
     battle::traps::BaseTrap::onCreatedForView = nullptr;
+    WeaponCharacterRenderController::handTweens = nullptr;
     ShopStandRenderController::localReduceNum = nullptr;
 }
 

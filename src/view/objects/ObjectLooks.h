@@ -5,6 +5,7 @@
 // of chests, gates and traps. A headless peer never installs the hooks.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -16,13 +17,18 @@ class World;
 
 namespace view {
 
+class IHandTweens;
+
 class ObjectLooks {
 public:
     // Reads the asset's text; std::invalid_argument (or the JSON error) naming the fault.
     static void Load(const std::string& json);
     static void Clear();
-    // The classes and the creation hooks of weapons, bullets, traps and triggers.
+    // The classes and the creation hooks of weapons, bullets, traps and triggers, and the
+    // hammer heroes' hand sequences over the hands' tween sequences.
     static void Install();
+    // A hand's sequence: the tween sequence on the hand object; none without one.
+    static std::unique_ptr<IHandTweens> HandTweensOf(engine::GameObject& hand);
     static void Uninstall();
     // Which objects get a look (all when empty): one process may hold a peer that draws beside
     // one that does not.

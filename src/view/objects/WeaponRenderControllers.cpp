@@ -837,6 +837,14 @@ void HammerWeaponRenderController::RaiseForHolder(const std::string& name) {
     core::EventDispatcher::Instance().Dispatcher(name + std::to_string(w->holder->index));
 }
 
+std::optional<HammerHandTimings> HammerWeaponRenderController::HandTimings() const {
+    HammerHandTimings times;
+    for (std::size_t i = 0; i < normalGlideSequence.size(); ++i) times.swing.push_back(normalGlideSequence.Duration(i));
+    for (std::size_t i = 0; i < accumlateGlideSequence.size(); ++i) times.charge.push_back(accumlateGlideSequence.Duration(i));
+    times.isCanAccumlate = isCanAccumlate_;
+    return times;
+}
+
 void SpearRenderController::PlayTween2() { ReleaseKick(accumlateGlideSequence, 2); }
 
 // ---- bow ------------------------------------------------------------------------------------

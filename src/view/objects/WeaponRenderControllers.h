@@ -19,6 +19,7 @@
 #include "core/events/EventBehaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "view/render/RenderControllers.h"
 #include "view/sorting/SpriteSorting.h"
 
 namespace engine {
@@ -355,7 +356,7 @@ private:
 // The hammer: punches (alternating two when a second is authored) and the sword's charge; the
 // holder's character view moves its arms with it from the events it raises with the holder's
 // index.
-class HammerWeaponRenderController : public BaseWeaponRenderController {
+class HammerWeaponRenderController : public BaseWeaponRenderController, public IHammerHandsSource {
 public:
     KickSequence normalGlideSequence;
     KickSequence accumlateGlideSequence;  // 0 wind-up, 1 hold, 2 strike, 3 return
@@ -378,6 +379,8 @@ public:
     const KickSequence& NextPunch();
     [[nodiscard]] int fistindex() const { return fistindex_; }
     [[nodiscard]] bool isCanAccumlate() const { return isCanAccumlate_; }
+    // The holder's hands follow the plain hammer's swing and charge as last fitted.
+    [[nodiscard]] std::optional<HammerHandTimings> HandTimings() const override;
 
 protected:
     void FrameStep() override;
@@ -400,6 +403,8 @@ public:
     std::string onWeaponAnimationInit() const override { return ""; }
     std::string onWeaponStop() const override { return ""; }
     void PlayTween2() override;
+    // The hands keep their own timings beside a spear.
+    [[nodiscard]] std::optional<HammerHandTimings> HandTimings() const override { return std::nullopt; }
 };
 
 // The bow: string frames through the charge, the release pose for the damage delay.

@@ -16,6 +16,7 @@
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "startup/resources/GameResourceManager.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
@@ -365,6 +366,7 @@ void BaseCharacterRenderController::OnHurt(battle::DamageParam& damageParam, int
 }
 
 void BaseCharacterRenderController::OnCharacterDead() {
+    SetFollowEffectsActive(false);
     if (RenderHooks::showDeathEffect) RenderHooks::showDeathEffect(GetTransform().Position());
 }
 
@@ -425,9 +427,7 @@ void BaseCharacterRenderController::SetIsDisableAllSpriteRenderer(bool isDisable
     if (!hs) {
         isDisableAllSpriteRenderer_ = isDisable;
         if (auto* s = characterSpriteRenderer_.Get()) s->SetEnabled(!isDisable);
-        return;
-    }
-    if (isDisable) {
+    } else if (isDisable) {
         isDisableAllSpriteRenderer_ = true;
         OnResetSpriteRenderer();
     } else {
@@ -436,6 +436,7 @@ void BaseCharacterRenderController::SetIsDisableAllSpriteRenderer(bool isDisable
             if (r) r->SetEnabled(true);
         }
     }
+    SetFollowEffectsActive(!isDisable);
 }
 
 void BaseCharacterRenderController::OnResetSpriteRenderer() {
@@ -474,6 +475,8 @@ void BaseCharacterRenderController::InitAfterPropertyHolderStart() {
     holderType_ = HolderType();
     isNeedRotate = holderType_ != 1;
     SetPlayerLight();
+    // Called by the hub's synced start: an effect that cannot be made stays out of the start.
+    Guarded("follow effects", [&] { LoadFollowEffect(h ? h->propertyConfigRow.get() : nullptr); });
     if (!heightSystem() && characterSpriteRenderer_) setWhiteOnHitSpriteRendererList_.push_back(characterSpriteRenderer_);
     if (!h) return;
     // Follow mode: another player's hero, or every hero while a replay plays back.
@@ -482,7 +485,10 @@ void BaseCharacterRenderController::InitAfterPropertyHolderStart() {
     if (h->isPlayer() && (!h->isLocalPlayerHolder || replay) && !isCharacterPrediction_) StartFollow();
 }
 
+void BaseCharacterRenderController::OnCharacterReborn() { SetFollowEffectsActive(true); }
+
 void BaseCharacterRenderController::OnCharacterDestroy() {
+    ReturnFollowEffects();
     battle::PropertyHolder* h = holder_.Get();
     if (h && !h->GetDontShowShowOutEffect(true)) {
         for (const auto& r : rendererArray_) {
@@ -519,6 +525,55 @@ void BaseCharacterRenderController::ResetObj() {
     isCharacterPrediction_ = false;
     setWhiteOnHitSpriteRendererList_.clear();
     isSyncedStart_ = false;
+}
+
+// ---- follow effects ----
+
+void BaseCharacterRenderController::LoadFollowEffect(const config::PropertyConfig::Row* row) {
+    ReturnFollowEffects();
+    if (row == nullptr || !row->FollowEffect) return;
+    engine::Transform* render = renderTra_.Get();
+    SpriteRendererSortingLayer* reference =
+        render != nullptr ? render->GetGameObject().GetComponentInChildren<SpriteRendererSortingLayer>(true) : nullptr;
+    battle::PropertyHolderCloneData record;
+    record.holder = holder_;
+    const std::vector<std::string>& names = *row->FollowEffect;
+    followEffectArray_.emplace(names.size());
+    resources::GameResourceManager& pool = resources::GameResourceManager::Instance();
+    const engine::Vector3 scale = GetTransform().LocalScale();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        engine::GameObject* effect = nullptr;
+        try {
+            effect = pool.LoadSyncAndInstantiate(names[i], {0, 0}, 0.0f, resources::GameObjectType::Normal);
+        } catch (const std::exception& e) {
+            // The slot stays empty; the other effects still come.
+            engine::Logger::Error(GetGameObject().Name() + ": follow effect " + names[i] + ": " + e.what());
+        }
+        if (effect == nullptr) continue;
+        for (battle::ICloneObj* c : effect->GetComponents<battle::ICloneObj>()) c->Init(record);
+        if (reference != nullptr) {
+            if (auto* sorter = effect->GetComponentInChildren<SpriteRendererSortingLayer>(true)) sorter->referenceTra = &reference->GetGameObject();
+        }
+        effect->GetTransform().SetLocalScale(scale);
+        (*followEffectArray_)[i] = effect;
+    }
+}
+
+void BaseCharacterRenderController::ReturnFollowEffects() {
+    if (!followEffectArray_) return;
+    std::vector<engine::Ref<engine::GameObject>> effects = std::move(*followEffectArray_);
+    followEffectArray_.reset();
+    resources::GameResourceManager& pool = resources::GameResourceManager::Instance();
+    for (const auto& e : effects) {
+        if (engine::GameObject* o = e.Get()) pool.ReturnGameObject(*o);
+    }
+}
+
+void BaseCharacterRenderController::SetFollowEffectsActive(bool active) {
+    if (!followEffectArray_) return;
+    for (const auto& e : *followEffectArray_) {
+        if (engine::GameObject* o = e.Get()) o->SetActive(active);
+    }
 }
 
 // ---- shape changes ----------------------------------------------------------------------------
@@ -572,6 +627,8 @@ void BaseCharacterRenderController::Transform(const battle::TransformRowData& tr
         main->GetTransform().SetLocalPosition({static_cast<float>(v[2]) * 0.001f, static_cast<float>(v[3]) * 0.001f, 0});
     }
     root.SetLocalScale({a * static_cast<float>(v[0]) * 0.001f, a * static_cast<float>(v[1]) * 0.001f, 0});
+    // The shape's own effects; called from the shape change inside the tick.
+    Guarded("follow effects", [&] { LoadFollowEffect(transformRowData.propertyRow.get()); });
 }
 
 void BaseCharacterRenderController::TransformReset(int type) {
@@ -591,6 +648,9 @@ void BaseCharacterRenderController::TransformReset(int type) {
         main->GetTransform().SetLocalPosition({look.spriteLocalPos.x, look.spriteLocalPos.y, 0});
     }
     GetGameObject().GetTransform().SetLocalScale({look.scale.x * a, look.scale.y * a, 0});
+    const config::PropertyConfig::Row* row = nullptr;
+    if (holder != nullptr && holder->propertyRowCacheArray) row = (*holder->propertyRowCacheArray)[static_cast<std::size_t>(type)].get();
+    Guarded("follow effects", [&] { LoadFollowEffect(row); });
 }
 
 void BaseCharacterRenderController::TransformData(int fromType, int toType) {

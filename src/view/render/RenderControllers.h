@@ -16,7 +16,9 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "battle/characters/CharacterParts.h"
 #include "battle/characters/DamageParam.h"
 #include "config/combat/SkillWarningState.h"
+#include "config/tables/PropertyConfig.h"
 #include "config/tables/SkillConfig.h"
 #include "config/tables/SkillContainerConfig.h"
 #include "core/events/EventBehaviour.h"
@@ -34,6 +37,10 @@
 #include "sim/math/FP.h"
 #include "startup/resources/CharacterPrefabInit.h"
 #include "view/sorting/SpriteSorting.h"
+
+namespace engine {
+class TweenAnimation;
+}
 
 namespace battle {
 class PropertyHolder;
@@ -92,6 +99,9 @@ public:
     [[nodiscard]] engine::Vector2 flyYOffset() const { return flyYOffset_; }
     [[nodiscard]] bool isDisableAllSpriteRenderer() const { return isDisableAllSpriteRenderer_; }
     [[nodiscard]] engine::GameObject* playerLightObj() const { return playerLightObj_.Get(); }
+    // The follow effects of the current shape, one slot per name of its row (an empty slot is
+    // skipped everywhere); none before the synced start and after destruction.
+    [[nodiscard]] const std::optional<std::vector<engine::Ref<engine::GameObject>>>& followEffectArray() const { return followEffectArray_; }
     // The light shines for players and for characters of the first camp only.
     void SetPlayerLight();
     // The camp manager moved the character to another camp.
@@ -113,7 +123,7 @@ public:
     void InitAfterPropertyHolderStart() override;
     void InitAfterPropertyHolderStartNextFrame() override {}
     void OnCharacterDead() override;
-    void OnCharacterReborn() override {}
+    void OnCharacterReborn() override;
     void OnCharacterDestroy() override;
 
     void PoolStartImmediately() override;
@@ -147,6 +157,11 @@ protected:
     void SetCharacterSpriteRendererNormal();
     void BaseUpdate();
     void SubscribeParts();
+    // The effects a property row names, made through the pool (not children of the character)
+    // and sorted with its body; any earlier ones go back first.
+    void LoadFollowEffect(const config::PropertyConfig::Row* row);
+    void ReturnFollowEffects();
+    void SetFollowEffectsActive(bool active);
 
     [[nodiscard]] float SceneTime() const;
     [[nodiscard]] float DeltaTime() const;
@@ -198,6 +213,7 @@ protected:
     };
     std::optional<std::array<SavedLook, 3>> savedLooks_;
     engine::Ref<engine::GameObject> playerLightObj_;
+    std::optional<std::vector<engine::Ref<engine::GameObject>>> followEffectArray_;
     // The template's own look, taken before the first row changes it.
     struct TemplateLook {
         std::shared_ptr<const engine::AnimatorController> animatorController;
@@ -319,15 +335,59 @@ protected:
     std::optional<SpriteRendererSortingLayer::Data> weaponSortingLayerData_;
 };
 
-// Heroes whose hands swing with a hammer: the hands go back to rest when the hammer stops.
+// The authored tween sequence of one hand of a hammer hero: its tween components addressed by
+// position. Made for a hand object by the layer that owns tween sequences.
+class IHandTweens {
+public:
+    virtual ~IHandTweens() = default;
+    [[nodiscard]] virtual std::vector<engine::TweenAnimation*> Animations() = 0;
+    virtual void SetDelayTime(float seconds) = 0;
+    virtual void Play() = 0;
+    [[nodiscard]] virtual bool IsPlaying() const = 0;
+    // Stops where it is, not completed.
+    virtual void Kill() = 0;
+};
+
+// What the hands take of the hammer in hand: its swing's and its charge's step times (seconds)
+// and whether it charges.
+struct HammerHandTimings {
+    std::vector<float> swing;
+    std::vector<float> charge;
+    bool isCanAccumlate = false;
+};
+
+// Found on the weapon in hand: the hammer's view answers; other weapons, and kinds derived from
+// the hammer, answer nothing.
+class IHammerHandsSource {
+public:
+    virtual ~IHammerHandsSource() = default;
+    [[nodiscard]] virtual std::optional<HammerHandTimings> HandTimings() const = 0;
+};
+
+// Heroes whose hands swing with a hammer: the striking hand follows the swing a third of the
+// way in, the other rises while charging and swings back down at the strike, and both go back
+// to rest when the hammer stops.
 class WeaponCharacterRenderController final : public AnimatorCharacterRenderController {
 public:
+    // Makes a hand's sequence; empty: the hands only go back to rest.
+    static inline std::function<std::unique_ptr<IHandTweens>(engine::GameObject& hand)> handTweens;
+
     void InitAfterPropertyHolderStart() override;
+    void OnPickUpWeapon() override;
+    void OnHammerWeaponAnimationInit();
+    void OnHammerUse();
+    void OnHammerStartAccumlate();
     void OnHammerWeaponStop();
+    [[nodiscard]] IHandTweens* leftHammerGlideSequence() const { return left_.get(); }
+    [[nodiscard]] IHandTweens* rightHammerGlideSequence() const { return right_.get(); }
+    [[nodiscard]] bool isCanAccumlate() const { return isCanAccumlate_; }
 
 private:
+    void Listen(const char* event, void (WeaponCharacterRenderController::*handler)());
     engine::Ref<engine::Transform> leftHand_, rightHand_;
     engine::Vector3 leftHammerLocalPos_{}, rightHammerLocalPos_{};
+    std::unique_ptr<IHandTweens> left_, right_;
+    bool isCanAccumlate_ = false;
 };
 
 class PuppetCharacterRenderController final : public AnimatorCharacterRenderController {

@@ -2,12 +2,15 @@
 #include <set>
 
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "battle/level/SerializeData.h"
 #include "config/tables/FactorConfig.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/log/Logger.h"
+#include "platform/ui/TweenAnimation.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
@@ -18,28 +21,104 @@ namespace view {
 
 void WeaponCharacterRenderController::InitAfterPropertyHolderStart() {
     AnimatorCharacterRenderController::InitAfterPropertyHolderStart();
+    left_.reset();
+    right_.reset();
     if (engine::GameObject* l = DataObject("LeftHammerRender")) {
         leftHand_ = &l->GetTransform();
         leftHammerLocalPos_ = l->GetTransform().LocalPosition();
+        if (handTweens) left_ = handTweens(*l);
     }
     if (engine::GameObject* r = DataObject("RightHammerRender")) {
         rightHand_ = &r->GetTransform();
         rightHammerLocalPos_ = r->GetTransform().LocalPosition();
+        if (handTweens) right_ = handTweens(*r);
     }
+    Listen("GameEventOnHammerWeaponAnimationInit", &WeaponCharacterRenderController::OnHammerWeaponAnimationInit);
+    Listen("GameEventOnHammerWeaponUse", &WeaponCharacterRenderController::OnHammerUse);
+    Listen("GameEventOnHammerWeaponStartAccumlate", &WeaponCharacterRenderController::OnHammerStartAccumlate);
+    Listen("GameEventOnHammerWeaponStop", &WeaponCharacterRenderController::OnHammerWeaponStop);
+}
+
+void WeaponCharacterRenderController::Listen(const char* event, void (WeaponCharacterRenderController::*handler)()) {
     battle::PropertyHolder* h = holder_.Get();
     if (!h) return;
-    const std::string name = "GameEventOnHammerWeaponStop" + std::to_string(h->index);
+    const std::string name = event + std::to_string(h->index);
     if (Registrations().count(name)) return;
     engine::Ref<WeaponCharacterRenderController> self(this);
-    AddListener<>(name, [self] {
-        if (auto* s = self.Get()) s->OnHammerWeaponStop();
+    AddListener<>(name, [self, handler, name] {
+        if (auto* s = self.Get()) Guarded(name.c_str(), [s, handler] { (s->*handler)(); });
     });
 }
 
+void WeaponCharacterRenderController::OnPickUpWeapon() {
+    AnimatorCharacterRenderController::OnPickUpWeapon();
+    OnHammerWeaponAnimationInit();
+}
+
+void WeaponCharacterRenderController::OnHammerWeaponAnimationInit() {
+    auto* equipment = GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+    battle::weapons::BaseWeapon* weapon = equipment ? equipment->weapon.Get() : nullptr;
+    const auto* source = weapon ? weapon->GetGameObject().GetComponent<IHammerHandsSource>() : nullptr;
+    const std::optional<HammerHandTimings> timings = source ? source->HandTimings() : std::nullopt;
+    if (!timings) return;
+    if (timings->swing.size() < 3) {
+        engine::Logger::Error(GetGameObject().Name() + ": the hammer's swing has " + std::to_string(timings->swing.size()) +
+                              " steps, the hands need 3; they keep their own timings");
+        return;
+    }
+    const float d = timings->swing[1] / 3.0f;
+    if (left_) {
+        const std::vector<engine::TweenAnimation*> l = left_->Animations();
+        if (l.size() >= 2) {
+            l[0]->duration = 2.0f * d;
+            l[1]->duration = timings->swing[2];
+        }
+        left_->SetDelayTime(d);
+    }
+    isCanAccumlate_ = timings->isCanAccumlate;
+    if (!isCanAccumlate_ || !right_) return;
+    const std::vector<engine::TweenAnimation*> r = right_->Animations();
+    if (r.size() >= 2 && timings->charge.size() >= 2) {
+        r[0]->duration = timings->charge[1];
+        r[0]->delay = timings->charge[0];
+        r[1]->duration = d;
+    }
+}
+
+void WeaponCharacterRenderController::OnHammerUse() {
+    if (!left_ || left_->IsPlaying()) return;
+    if (isCanAccumlate_ && right_ && rightHand_) {
+        const std::vector<engine::TweenAnimation*> r = right_->Animations();
+        if (r.size() >= 2) {
+            // The raise stops where it is and the hand swings back down from there.
+            if (r[0]->tween) r[0]->tween->Kill(false);
+            r[1]->endValueV3 = {0, 0, -rightHand_->LocalEulerAngles().z};
+            engine::Tween& down = r[1]->CreateTween();
+            down.Play();
+            left_->SetDelayTime(down.FullDuration());
+        }
+    }
+    left_->Play();
+}
+
+void WeaponCharacterRenderController::OnHammerStartAccumlate() {
+    if (!right_) return;
+    const std::vector<engine::TweenAnimation*> r = right_->Animations();
+    if (!r.empty()) r[0]->CreateTween().Play();
+}
+
 void WeaponCharacterRenderController::OnHammerWeaponStop() {
-    if (engine::Transform* r = rightHand_.Get()) {
-        r->SetLocalPosition(rightHammerLocalPos_);
-        r->SetLocalEulerAngles({0, 0, 0});
+    if (left_) left_->Kill();
+    if (isCanAccumlate_) {
+        if (right_) {
+            for (engine::TweenAnimation* a : right_->Animations()) {
+                if (a->tween && a->tween->IsPlaying()) a->tween->Kill(false);
+            }
+        }
+        if (engine::Transform* r = rightHand_.Get()) {
+            r->SetLocalPosition(rightHammerLocalPos_);
+            r->SetLocalEulerAngles({0, 0, 0});
+        }
     }
     if (engine::Transform* l = leftHand_.Get()) {
         l->SetLocalPosition(leftHammerLocalPos_);

@@ -102,4 +102,56 @@ TEST_F(FollowBombAITest, TheBombsMindLeapsWhenItsChargedSkillIsHeardAndTellsTheV
     EXPECT_EQ(view->leaps, 1);
 }
 
+// While it leaps, the drawn bomb glides after its simulated position even when its transform
+// draws nothing by itself; before and after the leap it is left alone.
+TEST_F(FollowBombAITest, TheDrawnBombGlidesAfterItsLeapOnly) {
+    bomb->OnSyncedStart();
+    testcommon::LogCapture quiet;
+    bomb->InitAfterPropertyHolderStart();
+    auto& transform = *bomb->GetGameObject().GetComponent<sim::TDTransform2D>();
+    transform.isStatic = true;
+    transform.SetPosition(TDVector2(FP(3), FP(1)));
+    engine::Transform& drawn = bomb->GetGameObject().GetTransform();
+    drawn.SetPosition({1, 1, 0});
+    world_.Frame(0.05);
+    EXPECT_EQ(drawn.Position().x, 1.0f) << "no leap yet";
+
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUseBomb", true, 0);
+    ASSERT_TRUE(bomb->Bomb()->beginToMove);
+    world_.Frame(0.05);
+    EXPECT_FLOAT_EQ(drawn.Position().x, 2.0f) << "half the way in a twentieth of a second";
+    EXPECT_EQ(drawn.Position().y, 1.0f);
+
+    bomb->Bomb()->beginToMove = false;
+    world_.Frame(0.05);
+    EXPECT_FLOAT_EQ(drawn.Position().x, 2.0f) << "the leap is over";
+}
+
+// Returned to the pool mid-leap: its leap, timers and listener end with that life; taken again,
+// it hears its own skill once more.
+TEST_F(FollowBombAITest, APooledBombStartsItsNextLifeAfresh) {
+    bomb->OnSyncedStart();
+    battle::ai::FollowBombAIController* mind = bomb->Bomb();
+    testcommon::LogCapture quiet;
+    bomb->InitAfterPropertyHolderStart();
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUseBomb", true, 0);
+    ASSERT_EQ(view->leaps, 1);
+
+    core::IPoolObj& pooled = *bomb;
+    pooled.ResetObj();
+    EXPECT_FALSE(mind->beginToMove);
+    EXPECT_EQ(mind->autoUseSkillTimerIndex, -1);
+    EXPECT_EQ(mind->autoUseAccumlateTimerIndex, -1);
+    EXPECT_EQ(mind->destroyTimerIndex, -1);
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUseBomb", true, 0);
+    EXPECT_EQ(view->leaps, 1) << "a pooled bomb hears nothing";
+
+    pooled.PoolStartImmediately();
+    pooled.PoolStart();
+    bomb->InitAfterPropertyHolderStart();
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUseBomb", true, 0);
+    EXPECT_EQ(view->leaps, 2);
+    EXPECT_TRUE(mind->beginToMove);
+}
+
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(BuffContainerTest, HudEventsFollowTheSliderSettingAndTheLocalPlayer) {
     s.AddBuff(1, "Hud");
     EXPECT_EQ(s.events, (Ids{"GameEventOnBuffSkillUIInit1 0", "GameEventOnSingleBuffSkillUIInit1 0"}));
     s.events.clear();
-    s.Buffs(2).state.IsNotNeedBuffSlider = 2;
+    s[2].holder->IsNotNeedBuffSlider = 2;
     s[2].holder->isLocalPlayerHolder = true;
     s.AddBuff(2, "Hud");
     EXPECT_EQ(s.events, Ids{"GameEventOnSpecialBuffSkinllUIInit2 0"});

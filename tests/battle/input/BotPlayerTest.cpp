@@ -212,6 +212,53 @@ TEST(BotPlayer, AWalkClaimsTheSpotAFewStepsAheadNeverPastTheTarget) {
     EXPECT_EQ(bot.Decide(s).predictionTick, std::numeric_limits<std::int32_t>::max());
 }
 
+// A fallen team-mate is revived once no enemy is near: the bot walks up, presses the hand's
+// button in reach and stands while the revive runs; an enemy near is fought first.
+TEST(BotPlayer, RevivesAFallenTeamMateOnceNoEnemyIsNear) {
+    struct Case {
+        const char* what;
+        std::vector<TDVector2> enemies;
+        bool rescues;
+    };
+    for (const Case& c : {Case{"nobody about", {}, true}, Case{"an enemy far off", {V(30, 0)}, true},
+                          Case{"an enemy near", {V(3, 0)}, false}}) {
+        SCOPED_TRACE(c.what);
+        BotPlayer bot;
+        BotSight s = At(V(0, 0));
+        s.enemies = c.enemies;
+        s.fallen = {V(0, 8), V(-6, 0)};
+        const PlayerInputRecord walk = bot.Decide(s);
+        if (!c.rescues) {
+            EXPECT_EQ(walk.buttonState[B1], 2) << "fights the enemy in reach";
+            EXPECT_EQ(walk.move, TDVector2::zero);
+            continue;
+        }
+        EXPECT_LT(walk.move.x, FP::Zero) << "toward the nearer team-mate";
+        EXPECT_EQ(walk.buttonState[B7], 1);
+
+        s.position = V(-6, 0) + TDVector2(FP::Half, FP::Zero);
+        std::vector<int> states, indexes;
+        const auto sample = [&] {
+            const PlayerInputRecord r = bot.Decide(s);
+            EXPECT_EQ(r.move, TDVector2::zero) << "stays by the team-mate";
+            states.push_back(r.buttonState[B7]);
+            indexes.push_back(r.buttonIndex[B7]);
+        };
+        sample();
+        sample();
+        s.saving = true;
+        s.fallen = {V(0, 8)};  // the one being revived is nobody else's to take
+        sample();
+        sample();
+        s.saving = false;  // revived
+        s.position = V(20, 20);
+        const PlayerInputRecord after = bot.Decide(s);
+        states.push_back(after.buttonState[B7]);
+        EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 1})) << "held through the revive, one press, then let go";
+        EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1}));
+    }
+}
+
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {
     BotPlayer bot;
     BotSight s = At(V(0, 0));
