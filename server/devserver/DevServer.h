@@ -81,6 +81,8 @@ class DevServer : public ServerApi {
   size_t RoomCount() const { return rooms_.size(); }
   // Datagrams the transport has sent since the start.
   uint64_t DatagramsSent() const;
+  // Sealed frames the transport threads opened as they read them (the rest the room logic opens).
+  uint64_t FramesOpenedByTransports() const;
   const InputRelay* RelayOf(const std::string& roomName, const std::string& appVersion) const;
   // What the server holds, to check against its settings.
   struct Usage {
@@ -129,6 +131,10 @@ class DevServer : public ServerApi {
     uint32_t connection = 0;  // with transport threads: the peer's connection
     _ENetPacket* packet = nullptr;
     uint32_t addressHost = 0;
+    // A sealed frame its transport thread opened in place: 1 opened (the message follows the
+    // header, messageBytes long), -1 refused by the cipher; 0 left to the room logic.
+    int8_t opened = 0;
+    uint32_t messageBytes = 0;
   };
 
   bool StartTransports(const _ENetAddress& address);
@@ -168,7 +174,10 @@ class DevServer : public ServerApi {
   void HoldAcknowledgementsOf(Transport& t, _ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
   void OnConnect(const ReceivedEvent& e);
-  void OnReceive(Connection& c, const uint8_t* data, size_t size);
+  // `opened`, `messageBytes`: as the event's, when its transport thread opened it.
+  void OnReceive(Connection& c, const uint8_t* data, size_t size, int opened = 0, size_t messageBytes = 0);
+  // A transport thread: opens a sealed frame of a connection whose receive key it holds.
+  void OpenAtTransport(Transport& t, uint16_t index, ReceivedEvent& e);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
   // Closes a connection at once and frees its slot.

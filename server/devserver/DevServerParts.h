@@ -158,6 +158,19 @@ struct DevServer::Transport {
   std::mutex outboxMutex;
   std::vector<Outgoing> outbox;
   std::vector<Outgoing> draining;  // the transport's thread
+  // The receive keys of its connections, handed over by the room logic after each key
+  // exchange (the key does not change after): sealed frames are opened as they are read, off
+  // the room logic's thread, which keeps their order and counts their sequence.
+  struct OpenKey {
+    ENetPeer* peer = nullptr;
+    uint32_t connection = 0;  // 0: none
+    room::CryptoSession::ReceiveKey key{};
+    void Clear();
+  };
+  std::vector<OpenKey> pendingKeys;  // the room logic's thread, joins keyOutbox with `pending`
+  std::vector<OpenKey> keyOutbox;    // under outboxMutex
+  std::vector<OpenKey> openKeys;     // by peer index, the transport's thread
+  std::atomic<uint64_t> framesOpened{0};
   int wakeFd = -1;                 // an eventfd: the outbox has something
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> sent{0};   // datagrams, as of the last flush

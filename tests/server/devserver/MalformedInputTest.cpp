@@ -54,6 +54,8 @@ class MalformedInputTest : public RoomHarness {
     return PumpRaw(raw, [&] { return raw.NextMessage(m) && m.type == room::MessageType::Pong && m.pingToken == 42; });
   }
 
+  void ExpectForgedFramesDropOnlyTheirConnection();
+
   std::vector<std::string> logLines;
 
  private:
@@ -114,7 +116,8 @@ TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
   EXPECT_EQ(m.response.returnCode, room::ErrorCode::NotAllowedInState);
 }
 
-TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
+// Forged, replayed or broken sealed frames close the sender's connection and nobody else's.
+void MalformedInputTest::ExpectForgedFramesDropOnlyTheirConnection() {
   TestClient& bystander = Login("u-ok");
   struct Case {
     const char* name;
@@ -154,6 +157,22 @@ TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
 
   EXPECT_TRUE(bystander.peer.CustomIsConnected());
   ASSERT_TRUE(Join(bystander, "still-serving"));
+}
+
+TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) { ExpectForgedFramesDropOnlyTheirConnection(); }
+
+// With transport threads, which open sealed frames as they read them.
+class MalformedInputAtTransports : public MalformedInputTest {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = 3;
+    MalformedInputTest::SetUp();
+  }
+};
+
+TEST_F(MalformedInputAtTransports, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
+  ExpectForgedFramesDropOnlyTheirConnection();
+  EXPECT_GT(server->FramesOpenedByTransports(), 0u);
 }
 
 }  // namespace
