@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/room/Message.h"
@@ -254,8 +255,8 @@ class DevServer : public ServerApi {
   std::vector<uint32_t> tickWake_;  // the room logic's waits that ended on a due tick, as above
   int64_t tickWakeMaxUs_ = 0;
   std::atomic<uint64_t> tickCopiesHandedOff_{0};
-  // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
-  using DueTick = std::pair<int64_t, std::string>;
+  // Relay ticks by when they are due (room ids; an entry may be stale, checked when due).
+  using DueTick = std::pair<int64_t, uint64_t>;
   std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;
   bool roomsChanged_ = false;  // a player or a login left since the last pass over the rooms
   int64_t lastRoomPassMs_ = 0;
@@ -275,6 +276,10 @@ class DevServer : public ServerApi {
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
+  std::unordered_map<uint64_t, ServerRoom*> roomsById_;        // the same rooms
+  uint64_t nextRoomId_ = 1;
+  // Takes a room out of both.
+  std::map<std::string, std::unique_ptr<ServerRoom>>::iterator EraseRoom(std::map<std::string, std::unique_ptr<ServerRoom>>::iterator it);
   std::map<std::string, int64_t> departed_;                   // uid -> when its last connection went
   std::deque<std::pair<int64_t, std::string>> departedOrder_;  // oldest first (may hold stale entries)
   struct FailedLogins {

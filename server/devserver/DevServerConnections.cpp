@@ -142,7 +142,7 @@ void DevServer::ExpireIdleRooms(int64_t now) {
     it = rooms_.find(key);
     if (it != rooms_.end()) {
       it->second->relay.End();
-      rooms_.erase(it);
+      EraseRoom(it);
     }
   }
 }

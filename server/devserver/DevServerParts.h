@@ -65,6 +65,7 @@ struct DevServer::Connection {
   std::string appVersion;
   bool inLobby = false;
   std::string roomKey;
+  uint64_t roomId = 0;  // the room's id while roomKey names it (see RoomOfConnection)
   int actorNr = 0;
   uint32_t addressHost = 0;
   int failedLogins = 0;
@@ -98,6 +99,7 @@ struct DevServer::CachedEvent {
 };
 
 struct DevServer::ServerRoom {
+  uint64_t id = 0;  // never reused: looked up by id where it is found every record or tick
   std::string key;
   std::string name;
   std::string appVersion;

@@ -126,8 +126,18 @@ bool IsGameKey(const std::string& key) {
 // ----- rooms
 
 DevServer::ServerRoom* DevServer::RoomOfConnection(const Connection& c) {
+  if (c.roomKey.empty()) return nullptr;
+  // By id: every record asks. The name stays the answer when that room is gone (a room of the
+  // same name made since).
+  if (auto byId = roomsById_.find(c.roomId); byId != roomsById_.end()) return byId->second;
   auto it = rooms_.find(c.roomKey);
   return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::map<std::string, std::unique_ptr<DevServer::ServerRoom>>::iterator DevServer::EraseRoom(
+    std::map<std::string, std::unique_ptr<ServerRoom>>::iterator it) {
+  roomsById_.erase(it->second->id);
+  return rooms_.erase(it);
 }
 
 std::vector<int> DevServer::ActiveActors(const ServerRoom& r, int except) const {
@@ -249,6 +259,8 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (const Value* scene = r->props.Find(std::string("sceneName")); scene && scene->As<std::string>()) {
       hook_.OnRoomSceneEntered(r->name);
     }
+    r->id = nextRoomId_++;
+    roomsById_[r->id] = r.get();
     it = rooms_.emplace(key, std::move(r)).first;
     created = true;
   }
@@ -304,6 +316,7 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     }
   }
   c.roomKey = key;
+  c.roomId = r.id;
   c.actorNr = actor->nr;
   c.inLobby = false;
   r.emptySince = 0;
@@ -365,6 +378,7 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
   std::string roomName = r ? r->name : "";
   int nr = c.actorNr;
   c.roomKey.clear();
+  c.roomId = 0;
   c.actorNr = 0;
   if (r) {
     auto it = r->actors.find(nr);
@@ -686,13 +700,14 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   auto ticks = r.relay.Advance(now, active);
   NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
   const int64_t stepMs = ticks.empty() ? 0 : (r.relay.NextDueMs() - firstDue) / static_cast<int64_t>(ticks.size());
+  const std::vector<int> receivers(active.begin(), active.end());
   for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;
     e.code = Ev::LockstepInput;
     e.parameters.Set(P::Data, std::move(ticks[i]));
     e.parameters.Set(P::ActorNr, int32_t{0});
     sendingTickDueMs_ = firstDue + static_cast<int64_t>(i) * stepMs;
-    SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+    SendEventTo(r, receivers, e);
   }
   sendingTickDueMs_ = 0;
 }
@@ -700,7 +715,7 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
 void DevServer::ScheduleTick(ServerRoom& r) {
   if (!r.relay.running() || r.scheduledTickMs == r.relay.NextDueMs()) return;
   r.scheduledTickMs = r.relay.NextDueMs();
-  dueTicks_.push({r.scheduledTickMs, r.key});
+  dueTicks_.push({r.scheduledTickMs, r.id});
   nextTickDueMs_ = dueTicks_.top().first;
 }
 
@@ -709,11 +724,11 @@ void DevServer::RunTimers() {
   // Due ticks first, from the schedule: a busy relay has a tick due every fraction of a ms, and a
   // pass over every room for each would cost more than the ticks.
   while (!dueTicks_.empty() && dueTicks_.top().first <= now) {
-    const auto [due, key] = dueTicks_.top();
+    const auto [due, id] = dueTicks_.top();
     dueTicks_.pop();
-    auto it = rooms_.find(key);
+    auto it = roomsById_.find(id);
     // A room gone, or an entry replaced by a later one (a new session): stale.
-    if (it == rooms_.end() || it->second->scheduledTickMs != due) continue;
+    if (it == roomsById_.end() || it->second->scheduledTickMs != due) continue;
     ServerRoom& r = *it->second;
     r.scheduledTickMs = -1;
     if (!r.relay.running()) continue;
@@ -754,7 +769,7 @@ void DevServer::RunTimers() {
       // Kept while a player may still come back, then for the empty-room time-to-live.
       bool nobodyToWaitFor = r.actors.empty() || r.playerTtl < 0;
       if (nobodyToWaitFor && now - r.emptySince >= r.emptyRoomTtl) {
-        it = rooms_.erase(it);
+        it = EraseRoom(it);
         continue;
       }
     }
