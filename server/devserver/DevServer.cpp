@@ -324,6 +324,7 @@ void DevServer::Stop() {
   }
   for (auto& e : inbox_) {
     if (e.packet) enet_packet_destroy(e.packet);
+    delete e.decoded;
   }
   inbox_.clear();
   inboxEvents_ = 0;
@@ -331,6 +332,7 @@ void DevServer::Stop() {
     for (auto* list : {&t->pending, &t->outbox}) {
       for (auto& o : *list) {
         if (o.packet) enet_packet_destroy(o.packet);
+        delete o.decoded;
       }
       list->clear();
     }
@@ -446,6 +448,7 @@ void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
     e.peer = &p;
     e.packet = event.packet;
     e.addressHost = p.address.host;
+    e.transport = static_cast<uint16_t>(t.index);
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       e.connection = nextConnectionId_.fetch_add(1);
       p.data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.connection));
@@ -483,6 +486,12 @@ void DevServer::OpenAtTransport(Transport& t, uint16_t index, ReceivedEvent& e) 
   e.opened = room::CryptoSession::OpenInPlace(k.key, {packet.data, packet.dataLength}, messageBytes) ? 1 : -1;
   e.messageBytes = static_cast<uint32_t>(messageBytes);
   t.framesOpened.fetch_add(1, std::memory_order_relaxed);
+  if (e.opened < 0) return;
+  // Decoded here too (it is only used once the room logic has found it in sequence).
+  auto* decoded = new DecodedMessage;
+  decoded->ok = room::DecodeMessage({packet.data + room::CryptoSession::kSealedHeaderBytes, messageBytes},
+                                    decoded->message, decoded->error);
+  e.decoded = decoded;
 }
 
 void DevServer::HoldAtTransport(Transport& t, ENetPeer& p) {
@@ -547,8 +556,9 @@ bool DevServer::DrainOutbox(Transport& t) {
     }
     t.keyOutbox.clear();
   }
-  const bool any = !t.draining.empty();
+  bool any = false;  // anything to send: released packets alone want no flush
   for (auto& o : t.draining) {
+    any = any || o.kind != Transport::Kind::Release;
     // The peer's slot may serve another connection by now: that one gets nothing of this.
     const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
     switch (o.kind) {
@@ -568,6 +578,10 @@ bool DevServer::DrainOutbox(Transport& t) {
       }
       case Transport::Kind::DisconnectLater:
         if (same) enet_peer_disconnect_later(o.peer, o.data);
+        break;
+      case Transport::Kind::Release:
+        enet_packet_destroy(o.packet);
+        delete o.decoded;
         break;
       case Transport::Kind::DisconnectNow:
         if (same) {
@@ -864,9 +878,15 @@ void DevServer::HandleEvents() {
           LogOversized(e.packet->dataLength);
         } else if (it != connections_.end() && !it->second->dropped) {
           it->second->lastHeardMs = clock_.NowMs();
-          OnReceive(*it->second, e.packet->data, e.packet->dataLength, e.opened, e.messageBytes);
+          OnReceive(*it->second, e.packet->data, e.packet->dataLength, e.opened, e.messageBytes, e.decoded);
         }
-        enet_packet_destroy(e.packet);
+        if (threaded_) {
+          // Back to the thread whose allocator made it: a free here would take that
+          // allocator's lock against the thread that keeps reading.
+          transports_[e.transport]->pending.push_back({nullptr, 0, Transport::Kind::Release, e.packet, 0, 0, e.decoded});
+        } else {
+          enet_packet_destroy(e.packet);
+        }
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {

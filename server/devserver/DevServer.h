@@ -125,6 +125,7 @@ class DevServer : public ServerApi {
   struct CachedEvent;
   struct ServerRoom;
   struct Transport;
+  struct DecodedMessage;
   // A transport event taken out of its host, handled after the host is let go.
   struct ReceivedEvent {
     int type = 0;
@@ -136,6 +137,8 @@ class DevServer : public ServerApi {
     // header, messageBytes long), -1 refused by the cipher; 0 left to the room logic.
     int8_t opened = 0;
     uint32_t messageBytes = 0;
+    uint16_t transport = 0;  // with transport threads: the host that read it
+    DecodedMessage* decoded = nullptr;  // an opened frame's message, decoded there too
   };
 
   bool StartTransports(const _ENetAddress& address);
@@ -148,7 +151,7 @@ class DevServer : public ServerApi {
   void ReleaseAtTransport(Transport& t);
   // How long the transport thread may wait before a held acknowledgement is due to leave alone.
   int HoldWaitMs(const Transport& t) const;
-  // Hands what the outbox holds to the host; false when it held nothing.
+  // Hands what the outbox holds to the host; false when it held nothing to send.
   bool DrainOutbox(Transport& t);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);
@@ -176,7 +179,8 @@ class DevServer : public ServerApi {
   void ReleaseAcknowledgements(int64_t now);
   void OnConnect(const ReceivedEvent& e);
   // `opened`, `messageBytes`: as the event's, when its transport thread opened it.
-  void OnReceive(Connection& c, const uint8_t* data, size_t size, int opened = 0, size_t messageBytes = 0);
+  void OnReceive(Connection& c, const uint8_t* data, size_t size, int opened = 0, size_t messageBytes = 0,
+                 const DecodedMessage* decoded = nullptr);
   // A transport thread: opens a sealed frame of a connection whose receive key it holds.
   void OpenAtTransport(Transport& t, uint16_t index, ReceivedEvent& e);
   void OnDisconnect(Connection& c);

@@ -185,7 +185,8 @@ void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::stri
   Send(c, room::EncodeResponse(response));
 }
 
-void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size, int opened, size_t messageBytes) {
+void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size, int opened, size_t messageBytes,
+                          const DecodedMessage* decoded) {
   std::span<const uint8_t> frame(data, size);
   if (frame.empty()) {
     Log(LogLevel::Warning, "devserver: empty datagram from connection " + std::to_string(c.id) + " dropped");
@@ -248,11 +249,14 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size, int o
       Log(LogLevel::Warning, "devserver: unknown frame type " + std::to_string(frame[0]) + " dropped");
       return;
   }
-  room::Message message;
-  if (!room::DecodeMessage(body, message, error)) {
-    Log(LogLevel::Warning, "devserver: malformed message from connection " + std::to_string(c.id) + " dropped: " + error);
+  room::Message decodedHere;
+  const bool sealedAndDecoded = decoded && opened > 0;
+  if (sealedAndDecoded ? !decoded->ok : !room::DecodeMessage(body, decodedHere, error)) {
+    Log(LogLevel::Warning, "devserver: malformed message from connection " + std::to_string(c.id) +
+                               " dropped: " + (sealedAndDecoded ? decoded->error : error));
     return;
   }
+  const room::Message& message = sealedAndDecoded ? decoded->message : decodedHere;
   if (message.type == room::MessageType::Ping) {
     if (c.keyed) Send(c, room::EncodePong(message.pingToken, clock_.NowMs()));
     return;

@@ -126,6 +126,15 @@ struct DevServer::ServerRoom {
   explicit ServerRoom(RelaySettings s) : relay(s) {}
 };
 
+// The message of a frame its transport thread opened, decoded there as well (whether it is
+// well-formed, and why not); the room logic hands it back with the packet, to be freed by the
+// thread that made it.
+struct DevServer::DecodedMessage {
+  bool ok = false;
+  room::Message message;
+  std::string error;
+};
+
 // One host serving the port, with what its reads need to hold acknowledgements back. With
 // several, each runs on a thread of its own (TransportLoop) and only that thread touches it:
 // the room logic hands it what to send (the outbox) and takes its events (the inbox).
@@ -145,7 +154,8 @@ struct DevServer::Transport {
   uint32_t lastServiceMs = 0;        // on the transport's clock
 
   // With a thread of its own:
-  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow };
+  // Release: a packet the host read, handled: destroyed by the thread that made it.
+  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow, Release };
   struct Outgoing {
     ENetPeer* peer = nullptr;
     uint32_t connection = 0;  // skipped unless the peer still serves it
@@ -153,6 +163,7 @@ struct DevServer::Transport {
     ENetPacket* packet = nullptr;
     uint32_t data = 0;  // of a disconnection
     int64_t tickDueMs = 0;  // a relay tick's packet: when the tick was due (measured only)
+    DecodedMessage* decoded = nullptr;  // released with its packet
   };
   // What one Service() sent: it joins the outbox at its end, so that a tick reaches the host in
   // one go with everything else of that call.

@@ -55,6 +55,7 @@ class MalformedInputTest : public RoomHarness {
   }
 
   void ExpectForgedFramesDropOnlyTheirConnection();
+  void ExpectMalformedMessagesRefusedAndTheConnectionLives();
 
   std::vector<std::string> logLines;
 
@@ -76,7 +77,8 @@ TEST_F(MalformedInputTest, NothingIsDoneInTheClear) {
   EXPECT_EQ(server->RoomCount(), 0u);
 }
 
-TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
+// Every malformed message gets a log line and the connection lives on.
+void MalformedInputTest::ExpectMalformedMessagesRefusedAndTheConnectionLives() {
   RawClient raw(server->port());
   ASSERT_TRUE(Keyed(raw));
   room::OperationRequest valid;
@@ -114,6 +116,14 @@ TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
   room::Message m;
   ASSERT_TRUE(PumpRaw(raw, [&] { return raw.NextMessage(m) && m.type == room::MessageType::OperationResponse; }));
   EXPECT_EQ(m.response.returnCode, room::ErrorCode::NotAllowedInState);
+  // A line for each of them.
+  size_t malformed = 0;
+  for (const std::string& line : logLines) malformed += line.find("malformed message") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(malformed, bad.size());
+}
+
+TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
+  ExpectMalformedMessagesRefusedAndTheConnectionLives();
 }
 
 // Forged, replayed or broken sealed frames close the sender's connection and nobody else's.
@@ -169,6 +179,11 @@ class MalformedInputAtTransports : public MalformedInputTest {
     MalformedInputTest::SetUp();
   }
 };
+
+TEST_F(MalformedInputAtTransports, MalformedMessagesAreRefusedAndTheConnectionLives) {
+  ExpectMalformedMessagesRefusedAndTheConnectionLives();
+  EXPECT_GT(server->FramesOpenedByTransports(), 0u) << "opened and decoded where they were read";
+}
 
 TEST_F(MalformedInputAtTransports, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
   ExpectForgedFramesDropOnlyTheirConnection();
