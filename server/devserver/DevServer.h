@@ -211,7 +211,8 @@ class DevServer : public ServerApi {
   void Send(Connection& c, const std::vector<uint8_t>& message);
   void Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, room::Parameters params = {});
   void PushLobby(Connection& c);
-  void SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event);
+  // `expectedBytes`: about the encoded event's size, when known (see room::EncodeEvent).
+  void SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event, size_t expectedBytes = 0);
 
   ServerRoom* RoomOfConnection(const Connection& c);
   void LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond);

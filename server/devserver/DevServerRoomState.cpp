@@ -38,6 +38,8 @@ namespace {
 
 // Time-to-live and timeouts are checked this often (server clock), and after a player left.
 constexpr int64_t kRoomPassIntervalMs = 10;
+// A relay tick event's bytes beside its records: the message header and two parameters.
+constexpr size_t kTickEventOverheadBytes = 32;
 
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
@@ -164,8 +166,9 @@ std::set<int> DevServer::AwaySet(const ServerRoom& r) const {
   return out;
 }
 
-void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event) {
-  std::vector<uint8_t> message = room::EncodeEvent(event);
+void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event,
+                            size_t expectedBytes) {
+  std::vector<uint8_t> message = room::EncodeEvent(event, expectedBytes);
   for (int nr : actors) {
     auto it = r.actors.find(nr);
     if (it == r.actors.end() || !it->second.active) continue;
@@ -704,10 +707,12 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;
     e.code = Ev::LockstepInput;
+    // The records and a few bytes of header and parameters around them.
+    const size_t expectedBytes = ticks[i].size() + kTickEventOverheadBytes;
     e.parameters.Set(P::Data, std::move(ticks[i]));
     e.parameters.Set(P::ActorNr, int32_t{0});
     sendingTickDueMs_ = firstDue + static_cast<int64_t>(i) * stepMs;
-    SendEventTo(r, receivers, e);
+    SendEventTo(r, receivers, e, expectedBytes);
   }
   sendingTickDueMs_ = 0;
 }
