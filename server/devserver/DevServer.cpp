@@ -664,6 +664,10 @@ DevServer::TickHandoff DevServer::TickHandoffFigures() const {
 void DevServer::HandOver() {
   for (auto& t : transports_) {
     if (t->pending.empty() && t->pendingKeys.empty()) continue;
+    // Packets to free alone wake nobody: the thread takes them with its next outbox.
+    const bool wake = !t->pendingKeys.empty() ||
+                      std::any_of(t->pending.begin(), t->pending.end(),
+                                  [](const Transport::Outgoing& o) { return o.kind != Transport::Kind::Release; });
     {
       std::lock_guard lock(t->outboxMutex);
       t->outbox.insert(t->outbox.end(), t->pending.begin(), t->pending.end());
@@ -672,6 +676,7 @@ void DevServer::HandOver() {
     t->pending.clear();
     for (auto& k : t->pendingKeys) k.Clear();
     t->pendingKeys.clear();
+    if (!wake) continue;
     const uint64_t one = 1;
     [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
   }
