@@ -130,6 +130,9 @@ struct LobbyOptions {
     std::function<void(int frame)> onFrame;
     // The player taps the screen whenever the guide overlay waits for a tap.
     bool tapGuide = true;
+    // Whether the guide the lobby asks for opens over it (false: only recorded; the client plays
+    // no guide in its lobby).
+    bool openGuides = true;
 };
 
 struct LobbyResult {
@@ -148,6 +151,10 @@ void RecreateLobbyHero();
 // The hero window's and the presets' ways into the running lobby: whether one runs, the rebuild
 // of its hero and pet, and the swap of its character to a preset's hero.
 void UseLobbyForHeroPanels();
+
+// The lobby's reach into the UI and the account while one lobby runs (its services, the guide's,
+// the claw machine's and the anniversary's hooks), put back when the returned holder goes.
+std::shared_ptr<void> EnterLobbyScopes(const LobbyOptions& options, ClientLobbyServices& services, LobbyShown& shown);
 
 // Plays the lobby scene for options.frames frames on the process-wide account store. One battle
 // per process: nothing else may run meanwhile.
