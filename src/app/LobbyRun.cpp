@@ -522,14 +522,29 @@ void ClientLobbyServices::ShowWarning(const std::string& title, const std::strin
 }
 
 void ClientLobbyServices::Blink(sim::FP, sim::FP, sim::FP) { ++shown_.blinks; }
+namespace {
+// The statue's picture is the view's: a fault there stays out of the lobby's step.
+void ShowStatue(const std::function<void(battle::level::BaseTrigger&)>& show, battle::level::BaseTrigger& statue) {
+    if (!show) return;
+    try {
+        show(statue);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("lobby: the statue " + statue.GetGameObject().Name() + " was not drawn: " + e.what());
+    }
+}
+}  // namespace
+
 void ClientLobbyServices::StatueUnfreeze(battle::level::BaseTrigger& statue) {
     shown_.statues.push_back("unfreeze " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.unfreeze, statue);
 }
 void ClientLobbyServices::StatueFreeze(battle::level::BaseTrigger& statue, sim::FP) {
     shown_.statues.push_back("freeze " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.freeze, statue);
 }
 void ClientLobbyServices::HideStatueHero(battle::level::BaseTrigger& statue) {
     shown_.statues.push_back("hide " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.hideHero, statue);
 }
 
 void RecreateLobbyHero() {

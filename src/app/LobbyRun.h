@@ -90,6 +90,11 @@ public:
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
 
     void Blink(sim::FP closeEyes, sim::FP openEyes, sim::FP eyeDelayOpen) override;
+    // What draws the statues, when a view dresses the lobby (each call guarded, after the record).
+    struct StatueViews {
+        std::function<void(battle::level::BaseTrigger&)> unfreeze, freeze, hideHero;
+    };
+    static inline StatueViews statueViews;
     void StatueUnfreeze(battle::level::BaseTrigger& statue) override;
     void StatueFreeze(battle::level::BaseTrigger& statue, sim::FP reopenAfter) override;
     void HideStatueHero(battle::level::BaseTrigger& statue) override;
