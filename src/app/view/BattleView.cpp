@@ -3,6 +3,7 @@
 #include "app/LobbyRun.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "battle/match/modes/LobbyTriggerManager.h"
 #include "view/objects/TriggerRenderControllers.h"
 
 #include <cstdio>
@@ -270,7 +271,16 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
     view::ObjectLooks::Install();
     // The lobby's statues wake and freeze as its trigger manager asks.
     const auto statue = [](battle::level::BaseTrigger& trigger) {
-        return trigger.GetGameObject().GetComponent<view::ChooseHeroTriggerRenderController2>();
+        auto* v = trigger.GetGameObject().GetComponent<view::ChooseHeroTriggerRenderController2>();
+        // It plays on the lobby manager's times, those its swap runs on.
+        if (const match::LobbyTriggerManager* m = v ? match::LobbyTriggerManager::Current() : nullptr) {
+            v->BlueLightTime = m->BlueLightTime.AsFloat();
+            v->UnfreezeTime = m->UnfreezeTime.AsFloat();
+            v->CloseEyesTime = m->CloseEyesTime.AsFloat();
+            v->EyeDelayOpenTime = m->EyeDelayOpenTime.AsFloat();
+            v->OpenEyesTime = m->OpenEyesTime.AsFloat();
+        }
+        return v;
     };
     ClientLobbyServices::statueViews.unfreeze = [statue](battle::level::BaseTrigger& t) {
         if (auto* v = statue(t)) v->Unfreeze();

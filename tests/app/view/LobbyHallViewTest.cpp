@@ -45,6 +45,7 @@ struct HallPlay {
     bool bowmanLightShown = false;
     bool bloodMageHiddenFirst = false;
     bool bowmanHeroVisibleAtEnd = true;
+    float bowmanBlueLight = 0, bowmanUnfreeze = 0;
     bool bloodMageHeroVisibleAtEnd = false;
     std::string bloodMageSpriteAtEnd;
 };
@@ -120,8 +121,10 @@ protected:
             out.statues = hall.Shown().statues;
             out.dressedStatues = static_cast<int>(world.FindComponents<view::ChooseHeroTriggerRenderController2>(true).size());
             if (auto* bowman = Statue(world, "StatueBowman")) {
-                const auto* r = bowman->GetComponent<view::ChooseHeroTriggerRenderController2>()->hero();
-                out.bowmanHeroVisibleAtEnd = r && r->visible;
+                const auto& v = *bowman->GetComponent<view::ChooseHeroTriggerRenderController2>();
+                out.bowmanHeroVisibleAtEnd = v.hero() && v.hero()->visible;
+                out.bowmanBlueLight = v.BlueLightTime;
+                out.bowmanUnfreeze = v.UnfreezeTime;
             }
             if (auto* bloodMage = Statue(world, "StatueBloodMage")) {
                 const auto* r = bloodMage->GetComponent<view::ChooseHeroTriggerRenderController2>()->hero();
@@ -152,6 +155,9 @@ TEST_F(LobbyHallView, TheStatuesAreDressedAndMoveOnTheDrawingPeerOnlyAndTheHallP
     // light, then its hero goes: the hero walks the hall), and the old hero freezes back.
     EXPECT_TRUE(drawn.bloodMageHiddenFirst);
     EXPECT_TRUE(drawn.bowmanLightShown);
+    // On the times the lobby's swap runs on.
+    EXPECT_FLOAT_EQ(drawn.bowmanBlueLight, 0.7f);
+    EXPECT_FLOAT_EQ(drawn.bowmanUnfreeze, 0.7f);
     EXPECT_FALSE(drawn.bowmanHeroVisibleAtEnd);
     EXPECT_TRUE(drawn.bloodMageHeroVisibleAtEnd);
     EXPECT_EQ(drawn.bloodMageSpriteAtEnd, "Statue/BloodMageFrozen");
