@@ -14,6 +14,7 @@
 
 #include "app/BigMapPhase.h"
 #include "app/DesktopHooks.h"
+#include "app/LobbyHall.h"
 #include "app/LobbyRun.h"
 #include "app/LobbyScreen.h"
 #include "app/RunEndScreens.h"
@@ -1270,6 +1271,7 @@ int MatchClient::Run() {
     std::vector<std::string> screenOrder;
     // The lobby screen and the ways its panels reach the room front-end.
     std::unique_ptr<LobbyScreen> lobby;
+    std::unique_ptr<LobbyHall> lobbyHall;  // played under the lobby HUD while it shows
     bool lobbyMatchAsked = false;
     const auto lobbyOptions = [&] {
         LobbyScreen::Options o;
@@ -1393,6 +1395,8 @@ int MatchClient::Run() {
                 } else if (entered && checked && peer.insideLobby() && lobbyByBot) {
                     try {
                         lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                        lobbyHall = OpenClientLobbyHall(world, content, peer, net);
+                        if (lobbyHall) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
                         phase = Phase::Lobby;
                     } catch (const std::exception& e) {
                         std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
@@ -1426,6 +1430,7 @@ int MatchClient::Run() {
                 }
                 menu.Update();
                 if (!targetRoom.empty()) {
+                    lobbyHall.reset();
                     lobby.reset();
                     phase = Phase::Joining;
                 }
@@ -1616,6 +1621,7 @@ int MatchClient::Run() {
         match::UploadRecordManager::Update();
         const auto frameStart = Clock::now();
         world.RunFrame();
+        if (lobbyHall && phase == Phase::Lobby) lobbyHall->AfterFrame();
         if (lobby && phase == Phase::Lobby) lobby->Update();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
@@ -1723,6 +1729,7 @@ int MatchClient::Run() {
         std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
         if (result == kExitOk) result = kExitFailed;
     }
+    lobbyHall.reset();
     endRoomLockstep();
     roomState.Attach(nullptr);
     battle.reset();
