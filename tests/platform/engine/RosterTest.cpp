@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
 #include "platform/engine/Roster.h"
+#include "platform/engine/ScratchList.h"
 
 namespace engine::test {
 namespace {
@@ -94,6 +95,28 @@ TEST_F(RosterOrder, LiveComponentsComeInTheWalksOrderThroughChangesOfTheHierarch
         step.change();
         ExpectWalkOrder();
     }
+}
+
+// A walk inside a walk (a callback destroying objects) must not share the outer walk's list;
+// later walks get the storage back.
+TEST(ScratchLists, ANestedListIsItsOwnAndStorageComesBack) {
+    {
+        ScratchList<int> outer;
+        outer.list.assign({1, 2, 3});
+        {
+            ScratchList<int> inner;
+            EXPECT_TRUE(inner.list.empty());
+            inner.list.assign(100, 7);
+        }
+        EXPECT_EQ(outer.list, (std::vector<int>{1, 2, 3}));
+    }
+    // Both lists' storage is kept: two walks at once get two of them, empty and distinct.
+    ScratchList<int> first;
+    ScratchList<int> second;
+    EXPECT_TRUE(first.list.empty());
+    EXPECT_TRUE(second.list.empty());
+    EXPECT_GE(std::min(first.list.capacity(), second.list.capacity()), 3u);
+    EXPECT_NE(first.list.data(), second.list.data());
 }
 
 }  // namespace
