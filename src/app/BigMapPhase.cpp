@@ -26,6 +26,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/JoystickAxes.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -183,6 +184,8 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         s.playSequence = [this](const battle::bigmap::WalkSequence& sequence) { walkPlayer_->Play(sequence, viewSeconds_); };
         s.completeSequence = [this] { walkPlayer_->Complete(); };
         s.placeParty = [this](const Cell& cell) { walkPlayer_->Place(cell); };
+        // The walk leads the camera while the party moves and hands it to the drag on arrival.
+        s.setCameraFree = [this](bool free) { cameraMove_.SetIsFreeMove(free, BroundBox()); };
     }
     s.activeSceneName = [name] { return name; };
     std::vector<std::string> entered;
@@ -288,6 +291,8 @@ void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult
     roots_.emplace_back(&bounds);
     bounds.GetTransform().SetPosition(started.bounds.Center());
     bounds.GetTransform().SetLocalScale(started.bounds.Size());
+    broundObject_ = &bounds;
+    cameraMove_.speed = kCameraDragSpeed;
     // One cloud per board cell, over everything else.
     engine::GameObject& clouds = world_.CreateObject("CloudParent", scene_);
     roots_.emplace_back(&clouds);
@@ -332,7 +337,15 @@ void BigMapPhase::AddPieceViews() {
     }
 }
 
-void BigMapPhase::SyncDrawnMap() {
+battle::bigmap::CameraBounds BigMapPhase::BroundBox() const {
+    const engine::GameObject* bround = broundObject_.Get();
+    if (!bround) return bounds_;
+    const engine::Vector3 centre = bround->GetTransform().Position();
+    const engine::Vector3 half = bround->GetTransform().LocalScale() * 0.5f;
+    return {centre - half, centre + half};
+}
+
+void BigMapPhase::SyncDrawnMap(double dt) {
     AddPieceViews();
     for (const PieceView& v : pieceViews_) {
         engine::SpriteRenderer* r = v.renderer.Get();
@@ -353,7 +366,13 @@ void BigMapPhase::SyncDrawnMap() {
     if (!walkPlayer_) return;
     const engine::Vector3 at = walkPlayer_->PartyPosition();
     if (engine::GameObject* party = partyObject_.Get()) party->GetTransform().SetPosition(at);
-    if (engine::Camera* camera = camera_.Get()) {
+    if (engine::Camera* camera = camera_.Get(); camera && cameraMove_.IsFreeMove()) {
+        // Between walks the player's drag moves the view, never past the box.
+        engine::Transform& t = camera->GetGameObject().GetTransform();
+        t.SetPosition(cameraMove_.LateUpdate(t.Position(), camera->orthographicSize, camera->Aspect(), 1.0f,
+                                             engine::GetJoystickAxis(world_, "Horizontal"), engine::GetJoystickAxis(world_, "Vertical"),
+                                             static_cast<float>(dt)));
+    } else if (camera) {
         // Centred on the party as far as the box allows.
         const float halfHeight = camera->orthographicSize;
         const float halfWidth = halfHeight * camera->Aspect();
@@ -366,10 +385,11 @@ void BigMapPhase::SyncDrawnMap() {
 
 void BigMapPhase::UpdateView(double seconds) {
     if (!walkPlayer_) return;
+    const double dt = std::max(0.0, seconds - viewSeconds_);
     viewSeconds_ = seconds;
     walkPlayer_->Update(seconds);
     cloud_.Update(seconds);
-    SyncDrawnMap();
+    SyncDrawnMap(dt);
 }
 
 ui::UIBigMap* BigMapPhase::Hud() const {
@@ -387,15 +407,21 @@ bool BigMapPhase::BotPress() {
     if (!driver_ || !hud) return false;
     if (auto* canvas = hudCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();
     engine::Canvas::ForceUpdateCanvases();
-    // The way off the current path when there is one (the last button shown).
-    for (std::size_t i = std::size(kPathButtons); i-- > 0;) {
-        if (!driver_->State(kPathButtons[i]).active) continue;
-        driver_->Click(kPathButtons[i]);
-        return true;
-    }
-    if (driver_->State(kEnterButton).active && !hud->isEnterBtnClick()) {
-        driver_->Click(kEnterButton);
-        return true;
+    // A popup of the level before may still be closing over the map: the bot waits for it, as a
+    // person would.
+    try {
+        // The way off the current path when there is one (the last button shown).
+        for (std::size_t i = std::size(kPathButtons); i-- > 0;) {
+            if (!driver_->State(kPathButtons[i]).active) continue;
+            driver_->Click(kPathButtons[i]);
+            return true;
+        }
+        if (driver_->State(kEnterButton).active && !hud->isEnterBtnClick()) {
+            driver_->Click(kEnterButton);
+            return true;
+        }
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Info(std::string("map: the bot waits: ") + e.what());
     }
     return false;
 }
