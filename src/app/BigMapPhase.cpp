@@ -49,6 +49,8 @@ constexpr const char* kPathButtons[] = {"UIBigMap/PathFollowObj1/PathBtn", "UIBi
 constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
 // Half the drawn map's height in world units: a few cells around the party.
 constexpr float kMapCameraSize = 9.0f;
+// The path pieces' templates, by piece name ("-1to0", "2to1", ...).
+constexpr const char* kPathPieceTemplate = "Assets.Resources.Prefab.Battle.AutoCreate.BigMap.";
 
 // The HUD hears the walk inside the tick: what goes wrong in the HUD stays there, so that every
 // peer's walk goes on alike.
@@ -109,6 +111,8 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
                          const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
     : world_(world), scene_(scene), options_(std::move(options)) {
     if (!content) throw std::runtime_error("the adventure map needs the run's content");
+    content_ = content;
+    roomSeed_ = room.randomSeed;
     // The client showing the HUD plays the long map's intro popup; its length is the walk's wait.
     if (!options_.longMapIntro && options_.hud) {
         options_.longMapIntro = [](bool middle) {
@@ -251,6 +255,8 @@ BigMapPhase::~BigMapPhase() {
 void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started) {
     using battle::bigmap::BigMapBoard;
     walkPlayer_ = std::make_unique<battle::bigmap::BigMapWalkPlayer>(pieces_, cloud_, viewRandom_);
+    // The path pieces' templates name their renderer.
+    engine::ComponentRegistry::Global().TypeOf<engine::SpriteRenderer>();
     // The fog's sprites come with the map scene ("CloudSpriteArray": full clouds 0-3, thinned
     // 4-7, dissolve frames 8-11).
     for (const auto& root : roots_) {
@@ -328,11 +334,23 @@ void BigMapPhase::AddPieceViews() {
     for (const auto& [cell, pieces] : pieces_.Pieces().Entries()) {
         std::size_t& shown = pieceViewCount_[cell];
         for (; shown < pieces.size(); ++shown) {
-            engine::GameObject& o = world_.CreateObject(pieces[shown].name, scene_);
-            o.SetParent(path, false);
+            // Each piece is an instance of its own template; a piece that cannot be loaded is left out.
+            const std::string& name = pieces[shown].name;
+            std::shared_ptr<engine::TemplateAsset> piece;
+            try {
+                piece = content_->Template(world_, std::string(kPathPieceTemplate) + name + ".prefab");
+            } catch (const std::exception& e) {
+                engine::Logger::Error(std::string("map: ") + e.what());
+            }
+            if (!piece || !piece->Root()) {
+                engine::Logger::Error("map: no path piece " + name + " (seed " + std::to_string(roomSeed_) + ")");
+                continue;
+            }
+            engine::GameObject& o = world_.Instantiate(*piece->Root(), path);
+            o.SetName(name);
             o.GetTransform().SetPosition(pieces[shown].position);
-            auto& r = o.AddComponent<engine::SpriteRenderer>();
-            pieceViews_.push_back({engine::Ref<engine::SpriteRenderer>(&r), cell, shown});
+            auto* r = o.GetComponentInChildren<engine::SpriteRenderer>(true);
+            if (r) pieceViews_.push_back({engine::Ref<engine::SpriteRenderer>(r), cell, shown});
         }
     }
 }

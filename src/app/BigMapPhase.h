@@ -148,6 +148,8 @@ private:
         std::size_t index = 0;  // into the cell's pieces
     };
     std::vector<PieceView> pieceViews_;
+    std::shared_ptr<RunContent> content_;
+    int roomSeed_ = 0;
     std::map<battle::bigmap::Cell, std::size_t> pieceViewCount_;
     engine::Ref<engine::GameObject> pathObject_;
     std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, battle::bigmap::Cell>> cloudViews_;

@@ -221,6 +221,14 @@ TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollo
     for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) pieces += list.size();
     EXPECT_GT(pieces, 0u);
     EXPECT_EQ(children("Path"), pieces);
+    // Every piece is an instance of its template, named by the piece.
+    for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) {
+        for (const auto& piece : list) {
+            const engine::GameObject* path = world.World().Find("Path");
+            ASSERT_NE(path, nullptr);
+            EXPECT_NE(path->Find(piece.name), nullptr) << piece.name;
+        }
+    }
     EXPECT_GT(children("StaticDecoration"), 0u);
     EXPECT_EQ(children("Level"), a->Map().levelDic.Count());
     EXPECT_EQ(children("CloudParent"), static_cast<std::size_t>((BigMapBoard::MaxX - BigMapBoard::MinX + 1) * (2 * BigMapBoard::PathMaxY + 1)));
