@@ -336,11 +336,18 @@ void BigMapPhase::AddPieceViews() {
         for (; shown < pieces.size(); ++shown) {
             // Each piece is an instance of its own template; a piece that cannot be loaded is left out.
             const std::string& name = pieces[shown].name;
+            // Loaded once per name and kept while the map is drawn.
+            const auto known = pieceTemplates_.find(name);
             std::shared_ptr<engine::TemplateAsset> piece;
-            try {
-                piece = content_->Template(world_, std::string(kPathPieceTemplate) + name + ".prefab");
-            } catch (const std::exception& e) {
-                engine::Logger::Error(std::string("map: ") + e.what());
+            if (known != pieceTemplates_.end()) {
+                piece = known->second;
+            } else {
+                try {
+                    piece = content_->Template(world_, std::string(kPathPieceTemplate) + name + ".prefab");
+                } catch (const std::exception& e) {
+                    engine::Logger::Error(std::string("map: ") + e.what());
+                }
+                pieceTemplates_.emplace(name, piece);
             }
             if (!piece || !piece->Root()) {
                 engine::Logger::Error("map: no path piece " + name + " (seed " + std::to_string(roomSeed_) + ")");

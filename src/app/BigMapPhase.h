@@ -27,6 +27,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class TemplateAsset;
 class World;
 }  // namespace engine
 namespace match {
@@ -149,6 +150,7 @@ private:
     };
     std::vector<PieceView> pieceViews_;
     std::shared_ptr<RunContent> content_;
+    std::map<std::string, std::shared_ptr<engine::TemplateAsset>> pieceTemplates_;
     int roomSeed_ = 0;
     std::map<battle::bigmap::Cell, std::size_t> pieceViewCount_;
     engine::Ref<engine::GameObject> pathObject_;
