@@ -236,18 +236,20 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
 BigMapPhase::~BigMapPhase() {
     // At once, as a battle goes: the next session's manager may be made before the frame ends.
     // Everything but the manager first, then the manager (its send task goes with it).
+    // The figures before the map: the send task reads the walk's local input through them
+    // until they are gone.
     sim::MyDefaultLockstep::WaitAllPhysics();
     driver_.reset();
     if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
-    for (const auto& root : roots_) {
-        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
-    }
     std::vector<engine::GameObject*> figures;
     for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
         engine::GameObject& o = scene_.Root(i);
         if (o.GetComponent<battle::bigmap::BigMapCharacterBehaviour>()) figures.push_back(&o);
     }
     for (engine::GameObject* o : figures) world_.DestroyImmediate(*o);
+    for (const auto& root : roots_) {
+        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
+    }
     if (engine::GameObject* o = managerObject_.Get()) world_.DestroyImmediate(*o);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
 }
