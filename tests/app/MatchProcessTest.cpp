@@ -570,7 +570,7 @@ TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
     GTEST_SKIP() << "the console is a developer-build tool";
 #elif defined(__SANITIZE_ADDRESS__)
     // The bots decide on what they see in real time: in the several times slower sanitizer build
-    // the rescuer meets the monsters on its long way round and falls before it gets there.
+    // the rescuer can fall to the monsters before it reaches the fallen hero.
     GTEST_SKIP() << "the rescuer's way depends on the bots' real-time pace";
 #else
     ASSERT_EQ(Match("--ticks 3000 --print-every 100 --developer-rooms --console 100:9:0"), 0) << Script();
