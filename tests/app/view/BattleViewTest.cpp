@@ -196,6 +196,25 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
 }
 
+// The view dressed with the content's character looks.
+bool UseShippedLooks(BattleView& view, RunContent& content) {
+    const std::optional<std::string> looks = content.Text("Assets.Resources.View.Looks.json");
+    if (!looks) return false;
+    view.UseLooks(*looks);
+    return true;
+}
+
+// A character made as a spawner makes it: its row's template file, prepared and dressed for the row.
+engine::GameObject* MakeRowCharacter(engine::World& world, RunContent& content, const std::string& id) {
+    const auto row = config::PrefabInitConfig::Current().Get(id);
+    std::shared_ptr<engine::TemplateAsset> made = content.Template(world, row->BasePrefabName);
+    if (!made || !made->Root()) return nullptr;
+    RunBattle::PrepareRowCharacter(*made->Root(), *row);
+    engine::GameObject& o = world.Instantiate(*made->Root());
+    o.GetComponent<resources::PrefabInit>()->Init(id, false);
+    return &o;
+}
+
 // The shipped rows and looks together: a slime made for its row shows the row's body sprite (its
 // look's first frame under the row's name) and keeps its look's controller, which the row does
 // not name; the view's light figure reads the room's master, and without one shows nothing new.
@@ -207,9 +226,7 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
     ClientOptions options;
     {
         BattleView view(options);
-        const std::optional<std::string> looks = content->Text("Assets.Resources.View.Looks.json");
-        ASSERT_TRUE(looks);
-        view.UseLooks(*looks);
+        ASSERT_TRUE(UseShippedLooks(view, *content));
         ASSERT_TRUE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
         EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors());  // no room
         RunBattle::RegisterLevelClasses();
@@ -217,11 +234,9 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
         config::PropertyConfig::LoadInstance(content->Tables().LoadConfig("PropertyConfig").value_or(""));
         config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
         const auto row = config::PrefabInitConfig::Current().Get("Monster_Slime");
-        std::shared_ptr<engine::TemplateAsset> made = content->Template(world, row->BasePrefabName);
-        ASSERT_TRUE(made && made->Root());
-        RunBattle::PrepareRowCharacter(*made->Root(), *row);
-        engine::GameObject& slime = world.Instantiate(*made->Root());
-        slime.GetComponent<resources::PrefabInit>()->Init("Monster_Slime", false);
+        engine::GameObject* made = MakeRowCharacter(world, *content, "Monster_Slime");
+        ASSERT_NE(made, nullptr);
+        engine::GameObject& slime = *made;
         auto* look = slime.GetComponent<view::BaseCharacterRenderController>();
         ASSERT_NE(look, nullptr);
         ASSERT_NE(look->characterSpriteRenderer(), nullptr);
@@ -233,7 +248,6 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
     EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
 }
 
-
 // The shipped monsters and the boss attack through a skill of their own holder: their looks
 // play its state (Skill0) for as long as the skill's row says, with the clip stretched to it,
 // then go back to idle.
@@ -244,9 +258,7 @@ TEST(BattleView, TheShippedMonstersAttacksPlayTheirSkillStateForTheirSkillsTime)
     ASSERT_TRUE(content);
     ClientOptions options;
     BattleView view(options);
-    const std::optional<std::string> looks = content->Text("Assets.Resources.View.Looks.json");
-    ASSERT_TRUE(looks);
-    view.UseLooks(*looks);
+    ASSERT_TRUE(UseShippedLooks(view, *content));
     RunBattle::RegisterLevelClasses();
     battle::equipment::BattleWeaponServices::RegisterTemplateClasses();
     for (const char* table : {"PropertyConfig", "PrefabInitConfig", "SkillHolderConfig", "SkillContainerConfig", "SkillConfig"}) {
@@ -266,12 +278,9 @@ TEST(BattleView, TheShippedMonstersAttacksPlayTheirSkillStateForTheirSkillsTime)
     for (const Case& c : {Case{"Monster_Slime", "Monster_Bite", 0.4f}, Case{"Monster_SlimeBig", "Monster_Bite", 0.4f},
                           Case{"Monster_Bat", "Monster_Bite", 0.4f}, Case{"Boss_SlimeKing", "Boss_Slam", 0.6f}}) {
         SCOPED_TRACE(c.row);
-        const auto row = config::PrefabInitConfig::Current().Get(c.row);
-        std::shared_ptr<engine::TemplateAsset> made = content->Template(world, row->BasePrefabName);
-        ASSERT_TRUE(made && made->Root());
-        RunBattle::PrepareRowCharacter(*made->Root(), *row);
-        engine::GameObject& monster = world.Instantiate(*made->Root());
-        monster.GetComponent<resources::PrefabInit>()->Init(c.row, false);
+        engine::GameObject* made = MakeRowCharacter(world, *content, c.row);
+        ASSERT_NE(made, nullptr);
+        engine::GameObject& monster = *made;
         auto* look = monster.GetComponent<view::AnimatorCharacterRenderController>();
         ASSERT_NE(look, nullptr);
         auto* holder = monster.GetComponent<battle::PropertyHolder>();
