@@ -12,11 +12,13 @@
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -386,6 +388,20 @@ void DevServer::TightenTimerSlack() {
   [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
+void DevServer::TakeRoomThreadPriority() {
+  if (settings_.roomThreadNice == 0) return;
+  const auto tid = static_cast<int>(syscall(SYS_gettid));
+  if (tid == roomThreadId_) return;
+  roomThreadId_ = tid;
+  // Only ever lowered, and only where the kernel allows it: refused, the thread keeps its own.
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  if (errno != 0 || current <= settings_.roomThreadNice) return;
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::max(settings_.roomThreadNice, -20)) != 0) {
+    Log(LogLevel::Info, "devserver: the room logic keeps nice " + std::to_string(current) + " (not permitted to lower it)");
+  }
+}
+
 // ----- transport threads
 
 void DevServer::TransportLoop(Transport& t) {
@@ -424,13 +440,15 @@ void DevServer::TransportLoop(Transport& t) {
     NoteTicksFlushed(t);
     t.sent = t.host->totalSentPackets;
     if (!t.taken.empty()) {
+      bool wake = true;
       {
         std::lock_guard lock(inboxMutex_);
         inbox_.insert(inbox_.end(), t.taken.begin(), t.taken.end());
         inboxEvents_.store(inbox_.size(), std::memory_order_relaxed);
+        wake = inboxWakes_;
       }
       t.taken.clear();
-      inboxWake_.notify_one();
+      if (wake) inboxWake_.notify_one();
     }
   }
   tTransportSlot = nullptr;
@@ -705,10 +723,16 @@ void DevServer::Service(int timeoutMs) {
   const int64_t dueUs = nextTickDueMs_ >= 0 ? nextTickDueMs_ * 1000 : -1;
   const bool endsOnTick = dueUs >= 0 && dueUs - nowUs <= waitUs && settings_.measureTickHandoff;
   if (dueUs >= 0) waitUs = std::clamp<int64_t>(dueUs - nowUs, 0, waitUs);
+  TakeRoomThreadPriority();
   if (threaded_) {
+    // With a tick due within the lead, the events that come meanwhile are handled at the tick:
+    // a wake for each transport read would cost a scheduling round each on a busy machine.
+    const bool eventsWake = !(dueUs >= 0 && dueUs - nowUs <= settings_.inboxWakeLeadUs);
     {
       std::unique_lock lock(inboxMutex_);
-      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return !inbox_.empty(); });
+      inboxWakes_ = eventsWake;
+      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return eventsWake && !inbox_.empty(); });
+      inboxWakes_ = true;
       received_.swap(inbox_);
       inboxEvents_.store(0, std::memory_order_relaxed);
     }

@@ -6,6 +6,9 @@
 
 namespace devserver {
 
+// The devserver program's room logic nice value unless told otherwise.
+inline constexpr int kProgramRoomThreadNice = -10;
+
 struct ServerSettings {
   std::string address = "127.0.0.1";  // loopback unless told otherwise
   uint16_t port = 5055;                // 0 picks a free port (tests)
@@ -85,6 +88,16 @@ struct ServerSettings {
   // Keeps how long each relay tick took from being due to its datagram being handed to the
   // transport (DevServer::TickHandoffFigures): for load measurements.
   bool measureTickHandoff = false;
+  // The nice value the thread that calls Service() (the room logic, which sends every relay
+  // tick) takes for itself when the process may lower it (a privilege or RLIMIT_NICE); when it
+  // may not, or already runs at this or lower, it is left as it is. That thread alone: the
+  // transport threads, and whatever else shares the machine, keep theirs. 0: left alone (the
+  // devserver program asks for kProgramRoomThreadNice).
+  int roomThreadNice = 0;
+  // While a relay tick is due within this long, what the transport threads read waits for the
+  // room logic's wake at that tick instead of waking it once more (one wake per tick rather than
+  // one per read). Other waits end on the first event as ever. 0: every read wakes it.
+  int64_t inboxWakeLeadUs = 1000;
   size_t maxFriendQuery = 256;
 };
 
