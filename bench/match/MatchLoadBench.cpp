@@ -283,6 +283,7 @@ void BM_RelayLoad(benchmark::State& state) {
         // As the program has it unless told (to compare settings in one build).
         settings.roomThreadNice = EnvInt("MATCH_BENCH_ROOM_NICE", devserver::kProgramRoomThreadNice, -20);
         settings.inboxWakeLeadUs = EnvInt("MATCH_BENCH_INBOX_LEAD_US", static_cast<int>(settings.inboxWakeLeadUs), 0);
+        settings.roomLogicFlushes = EnvInt("MATCH_BENCH_ROOM_FLUSHES", settings.roomLogicFlushes ? 1 : 0, 0) != 0;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");

@@ -331,7 +331,7 @@ void DevServer::Stop() {
   inbox_.clear();
   inboxEvents_ = 0;
   for (auto& t : transports_) {
-    for (auto* list : {&t->pending, &t->outbox}) {
+    for (auto* list : {&t->pending, &t->outbox, &t->releasing}) {
       for (auto& o : *list) {
         if (o.packet) enet_packet_destroy(o.packet);
         delete o.decoded;
@@ -409,6 +409,7 @@ void DevServer::TransportLoop(Transport& t) {
   TightenTimerSlack();
   tServicing = this;
   tTransportSlot = &t;
+  std::unique_lock host(t.hostMutex);
   while (!t.stop.load()) {
     // The transport's own timers (resends, pings) want a call every few ms; held
     // acknowledgements wake it when the oldest is due to leave alone (most leave with a tick
@@ -416,7 +417,10 @@ void DevServer::TransportLoop(Transport& t) {
     const bool backlogged = inboxEvents_.load(std::memory_order_relaxed) >= kMaxInboxEvents;
     pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
     if (backlogged) wait[0].fd = -1;  // not read now: a readable socket would end every wait at once
-    poll(wait, 2, backlogged ? kTransportIdleWaitMs : HoldWaitMs(t));
+    const int waitMs = backlogged ? kTransportIdleWaitMs : HoldWaitMs(t);
+    host.unlock();  // the room logic may send through the host meanwhile
+    poll(wait, 2, waitMs);
+    host.lock();
     if (wait[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
@@ -558,10 +562,15 @@ void DevServer::ReleaseAtTransport(Transport& t) {
   t.holdingPeers.resize(kept);
 }
 
-bool DevServer::DrainOutbox(Transport& t) {
+bool DevServer::DrainOutbox(Transport& t, bool byRoomLogic) {
   {
     std::lock_guard lock(t.outboxMutex);
     t.draining.swap(t.outbox);
+    // What the room logic's drain left to free, first (their order does not matter).
+    if (!byRoomLogic && !t.releasing.empty()) {
+      t.draining.insert(t.draining.begin(), t.releasing.begin(), t.releasing.end());
+      t.releasing.clear();
+    }
     // Keys first: a key exchange's reply is in this outbox, and what the peer seals after it
     // is opened here from its first frame on.
     for (auto& k : t.keyOutbox) {
@@ -598,6 +607,11 @@ bool DevServer::DrainOutbox(Transport& t) {
         if (same) enet_peer_disconnect_later(o.peer, o.data);
         break;
       case Transport::Kind::Release:
+        // The thread whose allocator made it frees it (see HandleEvents).
+        if (byRoomLogic) {
+          t.releasing.push_back(o);
+          break;
+        }
         enet_packet_destroy(o.packet);
         delete o.decoded;
         break;
@@ -695,6 +709,18 @@ void DevServer::HandOver() {
     for (auto& k : t->pendingKeys) k.Clear();
     t->pendingKeys.clear();
     if (!wake) continue;
+    // A transport thread that waits would take a scheduling round to send it: sent from here.
+    if (settings_.roomLogicFlushes) {
+      std::unique_lock host(t->hostMutex, std::try_to_lock);
+      if (host.owns_lock()) {
+        if (DrainOutbox(*t, true)) {
+          enet_host_flush(t->host);
+          NoteTicksFlushed(*t);
+          t->sent = t->host->totalSentPackets;
+        }
+        continue;
+      }
+    }
     const uint64_t one = 1;
     [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
   }

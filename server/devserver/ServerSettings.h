@@ -98,6 +98,11 @@ struct ServerSettings {
   // room logic's wake at that tick instead of waking it once more (one wake per tick rather than
   // one per read). Other waits end on the first event as ever. 0: every read wakes it.
   int64_t inboxWakeLeadUs = 1000;
+  // With transport threads: what the room logic sends goes to the host of a transport thread
+  // that is waiting from the room logic's thread itself, instead of waking that thread to do it
+  // (a relay tick then waits for one thread to get a core, not two). A busy transport thread
+  // is woken as ever.
+  bool roomLogicFlushes = true;
   size_t maxFriendQuery = 256;
 };
 
