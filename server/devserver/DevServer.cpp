@@ -444,15 +444,13 @@ void DevServer::TransportLoop(Transport& t) {
     NoteTicksFlushed(t);
     t.sent = t.host->totalSentPackets;
     if (!t.taken.empty()) {
-      bool wake = true;
       {
         std::lock_guard lock(inboxMutex_);
         inbox_.insert(inbox_.end(), t.taken.begin(), t.taken.end());
         inboxEvents_.store(inbox_.size(), std::memory_order_relaxed);
-        wake = inboxWakes_;
       }
       t.taken.clear();
-      if (wake) inboxWake_.notify_one();
+      inboxWake_.notify_one();
     }
   }
   tTransportSlot = nullptr;
@@ -751,14 +749,9 @@ void DevServer::Service(int timeoutMs) {
   if (dueUs >= 0) waitUs = std::clamp<int64_t>(dueUs - nowUs, 0, waitUs);
   TakeRoomThreadPriority();
   if (threaded_) {
-    // With a tick due within the lead, the events that come meanwhile are handled at the tick:
-    // a wake for each transport read would cost a scheduling round each on a busy machine.
-    const bool eventsWake = !(dueUs >= 0 && dueUs - nowUs <= settings_.inboxWakeLeadUs);
     {
       std::unique_lock lock(inboxMutex_);
-      inboxWakes_ = eventsWake;
-      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return eventsWake && !inbox_.empty(); });
-      inboxWakes_ = true;
+      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return !inbox_.empty(); });
       received_.swap(inbox_);
       inboxEvents_.store(0, std::memory_order_relaxed);
     }

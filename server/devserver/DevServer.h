@@ -251,9 +251,6 @@ class DevServer : public ServerApi {
   std::condition_variable inboxWake_;
   std::vector<ReceivedEvent> inbox_;
   std::atomic<size_t> inboxEvents_{0};  // inbox_.size(), read by the transports without the lock
-  // Under inboxMutex_: whether the room logic's wait ends on the transports' events (not while
-  // a tick is due within ServerSettings::inboxWakeLeadUs; they wait for that wake instead).
-  bool inboxWakes_ = true;
   int roomThreadId_ = 0;  // the thread that took ServerSettings::roomThreadNice
   // On the thread that calls Service(), once: ServerSettings::roomThreadNice when permitted.
   void TakeRoomThreadPriority();

@@ -94,10 +94,6 @@ struct ServerSettings {
   // transport threads, and whatever else shares the machine, keep theirs. 0: left alone (the
   // devserver program asks for kProgramRoomThreadNice).
   int roomThreadNice = 0;
-  // While a relay tick is due within this long, what the transport threads read waits for the
-  // room logic's wake at that tick instead of waking it once more (one wake per tick rather than
-  // one per read). Other waits end on the first event as ever. 0: every read wakes it.
-  int64_t inboxWakeLeadUs = 1000;
   // With transport threads: what the room logic sends goes to the host of a transport thread
   // that is waiting from the room logic's thread itself, instead of waking that thread to do it
   // (a relay tick then waits for one thread to get a core, not two). A busy transport thread
