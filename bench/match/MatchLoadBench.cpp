@@ -33,6 +33,9 @@
 //                  due tick: from the tick being due to the wait's end, before any work. The
 //                  rest of server_handoff_* is the work ahead of the tick (the events that came
 //                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
+// The server's room logic nice value and room-logic flushes are the program's unless
+// MATCH_BENCH_ROOM_NICE or MATCH_BENCH_ROOM_FLUSHES (0 or 1) say otherwise, to compare them in
+// one build.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // The figure is two runs: the machine as it is (load_threads:0), then loaded by
@@ -280,6 +283,9 @@ void BM_RelayLoad(benchmark::State& state) {
         settings.maxConnectionsPerAddress = settings.maxConnections;
         settings.transportThreads = transportThreads;
         settings.measureTickHandoff = true;
+        // As the program has it unless told (to compare settings in one build).
+        settings.roomThreadNice = EnvInt("MATCH_BENCH_ROOM_NICE", devserver::kProgramRoomThreadNice, -20);
+        settings.roomLogicFlushes = EnvInt("MATCH_BENCH_ROOM_FLUSHES", settings.roomLogicFlushes ? 1 : 0, 0) != 0;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");

@@ -12,11 +12,13 @@
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -329,7 +331,7 @@ void DevServer::Stop() {
   inbox_.clear();
   inboxEvents_ = 0;
   for (auto& t : transports_) {
-    for (auto* list : {&t->pending, &t->outbox}) {
+    for (auto* list : {&t->pending, &t->outbox, &t->releasing}) {
       for (auto& o : *list) {
         if (o.packet) enet_packet_destroy(o.packet);
         delete o.decoded;
@@ -386,6 +388,20 @@ void DevServer::TightenTimerSlack() {
   [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
+void DevServer::TakeRoomThreadPriority() {
+  if (settings_.roomThreadNice == 0) return;
+  const auto tid = static_cast<int>(syscall(SYS_gettid));
+  if (tid == roomThreadId_) return;
+  roomThreadId_ = tid;
+  // Only ever lowered, and only where the kernel allows it: refused, the thread keeps its own.
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  if (errno != 0 || current <= settings_.roomThreadNice) return;
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::max(settings_.roomThreadNice, -20)) != 0) {
+    Log(LogLevel::Info, "devserver: the room logic keeps nice " + std::to_string(current) + " (not permitted to lower it)");
+  }
+}
+
 // ----- transport threads
 
 void DevServer::TransportLoop(Transport& t) {
@@ -393,6 +409,7 @@ void DevServer::TransportLoop(Transport& t) {
   TightenTimerSlack();
   tServicing = this;
   tTransportSlot = &t;
+  std::unique_lock host(t.hostMutex);
   while (!t.stop.load()) {
     // The transport's own timers (resends, pings) want a call every few ms; held
     // acknowledgements wake it when the oldest is due to leave alone (most leave with a tick
@@ -400,7 +417,10 @@ void DevServer::TransportLoop(Transport& t) {
     const bool backlogged = inboxEvents_.load(std::memory_order_relaxed) >= kMaxInboxEvents;
     pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
     if (backlogged) wait[0].fd = -1;  // not read now: a readable socket would end every wait at once
-    poll(wait, 2, backlogged ? kTransportIdleWaitMs : HoldWaitMs(t));
+    const int waitMs = backlogged ? kTransportIdleWaitMs : HoldWaitMs(t);
+    host.unlock();  // the room logic may send through the host meanwhile
+    poll(wait, 2, waitMs);
+    host.lock();
     if (wait[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
@@ -540,10 +560,15 @@ void DevServer::ReleaseAtTransport(Transport& t) {
   t.holdingPeers.resize(kept);
 }
 
-bool DevServer::DrainOutbox(Transport& t) {
+bool DevServer::DrainOutbox(Transport& t, bool byRoomLogic) {
   {
     std::lock_guard lock(t.outboxMutex);
     t.draining.swap(t.outbox);
+    // What the room logic's drain left to free, first (their order does not matter).
+    if (!byRoomLogic && !t.releasing.empty()) {
+      t.draining.insert(t.draining.begin(), t.releasing.begin(), t.releasing.end());
+      t.releasing.clear();
+    }
     // Keys first: a key exchange's reply is in this outbox, and what the peer seals after it
     // is opened here from its first frame on.
     for (auto& k : t.keyOutbox) {
@@ -580,6 +605,11 @@ bool DevServer::DrainOutbox(Transport& t) {
         if (same) enet_peer_disconnect_later(o.peer, o.data);
         break;
       case Transport::Kind::Release:
+        // The thread whose allocator made it frees it (see HandleEvents).
+        if (byRoomLogic) {
+          t.releasing.push_back(o);
+          break;
+        }
         enet_packet_destroy(o.packet);
         delete o.decoded;
         break;
@@ -677,6 +707,18 @@ void DevServer::HandOver() {
     for (auto& k : t->pendingKeys) k.Clear();
     t->pendingKeys.clear();
     if (!wake) continue;
+    // A transport thread that waits would take a scheduling round to send it: sent from here.
+    if (settings_.roomLogicFlushes) {
+      std::unique_lock host(t->hostMutex, std::try_to_lock);
+      if (host.owns_lock()) {
+        if (DrainOutbox(*t, true)) {
+          enet_host_flush(t->host);
+          NoteTicksFlushed(*t);
+          t->sent = t->host->totalSentPackets;
+        }
+        continue;
+      }
+    }
     const uint64_t one = 1;
     [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
   }
@@ -705,6 +747,7 @@ void DevServer::Service(int timeoutMs) {
   const int64_t dueUs = nextTickDueMs_ >= 0 ? nextTickDueMs_ * 1000 : -1;
   const bool endsOnTick = dueUs >= 0 && dueUs - nowUs <= waitUs && settings_.measureTickHandoff;
   if (dueUs >= 0) waitUs = std::clamp<int64_t>(dueUs - nowUs, 0, waitUs);
+  TakeRoomThreadPriority();
   if (threaded_) {
     {
       std::unique_lock lock(inboxMutex_);

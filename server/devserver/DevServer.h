@@ -151,8 +151,9 @@ class DevServer : public ServerApi {
   void ReleaseAtTransport(Transport& t);
   // How long the transport thread may wait before a held acknowledgement is due to leave alone.
   int HoldWaitMs(const Transport& t) const;
-  // Hands what the outbox holds to the host; false when it held nothing to send.
-  bool DrainOutbox(Transport& t);
+  // Hands what the outbox holds to the host; false when it held nothing to send. Under the
+  // host's lock; `byRoomLogic`: the packets to free stay for the transport's own thread.
+  bool DrainOutbox(Transport& t, bool byRoomLogic = false);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);
   void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
@@ -250,6 +251,9 @@ class DevServer : public ServerApi {
   std::condition_variable inboxWake_;
   std::vector<ReceivedEvent> inbox_;
   std::atomic<size_t> inboxEvents_{0};  // inbox_.size(), read by the transports without the lock
+  int roomThreadId_ = 0;  // the thread that took ServerSettings::roomThreadNice
+  // On the thread that calls Service(), once: ServerSettings::roomThreadNice when permitted.
+  void TakeRoomThreadPriority();
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};

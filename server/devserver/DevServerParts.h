@@ -136,9 +136,12 @@ struct DevServer::DecodedMessage {
 };
 
 // One host serving the port, with what its reads need to hold acknowledgements back. With
-// several, each runs on a thread of its own (TransportLoop) and only that thread touches it:
-// the room logic hands it what to send (the outbox) and takes its events (the inbox).
+// several, each runs on a thread of its own (TransportLoop), which holds hostMutex whenever it
+// touches the host or the state below that the thread owns: the room logic hands it what to
+// send (the outbox) and takes its events (the inbox), and while the thread waits the room logic
+// may take hostMutex to hand its sends to the host itself.
 struct DevServer::Transport {
+  std::mutex hostMutex;
   size_t index = 0;
   ENetHost* host = nullptr;
   // A socket of ours that puts an end marker behind what the host's socket holds, so that a
@@ -170,7 +173,8 @@ struct DevServer::Transport {
   std::vector<Outgoing> pending;  // the room logic's thread
   std::mutex outboxMutex;
   std::vector<Outgoing> outbox;
-  std::vector<Outgoing> draining;  // the transport's thread
+  std::vector<Outgoing> draining;  // under hostMutex
+  std::vector<Outgoing> releasing;  // packets the room logic's drain left to this thread to free
   // The receive keys of its connections, handed over by the room logic after each key
   // exchange (the key does not change after): sealed frames are opened as they are read, off
   // the room logic's thread, which keeps their order and counts their sequence.

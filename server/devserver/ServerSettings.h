@@ -6,6 +6,9 @@
 
 namespace devserver {
 
+// The devserver program's room logic nice value unless told otherwise.
+inline constexpr int kProgramRoomThreadNice = -10;
+
 struct ServerSettings {
   std::string address = "127.0.0.1";  // loopback unless told otherwise
   uint16_t port = 5055;                // 0 picks a free port (tests)
@@ -85,6 +88,17 @@ struct ServerSettings {
   // Keeps how long each relay tick took from being due to its datagram being handed to the
   // transport (DevServer::TickHandoffFigures): for load measurements.
   bool measureTickHandoff = false;
+  // The nice value the thread that calls Service() (the room logic, which sends every relay
+  // tick) takes for itself when the process may lower it (a privilege or RLIMIT_NICE); when it
+  // may not, or already runs at this or lower, it is left as it is. That thread alone: the
+  // transport threads, and whatever else shares the machine, keep theirs. 0: left alone (the
+  // devserver program asks for kProgramRoomThreadNice).
+  int roomThreadNice = 0;
+  // With transport threads: what the room logic sends goes to the host of a transport thread
+  // that is waiting from the room logic's thread itself, instead of waking that thread to do it
+  // (a relay tick then waits for one thread to get a core, not two). A busy transport thread
+  // is woken as ever.
+  bool roomLogicFlushes = true;
   size_t maxFriendQuery = 256;
 };
 

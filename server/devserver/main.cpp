@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
-    "                 [--transport-threads N] [--config DIR] [--review-code CODE] [--payment-port N]\n";
+    "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
+    "                 [--payment-port N]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -60,6 +61,7 @@ int Usage() {
 int main(int argc, char** argv) {
   devserver::ServerSettings settings;
   settings.transportThreads = 4;  // the port served by four hosts, each sending on its own thread
+  settings.roomThreadNice = devserver::kProgramRoomThreadNice;
   gameserver::GameServerSettings gameSettings;
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
         channelPort = std::stoi(value);
       } else if (arg == "--payment-port") {
         paymentPort = std::stoi(value);
+      } else if (arg == "--room-thread-nice") {
+        settings.roomThreadNice = std::stoi(value);
       } else if (arg == "--transport-threads") {
         settings.transportThreads = std::stoi(value);
       } else if (arg == "--config") {
@@ -139,7 +143,8 @@ int main(int argc, char** argv) {
     }
   }
   if (channelPort < 0 || channelPort > 65535 || paymentPort < -1 || paymentPort > 65535 || httpPort < 0 || httpPort > 65535 || uploadPort < 0 || uploadPort > 65535 ||
-      gameSettings.matchSize < 1 || settings.transportThreads < 1 || settings.transportThreads > 64)
+      gameSettings.matchSize < 1 || settings.transportThreads < 1 || settings.transportThreads > 64 ||
+      settings.roomThreadNice < -20 || settings.roomThreadNice > 0)
     return Usage();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);  // also for the record file

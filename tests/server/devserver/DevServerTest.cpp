@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -527,6 +533,68 @@ TEST(TightenTimerSlack, KeepsTheThreadsSchedulingPolicy) {
     }).join();
     EXPECT_EQ(after, policy) << policy;
   }
+}
+
+int NiceOfThread(long tid) {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  return errno == 0 ? nice : 99;
+}
+
+long ThisThreadId() { return syscall(SYS_gettid); }
+
+// The nice values of this process's threads whose names start with `prefix`.
+std::vector<int> NiceOfThreadsNamed(const std::string& prefix) {
+  std::vector<int> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(prefix, 0) == 0) found.push_back(NiceOfThread(std::stol(task.path().filename().string())));
+  }
+  return found;
+}
+
+// The thread that services the server lowers its nice value to the setting when the process may,
+// never raises it, and the transport threads keep theirs; 0 leaves the caller alone.
+TEST(RoomThreadPriority, OnlyTheServicingThreadIsLoweredAndOnlyWhenPermitted) {
+  // Whether this process may lower a thread's nice value at all (a privilege or RLIMIT_NICE).
+  bool permitted = false;
+  std::thread([&] { permitted = setpriority(PRIO_PROCESS, static_cast<id_t>(ThisThreadId()), -3) == 0; }).join();
+  struct Case {
+    int setting;
+    int transports;
+    int startAt;  // the servicing thread's nice before (a lower one only when permitted)
+    int expected;
+  };
+  const Case cases[] = {
+      {-3, 1, 0, permitted ? -3 : 0},
+      {-3, 3, 0, permitted ? -3 : 0},
+      {0, 3, 0, 0},
+      {-3, 3, permitted ? -5 : 0, permitted ? -5 : 0},
+  };
+  const int ownNice = NiceOfThread(ThisThreadId());
+  for (const Case& c : cases) {
+    ServerSettings settings;
+    settings.port = 0;
+    settings.roomThreadNice = c.setting;
+    settings.transportThreads = c.transports;
+    DefaultGameServerHook hook;
+    ManualClock clock;
+    DevServer server(settings, hook, clock);
+    ASSERT_TRUE(server.Start());
+    int after = 99;
+    std::thread([&] {
+      if (c.startAt != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(ThisThreadId()), c.startAt);
+      server.Service(0);
+      server.Service(0);
+      after = NiceOfThread(ThisThreadId());
+    }).join();
+    EXPECT_EQ(after, c.expected) << c.setting << " " << c.transports << " " << c.startAt;
+    for (int nice : NiceOfThreadsNamed("devserver-net")) EXPECT_EQ(nice, ownNice) << "a transport thread";
+    server.Stop();
+  }
+  EXPECT_EQ(NiceOfThread(ThisThreadId()), ownNice) << "the thread that made the server";
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {

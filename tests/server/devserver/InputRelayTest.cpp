@@ -569,16 +569,21 @@ TEST_P(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
 // Sealed records are opened by the transport thread that reads them (with transport threads),
 // while the room logic keeps their order: a burst from every player, each record a datagram of
 // its own, comes back tick by tick in the order each player sent it.
-// Parameter: the transport hosts.
-class RelayRecordsOpenedAtTransports : public RelaySession, public ::testing::WithParamInterface<int> {
+// Parameter: the transport hosts, and whether the room logic sends through a waiting
+// transport thread's host itself.
+using TransportsAndRoomFlushes = std::tuple<int, bool>;
+const auto kTransportsAndRoomFlushes = ::testing::Values(TransportsAndRoomFlushes{1, true}, TransportsAndRoomFlushes{3, true},
+                                                         TransportsAndRoomFlushes{3, false});
+class RelayRecordsOpenedAtTransports : public RelaySession, public ::testing::WithParamInterface<TransportsAndRoomFlushes> {
  protected:
   void SetUp() override {
-    settings.transportThreads = GetParam();
+    settings.transportThreads = std::get<0>(GetParam());
+    settings.roomLogicFlushes = std::get<1>(GetParam());
     settings.maxQueuedRecordsPerPlayer = 1000;
     RoomHarness::SetUp();
   }
 };
-INSTANTIATE_TEST_SUITE_P(Transports, RelayRecordsOpenedAtTransports, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Transports, RelayRecordsOpenedAtTransports, kTransportsAndRoomFlushes);
 
 TEST_P(RelayRecordsOpenedAtTransports, KeepEachPlayersOrderInTheTicks) {
   auto players = StartSession({"u-a", "u-b", "u-c"}, 10);
@@ -602,7 +607,7 @@ TEST_P(RelayRecordsOpenedAtTransports, KeepEachPlayersOrderInTheTicks) {
     return true;
   }));
   const uint64_t opened = server->FramesOpenedByTransports() - openedBefore;
-  if (GetParam() > 1) {
+  if (std::get<0>(GetParam()) > 1) {
     EXPECT_GE(opened, static_cast<uint64_t>(kRecords * players.size())) << "opened where they were read";
   } else {
     EXPECT_EQ(opened, 0u) << "one host: the room logic reads and opens";
@@ -624,16 +629,16 @@ TEST_P(RelayRecordsOpenedAtTransports, KeepEachPlayersOrderInTheTicks) {
   for (TestClient* p : players) EXPECT_TRUE(p->peer.CustomIsConnected());
 }
 
-// Parameter: the transport hosts.
-class RelayTickHandoff : public RelaySession, public ::testing::WithParamInterface<int> {
+class RelayTickHandoff : public RelaySession, public ::testing::WithParamInterface<TransportsAndRoomFlushes> {
  protected:
   void SetUp() override {
     settings.measureTickHandoff = true;
-    settings.transportThreads = GetParam();
+    settings.transportThreads = std::get<0>(GetParam());
+    settings.roomLogicFlushes = std::get<1>(GetParam());
     RoomHarness::SetUp();
   }
 };
-INSTANTIATE_TEST_SUITE_P(Transports, RelayTickHandoff, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Transports, RelayTickHandoff, kTransportsAndRoomFlushes);
 
 // Every member's copy of every tick counts, from when the tick was due (the clock stands still
 // while it goes out); a server started again counts its new run alone.
