@@ -338,6 +338,7 @@ TEST_F(HeroRepliesTest, ADrawIsChargedByItsSizeAndCreditedPositionByPosition) {
   draw(2001, {"c1"}, {{500, 0}}, {{500, 0}});  // a new card, no essence
   EXPECT_EQ(store->diamond(), 90);
   EXPECT_EQ(cards.GetCardLevel("c1"), 0);
+  EXPECT_EQ(store->cardsAddedByLastDraw(), std::vector<std::string>{"c1"});
   auto countOf = [&](int id) {
     const auto it = store->data().materialDic.find(id);
     return it == store->data().materialDic.end() ? 0 : it->second;
@@ -349,6 +350,7 @@ TEST_F(HeroRepliesTest, ADrawIsChargedByItsSizeAndCreditedPositionByPosition) {
   EXPECT_EQ(countOf(500), fragments + 5);
   EXPECT_EQ(countOf(501), 3);
   EXPECT_EQ(cards.GetCardLevel("c2"), 0);
+  EXPECT_EQ(store->cardsAddedByLastDraw(), std::vector<std::string>{"c2"}) << "the owned c1 came as fragments";
   // The box: credited, nothing charged; a draw past the essence array is not credited.
   net::S2C_RandomCardReward box;
   box.rtCode = 2001;
@@ -362,6 +364,9 @@ TEST_F(HeroRepliesTest, ADrawIsChargedByItsSizeAndCreditedPositionByPosition) {
   box.materialessenceDataArray->push_back(DrawnMaterial(500, 0));
   Hand(box);
   EXPECT_EQ(cards.GetCardLevel("c3"), 0);
+  EXPECT_EQ(store->cardsAddedByLastDraw(), std::vector<std::string>{"c3"});
+  Hand(box);
+  EXPECT_TRUE(store->cardsAddedByLastDraw().empty()) << "owned by the reply before";
   EXPECT_EQ(store->diamond(), 30);
 }
 

@@ -353,6 +353,37 @@ TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
     engine::SpriteLibrary::Clear();
 }
 
+// The controllers panels load by asset path: the summon reveal's, for every rarity it can name.
+TEST(ObjectLooksControllers, TheShippedLooksHoldTheSummonRevealsControllers) {
+    ViewAssets::Install(nullptr);
+    ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
+    const auto clipOf = [](const std::string& path) -> std::shared_ptr<const engine::AnimationClip> {
+        const auto c = ViewAssets::Get().LoadAnimatorController(path);
+        if (!c || c->name != path || c->layers.size() != 1 || c->layers[0].states.empty()) return nullptr;
+        return c->layers[0].states[0].clip;
+    };
+    for (int r = 0; r <= 4; ++r) {
+        const std::string n = std::to_string(r);
+        const auto intro = clipOf("Assets.Resources.Animation.UI.FastCard" + n + ".Fastcard" + n + ".controller");
+        ASSERT_NE(intro, nullptr) << r;
+        EXPECT_FLOAT_EQ(intro->length, r < 2 ? 1.4f : 2.65f) << "the common and the special intro";
+        if (r < 2) continue;
+        const std::string s = std::to_string(r - 2);
+        EXPECT_NE(clipOf("Assets.Resources.Animation.UI.SummonCard" + s + ".summon" + s + ".controller"), nullptr) << r;
+        const auto light = clipOf("Assets.Resources.Animation.UI.RewardLight" + n + ".RewardLight" + n + "_Controller.controller");
+        ASSERT_NE(light, nullptr) << r;
+        EXPECT_TRUE(light->loop);
+    }
+    // A list with a faulty entry registers none of its controllers.
+    testcommon::LogCapture log;
+    EXPECT_THROW(ObjectLooks::Load(R"({"controllers": [{"name": "Looks/Whole", "states": [{"clip": "a", "length": 1, "frames": []}]},
+                                                      {"name": "Looks/Broken", "states": [{"clip": "b", "length": 0, "frames": []}]}]})"),
+                 std::invalid_argument);
+    EXPECT_EQ(ViewAssets::Get().LoadAnimatorController("Looks/Whole"), nullptr);
+    ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
+}
+
 // ---- other stands ---------------------------------------------------------------------------
 
 TEST_F(TriggerViews, TheCardLidOpensAndClosesInHalfASecond) {

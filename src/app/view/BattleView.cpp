@@ -269,6 +269,8 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
         return;
     }
     view::ObjectLooks::Install();
+    // Panels ask for their animator controllers by asset path (the lobby's too, before a battle).
+    ui::UIGoodsItem::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
     // The lobby's statues wake and freeze as its trigger manager asks.
     const auto statue = [](battle::level::BaseTrigger& trigger) {
         auto* v = trigger.GetGameObject().GetComponent<view::ChooseHeroTriggerRenderController2>();

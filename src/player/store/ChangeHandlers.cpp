@@ -681,6 +681,7 @@ void UserDataManager::CreditDraw(const net::StringArray& cards, const net::Recor
                                  const net::RecordArray<net::MaterialData>& essence) {
   const size_t drawn = materials ? materials->size() : 0;
   const size_t positions = essence ? essence->size() : 0;
+  cardsAddedByLastDraw_.clear();
   for (size_t i = 0; i < positions; ++i) {
     if (i >= drawn) {
       if (const auto& e = (*essence)[i]) AddOutsideType(e->id, "", e->num);
@@ -695,6 +696,7 @@ void UserDataManager::CreditDraw(const net::StringArray& cards, const net::Recor
         engine::Logger::Error("card draw of " + card + ": no such card");
       } else if (data_->newCardPackageData->GetCardLevel(card) < 0) {
         data_->newCardPackageData->AddCard(card);
+        cardsAddedByLastDraw_.push_back(card);
       }
     }
   }

@@ -572,6 +572,9 @@ class UserDataManager {
   // Whether the last login reply the store was to take could not be applied (the store kept
   // the account it had): the login flow must not enter the game on it.
   bool loginFillRefused() const { return loginFillRefused_; }
+  // The cards the last summon reply credited added to the collection: the reveal shows them as
+  // new although they are owned by the time it reads the collection.
+  const std::vector<std::string>& cardsAddedByLastDraw() const { return cardsAddedByLastDraw_; }
 
   // Change handlers.
   void OnDiamondChangeCallBack(const net::S2C_DiamondChange& m);
@@ -673,6 +676,7 @@ class UserDataManager {
   ActiveTimeDataManager activeTime_;
   std::deque<std::string> speakerQueue_;
   bool loginFillRefused_ = false;
+  std::vector<std::string> cardsAddedByLastDraw_;
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskArray_;
   std::vector<std::function<void()>> removals_;
   uint64_t sceneHandle_ = 0;

@@ -9,6 +9,7 @@
 #include "config/tables/NewCardGiveCardConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewCardPoolConfig.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -27,6 +29,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -443,7 +446,7 @@ void SummonCardNotification::OnRandomCardPool(const net::S2C_RandomCardPool& m) 
         }
         services.logEvent(50004, {"0", "2", JoinBy(spent, ";")});
     }
-    ShowSummonCardpoolNotification(cards, m.materialDataArray, m.materialessenceDataArray, 1);
+    ShowSummonCardpoolNotification(cards, m.materialDataArray, m.materialessenceDataArray, 1, UIUtils::Account().cardsAddedByLastDraw());
     UpdateSlider();
     totalText_->text = std::to_string(UIUtils::Account().data().totalRandomCardNum);
     core::EventDispatcher::Instance().Dispatcher("RedImageEventNewHunter");
@@ -477,7 +480,7 @@ void SummonCardNotification::OnRandomCardReward(const net::S2C_RandomCardReward&
     if (m.newCardPackge) {
         for (const auto& c : *m.newCardPackge) cards.push_back(c.value_or(""));
     }
-    ShowSummonCardpoolNotification(cards, m.materialData, m.materialessenceDataArray, 0);
+    ShowSummonCardpoolNotification(cards, m.materialData, m.materialessenceDataArray, 0, UIUtils::Account().cardsAddedByLastDraw());
     if (services.logEvent) {
         services.logEvent(20008, {"0", JoinBy(cards, ";"), m.cardPoolData ? m.cardPoolData->newCardPoolConfig.value_or("") : ""});
     }
@@ -501,6 +504,21 @@ template <class T>
 T* Part(engine::GameObject* parent, std::string_view name) {
     engine::GameObject* o = FindOrNull(parent, name);
     return o ? o->GetComponent<T>() : nullptr;
+}
+
+// The templates carry no animators: each animated object of the reveal gets one when first used.
+engine::Animator* AnimatorOf(engine::GameObject* o) {
+    if (o == nullptr) return nullptr;
+    if (auto* a = o->GetComponent<engine::Animator>()) return a;
+    return &o->AddComponent<engine::Animator>();
+}
+
+// The controller by asset path through the client's loader (which logs one it lacks); the reveal
+// goes on without it.
+void GiveController(engine::GameObject* o, const std::string& path) {
+    engine::Animator* a = AnimatorOf(o);
+    if (a == nullptr || !UIGoodsItem::controllerLoader) return;
+    a->SetController(UIGoodsItem::controllerLoader(path));
 }
 
 }  // namespace
@@ -551,6 +569,7 @@ int SummonCardpoolNotification::RarityOf(const std::string& card) const {
 
 bool SummonCardpoolNotification::Owns(const std::string& card) const {
     const auto& data = UIUtils::Account().data().newCardPackageData;
+    if (std::find(bookedNew_.begin(), bookedNew_.end(), card) != bookedNew_.end()) return false;
     return data && data->GetCardLevel(card) >= 0;
 }
 
@@ -564,8 +583,11 @@ std::size_t SummonCardpoolNotification::ReadableDraws() const {
 }
 
 void SummonCardpoolNotification::Show(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
-                                      net::RecordArray<net::MaterialData> essences, int openstate) {
+                                      net::RecordArray<net::MaterialData> essences, int openstate,
+                                      std::vector<std::string> bookedNew) {
     cards_ = std::move(cards);
+    bookedNew_ = std::move(bookedNew);
+    started_ = false;
     materials_ = std::move(materials);
     essences_ = std::move(essences);
     openstate_ = openstate;
@@ -587,6 +609,8 @@ void SummonCardpoolNotification::StartOrShow() {
 
 void SummonCardpoolNotification::GuideShow(std::vector<std::string> cards) {
     cards_ = std::move(cards);
+    bookedNew_.clear();
+    started_ = false;
     materials_.reset();
     essences_.reset();
     openstate_ = 10;
@@ -638,23 +662,27 @@ void SummonCardpoolNotification::OnDestroy() {
 
 void SummonCardpoolNotification::OnShow() {
     BaseUIPanel::OnShow();
-    if (openstate_ != -1) StartReveal();
+    if (openstate_ != -1 && !started_) StartReveal();
 }
 
 void SummonCardpoolNotification::StartReveal() {
     // One sequence at a time: a showing starts the reveal over.
     CancelSteps();
+    started_ = true;
     if (Isexist_) {
         int top = 0;
         for (const std::string& c : cards_) top = std::max(top, RarityOf(c));
         ShowSpecialEffect(top);
     } else {
-        ShowCommonEffect();
+        const bool common = std::any_of(SpecialRarityDic_.begin(), SpecialRarityDic_.end(), [](const auto& p) { return p.second == 1; });
+        ShowCommonEffect(common ? 1 : 0);
     }
 }
 
-void SummonCardpoolNotification::ShowCommonEffect() {
+void SummonCardpoolNotification::ShowCommonEffect(int rarity) {
     intro_->SetActive(true);
+    core::AudioClipManager::PlayEffectSound(kCommonSound);
+    GiveController(introBg_.Get(), core::Format(kIntroController, rarity));
     if (introBg_) introBg_->SetActive(true);
     After(kCommonIntro, [this] {
         if (introBg_) introBg_->SetActive(false);
@@ -663,8 +691,8 @@ void SummonCardpoolNotification::ShowCommonEffect() {
 }
 
 void SummonCardpoolNotification::ShowSpecialEffect(int rarity) {
-    (void)rarity;  // names the intro's animation, which the content does not have
     intro_->SetActive(true);
+    core::AudioClipManager::PlayEffectSound(kSpecialSound);
     // Each new high-rarity card once, the highest rarity slapped in first.
     std::vector<std::string> rows;
     for (const std::string& c : AllCardName_) {
@@ -673,6 +701,7 @@ void SummonCardpoolNotification::ShowSpecialEffect(int rarity) {
     std::stable_sort(rows.begin(), rows.end(), [this](const std::string& a, const std::string& b) { return RarityOf(a) < RarityOf(b); });
     slapCards_ = rows;
     playNum_ = slapCards_.size();
+    GiveController(introBg_.Get(), core::Format(kIntroController, rarity));
     if (introBg_) introBg_->SetActive(true);
     After(kSpecialIntro, [this] {
         if (playNum_ > 0) {
@@ -698,7 +727,8 @@ void SummonCardpoolNotification::PlaySlapAnimation() {
     if (introCard_) {
         engine::Tweens::Scale(introCard_->GetTransform(), {0.9f, 0.9f, 0.9f}, kSlapIn)->SetEase(engine::Ease::InQuint);
     }
-    After(kSlapIn, [this] {
+    After(kSlapIn, [this, rarity = RarityOf(card)] {
+        GiveController(introEffect_.Get(), core::Format(kSlapController, rarity - 2));
         if (introEffect_) introEffect_->SetActive(true);
         After(kSlapEffect, [this] {
             if (introEffect_) introEffect_->SetActive(false);
@@ -770,7 +800,7 @@ void SummonCardpoolNotification::ShowDrawcard() {
     PriorityPass(ten ? AllSpecialRarityDic_ : SpecialRarityDic_);
 }
 
-void SummonCardpoolNotification::ShowDraw(std::size_t i) {
+void SummonCardpoolNotification::ShowDraw(std::size_t i, bool withLight) {
     if (i >= ReadableDraws()) return;
     Slot& s = slots_[i];
     const auto& material = (*materials_)[i];
@@ -787,8 +817,11 @@ void SummonCardpoolNotification::ShowDraw(std::size_t i) {
         return;
     }
     if (s.newMark) s.newMark->SetActive(!Owns(card));
-    const int rarity = RarityOf(cards_[i]);
-    if (s.effect) s.effect->SetActive(rarity >= 2);
+    if (withLight) {
+        const int rarity = RarityOf(cards_[i]);
+        if (rarity >= 2) GiveController(s.effect.Get(), core::Format(kLightController, rarity));
+        if (s.effect) s.effect->SetActive(rarity >= 2);
+    }
     FillBigCard(card, {s.icon.Get(), s.colorframe.Get(), s.frame.Get(), s.name.Get()});
     if (s.cardeffect) s.cardeffect->SetActive(RarityOf(card) == 3);
     if (s.explain) {
@@ -850,7 +883,7 @@ void SummonCardpoolNotification::ShowBoxLayout() {
     for (std::size_t i = 0; i < essences; ++i) {
         if (i < materials) {
             if (i >= ReadableDraws()) continue;
-            ShowDraw(i);
+            ShowDraw(i, false);
             const auto& material = (*materials_)[i];
             const bool asMaterial = material && material->num > 0;
             if (i == 0 && (asMaterial || !Owns(cards_[0]))) {
@@ -918,6 +951,7 @@ void SummonCardpoolNotification::OnHide() {
         if (o) o->SetActive(false);
     }
     openstate_ = -1;
+    started_ = false;
 }
 
 // ---- the bonus box's cards ----
@@ -996,10 +1030,11 @@ void ShowSummonCardNotification() {
 }
 
 void ShowSummonCardpoolNotification(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
-                                    net::RecordArray<net::MaterialData> essences, int openstate) {
+                                    net::RecordArray<net::MaterialData> essences, int openstate,
+                                    std::vector<std::string> bookedNew) {
     RegisterCardPanels();
     UINotificationUtil::PanelOf<SummonCardpoolNotification>(SummonCardpoolNotification::kPath)
-        .Show(std::move(cards), std::move(materials), std::move(essences), openstate);
+        .Show(std::move(cards), std::move(materials), std::move(essences), openstate, std::move(bookedNew));
 }
 
 void ShowSummonrewardNotification(const std::string& giveCardConfig) {

@@ -128,10 +128,19 @@ public:
     static constexpr float kSlapEffect = 0.6f;
     static constexpr float kStep = 1.0f;
     static constexpr float kPopIn = 1.5f;
+    // The intro's, the slap-in's and the slots' rarity-light animator controllers ({0}: a rarity)
+    // and the intros' effect sounds.
+    static constexpr const char* kIntroController = "Assets.Resources.Animation.UI.FastCard{0}.Fastcard{0}.controller";
+    static constexpr const char* kSlapController = "Assets.Resources.Animation.UI.SummonCard{0}.summon{0}.controller";
+    static constexpr const char* kLightController = "Assets.Resources.Animation.UI.RewardLight{0}.RewardLight{0}_Controller.controller";
+    static constexpr std::string_view kCommonSound = "UI/summonCardShort";
+    static constexpr std::string_view kSpecialSound = "UI/summonCard";
 
     using BaseUIPanel::Show;
+    // bookedNew: the cards of this reply the account store has already added to the collection;
+    // the reveal counts them as not owned.
     void Show(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
-              net::RecordArray<net::MaterialData> essences, int openstate);
+              net::RecordArray<net::MaterialData> essences, int openstate, std::vector<std::string> bookedNew = {});
     void GuideShow(std::vector<std::string> cards);
     void OnClickLuckDrawDetermine();
     void OnClickCardpoolDetermineBtn();
@@ -164,12 +173,13 @@ private:
         std::string shown;
     };
     void Summarise();
-    void ShowCommonEffect();
+    void ShowCommonEffect(int rarity);
     void ShowSpecialEffect(int rarity);
     void PlaySlapAnimation();
     void ShowDrawcard();
     void BindSlots(engine::GameObject& layout, bool ten);
-    void ShowDraw(std::size_t i);
+    // The box shows its draw without the rarity light.
+    void ShowDraw(std::size_t i, bool withLight = true);
     void PriorityPass(const std::vector<std::pair<int, int>>& map);
     void FullPass();
     void ShowBoxLayout();
@@ -189,6 +199,9 @@ private:
     std::vector<std::string> cards_;
     net::RecordArray<net::MaterialData> materials_, essences_;
     int openstate_ = -1;
+    // The sequence of the current showing has started (the first showing reaches OnShow twice).
+    bool started_ = false;
+    std::vector<std::string> bookedNew_;
     bool Isexist_ = false;
     std::vector<std::pair<int, int>> SpecialRarityDic_, AllSpecialRarityDic_;
     std::vector<std::string> AllCardName_;
@@ -222,7 +235,8 @@ private:
 
 void ShowSummonCardNotification();
 void ShowSummonCardpoolNotification(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
-                                    net::RecordArray<net::MaterialData> essences, int openstate);
+                                    net::RecordArray<net::MaterialData> essences, int openstate,
+                                    std::vector<std::string> bookedNew = {});
 void ShowSummonrewardNotification(const std::string& giveCardConfig);
 
 }  // namespace ui::cards

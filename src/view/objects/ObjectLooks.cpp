@@ -367,6 +367,14 @@ void ObjectLooks::Load(const std::string& json) {
     looks.triggers = j.value("triggers", nlohmann::json::object());
     looks.traps = j.value("traps", nlohmann::json::object());
     for (const auto& [name, look] : looks.weapons.items()) StepsOf(look.value("kick", nlohmann::json::array()));
+    // Controllers that panels ask for by asset path, built whole before any is registered.
+    std::vector<std::pair<std::string, std::shared_ptr<engine::AnimatorController>>> named;
+    for (const auto& c : j.value("controllers", nlohmann::json::array())) {
+        const std::string name = c.at("name").get<std::string>();
+        if (name.empty()) throw std::invalid_argument("a controller without a name");
+        named.emplace_back(name, FramesController(name, c.at("states")));
+    }
+    for (auto& [name, controller] : named) ViewAssets::RegisterController(name, std::move(controller));
     Current() = std::move(looks);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The looks of weapons, bullets, traps and map triggers, read from one JSON asset
 // ("Assets.Resources.View.ObjectLooks.json"; docs/content.md): the render template each gets on
-// a peer that draws (its sprite objects and its render controller) and the animator controllers
-// of chests, gates and traps. A headless peer never installs the hooks.
+// a peer that draws (its sprite objects and its render controller), the animator controllers
+// of chests, gates and traps, and the controllers panels load by asset path. A headless peer
+// never installs the hooks.
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,8 @@ class IHandTweens;
 
 class ObjectLooks {
 public:
-    // Reads the asset's text; std::invalid_argument (or the JSON error) naming the fault.
+    // Reads the asset's text; std::invalid_argument (or the JSON error) naming the fault. Its
+    // named controllers are registered with the view's assets.
     static void Load(const std::string& json);
     static void Clear();
     // The classes and the creation hooks of weapons, bullets, traps and triggers, and the

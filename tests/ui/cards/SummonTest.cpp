@@ -2,7 +2,8 @@
 // confirmed through the cost dialog, priced, drawn and granted by the server and booked once by
 // the account store (equal to the server's rows after a new login); a draw the server refuses
 // grants nothing; the bonus box claimed early is refused, then granted once; the reveal of a reply
-// whose arrays disagree shows what all of them reach.
+// whose arrays disagree shows what all of them reach; the reveal's animator controllers and effect
+// sounds at each step of its sequence.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "core/audio/AudioClipManager.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
+#include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/render/Animator.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -23,6 +27,7 @@
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/framework/UIDriver.h"
 
 namespace ui::test {
@@ -72,9 +77,14 @@ protected:
         };
         cards::RegisterCardPanels();
         tables->Table("MaterialConfig", {{"501", {{"Rarity", "1"}}}}, true);
-        tables->Table("CardConfig", {{"C1", {{"Name_I2Localize", "C1_Name"}}}, {"C2", {{"Name_I2Localize", "C2_Name"}, {"CardRarity", "2"}}}});
-        tables->Table("NewCardPackageConfig", {{"C1", {{"MaterialConfig", "501"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
-                                               {"C2", {{"MaterialConfig", "502"}, {"Rarity", "2"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}}});
+        tables->Table("CardConfig", {{"C1", {{"Name_I2Localize", "C1_Name"}}},
+                                     {"C2", {{"Name_I2Localize", "C2_Name"}, {"CardRarity", "2"}}},
+                                     {"C3", {{"Name_I2Localize", "C3_Name"}, {"CardRarity", "3"}}},
+                                     {"C4", {{"Name_I2Localize", "C4_Name"}, {"CardRarity", "3"}}}});
+        tables->Table("NewCardPackageConfig", {{"C1", {{"MaterialConfig", "501"}, {"Rarity", "1"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
+                                               {"C2", {{"MaterialConfig", "502"}, {"Rarity", "2"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
+                                               {"C3", {{"MaterialConfig", "503"}, {"Rarity", "3"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
+                                               {"C4", {{"MaterialConfig", "504"}, {"Rarity", "3"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}}});
         tables->Table("NewCardPoolConfig", {{"Pool1", {{"NewCardGiveCardConfig", "Box1"}, {"SingleCostType", "2"}, {"SingleCostNum", "5"},
                                                       {"TenCostType", "2"}, {"TenCostNum", "40"}, {"Name_I2Localize", "Pool1_Name"}}}});
         tables->Table("NewCardGiveCardConfig", {{"Box1", {{"GiveCardTriggerTime", "3"}, {"NewCardPackageConfig", "C2"}}}});
@@ -330,6 +340,153 @@ TEST_F(SummonWindow, TheRevealReadsUnequalArraysAsFarAsAllReach) {
     Run(6.0f);
     EXPECT_EQ(Reveal().ReadableDraws(), 0u);
     EXPECT_EQ(Reveal().SlotCard(0), "");
+}
+
+// The reveal's animations and sounds: every controller the sequence asks for (with the big card
+// the intro shows at a slap-in) and every effect sound started.
+class SummonRevealEffects : public SummonWindow {
+protected:
+    struct Asked {
+        std::string controller, bigCard;
+        bool operator==(const Asked&) const = default;
+        friend void PrintTo(const Asked& a, std::ostream* os) { *os << a.controller << " [" << a.bigCard << "]"; }
+    };
+    void SetUp() override {
+        SummonWindow::SetUp();
+        auto player = std::make_unique<audio::RecordingSoundPlayer>();
+        sounds = player.get();
+        audio::SoundPlayer::SetShared(std::move(player));
+        core::AudioClipManager::SetTemplateReader([](std::string_view path) -> std::optional<std::vector<core::AudioClipManager::ClipEntry>> {
+            if (path != core::AudioClipManager::kEffectTemplate) return std::nullopt;
+            return std::vector<core::AudioClipManager::ClipEntry>{{"UI/summonCard", audio::MakeClip("summonCard", 2)},
+                                                                 {"UI/summonCardShort", audio::MakeClip("summonCardShort", 1)}};
+        });
+        core::AudioClipManager::Init();
+        savedLoader = UIGoodsItem::controllerLoader;
+        UIGoodsItem::controllerLoader = [this](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+            std::string bigCard;
+            if (UINotificationUtil::Cached(SummonCardpoolNotification::kPath)) {
+                bigCard = UIDriver::ForPopup(SummonCardpoolNotification::kPath).ReadText("Intro/card/NameText");
+            }
+            asked.push_back({path, bigCard});
+            if (path == missing) return nullptr;
+            auto c = std::make_shared<engine::AnimatorController>();
+            c->name = path;
+            engine::AnimatorState state;
+            state.name = "Play";
+            state.clip = std::make_shared<engine::AnimationClip>();
+            c->layers.push_back({"Base Layer", {state}, ""});
+            return c;
+        };
+    }
+    void TearDown() override {
+        UIGoodsItem::controllerLoader = savedLoader;
+        core::AudioClipManager::ResetForTesting();
+        core::AudioClipManager::SetTemplateReader(nullptr);
+        audio::SoundPlayer::SetShared(nullptr);
+        SummonWindow::TearDown();
+    }
+    std::vector<std::string> Played() const {
+        std::vector<std::string> out;
+        for (const auto& r : sounds->Records()) out.push_back(r.clip->name);
+        return out;
+    }
+    static std::string Fast(int r) { return "Assets.Resources.Animation.UI.FastCard" + std::to_string(r) + ".Fastcard" + std::to_string(r) + ".controller"; }
+    static std::string Slap(int r) { return "Assets.Resources.Animation.UI.SummonCard" + std::to_string(r) + ".summon" + std::to_string(r) + ".controller"; }
+    static std::string Light(int r) {
+        return "Assets.Resources.Animation.UI.RewardLight" + std::to_string(r) + ".RewardLight" + std::to_string(r) + "_Controller.controller";
+    }
+    // The controller on the animator of the reveal's object at path ("" for none).
+    static std::string ControllerAt(const std::string& path) {
+        auto* animator = UIDriver::ForPopup(SummonCardpoolNotification::kPath).Get(path).GetComponent<engine::Animator>();
+        return animator && animator->Controller() ? animator->Controller()->name : std::string();
+    }
+    static net::RecordArray<net::MaterialData> Entries(std::size_t n, int total) {
+        std::vector<std::shared_ptr<net::MaterialData>> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(std::make_shared<net::MaterialData>());
+        if (total > 0) {
+            out.push_back(std::make_shared<net::MaterialData>());
+            out.back()->id = SummonCardNotification::kEssenceMaterial;
+            out.back()->num = total;
+        }
+        return out;
+    }
+
+    audio::RecordingSoundPlayer* sounds = nullptr;
+    std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> savedLoader;
+    std::vector<Asked> asked;
+    std::string missing;
+};
+
+TEST_F(SummonRevealEffects, ASingleDrawPlaysTheShortIntroOfItsRarityWithoutARarityLight) {
+    OpenWindow();
+    Window().Click(Area("SingleBtn"));
+    ConfirmCost();
+    Run(5.0f);
+    ASSERT_EQ(Reveal().SlotCard(0), "C1");
+    EXPECT_EQ(asked, (std::vector<Asked>{{Fast(1), ""}})) << "a rarity 1 card: the common intro of rarity 1";
+    EXPECT_EQ(Played(), std::vector<std::string>{"summonCardShort"});
+    EXPECT_EQ(ControllerAt("Intro/bg"), Fast(1));
+    EXPECT_FALSE(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State("DrawLayout/Single/SingleSlot/effect").active);
+    EXPECT_TRUE(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State("DrawLayout/Single/SingleSlot/card/new").active)
+        << "new to the player before this draw, though booked when the reply came";
+}
+
+// Ten cards: C3 twice and C2 not owned, C4 owned, the rest rarity 1. The intro of the highest
+// rarity, the new ones slapped in once each, highest first, then the lights of every high card as
+// it pops in, at the priority pass and again at the full pass.
+TEST_F(SummonRevealEffects, ATenDrawSlapsInItsNewHighCardsHighestFirstAndLightsEveryHighSlot) {
+    store->data().newCardPackageData->AddCard("C4");
+    missing = Slap(0);  // one the content lacks: the reveal goes on without it
+    const std::vector<std::string> drawn{"C1", "C3", "C2", "C4", "C3", "C1", "C1", "C1", "C1", "C1"};
+    cards::ShowSummonCardpoolNotification(drawn, Entries(10, 0), Entries(10, 30), 1);
+    Run(12.0f);
+    ASSERT_TRUE(Reveal().confirmShown());
+    EXPECT_EQ(Played(), std::vector<std::string>{"summonCard"});
+    const std::vector<Asked> lights{{Light(3), ""}, {Light(2), ""}, {Light(3), ""}, {Light(3), ""}};
+    std::vector<Asked> expected{{Fast(3), ""}, {Slap(1), "Config/CardConfig/C3_Name"}, {Slap(0), "Config/CardConfig/C2_Name"}};
+    for (int pass = 0; pass < 2; ++pass) expected.insert(expected.end(), lights.begin(), lights.end());
+    // The big card keeps the last name it showed; what matters is the name at each request.
+    for (Asked& a : asked) {
+        if (a.controller.find("SummonCard") == std::string::npos) a.bigCard.clear();
+    }
+    EXPECT_EQ(asked, expected);
+    const std::vector<std::string> slotLights{"", Light(3), Light(2), Light(3), Light(3), "", "", "", "", ""};
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const std::string slot = "DrawLayout/Ten/rewardcard" + std::to_string(i + 1);
+        EXPECT_EQ(Reveal().SlotCard(i), drawn[i]) << slot;
+        EXPECT_EQ(ControllerAt(slot + "/effect"), slotLights[i]) << slot;
+        EXPECT_EQ(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State(slot + "/effect").active, !slotLights[i].empty()) << slot;
+    }
+    EXPECT_EQ(ControllerAt("Intro/bg"), Fast(3));
+    EXPECT_EQ(ControllerAt("Intro/cardeffect"), "") << "the missing slap-in controller";
+    EXPECT_EQ(UIDriver::ForPopup(SummonCardpoolNotification::kPath).ReadText("DrawLayout/EssenceTotal/num"), "x 30");
+}
+
+// A ten draw fills the box; its claim gives C2, new: the special intro and one slap-in, and the
+// box slot shows no rarity light.
+TEST_F(SummonRevealEffects, ABoxClaimOfANewCardSlapsItInAndLightsNoSlot) {
+    SummonCardNotification& window = OpenWindow();
+    Window().Click(Area("TenBtn"));
+    ConfirmCost();
+    Run(5.0f);
+    EXPECT_EQ(asked, (std::vector<Asked>{{Fast(1), ""}}));
+    EXPECT_EQ(Played(), std::vector<std::string>{"summonCardShort"});
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    Settle();
+    ASSERT_EQ(window.boxbtnstate(), 1);
+    asked.clear();
+    Window().Click(Area("BoxBtn"));
+    Exchange();
+    Run(8.0f);
+    ASSERT_EQ(Reveal().openstate(), 0);
+    EXPECT_EQ(Reveal().SlotCard(0), "C2");
+    EXPECT_EQ(asked, (std::vector<Asked>{{Fast(2), ""}, {Slap(0), "Config/CardConfig/C2_Name"}}));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"summonCardShort", "summonCard"}));
+    EXPECT_EQ(ControllerAt("Intro/cardeffect"), Slap(0));
+    EXPECT_FALSE(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State("BoxLayout/BoxSlot/effect").active);
+    EXPECT_TRUE(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State("BoxLayout/BoxSlot/card/new").active);
+    EXPECT_TRUE(UIDriver::ForPopup(SummonCardpoolNotification::kPath).State("BoxLayout/BoxName").active) << "a new card names itself";
 }
 
 }  // namespace
