@@ -9,6 +9,10 @@
 
 namespace sim {
 
+namespace {
+constexpr std::size_t kUsualHits = 8;
+}  // namespace
+
 void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f) {
     f.Add("isStatic", &FastPhysicsTrigger::isStatic)
         .Add("isDisable", &FastPhysicsTrigger::isDisable)
@@ -52,14 +56,21 @@ void FastPhysicsTrigger::Tell(FastPhysicsItem& item, Call call) {
 }
 
 void FastPhysicsTrigger::ExitAll() {
-    // Moved out first: a receiver may destroy the trigger (and so exit everything) again.
-    std::vector<engine::Ref<FastPhysicsItem>> leaving = std::move(stayItemList);
-    stayItemList.clear();
-    for (const engine::Ref<FastPhysicsItem>& ref : leaving) {
+    // Moved out first: a receiver may destroy the trigger (and so exit everything) again. The
+    // lists trade storage with the thread's spares, so a tick's casts allocate nothing.
+    engine::ScratchList<engine::Ref<FastPhysicsItem>> leaving;
+    leaving.list.swap(stayItemList);
+    for (const engine::Ref<FastPhysicsItem>& ref : leaving.list) {
         if (FastPhysicsItem* item = ref.Get()) {
             Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemExit(i); });
         }
     }
+}
+
+FastPhysicsTrigger::~FastPhysicsTrigger() {
+    // The list's storage goes back to the thread's spares for the next trigger.
+    engine::ScratchList<engine::Ref<FastPhysicsItem>> spare;
+    spare.list.swap(stayItemList);
 }
 
 void FastPhysicsTrigger::Destroy() {
@@ -119,8 +130,11 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
     if (items.empty()) {
         ExitAll();
     } else {
-        std::vector<engine::Ref<FastPhysicsItem>> hits(items.begin(), items.end());
-        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
+        engine::ScratchList<engine::Ref<FastPhysicsItem>> hits;
+        // A few places more than asked, so the lists that go round soon hold any usual answer.
+        hits.list.reserve(std::max<std::size_t>(items.size(), kUsualHits));
+        hits.list.assign(items.begin(), items.end());
+        for (const engine::Ref<FastPhysicsItem>& ref : hits.list) {
             FastPhysicsItem* item = ref.Get();
             if (!item) continue;
             auto inside = std::find(stayItemList.begin(), stayItemList.end(), ref);
@@ -130,13 +144,13 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
                 Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemEnter(i); });
             }
         }
-        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
+        for (const engine::Ref<FastPhysicsItem>& ref : hits.list) {
             if (FastPhysicsItem* item = ref.Get()) {
                 Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemStay(i); });
             }
         }
         ExitAll();
-        stayItemList = std::move(hits);
+        stayItemList.swap(hits.list);
     }
     _lastPos = castPos;
 }
