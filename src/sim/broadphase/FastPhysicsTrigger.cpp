@@ -11,6 +11,9 @@ namespace sim {
 
 namespace {
 constexpr std::size_t kUsualHits = 8;
+// The answer's list of the cast before, emptied: the next answer on the thread fills it. A nested
+// answer (a receiver's cast) finds it taken and makes its own.
+thread_local std::vector<engine::Ref<FastPhysicsItem>> t_spareHits;
 }  // namespace
 
 void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f) {
@@ -56,6 +59,7 @@ void FastPhysicsTrigger::Tell(FastPhysicsItem& item, Call call) {
 }
 
 void FastPhysicsTrigger::ExitAll() {
+    if (stayItemList.empty()) return;
     // Moved out first: a receiver may destroy the trigger (and so exit everything) again. The
     // lists trade storage with the thread's spares, so a tick's casts allocate nothing.
     engine::ScratchList<engine::Ref<FastPhysicsItem>> leaving;
@@ -130,11 +134,12 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
     if (items.empty()) {
         ExitAll();
     } else {
-        engine::ScratchList<engine::Ref<FastPhysicsItem>> hits;
+        std::vector<engine::Ref<FastPhysicsItem>> hits;
+        hits.swap(t_spareHits);
         // A few places more than asked, so the lists that go round soon hold any usual answer.
-        hits.list.reserve(std::max<std::size_t>(items.size(), kUsualHits));
-        hits.list.assign(items.begin(), items.end());
-        for (const engine::Ref<FastPhysicsItem>& ref : hits.list) {
+        hits.reserve(std::max<std::size_t>(items.size(), kUsualHits));
+        hits.assign(items.begin(), items.end());
+        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
             FastPhysicsItem* item = ref.Get();
             if (!item) continue;
             auto inside = std::find(stayItemList.begin(), stayItemList.end(), ref);
@@ -144,13 +149,15 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
                 Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemEnter(i); });
             }
         }
-        for (const engine::Ref<FastPhysicsItem>& ref : hits.list) {
+        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
             if (FastPhysicsItem* item = ref.Get()) {
                 Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemStay(i); });
             }
         }
         ExitAll();
-        stayItemList.swap(hits.list);
+        stayItemList.swap(hits);
+        hits.clear();
+        if (hits.capacity() > t_spareHits.capacity()) t_spareHits.swap(hits);
     }
     _lastPos = castPos;
 }
