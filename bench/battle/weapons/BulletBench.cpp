@@ -37,6 +37,8 @@ constexpr int kBullets = 500;
 constexpr int kTargets = 100;
 constexpr int kEnemyLayer = 10;
 constexpr double kBudgetSeconds = 0.020;
+// The template's name, made once: the harness's own allocations stay out of the count.
+const std::string kBolt = "Assets.Bench.Bolt";
 double gSecondsPerTick = 0;
 double gAllocationsPerTick = 0;
 
@@ -65,7 +67,7 @@ public:
         for (BaseBullet* b : GetGameObject().GetWorld().FindComponents<BaseBullet>(false)) live += b->isDestroy ? 0 : 1;
         for (int i = live; i < kBullets; ++i) {
             const FP angle = FP(fired++ * 37 % 360);
-            engine::GameObject* go = WeaponServices::Get().SyncInstantiate("Assets.Bench.Bolt", TDVector2(), angle, FP::Zero, nullptr);
+            engine::GameObject* go = WeaponServices::Get().SyncInstantiate(kBolt, TDVector2(), angle, FP::Zero, nullptr);
             if (go == nullptr) continue;
             for (battle::ICloneObj* c : go->GetComponents<battle::ICloneObj>()) c->Init(*record);
         }

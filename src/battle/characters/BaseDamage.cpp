@@ -185,7 +185,7 @@ void BaseDamage::HandleStateAndMoveSpeed(const PropertyHolder* holder, FP facing
 }
 
 void BaseDamage::DamageImmediatelyWithoutHandleHolder(int holderIndex, const TDVector2& direction,
-                                                      const std::vector<HitTarget>& items) {
+                                                      std::span<const HitTarget> items) {
     damageParam.holderIndex = holderIndex;
     for (const HitTarget& item : items) {
         damageParam.beatBackSpeed = direction * beatBackSpeed;
@@ -195,7 +195,7 @@ void BaseDamage::DamageImmediatelyWithoutHandleHolder(int holderIndex, const TDV
 }
 
 void BaseDamage::AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const TDVector2& direction,
-                                                        const std::vector<HitTarget>& items) {
+                                                        std::span<const HitTarget> items) {
     if (!addBloodParam) return;
     addBloodParam->addBloodHolderIndex = holderIndex;
     for (const HitTarget& item : items) {

@@ -3,6 +3,7 @@
 // row and refilled per hit. Direct hits (bullets) go through here; area casts build on it.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "battle/characters/DamageParam.h"
@@ -41,9 +42,9 @@ public:
 
     // One hit per item, pushed along direction; no filtering, no interval, no sound.
     void DamageImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
-                                              const std::vector<HitTarget>& items);
+                                              std::span<const HitTarget> items);
     void AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
-                                                const std::vector<HitTarget>& items);
+                                                std::span<const HitTarget> items);
 
 private:
     template <class Row>

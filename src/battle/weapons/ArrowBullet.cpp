@@ -38,7 +38,7 @@ void ArrowBullet::Destroy(bool isBecauseOfLiveTime) {
 void SamaelIceAttBullet::OnSyncedStart() {
     destroyTime = core::Utils::ToMilliFP(destroyTimeMs);
     if (!row->BulletSound.empty()) soundIndex = WeaponServices::Get().PlayEffectSound(row->BulletSound, true);
-    if (!hitPropertyHolderIndexDic) hitPropertyHolderIndexDic.emplace();
+    MakeHitRecord();
     InitSkillTime();
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
         destroyTimerIndex = timer->SetTimer([this](int) { Destroy(true); }, configDestroyTime);

@@ -36,12 +36,49 @@ template <class List>
 bool Has(const List& list) {
     return list != nullptr;
 }
+
+// Hit records of destroyed bullets, emptied, kept per thread with their storage for the next
+// bullets; an emptied record fills and iterates as a new one would.
+struct SpareHitRecords {
+    std::vector<BaseBullet::HitRecord> records;
+    ~SpareHitRecords() { Gone() = true; }
+    static bool& Gone() {
+        thread_local bool gone = false;
+        return gone;
+    }
+    static SpareHitRecords& Mine() {
+        thread_local SpareHitRecords spares;
+        return spares;
+    }
+};
+constexpr std::size_t kMostSpareHitRecords = 4096;
 }  // namespace
 
 const FP BaseBullet::BaseDestroyTime = FP(3);
 
 BaseBullet::BaseBullet() = default;
-BaseBullet::~BaseBullet() = default;
+
+BaseBullet::~BaseBullet() {
+    if (!hitPropertyHolderIndexDic || SpareHitRecords::Gone()) return;
+    auto& spares = SpareHitRecords::Mine().records;
+    if (spares.size() >= kMostSpareHitRecords) return;
+    hitPropertyHolderIndexDic->Clear();
+    hitPropertyHolderIndexDic->isInit = false;
+    spares.push_back(std::move(*hitPropertyHolderIndexDic));
+}
+
+void BaseBullet::MakeHitRecord() {
+    if (hitPropertyHolderIndexDic) return;
+    if (!SpareHitRecords::Gone()) {
+        auto& spares = SpareHitRecords::Mine().records;
+        if (!spares.empty()) {
+            hitPropertyHolderIndexDic.emplace(std::move(spares.back()));
+            spares.pop_back();
+            return;
+        }
+    }
+    hitPropertyHolderIndexDic.emplace();
+}
 
 void BaseBullet::DescribeFields(engine::FieldList<BaseBullet>& f) {
     f.Add("bulletConfig", &BaseBullet::bulletConfig)
@@ -212,7 +249,7 @@ void BaseBullet::OnSyncedStart() {
     }
     beginTime = Now() + beginHitTime;
     InitSkillTime();
-    if (row->PenetrateNum > 0 && !hitPropertyHolderIndexDic) hitPropertyHolderIndexDic.emplace();
+    if (row->PenetrateNum > 0) MakeHitRecord();
     sim::SyncTimer* timer = sim::TandemManager::Timer();
     // Each move change reads its five parameters and its four speeds; a row short of them keeps
     // the first move.
@@ -413,7 +450,7 @@ void BaseBullet::OnFastPhysicsItemStay(sim::FastPhysicsItem& item) {
     engine::GameObject& go = item.GetGameObject();
     PropertyHolder* character = sim::FastPhysicsItem::As<PropertyHolder>(item.customData);
     if ((t == ContactType::Damage || t == ContactType::Heal) && damage != nullptr) {
-        const std::vector<HitTarget> items{HitTarget{go.GetComponent<BaseHealth>(), character, item.pos()}};
+        const HitTarget items[] = {HitTarget{go.GetComponent<BaseHealth>(), character, item.pos()}};
         if (t == ContactType::Damage) {
             damage->DamageImmediatelyWithoutHandleHolder(holderIndex, d, items);
         } else {

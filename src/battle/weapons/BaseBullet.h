@@ -135,7 +135,8 @@ public:
     // Raised on every stopping hit: the hit object and the point.
     std::vector<std::function<void(engine::GameObject*, const sim::TDVector2&)>> onDestroy;
     int destroyTimerIndex = -1;
-    std::optional<sim::TrackableDictionary<int, sim::FP>> hitPropertyHolderIndexDic;
+    using HitRecord = sim::TrackableDictionary<int, sim::FP>;
+    std::optional<HitRecord> hitPropertyHolderIndexDic;
     int curHitTime = 0;
     sim::TrackableList<int> moveChangeTimerIndex;
     std::vector<sim::FP> nextUseSkillTimeArray;
@@ -168,6 +169,8 @@ protected:
     bool BeginDestroy();
     void FinishDestroy();
     void ReturnAfter(sim::FP delay);
+    // The hit record, when the bullet has none yet: a spare one of a destroyed bullet if any.
+    void MakeHitRecord();
 
     sim::TDTransform2D* transform2D_ = nullptr;
 

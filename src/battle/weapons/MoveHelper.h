@@ -143,7 +143,9 @@ private:
     void StaticObjCollideCheckCallBack(const std::optional<sim::TDRaycastHitInfo2D>& info, const CalcuteTimeFunc& func,
                                        const std::function<void()>& noCollideAction);
     // A timer of the chain (listed, so a new path removes it).
-    void ChainTimer(sim::FP delay, std::function<void()> action);
+    // The action is kept in the timer's own callback (one object, not two).
+    template <class Action>
+    void ChainTimer(sim::FP delay, Action action);
     void RaiseHit(const sim::TDRaycastHitInfo2D& info);
     [[nodiscard]] sim::TDVector2 AcceleratedPoint(sim::FP tau) const;
     [[nodiscard]] sim::FP AcceleratedAngle(sim::FP tau) const;

@@ -18,7 +18,8 @@ void MoveHelper::RaiseHit(const TDRaycastHitInfo2D& info) {
     for (std::size_t i = 0; i < n && i < onHitStaticObjAction.size(); ++i) onHitStaticObjAction[i](info);
 }
 
-void MoveHelper::ChainTimer(FP delay, std::function<void()> action) {
+template <class Action>
+void MoveHelper::ChainTimer(FP delay, Action action) {
     std::weak_ptr<MoveHelper*> weak = self_;
     const int id = world_.Timer().SetTimer(
         [weak, action = std::move(action)](int) {

@@ -505,6 +505,7 @@ GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
             to.SetLocalScale(from.LocalScale());
             scratch.map.emplace_back(&src, &dst);
             scratch.map.emplace_back(&from, &to);
+            dst.components_.reserve(src.components_.size());
             for (std::size_t i = 1; i < src.components_.size(); ++i) {
                 const Component& sc = *src.components_[i];
                 Component& dc = dst.AddComponent(sc.Type());

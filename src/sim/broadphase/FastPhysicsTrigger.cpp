@@ -9,6 +9,13 @@
 
 namespace sim {
 
+namespace {
+constexpr std::size_t kUsualHits = 8;
+// The answer's list of the cast before, emptied: the next answer on the thread fills it. A nested
+// answer (a receiver's cast) finds it taken and makes its own.
+thread_local std::vector<engine::Ref<FastPhysicsItem>> t_spareHits;
+}  // namespace
+
 void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f) {
     f.Add("isStatic", &FastPhysicsTrigger::isStatic)
         .Add("isDisable", &FastPhysicsTrigger::isDisable)
@@ -52,14 +59,22 @@ void FastPhysicsTrigger::Tell(FastPhysicsItem& item, Call call) {
 }
 
 void FastPhysicsTrigger::ExitAll() {
-    // Moved out first: a receiver may destroy the trigger (and so exit everything) again.
-    std::vector<engine::Ref<FastPhysicsItem>> leaving = std::move(stayItemList);
-    stayItemList.clear();
-    for (const engine::Ref<FastPhysicsItem>& ref : leaving) {
+    if (stayItemList.empty()) return;
+    // Moved out first: a receiver may destroy the trigger (and so exit everything) again. The
+    // lists trade storage with the thread's spares, so a tick's casts allocate nothing.
+    engine::ScratchList<engine::Ref<FastPhysicsItem>> leaving;
+    leaving.list.swap(stayItemList);
+    for (const engine::Ref<FastPhysicsItem>& ref : leaving.list) {
         if (FastPhysicsItem* item = ref.Get()) {
             Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemExit(i); });
         }
     }
+}
+
+FastPhysicsTrigger::~FastPhysicsTrigger() {
+    // The list's storage goes back to the thread's spares for the next trigger.
+    engine::ScratchList<engine::Ref<FastPhysicsItem>> spare;
+    spare.list.swap(stayItemList);
 }
 
 void FastPhysicsTrigger::Destroy() {
@@ -119,7 +134,11 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
     if (items.empty()) {
         ExitAll();
     } else {
-        std::vector<engine::Ref<FastPhysicsItem>> hits(items.begin(), items.end());
+        std::vector<engine::Ref<FastPhysicsItem>> hits;
+        hits.swap(t_spareHits);
+        // A few places more than asked, so the lists that go round soon hold any usual answer.
+        hits.reserve(std::max<std::size_t>(items.size(), kUsualHits));
+        hits.assign(items.begin(), items.end());
         for (const engine::Ref<FastPhysicsItem>& ref : hits) {
             FastPhysicsItem* item = ref.Get();
             if (!item) continue;
@@ -136,7 +155,9 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
             }
         }
         ExitAll();
-        stayItemList = std::move(hits);
+        stayItemList.swap(hits);
+        hits.clear();
+        if (hits.capacity() > t_spareHits.capacity()) t_spareHits.swap(hits);
     }
     _lastPos = castPos;
 }

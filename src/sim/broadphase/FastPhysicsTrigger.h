@@ -44,6 +44,11 @@ public:
     TDVector2 _lastPos;
     bool lastTickIsDisable = false;
 
+    FastPhysicsTrigger() = default;
+    FastPhysicsTrigger(const FastPhysicsTrigger&) = default;
+    FastPhysicsTrigger& operator=(const FastPhysicsTrigger&) = default;
+    ~FastPhysicsTrigger() override;
+
     // The object's position plus offset; with isRotate, offset turned by the object's rotation.
     [[nodiscard]] TDVector2 GetPos();
     // Every item inside exits; the trigger is disabled.

@@ -100,6 +100,19 @@ TandemManagedBehaviour::TandemManagedBehaviour(TandemBehaviour& behaviour, Tande
     StateTracker::AddTracking(this);
 }
 
+void TandemManagedBehaviour::Rebind(TandemBehaviour& behaviour, TandemManager* manager) {
+    disabled.store(false);
+    localOwner = behaviour.localOwner;
+    owner = behaviour.owner;
+    gamePlay_ = &behaviour;
+    passFns_ = {ResolvePass(behaviour, kPreSyncedUpdate), ResolvePass(behaviour, kSyncedUpdate),
+                ResolvePass(behaviour, kSyncedLateUpdate)};
+    passes_ = OverriddenPasses(behaviour);
+    tandemBehavior = &behaviour;
+    parent = manager;
+    StateTracker::AddTracking(this);
+}
+
 void TandemManagedBehaviour::OnPreSyncedUpdate() {
     if (auto* b = Get()) b->OnPreSyncedUpdate();
 }

@@ -137,6 +137,8 @@ SyncedPassFn ResolvePass(ITandemBehaviourGamePlay& behaviour, std::uint8_t pass)
 class TandemManagedBehaviour final : public IAddTrackingObj {
 public:
     TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager);
+    // A wrapper of a gone component made over for another one, as if constructed for it.
+    void Rebind(TandemBehaviour& behaviour, TandemManager* manager);
 
     // Read by every pass of every tick, next to each other: the flag, then the reference (one
     // load from the wrapper itself, null from the moment the component is destroyed, as a Ref

@@ -241,7 +241,51 @@ void TandemManager::SetAsyncUpdate(bool value) {
     if (lockstep_) lockstep_->SetAsyncUpdate(value);
 }
 
-void TandemManager::RememberObject(engine::GameObject& object) { objects_[object.InstanceId()] = &object; }
+void TandemManager::RememberObject(engine::GameObject& object) {
+    const auto it = objects_.find(object.InstanceId());
+    if (it != objects_.end()) {
+        it->second = &object;
+    } else if (!spareObjectNodes_.empty()) {
+        auto node = std::move(spareObjectNodes_.back());
+        spareObjectNodes_.pop_back();
+        node.key() = object.InstanceId();
+        node.mapped() = &object;
+        objects_.insert(std::move(node));
+    } else {
+        objects_.emplace(object.InstanceId(), &object);
+    }
+}
+
+void TandemManager::ReapGoneObjects() {
+    // An object still waiting for its destruction is looked at again next tick; one that lives
+    // on (taken off the lists only) keeps its entries.
+    for (const Unlisted& u : unlisted_) {
+        const auto object = objects_.find(u.object);
+        if (object == objects_.end()) continue;
+        if (const engine::GameObject* go = object->second.Get()) {
+            if (go->IsDestroying()) unlistedKept_.push_back(u);
+            continue;
+        }
+        const auto wrappers = objManagedBehaviourDic_.find(u.object);
+        if (wrappers != objManagedBehaviourDic_.end()) {
+            if (wrappers->second.size() != u.wrappers) continue;  // registered again meanwhile: still listed
+            auto node = objManagedBehaviourDic_.extract(wrappers);
+            for (auto& w : node.mapped()) {
+                w->tandemBehavior = nullptr;
+                w->localOwner.reset();
+                w->owner.reset();
+                spareWrappers_.push_back(std::move(w));
+            }
+            node.mapped().clear();
+            spareWrapperNodes_.push_back(std::move(node));
+        }
+        auto node = objects_.extract(object);
+        node.mapped() = nullptr;
+        spareObjectNodes_.push_back(std::move(node));
+    }
+    unlisted_.swap(unlistedKept_);
+    unlistedKept_.clear();
+}
 
 // ---- match start -----------------------------------------------------------------------------
 
@@ -454,9 +498,27 @@ void TandemManager::Guarded(TandemManagedBehaviour& w, const char* step, Call&& 
 
 TandemManagedBehaviour& TandemManager::NewManagedBehavior(TandemBehaviour& b) {
     engine::GameObject& go = b.GetGameObject();
-    auto wrapper = std::make_unique<TandemManagedBehaviour>(b, this);
+    std::unique_ptr<TandemManagedBehaviour> wrapper;
+    if (spareWrappers_.empty()) {
+        wrapper = std::make_unique<TandemManagedBehaviour>(b, this);
+    } else {
+        wrapper = std::move(spareWrappers_.back());
+        spareWrappers_.pop_back();
+        wrapper->Rebind(b, this);
+    }
     TandemManagedBehaviour& w = *wrapper;
-    objManagedBehaviourDic_[go.InstanceId()].push_back(std::move(wrapper));
+    auto entry = objManagedBehaviourDic_.find(go.InstanceId());
+    if (entry == objManagedBehaviourDic_.end()) {
+        if (!spareWrapperNodes_.empty()) {
+            auto node = std::move(spareWrapperNodes_.back());
+            spareWrapperNodes_.pop_back();
+            node.key() = go.InstanceId();
+            entry = objManagedBehaviourDic_.insert(std::move(node)).position;
+        } else {
+            entry = objManagedBehaviourDic_.try_emplace(go.InstanceId()).first;
+        }
+    }
+    entry->second.push_back(std::move(wrapper));
     if (std::find(inTandemObjSet_.begin(), inTandemObjSet_.end(), go.InstanceId()) == inTandemObjSet_.end()) {
         inTandemObjSet_.push_back(go.InstanceId());
     }
@@ -564,10 +626,12 @@ void TandemManager::InitBehaviors() {
 }
 
 void TandemManager::InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& behaviours, bool realOwnerId) {
-    std::vector<std::shared_ptr<TDPlayerInfo>> snapshot;
+    engine::ScratchList<std::shared_ptr<TDPlayerInfo>> players;
+    std::vector<std::shared_ptr<TDPlayerInfo>>& snapshot = players.list;
     for (const auto& p : lockstep_->Players()) snapshot.push_back(p->playerInfo);
     const std::shared_ptr<TDPlayerInfo> local = LocalInfo();
-    std::vector<TandemManagedBehaviour*> moved;
+    engine::ScratchList<TandemManagedBehaviour*> movedList;
+    std::vector<TandemManagedBehaviour*>& moved = movedList.list;
     {
         std::lock_guard lock(inputMutex_);
         for (TandemManagedBehaviour* w : behaviours) {
@@ -621,9 +685,9 @@ void TandemManager::CheckQueuedBehaviours() {
         generalBehaviours_.insert(generalBehaviours_.end(), queuedBehaviours_.begin(), queuedBehaviours_.end());
         ++generalVersion_;
     }
-    std::vector<TandemManagedBehaviour*> queued;
-    queued.swap(queuedBehaviours_);
-    InitGeneralBehaviors(queued, true);
+    engine::ScratchList<TandemManagedBehaviour*> queued;
+    queued.list.swap(queuedBehaviours_);
+    InitGeneralBehaviors(queued.list, true);
     const std::shared_ptr<TDPlayerInfo> local = LocalInfo();
     const int count = lockstep_ ? static_cast<int>(lockstep_->Players().size()) : 0;
     for (std::size_t i = n; i < generalBehaviours_.size(); ++i) {
@@ -755,6 +819,7 @@ void TandemManager::RemoveFromList(engine::GameObject& object) {
     std::lock_guard lock(inputMutex_);
     object.VisitHierarchy([this](const engine::GameObject& go) {
         const auto it = objManagedBehaviourDic_.find(go.InstanceId());
+        unlisted_.push_back({go.InstanceId(), it == objManagedBehaviourDic_.end() ? 0 : it->second.size()});
         if (it == objManagedBehaviourDic_.end()) return;
         for (auto& owned : it->second) {
             TandemManagedBehaviour* w = owned.get();
@@ -795,7 +860,18 @@ void TandemManager::SyncedActiveObject(engine::GameObject& object, bool changeNa
 
 void TandemManager::AddObjectOnSafeMap(engine::GameObject& object) {
     if (lockstep_ && lockstep_->IsDebugging()) return;
-    gameOjectsSafeMap_[ticks_ + 1].emplace_back(&object);
+    auto it = gameOjectsSafeMap_.find(ticks_ + 1);
+    if (it == gameOjectsSafeMap_.end()) {
+        if (spareSafeMapNodes_.empty()) {
+            it = gameOjectsSafeMap_.try_emplace(ticks_ + 1).first;
+        } else {
+            auto node = std::move(spareSafeMapNodes_.back());
+            spareSafeMapNodes_.pop_back();
+            node.key() = ticks_ + 1;
+            it = gameOjectsSafeMap_.insert(std::move(node)).position;
+        }
+    }
+    it->second.emplace_back(&object);
 }
 
 void TandemManager::CheckObjectsSafeMap() {
@@ -807,7 +883,12 @@ void TandemManager::CheckObjectsSafeMap() {
         }
         it->second.clear();
     }
-    gameOjectsSafeMap_.erase(lockstep_->LastSafeTick());
+    // The tick's node and list are kept for a later tick.
+    if (const auto safe = gameOjectsSafeMap_.find(lockstep_->LastSafeTick()); safe != gameOjectsSafeMap_.end()) {
+        auto node = gameOjectsSafeMap_.extract(safe);
+        node.mapped().clear();
+        spareSafeMapNodes_.push_back(std::move(node));
+    }
 }
 
 void TandemManager::ForEachWrapper(const char* step, const std::function<void(TandemManagedBehaviour&)>& f) {
@@ -941,6 +1022,7 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     if (!(ReplayLoad() && ReplayRecord::IsDeepLoadRecord)) CheckObjectsSafeMap();
 
+    if (!unlisted_.empty()) ReapGoneObjects();
     if (!destroyFastPhysicsObjectList_.empty()) {
         for (auto& o : destroyFastPhysicsObjectList_) {
             if (!o) continue;

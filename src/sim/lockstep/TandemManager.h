@@ -366,6 +366,19 @@ private:
     std::unordered_map<std::uint64_t, engine::Ref<engine::GameObject>> objects_;
     std::vector<std::uint64_t> inTandemObjSet_;
     std::vector<engine::Ref<engine::GameObject>> destroyFastPhysicsObjectList_;
+    // Objects taken off the lists, with their wrapper count then: once an object is gone (and
+    // gained no wrapper since), its entries leave both maps and their nodes wait for new ones.
+    struct Unlisted {
+        std::uint64_t object;
+        std::size_t wrappers;
+    };
+    std::vector<Unlisted> unlisted_;
+    std::vector<Unlisted> unlistedKept_;
+    std::vector<decltype(objManagedBehaviourDic_)::node_type> spareWrapperNodes_;
+    std::vector<decltype(objects_)::node_type> spareObjectNodes_;
+    std::vector<std::unique_ptr<TandemManagedBehaviour>> spareWrappers_;
+    std::vector<std::map<int, std::vector<engine::Ref<engine::GameObject>>>::node_type> spareSafeMapNodes_;
+    void ReapGoneObjects();
     std::map<int, std::vector<engine::Ref<engine::GameObject>>> gameOjectsSafeMap_;
     std::mutex inputMutex_;
 

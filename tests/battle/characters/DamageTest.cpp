@@ -263,7 +263,8 @@ TEST_F(DamageTest, ConfiguredSourceHitsEveryItemAlongItsDirection) {
     Character a = Make(1, 100);
     Character b = Make(2, 100);
     auto& motion = b.holder->GetGameObject().AddComponent<RecordingMotion>();
-    d.DamageImmediatelyWithoutHandleHolder(0, sim::TDVector2(FP(1), FP(0)), {{a.health, a.holder, {}}, {b.health, b.holder, {}}});
+    const battle::HitTarget hits[] = {{a.health, a.holder, {}}, {b.health, b.holder, {}}};
+    d.DamageImmediatelyWithoutHandleHolder(0, sim::TDVector2(FP(1), FP(0)), hits);
     EXPECT_EQ(a.health->curHP(), 93);
     EXPECT_EQ(b.health->curHP(), 93);
     ASSERT_EQ(motion.pushes.size(), 1U);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -592,6 +593,56 @@ TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {
     ASSERT_TRUE(Step());
     EXPECT_TRUE(victimObject->IsDestroying());
     EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"killer"});
+}
+
+// Objects made one after another, each destroyed before the next: the later ones (whose
+// bookkeeping takes the place the destroyed ones left) start, run and end exactly as the first,
+// with names counted on; a destroyed object reads as gone. An object only taken off the lists
+// lives on and can be started again.
+TEST_F(Manager, ObjectsMadeAfterDestroyedOnesRunAsTheFirstDid) {
+    engine::GameObject& tpl = world.World().CreateTemplate("Bolt");
+    tpl.AddComponent<Probe>();
+    tpl.AddComponent<OtherProbe>();
+    Probe& kept = AddProbe("Kept", "kept");
+    LocalManager();
+    world.Frame();
+    std::vector<std::vector<std::string>> rounds;
+    for (int round = 0; round < 4; ++round) {
+        engine::GameObject* made = manager->SyncedInstantiate2D(tpl, TDVector2::zero, FP::Zero);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Name(), "Bolt_" + std::to_string(round));
+        const std::uint64_t id = made->InstanceId();
+        const std::vector<Probe*> probes = made->GetComponents<Probe>();
+        ASSERT_EQ(probes.size(), 2u);
+        probes[0]->tag = "bolt";
+        probes[1]->tag = "other";
+        Journal().clear();
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(Step());
+        manager->SyncedDestroy(*made);
+        ASSERT_TRUE(Step());
+        world.Frame();
+        manager->Lockstep()->WaitPhysics();
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(Step());
+        EXPECT_FALSE(manager->IsObjectAlive(id));
+        std::vector<std::string> own;
+        for (const std::string& line : Journal()) {
+            if (!line.starts_with("kept.")) own.push_back(line);
+        }
+        rounds.push_back(own);
+    }
+    EXPECT_NE(std::find(rounds[0].begin(), rounds[0].end(), "bolt.update"), rounds[0].end());
+    for (std::size_t i = 1; i < rounds.size(); ++i) EXPECT_EQ(rounds[i], rounds[0]) << "round " << i;
+    EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"kept"});
+
+    manager->RemoveFromList(kept.GetGameObject());
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(manager->IsObjectAlive(kept.GetGameObject().InstanceId()));
+    Journal().clear();
+    manager->SyncedRestartBehaviour(kept.GetGameObject(), true);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"kept.start"});
 }
 
 // A callback that takes a component out of the general list mid-pass: the rest of the pass
