@@ -44,6 +44,7 @@ int BinaryHeapStruct::Remove() noexcept {
         const int c = p * D + 1;
         if (c >= n) break;
         int candidate = -1;
+        std::uint64_t candKey;
         if (c + D <= n) {
             // All four children: the first of the smallest keys, if it beats the moving entry.
             const std::uint64_t* k = keys + c;
@@ -58,8 +59,9 @@ int BinaryHeapStruct::Remove() noexcept {
             const std::uint64_t km = kb < ka ? kb : ka;
             if (!(km < movingKey)) break;
             candidate = c + static_cast<int>(first + right * (2u + second - first));
+            candKey = km;
         } else {
-            std::uint64_t candKey = movingKey;
+            candKey = movingKey;
             for (int pos = c; pos < n; ++pos) {
                 if (keys[pos] < candKey) {
                     candidate = pos;
@@ -68,7 +70,8 @@ int BinaryHeapStruct::Remove() noexcept {
             }
             if (candidate < 0) break;
         }
-        Place(p, keys[candidate], nodes[candidate]);
+        // The winner's key is in hand already: only its node is read.
+        Place(p, candKey, nodes[candidate]);
         p = candidate;
     }
     Place(p, movingKey, movingNode);

@@ -131,11 +131,14 @@ void GridSearch::OpenWith(int index) {
     // predicted, and most touched ones need nothing.
     unsigned fresh = 0;
     unsigned cheaper = 0;
-    for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
-        const auto dir = static_cast<unsigned>(std::countr_zero(mask));
-        const PathNodeStruct& pn = nodes[index + offsets[dir]];
-        fresh |= static_cast<unsigned>(pn.pathID != pathId) << dir;
-        cheaper |= static_cast<unsigned>(g + costs[dir] < pn.g) << dir;
+    // All eight directions, so that the loop's end is always the same: a direction without a
+    // connection reads the node itself and counts for nothing.
+    const unsigned open = grid_.openMask[index];
+    for (unsigned dir = 0; dir < GridDirections::Count; ++dir) {
+        const unsigned on = (open >> dir) & 1u;
+        const PathNodeStruct& pn = nodes[index + (offsets[dir] & -static_cast<int>(on))];
+        fresh |= (on & static_cast<unsigned>(pn.pathID != pathId)) << dir;
+        cheaper |= (on & static_cast<unsigned>(g + costs[dir] < pn.g)) << dir;
     }
     cheaper &= ~fresh;
     // Then those in direction order, as one pass would take them. An update below can lower a
@@ -215,12 +218,24 @@ void GridSearch::PushChildren(int index, std::vector<int>& stack) const {
     // Children are touched, hence walkable, so the open mask finds all of them. Pushed in
     // reverse, they are visited in direction order. A neighbour is a child when it was reached
     // by the step in that direction: two connections of one cell never lead to the same cell.
-    const unsigned mask = grid_.openMask[index];
+    // Which neighbours are children is found without a branch per direction first: it cannot
+    // be predicted.
     constexpr std::uint8_t linkBits = PathLink::HasParent | PathLink::DirectionMask;
-    for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
-        if (((mask >> dir) & 1u) == 0) continue;
-        const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-        if ((links_[other] & linkBits) == PathLink::From(dir) && handler_.IsTouched(other)) stack.push_back(other);
+    const std::int16_t pathId = handler_.pathId;
+    unsigned children = 0;
+    const unsigned open = grid_.openMask[index];
+    for (unsigned dir = 0; dir < GridDirections::Count; ++dir) {
+        // A direction without a connection reads the node itself, which is not its own child.
+        const unsigned on = (open >> dir) & 1u;
+        const int other = index + (grid_.neighbourOffsets[dir] & -static_cast<int>(on));
+        const bool child = (links_[other] & linkBits) == PathLink::From(static_cast<int>(dir));
+        const bool touched = pathNodes_[other].pathID == pathId;
+        children |= (on & static_cast<unsigned>(child & touched)) << dir;
+    }
+    while (children != 0) {
+        const auto dir = static_cast<unsigned>(std::bit_width(children) - 1);
+        stack.push_back(index + grid_.neighbourOffsets[dir]);
+        children &= ~(1u << dir);
     }
 }
 
