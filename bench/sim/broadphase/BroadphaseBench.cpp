@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RatioRuns.h"
 #include "platform/engine/Engine.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
@@ -239,16 +240,10 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            // With --benchmark_repetitions the medians stand for their benchmark.
-            std::string name = run.benchmark_name();
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name != "median") continue;
-                name = run.run_name.str();
-            } else if (run.repetitions > 1) {
-                continue;
-            }
+            const auto name = bench::RatioName(run);
+            if (!name) continue;
             const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end() && items->second.value > 0) perCast_[name] = 1.0 / items->second.value;
+            if (items != run.counters.end() && items->second.value > 0) perCast_[*name] = 1.0 / items->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

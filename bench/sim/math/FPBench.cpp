@@ -18,6 +18,7 @@ extern "C" {
 #include <libfixmath/fix16.h>
 }
 
+#include "common/RatioRuns.h"
 #include "sim/math/FP.h"
 
 namespace {
@@ -136,8 +137,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            nsPerOp_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9 / kN;
+            const auto name = bench::RatioName(run);
+            if (!name || run.iterations == 0) continue;
+            nsPerOp_[*name] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9 / kN;
         }
     }
 

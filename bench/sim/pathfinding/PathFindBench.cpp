@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RatioRuns.h"
 #include "platform/engine/JobPool.h"
 #include "platform/engine/Logger.h"
 #include "sim/math/TDRandom.h"
@@ -304,10 +305,11 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.iterations <= 0) continue;
-            time_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const auto name = bench::RatioName(run);
+            if (!name) continue;
+            time_[*name] = run.GetAdjustedCPUTime();
             const auto it = run.counters.find("expansions/s/core");
-            if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second;
+            if (it != run.counters.end()) rate_[*name] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }

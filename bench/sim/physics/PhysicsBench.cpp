@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/CountingNew.h"
+#include "common/RatioRuns.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/Physics2DWorldManager.h"
 #include "sim/physics/PolygonShape.h"
@@ -411,7 +412,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0 && run.run_type != Run::RT_Aggregate) perItem_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (const auto name = bench::RatioName(run)) perItem_[*name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

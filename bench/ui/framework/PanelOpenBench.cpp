@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/CountingNew.h"
+#include "common/RatioRuns.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
@@ -129,7 +130,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            const auto ratioName = bench::RatioName(r);
+            if (!ratioName) continue;
+            const std::string& name = *ratioName;
             const double t = r.GetAdjustedRealTime();
             if (name.find("FromTemplate") != std::string::npos) Times()["template"] = t;
             if (name.find("ByHand") != std::string::npos) Times()["by hand"] = t;

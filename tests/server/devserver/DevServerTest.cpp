@@ -561,19 +561,21 @@ TEST(RoomThreadPriority, OnlyTheServicingThreadIsLoweredAndOnlyWhenPermitted) {
   // Whether this process may lower a thread's nice value at all (a privilege or RLIMIT_NICE).
   bool permitted = false;
   std::thread([&] { permitted = setpriority(PRIO_PROCESS, static_cast<id_t>(ThisThreadId()), -3) == 0; }).join();
+  // New threads start at the nice value of the thread that made them, whatever the test runs under.
+  const int ownNice = NiceOfThread(ThisThreadId());
+  const int lowered = permitted ? std::min(ownNice, -3) : ownNice;
   struct Case {
     int setting;
     int transports;
-    int startAt;  // the servicing thread's nice before (a lower one only when permitted)
+    int startAt;  // the servicing thread's nice before, when set (a lower one only when permitted)
     int expected;
   };
   const Case cases[] = {
-      {-3, 1, 0, permitted ? -3 : 0},
-      {-3, 3, 0, permitted ? -3 : 0},
-      {0, 3, 0, 0},
-      {-3, 3, permitted ? -5 : 0, permitted ? -5 : 0},
+      {-3, 1, 0, lowered},
+      {-3, 3, 0, lowered},
+      {0, 3, 0, ownNice},
+      {-3, 3, permitted ? -5 : 0, permitted ? -5 : ownNice},
   };
-  const int ownNice = NiceOfThread(ThisThreadId());
   for (const Case& c : cases) {
     ServerSettings settings;
     settings.port = 0;
