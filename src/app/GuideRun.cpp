@@ -162,6 +162,7 @@ GuideResult PlayGuide(const GuideOptions& options) {
                 services.OpenPendingGuides();
                 PressForTheGuide();
                 heroSeen = heroSeen || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
+                if (options.afterFrame) options.afterFrame(scene);
             }
             battle.reset();
             engine::Input::SetTouches({});

@@ -74,6 +74,8 @@ struct GuideOptions {
     std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
     // A scene that has not moved on after this many frames ends the guide with an error.
     int maxFramesPerScene = 5000;
+    // Called after each frame of a scene, while its battle stands (may be empty).
+    std::function<void(const std::string& scene)> afterFrame;
 };
 
 struct GuideResult {
