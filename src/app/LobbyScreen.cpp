@@ -119,6 +119,14 @@ void LobbyScreen::Update() {
                     Fail("the game-type choice carries no panel");
                     break;
                 }
+                if (options_.prologue && choice->ChooseType() == ui::ChooseGameTypeNotification::CheckpointType::Prologue) {
+                    const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    if (!panel.State(kBeginButton).interactable) break;  // still opening
+                    log("lobby: the game-type choice opened on the prologue; its Begin pressed");
+                    panel.Click(kBeginButton);
+                    step_ = Step::Opening;
+                    break;
+                }
                 // The run is the adventure map, whose begin the panel offers through no button of
                 // its own: the bot takes that begin.
                 log("lobby: the game-type choice opened; the adventure map chosen");

@@ -39,6 +39,7 @@ public:
     static constexpr const char* kSearchButton = "Background/SearchBtn";
     static constexpr const char* kCloseButton = "Background/CloseBtn";
     static constexpr const char* kStartMatchButton = "Buttons/StartMatchBtn";
+    static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
 
     struct Options {
         int screenWidth = 960;
@@ -47,6 +48,8 @@ public:
         std::string code;
         bool opener = true;
         int players = 2;
+        // A choice that opens on the prologue: the bot presses its Begin instead (PrologueStep).
+        bool prologue = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of

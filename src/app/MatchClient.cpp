@@ -16,6 +16,7 @@
 #include "app/DesktopHooks.h"
 #include "app/LobbyRun.h"
 #include "app/LobbyScreen.h"
+#include "app/PrologueStep.h"
 #include "app/RunEndScreens.h"
 #include "app/MatchRecord.h"
 #include "app/RunContent.h"
@@ -1278,6 +1279,7 @@ int MatchClient::Run() {
         o.code = options_.room;
         o.opener = !options_.joinRoom;
         o.players = options_.players;
+        o.prologue = options_.prologue;
         return o;
     };
     const auto lobbyHooks = [&] {
@@ -1292,6 +1294,16 @@ int MatchClient::Run() {
         h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
         return h;
     };
+    // A new account's prologue, begun from the game-type choice's Begin.
+    GuideOptions prologueOptions;
+    prologueOptions.content = content;
+    prologueOptions.peer = &peer;
+    prologueOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    prologueOptions.send = [&net](const std::shared_ptr<net::BaseProtocol>& m) { net.SendMessage(*m, false); };
+    PrologueStep prologue(world, std::move(prologueOptions), store, [this](const std::string& line) {
+        std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str());
+    });
+    ui::ChooseGameTypeNotification::services.sceneEvent = [&prologue](const std::string& event) { prologue.OnSceneEvent(event); };
     const auto createLobbyRoom = [&menu](int gameType, int difficulty, const std::string& config) {
         menu.JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
     };
@@ -1411,6 +1423,13 @@ int MatchClient::Run() {
                 if (!targetRoom.empty()) phase = Phase::Joining;
                 break;
             case Phase::Lobby:
+                if (prologue.Busy() || !prologue.Failure().empty()) {
+                    lobby.reset();  // the prologue plays instead of the lobby screen
+                    events.failed = events.failed || !prologue.Failure().empty();  // the client ends on the next frame
+                    if (events.failure.empty()) events.failure = prologue.Failure();
+                    break;
+                }
+                if (prologue.TakePassed()) lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
                 if (!lobby->Failure().empty()) {
                     std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), lobby->Failure().c_str());
                     result = kExitFailed;
@@ -1617,6 +1636,7 @@ int MatchClient::Run() {
         const auto frameStart = Clock::now();
         world.RunFrame();
         if (lobby && phase == Phase::Lobby) lobby->Update();
+        if (phase == Phase::Lobby) prologue.AfterFrame();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
