@@ -5,7 +5,8 @@
 # it by its code through the join popup), are matched into one room, start from its start strip and
 # play its levels to the end with their bots; their state hashes and lockstep checksums are compared
 # tick by tick, and each client's settlement is looked up in the devserver's database. Fails when
-# the peers ever disagree or a settlement is missing.
+# the peers ever disagree or a settlement is missing. The room names the adventure map, which the
+# clients walk between its levels (scripts/match.sh alone plays the demo levels one after another).
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
 # --screens DIR: pictures of the screens the first client passes, and a contact sheet of them).
 set -euo pipefail
@@ -13,4 +14,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target devserver client content_sign
-exec ./scripts/match.sh --bin build/release "$@"
+exec ./scripts/match.sh --bin build/release --adventure "$@"

@@ -64,6 +64,12 @@ struct ServicingScope {
 
 }  // namespace
 
+void DevServer::Transport::OpenKey::Clear() {
+  sodium_memzero(key.data(), key.size());
+  connection = 0;
+  peer = nullptr;
+}
+
 DevServer::DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock)
     : settings_(std::move(settings)), hook_(hook), clock_(clock) {
   hook_.Attach(this);
@@ -134,6 +140,8 @@ bool DevServer::Start() {
       t->heldSinceMs.assign(peers, 0);
       t->tickDueMs = std::make_unique<std::atomic<int64_t>[]>(peers);
       for (size_t i = 0; i < peers; ++i) t->tickDueMs[i] = -1;
+      t->openKeys.assign(peers, {});
+      t->framesOpened = 0;
       t->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       if (t->wakeFd < 0) {
         Log(LogLevel::Error, "devserver: no eventfd for the transport threads");
@@ -196,6 +204,12 @@ std::vector<size_t> DevServer::ConnectionsByTransport() const {
   std::vector<size_t> count(transports_.size(), 0);
   for (const auto& [id, c] : connections_) ++count[c->transport];
   return count;
+}
+
+uint64_t DevServer::FramesOpenedByTransports() const {
+  uint64_t opened = 0;
+  for (const auto& t : transports_) opened += t->framesOpened.load();
+  return opened;
 }
 
 uint64_t DevServer::DatagramsSent() const {
@@ -310,6 +324,7 @@ void DevServer::Stop() {
   }
   for (auto& e : inbox_) {
     if (e.packet) enet_packet_destroy(e.packet);
+    delete e.decoded;
   }
   inbox_.clear();
   inboxEvents_ = 0;
@@ -317,8 +332,13 @@ void DevServer::Stop() {
     for (auto* list : {&t->pending, &t->outbox}) {
       for (auto& o : *list) {
         if (o.packet) enet_packet_destroy(o.packet);
+        delete o.decoded;
       }
       list->clear();
+    }
+    for (auto* keys : {&t->pendingKeys, &t->keyOutbox, &t->openKeys}) {
+      for (auto& k : *keys) k.Clear();
+      keys->clear();
     }
   }
   for (auto& [id, c] : connections_) {
@@ -428,10 +448,12 @@ void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
     e.peer = &p;
     e.packet = event.packet;
     e.addressHost = p.address.host;
+    e.transport = static_cast<uint16_t>(t.index);
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       e.connection = nextConnectionId_.fetch_add(1);
       p.data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.connection));
       t.tickDueMs[index] = -1;
+      t.openKeys[index].Clear();
       // The transport's packet throttle also shrinks the window of reliable data in flight
       // when the round trip wobbles (a busy machine): every relay tick then waits behind the
       // last one's acknowledgement and the queue grows without end. Everything we send is
@@ -442,11 +464,34 @@ void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
       if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
         t.held[index].Free();
         t.tickDueMs[index] = -1;
+        t.openKeys[index].Clear();
         p.data = nullptr;
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        OpenAtTransport(t, index, e);
       }
     }
     got = enet_host_check_events(t.host, &event);
   }
+}
+
+void DevServer::OpenAtTransport(Transport& t, uint16_t index, ReceivedEvent& e) {
+  const Transport::OpenKey& k = t.openKeys[index];
+  ENetPacket& packet = *e.packet;
+  // Oversized frames are dropped unread by the room logic.
+  if (k.connection == 0 || k.connection != e.connection || packet.dataLength == 0 ||
+      packet.dataLength > settings_.maxPacketBytes || packet.data[0] != room::FrameType::Sealed) {
+    return;
+  }
+  size_t messageBytes = 0;
+  e.opened = room::CryptoSession::OpenInPlace(k.key, {packet.data, packet.dataLength}, messageBytes) ? 1 : -1;
+  e.messageBytes = static_cast<uint32_t>(messageBytes);
+  t.framesOpened.fetch_add(1, std::memory_order_relaxed);
+  if (e.opened < 0) return;
+  // Decoded here too (it is only used once the room logic has found it in sequence).
+  auto* decoded = new DecodedMessage;
+  decoded->ok = room::DecodeMessage({packet.data + room::CryptoSession::kSealedHeaderBytes, messageBytes},
+                                    decoded->message, decoded->error);
+  e.decoded = decoded;
 }
 
 void DevServer::HoldAtTransport(Transport& t, ENetPeer& p) {
@@ -499,9 +544,21 @@ bool DevServer::DrainOutbox(Transport& t) {
   {
     std::lock_guard lock(t.outboxMutex);
     t.draining.swap(t.outbox);
+    // Keys first: a key exchange's reply is in this outbox, and what the peer seals after it
+    // is opened here from its first frame on.
+    for (auto& k : t.keyOutbox) {
+      if (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(k.peer->data)) == k.connection) {
+        Transport::OpenKey& slot = t.openKeys[t.IndexOf(*k.peer)];
+        slot.Clear();
+        slot = k;
+      }
+      k.Clear();
+    }
+    t.keyOutbox.clear();
   }
-  const bool any = !t.draining.empty();
+  bool any = false;  // anything to send: released packets alone want no flush
   for (auto& o : t.draining) {
+    any = any || o.kind != Transport::Kind::Release;
     // The peer's slot may serve another connection by now: that one gets nothing of this.
     const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
     switch (o.kind) {
@@ -522,9 +579,14 @@ bool DevServer::DrainOutbox(Transport& t) {
       case Transport::Kind::DisconnectLater:
         if (same) enet_peer_disconnect_later(o.peer, o.data);
         break;
+      case Transport::Kind::Release:
+        enet_packet_destroy(o.packet);
+        delete o.decoded;
+        break;
       case Transport::Kind::DisconnectNow:
         if (same) {
           t.held[t.IndexOf(*o.peer)].Free();
+          t.openKeys[t.IndexOf(*o.peer)].Clear();
           o.peer->data = nullptr;
           enet_peer_disconnect_now(o.peer, o.data);
         }
@@ -601,12 +663,20 @@ DevServer::TickHandoff DevServer::TickHandoffFigures() const {
 
 void DevServer::HandOver() {
   for (auto& t : transports_) {
-    if (t->pending.empty()) continue;
+    if (t->pending.empty() && t->pendingKeys.empty()) continue;
+    // Packets to free alone wake nobody: the thread takes them with its next outbox.
+    const bool wake = !t->pendingKeys.empty() ||
+                      std::any_of(t->pending.begin(), t->pending.end(),
+                                  [](const Transport::Outgoing& o) { return o.kind != Transport::Kind::Release; });
     {
       std::lock_guard lock(t->outboxMutex);
       t->outbox.insert(t->outbox.end(), t->pending.begin(), t->pending.end());
+      t->keyOutbox.insert(t->keyOutbox.end(), t->pendingKeys.begin(), t->pendingKeys.end());
     }
     t->pending.clear();
+    for (auto& k : t->pendingKeys) k.Clear();
+    t->pendingKeys.clear();
+    if (!wake) continue;
     const uint64_t one = 1;
     [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
   }
@@ -813,9 +883,15 @@ void DevServer::HandleEvents() {
           LogOversized(e.packet->dataLength);
         } else if (it != connections_.end() && !it->second->dropped) {
           it->second->lastHeardMs = clock_.NowMs();
-          OnReceive(*it->second, e.packet->data, e.packet->dataLength);
+          OnReceive(*it->second, e.packet->data, e.packet->dataLength, e.opened, e.messageBytes, e.decoded);
         }
-        enet_packet_destroy(e.packet);
+        if (threaded_) {
+          // Back to the thread whose allocator made it: a free here would take that
+          // allocator's lock against the thread that keeps reading.
+          transports_[e.transport]->pending.push_back({nullptr, 0, Transport::Kind::Release, e.packet, 0, 0, e.decoded});
+        } else {
+          enet_packet_destroy(e.packet);
+        }
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {

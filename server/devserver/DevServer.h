@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/room/Message.h"
@@ -81,6 +82,8 @@ class DevServer : public ServerApi {
   size_t RoomCount() const { return rooms_.size(); }
   // Datagrams the transport has sent since the start.
   uint64_t DatagramsSent() const;
+  // Sealed frames the transport threads opened as they read them (the rest the room logic opens).
+  uint64_t FramesOpenedByTransports() const;
   const InputRelay* RelayOf(const std::string& roomName, const std::string& appVersion) const;
   // What the server holds, to check against its settings.
   struct Usage {
@@ -122,6 +125,7 @@ class DevServer : public ServerApi {
   struct CachedEvent;
   struct ServerRoom;
   struct Transport;
+  struct DecodedMessage;
   // A transport event taken out of its host, handled after the host is let go.
   struct ReceivedEvent {
     int type = 0;
@@ -129,6 +133,12 @@ class DevServer : public ServerApi {
     uint32_t connection = 0;  // with transport threads: the peer's connection
     _ENetPacket* packet = nullptr;
     uint32_t addressHost = 0;
+    // A sealed frame its transport thread opened in place: 1 opened (the message follows the
+    // header, messageBytes long), -1 refused by the cipher; 0 left to the room logic.
+    int8_t opened = 0;
+    uint32_t messageBytes = 0;
+    uint16_t transport = 0;  // with transport threads: the host that read it
+    DecodedMessage* decoded = nullptr;  // an opened frame's message, decoded there too
   };
 
   bool StartTransports(const _ENetAddress& address);
@@ -141,7 +151,7 @@ class DevServer : public ServerApi {
   void ReleaseAtTransport(Transport& t);
   // How long the transport thread may wait before a held acknowledgement is due to leave alone.
   int HoldWaitMs(const Transport& t) const;
-  // Hands what the outbox holds to the host; false when it held nothing.
+  // Hands what the outbox holds to the host; false when it held nothing to send.
   bool DrainOutbox(Transport& t);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);
@@ -168,7 +178,11 @@ class DevServer : public ServerApi {
   void HoldAcknowledgementsOf(Transport& t, _ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
   void OnConnect(const ReceivedEvent& e);
-  void OnReceive(Connection& c, const uint8_t* data, size_t size);
+  // `opened`, `messageBytes`: as the event's, when its transport thread opened it.
+  void OnReceive(Connection& c, const uint8_t* data, size_t size, int opened = 0, size_t messageBytes = 0,
+                 const DecodedMessage* decoded = nullptr);
+  // A transport thread: opens a sealed frame of a connection whose receive key it holds.
+  void OpenAtTransport(Transport& t, uint16_t index, ReceivedEvent& e);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
   // Closes a connection at once and frees its slot.
@@ -197,7 +211,8 @@ class DevServer : public ServerApi {
   void Send(Connection& c, const std::vector<uint8_t>& message);
   void Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, room::Parameters params = {});
   void PushLobby(Connection& c);
-  void SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event);
+  // `expectedBytes`: about the encoded event's size, when known (see room::EncodeEvent).
+  void SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event, size_t expectedBytes = 0);
 
   ServerRoom* RoomOfConnection(const Connection& c);
   void LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond);
@@ -245,8 +260,8 @@ class DevServer : public ServerApi {
   std::vector<uint32_t> tickWake_;  // the room logic's waits that ended on a due tick, as above
   int64_t tickWakeMaxUs_ = 0;
   std::atomic<uint64_t> tickCopiesHandedOff_{0};
-  // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
-  using DueTick = std::pair<int64_t, std::string>;
+  // Relay ticks by when they are due (room ids; an entry may be stale, checked when due).
+  using DueTick = std::pair<int64_t, uint64_t>;
   std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;
   bool roomsChanged_ = false;  // a player or a login left since the last pass over the rooms
   int64_t lastRoomPassMs_ = 0;
@@ -266,6 +281,10 @@ class DevServer : public ServerApi {
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
+  std::unordered_map<uint64_t, ServerRoom*> roomsById_;        // the same rooms
+  uint64_t nextRoomId_ = 1;
+  // Takes a room out of both.
+  std::map<std::string, std::unique_ptr<ServerRoom>>::iterator EraseRoom(std::map<std::string, std::unique_ptr<ServerRoom>>::iterator it);
   std::map<std::string, int64_t> departed_;                   // uid -> when its last connection went
   std::deque<std::pair<int64_t, std::string>> departedOrder_;  // oldest first (may hold stale entries)
   struct FailedLogins {

@@ -142,7 +142,7 @@ void DevServer::ExpireIdleRooms(int64_t now) {
     it = rooms_.find(key);
     if (it != rooms_.end()) {
       it->second->relay.End();
-      rooms_.erase(it);
+      EraseRoom(it);
     }
   }
 }
@@ -185,13 +185,15 @@ void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::stri
   Send(c, room::EncodeResponse(response));
 }
 
-void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
+void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size, int opened, size_t messageBytes,
+                          const DecodedMessage* decoded) {
   std::span<const uint8_t> frame(data, size);
   if (frame.empty()) {
     Log(LogLevel::Warning, "devserver: empty datagram from connection " + std::to_string(c.id) + " dropped");
     return;
   }
   std::vector<uint8_t>& plain = openBuffer_;  // kept between messages: no buffer per record
+  std::span<const uint8_t> body;  // the message's bytes
   std::string error;
   switch (frame[0]) {
     case room::FrameType::KeyExchangeRequest: {
@@ -204,6 +206,9 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
       auto reply = room::EncodeKeyExchange(room::FrameType::KeyExchangeResponse, c.crypto.publicKey());
       QueuePacket(c, enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE));
       c.keyed = true;
+      // The peer's transport thread opens what it seals from now on (it gets the key before
+      // the reply leaves).
+      if (threaded_ && c.peer) transports_[c.transport]->pendingKeys.push_back({c.peer, c.id, c.crypto.receiveKey()});
       return;
     }
     case room::FrameType::Sealed:
@@ -211,10 +216,20 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
         Drop(c, "sealed frame before the key exchange");
         return;
       }
+      if (opened != 0) {
+        // Opened where it was read: only its place in the sequence is left to check.
+        if (!c.crypto.TakeOpened(frame, opened > 0, error)) {
+          Drop(c, error);
+          return;
+        }
+        body = frame.subspan(room::CryptoSession::kSealedHeaderBytes, messageBytes);
+        break;
+      }
       if (!c.crypto.Open(frame, plain, error)) {
         Drop(c, error);
         return;
       }
+      body = plain;
       break;
     case room::FrameType::Plain:
       if (c.keyed) {
@@ -228,17 +243,20 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
                                    " bytes before the key exchange dropped unread");
         return;
       }
-      plain.assign(frame.begin() + 1, frame.end());
+      body = frame.subspan(1);
       break;
     default:
       Log(LogLevel::Warning, "devserver: unknown frame type " + std::to_string(frame[0]) + " dropped");
       return;
   }
-  room::Message message;
-  if (!room::DecodeMessage(plain, message, error)) {
-    Log(LogLevel::Warning, "devserver: malformed message from connection " + std::to_string(c.id) + " dropped: " + error);
+  room::Message decodedHere;
+  const bool sealedAndDecoded = decoded && opened > 0;
+  if (sealedAndDecoded ? !decoded->ok : !room::DecodeMessage(body, decodedHere, error)) {
+    Log(LogLevel::Warning, "devserver: malformed message from connection " + std::to_string(c.id) +
+                               " dropped: " + (sealedAndDecoded ? decoded->error : error));
     return;
   }
+  const room::Message& message = sealedAndDecoded ? decoded->message : decodedHere;
   if (message.type == room::MessageType::Ping) {
     if (c.keyed) Send(c, room::EncodePong(message.pingToken, clock_.NowMs()));
     return;

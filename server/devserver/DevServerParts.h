@@ -65,6 +65,7 @@ struct DevServer::Connection {
   std::string appVersion;
   bool inLobby = false;
   std::string roomKey;
+  uint64_t roomId = 0;  // the room's id while roomKey names it (see RoomOfConnection)
   int actorNr = 0;
   uint32_t addressHost = 0;
   int failedLogins = 0;
@@ -98,6 +99,7 @@ struct DevServer::CachedEvent {
 };
 
 struct DevServer::ServerRoom {
+  uint64_t id = 0;  // never reused: looked up by id where it is found every record or tick
   std::string key;
   std::string name;
   std::string appVersion;
@@ -124,6 +126,15 @@ struct DevServer::ServerRoom {
   explicit ServerRoom(RelaySettings s) : relay(s) {}
 };
 
+// The message of a frame its transport thread opened, decoded there as well (whether it is
+// well-formed, and why not); the room logic hands it back with the packet, to be freed by the
+// thread that made it.
+struct DevServer::DecodedMessage {
+  bool ok = false;
+  room::Message message;
+  std::string error;
+};
+
 // One host serving the port, with what its reads need to hold acknowledgements back. With
 // several, each runs on a thread of its own (TransportLoop) and only that thread touches it:
 // the room logic hands it what to send (the outbox) and takes its events (the inbox).
@@ -143,7 +154,8 @@ struct DevServer::Transport {
   uint32_t lastServiceMs = 0;        // on the transport's clock
 
   // With a thread of its own:
-  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow };
+  // Release: a packet the host read, handled: destroyed by the thread that made it.
+  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow, Release };
   struct Outgoing {
     ENetPeer* peer = nullptr;
     uint32_t connection = 0;  // skipped unless the peer still serves it
@@ -151,6 +163,7 @@ struct DevServer::Transport {
     ENetPacket* packet = nullptr;
     uint32_t data = 0;  // of a disconnection
     int64_t tickDueMs = 0;  // a relay tick's packet: when the tick was due (measured only)
+    DecodedMessage* decoded = nullptr;  // released with its packet
   };
   // What one Service() sent: it joins the outbox at its end, so that a tick reaches the host in
   // one go with everything else of that call.
@@ -158,6 +171,19 @@ struct DevServer::Transport {
   std::mutex outboxMutex;
   std::vector<Outgoing> outbox;
   std::vector<Outgoing> draining;  // the transport's thread
+  // The receive keys of its connections, handed over by the room logic after each key
+  // exchange (the key does not change after): sealed frames are opened as they are read, off
+  // the room logic's thread, which keeps their order and counts their sequence.
+  struct OpenKey {
+    ENetPeer* peer = nullptr;
+    uint32_t connection = 0;  // 0: none
+    room::CryptoSession::ReceiveKey key{};
+    void Clear();
+  };
+  std::vector<OpenKey> pendingKeys;  // the room logic's thread, joins keyOutbox with `pending`
+  std::vector<OpenKey> keyOutbox;    // under outboxMutex
+  std::vector<OpenKey> openKeys;     // by peer index, the transport's thread
+  std::atomic<uint64_t> framesOpened{0};
   int wakeFd = -1;                 // an eventfd: the outbox has something
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> sent{0};   // datagrams, as of the last flush

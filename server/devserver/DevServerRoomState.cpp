@@ -38,6 +38,8 @@ namespace {
 
 // Time-to-live and timeouts are checked this often (server clock), and after a player left.
 constexpr int64_t kRoomPassIntervalMs = 10;
+// A relay tick event's bytes beside its records: the message header and two parameters.
+constexpr size_t kTickEventOverheadBytes = 32;
 
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
@@ -126,8 +128,18 @@ bool IsGameKey(const std::string& key) {
 // ----- rooms
 
 DevServer::ServerRoom* DevServer::RoomOfConnection(const Connection& c) {
+  if (c.roomKey.empty()) return nullptr;
+  // By id: every record asks. The name stays the answer when that room is gone (a room of the
+  // same name made since).
+  if (auto byId = roomsById_.find(c.roomId); byId != roomsById_.end()) return byId->second;
   auto it = rooms_.find(c.roomKey);
   return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::map<std::string, std::unique_ptr<DevServer::ServerRoom>>::iterator DevServer::EraseRoom(
+    std::map<std::string, std::unique_ptr<ServerRoom>>::iterator it) {
+  roomsById_.erase(it->second->id);
+  return rooms_.erase(it);
 }
 
 std::vector<int> DevServer::ActiveActors(const ServerRoom& r, int except) const {
@@ -154,8 +166,9 @@ std::set<int> DevServer::AwaySet(const ServerRoom& r) const {
   return out;
 }
 
-void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event) {
-  std::vector<uint8_t> message = room::EncodeEvent(event);
+void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event,
+                            size_t expectedBytes) {
+  std::vector<uint8_t> message = room::EncodeEvent(event, expectedBytes);
   for (int nr : actors) {
     auto it = r.actors.find(nr);
     if (it == r.actors.end() || !it->second.active) continue;
@@ -249,6 +262,8 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (const Value* scene = r->props.Find(std::string("sceneName")); scene && scene->As<std::string>()) {
       hook_.OnRoomSceneEntered(r->name);
     }
+    r->id = nextRoomId_++;
+    roomsById_[r->id] = r.get();
     it = rooms_.emplace(key, std::move(r)).first;
     created = true;
   }
@@ -304,6 +319,7 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     }
   }
   c.roomKey = key;
+  c.roomId = r.id;
   c.actorNr = actor->nr;
   c.inLobby = false;
   r.emptySince = 0;
@@ -365,6 +381,7 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
   std::string roomName = r ? r->name : "";
   int nr = c.actorNr;
   c.roomKey.clear();
+  c.roomId = 0;
   c.actorNr = 0;
   if (r) {
     auto it = r->actors.find(nr);
@@ -686,13 +703,16 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   auto ticks = r.relay.Advance(now, active);
   NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
   const int64_t stepMs = ticks.empty() ? 0 : (r.relay.NextDueMs() - firstDue) / static_cast<int64_t>(ticks.size());
+  const std::vector<int> receivers(active.begin(), active.end());
   for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;
     e.code = Ev::LockstepInput;
+    // The records and a few bytes of header and parameters around them.
+    const size_t expectedBytes = ticks[i].size() + kTickEventOverheadBytes;
     e.parameters.Set(P::Data, std::move(ticks[i]));
     e.parameters.Set(P::ActorNr, int32_t{0});
     sendingTickDueMs_ = firstDue + static_cast<int64_t>(i) * stepMs;
-    SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+    SendEventTo(r, receivers, e, expectedBytes);
   }
   sendingTickDueMs_ = 0;
 }
@@ -700,7 +720,7 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
 void DevServer::ScheduleTick(ServerRoom& r) {
   if (!r.relay.running() || r.scheduledTickMs == r.relay.NextDueMs()) return;
   r.scheduledTickMs = r.relay.NextDueMs();
-  dueTicks_.push({r.scheduledTickMs, r.key});
+  dueTicks_.push({r.scheduledTickMs, r.id});
   nextTickDueMs_ = dueTicks_.top().first;
 }
 
@@ -709,11 +729,11 @@ void DevServer::RunTimers() {
   // Due ticks first, from the schedule: a busy relay has a tick due every fraction of a ms, and a
   // pass over every room for each would cost more than the ticks.
   while (!dueTicks_.empty() && dueTicks_.top().first <= now) {
-    const auto [due, key] = dueTicks_.top();
+    const auto [due, id] = dueTicks_.top();
     dueTicks_.pop();
-    auto it = rooms_.find(key);
+    auto it = roomsById_.find(id);
     // A room gone, or an entry replaced by a later one (a new session): stale.
-    if (it == rooms_.end() || it->second->scheduledTickMs != due) continue;
+    if (it == roomsById_.end() || it->second->scheduledTickMs != due) continue;
     ServerRoom& r = *it->second;
     r.scheduledTickMs = -1;
     if (!r.relay.running()) continue;
@@ -754,7 +774,7 @@ void DevServer::RunTimers() {
       // Kept while a player may still come back, then for the empty-room time-to-live.
       bool nobodyToWaitFor = r.actors.empty() || r.playerTtl < 0;
       if (nobodyToWaitFor && now - r.emptySince >= r.emptyRoomTtl) {
-        it = rooms_.erase(it);
+        it = EraseRoom(it);
         continue;
       }
     }

@@ -250,8 +250,15 @@ bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string
       if (overflowed) *overflowed = true;
       return true;
     }
-    slot->queue.emplace_back(content.begin() + static_cast<std::ptrdiff_t>(rec.offset),
-                             content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));
+    // Into a buffer a relayed record left behind, when there is one: no allocation per record.
+    std::vector<uint8_t> queued;
+    if (!spare_.empty()) {
+      queued = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    queued.assign(content.begin() + static_cast<std::ptrdiff_t>(rec.offset),
+                  content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));
+    slot->queue.push_back(std::move(queued));
   }
   return true;
 }
@@ -279,6 +286,7 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
       }
       h.bytes.insert(h.bytes.end(), rec.begin(), rec.end());
       h.actors.push_back(s.actor);
+      if (spare_.size() < kMaxSpareBuffers && rec.capacity() <= settings_.maxRecordBytes) spare_.push_back(std::move(rec));
     }
     due.push_back(h.bytes);
     bytes = h.bytes.size() + h.actors.size() * sizeof(int) + sizeof(HistoryTick);

@@ -136,6 +136,9 @@ class InputRelay {
   size_t historyBytes_ = 0;
   bool historyFull_ = false;
   std::vector<Record> split_;  // the records of the submission being handled
+  // Buffers of records relayed, for the next ones queued (each at most a record's bound).
+  static constexpr size_t kMaxSpareBuffers = 16;
+  std::vector<std::vector<uint8_t>> spare_;
 };
 
 }  // namespace devserver

@@ -1,5 +1,7 @@
 #include "app/LobbyRun.h"
 
+#include "app/LobbyHall.h"
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -520,14 +522,29 @@ void ClientLobbyServices::ShowWarning(const std::string& title, const std::strin
 }
 
 void ClientLobbyServices::Blink(sim::FP, sim::FP, sim::FP) { ++shown_.blinks; }
+namespace {
+// The statue's picture is the view's: a fault there stays out of the lobby's step.
+void ShowStatue(const std::function<void(battle::level::BaseTrigger&)>& show, battle::level::BaseTrigger& statue) {
+    if (!show) return;
+    try {
+        show(statue);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("lobby: the statue " + statue.GetGameObject().Name() + " was not drawn: " + e.what());
+    }
+}
+}  // namespace
+
 void ClientLobbyServices::StatueUnfreeze(battle::level::BaseTrigger& statue) {
     shown_.statues.push_back("unfreeze " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.unfreeze, statue);
 }
 void ClientLobbyServices::StatueFreeze(battle::level::BaseTrigger& statue, sim::FP) {
     shown_.statues.push_back("freeze " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.freeze, statue);
 }
 void ClientLobbyServices::HideStatueHero(battle::level::BaseTrigger& statue) {
     shown_.statues.push_back("hide " + statue.GetGameObject().Name());
+    ShowStatue(statueViews.hideHero, statue);
 }
 
 void RecreateLobbyHero() {
@@ -553,6 +570,18 @@ void UseLobbyForHeroPanels() {
     ui::SetPresetServices(std::move(presets));
 }
 
+std::shared_ptr<void> EnterLobbyScopes(const LobbyOptions& options, ClientLobbyServices& services, LobbyShown& shown) {
+    struct Scopes {
+        Scopes(const LobbyOptions& options, ClientLobbyServices& services, LobbyShown& shown)
+            : scope(services), guide(options, shown) {}
+        LobbyScope scope;
+        DollPrizeScope dollPrizes;
+        GuideScope guide;
+        AnniversaryScope anniversary;
+    };
+    return std::make_shared<Scopes>(options, services, shown);
+}
+
 LobbyResult PlayLobby(const LobbyOptions& options) {
     LobbyResult result;
     if (!options.content) {
@@ -561,46 +590,19 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
     }
     engine::ManualClock clock;
     engine::World world(clock);
-    RunBattle* running = nullptr;
-    ClientLobbyServices services(
-        options.peer, player::UserDataManager::Instance(),
-        [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
-    LobbyScope scope(services);
-    DollPrizeScope dollPrizes;
-    GuideScope guide(options, result.shown);
-    AnniversaryScope anniversary;
-    LocalPlayClock playClock(clock);
     bool heroSeen = false;
-    RunOptions run;
-    run.levels = {options.scene};
-    run.lobby = true;
-    run.content = options.content;
-    run.connected = options.connected ? options.connected : [] { return false; };
-    run.localUserId = options.localUserId;
-    run.send = options.send;
     try {
-        auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
-        running = battle.get();
+        LobbyHall::SetUp setUp;
+        setUp.frameClock = &clock;
+        setUp.shown = &result.shown;
+        LobbyHall hall(world, options, setUp);
         for (int frame = 0; frame < options.frames; ++frame) {
             clock.Advance(LocalPlayClock::kFrameSeconds);
             world.RunFrame();
-            if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
-            services.OpenPendingGuides();
-            if (options.onFrame) options.onFrame(frame);
-            if (options.tapGuide) {
-                // The headless player's thumb: one tap on the frame after the guide asks for it.
-                const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
-                if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
-                    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-                } else {
-                    engine::Input::SetTouches({});
-                }
-            }
-            heroSeen = heroSeen || LocalCharacter() != nullptr;
+            hall.AfterFrame();
         }
-        if (const battle::PropertyHolder* local = LocalCharacter()) result.localHero = local->propertyConfigId;
-        running = nullptr;
-        battle.reset();
+        heroSeen = hall.HeroSeen();
+        result.localHero = hall.LocalHero();
     } catch (const std::exception& e) {
         result.error = "the lobby scene " + options.scene + " failed: " + e.what();
         return result;

@@ -90,6 +90,11 @@ public:
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
 
     void Blink(sim::FP closeEyes, sim::FP openEyes, sim::FP eyeDelayOpen) override;
+    // What draws the statues, when a view dresses the lobby (each call guarded, after the record).
+    struct StatueViews {
+        std::function<void(battle::level::BaseTrigger&)> unfreeze, freeze, hideHero;
+    };
+    static inline StatueViews statueViews;
     void StatueUnfreeze(battle::level::BaseTrigger& statue) override;
     void StatueFreeze(battle::level::BaseTrigger& statue, sim::FP reopenAfter) override;
     void HideStatueHero(battle::level::BaseTrigger& statue) override;
@@ -130,6 +135,9 @@ struct LobbyOptions {
     std::function<void(int frame)> onFrame;
     // The player taps the screen whenever the guide overlay waits for a tap.
     bool tapGuide = true;
+    // Whether the guide the lobby asks for opens over it (false: only recorded; the client plays
+    // no guide in its lobby).
+    bool openGuides = true;
 };
 
 struct LobbyResult {
@@ -148,6 +156,10 @@ void RecreateLobbyHero();
 // The hero window's and the presets' ways into the running lobby: whether one runs, the rebuild
 // of its hero and pet, and the swap of its character to a preset's hero.
 void UseLobbyForHeroPanels();
+
+// The lobby's reach into the UI and the account while one lobby runs (its services, the guide's,
+// the claw machine's and the anniversary's hooks), put back when the returned holder goes.
+std::shared_ptr<void> EnterLobbyScopes(const LobbyOptions& options, ClientLobbyServices& services, LobbyShown& shown);
 
 // Plays the lobby scene for options.frames frames on the process-wide account store. One battle
 // per process: nothing else may run meanwhile.

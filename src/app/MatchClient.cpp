@@ -14,6 +14,7 @@
 
 #include "app/BigMapPhase.h"
 #include "app/DesktopHooks.h"
+#include "app/LobbyHall.h"
 #include "app/LobbyRun.h"
 #include "app/LobbyScreen.h"
 #include "app/PrologueStep.h"
@@ -1271,6 +1272,7 @@ int MatchClient::Run() {
     std::vector<std::string> screenOrder;
     // The lobby screen and the ways its panels reach the room front-end.
     std::unique_ptr<LobbyScreen> lobby;
+    std::unique_ptr<LobbyHall> lobbyHall;  // played under the lobby HUD while it shows
     bool lobbyMatchAsked = false;
     const auto lobbyOptions = [&] {
         LobbyScreen::Options o;
@@ -1405,6 +1407,8 @@ int MatchClient::Run() {
                 } else if (entered && checked && peer.insideLobby() && lobbyByBot) {
                     try {
                         lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                        lobbyHall = OpenClientLobbyHall(world, content, peer, net);
+                        if (lobbyHall) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
                         phase = Phase::Lobby;
                     } catch (const std::exception& e) {
                         std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
@@ -1424,12 +1428,16 @@ int MatchClient::Run() {
                 break;
             case Phase::Lobby:
                 if (prologue.Busy() || !prologue.Failure().empty()) {
-                    lobby.reset();  // the prologue plays instead of the lobby screen
+                    lobby.reset();  // the prologue plays instead of the lobby screen and its hall
+                    lobbyHall.reset();
                     events.failed = events.failed || !prologue.Failure().empty();  // the client ends on the next frame
                     if (events.failure.empty()) events.failure = prologue.Failure();
                     break;
                 }
-                if (prologue.TakePassed()) lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                if (prologue.TakePassed()) {
+                    lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                    lobbyHall = OpenClientLobbyHall(world, content, peer, net);
+                }
                 if (!lobby->Failure().empty()) {
                     std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), lobby->Failure().c_str());
                     result = kExitFailed;
@@ -1445,6 +1453,7 @@ int MatchClient::Run() {
                 }
                 menu.Update();
                 if (!targetRoom.empty()) {
+                    lobbyHall.reset();
                     lobby.reset();
                     phase = Phase::Joining;
                 }
@@ -1635,6 +1644,7 @@ int MatchClient::Run() {
         match::UploadRecordManager::Update();
         const auto frameStart = Clock::now();
         world.RunFrame();
+        if (lobbyHall && phase == Phase::Lobby) lobbyHall->AfterFrame();
         if (lobby && phase == Phase::Lobby) lobby->Update();
         if (phase == Phase::Lobby) prologue.AfterFrame();
         if (battle) frameWork += Clock::now() - frameStart;
@@ -1743,6 +1753,7 @@ int MatchClient::Run() {
         std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
         if (result == kExitOk) result = kExitFailed;
     }
+    lobbyHall.reset();
     endRoomLockstep();
     roomState.Attach(nullptr);
     battle.reset();

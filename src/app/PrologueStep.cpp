@@ -40,7 +40,7 @@ void PrologueStep::Start() {
     asked_ = false;
     reported_ = false;
     frames_ = 0;
-    lobbyScene_ = &world_.ActiveScene();
+    lobbyScene_ = world_.ActiveScene().Name();
     // The battle builds the map itself: the scene it goes into is an empty one named after the
     // map, since the guide overlay's flow goes by the active scene's name.
     const engine::World::SceneSource source = world_.GetSceneSource();
@@ -62,9 +62,9 @@ void PrologueStep::Start() {
 
 void PrologueStep::Finish() {
     play_.reset();
-    if (lobbyScene_) world_.SetActiveScene(*lobbyScene_);
+    if (engine::Scene* lobby = lobbyScene_.empty() ? nullptr : world_.GetScene(lobbyScene_)) world_.SetActiveScene(*lobby);
     if (world_.GetScene(kScene)) world_.UnloadScene(kScene);
-    lobbyScene_ = nullptr;
+    lobbyScene_.clear();
     // Back in the lobby: the popups kept for the lobby's scene go, as on any scene load.
     ui::UINotificationUtil::BeforeSceneLoad();
 }
@@ -72,6 +72,11 @@ void PrologueStep::Finish() {
 void PrologueStep::AfterFrame() {
     if (!failure_.empty()) return;
     if (asked_ && !play_) {
+        if (!waited_) {
+            waited_ = true;
+            return;
+        }
+        waited_ = false;
         Start();
         return;
     }

@@ -52,9 +52,12 @@ private:
     player::UserDataManager& account_;
     std::function<void(const std::string&)> log_;
     GuidePresentation presentation_;
-    engine::Scene* lobbyScene_ = nullptr;
+    // The lobby's scene by name: what the lobby had loaded may be gone and made again meanwhile.
+    std::string lobbyScene_;
     std::unique_ptr<GuideScenePlay> play_;
     bool asked_ = false;
+    // Begin is taken a frame after it was asked for, once the lobby hall it replaces has gone.
+    bool waited_ = false;
     bool reported_ = false;
     bool passed_ = false;
     int frames_ = 0;

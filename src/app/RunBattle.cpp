@@ -99,6 +99,7 @@
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Roster.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Transform.h"
@@ -149,23 +150,28 @@ sim::AuthoredGrid OpenFloor() {
 }
 
 // The NPCs of the lockstep scene that have a talk (busy ones too: the bot waits its turn), in
-// scene order, read in the bot's one walk over the level.
-class TalkerWalker final : public battle::ISightWalker {
+// the scene's walk order, read from the live talkers rather than a walk over the level.
+class TalkerFinder {
 public:
-    void Visit(engine::GameObject& object) override { object.AppendComponents(npcs_); }
-    // Their positions, in scene order; the walker is empty again after.
+    // Their positions, in scene order.
     void Take(std::vector<TDVector2>& found) {
         found.clear();
+        npcs_.clear();
+        engine::Scene* scene = battle::LockstepScene();
+        if (!scene) return;
+        engine::Roster<match::NpcTalkerBehaviour>::AppendAll(npcs_);
+        order_.Sort(*scene, npcs_, roots_);
         for (match::NpcTalkerBehaviour* npc : npcs_) {
             const battle::talk::NPCTalker* talker = npc->Talker();
             auto* at = npc->GetComponent<sim::TDTransform2D>();
             if (talker && at && talker->behaviorResource && !talker->canNotTalkingAnyMore) found.push_back(at->position());
         }
-        npcs_.clear();
     }
 
 private:
+    engine::SceneOrder order_;
     std::vector<match::NpcTalkerBehaviour*> npcs_;
+    std::vector<int> roots_;
 };
 
 }  // namespace
@@ -508,7 +514,7 @@ public:
 
     std::shared_ptr<Eyes> eyes = std::make_shared<Eyes>();
     battle::BotSight sight;  // filled in place each tick, then swapped with the eyes' last one
-    TalkerWalker talkers;
+    TalkerFinder talkers;
     physics2d::PredictionWorld predictionWorld;
     Prediction prediction;
     std::unique_ptr<battle::ScriptedInputDevice> device;
@@ -1135,11 +1141,10 @@ void RunBattle::RecordState() {
     // so the bot claims nothing itself.
     if (const auto local = sim::TandemManager::LocalPlayer()) {
         battle::BotSight& sight = parts_->sight;
-        TalkerWalker& talkers = parts_->talkers;
-        if (!battle::SeeLevel(local->id, sight, false, &talkers)) battle::WalkLevel(talkers);
+        battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
-        talkers.Take(sight.talkers);
+        parts_->talkers.Take(sight.talkers);
         sight.talked = parts_->talk.localPurchases > 0;
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Swap(sight);

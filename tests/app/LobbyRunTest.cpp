@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/LobbyHall.h"
+#include "app/LocalPlayClock.h"
 #include "app/LobbyRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
@@ -22,7 +24,10 @@
 #include "core/events/EventDispatcher.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "sim/lockstep/TandemManager.h"
 #include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
@@ -125,6 +130,57 @@ TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt)
     EXPECT_TRUE(r.shown.openedGuides.empty());
     // The lobby is now the player's home scene (a reconnect's way back leads here).
     EXPECT_TRUE(player::UserDataManager::Instance().isLobbyScene);
+}
+
+// The client's hall under its lobby HUD: in a scene of its own beside the owner's, whose objects
+// outlive it; its hero arrives clear of the statues and swaps nothing; once it goes, the owner's
+// scene is active again and nothing of the hall (its scene, characters, lockstep switch) is left.
+TEST_F(LobbyRunTest, TheClientsHallRunsBesideItsOwnersSceneAndLeavesNothingBehind) {
+    engine::ManualClock clock;
+    engine::World world(clock);
+    engine::Scene& owner = world.ActiveScene();
+    engine::GameObject& hud = world.CreateObject("Lobby HUD");
+    const engine::Ref<engine::GameObject> hudRef(&hud);
+    const bool newServer = sim::TandemManager::IsNewServer;
+    LobbyOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.scene = LobbyHall::kClientScene;
+    options.localUserId = [] { return std::string("u-lobby"); };
+    options.connected = [] { return true; };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    options.tapGuide = false;
+    options.openGuides = false;
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    setUp.ownScene = true;
+    {
+        LobbyHall hall(world, options, setUp);
+        ASSERT_NE(&hall.HallScene(), &owner);
+        EXPECT_EQ(&world.ActiveScene(), &hall.HallScene());
+        for (int frame = 0; frame < 200; ++frame) {
+            clock.Advance(LocalPlayClock::kFrameSeconds);
+            world.RunFrame();
+            hall.AfterFrame();
+        }
+        EXPECT_EQ(hall.Frames(), 200);
+        EXPECT_TRUE(hall.HeroSeen());
+        EXPECT_EQ(hall.LocalHero(), "BloodMage");
+        EXPECT_EQ(player::UserDataManager::Instance().GetCharacterCurSkin(), "BloodMage");
+        EXPECT_EQ(hall.Shown().blinks, 0);
+        EXPECT_TRUE(hall.Shown().lockedHeroes.empty());
+        const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->GetGameObject().GetScene(), &hall.HallScene());
+        const engine::GameObject* statue = world.Find("StatueBowman");
+        ASSERT_NE(statue, nullptr);
+        EXPECT_EQ(statue->GetScene(), &hall.HallScene());
+    }
+    EXPECT_EQ(&world.ActiveScene(), &owner);
+    EXPECT_EQ(world.GetScene(LobbyHall::kClientScene), nullptr);
+    EXPECT_TRUE(hudRef);
+    EXPECT_TRUE(world.FindComponents<battle::PropertyHolder>(true).empty());
+    EXPECT_EQ(battle::PropertyManager::Instance().localPlayer.Get(), nullptr);
+    EXPECT_EQ(sim::TandemManager::IsNewServer, newServer);
 }
 
 // What the client's lobby front-end calls after the chosen hero's power-up: a new local hero of

@@ -1,5 +1,11 @@
 #include "app/view/BattleView.h"
 
+#include "app/LobbyRun.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "battle/match/modes/LobbyTriggerManager.h"
+#include "view/objects/TriggerRenderControllers.h"
+
 #include <cstdio>
 #include <map>
 #include <set>
@@ -229,6 +235,7 @@ BattleView::~BattleView() {
     view::CharacterLooks::Uninstall();
     view::FactorForRoomAnimatorCharacterRenderController::masterFactors = nullptr;
     view::ObjectLooks::Uninstall();
+    ClientLobbyServices::statueViews = {};
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
     match::MatchCharacterServices::shakeCamera = nullptr;
@@ -262,6 +269,28 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
         return;
     }
     view::ObjectLooks::Install();
+    // The lobby's statues wake and freeze as its trigger manager asks.
+    const auto statue = [](battle::level::BaseTrigger& trigger) {
+        auto* v = trigger.GetGameObject().GetComponent<view::ChooseHeroTriggerRenderController2>();
+        // It plays on the lobby manager's times, those its swap runs on.
+        if (const match::LobbyTriggerManager* m = v ? match::LobbyTriggerManager::Current() : nullptr) {
+            v->BlueLightTime = m->BlueLightTime.AsFloat();
+            v->UnfreezeTime = m->UnfreezeTime.AsFloat();
+            v->CloseEyesTime = m->CloseEyesTime.AsFloat();
+            v->EyeDelayOpenTime = m->EyeDelayOpenTime.AsFloat();
+            v->OpenEyesTime = m->OpenEyesTime.AsFloat();
+        }
+        return v;
+    };
+    ClientLobbyServices::statueViews.unfreeze = [statue](battle::level::BaseTrigger& t) {
+        if (auto* v = statue(t)) v->Unfreeze();
+    };
+    ClientLobbyServices::statueViews.freeze = [statue](battle::level::BaseTrigger& t) {
+        if (auto* v = statue(t)) v->Freeze();
+    };
+    ClientLobbyServices::statueViews.hideHero = [statue](battle::level::BaseTrigger& t) {
+        if (auto* v = statue(t)) v->OnSetHeroSpriteEnable(false);
+    };
     view::BulletViewHooks::createEffect = [](const std::string& path, const engine::Vector2& at) {
         return ShowEffect(path, {at.x, at.y, 0});
     };
@@ -632,6 +661,12 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     // The scene HUD belongs to its scene: a new level gets a new one.
     // Also headless for pictures: the HUD only draws and reads; the peers agree with it.
     if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
+    // The lobby hall under the lobby HUD, for the person at the window: a camera over it (made in
+    // the hall's scene, it goes with the hall; a battle makes its own).
+    if (window_ && !battle && !camera_ && match::LobbyCustomTandemManager::Current()) {
+        BuildArena(world);
+        camera_->orthographicSize = kHallHalf;
+    }
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
     if (window_ && battle) OpenCardPanelsByKey();

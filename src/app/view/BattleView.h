@@ -44,6 +44,8 @@ class BattleView final : public MatchView {
 public:
     // Half the side of the square the camera shows, in world units.
     static constexpr int kArenaHalf = 16;
+    // Half the height the camera shows of the lobby hall.
+    static constexpr float kHallHalf = 7.0f;
     // Opens the window when options.window; throws std::runtime_error when it cannot.
     explicit BattleView(const ClientOptions& options);
     ~BattleView() override;

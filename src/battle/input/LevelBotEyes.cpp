@@ -11,6 +11,7 @@
 #include "battle/levelobjects/PickUpController.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Roster.h"
 #include "platform/engine/Scene.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
@@ -41,18 +42,12 @@ BotSight SeeLevel(int holderIndex) {
     return sight;
 }
 
-void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) { (void)SeeLevel(holderIndex, sight, withSpeedState, nullptr); }
-
-void WalkLevel(ISightWalker& walker) {
+engine::Scene* LockstepScene() {
     sim::TandemManager* manager = sim::TandemManager::Instance();
-    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
-    if (!scene) return;
-    for (std::size_t i = 0; i < scene->RootCount(); ++i) {
-        scene->Root(i).VisitHierarchy([&](engine::GameObject& go) { walker.Visit(go); }, false);
-    }
+    return manager ? manager->GetGameObject().GetScene() : nullptr;
 }
 
-bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalker* walker) {
+void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     sight.alive = true;
     sight.position = sim::TDVector2();
     sight.enemies.clear();
@@ -66,7 +61,7 @@ bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalke
     PropertyHolder* self = PropertyManager::Instance().GetHolder(holderIndex);
     if (!self || self->isDead()) {
         sight.alive = false;
-        return false;
+        return;
     }
     sight.position = self->pos();
     sight.tick = sim::TandemManager::Ticks();
@@ -88,28 +83,30 @@ bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalke
         }
     }
     if (const auto* hand = self->GetComponent<level::BasePickUpController>()) sight.saving = hand->isSaving();
-    sim::TandemManager* manager = sim::TandemManager::Instance();
-    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
-    if (scene) {
-        // Roots and their children in scene order: the same order on every peer.
-        // One walk per root collects both kinds; the root's triggers still come before its gold.
-        // Kept from tick to tick (the walk does not come back here).
+    if (engine::Scene* scene = LockstepScene()) {
+        // In the scene's walk order (the same on every peer), each root's triggers before its
+        // gold, as one walk per root would find them; read from the live ones, not a walk.
+        // Kept from tick to tick.
+        static thread_local engine::SceneOrder order;
         static thread_local std::vector<BaseTrigger*> triggers;
         static thread_local std::vector<level::GoldItem*> gold;
-        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
-            triggers.clear();
-            gold.clear();
-            scene->Root(i).VisitHierarchy(
-                [&](engine::GameObject& go) {
-                    go.AppendComponents(triggers);
-                    go.AppendComponents(gold);
-                    if (walker) walker->Visit(go);
-                },
-                false);
-            for (BaseTrigger* t : triggers) {
-                if (IsPickUp(*t)) sight.pickUps.push_back(t->Position());
+        static thread_local std::vector<int> triggerRoots;
+        static thread_local std::vector<int> goldRoots;
+        triggers.clear();
+        gold.clear();
+        engine::Roster<BaseTrigger>::AppendAll(triggers);
+        engine::Roster<level::GoldItem>::AppendAll(gold);
+        order.Sort(*scene, triggers, triggerRoots);
+        order.Sort(*scene, gold, goldRoots);
+        std::size_t t = 0;
+        std::size_t c = 0;
+        while (t < triggers.size() || c < gold.size()) {
+            const int root = c == gold.size() || (t < triggers.size() && triggerRoots[t] <= goldRoots[c]) ? triggerRoots[t] : goldRoots[c];
+            for (; t < triggers.size() && triggerRoots[t] == root; ++t) {
+                if (IsPickUp(*triggers[t])) sight.pickUps.push_back(triggers[t]->Position());
             }
-            for (level::GoldItem* g : gold) {
+            for (; c < gold.size() && goldRoots[c] == root; ++c) {
+                level::GoldItem* g = gold[c];
                 auto* at = g->GetComponent<sim::TDTransform2D>();
                 if (at && g->IsCollectable() && !g->targetHolder.Get()) sight.pickUps.push_back(at->position());
             }
@@ -121,7 +118,6 @@ bool SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState, ISightWalke
             if (trigger && trigger->IsTriggerEnabled()) sight.warpGate = trigger->Position();
         }
     }
-    return scene != nullptr;
 }
 
 void LevelBotEyes::See() {

@@ -13,7 +13,7 @@
 #include "battle/input/BotPlayer.h"
 
 namespace engine {
-class GameObject;
+class Scene;
 }
 
 namespace battle {
@@ -24,18 +24,8 @@ namespace battle {
 // withSpeedState the speed state is left empty (and not read).
 void SeeLevel(int holderIndex, BotSight& into, bool withSpeedState = true);
 
-// What else a caller reads from the level's objects, in the sight's one walk over them.
-class ISightWalker {
-public:
-    virtual ~ISightWalker() = default;
-    // Each active object of the lockstep scene, roots and their children in scene order.
-    virtual void Visit(engine::GameObject& object) = 0;
-};
-// The same, the walker shown every object the sight passes. False when there was no walk (no
-// living character or no scene): the walker saw nothing.
-bool SeeLevel(int holderIndex, BotSight& into, bool withSpeedState, ISightWalker* walker);
-// The walk alone.
-void WalkLevel(ISightWalker& walker);
+// The lockstep scene the sight reads; nullptr when there is none.
+[[nodiscard]] engine::Scene* LockstepScene();
 
 class LevelBotEyes final : public IBotEyes {
 public:

@@ -15,6 +15,7 @@
 #include "battle/level/LevelTypes.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Roster.h"
 #include "platform/engine/Signal.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
@@ -118,6 +119,7 @@ private:
     bool created_ = false;
     engine::Ref<BuilderCreateSerializeData> builderData_;
     bool builderLookedUp_ = false;
+    engine::Roster<BaseTrigger> roster_{*this};  // the bot's sight reads triggers without a walk
 };
 
 }  // namespace battle::level

@@ -14,6 +14,7 @@
 #include "config/tables/GoldConfig.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Roster.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
@@ -58,6 +59,7 @@ private:
     void SetCollectable(bool on);
     sim::FastPhysicsItem* fastPhysicsItem_ = nullptr;
     bool collectable_ = true;
+    engine::Roster<GoldItem> roster_{*this};  // the bot's sight reads coins without a walk
 };
 
 }  // namespace battle::level

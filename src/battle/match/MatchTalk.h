@@ -17,6 +17,7 @@
 #include "battle/characters/CharacterParts.h"
 #include "battle/talk/HolderTalk.h"
 #include "battle/talk/Talk.h"
+#include "platform/engine/Roster.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace battle {
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<battle::talk::NPCTalker> talker_;
     std::map<int, std::string> carried_;
     bool isDontSerialize_ = false;
+    engine::Roster<NpcTalkerBehaviour> roster_{*this};  // the bot finds talkers without a walk
 };
 
 // The talk controller of a player character: made at its synced start, its answers routed from

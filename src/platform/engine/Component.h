@@ -19,6 +19,8 @@ class World;
 class Component : public Object {
 public:
     GameObject& GetGameObject() const { return *owner_; }
+    // False only while a component is being made, before its object takes it.
+    bool HasGameObject() const { return owner_ != nullptr; }
     Transform& GetTransform() const;
     World& GetWorld() const;
     const ComponentType& Type() const { return *type_; }

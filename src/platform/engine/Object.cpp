@@ -2,12 +2,14 @@
 
 #include <atomic>
 
+#include "platform/engine/BlockPool.h"
+
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextObjectId{1};
 }
 
-Object::Object() : anchor_(std::make_shared<detail::Anchor>()), id_(nextObjectId++) { anchor_->object = this; }
+Object::Object() : anchor_(std::allocate_shared<detail::Anchor>(pool::Allocator<detail::Anchor>{})), id_(nextObjectId++) { anchor_->object = this; }
 
 Object::~Object() { Invalidate(); }
 

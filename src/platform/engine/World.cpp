@@ -7,6 +7,7 @@
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -58,12 +59,18 @@ void Collect(GameObject& go, std::vector<Ref<GameObject>>& out, bool skipInactiv
     for (std::size_t i = 0; i < go.ChildCount(); ++i) Collect(go.Child(i), out, skipInactiveBelow, false);
 }
 
-std::vector<Ref<Component>> ComponentsOf(const GameObject& go) {
-    std::vector<Ref<Component>> out;
-    out.reserve(go.ComponentCount());
-    for (std::size_t i = 0; i < go.ComponentCount(); ++i) out.emplace_back(&go.ComponentAt(i));
-    return out;
-}
+// An object's components as Refs (a callback may destroy any of them), for one range-for.
+class ComponentsOf {
+public:
+    explicit ComponentsOf(const GameObject& go) {
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) refs_.list.emplace_back(&go.ComponentAt(i));
+    }
+    auto begin() const { return refs_.list.begin(); }
+    auto end() const { return refs_.list.end(); }
+
+private:
+    ScratchList<Ref<Component>> refs_;
+};
 }  // namespace
 
 // ---- construction ---------------------------------------------------------------------
@@ -235,7 +242,8 @@ void World::OnEnabledChanged(Behaviour& b) {
 
 void World::ApplyActivation(GameObject& root, bool wasActive) {
     if (!IsLive(root) || root.activeInHierarchy_ == wasActive) return;
-    std::vector<Ref<GameObject>> objects;
+    ScratchList<Ref<GameObject>> walked;
+    std::vector<Ref<GameObject>>& objects = walked.list;
     Collect(root, objects, true, true);
     if (!root.activeInHierarchy_) {
         for (const Ref<GameObject>& ref : objects) {
@@ -303,7 +311,8 @@ GameObject& World::CreateTemplate(std::string name) { return NewObject(*template
 
 void World::DestroyObjectNow(GameObject& object) {
     if (object.destroyed_) return;
-    std::vector<Ref<GameObject>> objects;
+    ScratchList<Ref<GameObject>> walked;
+    std::vector<Ref<GameObject>>& objects = walked.list;
     Collect(object, objects, false, true);
     std::erase_if(objects, [](const Ref<GameObject>& r) { return r->destroyed_; });
     for (const Ref<GameObject>& go : objects) go->destroyed_ = true;
@@ -465,39 +474,58 @@ GameObject* World::Find(std::string_view path) const {
 
 // ---- instantiate ----------------------------------------------------------------------------
 
-GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
-    std::unordered_map<const Object*, Object*> map;
+namespace {
+
+// The copy's scratch: originals to their copies, and the copied components. Kept from clone to
+// clone on each thread (a clone makes no clone), so instantiating allocates no lists of its own.
+struct CloneScratch {
+    std::vector<std::pair<const Object*, Object*>> map;
     std::vector<std::pair<Component*, const ComponentType*>> cloned;
-    const std::function<GameObject&(const GameObject&, GameObject*)> clone = [&](const GameObject& src,
-                                                                                  GameObject* parent) -> GameObject& {
-        GameObject& dst = NewObject(*templateSpace_, parent, src.name_);
-        dst.tag_ = src.tag_;
-        dst.layer_ = src.layer_;
-        dst.activeSelf_ = src.activeSelf_;
-        Transform& from = src.GetTransform();
-        Transform& to = dst.GetTransform();
-        to.SetLocalPosition(from.LocalPosition());
-        to.SetLocalRotation(from.LocalRotation());
-        to.SetLocalScale(from.LocalScale());
-        map[&src] = &dst;
-        map[&from] = &to;
-        for (std::size_t i = 1; i < src.components_.size(); ++i) {
-            const Component& sc = *src.components_[i];
-            Component& dc = dst.AddComponent(sc.Type());
-            for (const Field<Component>& f : sc.Type().Fields().All()) f.Copy(dc, sc);
-            if (const auto* sb = dynamic_cast<const Behaviour*>(&sc)) static_cast<Behaviour&>(dc).enabled_ = sb->enabled_;
-            map[&sc] = &dc;
-            cloned.emplace_back(&dc, &sc.Type());
+};
+thread_local CloneScratch cloneScratch;
+
+}  // namespace
+
+GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
+    CloneScratch& scratch = cloneScratch;
+    scratch.map.clear();
+    scratch.cloned.clear();
+    struct Copier {
+        World& world;
+        CloneScratch& scratch;
+        GameObject& Copy(const GameObject& src, GameObject* parent) {
+            GameObject& dst = world.NewObject(*world.templateSpace_, parent, src.name_);
+            dst.tag_ = src.tag_;
+            dst.layer_ = src.layer_;
+            dst.activeSelf_ = src.activeSelf_;
+            Transform& from = src.GetTransform();
+            Transform& to = dst.GetTransform();
+            to.SetLocalPosition(from.LocalPosition());
+            to.SetLocalRotation(from.LocalRotation());
+            to.SetLocalScale(from.LocalScale());
+            scratch.map.emplace_back(&src, &dst);
+            scratch.map.emplace_back(&from, &to);
+            for (std::size_t i = 1; i < src.components_.size(); ++i) {
+                const Component& sc = *src.components_[i];
+                Component& dc = dst.AddComponent(sc.Type());
+                for (const Field<Component>& f : sc.Type().Fields().All()) f.Copy(dc, sc);
+                if (const auto* sb = dynamic_cast<const Behaviour*>(&sc)) static_cast<Behaviour&>(dc).enabled_ = sb->enabled_;
+                scratch.map.emplace_back(&sc, &dc);
+                scratch.cloned.emplace_back(&dc, &sc.Type());
+            }
+            for (const auto& child : src.children_) Copy(*child, &dst);
+            return dst;
         }
-        for (const auto& child : src.children_) clone(*child, &dst);
-        return dst;
     };
-    GameObject& root = clone(original, nullptr);
-    const ObjectMap remap = [&map](Object* o) -> Object* {
-        const auto it = map.find(o);
-        return it == map.end() ? nullptr : it->second;
+    GameObject& root = Copier{*this, scratch}.Copy(original, nullptr);
+    // Looked up by address only; nothing is visited in that order.
+    std::sort(scratch.map.begin(), scratch.map.end());
+    const ObjectMap remap = [&scratch](Object* o) -> Object* {
+        const auto it = std::lower_bound(scratch.map.begin(), scratch.map.end(), o,
+                                         [](const std::pair<const Object*, Object*>& e, const Object* key) { return e.first < key; });
+        return it == scratch.map.end() || it->first != o ? nullptr : it->second;
     };
-    for (const auto& [component, type] : cloned) {
+    for (const auto& [component, type] : scratch.cloned) {
         for (const Field<Component>& f : type->Fields().All()) {
             if (f.type->HoldsReferences()) f.type->remap(f.Address(*component), remap);
         }

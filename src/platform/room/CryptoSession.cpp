@@ -10,7 +10,7 @@
 namespace room {
 
 namespace {
-constexpr size_t kHeaderBytes = 9;  // frame type + sequence number
+constexpr size_t kHeaderBytes = CryptoSession::kSealedHeaderBytes;
 constexpr size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 
 void EnsureSodium() {
@@ -75,16 +75,8 @@ bool CryptoSession::Open(std::span<const uint8_t> frame, std::vector<uint8_t>& m
     error = "sealed frame before the key exchange";
     return false;
   }
-  if (frame.size() < kHeaderBytes + kTagBytes || frame[0] != FrameType::Sealed) {
-    error = "sealed frame too short";
-    return false;
-  }
-  uint64_t sequence = 0;
-  for (size_t i = 1; i < kHeaderBytes; ++i) sequence = (sequence << 8) | frame[i];
-  if (sequence != rxSequence_) {
-    error = "sealed frame out of sequence: " + std::to_string(sequence) + ", expected " + std::to_string(rxSequence_);
-    return false;
-  }
+  if (!InSequence(frame, error)) return false;
+  const uint64_t sequence = rxSequence_;
   std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce;
   MakeNonce(sequence, nonce);
   message.resize(frame.size() - kHeaderBytes - kTagBytes);
@@ -97,6 +89,56 @@ bool CryptoSession::Open(std::span<const uint8_t> frame, std::vector<uint8_t>& m
     return false;
   }
   message.resize(read);
+  ++rxSequence_;
+  return true;
+}
+
+bool CryptoSession::InSequence(std::span<const uint8_t> frame, std::string& error) const {
+  if (frame.size() < kHeaderBytes + kTagBytes || frame[0] != FrameType::Sealed) {
+    error = "sealed frame too short";
+    return false;
+  }
+  const uint64_t sequence = SequenceOf(frame);
+  if (sequence != rxSequence_) {
+    error = "sealed frame out of sequence: " + std::to_string(sequence) + ", expected " + std::to_string(rxSequence_);
+    return false;
+  }
+  return true;
+}
+
+uint64_t CryptoSession::SequenceOf(std::span<const uint8_t> frame) {
+  uint64_t sequence = 0;
+  for (size_t i = 1; i < kHeaderBytes; ++i) sequence = (sequence << 8) | frame[i];
+  return sequence;
+}
+
+bool CryptoSession::OpenInPlace(const ReceiveKey& key, std::span<uint8_t> frame, size_t& messageBytes) {
+  messageBytes = 0;
+  if (frame.size() < kHeaderBytes + kTagBytes || frame[0] != FrameType::Sealed) return false;
+  std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce;
+  MakeNonce(SequenceOf(frame), nonce);
+  // The tag is checked before anything is written, and the message goes where its ciphertext
+  // was (the cipher reads each byte before it writes it).
+  uint8_t* body = frame.data() + kHeaderBytes;
+  unsigned long long read = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(body, &read, nullptr, body, frame.size() - kHeaderBytes, frame.data(),
+                                                 kHeaderBytes, nonce.data(), key.data()) != 0) {
+    return false;
+  }
+  messageBytes = static_cast<size_t>(read);
+  return true;
+}
+
+bool CryptoSession::TakeOpened(std::span<const uint8_t> frame, bool authentic, std::string& error) {
+  if (!ready_) {
+    error = "sealed frame before the key exchange";
+    return false;
+  }
+  if (!InSequence(frame, error)) return false;
+  if (!authentic) {
+    error = "sealed frame failed authentication";
+    return false;
+  }
   ++rxSequence_;
   return true;
 }

@@ -39,7 +39,26 @@ class CryptoSession {
   // Opens a whole Sealed frame; false with a reason when it is forged, damaged or out of order.
   bool Open(std::span<const uint8_t> frame, std::vector<uint8_t>& message, std::string& error);
 
+  // The receive side in two halves, for a server that opens frames on the thread that reads
+  // them while the session's own thread keeps their order: OpenInPlace needs only the receive
+  // key (fixed once derived) and the frame; TakeOpened then checks the frame's place in the
+  // sequence as Open does, in the same order, and counts it.
+  using ReceiveKey = std::array<uint8_t, 32>;
+  const ReceiveKey& receiveKey() const { return rxKey_; }
+  // Opens a whole Sealed frame under the sequence number it carries; the message is then at
+  // kSealedHeaderBytes of the frame, `messageBytes` long. False when the frame is too short or
+  // fails authentication (what was past the header is then unreadable).
+  static bool OpenInPlace(const ReceiveKey& key, std::span<uint8_t> frame, size_t& messageBytes);
+  // Counts a frame OpenInPlace had (`authentic`: whether it opened); false with Open's reason
+  // when it is refused.
+  bool TakeOpened(std::span<const uint8_t> frame, bool authentic, std::string& error);
+  static constexpr size_t kSealedHeaderBytes = 9;  // frame type + sequence number
+
  private:
+  // Whether a whole Sealed frame is the next one due (Open's checks before the cipher's).
+  bool InSequence(std::span<const uint8_t> frame, std::string& error) const;
+  static uint64_t SequenceOf(std::span<const uint8_t> frame);
+
   PublicKey publicKey_{};
   std::array<uint8_t, 32> secretKey_{};
   std::array<uint8_t, 32> rxKey_{};

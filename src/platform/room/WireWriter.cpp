@@ -103,8 +103,8 @@ std::vector<uint8_t> EncodeResponse(const OperationResponse& response) {
   return w.Take();
 }
 
-std::vector<uint8_t> EncodeEvent(const EventData& event) {
-  WireWriter w;
+std::vector<uint8_t> EncodeEvent(const EventData& event, size_t expectedBytes) {
+  WireWriter w(expectedBytes);
   w.WriteU8(MessageType::Event);
   w.WriteU8(event.code);
   w.WriteParameters(event.parameters);

@@ -82,6 +82,10 @@ inline constexpr int kMaxTableDepth = 16;
 
 class WireWriter {
  public:
+  WireWriter() = default;
+  // Room for that many bytes from the start: a message of about that size is written without
+  // the buffer growing step by step.
+  explicit WireWriter(size_t reserveBytes) { bytes_.reserve(reserveBytes); }
   void WriteU8(uint8_t v) { bytes_.push_back(v); }
   void WriteU16(uint16_t v);
   void WriteU32(uint32_t v);
@@ -104,7 +108,8 @@ class WireWriter {
 // One MESSAGE each.
 std::vector<uint8_t> EncodeRequest(const OperationRequest& request);
 std::vector<uint8_t> EncodeResponse(const OperationResponse& response);
-std::vector<uint8_t> EncodeEvent(const EventData& event);
+// `expectedBytes`: about the message's size, when the caller knows it (the same bytes either way).
+std::vector<uint8_t> EncodeEvent(const EventData& event, size_t expectedBytes = 0);
 std::vector<uint8_t> EncodePing(uint32_t token);
 std::vector<uint8_t> EncodePong(uint32_t token, int64_t serverTimeMs);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -17,9 +18,9 @@ void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f
 
 void FastPhysicsTrigger::Awake() {
     processArray.clear();
-    for (IFastPhysicsTriggerProcess* p : GetGameObject().GetComponentsInChildren<IFastPhysicsTriggerProcess>()) {
-        processArray.emplace_back(p);
-    }
+    engine::ScratchList<IFastPhysicsTriggerProcess*> found;
+    GetGameObject().VisitHierarchy([&found](engine::GameObject& go) { go.AppendComponents(found.list); }, false);
+    for (IFastPhysicsTriggerProcess* p : found.list) processArray.emplace_back(p);
 }
 
 TDTransform2D& FastPhysicsTrigger::Owner() {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/engine/BlockPool.h"
+
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -10,7 +12,8 @@
 namespace sim {
 
 std::shared_ptr<TDPlayerInfo> TandemBehaviour::Placeholder() {
-    return std::make_shared<TDPlayerInfo>(0, "", 0, 0, 0);
+    // One per component made: from the engine's recycled blocks.
+    return std::allocate_shared<TDPlayerInfo>(engine::pool::Allocator<TDPlayerInfo>{}, 0, "", 0, 0, 0);
 }
 
 TandemBehaviour::TandemBehaviour() : owner(Placeholder()), localOwner(owner) {}

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/engine/Logger.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/collections/ResourcePool.h"
@@ -633,7 +634,9 @@ void TandemManager::CheckQueuedBehaviours() {
 }
 
 void TandemManager::QueueObject(engine::GameObject& object, std::shared_ptr<TDPlayerInfo> owner) {
-    for (TandemBehaviour* b : object.GetComponentsInChildren<TandemBehaviour>(true)) {
+    engine::ScratchList<TandemBehaviour*> found;
+    object.VisitHierarchy([&found](engine::GameObject& go) { go.AppendComponents(found.list); }, true);
+    for (TandemBehaviour* b : found.list) {
         if (owner) b->owner = owner;
         queuedBehaviours_.push_back(&NewManagedBehavior(*b));
     }
@@ -729,11 +732,18 @@ void TandemManager::SyncedRestartBehaviour(engine::GameObject& object, bool fast
 void TandemManager::SyncedDestroy(engine::GameObject& object) {
     if (instance_ != this || !lockstep_) return;
     SyncedDisableBehaviour(object, false);
-    for (TDCollider2D* c : object.GetComponentsInChildren<TDCollider2D>(true)) {
-        c->MarkDestroyed();
-        lockstep_->Destroy(c->BodyIfCreated());
+    {
+        engine::ScratchList<TDCollider2D*> colliders;
+        object.VisitHierarchy([&colliders](engine::GameObject& go) { go.AppendComponents(colliders.list); }, true);
+        for (TDCollider2D* c : colliders.list) {
+            c->MarkDestroyed();
+            lockstep_->Destroy(c->BodyIfCreated());
+        }
     }
-    for (auto* listener : object.GetComponentsInChildren<ISyncedDestroyListener>(true)) listener->OnSyncedDestroy();
+    // A listener may destroy other objects: the list is this call's own.
+    engine::ScratchList<ISyncedDestroyListener*> listeners;
+    object.VisitHierarchy([&listeners](engine::GameObject& go) { go.AppendComponents(listeners.list); }, true);
+    for (auto* listener : listeners.list) listener->OnSyncedDestroy();
     destroyFastPhysicsObjectList_.emplace_back(&object);
 }
 

@@ -169,7 +169,7 @@ void GridSearch::OpenWith(int index) {
         } else if (g + cost < pn.g) {
             // The new parent; whether the node has children of its own stays.
             links[other] = static_cast<std::uint8_t>((links[other] & PathLink::Parented) | PathLink::From(static_cast<int>(dir)));
-            UpdateRecursive(other);
+            UpdateRecursive<Mode>(other);
         } else {
             continue;
         }
@@ -178,6 +178,21 @@ void GridSearch::OpenWith(int index) {
     if (parented) links[index] |= PathLink::Parented;
 }
 
+template <GridSearch::HMode Mode>
+std::uint32_t GridSearch::HWith(int index) const noexcept {
+    if constexpr (Mode == HMode::PlainManhattan) {
+        const int z = row_(index);
+        const int x = index - z * grid_.width;
+        return static_cast<std::uint32_t>((std::abs(x - goalCell_.x) + std::abs(z - goalCell_.z)) * grid_.lattice.step);
+    } else if constexpr (Mode == HMode::Lattice) {
+        const int z = row_(index);
+        return LatticeH(index - z * grid_.width, z);
+    } else {
+        return H(index);
+    }
+}
+
+template <GridSearch::HMode Mode>
 bool GridSearch::UpdateOne(int index) {
     // Called for nodes with a parent only: g is the step's cost plus the parent's g.
     const std::uint8_t link = links_[index];
@@ -185,7 +200,7 @@ bool GridSearch::UpdateOne(int index) {
     PathNodeStruct& pn = pathNodes_[index];
     pn.g = grid_.neighbourCosts[dir] + pathNodes_[index - grid_.neighbourOffsets[dir]].g;
     // h is the cell's own: found again rather than kept, which keeps the work space small.
-    heap_.Add(index, pn.g, pn.g + H(index));
+    heap_.Add(index, pn.g, pn.g + HWith<Mode>(index));
     // Only a node that was ever made a parent in this search can have children.
     return (link & PathLink::Parented) != 0;
 }
@@ -209,18 +224,19 @@ void GridSearch::PushChildren(int index, std::vector<int>& stack) const {
     }
 }
 
+template <GridSearch::HMode Mode>
 void GridSearch::UpdateRecursive(int index) {
     // Depth first, children in direction order, as a recursion would visit them; an explicit
     // stack because the parent tree of a long search can be deeper than a thread's stack. Most
     // nodes reached more cheaply have no children yet and need no stack.
-    if (!UpdateOne(index)) return;
+    if (!UpdateOne<Mode>(index)) return;
     std::vector<int>& stack = handler_.updateStack;
     stack.clear();
     PushChildren(index, stack);
     while (!stack.empty()) {
         const int current = stack.back();
         stack.pop_back();
-        if (UpdateOne(current)) PushChildren(current, stack);
+        if (UpdateOne<Mode>(current)) PushChildren(current, stack);
     }
 }
 
@@ -247,16 +263,19 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     Start(startIndex);
     int best = startIndex;
     std::uint32_t bestH = H(startIndex);
+    // A node's h is its entry's F less its g (F was placed as g + h), so it is not found again.
+    BinaryHeapStruct::Tuple top = heap_.TupleAt(0);
     int current = heap_.Remove();
     int count = 0;
     for (;;) {
         if (current == goalIndex) return current;
-        if (const std::uint32_t h = H(current); h < bestH) {
+        if (const std::uint32_t h = top.F - top.g; h < bestH) {
             best = current;
             bestH = h;
         }
         Open(current);
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
+        top = heap_.TupleAt(0);
         current = heap_.Remove();
         if (++count > maxCount) return best;
         PrefetchNext();

@@ -83,9 +83,14 @@ private:
     enum class HMode : std::uint8_t { PlainManhattan, Lattice, Positions };
     template <HMode Mode>
     void OpenWith(int index);
+    template <HMode Mode>
     void UpdateRecursive(int index);
     // g from the parent, re-placed in the open list; whether the node may have children.
+    template <HMode Mode>
     bool UpdateOne(int index);
+    // H in the given mode (the same value as H).
+    template <HMode Mode>
+    [[nodiscard]] std::uint32_t HWith(int index) const noexcept;
     void PushChildren(int index, std::vector<int>& stack) const;
     // The node's parent, -1 for the start.
     [[nodiscard]] int Parent(int index) const noexcept;

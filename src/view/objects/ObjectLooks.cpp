@@ -322,8 +322,11 @@ void DressTrigger(battle::level::BaseTrigger& trigger) {
         if (auto* sw = dynamic_cast<battle::level::SwitchTrigger*>(&trigger)) warp->Attach(*sw);
     }
     if (auto* statue = dynamic_cast<ChooseHeroTriggerRenderController2*>(&c)) {
-        Child(root, "Sprite (1)").AddComponent<engine::SpriteRenderer>();
-        Child(root, "Sprite (2)").AddComponent<engine::SpriteRenderer>();
+        // The hero stands on the plinth, the blue light over both.
+        engine::GameObject& hero = Child(root, "Sprite (1)");
+        hero.GetTransform().SetLocalPosition({0, look.value("heroY", 0.45f), 0});
+        SpriteOn(hero, {}, SpriteSortingLayer::Default, root, -1);
+        SpriteOn(Child(root, "Sprite (2)"), look.value("light", std::string()), SpriteSortingLayer::Default, root, -2);
         statue->heroSprite = look.value("hero", std::string());
         statue->playBackSpriteDefault = look.value("frozen", std::string());
         statue->Attach(trigger);

@@ -420,6 +420,10 @@ void ChooseHeroTriggerRenderController2::Freeze() {
 }
 
 void ChooseHeroTriggerRenderController2::OnSetHeroSpriteEnable(bool isEnable) {
+    // The lobby hides the chosen hero's statue as it registers the trigger, before its start.
+    if (!heroSr_) {
+        if (engine::GameObject* heroObj = ChildObj(GetGameObject(), "Sprite (1)")) heroSr_ = heroObj->GetComponent<engine::SpriteRenderer>();
+    }
     if (engine::SpriteRenderer* r = heroSr_.Get()) r->visible = isEnable;
 }
 

@@ -23,6 +23,7 @@ TEST(WireFormat, EventBytesAreExactlyAsDocumented) {
                                    0xF5, 0x07, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02,
                                    0xFE, 0x04, 0x00, 0x00, 0x00, 0x03,
                                    0xFB, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x06, 0x00, 0x00, 0x00, 0x01, 'k', 0x01, 0x01}));
+  for (size_t hint : {size_t{1}, size_t{32}, size_t{4096}}) EXPECT_EQ(EncodeEvent(e, hint), EncodeEvent(e)) << hint;
   OperationResponse r;
   r.code = 226;
   r.returnCode = 32765;
@@ -166,6 +167,71 @@ TEST(CryptoSession, SealedFramesOpenOnlyOnceInOrderAndUntouched) {
   EXPECT_FALSE(server.Open(back, plain, error));
   ASSERT_TRUE(client.Open(back, plain, error));
   EXPECT_EQ(plain, EncodePing(3));
+}
+
+// Opened in place with the receive key (as a reading thread does) and then counted by the
+// session, every frame gets Open's answer and reason, and the session's count moves alike: two
+// pairs of sessions take the same steps, one opening whole, one in two halves.
+TEST(CryptoSession, OpeningInPlaceThenCountingAgreesWithOpen) {
+  struct Step {
+    const char* name;
+    Bytes frame;
+    Bytes message;  // empty: refused
+  };
+  const auto stepsOf = [](CryptoSession& client) {
+    Bytes first = client.Seal(EncodePing(1));
+    Bytes second = client.Seal(EncodePing(2));
+    Bytes third = client.Seal(Bytes(300, 0x5a));
+    Bytes tampered = third;
+    tampered[40] ^= 0x01;
+    Bytes tamperedTag = third;
+    tamperedTag.back() ^= 0x80;
+    Bytes otherSequence = third;
+    otherSequence[8] ^= 0x01;  // the header is authenticated too
+    return std::vector<Step>{
+        {"out of order", second, {}},
+        {"too short", Bytes{FrameType::Sealed, 0, 0}, {}},
+        {"first", first, EncodePing(1)},
+        {"replayed", first, {}},
+        {"second", second, EncodePing(2)},
+        {"tampered body", tampered, {}},
+        {"tampered tag", tamperedTag, {}},
+        {"another sequence number", otherSequence, {}},
+        {"third", third, Bytes(300, 0x5a)},
+    };
+  };
+  CryptoSession clientA, whole, clientB, split;
+  ASSERT_TRUE(whole.DeriveAsServer(clientA.publicKey()));
+  ASSERT_TRUE(clientA.DeriveAsClient(whole.publicKey()));
+  ASSERT_TRUE(split.DeriveAsServer(clientB.publicKey()));
+  ASSERT_TRUE(clientB.DeriveAsClient(split.publicKey()));
+  const std::vector<Step> wholeSteps = stepsOf(clientA);
+  const std::vector<Step> splitSteps = stepsOf(clientB);
+  for (size_t i = 0; i < wholeSteps.size(); ++i) {
+    const Step& step = splitSteps[i];
+    SCOPED_TRACE(step.name);
+    Bytes plain;
+    std::string wholeError, splitError;
+    const bool opened = whole.Open(wholeSteps[i].frame, plain, wholeError);
+    Bytes inPlace = step.frame;
+    size_t messageBytes = 0;
+    const bool authentic = CryptoSession::OpenInPlace(split.receiveKey(), inPlace, messageBytes);
+    const bool taken = split.TakeOpened(step.frame, authentic, splitError);
+    EXPECT_EQ(opened, !step.message.empty());
+    EXPECT_EQ(taken, opened);
+    EXPECT_EQ(splitError, wholeError);
+    if (!opened) continue;
+    EXPECT_EQ(plain, step.message);
+    ASSERT_EQ(messageBytes, step.message.size());
+    EXPECT_EQ(Bytes(inPlace.begin() + CryptoSession::kSealedHeaderBytes,
+                    inPlace.begin() + static_cast<std::ptrdiff_t>(CryptoSession::kSealedHeaderBytes + messageBytes)),
+              step.message);
+  }
+  // Before the key exchange nothing is counted, whatever the frame.
+  CryptoSession fresh;
+  std::string error;
+  EXPECT_FALSE(fresh.TakeOpened(splitSteps[2].frame, true, error));
+  EXPECT_EQ(error, "sealed frame before the key exchange");
 }
 
 }  // namespace

@@ -566,6 +566,64 @@ TEST_P(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
   EXPECT_EQ(a.recorder.EventsWithCode(199).size(), 0u) << "no tick went out";
 }
 
+// Sealed records are opened by the transport thread that reads them (with transport threads),
+// while the room logic keeps their order: a burst from every player, each record a datagram of
+// its own, comes back tick by tick in the order each player sent it.
+// Parameter: the transport hosts.
+class RelayRecordsOpenedAtTransports : public RelaySession, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = GetParam();
+    settings.maxQueuedRecordsPerPlayer = 1000;
+    RoomHarness::SetUp();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Transports, RelayRecordsOpenedAtTransports, ::testing::Values(1, 3));
+
+TEST_P(RelayRecordsOpenedAtTransports, KeepEachPlayersOrderInTheTicks) {
+  auto players = StartSession({"u-a", "u-b", "u-c"}, 10);
+  Settle();
+  const uint64_t openedBefore = server->FramesOpenedByTransports();
+  constexpr int kRecords = 120;
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  for (int k = 0; k < kRecords; ++k) {
+    for (size_t i = 0; i < players.size(); ++i) {
+      players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", InputOf(k, i))), true,
+                                    room::RaiseEventOptions::Default);
+    }
+    if (k % 8 == 7) {
+      for (TestClient* p : players) p->peer.Service();  // out in a few datagrams at a time
+    }
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    for (size_t i = 0; i < players.size(); ++i) {
+      if (relay->QueuedFor(static_cast<int>(i) + 1) != static_cast<size_t>(kRecords)) return false;
+    }
+    return true;
+  }));
+  const uint64_t opened = server->FramesOpenedByTransports() - openedBefore;
+  if (GetParam() > 1) {
+    EXPECT_GE(opened, static_cast<uint64_t>(kRecords * players.size())) << "opened where they were read";
+  } else {
+    EXPECT_EQ(opened, 0u) << "one host: the room logic reads and opens";
+  }
+  clock.Advance(10 * kRecords);
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::all_of(players.begin(), players.end(),
+                       [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(kRecords); });
+  }));
+  for (TestClient* p : players) {
+    const auto got = p->recorder.EventsWithCode(199);
+    for (int k = 0; k < kRecords; ++k) {
+      const auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
+      ASSERT_EQ(t.size(), players.size());
+      for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, InputOf(k, i)) << "tick " << k;
+    }
+  }
+  // Everyone still answers: nothing was refused out of sequence.
+  for (TestClient* p : players) EXPECT_TRUE(p->peer.CustomIsConnected());
+}
+
 // Parameter: the transport hosts.
 class RelayTickHandoff : public RelaySession, public ::testing::WithParamInterface<int> {
  protected:

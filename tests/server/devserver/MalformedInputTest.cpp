@@ -54,6 +54,9 @@ class MalformedInputTest : public RoomHarness {
     return PumpRaw(raw, [&] { return raw.NextMessage(m) && m.type == room::MessageType::Pong && m.pingToken == 42; });
   }
 
+  void ExpectForgedFramesDropOnlyTheirConnection();
+  void ExpectMalformedMessagesRefusedAndTheConnectionLives();
+
   std::vector<std::string> logLines;
 
  private:
@@ -74,7 +77,8 @@ TEST_F(MalformedInputTest, NothingIsDoneInTheClear) {
   EXPECT_EQ(server->RoomCount(), 0u);
 }
 
-TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
+// Every malformed message gets a log line and the connection lives on.
+void MalformedInputTest::ExpectMalformedMessagesRefusedAndTheConnectionLives() {
   RawClient raw(server->port());
   ASSERT_TRUE(Keyed(raw));
   room::OperationRequest valid;
@@ -112,9 +116,18 @@ TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
   room::Message m;
   ASSERT_TRUE(PumpRaw(raw, [&] { return raw.NextMessage(m) && m.type == room::MessageType::OperationResponse; }));
   EXPECT_EQ(m.response.returnCode, room::ErrorCode::NotAllowedInState);
+  // A line for each of them.
+  size_t malformed = 0;
+  for (const std::string& line : logLines) malformed += line.find("malformed message") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(malformed, bad.size());
 }
 
-TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
+TEST_F(MalformedInputTest, MalformedMessagesAreRefusedAndTheConnectionLives) {
+  ExpectMalformedMessagesRefusedAndTheConnectionLives();
+}
+
+// Forged, replayed or broken sealed frames close the sender's connection and nobody else's.
+void MalformedInputTest::ExpectForgedFramesDropOnlyTheirConnection() {
   TestClient& bystander = Login("u-ok");
   struct Case {
     const char* name;
@@ -154,6 +167,27 @@ TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
 
   EXPECT_TRUE(bystander.peer.CustomIsConnected());
   ASSERT_TRUE(Join(bystander, "still-serving"));
+}
+
+TEST_F(MalformedInputTest, ForgedOrReplayedSealedFramesDropTheConnectionOnly) { ExpectForgedFramesDropOnlyTheirConnection(); }
+
+// With transport threads, which open sealed frames as they read them.
+class MalformedInputAtTransports : public MalformedInputTest {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = 3;
+    MalformedInputTest::SetUp();
+  }
+};
+
+TEST_F(MalformedInputAtTransports, MalformedMessagesAreRefusedAndTheConnectionLives) {
+  ExpectMalformedMessagesRefusedAndTheConnectionLives();
+  EXPECT_GT(server->FramesOpenedByTransports(), 0u) << "opened and decoded where they were read";
+}
+
+TEST_F(MalformedInputAtTransports, ForgedOrReplayedSealedFramesDropTheConnectionOnly) {
+  ExpectForgedFramesDropOnlyTheirConnection();
+  EXPECT_GT(server->FramesOpenedByTransports(), 0u);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class LobbyHud : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
+        config::TaskConfig::LoadInstance("");  // the daily-task dot reads it at every show
         world.AddScene("Lobby");
         LoadScene("Lobby");
         UIGame::openUrl = [this](const std::string& url) { opened.push_back(url); };

@@ -1,0 +1,34 @@
+#pragma once
+// Recycled storage for small blocks made and freed often (each object's reference anchor, each
+// simulated component's placeholder owner). A freed block is kept by the freeing thread, by size
+// class, and handed to the next request of that class there, so a battle that makes and destroys
+// objects every tick (bullets and their parts) stops asking the heap once its peak is reached.
+// Fresh blocks come from the global operator new. Only memory is reused: instance ids, creation
+// order and everything else stay the objects' own. Blocks over 1 KB, and frees past what a thread
+// keeps, go straight to the heap; the sanitizer builds pass everything through, so that their
+// checks of freed memory still see each block.
+
+#include <cstddef>
+
+namespace engine::pool {
+
+[[nodiscard]] void* Allocate(std::size_t size);
+// size: the size Allocate was given.
+void Free(void* block, std::size_t size) noexcept;
+
+// For std::allocate_shared and the like.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace engine::pool
