@@ -26,6 +26,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/JoystickAxes.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -48,6 +49,8 @@ constexpr const char* kPathButtons[] = {"UIBigMap/PathFollowObj1/PathBtn", "UIBi
 constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
 // Half the drawn map's height in world units: a few cells around the party.
 constexpr float kMapCameraSize = 9.0f;
+// The path pieces' templates, by piece name ("-1to0", "2to1", ...).
+constexpr const char* kPathPieceTemplate = "Assets.Resources.Prefab.Battle.AutoCreate.BigMap.";
 
 // The HUD hears the walk inside the tick: what goes wrong in the HUD stays there, so that every
 // peer's walk goes on alike.
@@ -108,6 +111,8 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
                          const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
     : world_(world), scene_(scene), options_(std::move(options)) {
     if (!content) throw std::runtime_error("the adventure map needs the run's content");
+    content_ = content;
+    roomSeed_ = room.randomSeed;
     // The client showing the HUD plays the long map's intro popup; its length is the walk's wait.
     if (!options_.longMapIntro && options_.hud) {
         options_.longMapIntro = [](bool middle) {
@@ -183,6 +188,8 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         s.playSequence = [this](const battle::bigmap::WalkSequence& sequence) { walkPlayer_->Play(sequence, viewSeconds_); };
         s.completeSequence = [this] { walkPlayer_->Complete(); };
         s.placeParty = [this](const Cell& cell) { walkPlayer_->Place(cell); };
+        // The walk leads the camera while the party moves and hands it to the drag on arrival.
+        s.setCameraFree = [this](bool free) { cameraMove_.SetIsFreeMove(free, BroundBox()); };
     }
     s.activeSceneName = [name] { return name; };
     std::vector<std::string> entered;
@@ -229,18 +236,20 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
 BigMapPhase::~BigMapPhase() {
     // At once, as a battle goes: the next session's manager may be made before the frame ends.
     // Everything but the manager first, then the manager (its send task goes with it).
+    // The figures before the map: the send task reads the walk's local input through them
+    // until they are gone.
     sim::MyDefaultLockstep::WaitAllPhysics();
     driver_.reset();
     if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
-    for (const auto& root : roots_) {
-        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
-    }
     std::vector<engine::GameObject*> figures;
     for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
         engine::GameObject& o = scene_.Root(i);
         if (o.GetComponent<battle::bigmap::BigMapCharacterBehaviour>()) figures.push_back(&o);
     }
     for (engine::GameObject* o : figures) world_.DestroyImmediate(*o);
+    for (const auto& root : roots_) {
+        if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
+    }
     if (engine::GameObject* o = managerObject_.Get()) world_.DestroyImmediate(*o);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
 }
@@ -248,6 +257,8 @@ BigMapPhase::~BigMapPhase() {
 void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started) {
     using battle::bigmap::BigMapBoard;
     walkPlayer_ = std::make_unique<battle::bigmap::BigMapWalkPlayer>(pieces_, cloud_, viewRandom_);
+    // The path pieces' templates name their renderer.
+    engine::ComponentRegistry::Global().TypeOf<engine::SpriteRenderer>();
     // The fog's sprites come with the map scene ("CloudSpriteArray": full clouds 0-3, thinned
     // 4-7, dissolve frames 8-11).
     for (const auto& root : roots_) {
@@ -288,6 +299,8 @@ void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult
     roots_.emplace_back(&bounds);
     bounds.GetTransform().SetPosition(started.bounds.Center());
     bounds.GetTransform().SetLocalScale(started.bounds.Size());
+    broundObject_ = &bounds;
+    cameraMove_.speed = kCameraDragSpeed;
     // One cloud per board cell, over everything else.
     engine::GameObject& clouds = world_.CreateObject("CloudParent", scene_);
     roots_.emplace_back(&clouds);
@@ -323,16 +336,43 @@ void BigMapPhase::AddPieceViews() {
     for (const auto& [cell, pieces] : pieces_.Pieces().Entries()) {
         std::size_t& shown = pieceViewCount_[cell];
         for (; shown < pieces.size(); ++shown) {
-            engine::GameObject& o = world_.CreateObject(pieces[shown].name, scene_);
-            o.SetParent(path, false);
+            // Each piece is an instance of its own template; a piece that cannot be loaded is left out.
+            const std::string& name = pieces[shown].name;
+            // Loaded once per name and kept while the map is drawn.
+            const auto known = pieceTemplates_.find(name);
+            std::shared_ptr<engine::TemplateAsset> piece;
+            if (known != pieceTemplates_.end()) {
+                piece = known->second;
+            } else {
+                try {
+                    piece = content_->Template(world_, std::string(kPathPieceTemplate) + name + ".prefab");
+                } catch (const std::exception& e) {
+                    engine::Logger::Error(std::string("map: ") + e.what());
+                }
+                pieceTemplates_.emplace(name, piece);
+            }
+            if (!piece || !piece->Root()) {
+                engine::Logger::Error("map: no path piece " + name + " (seed " + std::to_string(roomSeed_) + ")");
+                continue;
+            }
+            engine::GameObject& o = world_.Instantiate(*piece->Root(), path);
+            o.SetName(name);
             o.GetTransform().SetPosition(pieces[shown].position);
-            auto& r = o.AddComponent<engine::SpriteRenderer>();
-            pieceViews_.push_back({engine::Ref<engine::SpriteRenderer>(&r), cell, shown});
+            auto* r = o.GetComponentInChildren<engine::SpriteRenderer>(true);
+            if (r) pieceViews_.push_back({engine::Ref<engine::SpriteRenderer>(r), cell, shown});
         }
     }
 }
 
-void BigMapPhase::SyncDrawnMap() {
+battle::bigmap::CameraBounds BigMapPhase::BroundBox() const {
+    const engine::GameObject* bround = broundObject_.Get();
+    if (!bround) return bounds_;
+    const engine::Vector3 centre = bround->GetTransform().Position();
+    const engine::Vector3 half = bround->GetTransform().LocalScale() * 0.5f;
+    return {centre - half, centre + half};
+}
+
+void BigMapPhase::SyncDrawnMap(double dt) {
     AddPieceViews();
     for (const PieceView& v : pieceViews_) {
         engine::SpriteRenderer* r = v.renderer.Get();
@@ -353,7 +393,13 @@ void BigMapPhase::SyncDrawnMap() {
     if (!walkPlayer_) return;
     const engine::Vector3 at = walkPlayer_->PartyPosition();
     if (engine::GameObject* party = partyObject_.Get()) party->GetTransform().SetPosition(at);
-    if (engine::Camera* camera = camera_.Get()) {
+    if (engine::Camera* camera = camera_.Get(); camera && cameraMove_.IsFreeMove()) {
+        // Between walks the player's drag moves the view, never past the box.
+        engine::Transform& t = camera->GetGameObject().GetTransform();
+        t.SetPosition(cameraMove_.LateUpdate(t.Position(), camera->orthographicSize, camera->Aspect(), 1.0f,
+                                             engine::GetJoystickAxis(world_, "Horizontal"), engine::GetJoystickAxis(world_, "Vertical"),
+                                             static_cast<float>(dt)));
+    } else if (camera) {
         // Centred on the party as far as the box allows.
         const float halfHeight = camera->orthographicSize;
         const float halfWidth = halfHeight * camera->Aspect();
@@ -366,10 +412,11 @@ void BigMapPhase::SyncDrawnMap() {
 
 void BigMapPhase::UpdateView(double seconds) {
     if (!walkPlayer_) return;
+    const double dt = std::max(0.0, seconds - viewSeconds_);
     viewSeconds_ = seconds;
     walkPlayer_->Update(seconds);
     cloud_.Update(seconds);
-    SyncDrawnMap();
+    SyncDrawnMap(dt);
 }
 
 ui::UIBigMap* BigMapPhase::Hud() const {
@@ -387,15 +434,21 @@ bool BigMapPhase::BotPress() {
     if (!driver_ || !hud) return false;
     if (auto* canvas = hudCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();
     engine::Canvas::ForceUpdateCanvases();
-    // The way off the current path when there is one (the last button shown).
-    for (std::size_t i = std::size(kPathButtons); i-- > 0;) {
-        if (!driver_->State(kPathButtons[i]).active) continue;
-        driver_->Click(kPathButtons[i]);
-        return true;
-    }
-    if (driver_->State(kEnterButton).active && !hud->isEnterBtnClick()) {
-        driver_->Click(kEnterButton);
-        return true;
+    // A popup of the level before may still be closing over the map: the bot waits for it, as a
+    // person would.
+    try {
+        // The way off the current path when there is one (the last button shown).
+        for (std::size_t i = std::size(kPathButtons); i-- > 0;) {
+            if (!driver_->State(kPathButtons[i]).active) continue;
+            driver_->Click(kPathButtons[i]);
+            return true;
+        }
+        if (driver_->State(kEnterButton).active && !hud->isEnterBtnClick()) {
+            driver_->Click(kEnterButton);
+            return true;
+        }
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Info(std::string("map: the bot waits: ") + e.what());
     }
     return false;
 }

@@ -14,6 +14,7 @@
 
 #include "battle/bigmap/BigMapData.h"
 #include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapManagers.h"
 #include "battle/bigmap/BigMapScene.h"
 #include "battle/bigmap/BigMapTandem.h"
 #include "battle/bigmap/BigMapWalk.h"
@@ -26,6 +27,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class TemplateAsset;
 class World;
 }  // namespace engine
 namespace match {
@@ -104,6 +106,9 @@ public:
     void UpdateView(double seconds);
     [[nodiscard]] const battle::bigmap::BigMapCloudManager& Cloud() const { return cloud_; }
     [[nodiscard]] const battle::bigmap::BigMapPathPieces& Pieces() const { return pieces_; }
+    // The drawn map's camera: dragged by the player between walks, on the party while it walks.
+    [[nodiscard]] const battle::bigmap::BigMapCameraMove& CameraMove() const { return cameraMove_; }
+    [[nodiscard]] const engine::Camera* MapCamera() const { return camera_.Get(); }
     // Told each tick's checksum as it is taken (the run's record keeps them).
     std::function<void(int tick, const std::string& checksum)> onChecksum;
 
@@ -129,7 +134,9 @@ private:
 
     // The drawn map: what the scene shows of the map data and the renderers that show it.
     void BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started);
-    void SyncDrawnMap();
+    void SyncDrawnMap(double dt = 0.0);
+    // The box the "Bround" object stands for (its position the centre, its scale the size).
+    [[nodiscard]] battle::bigmap::CameraBounds BroundBox() const;
     void AddPieceViews();
     battle::bigmap::BigMapCloudManager cloud_;
     battle::bigmap::BigMapPathPieces pieces_;
@@ -142,12 +149,19 @@ private:
         std::size_t index = 0;  // into the cell's pieces
     };
     std::vector<PieceView> pieceViews_;
+    std::shared_ptr<RunContent> content_;
+    std::map<std::string, std::shared_ptr<engine::TemplateAsset>> pieceTemplates_;
+    int roomSeed_ = 0;
     std::map<battle::bigmap::Cell, std::size_t> pieceViewCount_;
     engine::Ref<engine::GameObject> pathObject_;
     std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, battle::bigmap::Cell>> cloudViews_;
     engine::Ref<engine::GameObject> partyObject_;
     engine::Ref<engine::Camera> camera_;
     battle::bigmap::CameraBounds bounds_;
+    engine::Ref<engine::GameObject> broundObject_;
+    battle::bigmap::BigMapCameraMove cameraMove_;
+    // The drag moves the view this many units a second at a full push.
+    static constexpr float kCameraDragSpeed = 12.0f;
     double viewSeconds_ = 0.0;
 };
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapMatchManagers.h"
 #include "battle/ai/BaseAIController.h"
 #include "battle/ai/CampManager.h"
@@ -316,9 +317,13 @@ public:
             NoteTemplate(name);
             return battle->LevelTemplate(name);
         }
-        bool RunGoesOn() override { return !NextScene().empty(); }
-        // The way on the level file names; the run's list without a file.
+        bool RunGoesOn() override { return !LevelNextScene().empty(); }
         std::string NextScene() override {
+            return NextSceneAfterLevel(match::RoomCustomDataManager::Instance(), !battle::bigmap::BigMapManager::Data().pathList.empty(),
+                                       LevelNextScene());
+        }
+        // The way on the level file names; the run's list without a file.
+        std::string LevelNextScene() const {
             if (!battle->levelRoots_.empty()) return battle::level::NextSceneOf(*battle->managerObject_);
             return battle->IsLastLevel() ? std::string() : battle->options_.levels[battle->options_.levelIndex + 1];
         }
@@ -368,7 +373,12 @@ public:
         // Where the bot plays the local hero it answers the reward popup as a person would: the
         // first offer, kept on the current weapon, sent with its records by the popup's buttons
         // (straight from the bot when the popup could not open).
-        ~Level() override { CancelAnswer(); }
+        // A peer that did not move the room on still shows the level's reward popup: it goes with
+        // the level, as the scene's UI would.
+        ~Level() override {
+            CancelAnswer();
+            RunLevelServices::HideRewardPanel();
+        }
         void ShowCardRewards(const std::string& row,
                              const std::map<int, std::vector<battle::level::RewardItem>>& offers) override {
             device = battle->parts_->input.device;

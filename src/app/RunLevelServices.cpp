@@ -107,6 +107,19 @@ std::string RunLevelServices::OfferText(const std::string& row,
     return row + (shown.empty() ? std::string(" none") : shown);
 }
 
+std::string RunLevelServices::HookCardRewardRandomConfig() {
+    auto* scene = match::CustomTandemManager::instance;
+    std::string hook = scene != nullptr ? scene->GetHookCardRewardRandomConfig() : std::string();
+    return hook == "$" ? std::string() : hook;
+}
+
+std::string RunLevelServices::NextSceneAfterLevel(const match::RoomCustomDataManager& room, bool mapHasPaths, std::string levelNext) {
+    if (room.gameType == 2 || room.gameType == 5) return levelNext;
+    const std::string map = room.bigMapName.value_or("");
+    if (!map.empty() && (mapHasPaths || room.levelInfo.has_value())) return map;
+    return levelNext;
+}
+
 void RunLevelServices::ShowCardRewards(const std::string& row,
                                        const std::map<int, std::vector<battle::level::RewardItem>>& offers) {
     const auto local = sim::TandemManager::LocalPlayer();

@@ -17,6 +17,9 @@ class GameObject;
 namespace battle {
 class IInputDevice;
 }
+namespace match {
+class RoomCustomDataManager;
+}
 
 namespace app {
 
@@ -34,6 +37,13 @@ public:
     void SetSpawnBaseCards(battle::PropertyHolder& holder, const std::vector<std::string>& cards) override;
     void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) override;
     bool IsHandUp(int playerId) override;
+    // The level's reward keys the adventure map chose when the party entered it (the room's
+    // "$" stands for none).
+    std::string HookCardRewardRandomConfig() override;
+    // The scene after a level: the room's adventure map while the run walks one (its paths are
+    // built or the room holds its open levels), else the level's own way on. The long map's
+    // route and the dungeon choose their own.
+    static std::string NextSceneAfterLevel(const match::RoomCustomDataManager& room, bool mapHasPaths, std::string levelNext);
     int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
     // The card reward popup with the local player's offer (logged too); a popup that cannot open
     // is logged and the choice is left to the time-out (or to the bot's fallback).

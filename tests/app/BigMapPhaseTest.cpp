@@ -14,6 +14,7 @@
 
 #include "app/BigMapPhase.h"
 #include "app/RunContent.h"
+#include "app/RunLevelServices.h"
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -32,6 +33,9 @@
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIFollowObj.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Canvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "view/render/CharacterLooks.h"
 
@@ -217,6 +221,14 @@ TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollo
     for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) pieces += list.size();
     EXPECT_GT(pieces, 0u);
     EXPECT_EQ(children("Path"), pieces);
+    // Every piece is an instance of its template, named by the piece.
+    for (const auto& [cell, list] : a->Pieces().Pieces().Entries()) {
+        for (const auto& piece : list) {
+            const engine::GameObject* path = world.World().Find("Path");
+            ASSERT_NE(path, nullptr);
+            EXPECT_NE(path->Find(piece.name), nullptr) << piece.name;
+        }
+    }
     EXPECT_GT(children("StaticDecoration"), 0u);
     EXPECT_EQ(children("Level"), a->Map().levelDic.Count());
     EXPECT_EQ(children("CloudParent"), static_cast<std::size_t>((BigMapBoard::MaxX - BigMapBoard::MinX + 1) * (2 * BigMapBoard::PathMaxY + 1)));
@@ -263,6 +275,67 @@ TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollo
     EXPECT_NEAR(party->GetTransform().Position().y, target.y, 1e-4);
     EXPECT_FALSE(showsFog(stands));
     EXPECT_NE(stands, start) << "the party walked";
+}
+
+// The drawn map's camera: on the party while it walks, then the player's drag between walks;
+// a held drag to a side stops at the "Bround" box's edge on screens of either shape.
+TEST_F(BigMapPhaseTest, BetweenWalksTheDragMovesTheCameraWithinTheBox) {
+    view::CharacterLooks::LoadSprites(ReadAsset("View/ObjectLooks.json"));
+    drawA = true;
+    Start();
+    EXPECT_FALSE(a->CameraMove().IsFreeMove()) << "the camera follows the party as the map begins";
+    RunUntil([this] { return a->CameraMove().IsFreeMove(); });
+    ASSERT_TRUE(a->CameraMove().IsFreeMove()) << "the party's arrival hands the camera to the player";
+    engine::GameObject* drag = world.World().Find("BigMapCanvas(Clone)/CameraDrag");
+    ASSERT_NE(drag, nullptr);
+    auto* stick = drag->GetComponent<engine::Joystick>();
+    const engine::Canvas* canvas = engine::Canvas::Of(*drag);
+    ASSERT_TRUE(stick && canvas);
+    const engine::Camera* camera = a->MapCamera();
+    ASSERT_NE(camera, nullptr);
+    const engine::GameObject* bround = world.World().Find("Bround");
+    ASSERT_NE(bround, nullptr);
+    const engine::Vector3 centre = bround->GetTransform().Position();
+    const engine::Vector3 half = bround->GetTransform().LocalScale() * 0.5f;
+    double seconds = 2000.0;
+    a->UpdateView(seconds);  // the walk's view sequence has run out
+    const auto at = [camera] { return camera->GetGameObject().GetTransform().Position(); };
+    // Pushes the stick from its centre by the canvas offset and holds it for a while.
+    const auto hold = [&](engine::Vector2 offset, double forSeconds) {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 middle = drag->GetComponent<engine::RectTransform>()->CanvasRect().Center();
+        engine::PointerEvent e;
+        e.position = canvas->CanvasToScreen({middle.x + offset.x, middle.y + offset.y});
+        e.pressPosition = e.position;
+        stick->OnPointerDown(e);
+        for (double t = 0; t < forSeconds; t += 0.05) a->UpdateView(seconds += 0.05);
+        stick->OnPointerUp(e);
+        a->UpdateView(seconds += 0.05);
+    };
+    const int screenWidth = engine::Camera::ScreenWidth(), screenHeight = engine::Camera::ScreenHeight();
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Camera::SetScreenSize(width, height);
+        const float w = camera->orthographicSize * camera->Aspect();
+        const float h = camera->orthographicSize;
+        const auto edge = [](float lo, float hi, float v) { return lo > hi ? (lo + hi) * 0.5f : v; };
+        hold({100.0f, 0.0f}, 60.0);
+        EXPECT_EQ(at().x, edge(centre.x - half.x + w, centre.x + half.x - w, centre.x - half.x + w)) << "pushing right moves the view left";
+        const engine::Vector3 before = at();
+        hold({-100.0f, 0.0f}, 0.2);
+        EXPECT_GT(at().x, before.x);
+        EXPECT_EQ(at().y, before.y);
+        const engine::Vector3 moved = at();
+        a->UpdateView(seconds += 1.0);
+        EXPECT_EQ(at(), moved) << "a released stick leaves the camera where it is";
+        hold({-100.0f, 0.0f}, 60.0);
+        EXPECT_EQ(at().x, edge(centre.x - half.x + w, centre.x + half.x - w, centre.x + half.x - w));
+        hold({0.0f, -100.0f}, 60.0);
+        EXPECT_EQ(at().y, edge(centre.y - half.y + h, centre.y + half.y - h, centre.y + half.y - h));
+        hold({0.0f, 100.0f}, 60.0);
+        EXPECT_EQ(at().y, edge(centre.y - half.y + h, centre.y + half.y - h, centre.y - half.y + h));
+    }
+    engine::Camera::SetScreenSize(screenWidth, screenHeight);
 }
 
 TEST_F(BigMapPhaseTest, AFaultInTheHudStaysThereAndTheWalkGoesOnAlike) {
@@ -343,6 +416,39 @@ TEST(BigMapRoomOnWalk, TheRoomsSceneAndTheEnteredLevelsTellTheWalkFromALevel) {
         }
         EXPECT_EQ(RoomOnMapWalk(room, "BigMapGrass"), c.onWalk);
     }
+}
+
+// A level left for the next one goes back to the adventure map the room names while the run walks
+// it; a run without a map keeps the level's own way on.
+TEST(BigMapLevelEnd, TheNextSceneIsTheRoomsMapWhileTheRunWalksOne) {
+    struct Case {
+        const char* what;
+        int gameType;
+        std::optional<std::string> bigMapName;
+        bool mapHasPaths;
+        bool levelInfo;
+        std::string next;
+    };
+    const std::vector<Case> cases{
+        {"the default run: its map name but no map", 0, "DemoRun", false, false, "Demo_Level2"},
+        {"a room that names no map", 0, std::nullopt, true, true, "Demo_Level2"},
+        {"the map's paths are built", 0, "BigMapGrass", true, false, "BigMapGrass"},
+        {"the room holds the map's open levels", 0, "BigMapGrass", false, true, "BigMapGrass"},
+        {"the tower's room", 1, "BigMapGrass", false, true, "BigMapGrass"},
+        {"the long map chooses by its route", 2, "BigMapGrass", true, true, "Demo_Level2"},
+        {"the dungeon chooses by its own table", 5, "BigMapGrass", true, true, "Demo_Level2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match::RoomCustomDataManager room;
+        room.gameType = c.gameType;
+        room.bigMapName = c.bigMapName;
+        if (c.levelInfo) room.levelInfo = std::vector<int32_t>{};
+        EXPECT_EQ(RunLevelServices::NextSceneAfterLevel(room, c.mapHasPaths, "Demo_Level2"), c.next);
+    }
+    match::RoomCustomDataManager last;
+    last.bigMapName = std::string("DemoRun");
+    EXPECT_EQ(RunLevelServices::NextSceneAfterLevel(last, false, ""), "") << "the default run's last level ends it";
 }
 
 }  // namespace

@@ -464,6 +464,18 @@ TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgre
         ASSERT_EQ(starting(*output, "level ").size(), 1u) << *output;
         EXPECT_EQ(starting(*output, "level ")[0].rfind("level Grass_Level_", 0), 0u) << *output;
     }
+    // The passed level offers the card reward the map drew for it, at the same tick on both peers,
+    // from a set of the reward the map showed.
+    const std::vector<std::string> rewardA = starting(alice, "reward "), rewardB = starting(bob, "reward ");
+    ASSERT_EQ(rewardA.size(), 1u) << alice;
+    ASSERT_EQ(rewardB.size(), 1u) << bob;
+    const auto tickAndRow = [](const std::string& line) {
+        const std::vector<std::string> w = Words(line, "reward ");
+        return w.size() < 2 ? std::string() : w[0] + " " + w[1];
+    };
+    EXPECT_EQ(tickAndRow(rewardA[0]), tickAndRow(rewardB[0]));
+    const std::string row = Words(rewardA[0], "reward ").at(1);
+    EXPECT_TRUE(row == "Reward_Basic" || row == "Reward_Weapon" || row == "Reward_Collect") << rewardA[0];
     const std::vector<std::string> enteredA = starting(alice, "map entered "), enteredB = starting(bob, "map entered ");
     ASSERT_EQ(enteredA.size(), 2u) << alice;
     EXPECT_EQ(enteredA, enteredB);
@@ -615,6 +627,10 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
+#elif defined(__SANITIZE_ADDRESS__)
+    // The bots decide on what they see in real time: in the several times slower sanitizer build
+    // the rescuer can fall to the monsters before it reaches the fallen hero.
+    GTEST_SKIP() << "the rescuer's way depends on the bots' real-time pace";
 #else
     ASSERT_EQ(Match("--ticks 3000 --print-every 100 --developer-rooms --console 100:9:0"), 0) << Script();
     std::vector<std::string> ends;

@@ -218,7 +218,8 @@ TEST_F(EffectPoolTest, FollowEffectsComeWithTheShapeAndGoBackToThePool) {
     engine::GameObject* aura = shown(0);
     ASSERT_NE(aura, nullptr);
     EXPECT_EQ(shown(1), nullptr);
-    EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const auto& e) {
+    const auto entries = log.Entries();  // a copy each call: one copy for both ends
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
         return e.second.find("follow effect Assets.Resources.Prefab.Effect.Missing.prefab") != std::string::npos;
     })) << "the missing template is reported";
     EXPECT_EQ(aura->GetTransform().Parent(), &hero.GetTransform()) << "its own component took the character's record";

@@ -615,8 +615,9 @@ void NetworkingPeer::HandleSetPropertiesAnswer(const OperationResponse& response
     const Value before = was ? *was : Value();
     // A later write of ours to the key is still unanswered: it settles the key, and should it be
     // refused too, it falls back to what stood before this one.
+    const Value& written = key;  // a binding of the loop cannot be captured by every compiler
     auto later = std::find_if(pendingWrites_.begin(), pendingWrites_.end(), [&](const PendingWrite& w) {
-      return w.room == write.room && w.target == write.target && w.written.Find(key) != nullptr;
+      return w.room == write.room && w.target == write.target && w.written.Find(written) != nullptr;
     });
     if (later != pendingWrites_.end()) {
       if (later->previous) later->previous->Set(key, before);

@@ -15,6 +15,7 @@
 #include "battle/bigmap/BigMapSettings.h"
 #include "battle/level/SerializeData.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
+#include "config/tables/CardRewardRandomConfig.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
@@ -81,11 +82,13 @@ protected:
         RegisterBigMapSettings();
         engine::ComponentRegistry::Global().TypeOf<level::SceneSerializeData>();
         config::BigMapTypeCardRandomConfig::LoadInstance(ReadContent("Config/BigMapTypeCardRandomConfig.txt"));
+        config::CardRewardRandomConfig::LoadInstance(ReadContent("Config/CardRewardRandomConfig.txt"));
         BigMapManager::Data().Clear();
     }
     void TearDown() override {
         BigMapManager::Data().Clear();
         config::BigMapTypeCardRandomConfig::LoadInstance("");
+        config::CardRewardRandomConfig::LoadInstance("");
     }
     // The settings component of the scene's map manager.
     BigMapSettings& SceneSettings() {
@@ -137,6 +140,57 @@ TEST_F(BigMapGrassScene, AMissingOrForeignPathAssetIsRefusedWithItsName) {
     EXPECT_EQ(error, std::string("no path asset ") + kGrassPathAsset);
     EXPECT_FALSE(s.Settings([](const std::string&) { return std::optional<std::string>("{\"type\": \"Other\"}"); }, &error));
     EXPECT_EQ(error, std::string(kGrassPathAsset) + ": not a path asset");
+}
+
+// The adventure room (game type 0) at either difficulty: every level of the grass map offers a
+// reward set on a passage through its gate (the first part, which its badge shows too), the timed
+// level one on its own end as well (the second part); two peers of a room draw the same sets.
+TEST_F(BigMapGrassScene, EveryLevelOffersItsCardRewardAlikeOnTwoPeers) {
+    std::string error;
+    const auto settings = SceneSettings().Settings(LoadAsset, &error);
+    ASSERT_TRUE(settings) << error;
+    const auto parts = [](const std::string& text) {
+        std::vector<std::string> out(1);
+        for (const char ch : text) {
+            if (ch == '%') out.emplace_back();
+            else out.back() += ch;
+        }
+        return out;
+    };
+    for (const int difficulty : {0, 1}) {
+        for (const int seed : {3, 12345, -77}) {
+            SCOPED_TRACE("difficulty " + std::to_string(difficulty) + " seed " + std::to_string(seed));
+            std::vector<std::vector<std::pair<Cell, std::string>>> peers;
+            for (int peer = 0; peer < 2; ++peer) {
+                BigMapManager::Data().Clear();
+                BigMapRoomInputs room;
+                room.firstRandomSeed = seed;
+                room.randomSeed = seed + 1;
+                room.gameType = 0;
+                room.difficulty = difficulty;
+                room.playerRoleCount = 2;
+                BigMapCloudManager cloud;
+                engine::Random rng;
+                const auto result = BigMapManager::StartUp(*settings, room, cloud, rng);
+                ASSERT_FALSE(result.error) << *result.error;
+                const BigMapData& map = BigMapManager::Data();
+                peers.emplace_back(map.levelRewardDic.Entries().begin(), map.levelRewardDic.Entries().end());
+                for (const auto& [cell, type] : map.levelDataDic.Entries()) {
+                    SCOPED_TRACE(CellText(cell) + " type " + std::to_string(type));
+                    const std::vector<std::string> sets = parts(*map.levelRewardDic.Find(cell));
+                    ASSERT_EQ(sets.size(), 3u);
+                    EXPECT_FALSE(sets[0].empty());
+                    EXPECT_EQ(sets[1].empty(), type != 2);
+                    EXPECT_TRUE(sets[2].empty()) << "a party that falls has no reward";
+                    for (const std::string& set : sets) {
+                        if (set.empty()) continue;
+                        EXPECT_TRUE(config::CardRewardRandomConfig::Current().TryGet(set)) << set;
+                    }
+                }
+            }
+            EXPECT_EQ(peers[0], peers[1]);
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/match/ProcessManager.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "startup/resources/PrefabInit.h"
 
@@ -173,6 +174,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     battle::bigmap::RegisterBigMapSettings();
+    r.TypeOf<engine::SpriteRenderer>();  // the adventure map's path pieces
     sim::test::TestWorld world;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetsDir())) {
