@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GuideRun.h"
@@ -28,6 +30,7 @@
 #include "platform/engine/SceneFile.h"
 #include "server/devserver/RoomHarness.h"
 #include "session/LogManager.h"
+#include "sim/lockstep/TandemManager.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace app {
@@ -185,6 +188,36 @@ TEST_F(GuideRunTest, TheProloguesSoulsLetTheBotActivateACardOfThePrologueDeckThr
     // The prologue still ends as before: reported once.
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<net::C2S_PrologueSuccess>(sent[0]));
+}
+
+// The guide's frames run as fast as the machine allows: what the bot does reaches the ticks the
+// same way whatever their pace, here the card it activates through the popup.
+TEST_F(GuideRunTest, TheProloguesCardReachesTheHeroOnTheSameTickWhateverThePaceOfTheFrames) {
+    testcommon::LogCapture log;
+    PrologueCardPopups popups;
+    const auto arrival = [this](std::chrono::milliseconds pause) {
+        GuideOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.firstScene = "prologueMap_001";
+        options.localUserId = [] { return std::string("u-new"); };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        int tick = -1;
+        options.afterFrame = [&](const std::string&) {
+            std::this_thread::sleep_for(pause);
+            battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+            const auto* equipment = hero ? hero->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+            if (tick < 0 && equipment && equipment->cardPackageList && !equipment->cardPackageList->empty()) {
+                tick = sim::TandemManager::Ticks();
+            }
+        };
+        const GuideResult r = PlayGuide(options);
+        EXPECT_TRUE(r.ReachedLobby()) << r.error;
+        match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+        return tick;
+    };
+    const int fast = arrival(std::chrono::milliseconds(0));
+    EXPECT_GT(fast, 0);
+    EXPECT_EQ(arrival(std::chrono::milliseconds(3)), fast);
 }
 
 TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {
