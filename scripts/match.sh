@@ -54,7 +54,7 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
-#   --prologue       the first client's new account plays the prologue from the game-type choice
+#   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
@@ -233,6 +233,7 @@ extra_b=(--join)
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
+[[ -n $prologue ]] && extra_b+=(--prologue)
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"

@@ -1281,7 +1281,8 @@ int MatchClient::Run() {
         o.code = options_.room;
         o.opener = !options_.joinRoom;
         o.players = options_.players;
-        o.prologue = options_.prologue;
+        // Made again after the prologue: the account holds its pass by then.
+        o.prologue = options_.prologue && !store.data().isProloguesuccess;
         return o;
     };
     const auto lobbyHooks = [&] {
