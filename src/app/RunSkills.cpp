@@ -94,6 +94,32 @@ int RunSkills::Characters::AddBuffSkill(int holderIndex, const std::string& id, 
     return index;
 }
 
+namespace {
+
+// "row:uses,..." over the containers' use events, summed per container row.
+std::string UsesByRow(const std::map<std::string, int>& uses, const std::map<std::string, std::string>& containers) {
+    std::map<std::string, int> byRow;
+    for (const auto& [event, id] : containers) {
+        const auto used = uses.find(event);
+        byRow[id] += used == uses.end() ? 0 : used->second;
+    }
+    std::string text;
+    for (const auto& [id, n] : byRow) text += (text.empty() ? "" : ",") + id + ":" + std::to_string(n);
+    return text;
+}
+
+// Keeps the use event of each of the holder's containers with the container's row.
+void RememberContainers(const battle::skills::SkillHolder& holder, std::map<std::string, std::string>& into) {
+    for (const auto& c : holder.skillContainerArray) {
+        const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
+        if (container && container->row && !container->skillUseEventName.empty()) {
+            into.emplace(container->skillUseEventName, container->row->Id);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> RunSkills::Summary() const {
     std::vector<std::string> lines;
     const match::ProcessManager* process = match::ProcessManager::Instance;
@@ -130,23 +156,18 @@ std::vector<std::string> RunSkills::Summary() const {
         const auto* equipment = h->GetComponent<battle::equipment::EquipmentManager>();
         const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
         if (!weapon || !weapon->skillHolder) continue;
-        for (const auto& c : weapon->skillHolder->skillContainerArray) {
-            const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
-            if (container && container->row && !container->skillUseEventName.empty()) {
-                bossContainers_.emplace(container->skillUseEventName, container->row->Id);
-            }
-        }
+        RememberContainers(*weapon->skillHolder, bossContainers_);
     }
-    if (!bossContainers_.empty()) {
-        std::map<std::string, int> byRow;
-        for (const auto& [event, id] : bossContainers_) {
-            const auto used = uses_.find(event);
-            byRow[id] += used == uses_.end() ? 0 : used->second;
-        }
-        std::string uses;
-        for (const auto& [id, n] : byRow) uses += (uses.empty() ? "" : ",") + id + ":" + std::to_string(n);
-        lines.push_back("boss weapon skills " + uses);
+    if (!bossContainers_.empty()) lines.push_back("boss weapon skills " + UsesByRow(uses_, bossContainers_));
+    // The monsters' own skills (their trees' attacks), counted like the boss's weapon.
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || h->isPlayer()) continue;
+        const auto* controller = h->GetComponent<battle::skills::BaseSkillController>();
+        if (!controller || !controller->skillHolder) continue;
+        RememberContainers(*controller->skillHolder, monsterContainers_);
     }
+    if (!monsterContainers_.empty()) lines.push_back("monster skills " + UsesByRow(uses_, monsterContainers_));
     lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_) +
                     " skill drops " + std::to_string(fall_.itemsMade));
     // The caps the settings gave (raw fixed point for the speed, per mille for the dodge).

@@ -67,6 +67,8 @@ private:
     std::map<std::string, int> uses_;
     // The use events of the bosses' weapon containers seen so far, with the containers' rows.
     mutable std::map<std::string, std::string> bossContainers_;
+    // The same for the containers of the monsters' (and bosses') own skill holders.
+    mutable std::map<std::string, std::string> monsterContainers_;
 };
 
 }  // namespace app

@@ -284,6 +284,7 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     };
     std::vector<std::pair<int, Hero>> first;  // player 1, as printed
     int buffsAdded = 0;
+    std::string monsterUses;
     for (const std::string& l : skills[0]) {
         std::stringstream words(l);
         std::string head, what, w;
@@ -303,8 +304,13 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
             if (player == 1) first.emplace_back(tick, h);
         } else if (what == "buffs") {
             words >> w >> buffsAdded;
+        } else if (what == "monster") {
+            words >> w >> monsterUses;  // "monster skills CONTAINER:USES,..."
         }
     }
+    // The slimes and bats bite with their own holder's skill, which their trees use.
+    ASSERT_EQ(monsterUses.rfind("Monster_Bite:", 0), 0u) << Read(out / "alice.out");
+    EXPECT_GT(std::stoi(monsterUses.substr(std::string("Monster_Bite:").size())), 0) << monsterUses;
     ASSERT_GE(first.size(), 9u) << Read(out / "alice.out");
     ASSERT_EQ(first[0].first, 0);
     const long long base = first[0].second.speed;

@@ -20,8 +20,11 @@ void HeadlessAiUnit::EndWeaponAccumlate(int skillIndex) {
 }
 
 // The charged skill fires: raised as the skill controller raises it, named after the object.
+// It strikes like the weapon does (the demo monsters attack with their own skills).
 void HeadlessAiUnit::EndSkillAccumlate(int container) {
     charging = false;
+    ++attacks;
+    if (scene) scene->Hit(*this);
     core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUse" + name + skillRowId, true,
                                                  container);
 }

@@ -34,7 +34,7 @@ public:
     sim::FP speed = sim::FP(3);         // units per second
     sim::FP attackRange = sim::FP(2);   // a hit lands within this distance of the target
     int attackDamage = 5;
-    int attacks = 0;
+    int attacks = 0;  // weapon and skill uses
     int lastSkillIndex = -1;
     int weaponCharging = -1;
     bool hasSpecialSkill = false;

@@ -10,6 +10,7 @@
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
 #include "config/ILoadConfig.h"
+#include "config/tables/ConfigRegistry.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "config/tables/PrefabInitConfig.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Animator.h"
 #include "startup/resources/PrefabInit.h"
 #include "view/render/RenderControllers.h"
+#include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
 #include "app/BattleState.h"
 #include "app/BattleState.h"
@@ -194,6 +196,25 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
 }
 
+// The view dressed with the content's character looks.
+bool UseShippedLooks(BattleView& view, RunContent& content) {
+    const std::optional<std::string> looks = content.Text("Assets.Resources.View.Looks.json");
+    if (!looks) return false;
+    view.UseLooks(*looks);
+    return true;
+}
+
+// A character made as a spawner makes it: its row's template file, prepared and dressed for the row.
+engine::GameObject* MakeRowCharacter(engine::World& world, RunContent& content, const std::string& id) {
+    const auto row = config::PrefabInitConfig::Current().Get(id);
+    std::shared_ptr<engine::TemplateAsset> made = content.Template(world, row->BasePrefabName);
+    if (!made || !made->Root()) return nullptr;
+    RunBattle::PrepareRowCharacter(*made->Root(), *row);
+    engine::GameObject& o = world.Instantiate(*made->Root());
+    o.GetComponent<resources::PrefabInit>()->Init(id, false);
+    return &o;
+}
+
 // The shipped rows and looks together: a slime made for its row shows the row's body sprite (its
 // look's first frame under the row's name) and keeps its look's controller, which the row does
 // not name; the view's light figure reads the room's master, and without one shows nothing new.
@@ -205,9 +226,7 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
     ClientOptions options;
     {
         BattleView view(options);
-        const std::optional<std::string> looks = content->Text("Assets.Resources.View.Looks.json");
-        ASSERT_TRUE(looks);
-        view.UseLooks(*looks);
+        ASSERT_TRUE(UseShippedLooks(view, *content));
         ASSERT_TRUE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
         EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors());  // no room
         RunBattle::RegisterLevelClasses();
@@ -215,11 +234,9 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
         config::PropertyConfig::LoadInstance(content->Tables().LoadConfig("PropertyConfig").value_or(""));
         config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
         const auto row = config::PrefabInitConfig::Current().Get("Monster_Slime");
-        std::shared_ptr<engine::TemplateAsset> made = content->Template(world, row->BasePrefabName);
-        ASSERT_TRUE(made && made->Root());
-        RunBattle::PrepareRowCharacter(*made->Root(), *row);
-        engine::GameObject& slime = world.Instantiate(*made->Root());
-        slime.GetComponent<resources::PrefabInit>()->Init("Monster_Slime", false);
+        engine::GameObject* made = MakeRowCharacter(world, *content, "Monster_Slime");
+        ASSERT_NE(made, nullptr);
+        engine::GameObject& slime = *made;
         auto* look = slime.GetComponent<view::BaseCharacterRenderController>();
         ASSERT_NE(look, nullptr);
         ASSERT_NE(look->characterSpriteRenderer(), nullptr);
@@ -229,6 +246,60 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
         world.DestroyImmediate(slime);
     }
     EXPECT_FALSE(view::FactorForRoomAnimatorCharacterRenderController::masterFactors);
+}
+
+// The shipped monsters and the boss attack through a skill of their own holder: their looks
+// play its state (Skill0) for as long as the skill's row says, with the clip stretched to it,
+// then go back to idle.
+TEST(BattleView, TheShippedMonstersAttacksPlayTheirSkillStateForTheirSkillsTime) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(content);
+    ClientOptions options;
+    BattleView view(options);
+    ASSERT_TRUE(UseShippedLooks(view, *content));
+    RunBattle::RegisterLevelClasses();
+    battle::equipment::BattleWeaponServices::RegisterTemplateClasses();
+    for (const char* table : {"PropertyConfig", "PrefabInitConfig", "SkillHolderConfig", "SkillContainerConfig", "SkillConfig"}) {
+        config::FindConfigTable(table)->loadInstance(content->Tables().LoadConfig(table).value_or(""));
+    }
+    const auto step = [&](float seconds) {
+        for (float t = 0; t < seconds - 1e-6f; t += 0.02f) {
+            clock.Advance(0.02);
+            world.RunFrame();
+        }
+    };
+    struct Case {
+        const char* row;        // the object-template row the spawners name
+        const char* container;  // the container its tree uses
+        float seconds;          // the skill row's animation time
+    };
+    for (const Case& c : {Case{"Monster_Slime", "Monster_Bite", 0.4f}, Case{"Monster_SlimeBig", "Monster_Bite", 0.4f},
+                          Case{"Monster_Bat", "Monster_Bite", 0.4f}, Case{"Boss_SlimeKing", "Boss_Slam", 0.6f}}) {
+        SCOPED_TRACE(c.row);
+        engine::GameObject* made = MakeRowCharacter(world, *content, c.row);
+        ASSERT_NE(made, nullptr);
+        engine::GameObject& monster = *made;
+        auto* look = monster.GetComponent<view::AnimatorCharacterRenderController>();
+        ASSERT_NE(look, nullptr);
+        auto* holder = monster.GetComponent<battle::PropertyHolder>();
+        holder->propertyConfigRow = config::PropertyConfig::Current().Get(holder->propertyConfigId);  // the synced start's
+        step(0.02f);
+        look->InitAfterPropertyHolderStart();
+        EXPECT_FLOAT_EQ(look->SkillAnimationTime(4), c.seconds);
+        EXPECT_FLOAT_EQ(look->animator()->GetFloat(engine::Animator::StringToHash("skill0Speed")), 0.4f / c.seconds)
+            << "the 0.4 s clip is stretched to the skill's time";
+        EXPECT_EQ(look->StateOf(1), 0);
+        view::ViewBus().Dispatcher(std::string("GameEventOnSkillContainerUse") + monster.Name() + c.container, false, 0);
+        step(0.04f);
+        EXPECT_EQ(look->StateOf(1), 4) << "Skill0";
+        step(c.seconds - 0.08f);
+        EXPECT_EQ(look->StateOf(1), 4) << "still within the skill's time";
+        step(0.08f);
+        EXPECT_EQ(look->StateOf(1), 0) << "idle again once it is over";
+        world.DestroyImmediate(monster);
+    }
 }
 
 }  // namespace

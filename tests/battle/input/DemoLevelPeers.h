@@ -31,6 +31,7 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "platform/engine/SceneFile.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 #include "startup/resources/CharacterPrefabInit.h"
 
 namespace battle::level::test {
@@ -71,6 +72,7 @@ inline void LoadDemoTables() {
 inline void RegisterDemoComponents() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<sim::TDTransform2D>();
+    r.TypeOf<sim::TDFollowTransform2D>();  // the monsters' hit centres
     r.TypeOf<sim::TDCircleCollider2D>();
     r.TypeOf<sim::TDRigidBody2D>();
     r.TypeOf<sim::FastPhysicsItem>();
