@@ -5,8 +5,10 @@
 # it by its code through the join popup), are matched into one room, start from its start strip and
 # play its levels to the end with their bots; their state hashes and lockstep checksums are compared
 # tick by tick, and each client's settlement is looked up in the devserver's database. Fails when
-# the peers ever disagree or a settlement is missing. The room names the adventure map, which the
-# clients walk between its levels (scripts/match.sh alone plays the demo levels one after another).
+# the peers ever disagree or a settlement is missing. Each new guest plays the prologue from the
+# game-type choice before it opens or joins the room. The room names the adventure map,
+# which the clients walk between its levels (scripts/match.sh alone plays the demo levels one after
+# another, without the prologue).
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
 # --screens DIR: pictures of the screens the first client passes, and a contact sheet of them).
 set -euo pipefail
@@ -14,4 +16,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target devserver client content_sign
-exec ./scripts/match.sh --bin build/release --adventure "$@"
+exec ./scripts/match.sh --bin build/release --adventure --prologue "$@"

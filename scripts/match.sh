@@ -19,6 +19,7 @@
 #                    [--window-input FILE] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
+#                    [--prologue]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -53,6 +54,8 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
+#   --prologue       each client's new account plays the prologue from the game-type choice first
+#                    (its Begin), back in the lobby chooses the run, and opens the room as before
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
@@ -82,6 +85,7 @@ away=0
 back_at=""
 leave_at=""
 adventure=""
+prologue=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -107,6 +111,7 @@ while (($#)); do
     --back-at) back_at=$2; shift 2 ;;
     --leave-at) leave_at=$2; shift 2 ;;
     --adventure) adventure=1; shift ;;
+    --prologue) prologue=1; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -221,12 +226,14 @@ if [[ -n $screens ]]; then
   mkdir -p "$screens"
   extra_a+=(--screens "$(cd "$screens" && pwd)")
 fi
+[[ -n $prologue ]] && extra_a+=(--prologue)
 # The first client opens the run's room from its lobby; the second joins it by its code.
 extra_b=(--join)
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
+[[ -n $prologue ]] && extra_b+=(--prologue)
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"

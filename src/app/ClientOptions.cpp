@@ -42,7 +42,8 @@ std::string ClientUsage() {
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
-        "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]";
+        "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
+        "              [--prologue]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
@@ -60,6 +61,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--adventure") {
             o.adventure = true;
+            continue;
+        }
+        if (flag == "--prologue") {
+            o.prologue = true;
             continue;
         }
         if (flag == "--developer" && kDevBuild) {

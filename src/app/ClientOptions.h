@@ -102,6 +102,9 @@ struct ClientOptions {
     std::vector<std::string> levels;  // the run's scenes; empty: the demo run's
     // The room this client makes names the adventure map: the map is played before each level.
     bool adventure = false;
+    // The bot plays the prologue from the game-type choice while the account has it to play (a
+    // new account; a joiner opens the choice for it), then goes on to the room.
+    bool prologue = false;
     // The bot leaves the running match through the settings window once the run passed this
     // tick, as a player giving up would; -1: it plays to the end.
     int leaveTick = -1;

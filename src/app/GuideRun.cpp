@@ -119,13 +119,49 @@ std::string ClientGuideServices::LocalPlayerName() {
 
 void ClientGuideServices::WarpGateDisappear(engine::GameObject& gate) { presentation_.disappearedGates.push_back(gate.Name()); }
 
+struct GuideScenePlay::Scopes {
+    Scopes(match::GuideServices& services, const GuideOptions& options, std::string& next) : guide(services), overlay(options, next) {}
+    GuideScope guide;
+    OverlayScope overlay;
+};
+
+GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const GuideOptions& options,
+                               const std::string& guideScene, GuidePresentation& presentation)
+    : services_(options.peer, presentation), scopes_(std::make_unique<Scopes>(services_, options, next_)) {
+    RunOptions run;
+    run.levels = {guideScene};
+    run.guide = true;
+    run.content = options.content;
+    run.connected = [] { return false; };
+    run.localUserId = options.localUserId;
+    run.send = options.send;
+    // The first load asked for is the scene's way on; the managers ask once per scene.
+    run.loadScene = [this](const std::string& name) {
+        if (next_.empty()) next_ = name;
+    };
+    run.showGuideIntroduce = [&presentation](const std::string& id) { presentation.introductions.push_back(id); };
+    battle_ = std::make_unique<RunBattle>(world, scene, sim::LockstepServices{}, std::move(run));
+}
+
+GuideScenePlay::~GuideScenePlay() {
+    battle_.reset();
+    engine::Input::SetTouches({});
+}
+
+void GuideScenePlay::AfterFrame() {
+    // A frame finds the step's physics done: the guide's pace is the frames'.
+    if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
+    services_.OpenPendingGuides();
+    PressForTheGuide();
+    heroSeen_ = heroSeen_ || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
+}
+
 GuideResult PlayGuide(const GuideOptions& options) {
     GuideResult result;
     if (!options.content) {
         result.error = "the guide has no content to play";
         return result;
     }
-    ClientGuideServices services(options.peer, result.presentation);
     std::string scene = options.firstScene;
     while (result.error.empty() && IsGuideScene(scene)) {
         result.scenes.push_back(scene);
@@ -134,37 +170,20 @@ GuideResult PlayGuide(const GuideOptions& options) {
         engine::World::Options named;
         named.firstSceneName = scene;
         engine::World world(clock, named);
-        GuideScope scope(services);
         LocalPlayClock playClock(clock);
         std::string next;
-        OverlayScope overlay(options, next);
         // A scene whose hero could not be made (its engine frame logs why) has not been played.
         bool heroSeen = false;
-        RunOptions run;
-        run.levels = {scene};
-        run.guide = true;
-        run.content = options.content;
-        run.connected = [] { return false; };
-        run.localUserId = options.localUserId;
-        run.send = options.send;
-        // The first load asked for is the scene's way on; the managers ask once per scene.
-        run.loadScene = [&next](const std::string& name) {
-            if (next.empty()) next = name;
-        };
-        run.showGuideIntroduce = [&result](const std::string& id) { result.presentation.introductions.push_back(id); };
         try {
-            auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
-            for (int frame = 0; next.empty() && frame < options.maxFramesPerScene; ++frame) {
+            GuideScenePlay play(world, world.ActiveScene(), options, scene, result.presentation);
+            for (int frame = 0; play.Next().empty() && frame < options.maxFramesPerScene; ++frame) {
                 clock.Advance(LocalPlayClock::kFrameSeconds);
                 world.RunFrame();
-                // A frame finds the step's physics done: the guide's pace is the frames'.
-                if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
-                services.OpenPendingGuides();
-                PressForTheGuide();
-                heroSeen = heroSeen || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
+                play.AfterFrame();
+                if (options.afterFrame) options.afterFrame(scene);
             }
-            battle.reset();
-            engine::Input::SetTouches({});
+            heroSeen = play.HeroSeen();
+            next = play.Next();
         } catch (const std::exception& e) {
             result.error = "the guide scene " + scene + " failed: " + e.what();
             break;

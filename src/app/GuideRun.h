@@ -28,9 +28,14 @@ class BaseProtocol;
 namespace room {
 class NetworkingPeer;
 }
+namespace engine {
+class Scene;
+class World;
+}
 
 namespace app {
 
+class RunBattle;
 class RunContent;
 
 // The guide's presentation, headless: the guide overlay, the guide introductions the triggers
@@ -74,6 +79,8 @@ struct GuideOptions {
     std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
     // A scene that has not moved on after this many frames ends the guide with an error.
     int maxFramesPerScene = 5000;
+    // Called after each frame of a scene, while its battle stands (may be empty).
+    std::function<void(const std::string& scene)> afterFrame;
 };
 
 struct GuideResult {
@@ -84,6 +91,35 @@ struct GuideResult {
     std::string error;
     GuidePresentation presentation;
     [[nodiscard]] bool ReachedLobby() const { return error.empty() && endScene == "Lobby"; }
+};
+
+// One guide scene played as a battle in a scene of a world whose frames the caller runs: the
+// guide's services and the overlay's reach are set while it lives, put back afterwards.
+class GuideScenePlay {
+public:
+    // scene: where the battle is built (the overlay's flow goes by its name, which should be the
+    // guide scene's). Throws what the battle's making throws.
+    GuideScenePlay(engine::World& world, engine::Scene& scene, const GuideOptions& options, const std::string& guideScene,
+                   GuidePresentation& presentation);
+    ~GuideScenePlay();
+    GuideScenePlay(const GuideScenePlay&) = delete;
+    GuideScenePlay& operator=(const GuideScenePlay&) = delete;
+
+    // After each of the world's frames: the step's physics awaited, the overlays asked for opened,
+    // the headless thumb's press.
+    void AfterFrame();
+    // The scene the guide scene left for (empty while it runs).
+    [[nodiscard]] const std::string& Next() const { return next_; }
+    // The player's hero was there in some frame.
+    [[nodiscard]] bool HeroSeen() const { return heroSeen_; }
+
+private:
+    struct Scopes;
+    std::string next_;
+    bool heroSeen_ = false;
+    ClientGuideServices services_;
+    std::unique_ptr<Scopes> scopes_;
+    std::unique_ptr<RunBattle> battle_;
 };
 
 // Plays the guide from options.firstScene. One battle per process: nothing else may run meanwhile.

@@ -101,7 +101,8 @@ void LobbyScreen::Update() {
                 // A frame after it was made, once its layout stands.
                 if (++frames_ < 2) break;
                 if (hooks_.screenShown) hooks_.screenShown("lobby");
-                if (options_.opener) {
+                // A joiner with the prologue before it opens the choice for its Begin, then joins.
+                if (options_.opener || options_.prologue) {
                     hud.Click(kStartButton);
                     step_ = Step::ChoiceOpening;
                 } else if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::JoinRoomNotification);
@@ -117,6 +118,18 @@ void LobbyScreen::Update() {
                 auto* choice = popup->GetComponent<ui::ChooseGameTypeNotification>();
                 if (!choice) {
                     Fail("the game-type choice carries no panel");
+                    break;
+                }
+                if (options_.prologue && choice->ChooseType() == ui::ChooseGameTypeNotification::CheckpointType::Prologue) {
+                    const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    if (!panel.State(kBeginButton).interactable) break;  // still opening
+                    log("lobby: the game-type choice opened on the prologue; its Begin pressed");
+                    panel.Click(kBeginButton);
+                    step_ = Step::Opening;
+                    break;
+                }
+                if (!options_.opener) {
+                    Fail("the game-type choice opened past the prologue of a joiner that still has it to play");
                     break;
                 }
                 // The run is the adventure map, whose begin the panel offers through no button of

@@ -5,6 +5,8 @@
 // - the lobby HUD shows (the "lobby" screen);
 // - the opener presses the HUD's start, the game-type choice opens ("mode-choice") and it chooses
 //   the adventure map there; the room it opens is named the run's code;
+// - an account with the prologue to play (Options::prologue) presses the HUD's start and the
+//   choice's Begin on its prologue page first, then goes on from the lobby made again;
 // - a joiner presses the HUD's join button instead, types the code into the join popup and
 //   searches (again every kRetrySeconds while the game server knows no such room yet); the popup
 //   moves it into the opener's room;
@@ -39,6 +41,7 @@ public:
     static constexpr const char* kSearchButton = "Background/SearchBtn";
     static constexpr const char* kCloseButton = "Background/CloseBtn";
     static constexpr const char* kStartMatchButton = "Buttons/StartMatchBtn";
+    static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
 
     struct Options {
         int screenWidth = 960;
@@ -47,6 +50,9 @@ public:
         std::string code;
         bool opener = true;
         int players = 2;
+        // The account has the prologue to play: the bot opens the game-type choice (a joiner too),
+        // which opens on the prologue, and presses its Begin (PrologueStep).
+        bool prologue = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of

@@ -17,6 +17,7 @@
 #include "app/LobbyHall.h"
 #include "app/LobbyRun.h"
 #include "app/LobbyScreen.h"
+#include "app/PrologueStep.h"
 #include "app/RunEndScreens.h"
 #include "app/MatchRecord.h"
 #include "app/RunContent.h"
@@ -1280,6 +1281,8 @@ int MatchClient::Run() {
         o.code = options_.room;
         o.opener = !options_.joinRoom;
         o.players = options_.players;
+        // Made again after the prologue: the account holds its pass by then.
+        o.prologue = options_.prologue && !store.data().isProloguesuccess;
         return o;
     };
     const auto lobbyHooks = [&] {
@@ -1294,6 +1297,16 @@ int MatchClient::Run() {
         h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
         return h;
     };
+    // A new account's prologue, begun from the game-type choice's Begin.
+    GuideOptions prologueOptions;
+    prologueOptions.content = content;
+    prologueOptions.peer = &peer;
+    prologueOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    prologueOptions.send = [&net](const std::shared_ptr<net::BaseProtocol>& m) { net.SendMessage(*m, false); };
+    PrologueStep prologue(world, std::move(prologueOptions), store, [this](const std::string& line) {
+        std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str());
+    });
+    ui::ChooseGameTypeNotification::services.sceneEvent = [&prologue](const std::string& event) { prologue.OnSceneEvent(event); };
     const auto createLobbyRoom = [&menu](int gameType, int difficulty, const std::string& config) {
         menu.JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
     };
@@ -1415,6 +1428,17 @@ int MatchClient::Run() {
                 if (!targetRoom.empty()) phase = Phase::Joining;
                 break;
             case Phase::Lobby:
+                if (prologue.Busy() || !prologue.Failure().empty()) {
+                    lobby.reset();  // the prologue plays instead of the lobby screen and its hall
+                    lobbyHall.reset();
+                    events.failed = events.failed || !prologue.Failure().empty();  // the client ends on the next frame
+                    if (events.failure.empty()) events.failure = prologue.Failure();
+                    break;
+                }
+                if (prologue.TakePassed()) {
+                    lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+                    lobbyHall = OpenClientLobbyHall(world, content, peer, net);
+                }
                 if (!lobby->Failure().empty()) {
                     std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), lobby->Failure().c_str());
                     result = kExitFailed;
@@ -1623,6 +1647,7 @@ int MatchClient::Run() {
         world.RunFrame();
         if (lobbyHall && phase == Phase::Lobby) lobbyHall->AfterFrame();
         if (lobby && phase == Phase::Lobby) lobby->Update();
+        if (phase == Phase::Lobby) prologue.AfterFrame();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);

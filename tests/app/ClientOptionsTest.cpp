@@ -47,6 +47,10 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_FALSE(headless.bot);
     EXPECT_EQ(headless.leaveTick, -1);
     EXPECT_FALSE(headless.joinRoom) << "a client opens the run's room unless told to join it";
+    EXPECT_FALSE(headless.prologue) << "the prologue is played only when asked for";
+    ClientOptions newcomer;
+    ASSERT_TRUE(ParseClientOptions({"--prologue"}, newcomer, error)) << error;
+    EXPECT_TRUE(newcomer.prologue);
     ClientOptions watched;
     ASSERT_TRUE(ParseClientOptions({"--window", "--bot"}, watched, error)) << error;
     EXPECT_TRUE(watched.window && watched.bot);

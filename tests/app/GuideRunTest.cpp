@@ -3,18 +3,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GuideRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "common/LogCapture.h"
+#include "config/tables/CardConfig.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/World.h"
+#include "ui/common/Notifications.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/SceneFile.h"
 #include "server/devserver/RoomHarness.h"
 #include "session/LogManager.h"
+#include "sim/lockstep/TandemManager.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace app {
@@ -101,6 +117,107 @@ TEST_F(GuideRunTest, ThePrologueEndsAtItsGateReportsThePrologueAndLoadsTheLobby)
     EXPECT_EQ(done->num, 0);
     // The gate's tip as the hero enters, then the prologue's end after the lobby is asked for.
     EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40007:0:3", "40007:0:9"}));
+}
+
+// The popups from their template files under assets/, for the scenes' own popups.
+class PrologueCardPopups {
+public:
+    PrologueCardPopups() {
+        ui::RegisterUIComponents();
+        // The activation's toast.
+        ui::RegisterCommonPopups();
+        ui::UINotificationUtil::ResetForTesting();
+        ui::UINotificationUtil::SetTemplateSource([](std::string_view path) {
+            std::string file(path.substr(std::string_view("Assets.Resources.").size()));
+            file.resize(file.size() - std::string_view(".prefab").size());
+            std::replace(file.begin(), file.end(), '.', '/');
+            ui::UINotificationUtil::LoadedTemplate out;
+            if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+                auto asset = std::make_shared<engine::TemplateAsset>(std::string(path),
+                                                                     engine::BuildTemplate(engine::World::Current(), *text, path));
+                out.root = asset->Root();
+                out.keep = asset;
+            }
+            return out;
+        });
+    }
+    ~PrologueCardPopups() {
+        ui::UINotificationUtil::SetTemplateSource({});
+        ui::UINotificationUtil::ResetForTesting();
+    }
+    PrologueCardPopups(const PrologueCardPopups&) = delete;
+    PrologueCardPopups& operator=(const PrologueCardPopups&) = delete;
+};
+
+TEST_F(GuideRunTest, TheProloguesSoulsLetTheBotActivateACardOfThePrologueDeckThroughThePopup) {
+    testcommon::LogCapture log;
+    PrologueCardPopups popups;
+    GuideOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.firstScene = "prologueMap_001";
+    options.localUserId = [] { return std::string("u-new"); };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    // The hero's state as the scene's last frame left it.
+    int energy = -1;
+    std::vector<std::string> packages;
+    options.afterFrame = [&](const std::string&) {
+        battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+        if (!hero) return;
+        energy = hero->cardPackageEnergyNum;
+        packages.clear();
+        const auto* equipment = hero->GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+        if (equipment && equipment->cardPackageList) {
+            for (const auto& card : *equipment->cardPackageList) packages.push_back(card->row->ID);
+        }
+    };
+    const GuideResult r = PlayGuide(options);
+    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+
+    // A hundred small souls are one package's energy; the bot took exactly one package.
+    EXPECT_EQ(energy, 100);
+    const std::vector<std::string> deck{"Fire_AttackCollateralBurningCard", "Fire_FireBallCard", "Fire_FlameFlickerCard",
+                                        "Fire_CriticalFireMatrixCard", "Fire_AcromionCard", "Fire_EternalFireCard",
+                                        "Fire_AsFireBladeCard"};
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_NE(std::find(deck.begin(), deck.end(), packages[0]), deck.end()) << packages[0];
+    int activations = 0;
+    for (const auto& [type, line] : log.Entries()) {
+        if (line.find("the bot activated a card") != std::string::npos) ++activations;
+    }
+    EXPECT_EQ(activations, 1);
+    // The prologue still ends as before: reported once.
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<net::C2S_PrologueSuccess>(sent[0]));
+}
+
+// The guide's frames run as fast as the machine allows: what the bot does reaches the ticks the
+// same way whatever their pace, here the card it activates through the popup.
+TEST_F(GuideRunTest, TheProloguesCardReachesTheHeroOnTheSameTickWhateverThePaceOfTheFrames) {
+    testcommon::LogCapture log;
+    PrologueCardPopups popups;
+    const auto arrival = [this](std::chrono::milliseconds pause) {
+        GuideOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.firstScene = "prologueMap_001";
+        options.localUserId = [] { return std::string("u-new"); };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        int tick = -1;
+        options.afterFrame = [&](const std::string&) {
+            std::this_thread::sleep_for(pause);
+            battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+            const auto* equipment = hero ? hero->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+            if (tick < 0 && equipment && equipment->cardPackageList && !equipment->cardPackageList->empty()) {
+                tick = sim::TandemManager::Ticks();
+            }
+        };
+        const GuideResult r = PlayGuide(options);
+        EXPECT_TRUE(r.ReachedLobby()) << r.error;
+        match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+        return tick;
+    };
+    const int fast = arrival(std::chrono::milliseconds(0));
+    EXPECT_GT(fast, 0);
+    EXPECT_EQ(arrival(std::chrono::milliseconds(3)), fast);
 }
 
 TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {

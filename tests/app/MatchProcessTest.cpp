@@ -26,6 +26,7 @@
 #include "platform/save/SaveFile.h"
 #include "platform/window/Png.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace app {
 namespace {
@@ -391,6 +392,74 @@ TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel)
     EXPECT_EQ(enteredA, enteredB);
     EXPECT_TRUE(enteredA[0] == "map entered Grass_Level_1" || enteredA[0] == "map entered Grass_Level_2") << enteredA[0];
     EXPECT_NE(alice.find("final "), std::string::npos) << alice;
+}
+
+// New accounts begin the prologue from the game-type choice, the joiner too: the map is played on
+// each client's frames, its souls let the bot activate a card of the prologue deck, its end
+// reports the pass to the game server and leads back to the lobby, whose choice now opens past
+// the prologue; the opener goes on to open the room, the joiner to join it by its code, and both
+// peers agree as without it.
+TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
+    ASSERT_EQ(Match("--ticks 250 --print-every 50 --prologue"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    struct Client {
+        const char* stem;
+        // What the lobby's bot does once it is back from the prologue.
+        const char* thenLine;
+    };
+    for (const Client& client : {Client{"alice", "the game-type choice opened; the adventure map chosen"},
+                                 Client{"bob", "typed into the join popup"}}) {
+        SCOPED_TRACE(client.stem);
+        const std::string err = Read(out / (std::string(client.stem) + ".err"));
+        const auto at = [&err](const std::string& line) { return err.find(line); };
+        const std::size_t begun = at("the game-type choice opened on the prologue; its Begin pressed");
+        const std::size_t passed = at("prologue: passed, back in the lobby");
+        const std::size_t then = at(client.thenLine);
+        ASSERT_NE(begun, std::string::npos) << err;
+        ASSERT_NE(passed, std::string::npos) << err;
+        ASSERT_NE(then, std::string::npos) << err;
+        EXPECT_LT(begun, passed);
+        EXPECT_LT(passed, then);
+        // The bot's activation applied: one card of the prologue's deck is the hero's package at
+        // the map's end.
+        const std::size_t held = at("prologue: the hero's card packages: ");
+        ASSERT_NE(held, std::string::npos) << err;
+        EXPECT_LT(begun, held);
+        EXPECT_LT(held, passed);
+        const std::string packages = err.substr(held, err.find('\n', held) - held);
+        int deckCards = 0;
+        for (const char* card : {"Fire_AttackCollateralBurningCard", "Fire_FireBallCard", "Fire_FlameFlickerCard",
+                                 "Fire_CriticalFireMatrixCard", "Fire_AcromionCard", "Fire_EternalFireCard", "Fire_AsFireBladeCard"}) {
+            if (packages.find(std::string(" ") + card) != std::string::npos) ++deckCards;
+        }
+        EXPECT_EQ(deckCards, 1) << packages;
+        // Once: the lobby made again has no prologue left to play.
+        EXPECT_EQ(err.find("opened on the prologue", passed), std::string::npos) << err;
+    }
+    EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;
+    EXPECT_NE(bob.find("final 250 "), std::string::npos) << bob;
+
+    // The game server holds the pass of both accounts.
+    std::vector<std::string> uids;
+    for (const std::string& output : {alice, bob}) {
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("settled ", 0) != 0) continue;
+            std::stringstream fields(l.substr(8));
+            std::string matchRoom, uid;
+            fields >> matchRoom >> uid;
+            uids.push_back(uid);
+            break;
+        }
+    }
+    ASSERT_EQ(uids.size(), 2u) << alice;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    const auto passedOnServer = [&store](const std::string& uid) {
+        gameserver::SqlQuery q(store.Handle(), "SELECT prologue_success FROM accounts WHERE uid = ?1;");
+        q.Bind(1, uid);
+        return q.Row() ? q.Int(0) : int64_t{-1};
+    };
+    for (const std::string& uid : uids) EXPECT_EQ(passedOnServer(uid), 1) << uid;
 }
 
 // The first level's end leads back to the map, where the party chooses again from where it

@@ -1185,6 +1185,7 @@ void TandemManager::FramePacing() {
                 if (ReplayLoad()) SetPlayTime(0);
                 return;
             }
+            if (sendEachFrame_) NewSend();
             ServerPacedCatchUp();
             break;
     }
@@ -1270,6 +1271,8 @@ void TandemManager::SetPlayTime(int playTime) {
         playClock_.exists = true;
         StartPlayClock();
         StopSendTask();
+        sendEachFrame_ = sendWithFrames && localCommunicator_ != nullptr;
+        if (sendEachFrame_) return;
         {
             std::lock_guard lock(sendMutex_);
             sendCancel_ = false;

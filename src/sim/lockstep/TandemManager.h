@@ -98,6 +98,10 @@ public:
     static inline std::shared_ptr<TandemConfig> ActiveConfig = std::make_shared<TandemConfig>();
     // Monotonic milliseconds for the play clock (tests drive it by hand).
     static inline std::function<std::int64_t()> realTimeMs;
+    // Local play whose frames are its clock (a manual one, as fast as the machine allows): the
+    // local record is made once per frame by the manager, not by the send task, whose real-time
+    // pace has nothing to do with such frames. Read when the play clock starts.
+    static inline bool sendWithFrames = false;
     static inline bool deepStateInReplayMode = false;
 
     // Static accessors: the neutral value when no manager runs.
@@ -389,6 +393,7 @@ private:
     std::condition_variable sendWake_;
     bool sendCancel_ = false;
     int sendIntervalMs_ = 20;  // fixed before the task starts: it reads no process-wide state
+    bool sendEachFrame_ = false;  // sendWithFrames as the play clock started
 
     // Process-wide state kept while another manager is active.
     std::array<TDRandom, kRandomSeedTypeCount> savedRandom_{};

@@ -81,6 +81,7 @@ protected:
         TandemManager::_IsPauseGame = false;
         TandemManager::TimelineItem = nullptr;
         TandemManager::realTimeMs = nullptr;
+        TandemManager::sendWithFrames = false;
     }
 
     Probe& AddProbe(const std::string& name, const std::string& tag, int ownerIndex = -1,
@@ -353,6 +354,40 @@ TEST_F(Manager, SendTaskRunsBesideTheTicks) {
     EXPECT_GT(mine->written.load(), 0);
     EXPECT_GT(mine->seen, 0);
     EXPECT_GT(TandemManager::TrueTicks(), 50);
+}
+
+// Local play on a manual clock runs its frames as fast as the machine allows: a send task on
+// real time would give a level only a record now and then, and the local player's input (a card
+// activation, a step) would reach the ticks late or never. Such play makes a record each frame.
+TEST_F(Manager, LocalPlayOnTheFramesClockMakesTheLocalRecordEveryFrame) {
+    std::int64_t nowMs = 0;
+    TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    TandemManager::sendWithFrames = true;
+    LocalInputProbe* mine = nullptr;
+    LocalManager();
+    manager->services.getInstantiatePlayerObject = [&](TDPlayer&) {
+        engine::GameObject& o = Object("me");
+        mine = &o.AddComponent<LocalInputProbe>();
+        return &o;
+    };
+    FramesUntilStarted();
+    std::vector<int> writtenPerFrame;
+    for (int frame = 0; frame < 60; ++frame) {
+        nowMs += 20;
+        world.Frame();
+        manager->Lockstep()->WaitPhysics();
+        writtenPerFrame.push_back(mine->written.load());
+    }
+    TandemManager::sendWithFrames = false;
+    EXPECT_FALSE(manager->SendTaskRunning());
+    for (std::size_t i = 1; i < writtenPerFrame.size(); ++i) {
+        if (writtenPerFrame[i - 1] > 0) {
+            EXPECT_EQ(writtenPerFrame[i], writtenPerFrame[i - 1] + 1) << "frame " << i;
+        }
+    }
+    // One tick a frame: every tick past the first few read a record of the local player.
+    EXPECT_GT(mine->written.load(), 40);
+    EXPECT_GT(mine->seen, 40);
 }
 
 TEST_F(Manager, AnObjectMadeDuringATickStartsAtTheEndOfThatTick) {
