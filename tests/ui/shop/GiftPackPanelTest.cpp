@@ -763,13 +763,21 @@ TEST_F(RechargePanel, TheLimitedPageShowsEveryEntryAndCountsDownItsTime) {
 }
 
 TEST_F(RechargePanel, ACardOfTheCardPageOpensTheCardBoxAndTheServersReplyRefreshesIt) {
-    // The shipped cards, all purple on the server (none of rarity 3).
-    tables->Table("CardConfig", {{"Fire_Card1", {{"Name_I2Localize", "Fire"}}}, {"Ice_Card1", {{"Name_I2Localize", "Ice"}}},
-                                 {"Guard_Card1", {{"Name_I2Localize", "Guard"}}}, {"Speed_Card1", {{"Name_I2Localize", "Speed"}}}});
-    tables->Table("NewCardPackageConfig", {{"Fire_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "101"}}},
-                                           {"Ice_Card1", {{"Rarity", "2"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "102"}}},
-                                           {"Guard_Card1", {{"Rarity", "0"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "103"}}},
-                                           {"Speed_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "104"}}}});
+    // The shipped cards, all purple on the server (none of rarity 3): the first four the page's own,
+    // the rest (the prologue deck's) only named.
+    Rows cards = {{"Fire_Card1", {{"Name_I2Localize", "Fire"}}}, {"Ice_Card1", {{"Name_I2Localize", "Ice"}}},
+                                 {"Guard_Card1", {{"Name_I2Localize", "Guard"}}}, {"Speed_Card1", {{"Name_I2Localize", "Speed"}}}};
+    Rows packages = {{"Fire_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "101"}}},
+                                    {"Ice_Card1", {{"Rarity", "2"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "102"}}},
+                                    {"Guard_Card1", {{"Rarity", "0"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "103"}}},
+                                    {"Speed_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "104"}}}};
+    for (const auto& row : game.config().newCards().rowList()) {
+        if (std::any_of(cards.begin(), cards.end(), [&](const auto& c) { return c.first == row->ID; })) continue;
+        cards.push_back({row->ID, {{"Name_I2Localize", row->ID}}});
+        packages.push_back({row->ID, {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "101"}}});
+    }
+    tables->Table("CardConfig", cards);
+    tables->Table("NewCardPackageConfig", packages);
     tables->Table("NewCardTypeConfig", {{"1001", {{"CardBackSprite", "Card/back_1001"}}}, {"1002", {{"CardBackSprite", "Card/back_1002"}}}});
     tables->Load();
     localization::LanguageSource source("Languages", {"Chinese"});
@@ -783,7 +791,14 @@ TEST_F(RechargePanel, ACardOfTheCardPageOpensTheCardBoxAndTheServersReplyRefresh
     Settle();
     Pump();
     NewRechargeNotification& panel = Recharge();
-    ASSERT_EQ(panel.transfer().purpleCardList, (std::vector<std::string>{"Fire_Card1", "Ice_Card1", "Guard_Card1", "Speed_Card1"}));
+    // The purple tier is every card of the server's own table below the orange rarity, in its order.
+    std::vector<std::string> purple;
+    for (const auto& row : game.config().newCards().rowList()) {
+        if (row->Rarity != 3) purple.push_back(row->ID);
+    }
+    ASSERT_GE(purple.size(), 4u);
+    ASSERT_EQ(std::vector<std::string>(purple.begin(), purple.begin() + 4), (std::vector<std::string>{"Fire_Card1", "Ice_Card1", "Guard_Card1", "Speed_Card1"}));
+    ASSERT_EQ(panel.transfer().purpleCardList, purple);
     panel.OnClickTapBtn(1);
     panel.OnCardBtnClick(1);
     Settle();
