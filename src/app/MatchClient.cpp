@@ -1612,6 +1612,9 @@ int MatchClient::Run() {
                     recorder.EndSession();
                     roomState.Attach(nullptr);
                     battle.reset();
+                    // The level's popups go with it (the card reward panel cannot be hidden):
+                    // left up, they would cover the map's buttons.
+                    ui::UINotificationUtil::LeaveSceneInPlace();
                     rejoining = false;
                     if (to == kAdventureMapName) {
                         // Back to the adventure map, which enters the next level.
