@@ -1173,6 +1173,9 @@ int MatchClient::Run() {
     std::unique_ptr<BigMapPhase> mapPhase;
     bool mapHeld = false;
     bool mapEntered = false;  // the deciding client wrote its entry into the room
+    // The room's scene as the map began: the map leaves only for another one (the load event of
+    // the change that started the map may be heard after it began).
+    std::string mapFromScene;
     Clock::time_point mapStarted{};
     const auto startMap = [&] {
         peer.StopReceiveMessage();
@@ -1182,6 +1185,7 @@ int MatchClient::Run() {
         mapOptions.drawn = view_ != nullptr;
         mapStarted = Clock::now();
         mapEntered = false;
+        mapFromScene = roomData.curScene.value_or("");
         sim::LockstepServices services = overTheRoom();
         recorder.PrepareMap(services, runLevels, roomData.totalGameTicks, roomData.Serialize(), roomData.developerMode);
         try {
@@ -1510,6 +1514,7 @@ int MatchClient::Run() {
                             std::fprintf(stderr, "client %s: the map's level entry failed: %s\n", options_.name.c_str(), e.what());
                         }
                     }
+                    if (nextScene == mapFromScene) nextScene.clear();
                     if (nextScene.empty()) break;
                     // The room moved on to the level the map chose.
                     Print("map entered " + nextScene);
@@ -1612,6 +1617,9 @@ int MatchClient::Run() {
                     recorder.EndSession();
                     roomState.Attach(nullptr);
                     battle.reset();
+                    // The level's popups go with it (the card reward panel cannot be hidden):
+                    // left up, they would cover the map's buttons.
+                    ui::UINotificationUtil::LeaveSceneInPlace();
                     rejoining = false;
                     if (to == kAdventureMapName) {
                         // Back to the adventure map, which enters the next level.

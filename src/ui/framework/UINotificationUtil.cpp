@@ -173,6 +173,15 @@ void UINotificationUtil::BeforeSceneLoad() {
     S().masterStart = false;
 }
 
+void UINotificationUtil::LeaveSceneInPlace() {
+    const Dic scene = S().scene;
+    BeforeSceneLoad();
+    for (const auto& [path, ref] : scene) {
+        engine::Popup* popup = ref.Get();
+        if (popup != nullptr && popup->notHideable) popup->GetWorld().DestroyImmediate(popup->GetGameObject());
+    }
+}
+
 engine::Component* UINotificationUtil::CustomData(engine::Popup& popup, std::string_view path) {
     engine::Component* data = popup.Data();
     if (data == nullptr) throw PopupOpenError(std::string(path) + ": the popup has no panel in its custom data");

@@ -115,6 +115,30 @@ TEST_F(PopupOpener, SweepDestroysHiddenScenePopupsToo) {
     EXPECT_FALSE(popup);
 }
 
+// A scene built into the running world: its popups go as an unload would take them, the
+// not-hideable ones (which ignore the sweep's hide) at once; kept popups stay.
+TEST_F(PopupOpener, LeavingASceneInPlaceTakesItsNotHideablePopups) {
+    for (const bool notHideable : {true, false}) {
+        SCOPED_TRACE(notHideable ? "not hideable" : "hideable");
+        UINotificationUtil::ShowBlackNotification();
+        UINotificationUtil::ShowDebugLabelNotification("a", "b");
+        engine::Ref<engine::Popup> scenePopup(UINotificationUtil::Cached(UINotificationUtil::BlackNotification));
+        engine::Ref<engine::Popup> keptPopup(UINotificationUtil::Cached(UINotificationUtil::LabelNotificationPath));
+        ASSERT_TRUE(scenePopup);
+        scenePopup->notHideable = notHideable;
+
+        UINotificationUtil::LeaveSceneInPlace();
+        EXPECT_EQ(!scenePopup, notHideable) << "a not-hideable popup goes at once, a hideable one after its animation";
+        EXPECT_TRUE(UINotificationUtil::SceneCachePaths().empty());
+        Settle();
+        EXPECT_FALSE(scenePopup) << "a scene popup outlived its scene";
+        ASSERT_TRUE(keptPopup);
+        EXPECT_TRUE(keptPopup->IsVisible());
+        UINotificationUtil::HideNotification(UINotificationUtil::LabelNotificationPath);
+        Settle();
+    }
+}
+
 TEST_F(PopupOpener, FailedLoadsAreCachedNowhereAndTriedAgain) {
     ServeFromText("unused", "{}");
     // No such template in the bundles (its panel family is not built).
