@@ -97,8 +97,9 @@ struct ServerSettings {
   // With transport threads: what the room logic sends goes to the host of a transport thread
   // that is waiting from the room logic's thread itself, instead of waking that thread to do it
   // (a relay tick then waits for one thread to get a core, not two). A busy transport thread
-  // is woken as ever.
-  bool roomLogicFlushes = true;
+  // is woken as ever. Off until a run's stall at an adventure map's start, seen once with it on
+  // and not explained, is ruled out.
+  bool roomLogicFlushes = false;
   size_t maxFriendQuery = 256;
 };
 

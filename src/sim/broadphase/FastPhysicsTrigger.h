@@ -45,8 +45,6 @@ public:
     bool lastTickIsDisable = false;
 
     FastPhysicsTrigger() = default;
-    FastPhysicsTrigger(const FastPhysicsTrigger&) = default;
-    FastPhysicsTrigger& operator=(const FastPhysicsTrigger&) = default;
     ~FastPhysicsTrigger() override;
 
     // The object's position plus offset; with isRotate, offset turned by the object's rotation.
