@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssetPopupTemplates.h"
 #include "app/GuideRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
@@ -127,19 +128,7 @@ public:
         // The activation's toast.
         ui::RegisterCommonPopups();
         ui::UINotificationUtil::ResetForTesting();
-        ui::UINotificationUtil::SetTemplateSource([](std::string_view path) {
-            std::string file(path.substr(std::string_view("Assets.Resources.").size()));
-            file.resize(file.size() - std::string_view(".prefab").size());
-            std::replace(file.begin(), file.end(), '.', '/');
-            ui::UINotificationUtil::LoadedTemplate out;
-            if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
-                auto asset = std::make_shared<engine::TemplateAsset>(std::string(path),
-                                                                     engine::BuildTemplate(engine::World::Current(), *text, path));
-                out.root = asset->Root();
-                out.keep = asset;
-            }
-            return out;
-        });
+        ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
     }
     ~PrologueCardPopups() {
         ui::UINotificationUtil::SetTemplateSource({});

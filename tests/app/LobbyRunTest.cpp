@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetPopupTemplates.h"
 #include "app/LobbyHall.h"
 #include "app/LocalPlayClock.h"
 #include "app/LobbyRun.h"
@@ -233,18 +234,7 @@ TEST_F(LobbyRunTest, TheTowerAndEndlessTriggersOpenTheirPanels) {
     // The popup templates from their files under assets/, made in the lobby's world.
     ui::RegisterUIComponents();
     ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource([](std::string_view path) {
-        std::string file(path.substr(std::string_view("Assets.Resources.").size()));
-        file.resize(file.size() - std::string_view(".prefab").size());
-        std::replace(file.begin(), file.end(), '.', '/');
-        ui::UINotificationUtil::LoadedTemplate out;
-        if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
-            auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(engine::World::Current(), *text, path));
-            out.root = asset->Root();
-            out.keep = asset;
-        }
-        return out;
-    });
+    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
     struct Reset {
         ~Reset() {
             ui::UINotificationUtil::SetTemplateSource({});
