@@ -11,6 +11,7 @@
 #include "config/items/RequiredList.h"
 #include "core/text/StringFormat.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/log/Logger.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/TDCollider2D.h"
@@ -39,18 +40,7 @@ bool Has(const List& list) {
 
 // Hit records of destroyed bullets, emptied, kept per thread with their storage for the next
 // bullets; an emptied record fills and iterates as a new one would.
-struct SpareHitRecords {
-    std::vector<BaseBullet::HitRecord> records;
-    ~SpareHitRecords() { Gone() = true; }
-    static bool& Gone() {
-        thread_local bool gone = false;
-        return gone;
-    }
-    static SpareHitRecords& Mine() {
-        thread_local SpareHitRecords spares;
-        return spares;
-    }
-};
+using SpareHitRecords = engine::ThreadSpares<BaseBullet::HitRecord>;
 constexpr std::size_t kMostSpareHitRecords = 4096;
 }  // namespace
 
@@ -59,25 +49,16 @@ const FP BaseBullet::BaseDestroyTime = FP(3);
 BaseBullet::BaseBullet() = default;
 
 BaseBullet::~BaseBullet() {
-    if (!hitPropertyHolderIndexDic || SpareHitRecords::Gone()) return;
-    auto& spares = SpareHitRecords::Mine().records;
-    if (spares.size() >= kMostSpareHitRecords) return;
+    if (!hitPropertyHolderIndexDic) return;
     hitPropertyHolderIndexDic->Clear();
     hitPropertyHolderIndexDic->isInit = false;
-    spares.push_back(std::move(*hitPropertyHolderIndexDic));
+    SpareHitRecords::Give(std::move(*hitPropertyHolderIndexDic), kMostSpareHitRecords);
 }
 
 void BaseBullet::MakeHitRecord() {
     if (hitPropertyHolderIndexDic) return;
-    if (!SpareHitRecords::Gone()) {
-        auto& spares = SpareHitRecords::Mine().records;
-        if (!spares.empty()) {
-            hitPropertyHolderIndexDic.emplace(std::move(spares.back()));
-            spares.pop_back();
-            return;
-        }
-    }
     hitPropertyHolderIndexDic.emplace();
+    SpareHitRecords::Take(*hitPropertyHolderIndexDic);
 }
 
 void BaseBullet::DescribeFields(engine::FieldList<BaseBullet>& f) {

@@ -3,44 +3,61 @@
 // inside another (a callback that destroys, activates or queues objects) gets a list of its own.
 // Once the thread's spares are gone (its exit) lists are plain again.
 
+#include <cstddef>
+#include <limits>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+// Values kept on each thread, with their storage, for the next one that needs such a value.
+// Once the thread's store is gone (its exit) nothing is kept or handed out.
+template <class T>
+class ThreadSpares {
+public:
+    // Moves a kept value into `into`; false when none is kept.
+    static bool Take(T& into) {
+        if (Store::Gone()) return false;
+        auto& kept = Store::Mine().kept;
+        if (kept.empty()) return false;
+        into = std::move(kept.back());
+        kept.pop_back();
+        return true;
+    }
+    // Keeps the value unless `most` are kept already.
+    static void Give(T&& value, std::size_t most = std::numeric_limits<std::size_t>::max()) {
+        if (Store::Gone()) return;
+        auto& kept = Store::Mine().kept;
+        if (kept.size() < most) kept.push_back(std::move(value));
+    }
+
+private:
+    struct Store {
+        std::vector<T> kept;
+        ~Store() { Gone() = true; }
+        static bool& Gone() {
+            thread_local bool gone = false;
+            return gone;
+        }
+        static Store& Mine() {
+            thread_local Store store;
+            return store;
+        }
+    };
+};
+
 template <class T>
 class ScratchList {
 public:
-    ScratchList() {
-        if (Spares::Gone()) return;
-        auto& spares = Spares::Mine().lists;
-        if (spares.empty()) return;
-        list = std::move(spares.back());
-        spares.pop_back();
-    }
+    ScratchList() { ThreadSpares<std::vector<T>>::Take(list); }
     ~ScratchList() {
-        if (Spares::Gone()) return;
         list.clear();
-        Spares::Mine().lists.push_back(std::move(list));
+        ThreadSpares<std::vector<T>>::Give(std::move(list));
     }
     ScratchList(const ScratchList&) = delete;
     ScratchList& operator=(const ScratchList&) = delete;
 
     std::vector<T> list;
-
-private:
-    struct Spares {
-        std::vector<std::vector<T>> lists;
-        ~Spares() { Gone() = true; }
-        static bool& Gone() {
-            thread_local bool gone = false;
-            return gone;
-        }
-        static Spares& Mine() {
-            thread_local Spares spares;
-            return spares;
-        }
-    };
 };
 
 }  // namespace engine
