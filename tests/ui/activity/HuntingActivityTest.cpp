@@ -31,6 +31,7 @@
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "platform/ui/Popup.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -185,10 +186,7 @@ protected:
                                          {"4", {{"Level", "2"}, {"Index", "3"}, {"totalNum", "20"}, {"Name_I2Localize", "T3L2"}}},
                                          {"5", {{"Level", "1"}, {"Index", "3"}, {"totalNum", "20"}, {"Name_I2Localize", "T3L1"}}}});
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
@@ -230,12 +228,7 @@ protected:
         store->mutableData().TaskIds = std::move(taskIds);
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, game, answered);
     }
     void Deliver(net::BaseProtocol& m) {
         transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(m));
@@ -595,19 +588,6 @@ net::S2C_FireBookRefreshView BookReply(std::vector<int32_t> levels, std::vector<
     return m;
 }
 
-// The text of the newest toast shown.
-std::string LastToast() {
-    std::string text;
-    engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-    engine::GameObject* layout = toast ? toast->GetGameObject().Find("Layout") : nullptr;
-    for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) {
-        engine::GameObject& item = layout->Child(i);
-        if (!item.ActiveSelf()) continue;
-        if (engine::GameObject* t = item.Find("Notification Title")) text = t->GetComponent<engine::Text>()->text;
-    }
-    return text;
-}
-
 TEST_F(HubPanel, TheFireBookDrawsTheServersTiersProgressAndBoxes) {
     LogIn();
     Open(4);
@@ -685,13 +665,13 @@ TEST_F(HubPanel, FireBookClicksAskTheServerOnlyForWhatIsReady) {
     book.OnAllGetBtnClick();
     Settle();
     EXPECT_TRUE(Sent<net::C2S_FireBookGetReward>().empty()) << "no ready task: nothing sent";
-    EXPECT_EQ(LastToast(), "nothing to claim");
+    EXPECT_EQ(LastToastText(), "nothing to claim");
 
     const_cast<FireBook::BoxItem&>(*book.boxItemList()[1]).OnBoxBtnClick();
     EXPECT_EQ(previews, std::vector<int>({720001})) << "a box below its points previews its chest";
     const_cast<FireBook::BoxItem&>(*book.boxItemList()[2]).OnBoxBtnClick();
     Settle();
-    EXPECT_EQ(LastToast(), "received");
+    EXPECT_EQ(LastToastText(), "received");
     EXPECT_TRUE(Sent<net::C2S_FireBookGetBox>().empty());
 
     // A task the page shows ready but the server has no progress for: the claim is refused
@@ -824,7 +804,7 @@ TEST_F(BountyPage, ADailyTaskIsClaimedOnceOnTheServerAndABoxOpensAtItsThreshold)
     EXPECT_EQ(Hub().activevalue(), 10);
     EXPECT_TRUE(store->data().dailyTaskDataArray[0]->isReceive);
     EXPECT_TRUE(Page().taskItemsArray()[0]->taskreceived().ActiveSelf()) << "the list was rebuilt on the refresh event";
-    EXPECT_EQ(LastToast(), "activeness 10");
+    EXPECT_EQ(LastToastText(), "activeness 10");
     EXPECT_EQ(Page().activeslider().Value(), 0.1f);
 
     // The same task again: the server refuses, a warning shows and the row stays received.
@@ -862,7 +842,7 @@ TEST_F(BountyPage, ADailyTaskIsClaimedOnceOnTheServerAndABoxOpensAtItsThreshold)
     EXPECT_EQ(Page().taskBoxArray()[0]->state(), 2);
     const_cast<NightPatrolBounty::TaskBox&>(*Page().taskBoxArray()[0]).OnClickBox(0, 20);
     Settle();
-    EXPECT_EQ(LastToast(), "box taken");
+    EXPECT_EQ(LastToastText(), "box taken");
     EXPECT_EQ(Sent<net::C2S_OpenActiveBox>().size(), 1U);
     NightPatrolBounty::openChestPreview = nullptr;
 }
@@ -964,9 +944,9 @@ TEST_F(InvitePage, TheInvitersTasksUnlockAtRankFourAndATaskIsClaimedOnceOnTheSer
     for (const auto& row : View().showItemList()) EXPECT_EQ(row->rewardCellsShown(), 2U) << "the chest's two rewards";
     EXPECT_EQ(d.ReadText("Background/Pages/View4/ScrollRect/Viewport/Content/ShowItem(Clone)/UnlockTxt"), "locked");
     View().OnAllGetBtnClick();
-    EXPECT_EQ(LastToast(), "invites from rank 4");
+    EXPECT_EQ(LastToastText(), "invites from rank 4");
     View().OnPageBtnClick(1);
-    EXPECT_EQ(LastToast(), "bind a code first");
+    EXPECT_EQ(LastToastText(), "bind a code first");
     EXPECT_EQ(View().pageIndex(), 0) << "no bound code keeps the invite page";
 
     View().OnCopyBtnClick();
@@ -977,7 +957,7 @@ TEST_F(InvitePage, TheInvitersTasksUnlockAtRankFourAndATaskIsClaimedOnceOnTheSer
     store->mutableData().hunterLevel = 4;
     BindFriend("p2");
     Refresh();
-    EXPECT_EQ(LastToast(), "refreshed");
+    EXPECT_EQ(LastToastText(), "refreshed");
     EXPECT_EQ(RowStates(), (std::vector<std::string>{"get", "go"}));
     const int diamonds = store->GetMoneyNum(0);
     d.Click("Background/Pages/View4/ScrollRect/Viewport/Content/ShowItem(Clone)/GetBtn");
@@ -1078,7 +1058,7 @@ TEST_F(InvitePage, ARefreshPressedDuringTheCoolDownOnlyToasts) {
     now += 3;
     View().OnRefreshBtnClick();
     Settle();
-    EXPECT_EQ(LastToast(), "wait");
+    EXPECT_EQ(LastToastText(), "wait");
     EXPECT_EQ(Sent<net::C2S_InviteRefreshView>().size(), opened + 1) << "nothing sent during the cool-down";
     now += 5;
     Run(0.2f);
@@ -1185,7 +1165,7 @@ TEST_F(TransferPages, BoxesOpenByDayAndListsOfAnyLengthDrawWithoutFault) {
     Run(0.1f);
     EXPECT_EQ(d.ReadText("Background/Pages/View8/TimeText"), shop::TransferTimeText(90061)) << "a day and an hour left";
     d.Click("Background/Pages/View8/BoxRow/BoxImg2");
-    EXPECT_EQ(LastToast(), "not yet");
+    EXPECT_EQ(LastToastText(), "not yet");
     d.Click("Background/Pages/View8/BoxRow/BoxImg1");
     EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>().size(), 1U);
     Run(2.05f);
@@ -1244,7 +1224,7 @@ TEST_F(TransferPages, TheServersBoxIsOpenedAndCreditedOnceAndItsSkinTakenOnce) {
     EXPECT_EQ(BoxSprite(1), "NewTransferNotification/transferUIChest_received");
     CloseReveal();
     d.Click("Background/Pages/View8/BoxRow/BoxImg1");
-    EXPECT_EQ(LastToast(), "box taken already");
+    EXPECT_EQ(LastToastText(), "box taken already");
     // A second request all the same is the server's to refuse.
     net::C2S_TransferRewardOpenBox again;
     again.uid = std::string("me");
@@ -1267,7 +1247,7 @@ TEST_F(TransferPages, TheServersBoxIsOpenedAndCreditedOnceAndItsSkinTakenOnce) {
     EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn").active);
     EXPECT_EQ(Hub().transferViews()->state().skinNum, 0);
     d.Click("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn");
-    EXPECT_EQ(LastToast(), "no skin points");
+    EXPECT_EQ(LastToastText(), "no skin points");
 }
 
 

@@ -28,6 +28,7 @@
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -129,10 +130,7 @@ protected:
                                                {"schedule", {{"value1_I2Localize", "schedule"}}}}, true);
         tables->Table("AffixationConfig", {{"ActivitySpecial", {{"FreeEnterNum", "3"}}}}, true);
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
@@ -176,10 +174,7 @@ protected:
         store->mutableData().materialDic[material] = num;
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, game, answered);
         Settle();
     }
     void Deliver(net::BaseProtocol& m) {

@@ -33,6 +33,7 @@
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/guide/RegisterGuide.h"
@@ -124,34 +125,17 @@ protected:
         ServerOnly(table, rows);
     }
     void ServerOnly(std::string_view table, const Rows& rows) {
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     std::unique_ptr<player::UserDataManager> LoggedIn() {
         tables->net.Init(transport);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices s = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(tables->net, std::move(s));
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(++logins, request, {});
-        EXPECT_TRUE(result && result->accepted);
-        if (result) transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        ReceiveRelogin(*game, transport, ++logins);
         return made;
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, *game, answered);
     }
     NewCardPackageNotification& Open() {
         try {

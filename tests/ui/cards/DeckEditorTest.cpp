@@ -29,6 +29,7 @@
 #include "ui/cards/DeckEditor.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -107,10 +108,7 @@ protected:
     }
     std::unique_ptr<player::UserDataManager> LoggedIn(net::NetSystemManager& n, net::testing::RecordingRoomTransport& t) {
         n.Init(t);
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(n, services);
         net::S2C_Login login;
         login.rtCode = 2001;
@@ -123,10 +121,7 @@ protected:
         return made;
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, *game, answered);
     }
     // The tab on page `index`, as the collection panel activates it.
     NewCardPackageEditorSubPanel& Edit(int index) {

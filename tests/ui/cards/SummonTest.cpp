@@ -27,6 +27,7 @@
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/framework/UIDriver.h"
 
@@ -113,10 +114,7 @@ protected:
     // A store on the login the server would send now: its stars, shards, cards and draw count.
     std::unique_ptr<player::UserDataManager> LoggedIn(net::NetSystemManager& n, net::testing::RecordingRoomTransport& t) {
         n.Init(t);
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(n, services);
         net::S2C_Login login;
         login.rtCode = 2001;
@@ -138,10 +136,7 @@ protected:
     gameserver::PlayerLedger ledger() { return gameserver::PlayerLedger(game->store()); }
     // Hands every request sent so far to the server and its replies back.
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, *game, answered);
     }
     SummonCardNotification& OpenWindow() {
         cards::ShowSummonCardNotification();

@@ -14,6 +14,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/common/Popups.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
@@ -57,10 +58,7 @@ protected:
         tables->Table("CardConfig", {{"Card_1", {{"Introduction_I2Localize", "Card_1_Introduce"}}}});
         tables->Table("NewTreasureConfig", {{"1001", {{"Rarity", "1"}, {"ForUIType", "4;0"}, {"ForUINum", "50;20"}}}});
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         services.showWarning = [this](const std::string&, const std::string& text) { warnings.push_back(text); };
         player::UseAchievementTable(services);
         store = std::make_unique<player::UserDataManager>(tables->net, services);
@@ -84,12 +82,7 @@ protected:
         CommonPopupWorld::TearDown();
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, game, answered);
         Settle();
     }
     // The server and the store both see achievement 10003 finished.

@@ -17,6 +17,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "sim/math/TDRandom.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -61,10 +62,7 @@ protected:
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.string();
         game = std::make_unique<gameserver::GameServer>(settings);
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         services.dollMachinePrize = [this](int type, const std::string& id) { storeDrops.emplace_back(type, id); };
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
@@ -96,12 +94,7 @@ protected:
         CommonPopupWorld::TearDown();
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, *game, answered);
         Settle();
     }
     void GiveCoins(int n) {

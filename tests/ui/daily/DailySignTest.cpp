@@ -14,6 +14,7 @@
 #include "platform/localization/LocalizationManager.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/daily/HuntingInfo.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
@@ -47,10 +48,7 @@ protected:
                                             {"3002", {{"Rarity", "4"}, {"ForUIType", "0"}, {"ForUINum", "50"}}}});
         tables->Table("TaskConfig", {{"1", {{"ActiveValue", "20;40;60;80;100"}}}});
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
@@ -72,12 +70,7 @@ protected:
     }
     // The game server answers every request sent so far.
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, game, answered);
         Settle();
     }
     std::size_t SignsSent() {
@@ -87,17 +80,6 @@ protected:
             n += dynamic_cast<net::C2S_DailySign*>(m.get()) != nullptr;
         }
         return n;
-    }
-    std::string LastToastText() {
-        std::string text;
-        engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-        engine::GameObject* layout = toast ? toast->GetGameObject().Find("Layout") : nullptr;
-        for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) {
-            engine::GameObject& item = layout->Child(i);
-            if (!item.ActiveSelf()) continue;
-            if (engine::GameObject* t = item.Find("Notification Title")) text = t->GetComponent<engine::Text>()->text;
-        }
-        return text;
     }
     static net::S2C_DailySign Reply(int16_t code) {
         net::S2C_DailySign m;

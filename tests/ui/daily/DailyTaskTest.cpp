@@ -15,6 +15,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -49,10 +50,7 @@ protected:
                                           {"30000", {{"Num", "5"}, {"RewardType", "1"}, {"RewardNum", "30"},
                                                      {"Name_I2Localize", "Daily_30000_Name"}}}});
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
@@ -96,12 +94,7 @@ protected:
         Deliver(login);
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, game, answered);
     }
     void Deliver(net::BaseProtocol& m) {
         transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(m));

@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -74,10 +75,7 @@ protected:
                        {"CanNotHunterLevelCanLevelUp", {{"value1_I2Localize", "CanNotHunterLevelCanLevelUp"}}}},
                       true);
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         services.showToast = [this](const std::string& text) { toasts.push_back(text); };
         services.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
         store = std::make_unique<player::UserDataManager>(tables->net, services);
@@ -102,12 +100,7 @@ protected:
 
     // Every request sent so far goes to the game server; its replies come back.
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) {
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, game, answered);
     }
     std::size_t RisesAsked() {
         std::size_t n = 0;

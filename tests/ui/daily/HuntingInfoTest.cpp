@@ -12,6 +12,7 @@
 #include "platform/engine/Preferences.h"
 #include "net/RecordingRoomTransport.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -36,10 +37,7 @@ protected:
         tables->Table("NewCardPackageConfig", {{"1001", {{"Rarity", "3"}, {"NewCardTypeConfig", "1"}}}});
         tables->Table("NewCardTypeConfig", {{"1", {{"CardBackSprite", "Card/back_1"}}}});
         tables->Load();
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);

@@ -30,6 +30,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/TutorialMenuMgr.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "server/devserver/gameserver/PetRecords.h"
 #include "ui/hero/CharacterWindow.h"
@@ -179,29 +180,14 @@ protected:
     // The rows go to the client's tables and, as the same text, to the game server's folder.
     void Both(std::string_view table, const Rows& rows, bool append = false) {
         tables->Table(table, rows, append);
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     // A store on the login the game server gives now.
     std::unique_ptr<player::UserDataManager> LoggedIn(net::testing::RecordingRoomTransport& t, net::NetSystemManager& n) {
         n.Init(t);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices s = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(n, std::move(s));
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(1, request, {});
-        EXPECT_TRUE(result && result->accepted);
-        if (result) t.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
-        EXPECT_FALSE(made->loginFillRefused());
+        ReceiveRelogin(*game, t, 1, made.get());
         return made;
     }
     // The result code of a reply frame of the hero window's families.
@@ -216,22 +202,10 @@ protected:
     }
     // The login the game server gives now, to the fixture's own store.
     void Relogin() {
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(2, request, {});
-        ASSERT_TRUE(result && result->accepted);
-        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
-        ASSERT_FALSE(store->loginFillRefused());
+        ASSERT_TRUE(ReceiveRelogin(*game, transport, 2, store.get()));
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) {
-                replies.push_back(reply);
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, *game, answered, &replies);
     }
     std::size_t Sent() const { return transport.operations.size(); }
 
@@ -269,13 +243,7 @@ protected:
 
     template <class M>
     std::vector<M*> SentOf(std::size_t from) {
-        std::vector<M*> out;
-        for (std::size_t i = from; i < transport.operations.size(); ++i) {
-            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            decoded.push_back(tables->net.GetProtocol(frame));
-            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
-        }
-        return out;
+        return RequestsOf<M>(transport, tables->net, decoded, from);
     }
 
     Holdings ClientHoldings(player::UserDataManager& s) const {
@@ -842,13 +810,7 @@ protected:
         return {Read("LevelObj/TalentLevelText"), Read("ExpSlider/ExpText"), Read("ExpSlider/AddExpText"),
                 Read("UseDiamond/Num"),           Read("ChangeToExperience/Num"), Read("HaveDiamond/Num")};
     }
-    std::string LastToast() {
-        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-        if (p == nullptr) return {};
-        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-        if (layout.ChildCount() < 2) return {};
-        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
-    }
+    std::string LastToast() { return LastToastText(); }
     float Bar() { return D().Get("Background/ExpSlider").GetComponent<engine::Slider>()->Value(); }
 };
 

@@ -23,6 +23,7 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetWindow.h"
@@ -35,6 +36,12 @@ namespace {
 
 using test::Cells;
 using test::Rows;
+using test::AnswerRequests;
+using test::ConnectedPlayerServices;
+using test::LastToastText;
+using test::ReceiveRelogin;
+using test::RequestsOf;
+using test::WriteServerRows;
 
 constexpr int kDiamond = 0;
 constexpr int kCrystal = 4;
@@ -132,46 +139,20 @@ protected:
 
     void Both(std::string_view table, const Rows& rows, bool append = false) {
         tables->Table(table, rows, append);
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     std::unique_ptr<player::UserDataManager> LoggedIn(net::testing::RecordingRoomTransport& t, net::NetSystemManager& n) {
         n.Init(t);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices s = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(n, std::move(s));
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(1, request, {});
-        EXPECT_TRUE(result && result->accepted);
-        if (result) t.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
-        EXPECT_FALSE(made->loginFillRefused());
+        ReceiveRelogin(*game, t, 1, made.get());
         return made;
     }
     void Relogin() {
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(2, request, {});
-        ASSERT_TRUE(result && result->accepted);
-        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        ASSERT_TRUE(ReceiveRelogin(*game, transport, 2));
     }
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) {
-                replies.push_back(reply);
-                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-            }
-        }
+        AnswerRequests(transport, *game, answered, &replies);
         Run(0.2f);
     }
     std::size_t Sent() const { return transport.operations.size(); }
@@ -186,21 +167,9 @@ protected:
     }
     template <class M>
     std::vector<M*> SentOf(std::size_t from) {
-        std::vector<M*> out;
-        for (std::size_t i = from; i < transport.operations.size(); ++i) {
-            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            decoded.push_back(tables->net.GetProtocol(frame));
-            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
-        }
-        return out;
+        return RequestsOf<M>(transport, tables->net, decoded, from);
     }
-    std::string LastToast() {
-        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-        if (p == nullptr) return {};
-        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-        if (layout.ChildCount() < 2) return {};
-        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
-    }
+    std::string LastToast() { return LastToastText(); }
     void Confirm() {
         ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath));
         UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");

@@ -25,6 +25,7 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
@@ -102,51 +103,28 @@ protected:
     virtual void AddRows() {}
     void Both(std::string_view table, const Rows& rows, bool append = false) {
         tables->Table(table, rows, append);
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     std::unique_ptr<player::UserDataManager> LoggedIn() {
         tables->net.Init(transport);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices s = ConnectedPlayerServices();
         auto made = std::make_unique<player::UserDataManager>(tables->net, std::move(s));
         Relogin();
         return made;
     }
     void Relogin() {
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(++logins, request, {});
-        ASSERT_TRUE(result && result->accepted);
-        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        ASSERT_TRUE(ReceiveRelogin(*game, transport, ++logins));
     }
     // Hands every request sent so far to the game server and its replies to the client.
     void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, *game, answered);
     }
     // Drops the requests sent so far unanswered (a reply still on its way).
     void Unanswered() { answered = transport.operations.size(); }
     std::size_t Sent() const { return transport.operations.size(); }
     template <class M>
     std::vector<M*> SentOf(std::size_t from) {
-        std::vector<M*> out;
-        for (std::size_t i = from; i < transport.operations.size(); ++i) {
-            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            decoded.push_back(tables->net.GetProtocol(frame));
-            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
-        }
-        return out;
+        return RequestsOf<M>(transport, tables->net, decoded, from);
     }
 
     testcommon::TempFolder folder{"sigil-panels"};

@@ -23,6 +23,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/TutorialMenuMgr.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/RegisterHero.h"
@@ -89,10 +90,7 @@ protected:
         gameserver::PlayerLedger(game->store()).SetHeroLevel("me", 1, 0);
         gameserver::HeroRecords(game->store()).AddSkin("me", 1, 1);
         tables->net.Init(transport);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices s = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, std::move(s));
         Login(1);
         UIUtils::SetAccount(store.get());
@@ -114,29 +112,14 @@ protected:
     }
     void ToBoth(std::string_view table, const Rows& rows) {
         tables->Table(table, rows);
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     void Login(int connection) {
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(connection, request, {});
-        ASSERT_TRUE(result && result->accepted);
-        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
-        ASSERT_FALSE(store->loginFillRefused());
+        ASSERT_TRUE(ReceiveRelogin(*game, transport, connection, store.get()));
     }
     // Answers every request sent so far.
     void Answer() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, *game, answered);
         Run(0.2f);
     }
     CharacterNotification& OpenOn(int hero) {

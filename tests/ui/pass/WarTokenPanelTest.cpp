@@ -32,6 +32,8 @@
 #include "startup/sdk/QVSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GuestChannelBackend.h"
+#include "ui/common/GameServerLink.h"
 #include "platform/ui/EventSystem.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/guide/GuideNotification.h"
@@ -45,23 +47,6 @@ namespace ui::test {
 namespace {
 
 constexpr const char* kPassKey = "war-token-test-key";
-
-class PassChannel final : public sdkbridge::IChannelBackend {
-public:
-    explicit PassChannel(devserver::ChannelService& s) : service_(s) {}
-    std::optional<sdkbridge::ChannelSession> Login(const sdkbridge::ChannelLoginChoice& choice) override {
-        const auto s = service_.LoginGuest(choice.device);
-        if (!s) return std::nullopt;
-        return sdkbridge::ChannelSession{s->token, s->openId};
-    }
-    int Pay(const std::string& token, const std::string& order, const std::string& amount, const std::string&) override {
-        return service_.Pay(token, order, amount) ? 1 : -1;
-    }
-    bool WatchAdvert(const std::string& token) override { return service_.WatchAdvert(token); }
-
-private:
-    devserver::ChannelService& service_;
-};
 
 // The channel manager of a paying panel, keeping what each order handed it.
 class RecordingChannelManager final : public sdk::QVSDKManager {
@@ -134,10 +119,7 @@ protected:
         a.createdAt = 1;
         ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
 
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         services.runLater = [](double seconds, std::function<void()> call) {
             core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
         };
@@ -180,23 +162,12 @@ protected:
 
     void Both(std::string_view table, const ui::test::Rows& rows) {
         tables->Table(table, rows);
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+        WriteServerRows(folder.Path(), table, rows);
     }
     void Pump(float seconds = 0.2f) {
         for (float t = 0; t < seconds + 1e-4f; t += 0.1f) {
             sdk::SDKController::Pump(0);
-            for (; answered < transport.operations.size(); ++answered) {
-                const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-                for (const auto& reply : game->HandleMessage("me", frame, "")) {
-                    transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-                }
-            }
+            AnswerRequests(transport, *game, answered);
             sdk::SDKController::Pump(0);
             Run(0.1f);
         }
@@ -238,7 +209,7 @@ protected:
     std::unique_ptr<gameserver::GameServer> game;
     devserver::ChannelService channel{{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, kPassKey}};
     std::unique_ptr<devserver::PaymentWebApi> paymentApi;
-    PassChannel backend{channel};
+    GuestChannelBackend backend{channel};
     std::unique_ptr<sdkbridge::ChannelStandIn> standIn;
     std::shared_ptr<sdk::SDKServices> sdkServices = std::make_shared<sdk::SDKServices>();
     std::optional<devserver::ChannelService::Session> session_;

@@ -39,6 +39,8 @@
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GuestChannelBackend.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/social/SocialWidgets.h"
@@ -53,23 +55,6 @@ namespace {
 
 constexpr const char* kCardsKey = "cards-test-key";
 constexpr int64_t kCardsDay = 20000;  // the server's day of the test, in days since 1970
-
-class CardsChannel final : public sdkbridge::IChannelBackend {
-public:
-    explicit CardsChannel(devserver::ChannelService& s) : service_(s) {}
-    std::optional<sdkbridge::ChannelSession> Login(const sdkbridge::ChannelLoginChoice& choice) override {
-        const auto s = service_.LoginGuest(choice.device);
-        if (!s) return std::nullopt;
-        return sdkbridge::ChannelSession{s->token, s->openId};
-    }
-    int Pay(const std::string& token, const std::string& order, const std::string& amount, const std::string&) override {
-        return service_.Pay(token, order, amount) ? 1 : -1;
-    }
-    bool WatchAdvert(const std::string& token) override { return service_.WatchAdvert(token); }
-
-private:
-    devserver::ChannelService& service_;
-};
 
 gameserver::GameServerSettings CardsServerSettings(const std::filesystem::path& db) {
     gameserver::GameServerSettings s;
@@ -133,10 +118,7 @@ protected:
         a.createdAt = 1;
         ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
 
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         services.runLater = [](double seconds, std::function<void()> call) {
             core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
         };
@@ -185,12 +167,7 @@ protected:
     void Pump(float seconds = 0.2f) {
         for (float t = 0; t < seconds + 1e-4f; t += 0.1f) {
             sdk::SDKController::Pump(0);
-            for (; answered < transport.operations.size(); ++answered) {
-                const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-                for (const auto& reply : server->HandleMessage("me", frame, "")) {
-                    transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-                }
-            }
+            AnswerRequests(transport, *server, answered);
             sdk::SDKController::Pump(0);
             Run(0.1f);
         }
@@ -307,7 +284,7 @@ protected:
     devserver::PaymentWebApi paymentApi{
         kCardsKey, {[this](const std::string& order, int64_t fen) { return game.orders().NotifyPaid(order, fen); },
                     [this](const std::string& account) { return game.orders().NotifyAdvert(7, account); }}};
-    CardsChannel backend{channel};
+    GuestChannelBackend backend{channel};
     std::unique_ptr<sdkbridge::ChannelStandIn> standIn;
     std::shared_ptr<sdk::SDKServices> sdkServices = std::make_shared<sdk::SDKServices>();
     std::optional<devserver::ChannelService::Session> session_;

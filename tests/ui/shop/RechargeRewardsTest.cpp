@@ -22,6 +22,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LogManager.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/social/RegisterSocial.h"
@@ -96,10 +97,7 @@ protected:
         ASSERT_TRUE(game.store().Create(other, {{0, 0}}));
         gameserver::PlayerLedger(game.store()).Add("other", 4, 9);
 
-        player::UserDataServices services;
-        services.localUserId = [] { return std::string("me"); };
-        services.isConnected = [] { return true; };
-        services.hasRoomMatchManager = [] { return false; };
+        player::UserDataServices services = ConnectedPlayerServices();
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
@@ -127,10 +125,7 @@ protected:
     // The server answers every request sent so far.
     void Exchange() {
         Settle();
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game.HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
+        AnswerRequests(transport, game, answered);
         Settle();
     }
     void Deliver(net::BaseProtocol& m) {
@@ -182,19 +177,6 @@ protected:
     std::unique_ptr<player::UserDataManager> store;
     RewardBeacons beacons;
 };
-
-// The newest toast's text.
-std::string NewestToast() {
-    std::string text;
-    engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-    engine::GameObject* layout = toast ? toast->GetGameObject().Find("Layout") : nullptr;
-    for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) {
-        engine::GameObject& item = layout->Child(i);
-        if (!item.ActiveSelf()) continue;
-        if (engine::GameObject* t = item.Find("Notification Title")) text = t->GetComponent<engine::Text>()->text;
-    }
-    return text;
-}
 
 constexpr const char* kGet = "Background/GetBtn";
 constexpr const char* kGo = "Background/GoBtn";
@@ -295,7 +277,7 @@ TEST_F(RechargeRewards, TheRebateRowsFollowTheServersCountsAndClaimOneAtATime) {
 
     UIDriver(*row(1)).Click("ItemObj/GetBtn");
     Exchange();
-    EXPECT_EQ(NewestToast(), "claimed");
+    EXPECT_EQ(LastToastText(), "claimed");
     CloseReveal();
     EXPECT_EQ(ServerHeld("me", 0), 100);
     EXPECT_EQ(store->diamond(), 100);
@@ -405,7 +387,7 @@ TEST_F(RechargeRewards, TheCardBoxStepsThroughItsListAndAsksForOneExchange) {
     // No exchanges left: the toast, nothing sent.
     box.UpdateShowCardNum({2, 0, 1}, 0);
     d.Click("Background/ExchangeBtn");
-    EXPECT_EQ(NewestToast(), "no exchanges left");
+    EXPECT_EQ(LastToastText(), "no exchanges left");
     EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 3u);
 
     // A list of one card shows neither step button.

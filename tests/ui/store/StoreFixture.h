@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GameServerLink.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/store/RegisterStore.h"
 
@@ -47,18 +48,8 @@ protected:
         gameserver::PlayerLedger ledger(game->store());
         Holdings(ledger);
         net.Init(transport);
-        player::UserDataServices s;
-        s.localUserId = [] { return std::string("me"); };
-        s.isConnected = [] { return true; };
-        s.hasRoomMatchManager = [] { return false; };
-        store = std::make_unique<player::UserDataManager>(net, std::move(s));
-        devserver::LoginRequest request;
-        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
-        request.isRelogin = true;
-        const auto result = game->BeginLogin(1, request, {});
-        ASSERT_TRUE(result && result->accepted);
-        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
-        ASSERT_FALSE(store->loginFillRefused());
+        store = std::make_unique<player::UserDataManager>(net, ConnectedPlayerServices());
+        ASSERT_TRUE(ReceiveRelogin(*game, transport, 1, store.get()));
         UIUtils::SetAccount(store.get());
     }
     void TearDown() override {
@@ -78,44 +69,19 @@ protected:
         ServerRows(table, rows);
     }
     // Rows of the game server's folder only (the client's tables hold them already).
-    void ServerRows(std::string_view table, const ui::test::Rows& rows) {
-        const config::ConfigTableEntry* entry = nullptr;
-        for (const auto& e : config::ConfigTableRegistry()) {
-            if (e.name == table) entry = &e;
-        }
-        ASSERT_NE(entry, nullptr);
-        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
-        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
-    }
+    void ServerRows(std::string_view table, const ui::test::Rows& rows) { WriteServerRows(folder.Path(), table, rows); }
     // Every request sent so far goes to the game server and its replies come back.
-    void Exchange() {
-        for (; answered < transport.operations.size(); ++answered) {
-            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
-        }
-    }
+    void Exchange() { AnswerRequests(transport, *game, answered); }
     template <class M>
     std::vector<M*> SentOf(std::size_t from = 0) {
-        std::vector<M*> out;
-        for (std::size_t i = from; i < transport.operations.size(); ++i) {
-            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
-            decoded.push_back(tables->net.GetProtocol(frame));
-            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
-        }
-        return out;
+        return RequestsOf<M>(transport, tables->net, decoded, from);
     }
     void Confirm() {
         ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath));
         UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
         Run(0.5f);
     }
-    std::string LastToast() {
-        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
-        if (p == nullptr) return {};
-        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-        if (layout.ChildCount() < 2) return {};
-        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
-    }
+    std::string LastToast() { return LastToastText(); }
     bool Visible(const std::string& path) {
         engine::Popup* p = UINotificationUtil::Cached(path);
         return p != nullptr && p->IsVisible();
