@@ -36,8 +36,8 @@
 //                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
 // The server's room logic nice value, real-time priorities and room-logic flushes are the
 // program's unless MATCH_BENCH_ROOM_NICE, MATCH_BENCH_ROOM_REALTIME and
-// MATCH_BENCH_TRANSPORT_REALTIME (0 for none) or MATCH_BENCH_ROOM_FLUSHES (0 or 1) say
-// otherwise, to compare them in one build.
+// MATCH_BENCH_TRANSPORT_REALTIME (a priority, 0 for none) or MATCH_BENCH_ROOM_FLUSHES (0 or 1)
+// say otherwise, to compare them in one build.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // The figure is two runs: the machine as it is (load_threads:0), then loaded by
@@ -289,8 +289,7 @@ void BM_RelayLoad(benchmark::State& state) {
         // As the program has it unless told (to compare settings in one build).
         settings.roomThreadNice = EnvInt("MATCH_BENCH_ROOM_NICE", devserver::kProgramRoomThreadNice, -20);
         settings.roomThreadRealtimePriority = EnvInt("MATCH_BENCH_ROOM_REALTIME", devserver::kProgramRealtimePriority, 0);
-        settings.transportThreadRealtimePriority =
-            EnvInt("MATCH_BENCH_TRANSPORT_REALTIME", devserver::kProgramRealtimePriority, 0);
+        settings.transportThreadRealtimePriority = EnvInt("MATCH_BENCH_TRANSPORT_REALTIME", 0, 0);
         settings.roomLogicFlushes = EnvInt("MATCH_BENCH_ROOM_FLUSHES", settings.roomLogicFlushes ? 1 : 0, 0) != 0;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {

@@ -8,8 +8,7 @@ namespace devserver {
 
 // The devserver program's room logic nice value unless told otherwise.
 inline constexpr int kProgramRoomThreadNice = -10;
-// The devserver program's real-time priority of the room logic and the transport threads unless
-// told otherwise (the lowest).
+// The devserver program's room logic real-time priority unless told otherwise (the lowest).
 inline constexpr int kProgramRealtimePriority = 1;
 
 struct ServerSettings {
@@ -107,8 +106,10 @@ struct ServerSettings {
   // the priority again, so that a flood cannot hold a core from the machine (RealtimeSpell).
   // Stop() gives it back. 0: off (the devserver program asks for kProgramRealtimePriority).
   int roomThreadRealtimePriority = 0;
-  // The same for each transport thread, on that thread (a relay tick waits for one to send it):
-  // one log line for all when refused. 0: off (the program asks for kProgramRealtimePriority).
+  // The same for each transport thread, on that thread (one log line for all when refused): the
+  // server's own hand-off of a tick no longer waits for a core, but on a machine shared with its
+  // clients (bench/match) they then fell further behind than the hand-off gained. 0: off (the
+  // devserver program too).
   int transportThreadRealtimePriority = 0;
   // With transport threads: what the room logic sends goes to the host of a transport thread
   // that is waiting from the room logic's thread itself, instead of waking that thread to do it
