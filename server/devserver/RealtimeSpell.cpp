@@ -31,6 +31,7 @@ int ThisThreadId() { return static_cast<int>(syscall(SYS_gettid)); }
 }  // namespace
 
 void RealtimeSpell::Begin(int priority, const std::string& who, bool quiet) {
+  End();  // a thread that took it before gives it back: only the one that serves now has it
   if (priority <= 0) return;
   priority_ = priority;
   tid_ = ThisThreadId();

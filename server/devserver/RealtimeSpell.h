@@ -17,7 +17,8 @@ class RealtimeSpell {
   // On the thread itself: takes `priority` (clamped to SCHED_RR's range) when the thread runs
   // time-shared and the process may, with SCHED_RESET_ON_FORK (threads and processes it starts
   // are time-shared). A thread under another policy (idle, real-time) is left as it is. A
-  // refusal is logged as "devserver: `who` stays time-shared ..." unless `quiet`.
+  // refusal is logged as "devserver: `who` stays time-shared ..." unless `quiet`. A thread that
+  // began it before gives it back.
   void Begin(int priority, const std::string& who, bool quiet = false);
   // Often, on the same thread (it reads the thread's processor time once a window).
   void Check();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -705,6 +706,34 @@ TEST(RoomThreadPriority, OnlyTheServicingThreadTurnsRealTimeAndOnlyWhenPermitted
     EXPECT_EQ(transportPolicies.size(), c.transports > 1 ? static_cast<size_t>(c.transports) : 0u) << which;
     for (int policy : transportPolicies) EXPECT_EQ(policy, transportsExpected) << which << ": a transport thread";
   }
+  // Another thread that services the same server takes it over; the first, still alive, gives
+  // it back.
+  ServerSettings settings;
+  settings.port = 0;
+  settings.roomThreadRealtimePriority = 1;
+  DefaultGameServerHook hook;
+  ManualClock clock;
+  DevServer server(settings, hook, clock);
+  ASSERT_TRUE(server.Start());
+  std::atomic<long> firstId{0};
+  std::atomic<bool> firstMayEnd{false};
+  std::thread first([&] {
+    server.Service(0);
+    firstId = ThisThreadId();
+    while (!firstMayEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (firstId == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(PolicyOfThread(firstId), serving);
+  int second = -1;
+  std::thread([&] {
+    server.Service(0);
+    second = PolicyOfThread(ThisThreadId());
+  }).join();
+  EXPECT_EQ(second, serving) << "the thread that serves now";
+  EXPECT_EQ(PolicyOfThread(firstId), ownPolicy) << "the thread that served before";
+  firstMayEnd = true;
+  first.join();
+  server.Stop();
   EXPECT_EQ(PolicyOfThread(ThisThreadId()), ownPolicy) << "the thread that made the server";
 }
 
