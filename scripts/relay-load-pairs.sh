@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs two builds of bench/match's relay load in turn, under the same machine load, and prints
-# each run's figures and the median p99 of each build, the clients' (relay_p99_ms), the server's
-# hand-off to its transport (server_handoff_p99_ms) and its room logic's wait for the tick
-# (server_wake_p99_ms), over the runs that report it: a run
-# that failed or counted no tick has no figure, and it is left out rather than taken as 0 (the
-# machine is shared: compare only runs made in the same minutes).
+# each run's figures and the median of each build: the clients' p99 and p999 (relay_p99_ms,
+# relay_p999_ms), the server's hand-off to its transport (server_handoff_p99_ms) and its room
+# logic's wait for the tick (server_wake_p99_ms), over the runs that report it: a run that failed
+# or counted no tick has no figure, and it is left out rather than taken as 0 (the machine is
+# shared: compare only runs made in the same minutes).
 #   scripts/relay-load-pairs.sh OLD_BENCH NEW_BENCH [PAIRS]
 # The bench's own settings pass through (MATCH_BENCH_ROOMS, MATCH_BENCH_SECONDS, ...);
 # MATCH_BENCH_LOAD_THREADS defaults to 8 here: that many busy threads run beside each run.
@@ -27,7 +27,7 @@ run() {
   # The loaded run only (a build from before the two runs has the one).
   { "$1" --benchmark_filter='BM_RelayLoad(/iterations|/load_threads:[1-9])' 2>/dev/null || true; } |
     { grep '^BM_RelayLoad' || true; } | tr -s ' ' '\n' |
-    { grep -E '^(relay_p50_ms|relay_p99_ms|relay_max_ms|server_handoff_ticks|server_handoff_p50_ms|server_handoff_p99_ms|server_wake_p99_ms|records_lost|clients_disconnected|load_start|busy_cores)=' || true; } |
+    { grep -E '^(relay_p50_ms|relay_p99_ms|relay_p999_ms|relay_max_ms|server_handoff_ticks|server_handoff_p50_ms|server_handoff_p99_ms|server_wake_p99_ms|records_lost|clients_disconnected|load_start|busy_cores)=' || true; } |
     tr '\n' ' '
 }
 
@@ -46,7 +46,7 @@ compare() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-figures=(relay_p99_ms server_handoff_p99_ms server_wake_p99_ms)
+figures=(relay_p99_ms relay_p999_ms server_handoff_p99_ms server_wake_p99_ms)
 for name in "${figures[@]}"; do : >"$work/old.$name"; : >"$work/new.$name"; done
 for ((i = 1; i <= pairs; ++i)); do
   for side in old new; do

@@ -4,7 +4,8 @@
 // a few shared network threads, MATCH_BENCH_CLIENT_THREADS, default 4, as a load driver does it:
 // a thread per client starves the clients before the server at a few hundred; their events are
 // handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run, each asleep until one of its
-// clients has something, as a game client's main thread waits; the server's transport
+// clients has something, as a game client's main thread waits; their input sent by
+// MATCH_BENCH_SENDER_THREADS, default 4, each for its share of the clients; the server's transport
 // hosts and their sender threads: MATCH_BENCH_TRANSPORT_THREADS, default 4), every client sending one
 // input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
@@ -12,7 +13,7 @@
 //   clients_disconnected
 //                  clients the server closed because their input queue overflowed (none
 //                  expected; a game client would reconnect and catch up from the history)
-//   relay_p50_ms, relay_p99_ms, relay_max_ms
+//   relay_p50_ms, relay_p99_ms, relay_p999_ms, relay_max_ms
 //                  when a relayed tick reached a client, after the moment the tick was due
 //                  (start + (k + 1) x 20 ms, on the server's clock): the relay's lateness plus
 //                  the transport. Target: p99 under 5 ms on loopback.
@@ -33,9 +34,10 @@
 //                  due tick: from the tick being due to the wait's end, before any work. The
 //                  rest of server_handoff_* is the work ahead of the tick (the events that came
 //                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
-// The server's room logic nice value and room-logic flushes are the program's unless
-// MATCH_BENCH_ROOM_NICE or MATCH_BENCH_ROOM_FLUSHES (0 or 1) say otherwise, to compare them in
-// one build.
+// The server's room logic nice value, real-time priorities and room-logic flushes are the
+// program's unless MATCH_BENCH_ROOM_NICE, MATCH_BENCH_ROOM_REALTIME and
+// MATCH_BENCH_TRANSPORT_REALTIME (a priority, 0 for none) or MATCH_BENCH_ROOM_FLUSHES (0 or 1)
+// say otherwise, to compare them in one build.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // The figure is two runs: the machine as it is (load_threads:0), then loaded by
@@ -250,7 +252,7 @@ struct Client {
     room::NetworkingPeer peer;
     int room = 0;
     int actor = 0;
-    std::int32_t seqSent = 0;  // sender thread only after the start
+    std::int32_t seqSent = 0;  // its sender thread only after the start
     // received[slot][seq] for the room's members by slot (actor order)
     std::vector<std::vector<std::uint8_t>> received;
     std::vector<double> relayMs;
@@ -271,6 +273,7 @@ void BM_RelayLoad(benchmark::State& state) {
     const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
     const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
     const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
+    const int senderThreads = EnvInt("MATCH_BENCH_SENDER_THREADS", 4);
     const int transportThreads = EnvInt("MATCH_BENCH_TRANSPORT_THREADS", 4);
     const int loadThreads = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -285,6 +288,8 @@ void BM_RelayLoad(benchmark::State& state) {
         settings.measureTickHandoff = true;
         // As the program has it unless told (to compare settings in one build).
         settings.roomThreadNice = EnvInt("MATCH_BENCH_ROOM_NICE", devserver::kProgramRoomThreadNice, -20);
+        settings.roomThreadRealtimePriority = EnvInt("MATCH_BENCH_ROOM_REALTIME", devserver::kProgramRealtimePriority, 0);
+        settings.transportThreadRealtimePriority = EnvInt("MATCH_BENCH_TRANSPORT_REALTIME", 0, 0);
         settings.roomLogicFlushes = EnvInt("MATCH_BENCH_ROOM_FLUSHES", settings.roomLogicFlushes ? 1 : 0, 0) != 0;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
@@ -404,28 +409,35 @@ void BM_RelayLoad(benchmark::State& state) {
             return;
         }
 
-        // Senders: one thread, one record per client per step, as the lockstep's send task does.
+        // Senders: one record per client per step, as the lockstep's send task does, from a few
+        // threads that each send for their share of the clients: one thread for all 800 falls
+        // behind on a busy machine, and once it is more than a relay queue's bound behind, its
+        // catching up overflows every queue at once (the load driver's fault, not the relay's).
         std::atomic<bool> stopSending{false};
-        std::thread sender([&] {
-            std::vector<std::uint8_t> bytes;
-            auto next = Clock::now();
-            while (!stopSending.load()) {
-                for (auto& c : clients) {
-                    sim::SyncedData record;
-                    record.Init(static_cast<std::uint8_t>(c->actor), 0, kScene);
-                    record.inputData.AddInt(kSeqKey, c->seqSent++);
-                    record.inputData.AddFP(kSentAtKey, sim::FP::FromRaw(SteadyUs()));
-                    bytes.clear();
-                    record.Encode(bytes);
-                    room::Parameters p;
-                    p.Set(room::ParameterCode::Code, room::EventCode::LockstepInput);
-                    p.Set(room::ParameterCode::Data, bytes);
-                    c->peer.OpCustomInThread(room::OperationCode::RaiseEvent, p, true);
+        std::vector<std::thread> senders;
+        for (int t = 0; t < senderThreads; ++t) {
+            senders.emplace_back([&, t] {
+                std::vector<std::uint8_t> bytes;
+                auto next = Clock::now();
+                while (!stopSending.load()) {
+                    for (auto i = static_cast<std::size_t>(t); i < clients.size(); i += static_cast<std::size_t>(senderThreads)) {
+                        Client& c = *clients[i];
+                        sim::SyncedData record;
+                        record.Init(static_cast<std::uint8_t>(c.actor), 0, kScene);
+                        record.inputData.AddInt(kSeqKey, c.seqSent++);
+                        record.inputData.AddFP(kSentAtKey, sim::FP::FromRaw(SteadyUs()));
+                        bytes.clear();
+                        record.Encode(bytes);
+                        room::Parameters p;
+                        p.Set(room::ParameterCode::Code, room::EventCode::LockstepInput);
+                        p.Set(room::ParameterCode::Data, bytes);
+                        c.peer.OpCustomInThread(room::OperationCode::RaiseEvent, p, true);
+                    }
+                    next += std::chrono::milliseconds(kStepMs);
+                    std::this_thread::sleep_until(next);
                 }
-                next += std::chrono::milliseconds(kStepMs);
-                std::this_thread::sleep_until(next);
-            }
-        });
+            });
+        }
         // The clients' events are handled (and the ticks timed) on a few threads, each serving
         // its own share of the clients: one thread for all 800 is busy all the time at 200
         // rooms, and its backlog would show as lateness of the relay.
@@ -448,7 +460,7 @@ void BM_RelayLoad(benchmark::State& state) {
         const double loadEnd = LoadAverage();
         const CpuTimes cpuEnd = ReadCpuTimes();
         stopSending = true;
-        sender.join();
+        for (auto& t : senders) t.join();
         // What is queued at the relay goes out over the next ticks.
         const auto drain = Clock::now() + std::chrono::milliseconds(500);
         while (Clock::now() < drain) serviceAll();
@@ -482,6 +494,7 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["clients"] = static_cast<double>(clients.size());
         state.counters["client_threads"] = clientThreads;
         state.counters["service_threads"] = serviceThreads;
+        state.counters["sender_threads"] = senderThreads;
         state.counters["transport_threads"] = transportThreads;
         state.counters["seconds"] = seconds;
         state.counters["load_threads"] = loadThreads;
@@ -496,6 +509,7 @@ void BM_RelayLoad(benchmark::State& state) {
         if (!relay.empty()) {
             state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
             state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
+            state.counters["relay_p999_ms"] = Percentile(relay, 0.999);
             state.counters["relay_max_ms"] = *std::max_element(relay.begin(), relay.end());
         }
         if (!endToEnd.empty()) state.counters["send_to_receive_p99_ms"] = Percentile(endToEnd, 0.99);

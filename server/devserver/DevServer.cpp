@@ -310,6 +310,9 @@ bool DevServer::OpenMarkerSocket(uint32_t host, Transport*& reached) {
 }
 
 void DevServer::Stop() {
+  // The thread that serviced it goes back to time-sharing.
+  roomRealtime_.End();
+  roomThreadId_ = 0;
   for (auto& t : transports_) {
     if (!t->thread.joinable()) continue;
     t->stop = true;
@@ -389,10 +392,15 @@ void DevServer::TightenTimerSlack() {
 }
 
 void DevServer::TakeRoomThreadPriority() {
-  if (settings_.roomThreadNice == 0) return;
+  if (settings_.roomThreadNice == 0 && settings_.roomThreadRealtimePriority <= 0) return;
   const auto tid = static_cast<int>(syscall(SYS_gettid));
-  if (tid == roomThreadId_) return;
+  if (tid == roomThreadId_) {
+    roomRealtime_.Check();
+    return;
+  }
   roomThreadId_ = tid;
+  roomRealtime_.Begin(settings_.roomThreadRealtimePriority, "the room logic");
+  if (settings_.roomThreadNice == 0) return;
   // Only ever lowered, and only where the kernel allows it: refused, the thread keeps its own.
   errno = 0;
   const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
@@ -407,10 +415,13 @@ void DevServer::TakeRoomThreadPriority() {
 void DevServer::TransportLoop(Transport& t) {
   pthread_setname_np(pthread_self(), ("devserver-net" + std::to_string(t.index)).substr(0, 15).c_str());
   TightenTimerSlack();
+  // One line for all of them when refused.
+  t.realtime.Begin(settings_.transportThreadRealtimePriority, "transport thread " + std::to_string(t.index), t.index != 0);
   tServicing = this;
   tTransportSlot = &t;
   std::unique_lock host(t.hostMutex);
   while (!t.stop.load()) {
+    t.realtime.Check();
     // The transport's own timers (resends, pings) want a call every few ms; held
     // acknowledgements wake it when the oldest is due to leave alone (most leave with a tick
     // first, so this seldom ends a wait).
@@ -453,6 +464,7 @@ void DevServer::TransportLoop(Transport& t) {
       inboxWake_.notify_one();
     }
   }
+  t.realtime.End();
   tTransportSlot = nullptr;
   tServicing = nullptr;
 }

@@ -27,6 +27,7 @@
 #include "server/devserver/Clock.h"
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/InputRelay.h"
+#include "server/devserver/RealtimeSpell.h"
 #include "server/devserver/ServerSettings.h"
 
 struct _ENetAddress;
@@ -252,8 +253,10 @@ class DevServer : public ServerApi {
   std::vector<ReceivedEvent> inbox_;
   std::atomic<size_t> inboxEvents_{0};  // inbox_.size(), read by the transports without the lock
   int roomThreadId_ = 0;  // the thread that took ServerSettings::roomThreadNice
-  // On the thread that calls Service(), once: ServerSettings::roomThreadNice when permitted.
+  // On the thread that calls Service(), once: ServerSettings::roomThreadNice and
+  // roomThreadRealtimePriority when permitted; then, each call, the real-time busy bound.
   void TakeRoomThreadPriority();
+  RealtimeSpell roomRealtime_;  // ServerSettings::roomThreadRealtimePriority
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};

@@ -143,6 +143,7 @@ struct DevServer::DecodedMessage {
 struct DevServer::Transport {
   std::mutex hostMutex;
   size_t index = 0;
+  RealtimeSpell realtime;  // ServerSettings::transportThreadRealtimePriority, on its thread
   ENetHost* host = nullptr;
   // A socket of ours that puts an end marker behind what the host's socket holds, so that a
   // read stops there before the transport sends (-1: none, every read acknowledges at once).

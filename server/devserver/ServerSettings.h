@@ -8,6 +8,8 @@ namespace devserver {
 
 // The devserver program's room logic nice value unless told otherwise.
 inline constexpr int kProgramRoomThreadNice = -10;
+// The devserver program's room logic real-time priority unless told otherwise (the lowest).
+inline constexpr int kProgramRealtimePriority = 1;
 
 struct ServerSettings {
   std::string address = "127.0.0.1";  // loopback unless told otherwise
@@ -94,6 +96,21 @@ struct ServerSettings {
   // transport threads, and whatever else shares the machine, keep theirs. 0: left alone (the
   // devserver program asks for kProgramRoomThreadNice).
   int roomThreadNice = 0;
+  // The real-time priority (SCHED_RR, 1..99) the thread that calls Service() takes for itself
+  // when the process may (a privilege or RLIMIT_RTPRIO): it then runs as soon as it wakes, ahead
+  // of every time-shared thread on the machine, whichever session they belong to (a nice value
+  // weighs only within its session's group). Refused, or the thread already under a policy
+  // other than time-sharing, it is left as it is (one log line when refused). That thread alone,
+  // and threads it starts do not inherit it. It sleeps between ticks; should it keep its core
+  // busy for more than half of a 1 s window, it goes back to time-sharing for 10 s and then takes
+  // the priority again, so that a flood cannot hold a core from the machine (RealtimeSpell).
+  // Stop() gives it back. 0: off (the devserver program asks for kProgramRealtimePriority).
+  int roomThreadRealtimePriority = 0;
+  // The same for each transport thread, on that thread (one log line for all when refused): the
+  // server's own hand-off of a tick no longer waits for a core, but on a machine shared with its
+  // clients (bench/match) they then fell further behind than the hand-off gained. 0: off (the
+  // devserver program too).
+  int transportThreadRealtimePriority = 0;
   // With transport threads: what the room logic sends goes to the host of a transport thread
   // that is waiting from the room logic's thread itself, instead of waking that thread to do it
   // (a relay tick then waits for one thread to get a core, not two). A busy transport thread

@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--payment-port N]\n";
+    "                 [--payment-port N] [--no-room-thread-realtime]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   devserver::ServerSettings settings;
   settings.transportThreads = 4;  // the port served by four hosts, each sending on its own thread
   settings.roomThreadNice = devserver::kProgramRoomThreadNice;
+  settings.roomThreadRealtimePriority = devserver::kProgramRealtimePriority;
   gameserver::GameServerSettings gameSettings;
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
       gameSettings.developerTools = true;
+      continue;
+    }
+    if (arg == "--no-room-thread-realtime") {
+      settings.roomThreadRealtimePriority = 0;
       continue;
     }
     if (arg == "--developer-logins") {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -597,6 +598,143 @@ TEST(RoomThreadPriority, OnlyTheServicingThreadIsLoweredAndOnlyWhenPermitted) {
     server.Stop();
   }
   EXPECT_EQ(NiceOfThread(ThisThreadId()), ownNice) << "the thread that made the server";
+}
+
+// The thread's policy, without the flag of whether threads it starts inherit it.
+int PolicyOfThread(long tid) { return sched_getscheduler(static_cast<pid_t>(tid)) & ~SCHED_RESET_ON_FORK; }
+
+// The policies of this process's threads whose names start with `prefix`.
+std::vector<int> PolicyOfThreadsNamed(const std::string& prefix) {
+  std::vector<int> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(prefix, 0) == 0) found.push_back(PolicyOfThread(std::stol(task.path().filename().string())));
+  }
+  return found;
+}
+
+// The policies of the server's transport threads once all `count` run under `expected` (each
+// names itself and takes its policy as it starts), or as they are after a while.
+std::vector<int> TransportPoliciesOnceSettled(size_t count, int expected) {
+  const auto settled = [&](const std::vector<int>& found) {
+    return found.size() == count && std::all_of(found.begin(), found.end(), [&](int p) { return p == expected; });
+  };
+  std::vector<int> found = PolicyOfThreadsNamed("devserver-net");
+  for (int i = 0; i < 200 && !settled(found); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    found = PolicyOfThreadsNamed("devserver-net");
+  }
+  return found;
+}
+
+// The thread that services the server takes the real-time priority while it serves, when the
+// process may, and only that thread: a thread it starts and the thread that made the server stay
+// time-shared, and so do the transport threads unless their own setting asks for it; a thread
+// under another policy keeps it; a servicing thread that keeps its core busy goes back to
+// time-sharing; Stop() gives the priority back.
+TEST(RoomThreadPriority, OnlyTheServicingThreadTurnsRealTimeAndOnlyWhenPermitted) {
+  bool permitted = false;
+  std::thread([&] {
+    const sched_param one{1};
+    permitted = pthread_setschedparam(pthread_self(), SCHED_RR, &one) == 0;
+  }).join();
+  const int ownPolicy = PolicyOfThread(ThisThreadId());
+  const int serving = permitted ? SCHED_RR : ownPolicy;
+  struct Case {
+    int setting;
+    int transportSetting;
+    int transports;
+    int startPolicy;  // the servicing thread's before (when the machine allows it)
+    bool busy;        // keeps its core busy between two calls
+    int expected;     // the servicing thread's after its calls
+  };
+  const Case cases[] = {
+      {1, 0, 1, SCHED_OTHER, false, serving},
+      {1, 0, 3, SCHED_OTHER, false, serving},
+      {1, 1, 3, SCHED_OTHER, false, serving},
+      {0, 1, 3, SCHED_OTHER, false, SCHED_OTHER},
+      {1, 0, 3, SCHED_BATCH, false, permitted ? SCHED_RR : SCHED_BATCH},
+      {0, 0, 3, SCHED_OTHER, false, SCHED_OTHER},
+      {1, 0, 3, SCHED_IDLE, false, SCHED_IDLE},
+      {1, 0, 3, SCHED_FIFO, false, SCHED_FIFO},
+      {1, 0, 3, SCHED_OTHER, true, SCHED_OTHER},
+  };
+  for (const Case& c : cases) {
+    ServerSettings settings;
+    settings.port = 0;
+    settings.roomThreadRealtimePriority = c.setting;
+    settings.transportThreadRealtimePriority = c.transportSetting;
+    settings.transportThreads = c.transports;
+    DefaultGameServerHook hook;
+    ManualClock clock;
+    DevServer server(settings, hook, clock);
+    ASSERT_TRUE(server.Start());
+    const int transportsExpected = c.transportSetting > 0 && permitted ? SCHED_RR : ownPolicy;
+    int after = -1;
+    int started = -1;
+    int stopped = -1;
+    std::vector<int> transportPolicies;
+    bool startable = true;
+    std::thread([&] {
+      const sched_param param{c.startPolicy == SCHED_FIFO ? 1 : 0};
+      if (c.startPolicy != SCHED_OTHER && pthread_setschedparam(pthread_self(), c.startPolicy, &param) != 0) {
+        startable = false;
+        return;
+      }
+      server.Service(0);
+      if (c.busy) {
+        const auto from = std::chrono::steady_clock::now();
+        volatile uint64_t x = 1;
+        while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(1100)) x = x * 3 + 1;
+      }
+      server.Service(0);
+      after = PolicyOfThread(ThisThreadId());
+      transportPolicies = TransportPoliciesOnceSettled(c.transports > 1 ? static_cast<size_t>(c.transports) : 0u,
+                                                       transportsExpected);
+      std::thread([&] { started = PolicyOfThread(ThisThreadId()); }).join();
+      server.Stop();
+      stopped = PolicyOfThread(ThisThreadId());
+    }).join();
+    if (!startable) continue;  // the machine refuses that policy to this process
+    const std::string which = std::to_string(c.setting) + " " + std::to_string(c.transportSetting) + " " +
+                              std::to_string(c.transports) + " " + std::to_string(c.startPolicy) + (c.busy ? " busy" : "");
+    EXPECT_EQ(after, c.expected) << which;
+    EXPECT_NE(started, SCHED_RR) << which << ": a thread it started";
+    EXPECT_EQ(stopped, c.startPolicy) << which << ": after Stop()";
+    EXPECT_EQ(transportPolicies.size(), c.transports > 1 ? static_cast<size_t>(c.transports) : 0u) << which;
+    for (int policy : transportPolicies) EXPECT_EQ(policy, transportsExpected) << which << ": a transport thread";
+  }
+  // Another thread that services the same server takes it over; the first, still alive, gives
+  // it back.
+  ServerSettings settings;
+  settings.port = 0;
+  settings.roomThreadRealtimePriority = 1;
+  DefaultGameServerHook hook;
+  ManualClock clock;
+  DevServer server(settings, hook, clock);
+  ASSERT_TRUE(server.Start());
+  std::atomic<long> firstId{0};
+  std::atomic<bool> firstMayEnd{false};
+  std::thread first([&] {
+    server.Service(0);
+    firstId = ThisThreadId();
+    while (!firstMayEnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (firstId == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(PolicyOfThread(firstId), serving);
+  int second = -1;
+  std::thread([&] {
+    server.Service(0);
+    second = PolicyOfThread(ThisThreadId());
+  }).join();
+  EXPECT_EQ(second, serving) << "the thread that serves now";
+  EXPECT_EQ(PolicyOfThread(firstId), ownPolicy) << "the thread that served before";
+  firstMayEnd = true;
+  first.join();
+  server.Stop();
+  EXPECT_EQ(PolicyOfThread(ThisThreadId()), ownPolicy) << "the thread that made the server";
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {
