@@ -238,6 +238,9 @@ class DevServer : public ServerApi {
   void ForgetDepartedLogins(int64_t now);
   // Whether the sender may add an event of `bytes` to the room's cache.
   bool CacheHasRoom(ServerRoom& r, int sender, size_t bytes);
+  int StepMsOf(const ServerRoom& r) const;  // the room's "stepDeltaTime", else the default
+  // A relay session began: its ticks scheduled, its start written into the room properties.
+  void SessionStarted(ServerRoom& r);
   Connection* ConnectionOfUser(const std::string& uid);
   const Connection* ConnectionOfUser(const std::string& uid) const;
 

@@ -118,6 +118,10 @@ struct DevServer::ServerRoom {
   bool cacheFullLogged = false;
   int64_t emptySince = 0;
   int64_t noPlayersSince = 0;  // while the relay runs with nobody active
+  int64_t startWaitSince = 0;  // while an announced scene waits for its session
+  bool startWaitLogged = false;
+  std::set<int> lateRepeatsLogged;  // members told about, this session
+  bool silentLogged = false;        // a silent member told about, this session
   std::string creator;         // the account that created the room
   int64_t lastPlayedMs = 0;    // a player's last join, property change or event
   InputRelay relay;

@@ -112,22 +112,24 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
         Respond(c, Op::RaiseEvent, InvalidParameters, error);
         return;
       }
-      int step = settings_.defaultStepMs;
-      if (const Value* s = r->props.Find(std::string("stepDeltaTime"))) {
-        int64_t v = s->AsInteger(0);
-        if (v >= 1 && v <= 1000) step = static_cast<int>(v);
-      }
       if (playerId == c.actorNr) {
-        InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step, AwaySet(*r));
-        NoteTickDue(*r);
-        ScheduleTick(*r);
+        InputRelay::AnnounceResult announced =
+            r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), StepMsOf(*r), AwaySet(*r));
+        if (announced.repeatedAfterMs >= settings_.relayStartWaitLogMs && r->lateRepeatsLogged.insert(c.actorNr).second) {
+          // A lockstep repeats its announcement only until it starts: one made anew in the scene
+          // of a session its member has received for long (a level built again) gets no start.
+          Log(LogLevel::Warning, "devserver: room '" + r->name + "': actor " + std::to_string(c.actorNr) +
+                                     " announced the running scene '" + scene + "' again after receiving it for " +
+                                     std::to_string(announced.repeatedAfterMs) + " ms (tick " +
+                                     std::to_string(r->relay.nextTick()) + "): nothing is sent to it again");
+        }
         if (announced.started) {
-          Hashtable started{{std::string("startTime"), r->relay.startMs()},
-                            {std::string("playTime"), int32_t{0}},
-                            {std::string("isReadyAll"), int32_t{1}},
-                            {std::string("isSend"), true}};
-          r->props.Merge(started);
-          BroadcastRoomProperties(*r, started, 0);
+          SessionStarted(*r);
+        } else {
+          NoteTickDue(*r);
+          ScheduleTick(*r);
+          // The wait for a scene's session counts from its first announcement.
+          if (r->startWaitSince == 0 && r->relay.AnnouncedAnotherScene(c.actorNr)) r->startWaitSince = clock_.NowMs();
         }
         if (announced.entered) {
           // The running value: the ms since the start tells the entering client to catch up. Only
@@ -181,6 +183,29 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
       r->cacheBytes += encoded;
     }
   }
+}
+
+int DevServer::StepMsOf(const ServerRoom& r) const {
+  if (const Value* s = r.props.Find(std::string("stepDeltaTime"))) {
+    int64_t v = s->AsInteger(0);
+    if (v >= 1 && v <= 1000) return static_cast<int>(v);
+  }
+  return settings_.defaultStepMs;
+}
+
+void DevServer::SessionStarted(ServerRoom& r) {
+  NoteTickDue(r);
+  ScheduleTick(r);
+  r.startWaitSince = 0;
+  r.startWaitLogged = false;
+  r.lateRepeatsLogged.clear();
+  r.silentLogged = false;
+  Hashtable started{{std::string("startTime"), r.relay.startMs()},
+                    {std::string("playTime"), int32_t{0}},
+                    {std::string("isReadyAll"), int32_t{1}},
+                    {std::string("isSend"), true}};
+  r.props.Merge(started);
+  BroadcastRoomProperties(r, started, 0);
 }
 
 bool DevServer::CacheHasRoom(ServerRoom& r, int sender, size_t bytes) {

@@ -764,6 +764,41 @@ void DevServer::RunTimers() {
     } else {
       r.noPlayersSince = 0;
     }
+    // An announced scene whose session waits: a member who had not announced it may have left
+    // (the others may never announce again), or, when that wait lasts, it says why, once: the
+    // members' announcements disagree or one is missing, and every client waits for a first
+    // tick meanwhile.
+    bool startWaits = std::any_of(r.actors.begin(), r.actors.end(), [&r](const auto& e) {
+      return e.second.active && r.relay.AnnouncedAnotherScene(e.first);
+    });
+    if (startWaits && r.relay.StartIfAgreed(ActiveSet(r), now, StepMsOf(r), AwaySet(r))) {
+      SessionStarted(r);
+      startWaits = false;
+    }
+    if (!startWaits) {
+      r.startWaitSince = 0;
+      r.startWaitLogged = false;
+    } else if (r.startWaitSince == 0) {
+      r.startWaitSince = now;
+    } else if (!r.startWaitLogged && now - r.startWaitSince >= settings_.relayStartWaitLogMs) {
+      r.startWaitLogged = true;
+      Log(LogLevel::Warning, "devserver: room '" + r.name + "': no session started for " +
+                                 std::to_string(now - r.startWaitSince) + " ms; it " +
+                                 r.relay.StartWait(ActiveSet(r), AwaySet(r)));
+    }
+    // A member the session's ticks reach that relays nothing of it: its client has not
+    // started that session (it waits for a first tick that it does not count).
+    if (r.relay.running() && !r.silentLogged && now - r.relay.startMs() >= settings_.relayStartWaitLogMs) {
+      if (const std::vector<int> silent = r.relay.SilentMembers(now, settings_.relayStartWaitLogMs); !silent.empty()) {
+        r.silentLogged = true;
+        std::string who;
+        for (int a : silent) who += (who.empty() ? "" : ", ") + std::to_string(a);
+        Log(LogLevel::Warning, "devserver: room '" + r.name + "': session '" + r.relay.sceneName() + "' at tick " +
+                                   std::to_string(r.relay.nextTick()) + ": actor " + who +
+                                   " relayed no record of it in the first " + std::to_string(settings_.relayStartWaitLogMs) +
+                                   " ms it received (its lockstep has not started, or still catches up)");
+      }
+    }
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {
       if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);

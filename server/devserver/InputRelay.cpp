@@ -166,13 +166,19 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
   announced_[actor] = sceneName;
   if (running_ && sceneName == sceneName_) {
     Slot* existing = FindSlot(actor);
-    if (existing && existing->receiving) return result;
+    if (existing && existing->receiving) {
+      result.repeatedAfterMs = nowMs - existing->receivingSinceMs;
+      return result;
+    }
     if (existing) {
       existing->receiving = true;
+      existing->receivingSinceMs = nowMs;
+      existing->recorded = false;
     } else {
       Slot slot;
       slot.actor = actor;
       slot.trueIndex = static_cast<int>(slots_.size()) + 1;
+      slot.receivingSinceMs = nowMs;
       slots_.push_back(std::move(slot));
     }
     if (historyFull_) {
@@ -192,12 +198,27 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
     }
     return result;
   }
+  result.started = TryStart(sceneName, activeActors, nowMs, stepMs, awayActors);
+  return result;
+}
+
+bool InputRelay::StartIfAgreed(const std::set<int>& activeActors, int64_t nowMs, int stepMs,
+                               const std::set<int>& awayActors) {
+  if (activeActors.empty()) return false;
+  auto first = announced_.find(*activeActors.begin());
+  if (first == announced_.end() || (running_ && first->second == sceneName_)) return false;
+  const std::string sceneName = first->second;  // TryStart replaces what it was read from
+  return TryStart(sceneName, activeActors, nowMs, stepMs, awayActors);
+}
+
+bool InputRelay::TryStart(const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs, int stepMs,
+                          const std::set<int>& awayActors) {
   // A new session (the first, or the next scene's replacing a running one) once every active
   // member announced that scene.
-  if (activeActors.empty()) return result;
+  if (activeActors.empty()) return false;
   for (int a : activeActors) {
     auto it = announced_.find(a);
-    if (it == announced_.end() || it->second != sceneName) return result;
+    if (it == announced_.end() || it->second != sceneName) return false;
   }
   running_ = true;
   sceneName_ = sceneName;
@@ -218,10 +239,10 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
     slot.actor = a;
     slot.trueIndex = static_cast<int>(slots_.size()) + 1;
     slot.receiving = activeActors.count(a) != 0;
+    slot.receivingSinceMs = nowMs;
     slots_.push_back(std::move(slot));
   }
-  result.started = true;
-  return result;
+  return true;
 }
 
 bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string& error, bool* overflowed) {
@@ -259,6 +280,7 @@ bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string
     queued.assign(content.begin() + static_cast<std::ptrdiff_t>(rec.offset),
                   content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));
     slot->queue.push_back(std::move(queued));
+    slot->recorded = true;
   }
   return true;
 }
@@ -301,6 +323,57 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
     ++nextTick_;
   }
   return due;
+}
+
+std::vector<int> InputRelay::SilentMembers(int64_t nowMs, int64_t boundMs) const {
+  std::vector<int> silent;
+  if (!running_) return silent;
+  for (const auto& s : slots_) {
+    if (s.receiving && !s.recorded && nowMs - s.receivingSinceMs >= boundMs) silent.push_back(s.actor);
+  }
+  return silent;
+}
+
+bool InputRelay::AnnouncedAnotherScene(int actor) const {
+  auto it = announced_.find(actor);
+  return it != announced_.end() && !(running_ && it->second == sceneName_);
+}
+
+std::string InputRelay::StartWait(const std::set<int>& activeActors, const std::set<int>& awayActors) const {
+  std::set<std::string> newScenes;
+  std::string members;
+  std::vector<int> silent;
+  for (int a : activeActors) {
+    if (!members.empty()) members += ", ";
+    auto it = announced_.find(a);
+    if (it == announced_.end()) {
+      members += "actor " + std::to_string(a) + " announced nothing";
+      silent.push_back(a);
+      continue;
+    }
+    members += "actor " + std::to_string(a) + " announced '" + it->second + "'";
+    if (running_ && it->second == sceneName_) {
+      members += " (the running scene)";
+    } else {
+      newScenes.insert(it->second);
+    }
+  }
+  if (newScenes.empty()) return "";
+  std::string why;
+  if (newScenes.size() > 1) {
+    why = "the active members announced different scenes";
+  } else if (!silent.empty() || std::any_of(activeActors.begin(), activeActors.end(), [&](int a) {
+               auto it = announced_.find(a);
+               return it != announced_.end() && it->second != *newScenes.begin();
+             })) {
+    why = "not every active member announced '" + *newScenes.begin() + "'";
+  } else {
+    why = "every active member announced '" + *newScenes.begin() + "' but no announcement came since to start it";
+  }
+  std::string away;
+  for (int a : awayActors) away += (away.empty() ? "" : ", ") + std::to_string(a);
+  return "waits because " + why + ": " + members + "; away: " + (away.empty() ? "none" : away) + "; " +
+         (running_ ? "session '" + sceneName_ + "' runs at tick " + std::to_string(nextTick_) : "no session runs");
 }
 
 void InputRelay::End() {

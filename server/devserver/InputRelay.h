@@ -5,8 +5,10 @@
 // A session belongs to one lockstep scene name (the name every record and start announcement
 // carries):
 // 1. It starts when every active member of the room has announced its start (event 196) with
-//    the same scene name. Its slots are those members and the members away who still hold a
-//    place, in ascending actor order (the room's players as every lockstep counts them); a
+//    the same scene name: at the announcement that completes it, or when the last member who had
+//    not announced it leaves or goes away (the others, done announcing, may never send another).
+//    Its slots are those members and the members away who still hold a place, in ascending actor
+//    order (the room's players as every lockstep counts them); a
 //    slot's trueIndex is its position + 1 and never changes during the session. The start time is the
 //    server's clock at that moment; the server then writes "startTime", "playTime" 0,
 //    "isReadyAll" 1 and "isSend" true into the room properties.
@@ -25,7 +27,8 @@
 //    far, with empty records for the slots that did not exist yet at a tick; the server then
 //    writes "playTime" = the ms since the start (at least 1) and tells only that client, whose
 //    lockstep it puts into catch-up. A member that has been receiving all along gets nothing again when it repeats
-//    its announcement.
+//    its announcement (the server logs a repeat long after it began receiving: a lockstep made
+//    anew in that scene would wait for its start for ever).
 // 5. A session runs until every active member has announced another scene (the next level):
 //    that scene's session then replaces it. A "playTime" -1 write (a client resetting the room,
 //    a level change) does not stop it, so a client that joins or rejoins a running room never
@@ -77,10 +80,17 @@ class InputRelay {
     bool started = false;                          // a new session began: write the properties
     bool entered = false;                          // the actor entered the running session late
     std::vector<std::vector<uint8_t>> catchUp;     // ticks so far, for the announcing actor
+    // The actor receives the session already and gets nothing: how long it has (-1 otherwise).
+    int64_t repeatedAfterMs = -1;
   };
   // awayActors: the members away who hold a place in the room (they get slots, not receiving).
   AnnounceResult Announce(int actor, const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs,
                           int stepMs, const std::set<int>& awayActors = {});
+
+  // Starts the session of the scene every active member announced when they agree and it is not
+  // the running one: a member who had not announced it left. True when it started.
+  bool StartIfAgreed(const std::set<int>& activeActors, int64_t nowMs, int stepMs,
+                     const std::set<int>& awayActors = {});
 
   // Queues the records of one event 199 from `actor`; false with a reason when refused.
   // `overflowed` (when given) is set when the actor's queue had no room left for a record.
@@ -94,6 +104,17 @@ class InputRelay {
   // session's scene brings the ticks it missed.
   void Detach(int actor);
   void Forget(int actor);  // left for good: its announcement is forgotten too
+
+  // Whether the actor's last announcement names a scene whose session has not started (the
+  // running session's own scene does not count).
+  bool AnnouncedAnotherScene(int actor) const;
+  // The members receiving the session for at least `boundMs` without a record of it queued:
+  // their lockstep has not started (or still catches up, sending nothing meanwhile).
+  std::vector<int> SilentMembers(int64_t nowMs, int64_t boundMs) const;
+  // Why the session of a scene an active member announced has not started, as one log line:
+  // each active member's announcement, the members away and the running session ("" when no
+  // such scene waits).
+  std::string StartWait(const std::set<int>& activeActors, const std::set<int>& awayActors = {}) const;
 
   bool running() const { return running_; }
   int nextTick() const { return nextTick_; }
@@ -113,6 +134,8 @@ class InputRelay {
     int actor = 0;
     int trueIndex = 0;
     bool receiving = true;  // gets the live ticks; false while away
+    int64_t receivingSinceMs = 0;
+    bool recorded = false;  // queued a record since it began receiving
     std::deque<std::vector<uint8_t>> queue;
   };
   struct HistoryTick {
@@ -121,6 +144,8 @@ class InputRelay {
     int32_t mask = 0;
   };
 
+  bool TryStart(const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs, int stepMs,
+                const std::set<int>& awayActors);
   int32_t MaskFor(const std::set<int>& activeActors) const;
   Slot* FindSlot(int actor);
 

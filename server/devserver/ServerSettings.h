@@ -56,6 +56,10 @@ struct ServerSettings {
   size_t maxRelayRecordBytes = 4096;           // one input record (a frame's input is ~30 bytes)
   // A running relay that has had no active player for this long stops (and frees its history).
   int64_t relayStopWithoutPlayersMs = 10000;
+  // Logged once, with why, as a start that stalls shows: a scene announced this long without its
+  // session starting, a member announcing the running scene again this long after it began
+  // receiving it, and members relaying no record of a session in this long.
+  int64_t relayStartWaitLogMs = 5000;
   // The room's event cache, per sender and in all: further events are relayed, not cached.
   size_t maxCachedEventsPerActor = 256;
   size_t maxCachedBytesPerActor = 64 << 10;

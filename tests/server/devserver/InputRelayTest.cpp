@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
+#include "platform/room/RoomLog.h"
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/RelayRecords.h"
 #include "server/devserver/RoomHarness.h"
@@ -134,7 +138,10 @@ TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
   EXPECT_EQ(t0[1].owner, 5);
   EXPECT_EQ(t0[1].tick, 0);
   EXPECT_EQ(t0[1].mask, 0b01) << "the mask as it was at that tick";
-  EXPECT_TRUE(relay.Announce(5, "lvl", {2, 5}, 26, 10).catchUp.empty()) << "a repeated announcement brings nothing";
+  const auto repeated = relay.Announce(5, "lvl", {2, 5}, 26, 10);
+  EXPECT_TRUE(repeated.catchUp.empty()) << "a repeated announcement brings nothing";
+  EXPECT_EQ(repeated.repeatedAfterMs, 1) << "receiving since its entry";
+  EXPECT_EQ(relay.Announce(2, "lvl", {2, 5}, 26, 10).repeatedAfterMs, 26) << "receiving since the start";
   relay.Detach(5);
   EXPECT_EQ(relay.Announce(5, "lvl", {2, 5}, 27, 10).catchUp.size(), 2u) << "back after being away";
   auto t2 = Decode(relay.Advance(30, {2, 5}).at(0));
@@ -206,6 +213,98 @@ TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
   ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 6), error, &overflowed));
   EXPECT_FALSE(overflowed);
   EXPECT_EQ(Decode(relay.Advance(30, {1, 2}).at(0))[0].input, 6);
+}
+
+// The members who announced a scene start its session once the last one who had not leaves:
+// they may never announce again. Members who disagree, or who are all in the running session,
+// start nothing.
+TEST(InputRelay, StartsWhenTheLastMemberWhoHadNotAnnouncedLeaves) {
+  InputRelay relay;
+  EXPECT_FALSE(relay.StartIfAgreed({1, 2}, 0, 10)) << "nothing announced";
+  relay.Announce(1, "x", {1, 2, 3}, 0, 10);
+  ASSERT_FALSE(relay.Announce(2, "x", {1, 2, 3}, 0, 10).started);
+  EXPECT_FALSE(relay.StartIfAgreed({1, 2, 3}, 5, 10)) << "3 is still there";
+  ASSERT_TRUE(relay.StartIfAgreed({1, 2}, 5, 10, {3})) << "3 went away";
+  EXPECT_EQ(relay.sceneName(), "x");
+  EXPECT_EQ(relay.startMs(), 5);
+  EXPECT_EQ(relay.TrueIndexOf(3), 3) << "the member away keeps its slot";
+  EXPECT_FALSE(relay.StartIfAgreed({1, 2}, 6, 10, {3})) << "the running session is not started again";
+  EXPECT_EQ(relay.startMs(), 5);
+
+  // The next scene: 2 leaves for good before announcing it.
+  relay.Announce(1, "y", {1, 2}, 7, 10);
+  relay.Forget(2);
+  ASSERT_TRUE(relay.StartIfAgreed({1}, 8, 10));
+  EXPECT_EQ(relay.sceneName(), "y");
+  EXPECT_EQ(relay.TrueIndexOf(2), 0);
+
+  InputRelay disagreeing;
+  disagreeing.Announce(1, "x", {1, 2}, 0, 10);
+  disagreeing.Announce(2, "z", {1, 2}, 0, 10);
+  EXPECT_FALSE(disagreeing.StartIfAgreed({1, 2}, 1, 10));
+  EXPECT_FALSE(disagreeing.running());
+}
+
+// A member the ticks reach that queues no record of the session for long is named (its
+// lockstep never started); one back from being away is counted from its return.
+TEST(InputRelay, NamesTheMembersWhoRelayNothingOfTheSession) {
+  InputRelay relay;
+  relay.Announce(1, "x", {1, 2, 3}, 0, 10);
+  relay.Announce(2, "x", {1, 2, 3}, 0, 10);
+  ASSERT_TRUE(relay.Announce(3, "x", {1, 2, 3}, 0, 10).started);
+  std::string error;
+  ASSERT_TRUE(relay.Submit(1, Record(1, "x", 1), error));
+  ASSERT_TRUE(relay.Submit(2, Record(2, "other", 1), error)) << "a record of another scene is not relayed";
+  EXPECT_TRUE(relay.SilentMembers(99, 100).empty()) << "not before the bound";
+  EXPECT_EQ(relay.SilentMembers(100, 100), (std::vector<int>{2, 3}));
+  relay.Detach(3);
+  EXPECT_EQ(relay.SilentMembers(150, 100), (std::vector<int>{2})) << "away";
+  relay.Announce(3, "x", {1, 2, 3}, 150, 10);
+  EXPECT_EQ(relay.SilentMembers(200, 100), (std::vector<int>{2})) << "back at 150";
+  EXPECT_EQ(relay.SilentMembers(250, 100), (std::vector<int>{2, 3}));
+}
+
+// A start that waits says why: every active member's last announcement, the members away and
+// the session that runs; nothing waits once every active member is in the running session.
+TEST(InputRelay, SaysWhyAnAnnouncedSceneWaitsForItsSession) {
+  struct Announcement {
+    int actor;
+    const char* scene;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Announcement> announced;  // in order, each to the members {1, 2, 3}
+    std::set<int> active;                 // when the reason is asked
+    std::set<int> away;
+    std::vector<std::string> said;        // in the reason; none: nothing waits
+  };
+  const std::vector<Case> cases = {
+      {"one member silent", {{1, "x"}}, {1, 2}, {3},
+       {"not every active member announced 'x'", "actor 1 announced 'x'", "actor 2 announced nothing", "away: 3",
+        "no session runs"}},
+      {"two scenes", {{1, "x"}, {2, "y"}}, {1, 2}, {},
+       {"announced different scenes", "actor 1 announced 'x'", "actor 2 announced 'y'"}},
+      {"the next scene while one stays", {{1, "old"}, {2, "old"}, {3, "old"}, {1, "new"}, {2, "new"}}, {1, 2, 3}, {},
+       {"not every active member announced 'new'", "actor 3 announced 'old' (the running scene)",
+        "session 'old' runs at tick 0"}},
+      {"the silent member left", {{1, "x"}, {2, "x"}}, {1, 2}, {},
+       {"every active member announced 'x' but no announcement came since to start it"}},
+      {"all in the running session", {{1, "x"}, {2, "x"}, {3, "x"}}, {1, 2, 3}, {}, {}},
+      {"nobody announced", {}, {1, 2}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    InputRelay relay;
+    for (const Announcement& a : c.announced) relay.Announce(a.actor, a.scene, {1, 2, 3}, 0, 10);
+    const std::string why = relay.StartWait(c.active, c.away);
+    bool anyWaits = false;
+    for (int a : c.active) anyWaits = anyWaits || relay.AnnouncedAnotherScene(a);
+    EXPECT_EQ(anyWaits, !c.said.empty()) << c.name;
+    if (c.said.empty()) {
+      EXPECT_EQ(why, "") << c.name;
+      continue;
+    }
+    for (const std::string& part : c.said) EXPECT_NE(why.find(part), std::string::npos) << c.name << ": " << why;
+  }
 }
 
 // Run with one transport host and with several sharing the port (each sending on its own thread).
@@ -763,6 +862,93 @@ TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
     const room::Value* v = a.peer.room()->CustomProperties.Find(std::string("startTime"));
     return v && *v == room::Value(nextStart);
   }));
+}
+
+// Two of three members announce the next level and wait, done announcing; the third goes away
+// before it announces: the session starts then, with the third's slot kept.
+TEST_P(RelayThroughServer, StartsWhenTheLastMemberWhoHadNotAnnouncedGoesAway) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  TestClient& c = Login("u-c");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  for (TestClient* p : {&a, &b, &c}) ASSERT_TRUE(Join(*p, "r1", options));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder.EventsWithCode(196).size() == 2; }));
+  clock.Advance(100);
+  Settle();
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  ASSERT_FALSE(relay->running()) << "c has not announced";
+
+  c.peer.LeaveRoom(true, false);
+  ASSERT_TRUE(PumpUntil([&] { return relay->running(); }));
+  EXPECT_EQ(relay->sceneName(), "lvl");
+  EXPECT_EQ(relay->TrueIndexOf(3), 3) << "c's place is kept";
+  ASSERT_TRUE(PumpUntil([&] {
+    const room::Value* v = a.peer.room()->CustomProperties.Find(std::string("playTime"));
+    return v && *v == room::Value(int32_t{0});
+  }));
+  clock.Advance(settings.defaultStepMs);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == 1 && b.recorder.EventsWithCode(199).size() == 1; }));
+}
+
+// Two members announce different scenes: the server logs once, after the wait bound, why no
+// session starts; once they agree the session starts and a later wait is logged again.
+TEST_P(RelayThroughServer, LogsOnceWhyAnAnnouncedSceneDoesNotStart) {
+  std::vector<std::string> lines, repeats, silent;
+  room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) {
+    if (line.find("no session started") != std::string::npos) lines.push_back(line);
+    if (line.find("announced the running scene") != std::string::npos) repeats.push_back(line);
+    if (line.find("relayed no record") != std::string::npos) silent.push_back(line);
+  });
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  ASSERT_TRUE(Join(a, "r1", options));
+  ASSERT_TRUE(Join(b, "r1", options));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl-a")), true, toAll);
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-b")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(196).size() == 2; }));
+  clock.Advance(settings.relayStartWaitLogMs - 100);
+  Settle();
+  EXPECT_TRUE(lines.empty()) << "not before the bound";
+  clock.Advance(200);
+  ASSERT_TRUE(PumpUntil([&] { return !lines.empty(); }));
+  clock.Advance(settings.relayStartWaitLogMs * 3);
+  Settle();
+  ASSERT_EQ(lines.size(), 1u) << "once for the wait";
+  for (const char* part : {"room 'r1'", "announced different scenes", "actor 1 announced 'lvl-a'", "actor 2 announced 'lvl-b'"}) {
+    EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+  }
+
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-a")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl-next")), true, toAll);
+  Settle();
+  clock.Advance(settings.relayStartWaitLogMs + 100);
+  ASSERT_TRUE(PumpUntil([&] { return lines.size() == 2; }));
+  EXPECT_NE(lines[1].find("actor 2 announced 'lvl-a' (the running scene)"), std::string::npos) << lines[1];
+
+  // A member received the running session for long and announces it again: a lockstep made
+  // anew in that scene, which the relay sends nothing.
+  EXPECT_TRUE(repeats.empty());
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-a")), true, toAll);
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-a")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(196).size() == 6; }));
+  Settle();
+  ASSERT_EQ(repeats.size(), 1u);
+  EXPECT_NE(repeats[0].find("actor 2 announced the running scene 'lvl-a' again"), std::string::npos) << repeats[0];
+  // Neither sent a record of the running session: told once.
+  ASSERT_EQ(silent.size(), 1u);
+  EXPECT_NE(silent[0].find("session 'lvl-a'"), std::string::npos) << silent[0];
+  EXPECT_NE(silent[0].find("actor 1, 2 relayed no record"), std::string::npos) << silent[0];
+  room::SetLogSink(previous);
 }
 
 // The client's main thread serving its own link: while it waits in WaitForIncoming, what arrives
