@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Records the battle benchmark's run again: four headless clients of one room play the crowd
-# level (Demo_Crowd: ten spawners keeping ten monsters each) over the devserver for --ticks
-# ticks, each recording it; the script checks that the four printed the same state hashes,
-# replays the first client's record (`client --replay`) and copies it over the benchmark's
-# asset (bench/battle/real/data/crowd.replay). Run it after any change that alters the battle's
-# simulation on purpose; the benchmark and its short hash check in the tests replay that file.
+# Records a battle benchmark's run again: four headless clients of one room play a crowd level
+# over the devserver for --ticks ticks, each recording it; the script checks that the four
+# printed the same state hashes, replays the first client's record (`client --replay`) and
+# copies it over the benchmark's asset of that level. Run it after any change that alters the
+# battle's simulation on purpose, once per level; the benchmark and its short hash check in the
+# tests replay those files.
 #
-#   scripts/record-bench.sh [--bin BUILD_DIR] [--ticks N] [--out DIR]
+#   scripts/record-bench.sh [--bin BUILD_DIR] [--level NAME] [--ticks N] [--out DIR]
 #
 # BUILD_DIR defaults to build/debug (the client and the devserver must be built there).
+# NAME is the level and with it the asset it replaces:
+#   Demo_Crowd     (default) ten spawners keeping ten monsters each: bench/battle/real/data/crowd.replay
+#   Demo_Crowd200  twenty spawners keeping ten each: bench/battle/real/data/crowd200.replay
 # Exits 0 with the asset replaced, 1 when the clients disagree or the replay fails, 2 when a
 # process failed to run.
 set -euo pipefail
@@ -17,10 +20,12 @@ source scripts/devserver-port.sh
 
 bin=build/debug
 ticks=1500
+level=Demo_Crowd
 out=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
+    --level) level=$2; shift 2 ;;
     --ticks) ticks=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     *) echo "record-bench.sh: unknown option $1" >&2; exit 2 ;;
@@ -34,7 +39,11 @@ done
 [[ -n $out ]] || out=$(mktemp -d "${TMPDIR:-/tmp}/record-bench.XXXXXX")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-asset=bench/battle/real/data/crowd.replay
+case "$level" in
+  Demo_Crowd) asset=bench/battle/real/data/crowd.replay ;;
+  Demo_Crowd200) asset=bench/battle/real/data/crowd200.replay ;;
+  *) echo "record-bench.sh: --level wants Demo_Crowd or Demo_Crowd200, not $level" >&2; exit 2 ;;
+esac
 
 pids=()
 cleanup() {
@@ -51,7 +60,7 @@ port=$(devserver_port "$out/devserver.out")
 names=(alice bob carol dave)
 clients=()
 for name in "${names[@]}"; do
-  "$client" --server "127.0.0.1:$port" --room "crowd-bench" --players 4 --levels Demo_Crowd --ticks "$ticks" \
+  "$client" --server "127.0.0.1:$port" --room "crowd-bench" --players 4 --levels "$level" --ticks "$ticks" \
     --print-every 100 --name "$name" --report-dir "$out" --record "$out/$name.replay" \
     --timeout $((ticks / 5 + 300)) >"$out/$name.out" 2>"$out/$name.err" &
   pids+=($!)

@@ -283,31 +283,42 @@ TEST_F(MatchReplay, ReplayFileExitCodes) {
     fs::remove_all(dir);
 }
 
-// The battle benchmark's record (bench/battle/real/data/crowd.replay, four heroes against the
-// crowd level, made by scripts/record-bench.sh): its first ticks, while the spawners fill the
-// level, replay with every hash equal. A change to the battle's simulation records it again.
+// The battle benchmark's records (bench/battle/real/data, four heroes against a crowd level, made
+// by scripts/record-bench.sh): their first ticks, while the spawners fill the level, replay with
+// every hash equal. A change to the battle's simulation records them again.
 TEST(CrowdBenchRecord, ItsFirstTicksReplayWithEveryHashEqual) {
+    struct Case {
+        const char* file;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"crowd.replay", "Demo_Crowd"},        // ten spawners keeping ten monsters each
+        {"crowd200.replay", "Demo_Crowd200"},  // twenty keeping ten
+    };
     const char* dir = std::getenv("GAME_SOURCE_DIR");
-    std::string error;
-    auto read = MatchRecord::ReadFile(std::string(dir ? dir : ".") + "/bench/battle/real/data/crowd.replay", error);
-    ASSERT_TRUE(read) << error;
-    MatchRecord slice = std::move(*read);
-    ASSERT_EQ(slice.sessions.size(), 1u);
-    ASSERT_EQ(slice.levels.at(0), "Demo_Crowd");
-    MatchRecord::Session& s = slice.sessions[0];
-    EXPECT_EQ(s.players.size(), 4u);
-    constexpr int kSliceEnd = 300;
-    ASSERT_GT(s.ticks.back().tick, kSliceEnd);
-    const auto after = [](const auto& entry) { return entry.tick > kSliceEnd; };
-    std::erase_if(s.ticks, after);
-    std::erase_if(s.hashes, after);
-    std::erase_if(s.checksums, after);
-    std::erase_if(s.stateChecksums, after);
-    const ReplayResult r = ReplayMatch(slice, nullptr);
-    ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error << " at tick " << r.mismatchTick << " " << r.mismatchWhat
-                                            << ": record it again with scripts/record-bench.sh";
-    EXPECT_EQ(r.ticksRun, static_cast<int>(s.ticks.size()));
-    EXPECT_GE(r.hashesCompared, static_cast<int>(s.ticks.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        auto read = MatchRecord::ReadFile(std::string(dir ? dir : ".") + "/bench/battle/real/data/" + c.file, error);
+        ASSERT_TRUE(read) << error;
+        MatchRecord slice = std::move(*read);
+        ASSERT_EQ(slice.sessions.size(), 1u);
+        ASSERT_EQ(slice.levels.at(0), c.level);
+        MatchRecord::Session& s = slice.sessions[0];
+        EXPECT_EQ(s.players.size(), 4u);
+        constexpr int kSliceEnd = 300;
+        ASSERT_GT(s.ticks.back().tick, kSliceEnd);
+        const auto after = [](const auto& entry) { return entry.tick > kSliceEnd; };
+        std::erase_if(s.ticks, after);
+        std::erase_if(s.hashes, after);
+        std::erase_if(s.checksums, after);
+        std::erase_if(s.stateChecksums, after);
+        const ReplayResult r = ReplayMatch(slice, nullptr);
+        ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error << " at tick " << r.mismatchTick << " " << r.mismatchWhat
+                                                << ": record it again with scripts/record-bench.sh --level " << c.level;
+        EXPECT_EQ(r.ticksRun, static_cast<int>(s.ticks.size()));
+        EXPECT_GE(r.hashesCompared, static_cast<int>(s.ticks.size()));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The battle of record: four heroes against the crowd level's hundred monsters (ten spawners
 // keeping ten each, melee and ranged trees), the committed record of data/crowd.replay replayed
 // headless and unpaced through the client's own battle, every recorded state hash and checksum
-// checked (a mismatch fails the run). Reported, over the ticks after the warm-up (the first
-// kWarmUpTicks, while the spawners fill the level):
+// checked (a mismatch fails the run); and the same against two hundred (Demo_Crowd200: twenty
+// spawners keeping ten each, data/crowd200.replay), one benchmark per record. Reported for each,
+// over the ticks after the warm-up (the first kWarmUpTicks, while the spawners fill the level):
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
 //   bodies            the mean number of simulated bodies per tick
@@ -10,12 +11,15 @@
 //   <section>_pct     each section of the step (sim/lockstep/StepProfile.h) as a share of the
 //                     process's CPU time; other_pct is the rest (the engine frame, the client's
 //                     state record, the input records)
-// Target: 2,000 ticks per CPU-second on one core. The record must be made again after a change
-// to the battle's simulation: scripts/record-bench.sh.
+// and after the runs the growth: the cost of a tick with two hundred monsters over the cost with
+// a hundred, from the same run's ticks_per_cpu_s.
+// Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
+// the monsters double. The records must be made again after a change to the battle's
+// simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
-// `--ticks=N` replays only the record's first N ticks (the warm-up then ends at half of them):
-// the tests run that short slice as their check of the record's hashes. The program exits 1
-// when the replay disagrees or fails.
+// `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
+// the tests run that short slice as their check of the records' hashes. The program exits 1
+// when a replay disagrees or fails.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -25,12 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
 #include "common/CountingNew.h"
+#include "common/RatioRuns.h"
 #include "sim/lockstep/StepProfile.h"
 
 namespace {
@@ -47,11 +53,18 @@ double ProcessCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-const app::MatchRecord* Record(std::string& error) {
-    static std::unique_ptr<app::MatchRecord> record;
-    static std::string readError;
-    if (!record && readError.empty()) {
-        auto read = app::MatchRecord::ReadFile(REAL_BATTLE_RECORD, readError);
+// Each record is read once: repetitions replay the same one.
+const app::MatchRecord* Record(const std::string& path, std::string& error) {
+    struct Read {
+        std::unique_ptr<app::MatchRecord> record;
+        std::string error;
+    };
+    static std::map<std::string, Read> reads;
+    const auto [it, first] = reads.try_emplace(path);
+    std::unique_ptr<app::MatchRecord>& record = it->second.record;
+    std::string& readError = it->second.error;
+    if (first) {
+        auto read = app::MatchRecord::ReadFile(path, readError);
         if (read && g_tickLimit > 0) {
             const auto after = [](const auto& entry) { return entry.tick > g_tickLimit; };
             for (app::MatchRecord::Session& session : read->sessions) {
@@ -67,9 +80,9 @@ const app::MatchRecord* Record(std::string& error) {
     return record.get();
 }
 
-void RealBattle(benchmark::State& state) {
+void RealBattle(benchmark::State& state, const char* path) {
     std::string error;
-    const app::MatchRecord* record = Record(error);
+    const app::MatchRecord* record = Record(path, error);
     if (!record) {
         state.SkipWithError(("the battle's record does not read: " + error).c_str());
         g_failed = true;
@@ -107,9 +120,11 @@ void RealBattle(benchmark::State& state) {
         const double cpu = cpuAtEnd - cpuAtWarmUp;
         const std::uint64_t allocs = allocsAtEnd - allocsAtWarmUp;
         if (result.code != app::ReplayResult::kAgree) {
+            const std::string level = record->levels.empty() ? "?" : record->levels.front();
             const std::string why = result.code == app::ReplayResult::kMismatch
                                         ? "the replay disagrees at tick " + std::to_string(result.mismatchTick) + " (" +
-                                              result.mismatchWhat + "): record it again with scripts/record-bench.sh"
+                                              result.mismatchWhat + "): record it again with scripts/record-bench.sh --level " +
+                                              level
                                         : "the replay failed: " + result.error;
             state.SkipWithError(why.c_str());
             g_failed = true;
@@ -134,7 +149,48 @@ void RealBattle(benchmark::State& state) {
         state.counters["other_pct"] = 100 - sectionsPct;
     }
 }
-BENCHMARK(RealBattle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(RealBattle, crowd, REAL_BATTLE_DATA "/crowd.replay")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(RealBattle, crowd200, REAL_BATTLE_DATA "/crowd200.replay")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Prints the growth from a hundred monsters to two hundred after the runs.
+class GrowthReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto name = bench::RatioName(run);
+            if (!name) continue;
+            const auto ticks = run.counters.find("ticks_per_cpu_s");
+            const auto bodies = run.counters.find("bodies");
+            if (ticks == run.counters.end() || ticks->second.value <= 0 || bodies == run.counters.end()) continue;
+            // "RealBattle/crowd200/iterations:1/real_time": the record's part of the name.
+            const std::size_t from = name->find('/') + 1;
+            figures_[name->substr(from, name->find('/', from) - from)] = {ticks->second.value, bodies->second.value};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto hundred = figures_.find("crowd");
+        const auto twoHundred = figures_.find("crowd200");
+        if (hundred == figures_.end() || twoHundred == figures_.end()) return;
+        std::printf("\ngrowth from crowd to crowd200 (bodies %.1f -> %.1f, x%.2f)\n", hundred->second.bodies,
+                    twoHundred->second.bodies, twoHundred->second.bodies / hundred->second.bodies);
+        std::printf("  cost per tick x%.2f (target: <= 2.2)\n", hundred->second.ticksPerCpuSecond / twoHundred->second.ticksPerCpuSecond);
+#ifndef NDEBUG
+        std::printf("\nnote: built without NDEBUG; the target applies to the release preset\n");
+#endif
+    }
+
+private:
+    struct Figures {
+        double ticksPerCpuSecond = 0;
+        double bodies = 0;
+    };
+    std::map<std::string, Figures> figures_;
+};
 
 }  // namespace
 
@@ -157,7 +213,8 @@ int main(int argc, char** argv) {
     argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return g_failed ? 1 : 0;
 }

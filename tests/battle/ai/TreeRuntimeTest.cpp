@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tree/Composites.h"
@@ -202,6 +203,63 @@ TEST_F(TreeRuntimeTest, DisablingPopsEveryTaskAndEnablingBuildsANewInstance) {
     host.behavior.EnableBehavior();
     EXPECT_TRUE(manager.IsBehaviorEnabled(host.behavior));
     EXPECT_EQ(manager.GetActiveTasks(host.behavior).size(), 1u);
+}
+
+// Many hosts on one manager, as a crowd level has: a tick advances its own host's tree only,
+// a paused tree none, and a host whose tree was taken back finds a new one when enabled again
+// (the taken-back instance serving whichever host asks next).
+TEST_F(TreeRuntimeTest, EachHostTicksItsOwnTreeWhilePeersArePausedOrRebuilt) {
+    const std::string root = T(RT("Sequence"), "seq", "", T("ScriptAction", "run", kRunningScript));
+    std::vector<std::unique_ptr<Host>> hosts;
+    for (int i = 0; i < 3; ++i) {
+        hosts.push_back(std::make_unique<Host>(manager, context));
+        hosts.back()->asset = TreeAsset::FromJson("test", "{\"RootTask\":" + root + "}");
+        hosts.back()->behavior.SetExternalBehavior(&hosts.back()->asset);
+        hosts.back()->behavior.EnableBehavior();
+    }
+    Behavior& a = hosts[0]->behavior;
+    Behavior& b = hosts[1]->behavior;
+    Behavior& c = hosts[2]->behavior;
+    const auto updates = [&](Behavior& behavior) {
+        ScriptAction* run = FindTask<ScriptAction>(manager, behavior, "run");
+        return run ? run->updates : -1;  // -1: no running tree
+    };
+    manager.Tick(&a);
+    manager.Tick(&b);
+    manager.Tick(&b);
+    EXPECT_EQ(updates(a), 1);
+    EXPECT_EQ(updates(b), 2);
+    EXPECT_EQ(updates(c), 0);
+
+    b.DisableBehavior(true);
+    c.DisableBehavior(false);
+    EXPECT_EQ(manager.RunningCount(), 1);
+    EXPECT_TRUE(manager.IsBehaviorPaused(b));
+    EXPECT_FALSE(manager.IsBehaviorEnabled(b));
+    EXPECT_FALSE(manager.IsBehaviorEnabled(c));
+    EXPECT_FALSE(manager.IsBehaviorPaused(c));
+    manager.Tick(&b);
+    manager.Tick(&c);
+    manager.Tick(&a);
+    EXPECT_EQ(updates(a), 2);
+
+    c.EnableBehavior();
+    manager.Tick(&c);
+    EXPECT_EQ(updates(c), 1);
+    b.EnableBehavior();
+    EXPECT_FALSE(manager.IsBehaviorPaused(b));
+    manager.Tick(&b);
+    EXPECT_EQ(updates(b), 3);
+    EXPECT_EQ(updates(a), 2);
+    EXPECT_EQ(manager.RunningCount(), 3);
+
+    // A paused tree taken back leaves nothing behind for its host.
+    a.DisableBehavior(true);
+    a.DisableBehavior(false);
+    EXPECT_FALSE(manager.IsBehaviorEnabled(a));
+    EXPECT_FALSE(manager.IsBehaviorPaused(a));
+    EXPECT_EQ(manager.RunningCount(), 2);
+    recorder.Take();
 }
 
 TEST_F(TreeRuntimeTest, BadTreesLeaveTheBehaviourDisabledWithAMessage) {

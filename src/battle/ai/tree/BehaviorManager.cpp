@@ -14,6 +14,10 @@ namespace {
 BehaviorManager* gInstance = nullptr;
 std::unique_ptr<BehaviorManager> gOwned;
 
+constexpr int kUnlisted = 0;
+constexpr int kRunning = 1;
+constexpr int kPaused = 2;
+
 struct ConditionalReevaluate {
     int index = -1;
     TaskStatus taskStatus = TaskStatus::Inactive;
@@ -49,6 +53,7 @@ struct BehaviorManager::TreeInstance {
     std::vector<int> scratch;
     int executionCount = 0;
     bool destroyBehavior = false;
+    int listed = kUnlisted;  // which of the manager's lists holds it
 
     void Init(Behavior& host) {
         behavior = &host;
@@ -129,29 +134,35 @@ BehaviorManager& BehaviorManager::Instance() {
 void BehaviorManager::SetInstance(BehaviorManager* manager) { gInstance = manager; }
 
 BehaviorManager::TreeInstance* BehaviorManager::Find(const Behavior& behavior) const {
-    for (TreeInstance* t : running_) {
-        if (t->behavior == &behavior) return t;
-    }
-    return nullptr;
+    const auto it = byBehavior_.find(&behavior);
+    return it != byBehavior_.end() && it->second->listed == kRunning ? it->second : nullptr;
 }
 
 BehaviorManager::TreeInstance* BehaviorManager::FindPaused(const Behavior& behavior) const {
-    for (TreeInstance* t : paused_) {
-        if (t->behavior == &behavior) return t;
-    }
-    return nullptr;
+    const auto it = byBehavior_.find(&behavior);
+    return it != byBehavior_.end() && it->second->listed == kPaused ? it->second : nullptr;
 }
 
 bool BehaviorManager::IsBehaviorEnabled(const Behavior& behavior) const { return Find(behavior) != nullptr; }
 bool BehaviorManager::IsBehaviorPaused(const Behavior& behavior) const { return FindPaused(behavior) != nullptr; }
 
-bool BehaviorManager::IsEnabled(const TreeInstance& tree) const {
-    return tree.behavior && std::find(running_.begin(), running_.end(), &tree) != running_.end();
+bool BehaviorManager::IsEnabled(const TreeInstance& tree) const { return tree.behavior && tree.listed == kRunning; }
+
+void BehaviorManager::List(TreeInstance& tree, int where) {
+    if (tree.listed == kRunning) std::erase(running_, &tree);
+    if (tree.listed == kPaused) std::erase(paused_, &tree);
+    if (where == kRunning) running_.push_back(&tree);
+    if (where == kPaused) paused_.push_back(&tree);
+    if (where == kUnlisted) {
+        if (tree.listed != kUnlisted) byBehavior_.erase(tree.behavior);
+    } else {
+        byBehavior_[tree.behavior] = &tree;
+    }
+    tree.listed = where;
 }
 
 void BehaviorManager::Unpause(TreeInstance& tree) {
-    std::erase(paused_, &tree);
-    running_.push_back(&tree);
+    List(tree, kRunning);
     tree.behavior->executionStatus = TaskStatus::Running;
     tree.behavior->isPaused = false;
     for (Task* task : tree.taskList) task->OnPause(false);
@@ -196,7 +207,7 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
     }
     AddStack(*tree);
     for (Task* task : tree->taskList) task->OnAwake();
-    running_.push_back(tree);
+    List(*tree, kRunning);
     if (!root->disabled) {
         behavior.OnBehaviorStarted();
         behavior.executionStatus = TaskStatus::Running;
@@ -304,8 +315,7 @@ void BehaviorManager::RemoveStack(TreeInstance& tree, int stackIndex) {
 }
 
 void BehaviorManager::ReleaseInstance(TreeInstance* tree) {
-    std::erase(running_, tree);
-    std::erase(paused_, tree);
+    List(*tree, kUnlisted);
     tree->Init(*tree->behavior);
     tree->behavior = nullptr;
     pool_.push_back(tree);
@@ -574,8 +584,7 @@ void BehaviorManager::DisableBehavior(Behavior& behavior, bool paused, TaskStatu
         tree = p;
     }
     if (paused) {
-        std::erase(running_, tree);
-        paused_.push_back(tree);
+        List(*tree, kPaused);
         behavior.executionStatus = TaskStatus::Inactive;
         behavior.isPaused = true;
         for (Task* task : tree->taskList) task->OnPause(true);

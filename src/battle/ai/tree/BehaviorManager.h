@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/ai/tree/Behavior.h"
@@ -82,10 +83,16 @@ private:
     void ReevaluateConditionalTasks(TreeInstance& tree);
     void ReleaseInstance(TreeInstance* tree);
 
+    // Marks the tree as listed in running_ or paused_ (or neither) and keeps byBehavior_ with it.
+    void List(TreeInstance& tree, int where);
+
     std::vector<TreeInstance*> running_;
     std::vector<TreeInstance*> paused_;
     std::vector<TreeInstance*> pool_;
     std::vector<std::unique_ptr<TreeInstance>> all_;
+    // The running or paused tree of each behaviour: every tick looks its tree up, so a walk of
+    // the lists would cost each tree the number of trees. Only looked up, never walked.
+    std::unordered_map<const Behavior*, TreeInstance*> byBehavior_;
 };
 
 }  // namespace battle::ai
