@@ -133,7 +133,17 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     attackDown_ = false;
     if (!sight.alive) return r;
 
-    const auto enemy = Nearest(sight.position, sight.enemies);
+    // The enemies it fights: those left alone stay so while they neither move nor lose health.
+    std::vector<TDVector2> fought;
+    std::vector<int> foughtHealth;
+    for (std::size_t i = 0; i < sight.enemies.size(); ++i) {
+        const int health = i < sight.enemyHealth.size() ? sight.enemyHealth[i] : -1;
+        const std::pair<TDVector2, int> seen{sight.enemies[i], health};
+        if (std::find(leftAlone_.begin(), leftAlone_.end(), seen) != leftAlone_.end()) continue;
+        fought.push_back(sight.enemies[i]);
+        foughtHealth.push_back(health);
+    }
+    const auto enemy = Nearest(sight.position, fought);
     // Low on health a potion comes before the fight and a revive; an enemy in reach is shot at
     // on the way.
     if (sight.maxHealth > 0 && sight.health * 1000 <= sight.maxHealth * reach_.lowHealthPerMille) {
@@ -167,15 +177,21 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     repositioning_ = 0;
     if (enemy) {
         if (Within(sight.position, *enemy, reach_.attack)) {
-            const auto at = std::find(sight.enemies.begin(), sight.enemies.end(), *enemy) - sight.enemies.begin();
-            const int health = static_cast<std::size_t>(at) < sight.enemyHealth.size() ? sight.enemyHealth[static_cast<std::size_t>(at)] : -1;
+            const int health = foughtHealth[static_cast<std::size_t>(std::find(fought.begin(), fought.end(), *enemy) - fought.begin())];
             if (health < 0 || attacked_ != *enemy || health != attackedHealth_) {
                 attacked_ = *enemy;
                 attackedHealth_ = health;
                 fruitless_ = 0;
+                walkedPast_ = false;
             } else if (++fruitless_ >= reach_.fruitlessSights) {
                 fruitless_ = 0;
-                attacked_.reset();
+                if (walkedPast_) {
+                    leftAlone_.emplace_back(*enemy, health);
+                    attacked_.reset();
+                    walkedPast_ = false;
+                    return r;
+                }
+                walkedPast_ = true;
                 repositioning_ = reach_.repositionSights;
                 repositionTo_ = *enemy + (*enemy - sight.position);
                 Walk(r, sight, repositionTo_);

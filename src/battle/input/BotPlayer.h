@@ -9,7 +9,7 @@
 // then walks into the warp gate. Heal potions wait where they lie until it is low or the gate is
 // open (what it drinks then goes with it into the next level). An enemy it shoots at for long
 // without a change (it neither moves nor loses health) makes it let go and walk past it before it
-// presses again.
+// presses again, and is left alone when that changes nothing either.
 // An item still lying after a few presses at it is left there, and so is one it gets no closer
 // to for a bounded number of sights (behind something, or missed again and again when its moves
 // arrive late). Near an item or the gate it slows down, so a late move overshoots little; a gate
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "battle/input/ScriptedInputDevice.h"
@@ -97,9 +98,9 @@ public:
         // At or below this share of its maximum hit points, in thousandths, the bot is low.
         int lowHealthPerMille = 400;
         // Sights of holding the attack at an enemy that neither moves nor loses health (its
-        // shots do not land: something in the way, the enemy out of their reach) before the bot
-        // lets go and walks past it to its far side for `repositionSights` sights, then
-        // presses again from there.
+        // shots do not land) before the bot lets go and walks past it to its far side for
+        // `repositionSights` sights and presses again from there; when that changes nothing
+        // either, it leaves the enemy alone for as long as it neither moves nor loses health.
         int fruitlessSights = 250;
         int repositionSights = 60;
     };
@@ -152,8 +153,10 @@ private:
     std::optional<sim::TDVector2> attacked_;
     int attackedHealth_ = 0;
     int fruitless_ = 0;
+    bool walkedPast_ = false;
     int repositioning_ = 0;
     sim::TDVector2 repositionTo_;
+    std::vector<std::pair<sim::TDVector2, int>> leftAlone_;  // where, and the health it had
     std::vector<sim::TDVector2> talkedTo_;
 };
 

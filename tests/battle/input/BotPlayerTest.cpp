@@ -161,9 +161,10 @@ TEST(BotPlayer, AHealPotionIsTakenWhenLowOrOnceTheGateIsOpen) {
 }
 
 // An enemy in reach that neither moves nor loses health while the bot holds the attack (its
-// shots do not land) makes it let go and walk past the enemy for a while, then press again; an
-// enemy that loses health, or moves, is shot at for as long as it lives.
-TEST(BotPlayer, AnEnemyItsShotsDoNotChangeMakesTheBotWalkPastItAndPressAgain) {
+// shots do not land) makes it let go and walk past the enemy for a while, then press again; when
+// that changes nothing either, the enemy is left alone (the bot goes on to the gate) until it
+// moves or loses health. An enemy that loses health, or moves, is shot at for as long as it lives.
+TEST(BotPlayer, AnEnemyItsShotsDoNotChangeMakesTheBotWalkPastItThenLeaveIt) {
     BotPlayer::Reach reach;
     reach.fruitlessSights = 3;
     reach.repositionSights = 2;
@@ -171,16 +172,20 @@ TEST(BotPlayer, AnEnemyItsShotsDoNotChangeMakesTheBotWalkPastItAndPressAgain) {
     BotSight s = At(V(0, 0));
     s.enemies = {V(3, 0)};
     s.enemyHealth = {10};
-    std::vector<int> states, indexes, walksOn;
-    for (int sight = 0; sight < 7; ++sight) {
+    s.warpGate = V(-9, 0);
+    std::vector<int> states, indexes, walks;
+    for (int sight = 0; sight < 10; ++sight) {
         const PlayerInputRecord r = bot.Decide(s);
         states.push_back(r.buttonState[B1]);
         indexes.push_back(r.buttonIndex[B1]);
-        walksOn.push_back(r.move.x > FP::Zero ? 1 : 0);
+        walks.push_back(r.move.x > FP::Zero ? 1 : r.move.x < FP::Zero ? -1 : 0);
     }
-    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 1, 1, 1, 2}));
-    EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1, 1, 1, 2}));
-    EXPECT_EQ(walksOn, (std::vector<int>{0, 0, 0, 1, 1, 1, 0})) << "toward the far side, (6, 0)";
+    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 1, 1, 1, 2, 2, 1, 1}));
+    EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2}));
+    // Past it toward (6, 0), back to the attack, left alone, then to the gate.
+    EXPECT_EQ(walks, (std::vector<int>{0, 0, 0, 1, 1, 1, 0, 0, 0, -1}));
+    s.enemyHealth = {9};
+    EXPECT_EQ(bot.Decide(s).buttonState[B1], 2) << "hit by something: fought again";
 
     struct Case {
         const char* what;
