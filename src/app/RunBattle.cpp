@@ -253,6 +253,12 @@ public:
             std::lock_guard lock(mutex);
             std::swap(sight, s);
         }
+        // Where the hero is shown now: the predicted body moves between ticks, on every
+        // prediction step, and the bot steers from where it is, not where it was at the tick.
+        void Show(const TDVector2& shown) {
+            std::lock_guard lock(mutex);
+            sight.shown = shown;
+        }
 
     private:
         std::mutex mutex;
@@ -514,7 +520,16 @@ public:
             clock.timeF = manager->timeF();
             clock.logicTick = manager->logicTick();
             component->PredictionUpdate(inputMove);
+            if (eyes && body) eyes->Show(Shown());
         }
+        // The local hero's predicted body as the bot sees it.
+        [[nodiscard]] TDVector2 Shown() const {
+            const physics2d::Vec2f at = world->Position(*body);
+            return TDVector2(FP::FromFloat(at.x), FP::FromFloat(at.y));
+        }
+        Eyes* eyes = nullptr;
+        physics2d::PredictionWorld* world = nullptr;
+        std::optional<physics2d::ColliderId> body;
         void ForceReset() override {
             if (component.Get()) component->ForceReset();
         }
@@ -1025,6 +1040,9 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
                 {static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt())}, 0.4f, 1.0f, 8, id);
             auto& component = o.AddComponent<battle::LocalPredictionComponent>();
             component.Setup(parts_->predictionWorld, body, parts_->prediction.clock, &input, &states, &physics, &holder);
+            parts_->prediction.eyes = parts_->eyes.get();
+            parts_->prediction.world = &parts_->predictionWorld;
+            parts_->prediction.body = body;
             parts_->prediction.component = engine::Ref<battle::LocalPredictionComponent>(&component);
             parts_->prediction.manager = prediction;
             prediction->AddComponent(&parts_->prediction);
@@ -1153,6 +1171,9 @@ void RunBattle::RecordState() {
         battle::BotSight& sight = parts_->sight;
         battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
+        // The bot steers as a person does, by where the hero is shown: its predicted body.
+        sight.shown.reset();
+        if (parts_->prediction.component.Get() && parts_->prediction.body) sight.shown = parts_->prediction.Shown();
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
         parts_->talkers.Take(sight.talkers);
         sight.talked = parts_->talk.localPurchases > 0;

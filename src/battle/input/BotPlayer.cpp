@@ -65,21 +65,24 @@ void BotPlayer::Hold(PlayerInputRecord& record, ButtonName button, bool& down, s
     record.buttonIndex[Index(button)] = presses;
 }
 
+const TDVector2& BotPlayer::SteerFrom(const BotSight& sight) { return sight.shown ? *sight.shown : sight.position; }
+
 void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDVector2& target, bool slow) const {
-    record.move = Toward(sight.position, target);
+    const TDVector2& from = SteerFrom(sight);
+    record.move = Toward(from, target);
     if (record.move == TDVector2::zero) return;
-    const FP distance = TDVector2::Distance(sight.position, target);
+    const FP distance = TDVector2::Distance(from, target);
     if (slow && reach_.slowDown > FP::Zero && distance < reach_.slowDown) record.move = record.move * (distance / reach_.slowDown);
     if (sight.step <= FP::Zero || sight.tick < 0) return;
     const FP ahead = sight.step * FP(kClaimSteps);
-    record.predictionPos = distance <= ahead ? target : sight.position + record.move * ahead;
+    record.predictionPos = distance <= ahead ? target : from + record.move * ahead;
     record.predictionTick = sight.tick;
     record.predictionVelocity = sight.speedState;
 }
 
 bool BotPlayer::Stalled(const BotSight& sight, const TDVector2& target) {
     // Closer by a margin: creeping nearer by ever smaller amounts must not keep the chase alive.
-    const FP distance = TDVector2::Distance(sight.position, target);
+    const FP distance = TDVector2::Distance(SteerFrom(sight), target);
     if (chasing_ != target || distance + FP(1) / FP(8) <= closest_) {
         chasing_ = target;
         closest_ = distance;
@@ -87,6 +90,37 @@ bool BotPlayer::Stalled(const BotSight& sight, const TDVector2& target) {
         return false;
     }
     return ++staleSights_ >= reach_.chaseSights;
+}
+
+void BotPlayer::Attack(PlayerInputRecord& r, const BotSight& sight, const TDVector2& enemy, bool wasAttacking) {
+    if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
+    attackDown_ = true;
+    r.buttonState[Index(ButtonName::Button1)] = 2;
+    r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
+    // Aimed as a pointer on the enemy would aim: the enemy's offset from the character.
+    r.direction1 = enemy - sight.position;
+}
+
+bool BotPlayer::Collect(PlayerInputRecord& r, const BotSight& sight, const std::vector<TDVector2>& items) {
+    std::vector<TDVector2> lying;
+    for (const TDVector2& p : items) {
+        if (std::find(leftLying_.begin(), leftLying_.end(), p) == leftLying_.end()) lying.push_back(p);
+    }
+    const auto item = Nearest(sight.position, lying);
+    if (!item) return false;
+    if (Within(sight.position, *item, reach_.pickUp)) {
+        Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+        if (pickUpDown_) {
+            tries_ = tryingItem_ == *item ? tries_ + 1 : 1;
+            tryingItem_ = *item;
+            if (tries_ >= reach_.pickUpTries) leftLying_.push_back(*item);
+        }
+    } else {
+        pickUpDown_ = false;
+        if (Stalled(sight, *item)) leftLying_.push_back(*item);
+    }
+    Walk(r, sight, *item, true);
+    return true;
 }
 
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
@@ -99,7 +133,25 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     attackDown_ = false;
     if (!sight.alive) return r;
 
-    const auto enemy = Nearest(sight.position, sight.enemies);
+    // The enemies it fights: those left alone stay so while they neither move nor lose health.
+    std::vector<TDVector2> fought;
+    std::vector<int> foughtHealth;
+    for (std::size_t i = 0; i < sight.enemies.size(); ++i) {
+        const int health = i < sight.enemyHealth.size() ? sight.enemyHealth[i] : -1;
+        const std::pair<TDVector2, int> seen{sight.enemies[i], health};
+        if (std::find(leftAlone_.begin(), leftAlone_.end(), seen) != leftAlone_.end()) continue;
+        fought.push_back(sight.enemies[i]);
+        foughtHealth.push_back(health);
+    }
+    const auto enemy = Nearest(sight.position, fought);
+    // Low on health a potion comes before the fight and a revive; an enemy in reach is shot at
+    // on the way.
+    if (sight.maxHealth > 0 && sight.health * 1000 <= sight.maxHealth * reach_.lowHealthPerMille) {
+        if (Collect(r, sight, sight.potions)) {
+            if (enemy && Within(sight.position, *enemy, reach_.attack)) Attack(r, sight, *enemy, wasAttacking);
+            return r;
+        }
+    }
     const bool wasHolding = rescueDown_;
     rescueDown_ = false;
     if (!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) {
@@ -115,14 +167,37 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             return r;
         }
     }
+    if (repositioning_ > 0 && enemy) {
+        // Past the enemy whose health did not move: the attack released, so the next is a
+        // fresh press.
+        --repositioning_;
+        Walk(r, sight, repositionTo_);
+        return r;
+    }
+    repositioning_ = 0;
     if (enemy) {
         if (Within(sight.position, *enemy, reach_.attack)) {
-            if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
-            attackDown_ = true;
-            r.buttonState[Index(ButtonName::Button1)] = 2;
-            r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
-            // Aimed as a pointer on the enemy would aim: the enemy's offset from the character.
-            r.direction1 = *enemy - sight.position;
+            const int health = foughtHealth[static_cast<std::size_t>(std::find(fought.begin(), fought.end(), *enemy) - fought.begin())];
+            if (health < 0 || attacked_ != *enemy || health != attackedHealth_) {
+                attacked_ = *enemy;
+                attackedHealth_ = health;
+                fruitless_ = 0;
+                walkedPast_ = false;
+            } else if (++fruitless_ >= reach_.fruitlessSights) {
+                fruitless_ = 0;
+                if (walkedPast_) {
+                    leftAlone_.emplace_back(*enemy, health);
+                    attacked_.reset();
+                    walkedPast_ = false;
+                    return r;
+                }
+                walkedPast_ = true;
+                repositioning_ = reach_.repositionSights;
+                repositionTo_ = *enemy + (*enemy - sight.position);
+                Walk(r, sight, repositionTo_);
+                return r;
+            }
+            Attack(r, sight, *enemy, wasAttacking);
         } else {
             // Out of reach: the first skill (a dash on the demo heroes) closes in.
             Press(r, ButtonName::Button3, skillDown_, skillPresses_);
@@ -146,24 +221,13 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         }
         return r;
     }
-    std::vector<TDVector2> lying;
-    for (const TDVector2& p : sight.pickUps) {
-        if (std::find(leftLying_.begin(), leftLying_.end(), p) == leftLying_.end()) lying.push_back(p);
-    }
-    if (const auto item = Nearest(sight.position, lying)) {
-        if (Within(sight.position, *item, reach_.pickUp)) {
-            Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
-            if (pickUpDown_) {
-                tries_ = tryingItem_ == *item ? tries_ + 1 : 1;
-                tryingItem_ = *item;
-                if (tries_ >= reach_.pickUpTries) leftLying_.push_back(*item);
-            }
-        } else {
-            pickUpDown_ = false;
-            if (Stalled(sight, *item)) leftLying_.push_back(*item);
-        }
-        Walk(r, sight, *item, true);
-        return r;
+    if (!sight.warpGate || sight.potions.empty()) {
+        if (Collect(r, sight, sight.pickUps)) return r;
+    } else {
+        // The level is won: what lies is taken, the potions with the rest.
+        std::vector<TDVector2> lying = sight.pickUps;
+        lying.insert(lying.end(), sight.potions.begin(), sight.potions.end());
+        if (Collect(r, sight, lying)) return r;
     }
     if (sight.warpGate) {
         if (Within(sight.position, *sight.warpGate, reach_.gate)) {

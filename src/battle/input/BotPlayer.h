@@ -1,10 +1,15 @@
 #pragma once
 // A scripted player for headless runs: each tick it looks at what the simulation shows it (its own
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
-// input record, nothing else. It revives a fallen team-mate when no enemy is near, fights first
-// otherwise (walks into reach of the nearest enemy, pressing its first skill button on the way,
-// and holds the attack, aiming at it), then collects what lies on the ground, then walks into
-// the warp gate.
+// input record, nothing else. Low on health it goes for the nearest heal potion lying in the
+// level first (shooting at an enemy in reach on the way) and takes it as a person does: walking
+// onto it, pressing the pick-up button within reach. It revives a fallen team-mate when no enemy
+// is near, fights first otherwise (walks into reach of the nearest enemy, pressing its first skill
+// button on the way, and holds the attack, aiming at it), then collects what lies on the ground,
+// then walks into the warp gate. Heal potions wait where they lie until it is low or the gate is
+// open (what it drinks then goes with it into the next level). An enemy it shoots at for long
+// without a change (it neither moves nor loses health) makes it let go and walk past it before it
+// presses again, and is left alone when that changes nothing either.
 // An item still lying after a few presses at it is left there, and so is one it gets no closer
 // to for a bounded number of sights (behind something, or missed again and again when its moves
 // arrive late). Near an item or the gate it slows down, so a late move overshoots little; a gate
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "battle/input/ScriptedInputDevice.h"
@@ -28,8 +34,18 @@ namespace battle {
 struct BotSight {
     bool alive = true;
     sim::TDVector2 position;
+    // Where the player sees its character, when that is ahead of the simulation: the predicted
+    // body, moved by the records still on their way. The bot steers from it (steering from the
+    // simulated position, which lags, overshoots and circles a target); the hand and the gate
+    // act on the simulated position, so presses still wait for it.
+    std::optional<sim::TDVector2> shown;
     std::vector<sim::TDVector2> enemies;  // living enemies, in the simulation's order
-    std::vector<sim::TDVector2> pickUps;  // items lying on the ground
+    std::vector<int> enemyHealth;         // their hit points and shield, by the same index
+    std::vector<sim::TDVector2> pickUps;  // items lying on the ground, the heal potions aside
+    std::vector<sim::TDVector2> potions;  // heal potions lying on the ground
+    // The character's hit points and their maximum; a maximum of 0: not known (never low).
+    int health = 0;
+    int maxHealth = 0;
     std::optional<sim::TDVector2> warpGate;
     std::vector<sim::TDVector2> talkers;  // NPCs with a talk, in the simulation's order
     // Fallen team-mates nobody revives yet, in the simulation's order, and whether the
@@ -79,6 +95,14 @@ public:
         // within `rescue`, holds the hand's button and stands until the revive is done.
         sim::FP rescueEnemyRadius = sim::FP(5);
         sim::FP rescue = sim::FP(3) / sim::FP(5);
+        // At or below this share of its maximum hit points, in thousandths, the bot is low.
+        int lowHealthPerMille = 400;
+        // Sights of holding the attack at an enemy that neither moves nor loses health (its
+        // shots do not land) before the bot lets go and walks past it to its far side for
+        // `repositionSights` sights and presses again from there; when that changes nothing
+        // either, it leaves the enemy alone for as long as it neither moves nor loses health.
+        int fruitlessSights = 250;
+        int repositionSights = 60;
     };
 
     BotPlayer() = default;
@@ -93,9 +117,16 @@ private:
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
     void Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses);
     void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
+    // Where the bot steers from: the shown position, else the simulated one.
+    [[nodiscard]] static const sim::TDVector2& SteerFrom(const BotSight& sight);
     // Counts a sight spent walking to `target`; true once the bot got no closer for
     // reach_.chaseSights sights in a row.
     bool Stalled(const BotSight& sight, const sim::TDVector2& target);
+    // Holds the attack aimed at the enemy.
+    void Attack(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& enemy, bool wasAttacking);
+    // Walks to the nearest of the items not left lying and presses the pick-up button within
+    // reach; false when there is none.
+    bool Collect(PlayerInputRecord& record, const BotSight& sight, const std::vector<sim::TDVector2>& items);
 
     Reach reach_;
     std::uint8_t attackPresses_ = 0;
@@ -117,6 +148,15 @@ private:
     int staleSights_ = 0;
     int standing_ = 0;
     int talkSights_ = 0;
+    // The enemy attacked (where it stood, its health), the sights without a change, and the
+    // walk past it while it lasts.
+    std::optional<sim::TDVector2> attacked_;
+    int attackedHealth_ = 0;
+    int fruitless_ = 0;
+    bool walkedPast_ = false;
+    int repositioning_ = 0;
+    sim::TDVector2 repositionTo_;
+    std::vector<std::pair<sim::TDVector2, int>> leftAlone_;  // where, and the health it had
     std::vector<sim::TDVector2> talkedTo_;
 };
 

@@ -1,14 +1,20 @@
 #include "battle/input/LevelBotEyes.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "battle/characters/BaseHealth.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
+#include "config/tables/BottleConfig.h"
+#include "config/tables/MaterialFallConfig.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Roster.h"
@@ -34,6 +40,22 @@ bool IsPickUp(const BaseTrigger& trigger) {
     }
 }
 
+// A bottle, or a bag that holds one, that gives its taker hit points.
+bool IsHealPotion(BaseTrigger& trigger) {
+    level::BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
+    if (!data) return false;
+    std::optional<std::string> bottle;
+    if (trigger.triggerType == TriggerType::Bottle) {
+        bottle = data->FindValue("BottleConfig");
+    } else if (trigger.triggerType == TriggerType::MaterialFall) {
+        const auto key = data->FindValue("ConfigKey");
+        const auto row = key ? config::MaterialFallConfig::Current().TryGet(*key) : nullptr;
+        if (row && !row->BottleConfig.empty()) bottle = row->BottleConfig;
+    }
+    const auto row = bottle ? config::BottleConfig::Current().TryGet(*bottle) : nullptr;
+    return row && row->ClassName == "AddBaseStateBottle";
+}
+
 }  // namespace
 
 BotSight SeeLevel(int holderIndex) {
@@ -51,7 +73,11 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     sight.alive = true;
     sight.position = sim::TDVector2();
     sight.enemies.clear();
+    sight.enemyHealth.clear();
     sight.pickUps.clear();
+    sight.potions.clear();
+    sight.health = 0;
+    sight.maxHealth = 0;
     sight.warpGate.reset();
     sight.fallen.clear();
     sight.saving = false;
@@ -65,6 +91,10 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     }
     sight.position = self->pos();
     sight.tick = sim::TandemManager::Ticks();
+    if (const auto* health = self->GetComponent<BaseHealth>()) {
+        sight.health = health->curHP();
+        sight.maxHealth = health->maxHP;
+    }
     if (const auto* physics = self->GetComponent<BasePhysicsController>()) {
         sight.step = physics->speed() * sim::TandemManager::DeltaTime();
         if (withSpeedState) {
@@ -75,7 +105,11 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     }
     for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
         PropertyHolder* h = ref.Get();
-        if (h && !h->isPlayer() && !h->isDead() && !h->cannotSetAsTarget) sight.enemies.push_back(h->pos());
+        if (h && !h->isPlayer() && !h->isDead() && !h->cannotSetAsTarget) {
+            sight.enemies.push_back(h->pos());
+            const auto* health = h->GetComponent<BaseHealth>();
+            sight.enemyHealth.push_back(health ? health->curHP() + health->curShield() : -1);
+        }
         // A fallen team-mate lies where its marker is, until somebody revives it.
         if (h && h != self && h->isPlayer() && h->isDead() && h->deadLayerObj && h->layer == self->layer &&
             !level::BasePickUpController::IsBeingSaved(*h)) {
@@ -103,7 +137,7 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
         while (t < triggers.size() || c < gold.size()) {
             const int root = c == gold.size() || (t < triggers.size() && triggerRoots[t] <= goldRoots[c]) ? triggerRoots[t] : goldRoots[c];
             for (; t < triggers.size() && triggerRoots[t] == root; ++t) {
-                if (IsPickUp(*triggers[t])) sight.pickUps.push_back(triggers[t]->Position());
+                if (IsPickUp(*triggers[t])) (IsHealPotion(*triggers[t]) ? sight.potions : sight.pickUps).push_back(triggers[t]->Position());
             }
             for (; c < gold.size() && goldRoots[c] == root; ++c) {
                 level::GoldItem* g = gold[c];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -103,6 +104,104 @@ TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
     // An item it has not pressed at yet is still taken up.
     s.pickUps.push_back(V(0, 6));
     EXPECT_GT(bot.Decide(s).move.y, FP::Zero);
+}
+
+// A heal potion lying in the level: the bot goes for it when its health is at or below the low
+// share (before a fight and a revive, shooting at an enemy in reach on the way), keeps it lying
+// otherwise, and takes it with the rest once the gate is open.
+TEST(BotPlayer, AHealPotionIsTakenWhenLowOrOnceTheGateIsOpen) {
+    struct Case {
+        const char* what;
+        int health;
+        std::vector<TDVector2> enemies;
+        std::vector<TDVector2> fallen;
+        std::optional<TDVector2> gate;
+        bool toPotion;
+        bool attacks;
+    };
+    // The potion lies above the bot at (0, 4), the enemy in reach to its right at (3, 0), an
+    // enemy out of reach at (20, 0), a fallen team-mate to its left at (-2, 0), the gate far down.
+    const Case cases[] = {
+        {"low, an enemy in reach", 24, {V(3, 0)}, {}, std::nullopt, true, true},
+        {"low, an enemy out of reach", 10, {V(20, 0)}, {}, std::nullopt, true, false},
+        {"low, a team-mate down", 10, {}, {V(-2, 0)}, std::nullopt, true, false},
+        {"not low, an enemy in reach", 25, {V(3, 0)}, {}, std::nullopt, false, true},
+        {"not low, between waves", 59, {}, {}, std::nullopt, false, false},
+        {"not low, the gate open", 59, {}, {}, V(0, -30), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotPlayer bot;
+        BotSight s = At(V(0, 0));
+        s.health = c.health;
+        s.maxHealth = 60;
+        s.potions = {V(0, 4)};
+        s.enemies = c.enemies;
+        s.fallen = c.fallen;
+        s.warpGate = c.gate;
+        const PlayerInputRecord r = bot.Decide(s);
+        EXPECT_EQ(r.move.x == FP::Zero && r.move.y > FP::Zero, c.toPotion);
+        EXPECT_EQ(r.buttonState[B1], c.attacks ? 2 : 1);
+        if (c.attacks) {
+            EXPECT_EQ(r.direction1, V(3, 0));
+        }
+    }
+    // In reach of the potion the pick-up button goes down, as for any item.
+    BotPlayer bot;
+    BotSight s = At(V(0, 4));
+    s.health = 5;
+    s.maxHealth = 60;
+    s.potions = {V(0, 4)};
+    s.enemies = {V(10, 0)};
+    EXPECT_EQ(bot.Decide(s).buttonState[B7], 2);
+    // A health of unknown maximum is never low: to the enemy.
+    s.maxHealth = 0;
+    s.position = V(0, 0);
+    EXPECT_GT(BotPlayer().Decide(s).move.x, FP::Zero);
+}
+
+// An enemy in reach that neither moves nor loses health while the bot holds the attack (its
+// shots do not land) makes it let go and walk past the enemy for a while, then press again; when
+// that changes nothing either, the enemy is left alone (the bot goes on to the gate) until it
+// moves or loses health. An enemy that loses health, or moves, is shot at for as long as it lives.
+TEST(BotPlayer, AnEnemyItsShotsDoNotChangeMakesTheBotWalkPastItThenLeaveIt) {
+    BotPlayer::Reach reach;
+    reach.fruitlessSights = 3;
+    reach.repositionSights = 2;
+    BotPlayer bot(reach);
+    BotSight s = At(V(0, 0));
+    s.enemies = {V(3, 0)};
+    s.enemyHealth = {10};
+    s.warpGate = V(-9, 0);
+    std::vector<int> states, indexes, walks;
+    for (int sight = 0; sight < 10; ++sight) {
+        const PlayerInputRecord r = bot.Decide(s);
+        states.push_back(r.buttonState[B1]);
+        indexes.push_back(r.buttonIndex[B1]);
+        walks.push_back(r.move.x > FP::Zero ? 1 : r.move.x < FP::Zero ? -1 : 0);
+    }
+    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 1, 1, 1, 2, 2, 1, 1}));
+    EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2}));
+    // Past it toward (6, 0), back to the attack, left alone, then to the gate.
+    EXPECT_EQ(walks, (std::vector<int>{0, 0, 0, 1, 1, 1, 0, 0, 0, -1}));
+    s.enemyHealth = {9};
+    EXPECT_EQ(bot.Decide(s).buttonState[B1], 2) << "hit by something: fought again";
+
+    struct Case {
+        const char* what;
+        int healthStep;
+        int xStep;
+    };
+    for (const Case& c : {Case{"loses health", 1, 0}, Case{"moves", 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        BotPlayer shooter(reach);
+        BotSight t = At(V(0, 0));
+        for (int sight = 0; sight < 10; ++sight) {
+            t.enemies = {V(3 - c.xStep * (sight % 2), 0)};
+            t.enemyHealth = {20 - c.healthStep * sight};
+            EXPECT_EQ(shooter.Decide(t).buttonState[B1], 2) << sight;
+        }
+    }
 }
 
 // An item the bot gets no closer to (behind something, or overshot again and again while its

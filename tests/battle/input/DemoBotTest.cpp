@@ -9,6 +9,8 @@
 #include <set>
 
 #include "DemoLevelPeers.h"
+#include "battle/buffs/Bottles.h"
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
@@ -49,6 +51,14 @@ class BotButtons final : public equipment::EquipmentInputServices {
 public:
     std::vector<std::pair<int, std::string>> taken;  // (tick, item) per peer, both peers together
     std::map<const TandemManager*, std::set<const engine::GameObject*>> gone;  // per peer: taken, not yet destroyed
+    // Whether a bottle taken is drunk (its row's use on the taker); each drink, both peers'.
+    struct Drink {
+        int tick;
+        int holder;
+        std::size_t monstersAlive;
+    };
+    bool drinks = false;
+    std::vector<Drink> drunk;
 
     bool PickUp(PropertyHolder& holder) override {
         engine::GameObject* item = nullptr;
@@ -69,6 +79,12 @@ public:
         }
         if (!item) return false;
         taken.emplace_back(TandemManager::Ticks(), item->Name());
+        auto* bottle = item->GetComponent<BaseTrigger>();
+        if (drinks && bottle && bottle->triggerType == TriggerType::Bottle) {
+            const auto key = bottle->builderCreateSerializeData()->FindValue("BottleConfig");
+            BattleUtils::UseBottleOnce(holder, *config::BottleConfig::Current().Get(*key), buffs::BaseBottle::kFreshUse);
+            drunk.push_back({TandemManager::Ticks(), holder.index, LivingMonsters().size()});
+        }
         gone[TandemManager::Instance()].insert(item);
         TandemManager::Instance()->SyncedDestroy(*item);
         return true;
@@ -215,6 +231,63 @@ TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeer
     EXPECT_FALSE(traces[&a].empty());
     EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_EQ(a.manager->Lockstep()->Ticks(), b.manager->Lockstep()->Ticks());
+}
+
+// A hero low on health: its bot goes for the level's heal potion while the monsters are still
+// about, walking there and pressing the pick-up button as a person's input would, and drinks it;
+// both peers see the same health on every tick and agree on every checksum. The other hero, not
+// low, leaves the potion alone.
+TEST_F(DemoLevel1Bot, ALowHeroesBotDrinksTheHealPotionDuringTheFightAndBothPeersAgree) {
+    buffs::BuffWorld bottles;
+    bottles.now = [] { return TandemManager::Time(); };
+    bottles.deltaTime = [] { return TandemManager::DeltaTime(); };
+    buffs::RegisterBottles(bottles);
+    struct Unregister {
+        ~Unregister() { BattleUtils::ResetForTesting(); }
+    } unregister;
+    buttons.drinks = true;
+    constexpr int kLowAt = 5;
+    constexpr int kLowHp = 10;
+    // Per peer and tick: hero 1's health.
+    std::map<Peer*, std::map<int, int>> hp;
+    const auto previous = script;
+    script = [this, previous, &hp](Peer& p, int tick) {
+        previous(p, tick);
+        if (tick == kLowAt) p.Hero(1)->GetComponent<BaseHealth>()->SetCurHP(kLowHp);
+        hp[&p][tick] = p.Hero(1)->GetComponent<BaseHealth>()->curHP();
+    };
+    StartFight();
+    RunTo(6 * (FP(1) / TandemManager::DeltaTime()).AsInt());
+    a.manager->Activate();
+    const auto* health = a.Hero(1)->GetComponent<BaseHealth>();
+    const auto& heal = config::BottleConfig::Current().Get("Bottle_Heal");
+    ASSERT_EQ(heal->ClassName, "AddBaseStateBottle");
+    // The heal potion, drunk by hero 1 once on each peer on the same tick, while monsters lived.
+    ASSERT_EQ(buttons.drunk.size(), 2u);
+    for (const auto& drink : buttons.drunk) {
+        EXPECT_EQ(drink.tick, buttons.drunk[0].tick);
+        EXPECT_EQ(drink.holder, 1);
+        EXPECT_GT(drink.monstersAlive, 0u);
+    }
+    const int drunkAt = buttons.drunk[0].tick;
+    EXPECT_GT(drunkAt, kLowAt);
+    // Low from the tick it was set until the drink, then healed by the row's amount up to its
+    // maximum, the same on both peers.
+    EXPECT_EQ(hp[&a], hp[&b]);
+    const int healed = std::min(health->maxHP, kLowHp + (*heal->AddBlood)[1]);
+    EXPECT_GT(healed, kLowHp);
+    for (const auto& [tick, value] : hp[&a]) {
+        if (tick > kLowAt && tick < drunkAt) {
+            EXPECT_EQ(value, kLowHp) << tick;
+        } else if (tick > drunkAt) {
+            EXPECT_EQ(value, healed) << tick;
+        }
+    }
+    ASSERT_GT(checksums[&a].size(), 100u);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_EQ(traces[&a], traces[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
 }
 
 // The slimes and bats carry their row's claw: a monster that swings it hurts the heroes next to
