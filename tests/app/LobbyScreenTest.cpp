@@ -102,7 +102,7 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     };
     frames(6);
     EXPECT_EQ(screens, std::vector<std::string>{"lobby"});
-    for (const char* popup : {ui::UINotificationUtil::ChooseGameTypeNotification, ui::UINotificationUtil::JoinRoomNotification}) {
+    for (const std::string& popup : {ui::UINotificationUtil::ChooseGameTypeNotification, ui::UINotificationUtil::JoinRoomNotification}) {
         const engine::Popup* shown = ui::UINotificationUtil::Cached(popup);
         EXPECT_FALSE(shown && shown->IsVisible()) << popup << ": the bot pressed nothing";
     }
