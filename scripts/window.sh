@@ -6,15 +6,19 @@
 # (a room code typed in), the room and its start, the battle, the rewards, the adventure map and
 # the end of the run; closing the window ends it.
 #
-#   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N]] [-- CLIENT_ARGS...]
+#   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
+#                     [-- CLIENT_ARGS...]
+#
+# --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
+# --input-script FILE, developer builds).
 #
 # The devserver keeps its accounts in DIR/devserver-data and matches each room by itself (a room
-# of --players, default 1); CLIENT_ARGS go to the client (--adventure, --server of another
-# devserver's players, ...). Exit codes: 0 done (DIR/window.png written), 2 setup failed, 77 no
+# of --players, default 1); CLIENT_ARGS go to the client (--adventure, ...). Exit codes: 0 done
+# (DIR/window.png written), 2 setup failed, 77 no
 # Xvfb on this machine (no display with --person), anything else: the client's own exit code.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1
+bin= out= ticks= person= players=1 virtual=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -22,12 +26,13 @@ while [[ $# -gt 0 ]]; do
     --ticks) ticks=$2; shift 2 ;;
     --person) person=1; shift ;;
     --players) players=$2; shift 2 ;;
+    --virtual-display) virtual=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N]] [-- CLIENT_ARGS...]" >&2; exit 2; }
-if [[ -n $person ]]; then
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [-- CLIENT_ARGS...]" >&2; exit 2; }
+if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
   command -v Xvfb >/dev/null || { echo "window.sh: no Xvfb" >&2; exit 77; }
@@ -42,7 +47,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 
-if [[ -z $person ]]; then
+if [[ -z $person || -n $virtual ]]; then
   start_virtual_display "$out" || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
 fi
 

@@ -1254,6 +1254,8 @@ int MatchClient::Run() {
                 startStrip = std::make_unique<StartStrip>(
                     world, options_.windowWidth, options_.windowHeight, [&peer] { return peer.CustomIsConnected(); },
                     [&peer] { return peer.isMasterClient(); });
+                // The master's way to the start shows: the person's screen of it.
+                if (person && view_) view_->OnScreen(world, "start-strip");
             }
             bool counting = false;
             if (person) {
