@@ -50,7 +50,7 @@
 // the lobby front-end once the room holds N players, as the bot is), the waiting room's start
 // strip and start panel (the master's), the battle, the card reward popup, the adventure map's
 // buttons, the end-of-run screens. After the settlement the trophies' back button leads to the
-// lobby again (not with --record); closing the window ends the client. ROOM names no room of the
+// lobby again (not with --record, nor after a run cut at --ticks); closing the window ends the client. ROOM names no room of the
 // person's, and its run has no default timeout.
 
 #include <cstdint>
