@@ -16,7 +16,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE] [--screens DIR] [--seed N]
+#                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
 #                    [--prologue]
@@ -51,6 +51,11 @@
 #                    and started again: back in the level it shows the popup again and chooses
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
+#   --window-joiner F developer builds: the second client is a person at a window on a virtual
+#                    display: no bot presses its login screen or its lobby; the input events of
+#                    script F log it in through the login panel and join the first client's room
+#                    by its code, typed into the join popup (give the room a known name, --room)
+#   --room NAME      the run's room, its code (default: match-PID)
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
@@ -77,6 +82,8 @@ developer_rooms=()
 console=""
 console_both=""
 window_input=""
+window_joiner=""
+room=""
 screens=""
 seed=""
 restart_at=""
@@ -100,6 +107,8 @@ while (($#)); do
     --console) console=$2; shift 2 ;;
     --console-both) console_both=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
+    --window-joiner) window_joiner=$2; shift 2 ;;
+    --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --restart-server-at) restart_at=$2; shift 2 ;;
@@ -196,7 +205,7 @@ beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }
 
-room=match-$$
+room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
 [[ -n $adventure ]] && common+=(--adventure)
@@ -214,10 +223,12 @@ start_client() {  # name, output stem, extra args...
 extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
 [[ -n $console_both ]] && extra_a=(--console "$console_both")
-if [[ -n $window_input ]]; then
-  command -v Xvfb >/dev/null || { echo "match.sh: --window-input needs Xvfb" >&2; exit 2; }
-  [[ -f $window_input ]] || { echo "match.sh: no input script $window_input" >&2; exit 2; }
+if [[ -n $window_input || -n $window_joiner ]]; then
+  command -v Xvfb >/dev/null || { echo "match.sh: a window needs Xvfb" >&2; exit 2; }
+  for f in "$window_input" "$window_joiner"; do [[ -z $f || -f $f ]] || { echo "match.sh: no input script $f" >&2; exit 2; }; done
   start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+fi
+if [[ -n $window_input ]]; then
   # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   extra_a+=(--window --guest-login --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
@@ -229,6 +240,11 @@ fi
 [[ -n $prologue ]] && extra_a+=(--prologue)
 # The first client opens the run's room from its lobby; the second joins it by its code.
 extra_b=(--join)
+if [[ -n $window_joiner ]]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  # The person at the second window joins by the code its script types; it has the bots' time.
+  extra_b=(--window --timeout $((ticks / 50 * 3 + 60)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
+fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")

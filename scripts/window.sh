@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # Plays a short one-player match with the client's window open on a virtual X display (Xvfb)
-# and has the client write a screenshot of its real window.
+# and has the client write a screenshot of its real window. With --person the window opens on
+# this desktop's display for a person to play the whole run with mouse and keyboard: the login
+# panel (guest login, or an account by e-mail), the lobby, the game-type choice or the join popup
+# (a room code typed in), the room and its start, the battle, the rewards, the adventure map and
+# the end of the run; closing the window ends it.
 #
-#   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N]
+#   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
+#                     [-- CLIENT_ARGS...]
 #
-# Exit codes: 0 done (DIR/window.png written), 2 setup failed, 77 no Xvfb on this machine,
-# anything else: the client's own exit code.
+# --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
+# --input-script FILE, developer builds).
+#
+# The devserver keeps its accounts in DIR/devserver-data and matches each room by itself (a room
+# of --players, default 1); CLIENT_ARGS go to the client (--adventure, ...). Exit codes: 0 done
+# (DIR/window.png written), 2 setup failed, 77 no
+# Xvfb on this machine (no display with --person), anything else: the client's own exit code.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks=100
+bin= out= ticks= person= players=1 virtual=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --ticks) ticks=$2; shift 2 ;;
+    --person) person=1; shift ;;
+    --players) players=$2; shift 2 ;;
+    --virtual-display) virtual=1; shift ;;
+    --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N]" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "window.sh: no Xvfb" >&2; exit 77; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [-- CLIENT_ARGS...]" >&2; exit 2; }
+if [[ -n $person && -z $virtual ]]; then
+  [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
+else
+  command -v Xvfb >/dev/null || { echo "window.sh: no Xvfb" >&2; exit 77; }
+fi
 mkdir -p "$out"
 bin=$(cd "$bin" && pwd)
 out=$(cd "$out" && pwd)
@@ -29,14 +47,16 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 
-start_virtual_display "$out" || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+if [[ -z $person || -n $virtual ]]; then
+  start_virtual_display "$out" || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+fi
 
 devserver=$bin/server/devserver/devserver
 server_args=(--address 127.0.0.1 --port 0)
-# A devserver with a game server behind it keeps its accounts in a data folder, and one player
-# plays alone: the game server matches it by itself.
+# A devserver with a game server behind it keeps its accounts in a data folder, and a room's
+# players are matched by themselves.
 if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
-if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--match-size 1); fi
+if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--match-size "$players"); fi
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=
@@ -50,9 +70,20 @@ done
 # Leak checks of sanitizer builds are off for this one run: the display libraries SDL loads
 # (D-Bus, the X11 video driver it dlopens and unloads) keep allocations at exit that are not
 # ours. The headless match runs of the same client keep leak checking on.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-"$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
-  --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" >"$out/client.out" 2>"$out/client.err"
-code=$?
+if [[ -n $person ]]; then
+  # The person's run: no press of the client's own, the whole run unless --ticks says less.
+  echo "window.sh: the devserver listens on 127.0.0.1:$port; the client's output goes to $out/client.out and client.err"
+  ticks=${ticks:-15000}
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$bin/src/app/client" --server "127.0.0.1:$port" --name player --players "$players" --ticks "$ticks" \
+    --report-dir "$out" --window --screenshot "$out/window.png" "$@" >"$out/client.out" 2>"$out/client.err"
+  code=$?
+else
+  ticks=${ticks:-100}
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
+    --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "$@" >"$out/client.out" 2>"$out/client.err"
+  code=$?
+fi
 [[ $code -eq 0 ]] || echo "window.sh: the client failed with $code (see $out/client.err)" >&2
 exit $code

@@ -424,12 +424,15 @@ ui::UIBigMap* BigMapPhase::Hud() const {
     return canvas ? canvas->GetComponentInChildren<ui::UIBigMap>(true) : nullptr;
 }
 
+bool BigMapPhase::ConfirmCardPackage() {
+    if (!cardPackageOpen_ || cardPackageConfirmed_ || !walk_->Walk()) return false;
+    cardPackageConfirmed_ = true;
+    walk_->local.Set(std::to_string(battle::OtherMessageKeyValue::BigMapCardPackageBtn), sim::TandemManager::Ticks());
+    return true;
+}
+
 bool BigMapPhase::BotPress() {
-    if (cardPackageOpen_ && !cardPackageConfirmed_ && walk_->Walk()) {
-        cardPackageConfirmed_ = true;
-        walk_->local.Set(std::to_string(battle::OtherMessageKeyValue::BigMapCardPackageBtn), sim::TandemManager::Ticks());
-        return true;
-    }
+    if (ConfirmCardPackage()) return true;
     ui::UIBigMap* hud = Hud();
     if (!driver_ || !hud) return false;
     if (auto* canvas = hudCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();

@@ -87,9 +87,13 @@ public:
     [[nodiscard]] ui::UIBigMap* Hud() const;
     [[nodiscard]] const battle::bigmap::BigMapData& Map() const { return *map_; }
 
-    // The bot's look at the HUD: presses the first path button shown, else the enter button when
-    // it is shown and not yet used. True when it pressed one.
+    // The bot's look at the HUD: the card package confirmed (ConfirmCardPackage), else presses the
+    // first path button shown, else the enter button when it is shown and not yet used. True when
+    // it pressed one.
     bool BotPress();
+    // The card package the walk opened is confirmed at once: this client shows no panel of it.
+    // True when it was confirmed now. A person at the window presses the HUD's buttons itself.
+    bool ConfirmCardPackage();
     // What the peers compare: the map's digest and the walk's state.
     [[nodiscard]] std::string Checksum() const;
     // The scenes of the level infos the walk showed, in order.

@@ -18,9 +18,10 @@
 //   client --help
 //
 // The client's first screen is the login screen: with --window the person at it logs in as a
-// guest or by e-mail; headless, or with --bot, the bot presses its guest button (or, once the
-// data folder holds a login, the welcome panel's start; --guest-login has it do so with a window
-// too) and logs in as a guest named NAME (its
+// guest or by e-mail and goes on through every screen of the run with mouse and keyboard (see
+// below); headless, or with --bot, the bot presses its guest button (or, once the
+// data folder holds a login, the welcome panel's start; --guest-login has it do so and go through
+// the lobby as headless with a window too, the hero staying the person's) and logs in as a guest named NAME (its
 // guest account and session secret are kept in the data folder, default REPORT-DIR/client-NAME,
 // so a restarted client logs in as the same account), starts up from its asset bundles (the shipped ones of --package, default the build's
 // content folder; with --cdn the start-up first checks the content server's signed version file
@@ -41,6 +42,16 @@
 // such a file again headless, without a server, and checks it (app/ReplayRunner.h). --levels plays
 // these scenes as the run's levels instead of the demo run's (the room creator's list is the
 // room's: every member must be given the same one); the benchmark records are made with it.
+//
+// A person at --window (neither --bot nor --guest-login) passes the same screens as the bot, and
+// the bot presses nothing of them: the login panel, the lobby HUD and its game-type choice (a room
+// opened there gets a code of its own, shown in the join popup) or join popup (a room's code typed
+// in), the room's start strip (an account the strip's start-match is locked for is matched through
+// the lobby front-end once the room holds N players, as the bot is), the waiting room's start
+// strip and start panel (the master's), the battle, the card reward popup, the adventure map's
+// buttons, the end-of-run screens. After the settlement the trophies' back button leads to the
+// lobby again (not with --record, nor after a run cut at --ticks); closing the window ends the client. ROOM names no room of the
+// person's, and its run has no default timeout.
 
 #include <cstdint>
 #include <string>
@@ -80,7 +91,8 @@ struct ClientOptions {
     bool window = false;
     // The bot plays the local hero even with a window open (headless runs always play it).
     bool bot = false;
-    // The login screen's guest button is pressed by the client itself (headless and --bot: always).
+    // With a window and no --bot: the client's bot presses the login screen's guest button and
+    // goes through the lobby and the room as headless (headless and --bot: always).
     bool guestLogin = false;
     // The bot joins the room whose code is `room` through the lobby's join popup (another client
     // opens it); without it the bot opens that room from the lobby's game-type choice.

@@ -88,12 +88,19 @@ void LobbyScreen::Update() {
     };
     try {
         // Whichever way it came, the bot is in the run's room: the strip is the way on.
-        if (step_ != Step::InRoom && room == options_.code) {
+        if (step_ != Step::InRoom && (options_.person ? !room.empty() : room == options_.code)) {
             ShowStrip();
             // Back on the lobby (its picture taken before): its frames count as the lobby's again.
             if (hooks_.screenShown) hooks_.screenShown("lobby");
             log("lobby: in the room " + room);
             step_ = Step::InRoom;
+        }
+        if (options_.person && step_ == Step::InRoom && room.empty()) {
+            // The person left the room: back to the lobby's HUD.
+            if (engine::GameObject* strip = strip_.Get()) world_.Destroy(*strip);
+            strip_.Reset();
+            log("lobby: out of the room");
+            step_ = Step::Person;
         }
         ui::UIDriver hud(hud_->GetGameObject());
         switch (step_) {
@@ -101,6 +108,10 @@ void LobbyScreen::Update() {
                 // A frame after it was made, once its layout stands.
                 if (++frames_ < 2) break;
                 if (hooks_.screenShown) hooks_.screenShown("lobby");
+                if (options_.person) {
+                    step_ = Step::Person;
+                    break;
+                }
                 // A joiner with the prologue before it opens the choice for its Begin, then joins.
                 if (options_.opener || options_.prologue) {
                     hud.Click(kStartButton);
@@ -167,6 +178,13 @@ void LobbyScreen::Update() {
                 break;
             case Step::Opening:
                 break;
+            case Step::Person: {
+                // The person's choice: its picture each time it opens.
+                const bool shown = Showing(ui::UINotificationUtil::ChooseGameTypeNotification) != nullptr;
+                if (shown && !choiceShown_ && hooks_.screenShown) hooks_.screenShown("mode-choice");
+                choiceShown_ = shown;
+                break;
+            }
             case Step::InRoom: {
                 const bool master = hooks_.isMaster && hooks_.isMaster();
                 const int members = hooks_.members ? hooks_.members() : 0;
@@ -177,6 +195,7 @@ void LobbyScreen::Update() {
                     matchLocked_ = true;
                     break;
                 }
+                if (options_.person) break;  // the person presses it
                 log("lobby: the start strip's start-match pressed with " + std::to_string(members) + " players");
                 strip.Click(kStartMatchButton);
                 matchPressed_ = true;
@@ -215,6 +234,22 @@ StartStrip::~StartStrip() {
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
 }
 
+bool StartStrip::Counting() {
+    if (!ui::UINotificationUtil::IsRoomStartCountPending()) return false;
+    // The panel and the strip go as the countdown begins: the room's screen is then the same on
+    // every peer, the master's as the others'.
+    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
+        ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
+    }
+    if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
+    return true;
+}
+
+bool StartStrip::Watch(std::function<void()> start) {
+    start_ = std::move(start);
+    return Counting();
+}
+
 bool StartStrip::Press(std::function<void()> start) {
     start_ = std::move(start);
     if (ui::UINotificationUtil::IsRoomStartCountPending()) return true;
@@ -223,14 +258,7 @@ bool StartStrip::Press(std::function<void()> start) {
             const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseBigMapNotification);
             if (!panel.State(kEnterButton).interactable) return false;  // still opening
             panel.Click(kEnterButton);
-            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
-            // The panel and the strip go as the countdown begins: the room's screen is then the same
-            // on every peer, the master's as the others'.
-            if (counting) {
-                ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
-                if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
-            }
-            return counting;
+            return Counting();
         }
         const ui::UIDriver strip(*strip_.Get());
         if (strip.State(kStartButton).active && strip.State(kStartButton).interactable) strip.Click(kStartButton);

@@ -13,6 +13,11 @@
 // - in the room the start strip shows; once every player the run asks for is in, the master
 //   presses the strip's start-match button. The matchmaking it starts moves every member into the
 //   matched room, where the caller goes on.
+//
+// With a person at the window (Options::person) the screen is the same and the bot presses
+// nothing: the person's mouse and keyboard reach the HUD, the choice and the join popup through
+// the window; the strip shows in whatever room the person opened or joined, and goes when the
+// person leaves it.
 
 #include <functional>
 #include <memory>
@@ -53,6 +58,8 @@ public:
         // The account has the prologue to play: the bot opens the game-type choice (a joiner too),
         // which opens on the prologue, and presses its Begin (PrologueStep).
         bool prologue = false;
+        // A person at the window goes through the screen; code and opener are not used.
+        bool person = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of
@@ -85,7 +92,7 @@ public:
     [[nodiscard]] const std::string& Failure() const { return failure_; }
 
 private:
-    enum class Step { Shown, ChoiceOpening, JoinOpening, Searching, Opening, InRoom, Done };
+    enum class Step { Shown, ChoiceOpening, JoinOpening, Searching, Opening, Person, InRoom, Done };
     void Fail(std::string why);
     void ShowStrip();
 
@@ -100,6 +107,7 @@ private:
     double searchedAt_ = 0;
     bool matchPressed_ = false;
     bool matchLocked_ = false;
+    bool choiceShown_ = false;  // the person's game-type choice is up (its screen was named)
     std::string failure_;
 };
 
@@ -122,10 +130,16 @@ public:
     // The master's next press toward the start (a frame apart, as the panels open); true once the
     // countdown runs. start: the room's move on once the countdown ends.
     bool Press(std::function<void()> start);
+    // The same for a person at the window, who presses the strip and the panel: true once the
+    // countdown runs.
+    bool Watch(std::function<void()> start);
     // The press went wrong (empty while it did not).
     [[nodiscard]] const std::string& Failure() const { return failure_; }
 
 private:
+    // The countdown began: the panel and the strip go.
+    bool Counting();
+
     engine::World& world_;
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<engine::GameObject> strip_;

@@ -340,8 +340,13 @@ void MatchClient::Print(const std::string& line) {
 int MatchClient::Run() {
     // The adventure map adds each level it enters to the run's levels.
     std::vector<std::string> runLevels = options_.levels.empty() ? kDemoRunLevels : options_.levels;
-    const int timeout = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : options_.ticks / 50 * 3 + 60;
-    const auto deadline = Clock::now() + std::chrono::seconds(timeout);
+    // A person at the window (neither --bot nor --guest-login) takes the time it takes: only
+    // --timeout ends its run early.
+    const bool person = options_.window && !options_.bot && !options_.guestLogin;
+    const int timeout = options_.timeoutSeconds > 0 ? options_.timeoutSeconds
+                        : person                    ? 0
+                                                    : options_.ticks / 50 * 3 + 60;
+    const auto deadline = timeout > 0 ? Clock::now() + std::chrono::seconds(timeout) : Clock::time_point::max();
 
     engine::WallClock wallClock;
     engine::World world(wallClock);
@@ -612,10 +617,12 @@ int MatchClient::Run() {
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
-    // The bot goes from the login through the lobby screen: the room it opens (or joins by its
-    // code) is named the run's room; a person at the window reaches the match directly.
-    const bool lobbyByBot = !options_.window || options_.bot || options_.guestLogin;
-    menu.newRoomName = [this, lobbyByBot] { return lobbyByBot ? options_.room : std::string(); };
+    // Every client goes from the login through the lobby screen. The bot presses its way: the
+    // room it opens (or joins by its code) is named the run's room. A person at the window
+    // (neither --bot nor --guest-login) presses and types there with mouse and keyboard: a room
+    // it opens gets a code of its own (shown in its join popup), and every room it opens or joins
+    // from the lobby is the run's.
+    menu.newRoomName = [this, person] { return person ? std::string() : options_.room; };
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
         room::RoomOptions roomOptions;
         room::Hashtable& p = roomOptions.CustomRoomProperties;
@@ -623,7 +630,7 @@ int MatchClient::Run() {
         p.Set(std::string("GameType"), static_cast<std::int32_t>(gameType));
         p.Set(std::string("Difficulty"), static_cast<std::int32_t>(difficulty));
         if (roomName != targetRoom) {
-            if (lobbyByBot && roomName == options_.room) {
+            if (person || roomName == options_.room) {
                 // The run's own room, opened in the lobby: its players gather there by its code
                 // and its master asks for the match with every member's user id.
                 roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
@@ -691,9 +698,12 @@ int MatchClient::Run() {
                                                 menu.BindingWithEmail(email, password);
                                             }};
     // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
-    if (options_.window && !options_.bot && !options_.guestLogin) {
-        hooks.showRealNameForm = [](std::function<void()> confirm, std::function<void()> cancel) {
+    if (person) {
+        hooks.showRealNameForm = [this, &world](std::function<void()> confirm, std::function<void()> cancel) {
             ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
+            // An account verified before enters at once, without the form.
+            const engine::Popup* form = ui::UINotificationUtil::Cached(ui::UINotificationUtil::AuthenticationNotification);
+            if (view_ && form && form->IsVisible()) view_->OnScreen(world, "real-name");
         };
     }
     ui::AuthenticationNotification::disconnect = [&menu] { menu.Disconnect(); };
@@ -751,20 +761,21 @@ int MatchClient::Run() {
         if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
     };
     if (view_ && !developer) view_->OnScreen(world, "login");
-    if (!developer && (!options_.window || options_.bot || options_.guestLogin)) {
+    if (!developer && !person) {
         ui::UIDriver screen(loginScreen->GetGameObject());
         const char* const button = screen.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
         std::fprintf(stderr, "client %s: login screen: %s\n", options_.name.c_str(), button);
         screen.Click(button);
     }
 
-    enum class Phase { Login, DevMain, Lobby, Matching, Joining, Waiting, Building, Running, Settling, Done };
+    enum class Phase { Login, DevMain, Lobby, Joining, Waiting, Building, Running, Settling, Over, Returning, Done };
     Phase phase = Phase::Login;
     MatchRecorder recorder(options_.record);  // outlives the battle it records
     std::unique_ptr<RunBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
     bool finalPrinted = false;  // the run is over (its final line follows its settlement)
+    bool cutAtTicks = false;    // it ended at --ticks, neither finished nor lost
     int finalTick = -1;
     std::uint64_t finalHash = 0;
     std::vector<std::string> finalSkills;
@@ -1118,6 +1129,7 @@ int MatchClient::Run() {
             if (tick >= options_.ticks || battle->RunEnded() || lost) {
                 // Printed once the settlement is queued (a client killed at this line settles
                 // the run it played when it comes back).
+                cutAtTicks = !battle->RunEnded() && !lost;
                 levelClosed = true;
                 finalPrinted = true;
                 finalTick = tick;
@@ -1235,16 +1247,22 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
-        o.startCountdown = [this, &world, &peer, &startStrip, lobbyByBot](std::function<void()> start) {
-            if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
+        o.startCountdown = [this, &world, &peer, &startStrip, person](std::function<void()> start) {
+            // A countdown already running begins none (the person's own press is seen by the strip).
+            if (!person && ui::UINotificationUtil::IsRoomStartCountPending()) return false;
+            if (!startStrip) {
+                startStrip = std::make_unique<StartStrip>(
+                    world, options_.windowWidth, options_.windowHeight, [&peer] { return peer.CustomIsConnected(); },
+                    [&peer] { return peer.isMasterClient(); });
+                // The master's way to the start shows: the person's screen of it.
+                if (person && view_) view_->OnScreen(world, "start-strip");
+            }
             bool counting = false;
-            if (lobbyByBot) {
+            if (person) {
+                // The person at the window presses the strip's start and the start panel's enter.
+                counting = startStrip->Watch(std::move(start));
+            } else {
                 // The bot starts as the master would: the strip's start, then the start panel's enter.
-                if (!startStrip) {
-                    startStrip = std::make_unique<StartStrip>(
-                        world, options_.windowWidth, options_.windowHeight, [&peer] { return peer.CustomIsConnected(); },
-                        [&peer] { return peer.isMasterClient(); });
-                }
                 counting = startStrip->Press(std::move(start));
                 if (counting) {
                     std::fprintf(stderr, "client %s: the start strip's start and the start panel's enter pressed\n",
@@ -1253,9 +1271,6 @@ int MatchClient::Run() {
                 if (!startStrip->Failure().empty()) {
                     std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), startStrip->Failure().c_str());
                 }
-            } else {
-                ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
-                counting = ui::UINotificationUtil::IsRoomStartCountPending();
             }
             if (counting) {
                 Print("start countdown sent");
@@ -1287,6 +1302,7 @@ int MatchClient::Run() {
         o.players = options_.players;
         // Made again after the prologue: the account holds its pass by then.
         o.prologue = options_.prologue && !store.data().isProloguesuccess;
+        o.person = person;
         return o;
     };
     const auto lobbyHooks = [&] {
@@ -1335,6 +1351,52 @@ int MatchClient::Run() {
         }
     } lobbyPanelsReset{store};
 
+    const auto openLobby = [&] {
+        try {
+            lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
+            lobbyHall = OpenClientLobbyHall(world, content, peer, net);
+            if (lobbyHall) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
+            phase = Phase::Lobby;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
+            result = kExitFailed;
+            phase = Phase::Done;
+        }
+    };
+    // The run is settled: the bot's client ends; a person at the window looks at the run's end
+    // screens and goes back to the lobby from them (a run kept with --record, or cut at --ticks,
+    // ends as the bot's).
+    const auto settlingDone = [&] { phase = person && options_.record.empty() && !cutAtTicks ? Phase::Over : Phase::Done; };
+    // The person's way back to the lobby: the run's room left and its data cleared, the run's
+    // state as before its first room, the end screens gone.
+    const std::vector<std::string> firstLevels = runLevels;
+    const auto backToLobby = [&] {
+        endMap();
+        endRoomLockstep();
+        startStrip.reset();
+        waiting.reset();
+        roomState.Attach(nullptr);
+        battle.reset();
+        ui::UINotificationUtil::LeaveSceneInPlace();
+        if (trophiesClosed || recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
+        trophiesClosed = recordFlagsToClear = false;
+        if (peer.inRoom()) quitSteps.leaveRoom();
+        roomData.ClearData();
+        runLevels = firstLevels;
+        processServices.sceneName = runLevels.front();
+        levelsPassed = killsBefore = 0;
+        familiesBefore = {};
+        finalPrinted = cutAtTicks = settled = levelClosed = arrivalPrinted = rejoining = false;
+        leftThroughSettings = settingsOpened = lobbyMatchAsked = false;
+        finalTick = -1;
+        tickOffset = 0;
+        nextScene.clear();
+        targetRoom.clear();
+        settlement.reset();
+        Print("back to the lobby");
+        phase = Phase::Returning;
+    };
+
     auto lastFrame = Clock::now();
     while (phase != Phase::Done) {
         if (Clock::now() > deadline) {
@@ -1379,7 +1441,7 @@ int MatchClient::Run() {
                     store.AfterSceneLoaded("Lobby");
                     match::CheckRecordUploadsInLobby();
                     Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
-                } else if (entered && !settledRoom.empty()) {
+                } else if (entered && !settledRoom.empty() && !person) {
                     // This run was played and settled by this client before it was stopped: the
                     // login resent what the server has not confirmed yet; nothing is played.
                     std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
@@ -1409,20 +1471,8 @@ int MatchClient::Run() {
                 } else if (dev) {
                     devBotStep();
 #endif
-                } else if (entered && checked && peer.insideLobby() && lobbyByBot) {
-                    try {
-                        lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
-                        lobbyHall = OpenClientLobbyHall(world, content, peer, net);
-                        if (lobbyHall) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
-                        phase = Phase::Lobby;
-                    } catch (const std::exception& e) {
-                        std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
-                        result = kExitFailed;
-                        phase = Phase::Done;
-                    }
                 } else if (entered && checked && peer.insideLobby()) {
-                    menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
-                    phase = Phase::Matching;
+                    openLobby();
                 }
                 break;
             case Phase::DevMain:
@@ -1463,13 +1513,6 @@ int MatchClient::Run() {
                     phase = Phase::Joining;
                 }
                 break;
-            case Phase::Matching:
-                if (peer.inRoom() && targetRoom.empty()) menu.Match();
-                menu.Update();
-                // The matched room may already be joined by now (the lobby front-end moves at
-                // once): the room's name tells it from the waiting room, so keep what was heard.
-                if (!targetRoom.empty()) phase = Phase::Joining;
-                break;
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
                     runActor = peer.player()->ID;
@@ -1503,7 +1546,9 @@ int MatchClient::Run() {
                     for (const auto& [tick, sum] : mapPhase->TakeChecksums(options_.printEvery)) {
                         Print("map " + std::to_string(tick) + " " + sum);
                     }
-                    mapPhase->BotPress();
+                    // The map HUD's buttons are the person's at the window.
+                    if (person) mapPhase->ConfirmCardPackage();
+                    else mapPhase->BotPress();
                     mapPhase->UpdateView(std::chrono::duration<double>(Clock::now() - mapStarted).count());
                     if (mapPhase->Entered() && !mapEntered) {
                         // The room writes happen between ticks, on the deciding client.
@@ -1638,14 +1683,21 @@ int MatchClient::Run() {
                         settled = true;
                         Print("settled " + settlement->roomId.value_or("") + " " + uid);
                     }
-                    phase = Phase::Done;
+                    settlingDone();
                 } else if (Clock::now() > settleBy) {
                     std::fprintf(stderr, "client %s: the settlement was not confirmed; it stays queued\n",
                                  options_.name.c_str());
-                    phase = Phase::Done;
+                    settlingDone();
                 }
                 break;
             }
+            case Phase::Over:
+                // The trophies' way out, or a match given up through the settings window.
+                if (trophiesClosed || leftThroughSettings) backToLobby();
+                break;
+            case Phase::Returning:
+                if (peer.insideLobby() && !peer.inRoom()) openLobby();
+                break;
             case Phase::Done:
                 break;
         }
@@ -1658,7 +1710,9 @@ int MatchClient::Run() {
         if (phase == Phase::Lobby) prologue.AfterFrame();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
-            view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
+            view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling || phase == Phase::Over)
+                                      ? &battle->LastState()
+                                      : nullptr);
             // The frame's work (the world's frame and the view's) by the screen it showed.
             if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
                 ScreenFrames& frames = screenFrames[screen];

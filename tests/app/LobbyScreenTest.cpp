@@ -1,8 +1,10 @@
 // The client's lobby screen fills what the HUD's red dots ask of the libraries above it: a first
 // hunter who may rise, back from the first room and the first map, is taken to the ladder and its
-// guide as the lobby opens, and the hunter button's dot is lit.
+// guide as the lobby opens, and the hunter button's dot is lit. A person's lobby screen presses
+// nothing and follows the rooms the person goes in and out of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/hud/UIGame.h"
 
@@ -76,6 +79,51 @@ TEST_F(ClientLobbyHud, AFirstHunterWhoMayRiseIsTakenToTheLadderAndItsGuideAsTheL
         EXPECT_EQ(guide->startedFlows(), std::vector<int>{-5});
     }
     EXPECT_FALSE(ui::UIGame::redDotHooks.canLevelUpHunter) << "the hooks go with the lobby screen";
+}
+
+TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoomThePersonIsIn) {
+    std::string room;
+    std::vector<std::string> screens, lines;
+    LobbyScreen::Options options;
+    options.person = true;
+    options.players = 1;
+    LobbyScreen::Hooks hooks;
+    hooks.roomName = [&room] { return room; };
+    hooks.isMaster = [] { return true; };
+    hooks.members = [] { return 1; };
+    hooks.screenShown = [&screens](const std::string& screen) { screens.push_back(screen); };
+    hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
+    LobbyScreen lobby(world.World(), options, hooks);
+    const auto frames = [&lobby, this](int n) {
+        for (int i = 0; i < n; ++i) {
+            Settle();
+            lobby.Update();
+        }
+    };
+    frames(6);
+    EXPECT_EQ(screens, std::vector<std::string>{"lobby"});
+    for (const std::string& popup : {ui::UINotificationUtil::ChooseGameTypeNotification, ui::UINotificationUtil::JoinRoomNotification}) {
+        const engine::Popup* shown = ui::UINotificationUtil::Cached(popup);
+        EXPECT_FALSE(shown && shown->IsVisible()) << popup << ": the bot pressed nothing";
+    }
+    // The person's press on the HUD's start opens the choice, whose screen is named.
+    auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
+    ASSERT_NE(hud, nullptr);
+    ui::UIDriver(hud->GetGameObject()).Click(LobbyScreen::kStartButton);
+    frames(2);
+    EXPECT_EQ(screens.back(), "mode-choice");
+    ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseGameTypeNotification);
+    // A room of any name the person is in shows the strip; its start-match is the person's.
+    room = "a1b2c3";
+    frames(3);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "lobby: in the room a1b2c3"), lines.end());
+    EXPECT_FALSE(lobby.MatchPressed());
+    room.clear();
+    frames(1);
+    EXPECT_EQ(lines.back(), "lobby: out of the room");
+    room = "d4e5f6";
+    frames(1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "lobby: in the room d4e5f6"), lines.end());
 }
 
 }  // namespace

@@ -163,5 +163,70 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     fs::remove(out.string() + ".log");
 }
 
+// A person at the second client's window, no bot pressing its screens: the scripted clicks and
+// typing (tests/app/data/window-join-input.txt) press the login panel's guest button, the lobby
+// HUD's join button, type the first client's room code into the join popup and search; the popup
+// moves the person into that room, and the run goes on from there to its end, where the peers
+// agree and both are settled (match.sh).
+TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCode) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the scripted window input is a developer-build option";
+#endif
+    const fs::path out = fs::temp_directory_path() / ("window_person_test_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 300 --room window-join --out '" +
+                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "bob.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+    // The person pressed the login panel and the lobby, the client did not, and the join took
+    // the person into the first client's match.
+    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+    EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+    const std::string played = Read(out / "bob.out");
+    EXPECT_NE(played.find("joined window-join "), std::string::npos) << played;
+    EXPECT_NE(played.find("final 300 "), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
+// matching a room of one), no bot pressing its screens: the scripted clicks
+// (tests/app/data/window-solo-input.txt) log in, begin the prologue from the game-type choice
+// (the only page a new account has), open a room from the choice once back in the lobby, and as
+// the waiting room's master press the start strip's start and the start panel's enter. The run
+// starts, plays to its 100th tick and is settled.
+TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaitingRoomsMaster) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the scripted window input is a developer-build option";
+#endif
+    const fs::path out = fs::temp_directory_path() / ("window_solo_test_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --ticks 100 --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                "/tests/app/data/window-solo-input.txt' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+    EXPECT_NE(person.find("prologue: passed"), std::string::npos) << person;
+    EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
+    EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("start countdown sent"), std::string::npos) << played;
+    EXPECT_NE(played.find("final 100 "), std::string::npos) << played;
+    EXPECT_NE(played.find("\nsettled "), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 }  // namespace
 }  // namespace app

@@ -657,7 +657,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
-    if (script_ && present && battle) script_->PushDue(battleFrames_++, window_->Id());
+    if (script_ && present) script_->PushDue(battle != nullptr, window_->Id());
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
@@ -723,6 +723,7 @@ double BattleView::ScreenDrawMs(const std::string& screen) const {
 }
 
 void BattleView::OnScreen(engine::World& world, const std::string& screen) {
+    if (script_) script_->OnScreen(screen);
     if (!album_) return;
     currentScreen_ = screen;
     if (album_->Has(screen)) return;

@@ -102,7 +102,6 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<ScreenAlbum> album_;  // with --screens
     std::string currentScreen_;  // the last screen shown
-    int battleFrames_ = 0;  // frames since the battle was first shown (the script's clock)
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;
     std::shared_ptr<engine::Texture> frame_;

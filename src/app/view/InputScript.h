@@ -1,17 +1,24 @@
 #pragma once
 // A scripted sequence of input events for the client's window: what a person at the keyboard
 // and mouse would do, pushed into SDL's own event queue so that it takes the window's real path
-// (the window's event loop, the SDL input device, the input records). A test aid of developer
-// builds (`client --window --input-script FILE`).
+// (the window's event loop, the SDL input device, the input records, the panels' buttons and
+// text entries). A test aid of developer builds (`client --window --input-script FILE`).
 //
-// One event a line, "FRAME ACTION ARGUMENTS", FRAME counted in the window's frames since the
-// battle was first shown; '#' starts a comment:
+// One event a line, "FRAME ACTION ARGUMENTS", FRAME counted in the window's drawn frames; '#'
+// starts a comment:
 //   12 keydown d          a key by its SDL name (SDL_GetKeyFromName, the rest of the line:
 //                         "Left Ctrl"), down or up
 //   40 keyup d
 //   50 mousedown 480 270  the left mouse button at a window pixel, down or up
 //   52 mouseup 480 270
 //   60 mousemove 700 100  the pointer to a window pixel
+//   70 text room-7        typed text (the rest of the line), as the keyboard's text events
+// The events before any "at" line count the frames since the battle was first shown (frames
+// without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
+// from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
+// names of the screen pictures) once the part before it has been played (a showing before that
+// counts for nothing); "at battle", from the next battle frame then. A part waits for its screen
+// however long it takes, so a script follows the run's screens rather than its timing.
 
 #include <string>
 #include <vector>
@@ -20,24 +27,36 @@ namespace app {
 
 class InputScript {
 public:
+    static constexpr const char* kBattle = "battle";
     struct Event {
         int frame = 0;
         std::string action;
-        std::string key;
+        std::string key;  // the key's name, or the typed text
         int x = 0;
         int y = 0;
+    };
+    struct Part {
+        std::string screen;  // what its frames count from
+        std::vector<Event> events;  // in frame order
     };
 
     // Reads a script; false with a reason naming the line when it cannot.
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
-    // Pushes every event due by this frame (each once) into SDL's event queue.
-    void PushDue(int frame, unsigned windowId);
-    [[nodiscard]] const std::vector<Event>& events() const { return events_; }
-    [[nodiscard]] bool Done() const { return next_ >= events_.size(); }
+    // Once a drawn frame, before the window takes its events: pushes every event due by this
+    // frame of the part being played (each once) into SDL's event queue. battle: the frame
+    // shows the battle.
+    void PushDue(bool battle, unsigned windowId);
+    // The run showed a screen (a part waiting for it begins to count).
+    void OnScreen(const std::string& screen);
+    [[nodiscard]] const std::vector<Part>& parts() const { return parts_; }
+    [[nodiscard]] bool Done() const { return part_ >= parts_.size(); }
 
 private:
-    std::vector<Event> events_;  // in frame order
-    std::size_t next_ = 0;
+    std::vector<Part> parts_;
+    std::size_t part_ = 0;   // the part being played
+    std::size_t next_ = 0;   // its next event
+    int clock_ = -1;         // its frame; -1 while it waits for its screen
+    bool screenSeen_ = false;
 };
 
 }  // namespace app

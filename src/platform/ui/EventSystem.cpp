@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void EventSystem::PointerDown(Vector2 screenPoint) {
     position_ = screenPoint;
     pressPosition_ = screenPoint;
     handler_ = nullptr;
+    selected_ = nullptr;
     Graphic* hit = Raycast(screenPoint);
     pressedObject_ = hit ? &hit->GetGameObject() : nullptr;
     if (!hit || !CanvasGroup::Interactable(hit->GetGameObject())) return;
@@ -68,10 +70,28 @@ void EventSystem::PointerDown(Vector2 screenPoint) {
         for (IPointerHandler* h : g->GetComponents<IPointerHandler>()) {
             if (h->OnPointerDown(e)) {
                 handler_ = h;
+                if (auto* field = dynamic_cast<InputField*>(h)) selected_ = field;
                 return;
             }
         }
     }
+}
+
+InputField* EventSystem::SelectedField() const {
+    InputField* field = selected_.Get();
+    return field && field->GetGameObject().ActiveInHierarchy() && field->IsInteractable() ? field : nullptr;
+}
+
+void EventSystem::TypeText(const std::string& text) {
+    if (InputField* field = SelectedField()) field->Type(text);
+}
+
+void EventSystem::DeleteBack() {
+    if (InputField* field = SelectedField()) field->DeleteBack();
+}
+
+void EventSystem::SubmitText() {
+    if (InputField* field = SelectedField()) field->Submit();
 }
 
 void EventSystem::PointerMove(Vector2 screenPoint) {
@@ -108,6 +128,7 @@ void EventSystem::Reset() {
     down_ = false;
     handler_ = nullptr;
     pressedObject_ = nullptr;
+    selected_ = nullptr;
 }
 
 void Input::SetKey(const std::string& key, bool down) {

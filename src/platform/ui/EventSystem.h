@@ -28,6 +28,7 @@ namespace engine {
 
 class Graphic;
 class GameObject;
+class InputField;
 
 struct PointerEvent {
     Vector2 position;       // screen pixels, y up
@@ -73,10 +74,21 @@ public:
     void Scroll(Vector2 screenPoint, Vector2 delta);
     bool IsPointerDown() const { return down_; }
     Vector2 PointerPosition() const { return position_; }
-    // Forgets a press in progress (scene loads call it).
+    // Forgets a press in progress and the selected text entry (scene loads call it).
     void Reset();
 
+    // The text entry the last press went to takes the keyboard's text (the window hands it
+    // over); a press anywhere else lets it go. Null while none is selected, or once it is gone,
+    // hidden or not interactable.
+    InputField* SelectedField() const;
+    // Typed text, a backspace (the last character) and a return (the end of the edit), for the
+    // selected entry; nothing without one.
+    void TypeText(const std::string& text);
+    void DeleteBack();
+    void SubmitText();
+
 private:
+    Ref<InputField> selected_;
     bool down_ = false;
     Vector2 position_{};
     Vector2 pressPosition_{};

@@ -54,4 +54,11 @@ bool InputField::Type(const std::string& characters) {
     return true;
 }
 
+void InputField::DeleteBack() {
+    if (text_.empty()) return;
+    std::size_t cut = text_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+    SetText(text_.substr(0, cut));
+}
+
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // A single-line text entry: the typed text (cut to characterLimit code points when that is above
 // 0), shown in its text component; onValueChanged follows every change, onEndEdit the end of an
-// edit (the window's return key, or a driver's Submit). Content types only restrict what Type
+// edit (the window's return key, or a driver's Submit). In the window a press on it selects it
+// for the keyboard's text (EventSystem::SelectedField). Content types only restrict what Type
 // accepts: IntegerNumber takes digits and a leading minus, Alphanumeric letters and digits.
 
 #include <string>
@@ -32,6 +33,8 @@ public:
     void SetTextWithoutNotify(const std::string& value);
     // Appends what the content type accepts of the characters; false when nothing was taken.
     bool Type(const std::string& characters);
+    // Takes away the last character (a backspace).
+    void DeleteBack();
     void Submit() { onEndEdit.Emit(text_); }
 
 private:

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,8 @@ Window::Window(const std::string& title, int width, int height) : width_(width),
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open a window: " + why);
     }
+    // Typed text arrives as text events (the keyboard layout's characters), for the text entries.
+    SDL_StartTextInput();
 }
 
 Window::~Window() {
@@ -43,11 +46,20 @@ void Window::PollEvents() {
         return Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(height_ - y) - 0.5f};
     };
     while (SDL_PollEvent(&e)) {
-        if (onEvent) onEvent(e);
+        // While a text entry is selected the keys typed are its own, not the game's (a key let go
+        // still reaches the game, which may hold it from before).
+        const bool typing = ui.SelectedField() != nullptr && e.type == SDL_KEYDOWN && e.key.keysym.sym != SDLK_ESCAPE;
+        if (onEvent && !typing && e.type != SDL_TEXTINPUT) onEvent(e);
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_TEXTINPUT: ui.TypeText(e.text.text); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (typing) {
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) ui.DeleteBack();
+                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) ui.SubmitText();
+                    break;
+                }
                 if (e.key.repeat) break;
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
                 Input::SetKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);

@@ -2,7 +2,8 @@
 // The SDL2 window: presents frames drawn by FrameRenderer and routes input. Mouse buttons and
 // motion go to engine::Input and (the left button) to the UI's EventSystem (y flipped to
 // screen space, y up), the wheel to its scroll, keys to engine::Input by their SDL names in
-// lower case. Closing the window (or
+// lower case; typed text, backspace and return to the text entry the last press selected
+// (EventSystem::SelectedField), whose keys then reach neither Input nor onEvent. Closing the window (or
 // Escape) sets QuitRequested. ReadBack gives the pixels the window shows now, for screenshots
 // of the real window.
 

@@ -1,0 +1,126 @@
+// The window's input scripts: what a line may say, and when each part's events are pushed into
+// SDL's queue (on the dummy video driver; no window is opened).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/view/InputScript.h"
+
+namespace app {
+namespace {
+
+TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* errorLine;  // the line the error names
+    };
+    const std::vector<Case> cases = {
+        {"10 keydown Left Ctrl\n12 keyup d  # a comment\n", true, ""},
+        {"1 mousedown 4 5\n2 mouseup 4 5\n3 mousemove 0 0\n", true, ""},
+        {"at login\n30 text room code 7\nat lobby\n", true, ""},
+        {"\n  \n# only comments\n", true, ""},
+        {"5 keydown NoSuchKey\n", false, "line 1"},
+        {"5 mousedown 4\n", false, "line 1"},
+        {"5 text\n", false, "line 1"},
+        {"1 keyup d\nat\n", false, "line 2"},
+        {"1 keyup d\nat two words\n", false, "line 2"},
+        {"-1 keyup d\n", false, "line 1"},
+        {"1x keyup d\n", false, "line 1"},
+        {"1 jump\n", false, "line 1"},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_EQ(InputScript::Parse(c.text, script, error), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind(c.errorLine, 0), 0U) << c.text << " -> " << error;
+        }
+    }
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at login\n30 text room code 7\n", script, error));
+    ASSERT_EQ(script.parts().size(), 1U);
+    EXPECT_EQ(script.parts()[0].screen, "login");
+    EXPECT_EQ(script.parts()[0].events[0].key, "room code 7");
+}
+
+class InputScriptQueue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+    // What the frame pushed: "down X Y", "up X Y", "key NAME", "text TEXT".
+    static std::vector<std::string> Frame(InputScript& script, bool battle) {
+        script.PushDue(battle, 7);
+        std::vector<std::string> seen;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                seen.push_back(std::string(e.type == SDL_MOUSEBUTTONDOWN ? "down " : "up ") + std::to_string(e.button.x) + " " +
+                               std::to_string(e.button.y));
+            } else if (e.type == SDL_KEYDOWN) {
+                seen.push_back(std::string("key ") + SDL_GetKeyName(e.key.keysym.sym));
+            } else if (e.type == SDL_TEXTINPUT) {
+                seen.push_back(std::string("text ") + e.text.text);
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(InputScriptQueue, EachPartWaitsForItsScreenAndCountsItsFramesFromThere) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at login\n"
+                                   "1 mousedown 10 20\n"
+                                   "1 mouseup 10 20\n"
+                                   "at lobby\n"
+                                   "0 text a code longer than one text event holds, 42\n"
+                                   "2 keydown Return\n"
+                                   "at battle\n"
+                                   "0 keydown d\n",
+                                   script, error))
+        << error;
+    using V = std::vector<std::string>;
+    // Nothing before the login screen shows.
+    EXPECT_EQ(Frame(script, false), V{});
+    script.OnScreen("login");
+    script.OnScreen("lobby");
+    EXPECT_EQ(Frame(script, false), V{});  // its frame 0
+    EXPECT_EQ(Frame(script, false), (V{"down 10 20", "up 10 20"}));
+    // The lobby shown before its part began counts for nothing: the part waits for its showing.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(script, false), V{});
+    script.OnScreen("mode-choice");
+    EXPECT_EQ(Frame(script, false), V{});
+    script.OnScreen("lobby");
+    EXPECT_EQ(Frame(script, false), (V{"text a code longer than one text eve", "text nt holds, 42"}));
+    EXPECT_EQ(Frame(script, false), V{});
+    EXPECT_EQ(Frame(script, false), V{"key Return"});
+    // The battle's part counts the battle's frames only.
+    EXPECT_EQ(Frame(script, false), V{});
+    EXPECT_FALSE(script.Done());
+    EXPECT_EQ(Frame(script, true), V{"key D"});
+    EXPECT_TRUE(script.Done());
+}
+
+TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("1 keydown w\n0 keydown d\n", script, error)) << error;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Frame(script, false), V{});
+    script.OnScreen("login");
+    EXPECT_EQ(Frame(script, false), V{});
+    EXPECT_EQ(Frame(script, true), V{"key D"});
+    EXPECT_EQ(Frame(script, false), V{});
+    EXPECT_EQ(Frame(script, true), V{"key W"});
+}
+
+}  // namespace
+}  // namespace app
