@@ -13,6 +13,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
 
@@ -223,7 +224,7 @@ void ForgePetSigil(HandlerContext& c, net::C2S_ForgePetSigil& m) {
 }
 
 int64_t SecondsLeft(PetRecords& pets, const std::string& uid, int kind) {
-  return std::max<int64_t>(pets.FreeAt(uid, kind) - devserver::UnixSeconds(), 0);
+  return std::max<int64_t>(pets.FreeAt(uid, kind) - PlayerClockSeconds(), 0);
 }
 
 void CondensedTime(HandlerContext& c, net::C2S_CondensedTime& m) {
@@ -285,7 +286,7 @@ void ExtractSigil(HandlerContext& c, net::C2S_ExtractSigil& m) {
     reply.rtCode = rt::kNotEnough;
     if (price > 0) throw std::runtime_error("sigil stock past its bound");
   } else {
-    if (left == 0) pets.SetFreeAt(c.uid, kind, devserver::UnixSeconds() + kFreeEvery[k]);
+    if (left == 0) pets.SetFreeAt(c.uid, kind, PlayerClockSeconds() + kFreeEvery[k]);
     reply.boxdata->typeArray = std::vector<int32_t>{*drawn};
     reply.boxdata->configArray = std::vector<net::String>{std::string()};
     reply.boxdata->numArray = std::vector<int32_t>{1};

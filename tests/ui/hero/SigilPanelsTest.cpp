@@ -23,6 +23,7 @@
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
@@ -251,6 +252,17 @@ TEST_F(SigilCollectionTest, PickingGradesAndCellsMovesTheHighlights) {
 
 class SigilExtractTest : public SigilPanelsWorld {
 protected:
+    // The server's clock stands still, so a countdown read from it does not lose a second to a
+    // slow machine between the case's set-up and the server's reply.
+    void SetUp() override {
+        const int64_t now = devserver::UnixSeconds();
+        gameserver::SetPlayerClock([now] { return now; });
+        SigilPanelsWorld::SetUp();
+    }
+    void TearDown() override {
+        SigilPanelsWorld::TearDown();
+        gameserver::SetPlayerClock(nullptr);
+    }
     void OpenExtract() {
         UINotificationUtil::ShowNewPetSigilExtractNotification();
         Run(0.3f);
@@ -265,7 +277,7 @@ protected:
         return {D().ReadText(b + "CostText"), D().ReadText(b + "TimeText"), D().State(b + "NewText").active};
     }
     void FreeIn(int kind, int64_t seconds) {
-        gameserver::PetRecords(game->store()).SetFreeAt("me", kind, devserver::UnixSeconds() + seconds);
+        gameserver::PetRecords(game->store()).SetFreeAt("me", kind, gameserver::PlayerClockSeconds() + seconds);
     }
     void Confirm() {
         ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath));
