@@ -40,7 +40,7 @@ struct SkillCloneData {
 class BaseSkill {
 public:
     BaseSkill() = default;
-    virtual ~BaseSkill() = default;
+    virtual ~BaseSkill();
     // Skills are made with every bullet (its hit and destroy skills): the storage comes from the
     // recycled blocks (engine::pool), freed by the skill's own size (the destructor is virtual).
     static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }

@@ -16,10 +16,13 @@ struct SpareNames {
     // `into` becomes a copy of `name`, with room for `more` characters after it, in a kept
     // string's storage when its own is too small.
     static void Copy(std::string_view name, std::string& into, std::size_t more = 0) {
-        const std::size_t room = name.size() + more;
-        if (room > into.capacity()) ThreadSpares<std::string>::Take(into);
-        if (room > into.capacity()) into.reserve(room);
+        Room(into, name.size() + more);
         into.assign(name);
+    }
+    // `into` (its contents left unspecified) gets room for `size` characters.
+    static void Room(std::string& into, std::size_t size) {
+        if (size > into.capacity()) ThreadSpares<std::string>::Take(into);
+        if (size > into.capacity()) into.reserve(size);
     }
     // Keeps the name's storage when it has any of its own.
     static void Give(std::string&& name) {
