@@ -103,6 +103,7 @@
 #include "platform/engine/Roster.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/SpareNames.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/broadphase/FastPhysicsManager.h"
@@ -1116,7 +1117,14 @@ void RunBattle::RecordState() {
 
     const sim::World* w = manager_->Physics() ? manager_->Physics()->GetWorld() : nullptr;
     const std::size_t bodyCount = w ? w->GetBodies().size() : 0;
+    // The kept records' names keep their storage when the count falls and rises again, so a
+    // tick allocates nothing for them.
+    const std::size_t hadBodies = s.bodies.size();
+    for (std::size_t i = bodyCount; i < hadBodies; ++i) engine::SpareNames::Give(std::move(s.bodies[i].name));
+    // Room for more, so that each of the kept records grows but rarely.
+    if (bodyCount > s.bodies.capacity()) s.bodies.reserve(bodyCount + bodyCount / 2);
     s.bodies.resize(bodyCount);
+    for (std::size_t i = hadBodies; i < bodyCount; ++i) engine::ThreadSpares<std::string>::Take(s.bodies[i].name);
     for (std::size_t i = 0; i < bodyCount; ++i) {
         const sim::Body* body = w->GetBodies()[i];
         app::BodyState& b = s.bodies[i];

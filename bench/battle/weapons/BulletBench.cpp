@@ -57,21 +57,34 @@ public:
     sim::TDCollider2D* MaskCollider() const override { return nullptr; }
 };
 
-// Keeps kBullets alive: each tick it fires as many as ended, from the centre, in a fan.
+// Keeps kBullets alive: each tick it fires as many as ended, from the centre, in a fan. Its own
+// lookups keep their lists, so the allocations counted are the battle's.
 class Spawner final : public sim::TandemBehaviour {
 public:
     battle::CreatePrefabCloneData* record = nullptr;
     int fired = 0;
     void OnSyncedUpdate() override {
+        // The bullets are made in the active scene.
+        bullets_.clear();
+        const engine::Scene& scene = GetGameObject().GetWorld().ActiveScene();
+        for (std::size_t r = 0; r < scene.RootCount(); ++r) {
+            scene.Root(r).VisitHierarchy([this](engine::GameObject& go) { go.AppendComponents(bullets_); }, false);
+        }
         int live = 0;
-        for (BaseBullet* b : GetGameObject().GetWorld().FindComponents<BaseBullet>(false)) live += b->isDestroy ? 0 : 1;
+        for (BaseBullet* b : bullets_) live += b->isDestroy ? 0 : 1;
         for (int i = live; i < kBullets; ++i) {
             const FP angle = FP(fired++ * 37 % 360);
             engine::GameObject* go = WeaponServices::Get().SyncInstantiate(kBolt, TDVector2(), angle, FP::Zero, nullptr);
             if (go == nullptr) continue;
-            for (battle::ICloneObj* c : go->GetComponents<battle::ICloneObj>()) c->Init(*record);
+            receivers_.clear();
+            go->AppendComponents(receivers_);
+            for (battle::ICloneObj* c : receivers_) c->Init(*record);
         }
     }
+
+private:
+    std::vector<BaseBullet*> bullets_;
+    std::vector<battle::ICloneObj*> receivers_;
 };
 
 struct Arena {

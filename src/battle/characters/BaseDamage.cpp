@@ -176,12 +176,11 @@ void BaseDamage::ChangeAttackMoveTime(FP t) {
 
 void BaseDamage::HandleStateAndMoveSpeed(const PropertyHolder* holder, FP facingAngle, FP moveAngle) {
     if (!holder) return;
-    DamageParam p = damageParam;
-    p.holderIndex = holder->index;
     damageParam.holderIndex = holder->index;
     const FP angle = damageParam.attackerMoveType == 0 ? facingAngle : moveAngle;
-    p.attackerMoveSpeed = TDVector2::RotateByPoint(damageParam.attackerMoveSpeed, TDVector2(), angle);
-    DamageManager::Instance().HandleStateAndMoveSpeed(p);
+    // The lunge turned to the attacker's angle; the param itself keeps the unturned speed.
+    const TDVector2 speed = TDVector2::RotateByPoint(damageParam.attackerMoveSpeed, TDVector2(), angle);
+    DamageManager::Instance().HandleStateAndMoveSpeed(damageParam, holder->index, speed);
 }
 
 void BaseDamage::DamageImmediatelyWithoutHandleHolder(int holderIndex, const TDVector2& direction,

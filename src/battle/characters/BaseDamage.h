@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/characters/DamageParam.h"
+#include "platform/engine/BlockPool.h"
 #include "config/tables/BuffSkillConfig.h"
 #include "config/tables/SkillConfig.h"
 #include "sim/collections/TrackableDictionary.h"
@@ -16,6 +17,11 @@ namespace battle {
 
 class BaseDamage {
 public:
+    // A skill's damage objects are made with every bullet's skills: the storage comes from the
+    // recycled blocks (engine::pool), freed by the object's own size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
+
     DamageParam damageParam;
     std::unique_ptr<AddBloodParam> addBloodParam;  // only for sources that also heal
     sim::TDVector2 attackMoveOffset;

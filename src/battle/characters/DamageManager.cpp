@@ -107,8 +107,8 @@ void DamageManager::AddBlood(AddBloodParam& p) {
     }
 }
 
-void DamageManager::HandleStateAndMoveSpeed(const DamageParam& p) {
-    PropertyHolder* attacker = PropertyManager::Instance().GetHolder(p.holderIndex);
+void DamageManager::HandleStateAndMoveSpeed(const DamageParam& p, int holderIndex, const sim::TDVector2& attackerMoveSpeed) {
+    PropertyHolder* attacker = PropertyManager::Instance().GetHolder(holderIndex);
     if (!attacker) return;
     if (BaseStateManager* s = attacker->stateManager()) {
         if (p.operationState != OperationMoveState::Normal && p.operationTime != FP(0))
@@ -118,9 +118,9 @@ void DamageManager::HandleStateAndMoveSpeed(const DamageParam& p) {
         if (p.attackerCannotRotateTime != FP(0)) s->SetRotateState(p.attackerCannotRotateTime);
     }
     if (p.attackerMoveTime == FP(0)) return;
-    const int index = p.holderIndex;
+    const int index = holderIndex;
     const OperationMoveState state = p.operationState;
-    const sim::TDVector2 speed = p.attackerMoveSpeed;
+    const sim::TDVector2 speed = attackerMoveSpeed;
     const FP time = p.attackerMoveTime;
     auto lunge = [index, state, speed, time](int) {
         PropertyHolder* h = PropertyManager::Instance().GetHolder(index);

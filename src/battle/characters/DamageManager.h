@@ -13,7 +13,9 @@ public:
     void Damage(DamageParam& p);
     void AddBlood(AddBloodParam& p);
     // The attacker side of an attack: its states and its lunge.
-    void HandleStateAndMoveSpeed(const DamageParam& p);
+    void HandleStateAndMoveSpeed(const DamageParam& p) { HandleStateAndMoveSpeed(p, p.holderIndex, p.attackerMoveSpeed); }
+    // The same with the attacker and its lunge's speed given apart (no copy of the rest).
+    void HandleStateAndMoveSpeed(const DamageParam& p, int holderIndex, const sim::TDVector2& attackerMoveSpeed);
 };
 
 }  // namespace battle

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "battle/skills/SkillRowChecks.h"
+#include "platform/engine/SpareNames.h"
 #include "platform/log/Logger.h"
 
 namespace battle::skills {
 
 using sim::FP;
+
+// The user's name goes back to the thread's spares, for the next skill's copy.
+BaseSkill::~BaseSkill() { engine::SpareNames::Give(std::move(user.name)); }
 
 ClassRegistry<BaseSkill>& BaseSkill::Registry() {
     static ClassRegistry<BaseSkill> registry = [] {
@@ -90,6 +94,8 @@ void BaseSkill::InitUserSkillObj(const SkillUser* newUser, const SkillPosRotHook
         isWeapon = false;
         return;
     }
+    // The user's name copied into a kept string's storage: skills are made with every bullet.
+    engine::SpareNames::Room(user.name, newUser->name.size());
     user = *newUser;
     useSkillerObj = newUser->object;
     for (auto& extra : extraSkillArray) extra->InitUserSkillObj(newUser, newHookData);

@@ -14,6 +14,7 @@
 #include "battle/skills/SkillServices.h"
 #include "config/combat/SkillWarningState.h"
 #include "config/tables/SkillConfig.h"
+#include "platform/engine/BlockPool.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
 
@@ -39,9 +40,18 @@ struct SkillCloneData {
 class BaseSkill {
 public:
     BaseSkill() = default;
-    virtual ~BaseSkill() = default;
+    virtual ~BaseSkill();
+    // Skills are made with every bullet (its hit and destroy skills): the storage comes from the
+    // recycled blocks (engine::pool), freed by the skill's own size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     BaseSkill(const BaseSkill&) = delete;
     BaseSkill& operator=(const BaseSkill&) = delete;
+
+    // A timer record list in a recycled block.
+    static sim::SyncTimer::RecordList NewRecordList() {
+        return std::allocate_shared<std::vector<int>>(engine::pool::Allocator<std::vector<int>>{});
+    }
 
     // The family registry every skill class registers in.
     static ClassRegistry<BaseSkill>& Registry();
@@ -93,8 +103,8 @@ public:
     std::vector<sim::FP> extraSkillDelayTimeArray;
     sim::FP warningTime;
     config::WarningState warningState = config::WarningState::Normal;
-    sim::SyncTimer::RecordList syncTimerIndex = std::make_shared<std::vector<int>>();
-    sim::SyncTimer::RecordList vessaTimerIndex = std::make_shared<std::vector<int>>();
+    sim::SyncTimer::RecordList syncTimerIndex = NewRecordList();
+    sim::SyncTimer::RecordList vessaTimerIndex = NewRecordList();
     ISkillContainerInfo* skillContainer = nullptr;
     SkillUser user;
     const SkillPosRotHookData* hookData = nullptr;

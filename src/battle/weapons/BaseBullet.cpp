@@ -42,6 +42,27 @@ bool Has(const List& list) {
 // bullets; an emptied record fills and iterates as a new one would.
 using SpareHitRecords = engine::ThreadSpares<BaseBullet::HitRecord>;
 constexpr std::size_t kMostSpareHitRecords = 4096;
+
+// The bullet as a skill's user, written over `u` (its name into the storage it has).
+void FillBulletUser(const BaseBullet& bullet, skills::SkillUser& u) {
+    u.kind = skills::SkillUserKind::Bullet;
+    u.object = &bullet.GetGameObject();
+    u.name.assign(bullet.GetGameObject().Name());
+    u.bulletHitHolderIndex = 0;
+    u.bulletHitHolderAlive = false;
+    if (const PropertyHolder* h = bullet.hitHolder.Get()) {
+        u.bulletHitHolderIndex = h->index;
+        u.bulletHitHolderAlive = !h->isDead();
+    }
+}
+
+// The same for the lists of a destroyed bullet's skills (the skills themselves go with it).
+using SkillList = std::vector<std::unique_ptr<skills::BaseSkill>>;
+using SpareSkillLists = engine::ThreadSpares<SkillList>;
+void GiveSkillList(SkillList& list) {
+    list.clear();
+    if (list.capacity() > 0) SpareSkillLists::Give(std::move(list), kMostSpareHitRecords);
+}
 }  // namespace
 
 const FP BaseBullet::BaseDestroyTime = FP(3);
@@ -49,6 +70,10 @@ const FP BaseBullet::BaseDestroyTime = FP(3);
 BaseBullet::BaseBullet() = default;
 
 BaseBullet::~BaseBullet() {
+    GiveSkillList(skillArray);
+    for (auto* list : {&onDestroySkillArray, &onHitStaticObjSkillArray, &onHitPropertySkillArray}) {
+        if (*list) GiveSkillList(**list);
+    }
     if (!hitPropertyHolderIndexDic) return;
     hitPropertyHolderIndexDic->Clear();
     hitPropertyHolderIndexDic->isInit = false;
@@ -114,13 +139,7 @@ void BaseBullet::OnCreate() {
 
 skills::SkillUser BaseBullet::BulletUser() const {
     skills::SkillUser u;
-    u.kind = skills::SkillUserKind::Bullet;
-    u.object = &GetGameObject();
-    u.name = GetGameObject().Name();
-    if (const PropertyHolder* h = hitHolder.Get()) {
-        u.bulletHitHolderIndex = h->index;
-        u.bulletHitHolderAlive = !h->isDead();
-    }
+    FillBulletUser(*this, u);
     return u;
 }
 
@@ -128,9 +147,24 @@ std::optional<std::vector<std::unique_ptr<skills::BaseSkill>>> BaseBullet::Creat
     const config::ConfigList<std::string>& list) {
     if (!list) return std::nullopt;
     std::vector<std::unique_ptr<skills::BaseSkill>> out;
+    SpareSkillLists::Take(out);
     skills::SkillWorld* world = WeaponServices::Get().SkillWorld();
     if (world == nullptr) return out;
-    const skills::SkillUser user = BulletUser();
+    // The skills copy the user: one record per thread, its name's storage kept, serves every
+    // bullet's set-up (a set-up inside another gets its own).
+    thread_local skills::SkillUser kept;
+    thread_local bool keptInUse = false;
+    skills::SkillUser own;
+    skills::SkillUser& user = keptInUse ? own : kept;
+    const bool usesKept = !keptInUse;
+    keptInUse = true;
+    struct Release {
+        bool on;
+        ~Release() {
+            if (on) keptInUse = false;
+        }
+    } release{usesKept};
+    FillBulletUser(*this, user);
     for (const std::string& id : *list) {
         auto skill = skills::BaseSkill::Create(*world, id, nullptr, this);
         skill->InitUserSkillObj(&user, nullptr);
@@ -353,7 +387,7 @@ void BaseBullet::OnSyncedUpdate() {
     for (std::size_t i = 0; i < skillArray.size(); ++i) {
         if (skillUseTimeArray[i] > 0 && Now() >= nextUseSkillTimeArray[i]) {
             nextUseSkillTimeArray[i] += useSkillDeltaTime[i];
-            skillArray[i]->user = BulletUser();
+            FillBulletUser(*this, skillArray[i]->user);
             skillArray[i]->UseSkillDirectly(holderIndex);
             skillUseTimeArray[i] -= 1;
         }
@@ -455,7 +489,7 @@ FP BaseBullet::UseSkills(std::vector<std::unique_ptr<skills::BaseSkill>>& skills
     FP m = FP::Zero;
     for (auto& skill : skills) {
         const FP l = skill->GetSkillLastTime();
-        skill->user = BulletUser();
+        FillBulletUser(*this, skill->user);
         skill->UseSkillDirectly(holderIndex);
         m = std::max(m, l);
     }

@@ -7,6 +7,7 @@
 #include "config/combat/LauncherArrays.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
@@ -211,7 +212,9 @@ void BaseLauncher::CreateBullet(CreatePrefabCloneData& record, const TDVector2& 
     engine::GameObject* go = WeaponServices::Get().SyncInstantiate(row->BulletPath, p, rotation,
                                                                    noWait ? owner_.warningTime : FP::Zero, checkNumLimitHelper);
     if (go == nullptr) return;
-    for (ICloneObj* receiver : go->GetComponents<ICloneObj>()) receiver->Init(record);
+    engine::ScratchList<ICloneObj*> receivers;
+    go->AppendComponents(receivers.list);
+    for (ICloneObj* receiver : receivers.list) receiver->Init(record);
     // The no-wait kind's circle warning is presentation, drawn by the view from the spawn.
 }
 

@@ -3,6 +3,8 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/engine/BlockPool.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
 #include "sim/physics/CollideUtil.h"
@@ -59,6 +61,19 @@ const FP MoveHelper::CloseToTargetHolderSqr = core::Utils::ToMilliFP(200) * core
 
 FP SqrtClampedAtZero(FP v) { return v < FP::Zero ? FP::Zero : FP::Sqrt(v); }
 
+// A destroyed helper's wall-hit actions and timer handles, emptied, serve the next helper made on
+// the thread (one per bullet).
+constexpr std::size_t kMostSpareLists = 4096;
+template <class T>
+void TakeSpare(std::vector<T>& list) {
+    engine::ThreadSpares<std::vector<T>>::Take(list);
+}
+template <class T>
+void GiveSpare(std::vector<T>& list) {
+    list.clear();
+    if (list.capacity() > 0) engine::ThreadSpares<std::vector<T>>::Give(std::move(list), kMostSpareLists);
+}
+
 MoveHelper::MoveHelper(IMoveBody& body, IMoveWorld& world, sim::ColliderFilter staticRayCastFilter,
                        sim::ColliderFilter staticRayCastFilterInCallBack, std::function<bool()> isDestroyFunc,
                        std::function<int()> getIndex, std::function<void(bool)> destroy)
@@ -69,9 +84,16 @@ MoveHelper::MoveHelper(IMoveBody& body, IMoveWorld& world, sim::ColliderFilter s
       isDestroyFunc_(std::move(isDestroyFunc)),
       getIndex_(std::move(getIndex)),
       destroy_(std::move(destroy)),
-      self_(std::make_shared<MoveHelper*>(this)) {}
+      self_(std::allocate_shared<MoveHelper*>(engine::pool::Allocator<MoveHelper*>{}, this)) {
+    TakeSpare(onHitStaticObjAction);
+    TakeSpare(triggerOnHitStaticObjActionTimerIndexList_);
+}
 
-MoveHelper::~MoveHelper() { *self_ = nullptr; }
+MoveHelper::~MoveHelper() {
+    *self_ = nullptr;
+    GiveSpare(onHitStaticObjAction);
+    GiveSpare(triggerOnHitStaticObjActionTimerIndexList_);
+}
 
 void MoveHelper::SetLiveTime(FP liveTime) { endLiveTime_ = world_.Time() + liveTime; }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
@@ -71,6 +72,9 @@ IMoveWorld& LockstepMoveWorld();
 
 class MoveHelper {
 public:
+    // Made with every bullet: the storage comes from the recycled blocks (engine::pool).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     using CalcuteTimeFunc = std::function<sim::FP(const sim::TDRaycastHitInfo2D&)>;
     using HitAction = std::function<void(const sim::TDRaycastHitInfo2D&)>;
 

@@ -5,13 +5,22 @@
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScratchList.h"
+#include "platform/engine/SpareNames.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 
 namespace engine {
 
+namespace {
+// A destroyed object's component list, emptied, serves the next object made on the thread.
+using ComponentLists = ThreadSpares<std::vector<std::unique_ptr<Component>>>;
+constexpr std::size_t kMostSpareLists = 4096;
+}  // namespace
+
 GameObject::GameObject(World& world, Scene& scene, std::string name)
     : world_(&world), scene_(&scene), name_(std::move(name)) {
+    ComponentLists::Take(components_);
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;
     transform->type_ = &ComponentRegistry::Global().TypeOf<Transform>();
@@ -22,6 +31,8 @@ GameObject::~GameObject() {
     // Children and components go first, so that no Ref reads a half-destroyed parent.
     children_.clear();
     components_.clear();
+    if (components_.capacity() > 0) ComponentLists::Give(std::move(components_), kMostSpareLists);
+    SpareNames::Give(std::move(name_));
 }
 
 void GameObject::SetLayer(int layer) {

@@ -8,6 +8,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/ScratchList.h"
+#include "platform/engine/SpareNames.h"
 #include "platform/engine/Transform.h"
 
 namespace engine {
@@ -415,9 +416,10 @@ void World::RunDestroyQueue() {
 void World::FlushGraveyard() {
     if (dispatchDepth_ > 0 || loadDepth_ > 0) return;
     while (!graveyard_.empty()) {
-        std::vector<std::unique_ptr<Object>> dead;
-        dead.swap(graveyard_);
-        dead.clear();
+        // The lists trade storage with the thread's spares: the next destroy appends without the heap.
+        ScratchList<std::unique_ptr<Object>> dead;
+        dead.list.swap(graveyard_);
+        dead.list.clear();
     }
 }
 
@@ -484,6 +486,8 @@ struct CloneScratch {
 };
 thread_local CloneScratch cloneScratch;
 
+constexpr std::string_view kCloneSuffix = "(Clone)";
+
 }  // namespace
 
 GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
@@ -494,7 +498,10 @@ GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
         World& world;
         CloneScratch& scratch;
         GameObject& Copy(const GameObject& src, GameObject* parent) {
-            GameObject& dst = world.NewObject(*world.templateSpace_, parent, src.name_);
+            // The root's name gets "(Clone)" after it: room for it from the start.
+            std::string name;
+            SpareNames::Copy(src.name_, name, parent == nullptr ? kCloneSuffix.size() : 0);
+            GameObject& dst = world.NewObject(*world.templateSpace_, parent, std::move(name));
             dst.tag_ = src.tag_;
             dst.layer_ = src.layer_;
             dst.activeSelf_ = src.activeSelf_;
@@ -553,7 +560,7 @@ GameObject& World::Adopt(GameObject& templateRoot, GameObject* parent, const Vec
 GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
     if (parent && parent->destroyed_) throw std::logic_error("Instantiate under an object being destroyed");
     GameObject& copy = CloneIntoTemplateSpace(original);
-    copy.name_ += "(Clone)";
+    copy.name_ += kCloneSuffix;
     return Adopt(copy, parent, nullptr, nullptr);
 }
 
@@ -561,7 +568,7 @@ GameObject& World::Instantiate(const GameObject& original, const Vector3& positi
                                GameObject* parent) {
     if (parent && parent->destroyed_) throw std::logic_error("Instantiate under an object being destroyed");
     GameObject& copy = CloneIntoTemplateSpace(original);
-    copy.name_ += "(Clone)";
+    copy.name_ += kCloneSuffix;
     return Adopt(copy, parent, &position, &rotation);
 }
 

@@ -14,6 +14,10 @@ constexpr std::size_t kUsualHits = 8;
 // The answer's list of the cast before, emptied: the next answer on the thread fills it. A nested
 // answer (a receiver's cast) finds it taken and makes its own.
 thread_local std::vector<engine::Ref<FastPhysicsItem>> t_spareHits;
+using SpareHitLists = engine::ThreadSpares<std::vector<engine::Ref<FastPhysicsItem>>>;
+// A destroyed trigger's receiver list, emptied, serves the next trigger made on the thread.
+using SpareReceiverLists = engine::ThreadSpares<std::vector<engine::Ref<IFastPhysicsTriggerProcess>>>;
+constexpr std::size_t kMostSpareLists = 4096;
 }  // namespace
 
 void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f) {
@@ -25,6 +29,7 @@ void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f
 
 void FastPhysicsTrigger::Awake() {
     processArray.clear();
+    if (processArray.capacity() == 0) SpareReceiverLists::Take(processArray);
     engine::ScratchList<IFastPhysicsTriggerProcess*> found;
     GetGameObject().VisitHierarchy([&found](engine::GameObject& go) { go.AppendComponents(found.list); }, false);
     for (IFastPhysicsTriggerProcess* p : found.list) processArray.emplace_back(p);
@@ -72,9 +77,11 @@ void FastPhysicsTrigger::ExitAll() {
 }
 
 FastPhysicsTrigger::~FastPhysicsTrigger() {
-    // The list's storage goes back to the thread's spares for the next trigger.
-    engine::ScratchList<engine::Ref<FastPhysicsItem>> spare;
-    spare.list.swap(stayItemList);
+    // The lists' storage goes back to the thread's spares for the next trigger.
+    stayItemList.clear();
+    if (stayItemList.capacity() > 0) SpareHitLists::Give(std::move(stayItemList), kMostSpareLists);
+    processArray.clear();
+    if (processArray.capacity() > 0) SpareReceiverLists::Give(std::move(processArray), kMostSpareLists);
 }
 
 void FastPhysicsTrigger::Destroy() {
@@ -136,6 +143,9 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
     } else {
         std::vector<engine::Ref<FastPhysicsItem>> hits;
         hits.swap(t_spareHits);
+        // A trigger's first answer keeps its list: the spare then comes from the lists that
+        // destroyed triggers gave back.
+        if (hits.capacity() == 0) SpareHitLists::Take(hits);
         // A few places more than asked, so the lists that go round soon hold any usual answer.
         hits.reserve(std::max<std::size_t>(items.size(), kUsualHits));
         hits.assign(items.begin(), items.end());

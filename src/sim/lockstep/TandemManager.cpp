@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 #include <type_traits>
@@ -41,12 +42,18 @@ InputData* AsInputData(InputDataBase* record) {
     return record && typeid(*record) == typeid(InputData) ? static_cast<InputData*>(record) : nullptr;
 }
 
-std::string StripClone(std::string name) {
-    static const std::string suffix = "(Clone)";
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        name.erase(name.size() - suffix.size());
-    }
-    return name;
+// Names a synced copy "<its name without (Clone)>_<n>". The name is rebuilt in its own storage,
+// moved out of the object (whose only setter takes a whole string) and back, so an object made
+// every tick (a bullet) names itself without the heap: "(Clone)" is as long as the "_<n>" of any
+// count below a million.
+void NameSynced(engine::GameObject& object, int n) {
+    static constexpr std::string_view kCloneSuffix = "(Clone)";
+    std::string name = std::move(const_cast<std::string&>(object.Name()));
+    if (std::string_view(name).ends_with(kCloneSuffix)) name.resize(name.size() - kCloneSuffix.size());
+    name += '_';
+    char digits[16];
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    object.SetName(std::move(name));
 }
 
 }  // namespace
@@ -712,7 +719,7 @@ engine::GameObject* TandemManager::SyncedInstantiate2D(const engine::GameObject&
     if (instance_ != this || !lockstep_) return nullptr;
     engine::GameObject& copy = GetWorld().Instantiate(
         original, engine::Vector3{position.x.AsFloat(), position.y.AsFloat(), 0.0f}, engine::Quaternion::Identity());
-    copy.SetName(StripClone(copy.Name()) + "_" + std::to_string(createPrefabIndexNum_++));
+    NameSynced(copy, createPrefabIndexNum_++);
     if (!(ReplayLoad() && ReplayRecord::IsDeepLoadRecord)) AddObjectOnSafeMap(copy);
     QueueObject(copy, std::move(owner));
     return &copy;
@@ -724,7 +731,7 @@ engine::GameObject* TandemManager::SyncedInstantiate2D(const engine::GameObject&
     if (instance_ != this || !lockstep_) return nullptr;
     engine::GameObject& copy = GetWorld().Instantiate(
         original, engine::Vector3{position.x.AsFloat(), position.y.AsFloat(), 0.0f}, engine::Quaternion::Identity());
-    copy.SetName(StripClone(copy.Name()) + "_" + std::to_string(createPrefabIndexNum_++));
+    NameSynced(copy, createPrefabIndexNum_++);
     copy.SetActive(false);
     engine::Ref<engine::GameObject> ref(&copy);
     timer_->SetTimer(
@@ -852,7 +859,7 @@ void TandemManager::SyncedActiveObject(engine::GameObject& object, bool changeNa
         [ref, changeName, manager](int) {
             engine::GameObject* o = ref.Get();
             if (!o) return;
-            if (changeName) o->SetName(StripClone(o->Name()) + "_" + std::to_string(manager->createPrefabIndexNum_++));
+            if (changeName) NameSynced(*o, manager->createPrefabIndexNum_++);
             o->SetActive(true);
         },
         FP::Zero);

@@ -9,6 +9,7 @@
 
 #include "platform/engine/JobPool.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/math/TDRandom.h"
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
@@ -303,9 +304,16 @@ void JobPathFindManager::RunAfterJob() {
     s.jobSlots.clear();
     if (n == 0) return;
 
-    // Results first, so that callbacks placing new requests may reuse the delivered slots.
-    std::vector<std::optional<std::vector<TDVector2>>> results(static_cast<std::size_t>(n));
-    std::vector<std::string> errors(static_cast<std::size_t>(n));
+    // Results first, so that callbacks placing new requests may reuse the delivered slots. The
+    // lists keep their storage from one delivery to the next.
+    engine::ScratchList<std::optional<std::vector<TDVector2>>> resultList;
+    engine::ScratchList<std::string> errorList;
+    engine::ScratchList<PathCallBack> callBackList;
+    std::vector<std::optional<std::vector<TDVector2>>>& results = resultList.list;
+    std::vector<std::string>& errors = errorList.list;
+    std::vector<PathCallBack>& callBacks = callBackList.list;
+    results.resize(static_cast<std::size_t>(n));
+    errors.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(i)];
         if (!slot.returnList.empty()) results[static_cast<std::size_t>(i)] = slot.returnList;
@@ -313,8 +321,8 @@ void JobPathFindManager::RunAfterJob() {
         s.expanded += slot.expandedNodes;
         slot.pathType = PathType::None;
     }
-    std::vector<PathCallBack> callBacks(std::make_move_iterator(s.pathFindAsyncExecuteList.begin()),
-                                        std::make_move_iterator(s.pathFindAsyncExecuteList.begin() + n));
+    callBacks.assign(std::make_move_iterator(s.pathFindAsyncExecuteList.begin()),
+                     std::make_move_iterator(s.pathFindAsyncExecuteList.begin() + n));
     s.pathFindAsyncExecuteList.erase(s.pathFindAsyncExecuteList.begin(), s.pathFindAsyncExecuteList.begin() + n);
     // Requests the job did not search keep their order at the front; the delivered slots go free.
     std::rotate(s.pathFindAsyncList.begin(), s.pathFindAsyncList.begin() + n,

@@ -211,6 +211,44 @@ TEST_F(Objects, SetParentKeepsTheWorldPoseOrTheLocalOne) {
     ExpectNear(local.GetTransform().Position(), {4, 5, 0});
 }
 
+// Destroyed objects leave their component lists and long names for the next objects: every copy
+// made after them has its own name and components only, whatever the sizes before it were.
+TEST_F(Objects, CopiesMadeAfterDestroyedOnesHaveOnlyTheirOwnNamesAndComponents) {
+    struct Case {
+        const char* name;
+        int probes;
+    };
+    const Case cases[] = {{"A rather long name for an object", 3}, {"B", 1}, {"Short", 0},
+                          {"Another name well past the inline buffer", 2}, {"C", 4}};
+    std::vector<GameObject*> originals;
+    for (const Case& c : cases) {
+        GameObject& o = world.CreateObject(c.name);
+        for (int i = 0; i < c.probes; ++i) o.AddComponent<Probe>().label = std::string(c.name) + std::to_string(i);
+        originals.push_back(&o);
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> copies;
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            GameObject& copy = world.Instantiate(*originals[(i + static_cast<std::size_t>(round)) % originals.size()]);
+            copies.push_back(&copy);
+        }
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const Case& c = cases[(i + static_cast<std::size_t>(round)) % originals.size()];
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            EXPECT_EQ(copies[i]->Name(), std::string(c.name) + "(Clone)");
+            ASSERT_EQ(copies[i]->ComponentCount(), static_cast<std::size_t>(c.probes) + 1);
+            EXPECT_EQ(copies[i]->GetComponent<Transform>(), &copies[i]->GetTransform());
+            Lines labels;
+            for (const Probe* p : copies[i]->GetComponents<Probe>()) labels.push_back(p->label);
+            Lines expected;
+            for (int k = 0; k < c.probes; ++k) expected.push_back(std::string(c.name) + std::to_string(k));
+            EXPECT_EQ(labels, expected);
+        }
+        for (GameObject* copy : copies) world.Destroy(*copy);
+        Frame();
+    }
+}
+
 TEST(Math, EulerRoundTripsAndTurnsCounterClockwise) {
     const Vector3 turned = Quaternion::Euler(0, 0, 90) * Vector3{1, 0, 0};
     ExpectNear(turned, {0, 1, 0});
