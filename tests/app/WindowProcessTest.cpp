@@ -30,6 +30,29 @@ std::string Read(const fs::path& p) {
     return s.str();
 }
 
+// The checkout the scripts run from.
+std::string SourceRoot() {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    return source ? source : ".";
+}
+
+// Why the scripted window cases cannot run here; empty when they can.
+std::string ScriptedWindowSkipReason() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return "no Xvfb on this machine";
+#ifndef GAME_DEV_BUILD
+    return "the scripted window input is a developer-build option";
+#else
+    return {};
+#endif
+}
+
+// An empty output folder of the case's own.
+fs::path FreshOut(const std::string& name) {
+    const fs::path out = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    return out;
+}
+
 int Count(const engine::Texture& t, std::uint32_t rgba, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
@@ -68,14 +91,9 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
 // and the first client's own input records, as its replay keeps them, walk right, walk up and
 // press Button1 (the fire button) more than once.
 TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
-#ifndef GAME_DEV_BUILD
-    GTEST_SKIP() << "the scripted window input is a developer-build option";
-#endif
-    const fs::path out = fs::temp_directory_path() / ("window_input_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_input_test");
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
                                 out.string() + "' --window-input '" + root + "/tests/app/data/window-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
@@ -117,14 +135,9 @@ TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
 // attack button fires, through the touch device into the first client's records, and the peers
 // (one with the HUD, one headless) agree on every hash and checksum.
 TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
-#ifndef GAME_DEV_BUILD
-    GTEST_SKIP() << "the scripted window input is a developer-build option";
-#endif
-    const fs::path out = fs::temp_directory_path() / ("window_hud_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_hud_test");
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
                                 out.string() + "' --window-input '" + root + "/tests/app/data/window-hud-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
@@ -169,14 +182,9 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
 // moves the person into that room, and the run goes on from there to its end, where the peers
 // agree and both are settled (match.sh).
 TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCode) {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
-#ifndef GAME_DEV_BUILD
-    GTEST_SKIP() << "the scripted window input is a developer-build option";
-#endif
-    const fs::path out = fs::temp_directory_path() / ("window_person_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_person_test");
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 300 --room window-join --out '" +
                                 out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
@@ -202,14 +210,9 @@ TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCo
 // the waiting room's master press the start strip's start and the start panel's enter. The run
 // starts, plays to its 100th tick and is settled.
 TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaitingRoomsMaster) {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
-#ifndef GAME_DEV_BUILD
-    GTEST_SKIP() << "the scripted window input is a developer-build option";
-#endif
-    const fs::path out = fs::temp_directory_path() / ("window_solo_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_solo_test");
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
                                 "' --ticks 100 --person --virtual-display -- --timeout 240 --input-script '" + root +
                                 "/tests/app/data/window-solo-input.txt' > '" + out.string() + ".log' 2>&1";
