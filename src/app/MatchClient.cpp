@@ -1126,7 +1126,10 @@ int MatchClient::Run() {
             }
             const bool lost = battle->GameOver();
             if (lost) Print("game over " + std::to_string(tick));
-            if (tick >= options_.ticks || battle->RunEnded() || lost) {
+            // The run's last tick is one the relay's records drove: a level's warm-up ticks are
+            // each peer's own, made before every hero has arrived on it.
+            const bool relayed = state.tick >= sim::TandemManager::RunInFirstTick;
+            if (relayed && (tick >= options_.ticks || battle->RunEnded() || lost)) {
                 // Printed once the settlement is queued (a client killed at this line settles
                 // the run it played when it comes back).
                 cutAtTicks = !battle->RunEnded() && !lost;

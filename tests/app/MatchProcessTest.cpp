@@ -391,7 +391,11 @@ TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel)
     ASSERT_EQ(enteredA.size(), 1u) << alice;
     EXPECT_EQ(enteredA, enteredB);
     EXPECT_TRUE(enteredA[0] == "map entered Grass_Level_1" || enteredA[0] == "map entered Grass_Level_2") << enteredA[0];
-    EXPECT_NE(alice.find("final "), std::string::npos) << alice;
+    // The run ends in the level at a tick both peers simulated from the relay's records (past
+    // the level's warm-up, which each peer runs on its own): the same final line on both.
+    const std::vector<std::string> finalA = starting(alice, "final "), finalB = starting(bob, "final ");
+    ASSERT_EQ(finalA.size(), 1u) << alice;
+    EXPECT_EQ(finalA, finalB) << alice << bob;
 }
 
 // New accounts begin the prologue from the game-type choice, the joiner too: the map is played on

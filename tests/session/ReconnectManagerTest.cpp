@@ -119,10 +119,13 @@ TEST_F(ReconnectManagerTest, ACutAfterAGiveUpAndALoginIsReconnected) {
   const uint16_t port = server->port();
 
   server.reset();  // the first cut: nothing answers
+  // The transport's connect time-out ends the one attempt: its 10 s bound is looked at when a
+  // resend of the connect falls due (0.5, 1.5, 3.5, 7.5, 15.5 s), so the attempt lasts about
+  // 15.5 s of real time, whatever the machine's load; the wait leaves room beyond that.
   ASSERT_TRUE(PumpUntil([&] {
     nowMs += 10;
     return c.reconnect.gaveUp();
-  }, std::chrono::seconds(20)));  // the transport's connect time-out ends the one attempt
+  }, std::chrono::seconds(60)));
   EXPECT_EQ(c.warnings.back(), "连接失败");
 
   StartServer(port);

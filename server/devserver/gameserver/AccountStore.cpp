@@ -470,9 +470,9 @@ bool AccountStore::FinishGuide(const std::string& uid) {
   return sqlite3_changes(db_) > 0;
 }
 
-bool AccountStore::NicknameTaken(const std::string& nickname) {
-  Statement s(db_, "SELECT 1 FROM accounts WHERE nickname = ?1 LIMIT 1;");
-  s.Bind(1, nickname);
+bool AccountStore::NicknameTaken(const std::string& nickname, const std::string& owner) {
+  Statement s(db_, "SELECT 1 FROM accounts WHERE nickname = ?1 AND uid <> ?2 LIMIT 1;");
+  s.Bind(1, nickname).Bind(2, owner);
   return s.Step();
 }
 

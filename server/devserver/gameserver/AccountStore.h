@@ -139,7 +139,8 @@ class AccountStore {
   void SetNickname(const std::string& uid, const std::string& nickname);
   // Marks the account's beginner guide finished; true only for the call that finished it.
   bool FinishGuide(const std::string& uid);
-  bool NicknameTaken(const std::string& nickname);
+  // True when an account other than `owner` holds the nickname (an empty owner: any account).
+  bool NicknameTaken(const std::string& nickname, const std::string& owner = {});
   void SetRealName(const std::string& uid, int realType, int realTime);
   void SetInviteCode(const std::string& uid, const std::string& code);
   // Binds a credential to an account; false when the e-mail or cid already belongs to another.

@@ -41,6 +41,8 @@ bool PlausibleNickname(const std::string& name) {
 
 // ----- account
 
+// A first name. The account's own name is not taken from it: a submission repeated after a
+// cut connection (the first one stored, its reply lost) is answered as the first one was.
 void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
   net::S2C_SubmitName reply;
   reply.dgMessage = std::string();
@@ -49,7 +51,7 @@ void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
     reply.rtCode = kBadParameters;
   } else if (!PlausibleNickname(name)) {
     reply.rtCode = kBadName;
-  } else if (c.server.store().NicknameTaken(name)) {
+  } else if (c.server.store().NicknameTaken(name, c.uid)) {
     reply.rtCode = kNameTaken;
   } else {
     c.server.store().SetNickname(c.uid, name);

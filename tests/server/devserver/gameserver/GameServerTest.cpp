@@ -29,6 +29,31 @@ TEST_F(GameServerTest, GuestFirstLoginCreatesAnAccountAndAsksForAName) {
   EXPECT_EQ(game->store().Find(*reply->uid)->nickname, "Alice");
 }
 
+// A guest's first name is refused only when another account holds it: the same submission
+// again (its first reply lost with a cut connection) is answered as the first one was.
+TEST_F(GameServerTest, AGuestsFirstNameIsTakenOnlyByAnotherAccount) {
+  const auto submit = [&](Client& c, const std::string& nickname) {
+    const size_t before = All<net::S2C_SubmitName>(c).size();
+    net::C2S_SubmitName name;
+    name.uid = c.peer.AuthValues.UserId;
+    name.nickname = nickname;
+    Send(c, name);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_SubmitName>(c).size() > before; }));
+    const auto reply = Last<net::S2C_SubmitName>(c);
+    return reply && All<net::S2C_SubmitName>(c).size() > before ? reply->rtCode : int16_t{-1};
+  };
+  Client& first = NewClient(GuestKeys());
+  ASSERT_EQ(Login(first), 2002);
+  Client& second = NewClient(GuestKeys());
+  ASSERT_EQ(Login(second), 2002);
+  EXPECT_EQ(submit(first, "alice"), 2001);
+  EXPECT_EQ(submit(first, "alice"), 2001) << "its own name again";
+  EXPECT_EQ(game->store().Find(first.peer.AuthValues.UserId)->nickname, "alice");
+  EXPECT_EQ(submit(second, "alice"), 4006) << "another account's name";
+  EXPECT_EQ(game->store().Find(second.peer.AuthValues.UserId)->nickname, "");
+  EXPECT_EQ(submit(second, "bob"), 2001);
+}
+
 TEST_F(GameServerTest, ReloginByUidNeedsTheSecretOfThatAccount) {
   auto [uid, secret] = NewGuest("Bob");
   auto [otherUid, otherSecret] = NewGuest("Carol");
