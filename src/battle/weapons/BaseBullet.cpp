@@ -137,12 +137,6 @@ void BaseBullet::OnCreate() {
     InitSkill();
 }
 
-skills::SkillUser BaseBullet::BulletUser() const {
-    skills::SkillUser u;
-    FillBulletUser(*this, u);
-    return u;
-}
-
 std::optional<std::vector<std::unique_ptr<skills::BaseSkill>>> BaseBullet::CreateSkillArray(
     const config::ConfigList<std::string>& list) {
     if (!list) return std::nullopt;

@@ -191,7 +191,6 @@ private:
     [[nodiscard]] bool OnStaticMask(const engine::GameObject& go) const;
     void TypeThreeQueryAnswer(int queryIndex, int i, sim::FastPhysicsItems items, const sim::TDVector2& center);
     void PointOrHold(int i, const sim::TDVector2* point);
-    skills::SkillUser BulletUser() const;
 
 public:
     int customExtrapolateType = 0;  // the view's extrapolation mode (presentation)
