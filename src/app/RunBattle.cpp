@@ -260,10 +260,20 @@ public:
             std::lock_guard lock(mutex);
             sight.shown = shown;
         }
+        // Where the bot's last decision wants the path search's way to; the tick searches it.
+        void AskWay(const std::optional<TDVector2>& to) override {
+            std::lock_guard lock(mutex);
+            wayTo = to;
+        }
+        [[nodiscard]] std::optional<TDVector2> WayTo() {
+            std::lock_guard lock(mutex);
+            return wayTo;
+        }
 
     private:
         std::mutex mutex;
         battle::BotSight sight;
+        std::optional<TDVector2> wayTo;
     };
 
     class Scene final : public match::BattleSceneServices {
@@ -1179,6 +1189,7 @@ void RunBattle::RecordState() {
         battle::BotSight& sight = parts_->sight;
         battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
+        if (const auto to = parts_->eyes->WayTo(); to && sight.alive) battle::FindWay(sight.position, *to, sight.way);
         // The bot steers as a person does, by where the hero is shown: its predicted body.
         sight.shown.reset();
         if (parts_->prediction.component.Get() && parts_->prediction.body) sight.shown = parts_->prediction.Shown();
