@@ -50,6 +50,14 @@ std::string Spot(const TDVector2& p) {
 
 }  // namespace
 
+void BotPlayer::Say(const std::string& text) const {
+    if (note_) {
+        note_(text);
+    } else {
+        engine::Logger::Info("bot: " + text);
+    }
+}
+
 void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses) {
     // Down for one tick with a new press index; the next sample releases it.
     if (wasDown) {
@@ -136,7 +144,7 @@ bool BotPlayer::Rescue(PlayerInputRecord& r, const BotSight& sight, bool wasHold
     if (rescuing_ && ++rescueSpent_ > reach_.rescueSights) {
         // Not done in all that time (broken off again and again, or never begun): fight and go
         // on, and come back to it later.
-        engine::Logger::Info("bot: the revive of the team-mate at " + Spot(*rescuing_) + " is not done after " +
+        Say("the revive of the team-mate at " + Spot(*rescuing_) + " is not done after " +
                              std::to_string(reach_.rescueSights) + " sights; left for " +
                              std::to_string(reach_.rescueLeaveSights) + " sights at tick " + std::to_string(sight.tick));
         rescueLeft_ = rescuing_;
@@ -177,17 +185,24 @@ void BotPlayer::Chase(PlayerInputRecord& r, const BotSight& sight, const TDVecto
         enemyClosest_ = distance;
         enemyStale_ = 0;
     } else if (byWay_ == 0 && ++enemyStale_ >= reach_.enemyChaseSights) {
-        engine::Logger::Info("bot: no closer to the enemy at " + Spot(enemy) + " after " +
+        Say("no closer to the enemy at " + Spot(enemy) + " after " +
                              std::to_string(reach_.enemyChaseSights) + " sights; by the path search's way at tick " +
                              std::to_string(sight.tick));
         byWay_ = reach_.waySights;
+        wayFrom_ = distance;
         enemyStale_ = 0;
         enemyClosest_ = distance;
     }
     chasingEnemy_ = true;
     if (byWay_ > 0) {
-        --byWay_;
         wayTo_ = enemy;
+        if (--byWay_ == 0 && *enemyClosest_ + FP(1) / FP(8) > wayFrom_) {
+            // Not even the way brings it nearer: the others first.
+            Say("the way got no closer to the enemy at " + Spot(enemy) + "; passed by for " +
+                                 std::to_string(reach_.passBySights) + " sights at tick " + std::to_string(sight.tick));
+            passedBy_ = enemy;
+            passedBySights_ = reach_.passBySights;
+        }
         if (WalkByWay(r, sight)) return;
     }
     Walk(r, sight, enemy);
@@ -237,14 +252,17 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     wayTo_.reset();
     if (!sight.alive) return r;
     if (rescueLeftSights_ > 0 && --rescueLeftSights_ == 0) rescueLeft_.reset();
+    if (passedBySights_ > 0 && --passedBySights_ == 0) passedBy_.reset();
 
-    // The enemies it fights: those left alone stay so while they neither move nor lose health.
+    // The enemies it fights: those left alone stay so while they neither move nor lose health,
+    // one passed by while it stays about where it was.
     std::vector<TDVector2> fought;
     std::vector<int> foughtHealth;
     for (std::size_t i = 0; i < sight.enemies.size(); ++i) {
         const int health = i < sight.enemyHealth.size() ? sight.enemyHealth[i] : -1;
         const std::pair<TDVector2, int> seen{sight.enemies[i], health};
         if (std::find(leftAlone_.begin(), leftAlone_.end(), seen) != leftAlone_.end()) continue;
+        if (passedBy_ && Within(sight.enemies[i], *passedBy_, FP::One)) continue;
         fought.push_back(sight.enemies[i]);
         foughtHealth.push_back(health);
     }
@@ -342,8 +360,8 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     return r;
 }
 
-ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach) {
-    auto bot = std::make_shared<BotPlayer>(reach);
+ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note) {
+    auto bot = std::make_shared<BotPlayer>(reach, std::move(note));
     return [eyes = std::move(eyes), bot](int) {
         PlayerInputRecord record = bot->Decide(eyes->Look());
         eyes->AskWay(bot->WayWanted());

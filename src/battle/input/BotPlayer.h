@@ -11,7 +11,8 @@
 // without a change (it neither moves nor loses health) makes it let go and walk past it before it
 // presses again, and is left alone when that changes nothing either.
 // An enemy out of reach that it gets no closer to for a while (behind something a straight walk
-// does not pass) makes it walk by the path search's way to it for a while, then straight again.
+// does not pass) makes it walk by the path search's way to it for a while, then straight again;
+// when the way gets it no closer either, it passes that enemy by for a while.
 // A revive that does not run while it holds the hand's button by the team-mate makes it let go
 // and press again; one not done after a bounded number of sights (walking there included) is
 // left while the bot fights and goes on for a while, then it comes back.
@@ -25,7 +26,9 @@
 // gate press is one tick down with a new press index, then released.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -117,26 +120,34 @@ public:
         // before the bot walks by the path search's way for `waySights` sights.
         int enemyChaseSights = 150;
         int waySights = 250;
+        // When the way gets it no closer either, the enemy is passed by (others fought first)
+        // while it stays within a unit of where it was, for this many sights.
+        int passBySights = 500;
         // Sights of holding the hand's button by a fallen team-mate without the revive running
         // before the bot lets go (the next sight presses again); sights spent on one team-mate
         // (walking there, holding, revives that broke off) before the bot leaves it for
         // `rescueLeaveSights` sights, fights and goes on, then comes back.
         int rescuePressSights = 25;
         int rescueSights = 750;
-        int rescueLeaveSights = 250;
+        int rescueLeaveSights = 750;
     };
 
+    // What the bot says when it gives a behaviour up (the run prints it); without one, the log's
+    // info.
+    using Note = std::function<void(const std::string&)>;
+
     BotPlayer() = default;
-    explicit BotPlayer(Reach reach) : reach_(reach) {}
+    explicit BotPlayer(Reach reach, Note note = {}) : reach_(reach), note_(std::move(note)) {}
 
     [[nodiscard]] PlayerInputRecord Decide(const BotSight& sight);
     // Where the last decision wants the path search's way to.
     [[nodiscard]] const std::optional<sim::TDVector2>& WayWanted() const { return wayTo_; }
 
     // A device script that asks the eyes each tick.
-    static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach);
+    static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note = {});
 
 private:
+    void Say(const std::string& text) const;
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
     void Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses);
     void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
@@ -159,6 +170,7 @@ private:
     bool Collect(PlayerInputRecord& record, const BotSight& sight, const std::vector<sim::TDVector2>& items);
 
     Reach reach_;
+    Note note_;
     std::uint8_t attackPresses_ = 0;
     std::uint8_t pickUpPresses_ = 0;
     std::uint8_t gatePresses_ = 0;
@@ -194,7 +206,10 @@ private:
     std::optional<sim::FP> enemyClosest_;
     int enemyStale_ = 0;
     int byWay_ = 0;
+    sim::FP wayFrom_;
     std::optional<sim::TDVector2> wayTo_;
+    std::optional<sim::TDVector2> passedBy_;
+    int passedBySights_ = 0;
     // The team-mate being revived, the sights spent on it, the sights held without the revive
     // running, and the one left for a while (where, and the sights left).
     std::optional<sim::TDVector2> rescuing_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -535,6 +536,15 @@ TEST(BotPlayer, AnEnemyBehindAWallIsWalkedToByThePathSearchsWayOnceTheStraightWa
     const PlayerInputRecord r = bot.Decide(s);
     EXPECT_GT(r.move.x, FP::Zero);
     EXPECT_EQ(r.move.y, FP::Zero);
+    // When the way's sights bring it no closer either, that enemy is passed by for a while and
+    // a farther one fought.
+    s.enemies = {V(12, 0), V(-30, 0)};
+    std::vector<int> xs;
+    for (int i = 0; i < reach.waySights + 1; ++i) xs.push_back(bot.Decide(s).move.x > FP::Zero ? 1 : -1);
+    // Two of the way's sights went above.
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), 1), reach.waySights - 2);
+    EXPECT_EQ(xs[static_cast<std::size_t>(reach.waySights - 3)], 1);
+    EXPECT_EQ(xs.back(), -1) << "to the farther enemy";
 }
 
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {
