@@ -1035,6 +1035,9 @@ int MatchClient::Run() {
         runOptions.onConsoleCommandRun = [this, &tickOffset](const std::string& what) {
             Print("console " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " " + what);
         };
+        runOptions.onBotNote = [this, &tickOffset](const std::string& what) {
+            Print("bot " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " " + what);
+        };
         // The level the room is at (a player coming back joins it there). Ticks are counted over
         // the whole run: the room holds the true ticks of the levels before (their ticks less the
         // warm-up ticks, up to the tick the room was moved on, which is a tick that level still

@@ -260,10 +260,31 @@ public:
             std::lock_guard lock(mutex);
             sight.shown = shown;
         }
+        // Where the bot's last decision wants the path search's way to; the tick searches it.
+        void AskWay(const std::optional<TDVector2>& to) override {
+            std::lock_guard lock(mutex);
+            wayTo = to;
+        }
+        [[nodiscard]] std::optional<TDVector2> WayTo() {
+            std::lock_guard lock(mutex);
+            return wayTo;
+        }
+        // What the bot said on the send task, handed to the main thread at the next tick.
+        void Note(const std::string& text) {
+            std::lock_guard lock(mutex);
+            notes.push_back(text);
+        }
+        void TakeNotes(std::vector<std::string>& into) {
+            std::lock_guard lock(mutex);
+            into.swap(notes);
+            notes.clear();
+        }
 
     private:
         std::mutex mutex;
         battle::BotSight sight;
+        std::optional<TDVector2> wayTo;
+        std::vector<std::string> notes;
     };
 
     class Scene final : public match::BattleSceneServices {
@@ -628,7 +649,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->level.battle = this;
     parts_->characters.families = &parts_->level.families;
     CharacterRowReceiver::onApplied = [this] { ++parts_->level.families.templateRows; };
-    parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(parts_->eyes, {}));
+    parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(
+        parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); }));
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
     match::CustomTandemManager::services = &parts_->scene;
     battle::level::LevelServices::Set(&parts_->level);
@@ -1179,6 +1201,7 @@ void RunBattle::RecordState() {
         battle::BotSight& sight = parts_->sight;
         battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
+        if (const auto to = parts_->eyes->WayTo(); to && sight.alive) battle::FindWay(sight.position, *to, sight.way);
         // The bot steers as a person does, by where the hero is shown: its predicted body.
         sight.shown.reset();
         if (parts_->prediction.component.Get() && parts_->prediction.body) sight.shown = parts_->prediction.Shown();
@@ -1187,6 +1210,12 @@ void RunBattle::RecordState() {
         sight.talked = parts_->talk.localPurchases > 0;
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Swap(sight);
+        static thread_local std::vector<std::string> notes;
+        parts_->eyes->TakeNotes(notes);
+        for (const std::string& note : notes) {
+            if (options_.onBotNote) options_.onBotNote(note);
+        }
+        notes.clear();
     }
 
     const std::uint64_t hash = s.Hash();

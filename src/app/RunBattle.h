@@ -83,6 +83,8 @@ struct RunOptions {
         std::string argument;
     } console;
     std::function<void(const std::string&)> onConsoleCommandRun;
+    // What the local bot says when it gives a behaviour up (a chase, a revive), on the main thread.
+    std::function<void(const std::string&)> onBotNote;
     // The run's levels in order and the one this battle plays.
     std::vector<std::string> levels{"Demo_Level1"};
     std::size_t levelIndex = 0;

@@ -1,6 +1,9 @@
 #include "battle/input/BotPlayer.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/engine/Logger.h"
 
 namespace battle {
 
@@ -41,7 +44,19 @@ bool Within(const TDVector2& a, const TDVector2& b, FP reach) {
     return TDVector2::DistanceSquared(a, b) <= reach * reach;
 }
 
+std::string Spot(const TDVector2& p) {
+    return "(" + std::to_string(p.x.AsFloat()) + ", " + std::to_string(p.y.AsFloat()) + ")";
+}
+
 }  // namespace
+
+void BotPlayer::Say(const std::string& text) const {
+    if (note_) {
+        note_(text);
+    } else {
+        engine::Logger::Info("bot: " + text);
+    }
+}
 
 void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses) {
     // Down for one tick with a new press index; the next sample releases it.
@@ -92,6 +107,107 @@ bool BotPlayer::Stalled(const BotSight& sight, const TDVector2& target) {
     return ++staleSights_ >= reach_.chaseSights;
 }
 
+bool BotPlayer::WalkByWay(PlayerInputRecord& r, const BotSight& sight) {
+    if (sight.way.size() < 2) return false;
+    // Toward the point after the one nearest to where the character is shown: the way starts at
+    // the cell it was in when the sight was taken, and it is shown a little further on. Cell by
+    // cell, so that it turns round a corner rather than cutting it.
+    const TDVector2& from = SteerFrom(sight);
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < sight.way.size(); ++i) {
+        if (TDVector2::DistanceSquared(from, sight.way[i]) < TDVector2::DistanceSquared(from, sight.way[at])) at = i;
+    }
+    Walk(r, sight, sight.way[std::min(at + 1, sight.way.size() - 1)]);
+    return true;
+}
+
+bool BotPlayer::Rescue(PlayerInputRecord& r, const BotSight& sight, bool wasHolding) {
+    std::vector<TDVector2> fallen;
+    for (const TDVector2& p : sight.fallen) {
+        if (p != rescueLeft_) fallen.push_back(p);
+    }
+    const auto mate = Nearest(sight.position, fallen);
+    if (!sight.saving) {
+        // While a revive runs its team-mate is off the list: the one kept is the one revived.
+        if (!mate) {
+            rescuing_.reset();
+            rescueSpent_ = 0;
+            heldIdle_ = 0;
+            return false;
+        }
+        if (rescuing_ != *mate) {
+            rescuing_ = *mate;
+            rescueSpent_ = 0;
+            heldIdle_ = 0;
+        }
+    }
+    if (rescuing_ && ++rescueSpent_ > reach_.rescueSights) {
+        // Not done in all that time (broken off again and again, or never begun): fight and go
+        // on, and come back to it later.
+        Say("the revive of the team-mate at " + Spot(*rescuing_) + " is not done after " +
+                             std::to_string(reach_.rescueSights) + " sights; left for " +
+                             std::to_string(reach_.rescueLeaveSights) + " sights at tick " + std::to_string(sight.tick));
+        rescueLeft_ = rescuing_;
+        rescueLeftSights_ = reach_.rescueLeaveSights;
+        rescuing_.reset();
+        rescueSpent_ = 0;
+        heldIdle_ = 0;
+        return false;
+    }
+    if (sight.saving || (mate && Within(sight.position, *mate, reach_.rescue))) {
+        // The revive runs while the rescuer stays by the team-mate holding the hand's button. A
+        // press that started none (the hand had not chosen the team-mate yet) or a revive that
+        // broke off leaves the button down with no new press: let go, the next sight presses.
+        if (sight.saving) {
+            heldIdle_ = 0;
+        } else if (wasHolding && ++heldIdle_ >= reach_.rescuePressSights) {
+            heldIdle_ = 0;
+            return true;
+        }
+        rescueDown_ = wasHolding;
+        Hold(r, ButtonName::Button7, rescueDown_, pickUpPresses_);
+        return true;
+    }
+    heldIdle_ = 0;
+    Walk(r, sight, *mate, true);
+    return true;
+}
+
+void BotPlayer::Chase(PlayerInputRecord& r, const BotSight& sight, const TDVector2& enemy, bool wasChasing) {
+    // Closer to the nearest enemy by a margin, whichever it is, counts as progress.
+    const FP distance = TDVector2::Distance(SteerFrom(sight), enemy);
+    if (!wasChasing) {
+        enemyClosest_.reset();
+        enemyStale_ = 0;
+        byWay_ = 0;
+    }
+    if (!enemyClosest_ || distance + FP(1) / FP(8) <= *enemyClosest_) {
+        enemyClosest_ = distance;
+        enemyStale_ = 0;
+    } else if (byWay_ == 0 && ++enemyStale_ >= reach_.enemyChaseSights) {
+        Say("no closer to the enemy at " + Spot(enemy) + " after " +
+                             std::to_string(reach_.enemyChaseSights) + " sights; by the path search's way at tick " +
+                             std::to_string(sight.tick));
+        byWay_ = reach_.waySights;
+        wayFrom_ = distance;
+        enemyStale_ = 0;
+        enemyClosest_ = distance;
+    }
+    chasingEnemy_ = true;
+    if (byWay_ > 0) {
+        wayTo_ = enemy;
+        if (--byWay_ == 0 && *enemyClosest_ + FP(1) / FP(8) > wayFrom_) {
+            // Not even the way brings it nearer: the others first.
+            Say("the way got no closer to the enemy at " + Spot(enemy) + "; passed by for " +
+                                 std::to_string(reach_.passBySights) + " sights at tick " + std::to_string(sight.tick));
+            passedBy_ = enemy;
+            passedBySights_ = reach_.passBySights;
+        }
+        if (WalkByWay(r, sight)) return;
+    }
+    Walk(r, sight, enemy);
+}
+
 void BotPlayer::Attack(PlayerInputRecord& r, const BotSight& sight, const TDVector2& enemy, bool wasAttacking) {
     if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
     attackDown_ = true;
@@ -131,15 +247,22 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     r.buttonIndex[Index(ButtonName::Button15)] = gatePresses_;
     const bool wasAttacking = attackDown_;
     attackDown_ = false;
+    const bool wasChasing = chasingEnemy_;
+    chasingEnemy_ = false;
+    wayTo_.reset();
     if (!sight.alive) return r;
+    if (rescueLeftSights_ > 0 && --rescueLeftSights_ == 0) rescueLeft_.reset();
+    if (passedBySights_ > 0 && --passedBySights_ == 0) passedBy_.reset();
 
-    // The enemies it fights: those left alone stay so while they neither move nor lose health.
+    // The enemies it fights: those left alone stay so while they neither move nor lose health,
+    // one passed by while it stays about where it was.
     std::vector<TDVector2> fought;
     std::vector<int> foughtHealth;
     for (std::size_t i = 0; i < sight.enemies.size(); ++i) {
         const int health = i < sight.enemyHealth.size() ? sight.enemyHealth[i] : -1;
         const std::pair<TDVector2, int> seen{sight.enemies[i], health};
         if (std::find(leftAlone_.begin(), leftAlone_.end(), seen) != leftAlone_.end()) continue;
+        if (passedBy_ && Within(sight.enemies[i], *passedBy_, FP::One)) continue;
         fought.push_back(sight.enemies[i]);
         foughtHealth.push_back(health);
     }
@@ -154,19 +277,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     }
     const bool wasHolding = rescueDown_;
     rescueDown_ = false;
-    if (!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) {
-        // The revive runs while the rescuer stays by the team-mate holding the hand's button.
-        const auto mate = Nearest(sight.position, sight.fallen);
-        if (sight.saving || (mate && Within(sight.position, *mate, reach_.rescue))) {
-            rescueDown_ = wasHolding;
-            Hold(r, ButtonName::Button7, rescueDown_, pickUpPresses_);
-            return r;
-        }
-        if (mate) {
-            Walk(r, sight, *mate, true);
-            return r;
-        }
-    }
+    if ((!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) && Rescue(r, sight, wasHolding)) return r;
     if (repositioning_ > 0 && enemy) {
         // Past the enemy whose health did not move: the attack released, so the next is a
         // fresh press.
@@ -201,7 +312,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         } else {
             // Out of reach: the first skill (a dash on the demo heroes) closes in.
             Press(r, ButtonName::Button3, skillDown_, skillPresses_);
-            Walk(r, sight, *enemy);
+            Chase(r, sight, *enemy, wasChasing);
         }
         return r;
     }
@@ -249,9 +360,13 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     return r;
 }
 
-ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach) {
-    auto bot = std::make_shared<BotPlayer>(reach);
-    return [eyes = std::move(eyes), bot](int) { return bot->Decide(eyes->Look()); };
+ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note) {
+    auto bot = std::make_shared<BotPlayer>(reach, std::move(note));
+    return [eyes = std::move(eyes), bot](int) {
+        PlayerInputRecord record = bot->Decide(eyes->Look());
+        eyes->AskWay(bot->WayWanted());
+        return record;
+    };
 }
 
 }  // namespace battle

@@ -10,6 +10,12 @@
 // open (what it drinks then goes with it into the next level). An enemy it shoots at for long
 // without a change (it neither moves nor loses health) makes it let go and walk past it before it
 // presses again, and is left alone when that changes nothing either.
+// An enemy out of reach that it gets no closer to for a while (behind something a straight walk
+// does not pass) makes it walk by the path search's way to it for a while, then straight again;
+// when the way gets it no closer either, it passes that enemy by for a while.
+// A revive that does not run while it holds the hand's button by the team-mate makes it let go
+// and press again; one not done after a bounded number of sights (walking there included) is
+// left while the bot fights and goes on for a while, then it comes back.
 // An item still lying after a few presses at it is left there, and so is one it gets no closer
 // to for a bounded number of sights (behind something, or missed again and again when its moves
 // arrive late). Near an item or the gate it slows down, so a late move overshoots little; a gate
@@ -20,7 +26,9 @@
 // gate press is one tick down with a new press index, then released.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,6 +60,9 @@ struct BotSight {
     // character revives one now.
     std::vector<sim::TDVector2> fallen;
     bool saving = false;
+    // The path search's way from the character to where the bot last asked for one (its points,
+    // the start's cell first); empty when it asked for none or there is none.
+    std::vector<sim::TDVector2> way;
     bool talked = false;                  // the character had what it wanted of the NPCs
     // A player's own character goes where its records claim (the predicted position), so a
     // walking bot claims the next spot on its way: at most kClaimSteps steps ahead, never past its
@@ -68,6 +79,8 @@ class IBotEyes {
 public:
     virtual ~IBotEyes() = default;
     [[nodiscard]] virtual BotSight Look() = 0;
+    // Where the bot wants the path search's way to (none: no way); the next sights carry it.
+    virtual void AskWay(const std::optional<sim::TDVector2>& to) { (void)to; }
 };
 
 class BotPlayer {
@@ -103,17 +116,38 @@ public:
         // either, it leaves the enemy alone for as long as it neither moves nor loses health.
         int fruitlessSights = 250;
         int repositionSights = 60;
+        // Sights of walking to an enemy out of reach without getting closer to the nearest one
+        // before the bot walks by the path search's way for `waySights` sights.
+        int enemyChaseSights = 150;
+        int waySights = 250;
+        // When the way gets it no closer either, the enemy is passed by (others fought first)
+        // while it stays within a unit of where it was, for this many sights.
+        int passBySights = 500;
+        // Sights of holding the hand's button by a fallen team-mate without the revive running
+        // before the bot lets go (the next sight presses again); sights spent on one team-mate
+        // (walking there, holding, revives that broke off) before the bot leaves it for
+        // `rescueLeaveSights` sights, fights and goes on, then comes back.
+        int rescuePressSights = 25;
+        int rescueSights = 750;
+        int rescueLeaveSights = 750;
     };
 
+    // What the bot says when it gives a behaviour up (the run prints it); without one, the log's
+    // info.
+    using Note = std::function<void(const std::string&)>;
+
     BotPlayer() = default;
-    explicit BotPlayer(Reach reach) : reach_(reach) {}
+    explicit BotPlayer(Reach reach, Note note = {}) : reach_(reach), note_(std::move(note)) {}
 
     [[nodiscard]] PlayerInputRecord Decide(const BotSight& sight);
+    // Where the last decision wants the path search's way to.
+    [[nodiscard]] const std::optional<sim::TDVector2>& WayWanted() const { return wayTo_; }
 
     // A device script that asks the eyes each tick.
-    static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach);
+    static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note = {});
 
 private:
+    void Say(const std::string& text) const;
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
     void Hold(PlayerInputRecord& record, ButtonName button, bool& down, std::uint8_t& presses);
     void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
@@ -122,6 +156,13 @@ private:
     // Counts a sight spent walking to `target`; true once the bot got no closer for
     // reach_.chaseSights sights in a row.
     bool Stalled(const BotSight& sight, const sim::TDVector2& target);
+    // Walks along the sight's way (toward its first point a little ahead); false without one.
+    bool WalkByWay(PlayerInputRecord& record, const BotSight& sight);
+    // Walks to the nearest enemy out of reach: straight, or by the way once straight gets it no
+    // closer.
+    void Chase(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& enemy, bool wasChasing);
+    // The revive of a fallen team-mate, when one is to be done now; false when there is none.
+    bool Rescue(PlayerInputRecord& record, const BotSight& sight, bool wasHolding);
     // Holds the attack aimed at the enemy.
     void Attack(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& enemy, bool wasAttacking);
     // Walks to the nearest of the items not left lying and presses the pick-up button within
@@ -129,6 +170,7 @@ private:
     bool Collect(PlayerInputRecord& record, const BotSight& sight, const std::vector<sim::TDVector2>& items);
 
     Reach reach_;
+    Note note_;
     std::uint8_t attackPresses_ = 0;
     std::uint8_t pickUpPresses_ = 0;
     std::uint8_t gatePresses_ = 0;
@@ -158,6 +200,23 @@ private:
     sim::TDVector2 repositionTo_;
     std::vector<std::pair<sim::TDVector2, int>> leftAlone_;  // where, and the health it had
     std::vector<sim::TDVector2> talkedTo_;
+    // The walk to an enemy out of reach: the closest the nearest one came, the sights since,
+    // the sights left of walking by the way, and where the way is wanted to.
+    bool chasingEnemy_ = false;
+    std::optional<sim::FP> enemyClosest_;
+    int enemyStale_ = 0;
+    int byWay_ = 0;
+    sim::FP wayFrom_;
+    std::optional<sim::TDVector2> wayTo_;
+    std::optional<sim::TDVector2> passedBy_;
+    int passedBySights_ = 0;
+    // The team-mate being revived, the sights spent on it, the sights held without the revive
+    // running, and the one left for a while (where, and the sights left).
+    std::optional<sim::TDVector2> rescuing_;
+    int rescueSpent_ = 0;
+    int heldIdle_ = 0;
+    std::optional<sim::TDVector2> rescueLeft_;
+    int rescueLeftSights_ = 0;
 };
 
 }  // namespace battle

@@ -21,6 +21,8 @@
 #include "platform/engine/Scene.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/pathfinding/GridSearch.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 
 namespace battle {
 
@@ -64,6 +66,19 @@ BotSight SeeLevel(int holderIndex) {
     return sight;
 }
 
+void FindWay(const sim::TDVector2& from, const sim::TDVector2& to, std::vector<sim::TDVector2>& way) {
+    way.clear();
+    if (!sim::JobPathFindManager::IsInitialized()) return;
+    try {
+        // A plain A-to-B search draws no random number; its answer comes before the call returns.
+        sim::JobPathFindManager::StartPath(from, to, 1, true, [&way](std::optional<std::vector<sim::TDVector2>> points) {
+            if (points) way = std::move(*points);
+        });
+    } catch (const sim::PathFindError&) {
+        way.clear();
+    }
+}
+
 engine::Scene* LockstepScene() {
     sim::TandemManager* manager = sim::TandemManager::Instance();
     return manager ? manager->GetGameObject().GetScene() : nullptr;
@@ -81,6 +96,7 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     sight.warpGate.reset();
     sight.fallen.clear();
     sight.saving = false;
+    sight.way.clear();
     sight.tick = -1;
     sight.step = sim::FP();
     sight.speedState.clear();
@@ -156,8 +172,19 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
 
 void LevelBotEyes::See() {
     BotSight sight = SeeLevel(holderIndex_);
+    std::optional<sim::TDVector2> to;
+    {
+        std::lock_guard lock(mutex_);
+        to = wayTo_;
+    }
+    if (to && sight.alive) FindWay(sight.position, *to, sight.way);
     std::lock_guard lock(mutex_);
     sight_ = std::move(sight);
+}
+
+void LevelBotEyes::AskWay(const std::optional<sim::TDVector2>& to) {
+    std::lock_guard lock(mutex_);
+    wayTo_ = to;
 }
 
 BotSight LevelBotEyes::Look() {

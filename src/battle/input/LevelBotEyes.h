@@ -9,6 +9,8 @@
 // simulation state.
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "battle/input/BotPlayer.h"
 
@@ -24,6 +26,11 @@ namespace battle {
 // withSpeedState the speed state is left empty (and not read).
 void SeeLevel(int holderIndex, BotSight& into, bool withSpeedState = true);
 
+// The path search's way over the walkers' grid from `from` to `to` into `way` (its points, the
+// start's cell first), searched at once on the calling thread, outside the simulation's queue
+// and drawing nothing from it; empty without a grid or a way. Main thread, between ticks.
+void FindWay(const sim::TDVector2& from, const sim::TDVector2& to, std::vector<sim::TDVector2>& way);
+
 // The lockstep scene the sight reads; nullptr when there is none.
 [[nodiscard]] engine::Scene* LockstepScene();
 
@@ -31,14 +38,16 @@ class LevelBotEyes final : public IBotEyes {
 public:
     explicit LevelBotEyes(int holderIndex) : holderIndex_(holderIndex) {}
 
-    // Takes the sight of this tick.
+    // Takes the sight of this tick, with the way the bot last asked for.
     void See();
     [[nodiscard]] BotSight Look() override;
+    void AskWay(const std::optional<sim::TDVector2>& to) override;
 
 private:
     const int holderIndex_;
     std::mutex mutex_;
     BotSight sight_;
+    std::optional<sim::TDVector2> wayTo_;
 };
 
 }  // namespace battle

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include <string>
 #include <vector>
+
+#include "battle/input/LevelBotEyes.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/GridFile.h"
 
 namespace battle {
 namespace {
@@ -356,6 +361,190 @@ TEST(BotPlayer, RevivesAFallenTeamMateOnceNoEnemyIsNear) {
         EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 2, 1})) << "held through the revive, one press, then let go";
         EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1}));
     }
+}
+
+// A press of the hand's button by a fallen team-mate that starts no revive (the hand had not
+// chosen the team-mate yet), or a revive that breaks off before it is done (an enemy's shots from
+// beyond the bot's fighting distance), must not hold the bot there for ever: it lets go and
+// presses again, and a revive still not done after its sights is left while the bot fights the
+// enemy, then done. The same sights give the same records.
+class ReviveArena final : public IBotEyes {
+public:
+    BotSight Look() override {
+        BotSight s = At(position);
+        s.tick = tick;
+        if (enemyHp > 0) {
+            s.enemies = {enemy};
+            s.enemyHealth = {enemyHp};
+        }
+        if (!revived && savedFor < 0) s.fallen = {mate};
+        s.saving = savedFor >= 0;
+        return s;
+    }
+    void Apply(const PlayerInputRecord& r) {
+        position += r.move * (FP::One / FP(4));
+        const bool down = r.buttonState[B7] == 2;
+        const bool pressed = down && (!wasDown || r.buttonIndex[B7] != lastIndex);
+        wasDown = down;
+        lastIndex = r.buttonIndex[B7];
+        const bool near = TDVector2::DistanceSquared(position, mate) <= FP::One;
+        if (pressed) ++presses;
+        if (savedFor >= 0) {
+            // Held by the team-mate it runs; let go or walked off it stops.
+            if (!down || !near || (breaksWhileEnemyLives && enemyHp > 0 && savedFor == 50)) {
+                savedFor = -1;
+            } else if (++savedFor == 100) {
+                savedFor = -1;
+                revived = true;
+                revivedAt = tick;
+            }
+        } else if (pressed && near && !revived && tick >= handReadyAt) {
+            savedFor = 0;
+        }
+        if (r.buttonState[B1] == 2 && enemyHp > 0 && TDVector2::DistanceSquared(position, enemy) <= FP(25) && --enemyHp == 0) {
+            enemyDiedAt = tick;
+        }
+        ++tick;
+    }
+
+    int handReadyAt = 0;
+    bool breaksWhileEnemyLives = false;
+    TDVector2 position = V(0, 0);
+    TDVector2 mate = V(4, 0);
+    TDVector2 enemy = V(-12, 0);
+    int enemyHp = 0;
+    int tick = 0;
+    int savedFor = -1;
+    bool revived = false;
+    int revivedAt = -1;
+    int enemyDiedAt = -1;
+    int presses = 0;
+    bool wasDown = false;
+    int lastIndex = -1;
+};
+
+TEST(BotPlayer, ARevivePressThatStartsNothingOrBreaksOffIsPressedAgainOrLeftForAFight) {
+    struct Case {
+        const char* what;
+        int handReadyAt;
+        int enemyHp;
+        bool breaks;
+        int presses;          // presses of the hand's button by the team-mate, at least
+        bool enemyDiesFirst;  // the enemy dies before the revive is done
+    };
+    const Case cases[] = {
+        {"nothing in the way", 0, 0, false, 1, false},
+        {"the first press before the hand chose the team-mate", 40, 0, false, 2, false},
+        {"broken off while an enemy out of fighting distance lives", 0, 10, true, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string traces[2];
+        for (std::string& trace : traces) {
+            ReviveArena arena;
+            arena.handReadyAt = c.handReadyAt;
+            arena.enemyHp = c.enemyHp;
+            arena.breaksWhileEnemyLives = c.breaks;
+            auto eyes = std::shared_ptr<ReviveArena>(&arena, [](ReviveArena*) {});
+            ScriptedInputDevice device(BotPlayer::Script(eyes, {}));
+            while (arena.tick < 4000 && !arena.revived) {
+                const PlayerInputRecord r = device.SampleRecord();
+                trace += std::to_string(r.move.x.RawValue()) + "," + std::to_string(r.move.y.RawValue()) + "," +
+                         std::to_string(r.buttonState[B1]) + std::to_string(r.buttonState[B7]) + ";";
+                arena.Apply(r);
+            }
+            EXPECT_TRUE(arena.revived) << arena.tick;
+            EXPECT_GE(arena.presses, c.presses);
+            EXPECT_EQ(arena.enemyDiedAt >= 0 && arena.enemyDiedAt < arena.revivedAt, c.enemyDiesFirst);
+        }
+        EXPECT_EQ(traces[0], traces[1]);
+    }
+}
+
+// An enemy behind a wall the straight walk does not pass: once the bot gets no closer it walks
+// by the path search's way around the wall, gets it into reach and shoots it dead. It asks for
+// no way before that. Two runs agree on every record.
+class WallArena final : public IBotEyes {
+public:
+    BotSight Look() override {
+        BotSight s = At(position);
+        s.tick = tick;
+        if (enemyHp > 0) {
+            s.enemies = {enemy};
+            s.enemyHealth = {enemyHp};
+        }
+        if (wayTo) FindWay(position, *wayTo, s.way);
+        return s;
+    }
+    void AskWay(const std::optional<TDVector2>& to) override {
+        if (to && firstAsked < 0) firstAsked = tick;
+        wayTo = to;
+    }
+    // The wall: 5 < x < 6, -4 < y < 4; a move into it slides along it, as a body's does.
+    static bool InWall(const TDVector2& p) { return p.x > FP(5) && p.x < FP(6) && p.y > FP(-4) && p.y < FP(4); }
+    void Apply(const PlayerInputRecord& r) {
+        const TDVector2 step = r.move * (FP::One / FP(4));
+        for (const TDVector2& tried : {step, TDVector2(step.x, FP::Zero), TDVector2(FP::Zero, step.y)}) {
+            if (!InWall(position + tried)) {
+                position += tried;
+                break;
+            }
+        }
+        if (r.buttonState[B1] == 2 && enemyHp > 0 && TDVector2::DistanceSquared(position, enemy) <= FP(25)) --enemyHp;
+        ++tick;
+    }
+
+    TDVector2 position = V(0, 0);
+    TDVector2 enemy = V(12, 0);
+    int enemyHp = 10;
+    int tick = 0;
+    int firstAsked = -1;
+    std::optional<TDVector2> wayTo;
+};
+
+TEST(BotPlayer, AnEnemyBehindAWallIsWalkedToByThePathSearchsWayOnceTheStraightWalkStalls) {
+    // The walkers' grid: cells of one unit from (-5, -8) to (15, 8), the wall's column blocked.
+    std::string grid = "pathgrid 1\norigin -4.5 -7.5\ngraph 0 width=20 depth=16\n";
+    for (int z = 15; z >= 0; --z) grid += std::string(10, '.') + (z >= 4 && z <= 11 ? "#" : ".") + std::string(9, '.') + "\n";
+    grid += "end\n";
+    const sim::AstarPath core(sim::ParseGridFile(grid));
+    BotPlayer::Reach reach;
+    std::string traces[2];
+    for (std::string& trace : traces) {
+        WallArena arena;
+        auto eyes = std::shared_ptr<WallArena>(&arena, [](WallArena*) {});
+        ScriptedInputDevice device(BotPlayer::Script(eyes, reach));
+        while (arena.tick < 2000 && arena.enemyHp > 0) {
+            const PlayerInputRecord r = device.SampleRecord();
+            trace += std::to_string(r.move.x.RawValue()) + "," + std::to_string(r.move.y.RawValue()) + "," +
+                     std::to_string(r.buttonState[B1]) + ";";
+            arena.Apply(r);
+        }
+        EXPECT_EQ(arena.enemyHp, 0) << "at " << arena.position.x.AsFloat() << ", " << arena.position.y.AsFloat();
+        // Twenty sights to the wall, then the chase's sights without getting closer.
+        EXPECT_GE(arena.firstAsked, 15 + reach.enemyChaseSights);
+        EXPECT_LT(arena.firstAsked, 40 + reach.enemyChaseSights);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    // Without a way (no grid, or none found) the bot goes on walking straight.
+    BotPlayer bot(reach);
+    BotSight s = At(V(0, 0));
+    s.enemies = {V(12, 0)};
+    for (int i = 0; i < reach.enemyChaseSights + 1; ++i) (void)bot.Decide(s);
+    ASSERT_TRUE(bot.WayWanted().has_value());
+    EXPECT_EQ(*bot.WayWanted(), V(12, 0));
+    const PlayerInputRecord r = bot.Decide(s);
+    EXPECT_GT(r.move.x, FP::Zero);
+    EXPECT_EQ(r.move.y, FP::Zero);
+    // When the way's sights bring it no closer either, that enemy is passed by for a while and
+    // a farther one fought.
+    s.enemies = {V(12, 0), V(-30, 0)};
+    std::vector<int> xs;
+    for (int i = 0; i < reach.waySights + 1; ++i) xs.push_back(bot.Decide(s).move.x > FP::Zero ? 1 : -1);
+    // Two of the way's sights went above.
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), 1), reach.waySights - 2);
+    EXPECT_EQ(xs[static_cast<std::size_t>(reach.waySights - 3)], 1);
+    EXPECT_EQ(xs.back(), -1) << "to the farther enemy";
 }
 
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {
