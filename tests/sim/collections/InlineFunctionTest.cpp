@@ -1,4 +1,4 @@
-#include "sim/broadphase/InlineFunction.h"
+#include "sim/collections/InlineFunction.h"
 
 #include <gtest/gtest.h>
 
