@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "battle/ai/TalkSelfController.h"
-#include "sim/broadphase/InlineFunction.h"
+#include "sim/collections/InlineFunction.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -183,8 +183,9 @@ public:
                             bool forceSync) = 0;
     // A grid path: the answer gets the path's nodes, start first, or nothing when there is no
     // path. Answered before the call returns with isSync, else at the start of the next tick,
-    // before any synced update, in request order.
-    using PathAnswer = std::function<void(std::optional<std::vector<sim::TDVector2>> nodes)>;
+    // before any synced update, in request order. The nodes are valid during the call only; kept
+    // inline like the box answers.
+    using PathAnswer = sim::InlineFunction<void(const std::optional<std::vector<sim::TDVector2>>& nodes), 64>;
     virtual void RequestPath(const AiPathRequest& request, PathAnswer answer) = 0;
     // Connected-area number of the grid node under pos: 0 where it has no walkable area, all
     // ones where pos lies on no node.

@@ -38,7 +38,9 @@ const std::string& CharacterHealth::BeHurtEventName() const {
     const PropertyHolder* h = propertyHolder();
     const int index = h ? h->index : 0;
     if (beHurtEventIndex_ != index || beHurtEventName_.empty()) {
-        beHurtEventName_ = std::string(core::EventName::GameEvent::OnBeHurt) + std::to_string(index);
+        // Built in place: one block for the name, none for a temporary.
+        beHurtEventName_.assign(core::EventName::GameEvent::OnBeHurt);
+        beHurtEventName_ += std::to_string(index);
         beHurtEventIndex_ = index;
     }
     return beHurtEventName_;

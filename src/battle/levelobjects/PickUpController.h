@@ -24,7 +24,7 @@
 #include "config/tables/WeaponConfig.h"
 #include "platform/engine/GameObject.h"
 #include "sim/broadphase/FastPhysicsItem.h"
-#include "sim/broadphase/InlineFunction.h"
+#include "sim/collections/InlineFunction.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"

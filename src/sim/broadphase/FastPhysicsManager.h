@@ -41,7 +41,7 @@
 #include "platform/engine/JobPool.h"
 #include "sim/blitable/BlitableList.h"
 #include "sim/broadphase/DynamicTreeStruct.h"
-#include "sim/broadphase/InlineFunction.h"
+#include "sim/collections/InlineFunction.h"
 #include "sim/broadphase/RectStruct.h"
 #include "sim/lockstep/LockstepTypes.h"
 

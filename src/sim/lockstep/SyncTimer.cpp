@@ -6,7 +6,7 @@
 namespace sim {
 
 std::string SyncTimer::Timer::ToString() const {
-    return std::to_string(index) + "_" + (callBack ? "callback" : "null") + "_" + callTime.ToString() + "_" +
+    return std::to_string(index) + "_" + (callBack || recorded ? "callback" : "null") + "_" + callTime.ToString() + "_" +
            std::to_string(triggerCount) + "_" + deltaTime.ToString();
 }
 
@@ -30,25 +30,21 @@ int SyncTimer::Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTi
     if (repeating) timer->deltaTime = deltaTime;
     if (recordList_) {
         recordList_->push_back(handle);
-        Timer* self = timer.get();
-        timer->callBack = [list = std::weak_ptr<std::vector<int>>(recordList_), self, repeating,
-                           inner = std::move(callBack)](int h) {
-            // The last firing is judged before the callback can change the count.
-            const bool last = !repeating || self->triggerCount == 1;
-            if (inner) inner(h);
-            if (!last) return;
-            // The owner (and its list) may be gone by now, even from inside the callback.
-            if (const RecordList owned = list.lock()) {
-                auto it = std::find(owned->begin(), owned->end(), h);
-                if (it != owned->end()) owned->erase(it);
-            }
-        };
-    } else {
-        timer->callBack = std::move(callBack);
+        timer->recorded = true;
+        timer->repeating = repeating;
+        timer->recordList = recordList_;
     }
+    timer->callBack = std::move(callBack);
     timer->callTime = delayTime + (now_ ? now_() : FP::Zero);
     timerList_.push_back(std::move(timer));
     return handle;
+}
+
+void SyncTimer::LeaveRecord(const Timer& t, int handle) {
+    if (const RecordList owned = t.recordList.lock()) {
+        auto it = std::find(owned->begin(), owned->end(), handle);
+        if (it != owned->end()) owned->erase(it);
+    }
 }
 
 void SyncTimer::RemoveTimer(int index) {
@@ -82,8 +78,12 @@ void SyncTimer::Update() {
         if (t->index == 0 || now < t->callTime) continue;
         const int handle = t->index;
         // The callback may append timers (moving the list's storage), so go through the pointer.
+        // A recorded timer's last firing is judged before the callback can change the count.
+        const bool leavesRecord = t->recorded && (!t->repeating || t->triggerCount == 1);
         if (t->callBack) t->callBack(handle);
         t = timerList_[i].get();
+        // The owner (and its list) may be gone by now, even from inside the callback.
+        if (leavesRecord) LeaveRecord(*t, handle);
         if (t->index == 0) continue;  // cancelled by its own callback: already queued
         --t->triggerCount;
         if (t->triggerCount == 0) {

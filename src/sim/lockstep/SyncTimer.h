@@ -17,6 +17,10 @@
 //
 // Record lists belong to their owner (a skill, a bullet), which may go away before its timers
 // fire: a timer keeps only a weak link to its list and leaves it alone once the list is gone.
+//
+// Callbacks are kept in the pooled timer itself (`InlineFunction`): the game's timers capture a
+// weak link and a hit or a few indices, past std::function's own 16 bytes, and a timer is set for
+// nearly every bullet.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/collections/InlineFunction.h"
 #include "sim/collections/ResourcePool.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/collections/TrackableList.h"
@@ -33,7 +38,9 @@ namespace sim {
 
 class SyncTimer final : public IAddTrackingObj {
 public:
-    using Callback = std::function<void(int)>;
+    // Room for a weak link, an object and a hit record (the wall timer of a bullet).
+    static constexpr std::size_t kCallbackRoom = 80;
+    using Callback = InlineFunction<void(int), kCallbackRoom>;
     using Clock = std::function<FP()>;
     using RecordList = std::shared_ptr<std::vector<int>>;
 
@@ -43,9 +50,16 @@ public:
         FP callTime;
         int triggerCount = 1;
         FP deltaTime;
+        // Set while a record list was open: the handle leaves that list after the last firing.
+        bool recorded = false;
+        bool repeating = false;
+        std::weak_ptr<std::vector<int>> recordList;
         void CleanUp() override {
             index = 0;
             callBack = nullptr;
+            recorded = false;
+            repeating = false;
+            recordList.reset();
         }
         // "{handle}_{callback}_{callTime}_{triggerCount}_{deltaTime}"
         [[nodiscard]] std::string ToString() const;
@@ -77,6 +91,7 @@ public:
 
 private:
     int Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTime, bool repeating);
+    static void LeaveRecord(const Timer& t, int handle);
 
     Clock now_;
     std::shared_ptr<ResourcePool<Timer>> timerPool_;

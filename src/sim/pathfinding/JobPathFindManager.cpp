@@ -64,6 +64,10 @@ struct State {
     // The slots the running (or last) job searches: the first scheduledCount queued requests.
     std::vector<PathFindDataStruct*> jobSlots;
     int scheduledCount = 0;
+    // The paths of the last delivery: each keeps its storage for the next one.
+    std::vector<std::optional<std::vector<TDVector2>>> deliveredPaths;
+    std::vector<bool> deliveredFound;
+    bool delivering = false;
     long long expanded = 0;
 };
 
@@ -260,9 +264,10 @@ void JobPathFindManager::PathFind(PathType type, const TDVector2& start, const T
         }
         slot.pathType = PathType::None;
         s.expanded += slot.expandedNodes;
+        // A copy: the callback may place another request at once, which refills the slot.
         std::optional<std::vector<TDVector2>> result;
         if (!slot.returnList.empty()) result = slot.returnList;
-        if (callBack) callBack(std::move(result));
+        if (callBack) callBack(result);
         return;
     }
 
@@ -305,18 +310,28 @@ void JobPathFindManager::RunAfterJob() {
     if (n == 0) return;
 
     // Results first, so that callbacks placing new requests may reuse the delivered slots. The
-    // lists keep their storage from one delivery to the next.
-    engine::ScratchList<std::optional<std::vector<TDVector2>>> resultList;
+    // lists keep their storage from one delivery to the next (a delivery started from inside
+    // another's callback gets lists of its own).
+    std::vector<std::optional<std::vector<TDVector2>>> nestedPaths;
+    std::vector<bool> nestedFound;
+    const bool nested = s.delivering;
+    std::vector<std::optional<std::vector<TDVector2>>>& results = nested ? nestedPaths : s.deliveredPaths;
+    std::vector<bool>& found = nested ? nestedFound : s.deliveredFound;
     engine::ScratchList<std::string> errorList;
     engine::ScratchList<PathCallBack> callBackList;
-    std::vector<std::optional<std::vector<TDVector2>>>& results = resultList.list;
     std::vector<std::string>& errors = errorList.list;
     std::vector<PathCallBack>& callBacks = callBackList.list;
-    results.resize(static_cast<std::size_t>(n));
+    if (results.size() < static_cast<std::size_t>(n)) results.resize(static_cast<std::size_t>(n));
+    found.assign(static_cast<std::size_t>(n), false);
     errors.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(i)];
-        if (!slot.returnList.empty()) results[static_cast<std::size_t>(i)] = slot.returnList;
+        if (!slot.returnList.empty()) {
+            std::optional<std::vector<TDVector2>>& path = results[static_cast<std::size_t>(i)];
+            if (!path) path.emplace();
+            path->assign(slot.returnList.begin(), slot.returnList.end());
+            found[static_cast<std::size_t>(i)] = true;
+        }
         errors[static_cast<std::size_t>(i)] = std::move(slot.error);
         s.expanded += slot.expandedNodes;
         slot.pathType = PathType::None;
@@ -329,10 +344,17 @@ void JobPathFindManager::RunAfterJob() {
                 s.pathFindAsyncList.begin() + s.pathFindAsyncIndex);
     s.pathFindAsyncIndex -= n;
 
+    static const std::optional<std::vector<TDVector2>> kNoPath;
+    struct Delivering {
+        bool& flag;
+        bool before;
+        ~Delivering() { flag = before; }
+    } delivering{s.delivering, s.delivering};
+    s.delivering = true;
     for (int i = 0; i < n; ++i) {
         if (!errors[static_cast<std::size_t>(i)].empty()) engine::Logger::Error(errors[static_cast<std::size_t>(i)]);
         PathCallBack& cb = callBacks[static_cast<std::size_t>(i)];
-        if (cb) cb(std::move(results[static_cast<std::size_t>(i)]));
+        if (cb) cb(found[static_cast<std::size_t>(i)] ? results[static_cast<std::size_t>(i)] : kNoPath);
         cb = nullptr;
     }
 }

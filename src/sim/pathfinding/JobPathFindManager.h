@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/collections/InlineFunction.h"
 #include "sim/math/TDVector2.h"
 #include "sim/pathfinding/PathFindDataStruct.h"
 #include "sim/pathfinding/PathFindHost.h"
@@ -32,8 +33,9 @@ class JobPool;
 
 namespace sim {
 
-// The path from start to end, or none when no path was found.
-using PathCallBack = std::function<void(std::optional<std::vector<TDVector2>> path)>;
+// The path from start to end, or none when no path was found; valid during the call only (copy
+// what you keep). Kept inline: a task's answer holds its tree's life token and a few values.
+using PathCallBack = InlineFunction<void(const std::optional<std::vector<TDVector2>>& path), 64>;
 
 class JobPathFindManager {
 public:

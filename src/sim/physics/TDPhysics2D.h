@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/collections/InlineFunction.h"
 #include "sim/physics/AABB.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/TDCollision2D.h"
@@ -40,7 +41,9 @@ class TandemMainThreadResult {
 };
 
 using RaycastCallback = std::function<void(Collider2D*)>;
-using DetailRaycastCallback = std::function<void(const std::optional<TDRaycastHitInfo2D>&)>;
+// Kept in the reused request: a bullet's wall ray captures a weak link, an index and its two
+// continuations (up to 96 bytes) for every bullet.
+using DetailRaycastCallback = InlineFunction<void(const std::optional<TDRaycastHitInfo2D>&), 96>;
 // Receives none (nullptr) when nothing overlaps, never an empty array.
 using OverlapCallback = std::function<void(const std::vector<Collider2D*>*)>;
 // True keeps the collider.

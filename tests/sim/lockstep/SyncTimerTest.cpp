@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -177,6 +179,93 @@ TEST_F(SyncTimerTest, RecordedTimerOutlivingItsOwnerFiresWithoutTouchingTheList)
     Tick();
     Tick();
     EXPECT_EQ(fired, (std::vector<std::string>{"repeat", "late", "repeat"}));
+}
+
+TEST_F(SyncTimerTest, ARecordedTimerLeavesItsListAfterItsLastFiringWhateverItsCallbackDid) {
+    // The handle goes after the last firing even when the callback cancelled the timer or
+    // ended the list's owner; a recorded timer without a callback still fires and leaves.
+    auto owner = std::make_shared<std::vector<int>>();
+    const std::vector<int>* record = owner.get();
+    int selfCancelling = -1;
+    timer.BeginRecord(owner);
+    selfCancelling = timer.SetTimer(
+        [this, &selfCancelling](int h) {
+            EXPECT_EQ(h, selfCancelling);
+            timer.RemoveTimer(h);
+            fired.push_back("cancels itself");
+        },
+        FP::Zero, 3, step);
+    const int empty = timer.SetTimer(nullptr, FP::Zero);
+    const int ending = timer.SetTimer(
+        [this, &owner](int) {
+            owner.reset();  // the owner and its list go inside the callback
+            fired.push_back("ends its owner");
+        },
+        step * FP(2));
+    timer.EndRecord();
+    EXPECT_EQ(*record, (std::vector<int>{selfCancelling, empty, ending}));
+    ASSERT_EQ(timer.Timers().size(), 3u);
+    EXPECT_EQ(timer.Timers()[1]->ToString().rfind(std::to_string(empty) + "_callback_", 0), 0u);
+
+    Tick();  // the repeating one cancels itself on its first firing: not its last, so it stays listed
+    EXPECT_EQ(*record, (std::vector<int>{selfCancelling, ending}));
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"cancels itself", "ends its owner"}));
+    EXPECT_TRUE(timer.Timers().empty());
+}
+
+TEST_F(SyncTimerTest, CallbacksOfEverySizeKeepTheirCapturesUntilTheirTimerIsDone) {
+    // Small captures stay in the timer, large ones go to a heap block: both are called with
+    // their own values, kept while the timer runs, and let go of once when the dead timer's
+    // record is taken again from the pool (the next timer set).
+    struct Case {
+        const char* name;
+        bool large;
+        bool cancel;
+        int count;
+    };
+    const Case cases[] = {{"small once", false, false, 1},
+                          {"large once", true, false, 1},
+                          {"small repeating", false, false, 3},
+                          {"large repeating", true, false, 3},
+                          {"small cancelled", false, true, 3},
+                          {"large cancelled", true, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto token = std::make_shared<int>(7);
+        int calls = 0;
+        int handle = -1;
+        if (c.large) {
+            std::array<std::int64_t, 24> padding{};
+            padding[23] = 5;
+            auto f = [token, padding, &calls](int) { calls += *token + static_cast<int>(padding[23]) > 0 ? 1 : 0; };
+            static_assert(!SyncTimer::Callback::FitsInline<decltype(f)>);
+            handle = timer.SetTimer(std::move(f), step, c.count, step);
+        } else {
+            auto f = [token, &calls](int) { calls += *token > 0 ? 1 : 0; };
+            static_assert(SyncTimer::Callback::FitsInline<decltype(f)>);
+            handle = timer.SetTimer(std::move(f), step, c.count, step);
+        }
+        EXPECT_EQ(token.use_count(), 2);
+        Tick();
+        EXPECT_EQ(calls, 1);
+        if (c.cancel) {
+            timer.RemoveTimer(handle);
+            Tick();
+            EXPECT_EQ(calls, 1);
+        } else {
+            for (int i = 1; i < c.count; ++i) {
+                EXPECT_EQ(token.use_count(), 2);
+                Tick();
+            }
+            EXPECT_EQ(calls, c.count);
+        }
+        EXPECT_TRUE(timer.Timers().empty());
+        const int next = timer.SetTimer(Note("next"), step);
+        EXPECT_EQ(token.use_count(), 1);
+        timer.RemoveTimer(next);
+        Tick();
+    }
 }
 
 TEST_F(SyncTimerTest, HooksRunAfterTheTimersAndNullKeepsTheHook) {

@@ -367,6 +367,37 @@ TEST_F(QueuedPathFind, ARequestMadeByACallbackGoesWithTheNextJob) {
     EXPECT_EQ(Cells(*chained.path).back(), (Int2{0, 0}));
 }
 
+TEST_F(QueuedPathFind, EachDeliveryHandsEveryRequestOnlyItsOwnPathOrNone) {
+    // The delivered paths keep their storage from one delivery to the next: a shorter path after
+    // a longer one, or no path after one, must not show anything of the earlier answer.
+    const TDVector2 inOneCellFrom(FP(1) + FP::EN1, FP::EN1);
+    const TDVector2 inOneCellTo(FP(1) + FP(9) * FP::EN1, FP::Half);
+    struct Request {
+        TDVector2 from;
+        TDVector2 to;
+    };
+    const std::vector<std::vector<Request>> deliveries{
+        {{Centre({0, 0}), Centre({9, 3})}, {Centre({9, 0}), Centre({0, 3})}},
+        {{Centre({0, 0}), Centre({2, 0})}, {inOneCellFrom, inOneCellTo}, {Centre({0, 3}), Centre({9, 0})}},
+        {{inOneCellFrom, inOneCellTo}, {Centre({9, 3}), Centre({8, 3})}},
+    };
+    for (std::size_t d = 0; d < deliveries.size(); ++d) {
+        SCOPED_TRACE("delivery " + std::to_string(d));
+        std::vector<Answer> queued(deliveries[d].size());
+        std::vector<Answer> direct(deliveries[d].size());
+        for (std::size_t i = 0; i < deliveries[d].size(); ++i) {
+            JobPathFindManager::StartPath(deliveries[d][i].from, deliveries[d][i].to, 1, true, Into(direct[i]));
+            JobPathFindManager::StartPath(deliveries[d][i].from, deliveries[d][i].to, 1, false, Into(queued[i]));
+        }
+        JobPathFindManager::RunJob();
+        JobPathFindManager::RunAfterJob();
+        for (std::size_t i = 0; i < queued.size(); ++i) {
+            EXPECT_TRUE(queued[i].called);
+            EXPECT_EQ(queued[i].path, direct[i].path) << "request " << i;
+        }
+    }
+}
+
 TEST_F(QueuedPathFind, ResultsDoNotDependOnHowTheWorkersRunTheSlots) {
     const auto requestAll = [](std::vector<Answer>& answers) {
         int i = 0;

@@ -98,7 +98,7 @@ void MoveToBase::PathFind() {
 
 void MoveToBase::Request(AiPathKind kind, sim::TDVector2 start, sim::TDVector2 end, int searchLength, int modifier) {
     AiPathRequest request{kind, start, end, searchLength, graphMask, isSync, modifier};
-    bt->world->RequestPath(request, WhileAlive([this](std::optional<std::vector<sim::TDVector2>> nodes) { AnswerNow(nodes); }));
+    bt->world->RequestPath(request, WhileAlive([this](const std::optional<std::vector<sim::TDVector2>>& nodes) { AnswerNow(nodes); }));
 }
 
 void MoveToBase::AnswerNow(const std::optional<std::vector<sim::TDVector2>>& nodes) {
@@ -425,9 +425,13 @@ void FollowTarget::Replan() {
     const sim::TDVector2 end = start + (to - start) * (sim::FP(1) - radiusFP / length);
     isAsyncFinding = true;
     const AiPathRequest request{AiPathKind::AB, start, end, 0, graphMask, isSync, 0};
-    bt->world->RequestPath(request, WhileAlive([this, start, end](std::optional<std::vector<sim::TDVector2>> nodes) {
+    bt->world->RequestPath(request, WhileAlive([this, start, end](const std::optional<std::vector<sim::TDVector2>>& nodes) {
                                isAsyncFinding = false;
-                               pathFinderNodeList = nodes ? std::move(*nodes) : std::vector<sim::TDVector2>{};
+                               if (nodes) {
+                                   pathFinderNodeList.assign(nodes->begin(), nodes->end());
+                               } else {
+                                   pathFinderNodeList.clear();
+                               }
                                if (!pathFinderNodeList.empty() &&
                                    sim::TDVector2::DistanceSquared(pathFinderNodeList.front(), end) >=
                                        sim::TDVector2::DistanceSquared(start, end)) {

@@ -205,6 +205,9 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
         ReleaseInstance(tree);
         return;
     }
+    // A stack or an ancestor walk holds at most every task once: room for that now, so a tree
+    // taken from the pool for a larger one does not grow them step by step while it runs.
+    tree->scratch.reserve(tree->taskList.size());
     AddStack(*tree);
     for (Task* task : tree->taskList) task->OnAwake();
     List(*tree, kRunning);
@@ -300,6 +303,7 @@ int BehaviorManager::AddStack(TreeInstance& tree) {
     } else {
         tree.activeStack.emplace_back();
     }
+    tree.activeStack.back().reserve(tree.taskList.size());
     tree.interruptionIndex.push_back(-1);
     tree.nonInstantTaskStatus.push_back(TaskStatus::Inactive);
     return tree.StackCount() - 1;

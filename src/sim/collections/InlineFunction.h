@@ -1,7 +1,8 @@
 #pragma once
-// A move-only callable with inline storage, for the cast callbacks.
+// A move-only callable with inline storage, for callbacks kept in reused records: the casts'
+// answers, the simulation timers, the path answers, the wall rays.
 //
-// Cast callbacks are kept in records that are reused from tick to tick. std::function would
+// Such records are reused from tick to tick. std::function would
 // allocate for any capture beyond two pointers, which is most of them (a handle, an index and a
 // position is the trigger's); this keeps callables up to Capacity bytes in the record itself and
 // only falls back to the heap for larger ones.
@@ -58,8 +59,9 @@ public:
 
     explicit operator bool() const noexcept { return ops_ != nullptr; }
 
-    // Calling an empty function throws std::bad_function_call.
-    R operator()(Args... args) {
+    // Calling an empty function throws std::bad_function_call. Callable through a const
+    // reference, as a std::function is (the callable itself may change its captures).
+    R operator()(Args... args) const {
         if (!ops_) throw std::bad_function_call();
         return ops_->call(storage_, std::forward<Args>(args)...);
     }
@@ -100,7 +102,7 @@ private:
         other.ops_ = nullptr;
     }
 
-    alignas(std::max_align_t) unsigned char storage_[Capacity];
+    alignas(std::max_align_t) mutable unsigned char storage_[Capacity];
     const Ops* ops_ = nullptr;
 };
 

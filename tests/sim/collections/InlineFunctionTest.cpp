@@ -1,4 +1,4 @@
-#include "sim/broadphase/InlineFunction.h"
+#include "sim/collections/InlineFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,17 @@ TEST(InlineFunction, OwnedCapturesAreDestroyedOnceAndEmptyFunctionsStayEmpty) {
     int (*nullPointer)(int) = nullptr;
     Fn fromNull = nullPointer;
     EXPECT_FALSE(static_cast<bool>(fromNull));
+}
+
+TEST(InlineFunction, ACallThroughAConstReferenceRunsTheCallableWithItsOwnChangingState) {
+    // As with std::function, the callable keeps its captures between calls, inline or not.
+    std::array<int, 40> big{};
+    const Fn small = [n = 0](int x) mutable { return n += x; };
+    const Fn large = [big, n = 0](int x) mutable { return (n += x) + big[0]; };
+    EXPECT_EQ(small(2), 2);
+    EXPECT_EQ(small(3), 5);
+    EXPECT_EQ(large(4), 4);
+    EXPECT_EQ(large(1), 5);
 }
 
 }  // namespace
