@@ -206,7 +206,8 @@ TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCo
 // A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
 // matching a room of one), no bot pressing its screens: the scripted clicks
 // (tests/app/data/window-solo-input.txt) log in, begin the prologue from the game-type choice
-// (the only page a new account has), open a room from the choice once back in the lobby, and as
+// (the only page a new account has), which the person plays (the bot takes none of its card
+// packages; its hero starts in the gate), open a room from the choice once back in the lobby, and as
 // the waiting room's master press the start strip's start and the start panel's enter. The run
 // starts, plays to its 100th tick and is settled.
 TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaitingRoomsMaster) {
@@ -221,12 +222,59 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaiti
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
     EXPECT_NE(person.find("prologue: passed"), std::string::npos) << person;
+    EXPECT_NE(person.find("prologue: the hero's card packages: none"), std::string::npos) << person;
     EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
     EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("start countdown sent"), std::string::npos) << played;
     EXPECT_NE(played.find("final 100 "), std::string::npos) << played;
     EXPECT_NE(played.find("\nsettled "), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// A person at the second client's window through the whole run, on the two short levels
+// (Demo_Short1, whose end offers the card reward, then Demo_Short2, whose gate ends the run): the
+// scripted clicks (tests/app/data/window-run-input.txt) log in, join the first client's room by
+// its code and stand while the bot's team-mate clears both levels; then they press the card
+// reward's first offer, the finish banner's end button, the end-of-run screen's continue and the
+// trophies' back button, which leads to the lobby again, where Escape ends the client. Each part of
+// the script waits for its screen, so the lobby's second showing is the trophies' way back. The
+// peers agree and both runs are settled (match.sh).
+TEST(WindowProcess, APersonJoinsTheBotsRoomStandsThroughTheRunAndPressesItsEndScreensBackToTheLobby) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_run_test");
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR
+                                "' --levels Demo_Short1,Demo_Short2 --room window-run --out '" + out.string() +
+                                "' --window-joiner '" + root + "/tests/app/data/window-run-input.txt' > '" + out.string() +
+                                ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "bob.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+    const std::string played = Read(out / "bob.out");
+    // In order: the run, the reward offered, the second level, the run's end, the settlement, then
+    // the way back, and the window closed in the lobby.
+    const auto at = [&played](const std::string& what, std::size_t from) {
+        const std::size_t found = played.find(what, from);
+        EXPECT_NE(found, std::string::npos) << what << "\n" << played;
+        return found == std::string::npos ? from : found;
+    };
+    std::size_t next = at("joined window-run ", 0);
+    next = at("\nreward ", next);
+    next = at("level Demo_Short1 passed ", next);
+    next = at("\narrived Demo_Short2 player 2 ", next);
+    next = at("level Demo_Short2 passed ", next);
+    next = at("\nfinal ", next);
+    next = at("\nsettled ", next);
+    at("\nback to the lobby", next);
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    // Nobody pressed the person's screens for it.
+    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+    EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+    EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
+    EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << "the lobby made again" << person;
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }
