@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/MatchRecord.h"
 #include "battle/characters/InputRecord.h"
@@ -233,50 +235,58 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaiti
     fs::remove(out.string() + ".log");
 }
 
-// A person at the second client's window through the whole run, on the two short levels
-// (Demo_Short1, whose end offers the card reward, then Demo_Short2, whose gate ends the run): the
-// scripted clicks (tests/app/data/window-run-input.txt) log in, join the first client's room by
-// its code and stand while the bot's team-mate clears both levels; then they press the card
-// reward's first offer, the finish banner's end button, the end-of-run screen's continue and the
-// trophies' back button, which leads to the lobby again, where Escape ends the client. Each part of
-// the script waits for its screen, so the lobby's second showing is the trophies' way back. The
-// peers agree and both runs are settled (match.sh).
-TEST(WindowProcess, APersonJoinsTheBotsRoomStandsThroughTheRunAndPressesItsEndScreensBackToTheLobby) {
+// A person at the second client's window through a whole run, no bot pressing its screens: the
+// scripted clicks log in, join the first client's room by its code and stand while the bot's
+// team-mate plays; at the run's end, won or lost, they press the finish banner's end button, the
+// end-of-run screen's continue and the trophies' back button, which leads to the lobby again, where
+// Escape ends the client. Each part of a script waits for its screen, so the lobby's second showing
+// is the trophies' way back. The won run is the two short levels (Demo_Short1, whose end offers the
+// card reward the person presses, then Demo_Short2, whose gate ends the run); in the lost one both
+// heroes fall at once (the console's die-at-once) and the revive count-down runs out. The peers
+// agree and both runs are settled (match.sh).
+TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoesBackToTheLobby) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
-    const fs::path out = FreshOut("window_run_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR
-                                "' --levels Demo_Short1,Demo_Short2 --room window-run --out '" + out.string() +
-                                "' --window-joiner '" + root + "/tests/app/data/window-run-input.txt' > '" + out.string() +
-                                ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string person = Read(out / "bob.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
-    const std::string played = Read(out / "bob.out");
-    // In order: the run, the reward offered, the second level, the run's end, the settlement, then
-    // the way back, and the window closed in the lobby.
-    const auto at = [&played](const std::string& what, std::size_t from) {
-        const std::size_t found = played.find(what, from);
-        EXPECT_NE(found, std::string::npos) << what << "\n" << played;
-        return found == std::string::npos ? from : found;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* script;
+        std::vector<std::string> inOrder;  // the person's output lines, from the join on
     };
-    std::size_t next = at("joined window-run ", 0);
-    next = at("\nreward ", next);
-    next = at("level Demo_Short1 passed ", next);
-    next = at("\narrived Demo_Short2 player 2 ", next);
-    next = at("level Demo_Short2 passed ", next);
-    next = at("\nfinal ", next);
-    next = at("\nsettled ", next);
-    at("\nback to the lobby", next);
-    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
-    // Nobody pressed the person's screens for it.
-    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
-    EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
-    EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
-    EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << "the lobby made again" << person;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    const Case cases[] = {
+        {"won", "--levels Demo_Short1,Demo_Short2 --room window-run", "window-run-input.txt",
+         {"\nreward ", "\nlevel Demo_Short1 passed ", "\narrived Demo_Short2 player 2 ", "\nlevel Demo_Short2 passed ", "\nfinal ",
+          "\nsettled ", "\nback to the lobby"}},
+        {"lost", "--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0 --room window-lost", "window-lost-input.txt",
+         {"\nrevive ", "\ngame over ", "\nfinal ", "\nsettled ", "\nback to the lobby"}},
+    };
+    const std::string root = SourceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut(std::string("window_run_") + c.name);
+        const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' " + c.args + " --out '" +
+                                    out.string() + "' --window-joiner '" + root + "/tests/app/data/" + c.script + "' > '" +
+                                    out.string() + ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string person = Read(out / "bob.err");
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+        EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+        const std::string played = Read(out / "bob.out");
+        std::size_t next = played.find("\njoined ");
+        EXPECT_NE(next, std::string::npos) << played;
+        for (const std::string& line : c.inOrder) {
+            const std::size_t found = played.find(line, next == std::string::npos ? 0 : next);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << played;
+            if (found != std::string::npos) next = found;
+        }
+        // Nobody pressed the person's screens for it, and the lobby it came back to was made again.
+        EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+        EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+        EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
+        EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
+        EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+        fs::remove_all(out);
+        fs::remove(out.string() + ".log");
+    }
 }
 
 }  // namespace
