@@ -52,7 +52,8 @@
 // strip and start panel (the master's), the battle, the card reward popup, the adventure map's
 // buttons, the end-of-run screens. After the settlement, won or lost, the trophies' back button
 // leads to the lobby again (not with --record, nor after a run cut at --ticks), as does the waiting
-// room's leave of the settings window; closing the window ends the client. ROOM names no room of the
+// room's leave of the settings window (its battle HUD's settings button); closing the window ends
+// the client. ROOM names no room of the
 // person's, and its run has no default timeout.
 
 #include <cstdint>

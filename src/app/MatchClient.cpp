@@ -1241,6 +1241,12 @@ int MatchClient::Run() {
     };
 
     std::unique_ptr<WaitingRoom> waiting;
+    // The settings window tells the waiting room by a room scene's name: the waiting room's scene
+    // is the content's ("Demo_Lobby"), so while it stands the window hears "Room" and its leave
+    // leaves the waiting room, not a match.
+    ui::NewSettingNotification::services.sceneName = [&world, &waiting] {
+        return waiting ? std::string("Room") : world.ActiveScene().Name();
+    };
     std::unique_ptr<StartStrip> startStrip;  // the master's, while the waiting room stands
     const auto waitingOptions = [&] {
         WaitingRoom::Options o;
@@ -1727,8 +1733,10 @@ int MatchClient::Run() {
             const BattleState* shown = battle && (phase == Phase::Running || phase == Phase::Settling || phase == Phase::Over)
                                            ? &battle->LastState()
                                            : nullptr;
-            // The prologue's battle while the person plays it.
+            // The prologue's battle while the person plays it, and the waiting room's, where the
+            // person's hero walks and the battle HUD's settings button shows.
             if (!shown && phase == Phase::Lobby && personsPrologue) shown = prologue.State();
+            if (!shown && person && phase == Phase::Waiting && waiting && roomBattle && !mapPhase) shown = &roomBattle->LastState();
             view_->OnFrame(world, shown);
             // The frame's work (the world's frame and the view's) by the screen it showed.
             if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
