@@ -19,7 +19,7 @@
 #                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
-#                    [--prologue]
+#                    [--prologue] [--levels NAME,NAME...]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -59,6 +59,7 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
+#   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
@@ -93,6 +94,7 @@ back_at=""
 leave_at=""
 adventure=""
 prologue=""
+levels=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -121,6 +123,7 @@ while (($#)); do
     --leave-at) leave_at=$2; shift 2 ;;
     --adventure) adventure=1; shift ;;
     --prologue) prologue=1; shift ;;
+    --levels) levels=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -209,6 +212,7 @@ room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
 [[ -n $adventure ]] && common+=(--adventure)
+[[ -n $levels ]] && common+=(--levels "$levels")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
 start_client() {  # name, output stem, extra args...

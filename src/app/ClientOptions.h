@@ -45,12 +45,15 @@
 //
 // A person at --window (neither --bot nor --guest-login) passes the same screens as the bot, and
 // the bot presses nothing of them: the login panel, the lobby HUD and its game-type choice (a room
-// opened there gets a code of its own, shown in the join popup) or join popup (a room's code typed
+// opened there gets a code of its own, shown in the join popup; a new account's prologue is the
+// person's to play, its prompts the person's to press) or join popup (a room's code typed
 // in), the room's start strip (an account the strip's start-match is locked for is matched through
 // the lobby front-end once the room holds N players, as the bot is), the waiting room's start
 // strip and start panel (the master's), the battle, the card reward popup, the adventure map's
-// buttons, the end-of-run screens. After the settlement the trophies' back button leads to the
-// lobby again (not with --record, nor after a run cut at --ticks); closing the window ends the client. ROOM names no room of the
+// buttons, the end-of-run screens. After the settlement, won or lost, the trophies' back button
+// leads to the lobby again (not with --record, nor after a run cut at --ticks), as does the waiting
+// room's leave of the settings window (its battle HUD's settings button); closing the window ends
+// the client. ROOM names no room of the
 // person's, and its run has no default timeout.
 
 #include <cstdint>

@@ -127,8 +127,10 @@ struct GuideScenePlay::Scopes {
 
 GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const GuideOptions& options,
                                const std::string& guideScene, GuidePresentation& presentation)
-    : services_(options.peer, presentation), scopes_(std::make_unique<Scopes>(services_, options, next_)) {
+    : person_(options.inputDevice != nullptr), services_(options.peer, presentation),
+      scopes_(std::make_unique<Scopes>(services_, options, next_)) {
     RunOptions run;
+    run.inputDevice = options.inputDevice;
     run.levels = {guideScene};
     run.guide = true;
     run.content = options.content;
@@ -152,9 +154,11 @@ void GuideScenePlay::AfterFrame() {
     // A frame finds the step's physics done: the guide's pace is the frames'.
     if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
     services_.OpenPendingGuides();
-    PressForTheGuide();
+    if (!person_) PressForTheGuide();
     heroSeen_ = heroSeen_ || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
 }
+
+const BattleState& GuideScenePlay::State() const { return battle_->LastState(); }
 
 GuideResult PlayGuide(const GuideOptions& options) {
     GuideResult result;

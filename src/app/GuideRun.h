@@ -5,7 +5,7 @@
 //
 // Each guide scene is a battle scene (RunBattle) with the guide's managers: its lockstep runs
 // locally through the in-process communicator, the local player alone, the bot playing the
-// hero. The scene's way on is the guide trigger manager's own (its level end, or the next stage
+// hero (or a person, through GuideOptions::inputDevice). The scene's way on is the guide trigger manager's own (its level end, or the next stage
 // with the player's state carried). The frames run on a manual clock that the lockstep's play
 // clock reads too, so a guide plays as fast as the machine allows and the same way every time.
 //
@@ -22,6 +22,9 @@
 
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 
+namespace battle {
+class IInputDevice;
+}
 namespace net {
 class BaseProtocol;
 }
@@ -37,6 +40,7 @@ namespace app {
 
 class RunBattle;
 class RunContent;
+struct BattleState;
 
 // The guide's presentation, headless: the guide overlay, the guide introductions the triggers
 // open and the warp gates' disappear animation, recorded in the order asked.
@@ -81,6 +85,10 @@ struct GuideOptions {
     int maxFramesPerScene = 5000;
     // Called after each frame of a scene, while its battle stands (may be empty).
     std::function<void(const std::string& scene)> afterFrame;
+    // The person's device (not owned): the person plays the hero and presses the guide's prompts
+    // (the film's skip, the skip popup, the taps) on the window. Null: the bot plays the hero and
+    // the headless thumb presses the prompts.
+    battle::IInputDevice* inputDevice = nullptr;
 };
 
 struct GuideResult {
@@ -106,8 +114,10 @@ public:
     GuideScenePlay& operator=(const GuideScenePlay&) = delete;
 
     // After each of the world's frames: the step's physics awaited, the overlays asked for opened,
-    // the headless thumb's press.
+    // the headless thumb's press (none with a person's device).
     void AfterFrame();
+    // The battle's last recorded state, for a view that draws it.
+    [[nodiscard]] const BattleState& State() const;
     // The scene the guide scene left for (empty while it runs).
     [[nodiscard]] const std::string& Next() const { return next_; }
     // The player's hero was there in some frame.
@@ -117,6 +127,7 @@ private:
     struct Scopes;
     std::string next_;
     bool heroSeen_ = false;
+    bool person_ = false;
     ClientGuideServices services_;
     std::unique_ptr<Scopes> scopes_;
     std::unique_ptr<RunBattle> battle_;

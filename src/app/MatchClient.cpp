@@ -1244,6 +1244,12 @@ int MatchClient::Run() {
     };
 
     std::unique_ptr<WaitingRoom> waiting;
+    // The settings window tells the waiting room by a room scene's name: the waiting room's scene
+    // is the content's ("Demo_Lobby"), so while it stands the window hears "Room" and its leave
+    // leaves the waiting room, not a match.
+    ui::NewSettingNotification::services.sceneName = [&world, &waiting] {
+        return waiting ? std::string("Room") : world.ActiveScene().Name();
+    };
     std::unique_ptr<StartStrip> startStrip;  // the master's, while the waiting room stands
     const auto waitingOptions = [&] {
         WaitingRoom::Options o;
@@ -1329,6 +1335,10 @@ int MatchClient::Run() {
     prologueOptions.peer = &peer;
     prologueOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
     prologueOptions.send = [&net](const std::shared_ptr<net::BaseProtocol>& m) { net.SendMessage(*m, false); };
+    // A person at the window plays it with the window's keys, mouse and on-screen controls and
+    // presses its prompts; else the bot plays it.
+    prologueOptions.inputDevice = person && view_ ? view_->PersonInput() : nullptr;
+    const bool personsPrologue = prologueOptions.inputDevice != nullptr;
     PrologueStep prologue(world, std::move(prologueOptions), store, [this](const std::string& line) {
         std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str());
     });
@@ -1393,7 +1403,7 @@ int MatchClient::Run() {
         levelsPassed = killsBefore = 0;
         familiesBefore = {};
         finalPrinted = cutAtTicks = settled = levelClosed = arrivalPrinted = rejoining = false;
-        leftThroughSettings = settingsOpened = lobbyMatchAsked = false;
+        leftThroughSettings = leftWaitingRoom = settingsOpened = lobbyMatchAsked = false;
         finalTick = -1;
         tickOffset = 0;
         nextScene.clear();
@@ -1403,6 +1413,7 @@ int MatchClient::Run() {
         phase = Phase::Returning;
     };
 
+    std::string shownEndScreen;  // the person's end screen of the last frame
     auto lastFrame = Clock::now();
     while (phase != Phase::Done) {
         if (Clock::now() > deadline) {
@@ -1495,7 +1506,7 @@ int MatchClient::Run() {
                     if (events.failure.empty()) events.failure = prologue.Failure();
                     break;
                 }
-                if (prologue.TakePassed()) {
+                if (prologue.TakeBackInLobby()) {
                     lobby = std::make_unique<LobbyScreen>(world, lobbyOptions(), lobbyHooks());
                     lobbyHall = OpenClientLobbyHall(world, content, peer, net);
                 }
@@ -1711,14 +1722,25 @@ int MatchClient::Run() {
         match::UploadRecordManager::Update();
         const auto frameStart = Clock::now();
         world.RunFrame();
+        if (person && view_ && (phase == Phase::Running || phase == Phase::Settling || phase == Phase::Over)) {
+            // The run's end screens the person presses: each showing is a screen of the run.
+            const std::string endScreen = ShownRunEndScreen();
+            if (endScreen != shownEndScreen && !endScreen.empty()) view_->OnScreen(world, endScreen);
+            shownEndScreen = endScreen;
+        }
         if (lobbyHall && phase == Phase::Lobby) lobbyHall->AfterFrame();
         if (lobby && phase == Phase::Lobby) lobby->Update();
         if (phase == Phase::Lobby) prologue.AfterFrame();
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
-            view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling || phase == Phase::Over)
-                                      ? &battle->LastState()
-                                      : nullptr);
+            const BattleState* shown = battle && (phase == Phase::Running || phase == Phase::Settling || phase == Phase::Over)
+                                           ? &battle->LastState()
+                                           : nullptr;
+            // The prologue's battle while the person plays it, and the waiting room's, where the
+            // person's hero walks and the battle HUD's settings button shows.
+            if (!shown && phase == Phase::Lobby && personsPrologue) shown = prologue.State();
+            if (!shown && person && phase == Phase::Waiting && waiting && roomBattle && !mapPhase) shown = &roomBattle->LastState();
+            view_->OnFrame(world, shown);
             // The frame's work (the world's frame and the view's) by the screen it showed.
             if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
                 ScreenFrames& frames = screenFrames[screen];
@@ -1756,6 +1778,13 @@ int MatchClient::Run() {
                   (settlement ? std::to_string(settlement->gameResult) : std::string("none")));
             settleBy = Clock::now() + std::chrono::seconds(10);
             phase = Phase::Settling;
+        }
+        if (leftWaitingRoom && person && phase == Phase::Waiting) {
+            // The person left the waiting room through its settings window: the lobby again, as
+            // after the run's end screens (the room is being left already).
+            leftWaitingRoom = false;
+            Print("left the waiting room");
+            backToLobby();
         }
         if (leftWaitingRoom || accountChanged || world.IsQuitting()) {
             Print(leftWaitingRoom ? "left the waiting room" : accountChanged ? "account change" : "quit");

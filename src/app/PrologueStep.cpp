@@ -30,10 +30,10 @@ void PrologueStep::OnSceneEvent(const std::string& event) {
     if (event == kSceneEvent && !play_) asked_ = true;
 }
 
-bool PrologueStep::TakePassed() {
-    const bool passed = passed_;
-    passed_ = false;
-    return passed;
+bool PrologueStep::TakeBackInLobby() {
+    const bool back = back_;
+    back_ = false;
+    return back;
 }
 
 void PrologueStep::Start() {
@@ -89,8 +89,9 @@ void PrologueStep::AfterFrame() {
         return;
     }
     const std::string next = play_->Next();
+    const bool person = options_.inputDevice != nullptr;
     if (next.empty()) {
-        if (++frames_ > kMaxFrames) {
+        if (!person && ++frames_ > kMaxFrames) {
             failure_ = "the prologue did not end within " + std::to_string(kMaxFrames) + " frames";
             Finish();
         }
@@ -107,6 +108,12 @@ void PrologueStep::AfterFrame() {
         log_("prologue: the hero's card packages:" + (packages.empty() ? std::string(" none") : packages));
     }
     Finish();
+    if (next == "Lobby" && !reported_ && person) {
+        // The person took the intro's skip: the lobby again, the prologue still to play.
+        back_ = true;
+        if (log_) log_("prologue: skipped, back in the lobby with the prologue still to play");
+        return;
+    }
     if (next != "Lobby") failure_ = "the prologue left for " + next;
     else if (!heroSeen) failure_ = "the prologue ran without the player's hero";
     else if (!reported_) failure_ = "the prologue ended without reporting its pass";
@@ -114,7 +121,7 @@ void PrologueStep::AfterFrame() {
     // The server records the pass; the next login's reply carries it. Until then the account
     // holds what was reported, so the choice opens past the prologue.
     account_.mutableData().isProloguesuccess = true;
-    passed_ = true;
+    back_ = true;
     if (log_) log_("prologue: passed, back in the lobby");
 }
 

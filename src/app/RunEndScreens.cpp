@@ -7,6 +7,8 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/hud/UIGame.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/CountNotification.h"
@@ -65,6 +67,21 @@ void ShowRunEndScreens(const std::function<void(const std::string&)>& print,
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("run end: the reward screens could not be shown: ") + e.what());
     }
+}
+
+std::string ShownRunEndScreen() {
+    const auto shows = [](std::string_view popup) {
+        const engine::Popup* p = ui::UINotificationUtil::Cached(popup);
+        return p != nullptr && p->IsVisible();
+    };
+    if (shows(ui::UINotificationUtil::TrophyNotification)) return "trophies";
+    if (shows(ui::UINotificationUtil::CountNotificationPath)) return "statistics";
+    if (shows(ui::UINotificationUtil::EarnNotification)) return "end-of-run";
+    if (const ui::UIGame* game = ui::UIPanelManager::GetPanel<ui::UIGame>();
+        game != nullptr && game->WidgetObject(ui::UIGame::FinishBannerObj).ActiveInHierarchy()) {
+        return "finish";
+    }
+    return {};
 }
 
 }  // namespace app

@@ -16,4 +16,9 @@ namespace app {
 void ShowRunEndScreens(const std::function<void(const std::string&)>& print,
                        const std::function<void(const std::string&)>& screenShown = {});
 
+// The run's end screen showing now, for a person at the window who presses them: "finish" (the
+// finish banner with its end button), "end-of-run" (the reward screen), "statistics" or
+// "trophies" (their way out); empty when none shows.
+std::string ShownRunEndScreen();
+
 }  // namespace app

@@ -18,12 +18,14 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/input/ScriptedInputDevice.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "common/LogCapture.h"
 #include "config/tables/CardConfig.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/World.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -207,6 +209,42 @@ TEST_F(GuideRunTest, TheProloguesCardReachesTheHeroOnTheSameTickWhateverThePaceO
     const int fast = arrival(std::chrono::milliseconds(0));
     EXPECT_GT(fast, 0);
     EXPECT_EQ(arrival(std::chrono::milliseconds(3)), fast);
+}
+
+// A person at the window plays the prologue with the window's device: neither the bot nor the
+// headless thumb acts for the person. The hero stands in the gate, so the prologue ends and is
+// reported as the bot's does, but the souls' energy stays for the person's own card popup.
+TEST_F(GuideRunTest, APersonsPrologueTakesTheirDeviceAndNothingElseActsForThem) {
+    testcommon::LogCapture log;
+    PrologueCardPopups popups;
+    battle::ScriptedInputDevice person([](int) { return battle::ScriptedInputDevice::IdleRecord(); });
+    GuideOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.firstScene = "prologueMap_001";
+    options.localUserId = [] { return std::string("u-new"); };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    options.inputDevice = &person;
+    int energy = -1;
+    std::size_t packages = 0;
+    bool touched = false;
+    options.afterFrame = [&](const std::string&) {
+        touched = touched || !engine::Input::Touches().empty();
+        battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+        if (!hero) return;
+        energy = hero->cardPackageEnergyNum;
+        const auto* equipment = hero->GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+        packages = equipment && equipment->cardPackageList ? equipment->cardPackageList->size() : 0;
+    };
+    const GuideResult r = PlayGuide(options);
+    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<net::C2S_PrologueSuccess>(sent[0]));
+    // The person's device sampled the hero's ticks; the bot's card choice never came.
+    EXPECT_GT(person.SampledTicks(), 0);
+    EXPECT_EQ(energy, 100);
+    EXPECT_EQ(packages, 0u);
+    EXPECT_FALSE(touched);
+    for (const auto& [type, line] : log.Entries()) EXPECT_EQ(line.find("the bot activated a card"), std::string::npos) << line;
 }
 
 TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {

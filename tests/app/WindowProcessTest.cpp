@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/MatchRecord.h"
 #include "battle/characters/InputRecord.h"
@@ -204,31 +206,102 @@ TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCo
 }
 
 // A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
-// matching a room of one), no bot pressing its screens: the scripted clicks
-// (tests/app/data/window-solo-input.txt) log in, begin the prologue from the game-type choice
-// (the only page a new account has), open a room from the choice once back in the lobby, and as
-// the waiting room's master press the start strip's start and the start panel's enter. The run
-// starts, plays to its 100th tick and is settled.
-TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunAsTheWaitingRoomsMaster) {
+// matching a room of one), no bot pressing its screens: the scripted clicks log in, begin the
+// prologue from the game-type choice (the only page a new account has), which the person plays
+// (the bot takes none of its card packages; its hero starts in the gate), and open a room from the
+// choice once back in the lobby. In the waiting room the person, its master, either presses the
+// start strip's start and the start panel's enter (tests/app/data/window-solo-input.txt: the run
+// starts, plays to its 100th tick and is settled), or the battle HUD's settings button and the
+// settings window's leave (window-leave-input.txt: the room is left and the lobby shows again,
+// where Escape ends the client).
+TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTheWaitingRoom) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> played;     // lines of its output it holds
+        std::vector<std::string> notPlayed;  // and does not
+    };
+    const Case cases[] = {
+        {"starts", "window-solo-input.txt", {"start countdown sent", "final 100 ", "\nsettled "}, {"left the waiting room"}},
+        {"leaves", "window-leave-input.txt", {"left the waiting room", "\nback to the lobby"}, {"start countdown sent", "\nfinal "}},
+    };
     const std::string root = SourceRoot();
-    const fs::path out = FreshOut("window_solo_test");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 100 --person --virtual-display -- --timeout 240 --input-script '" + root +
-                                "/tests/app/data/window-solo-input.txt' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
-    EXPECT_NE(person.find("prologue: passed"), std::string::npos) << person;
-    EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
-    EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
-    const std::string played = Read(out / "client.out");
-    EXPECT_NE(played.find("start countdown sent"), std::string::npos) << played;
-    EXPECT_NE(played.find("final 100 "), std::string::npos) << played;
-    EXPECT_NE(played.find("\nsettled "), std::string::npos) << played;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut(std::string("window_solo_") + c.name);
+        const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                    "' --ticks 100 --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                    "/tests/app/data/" + c.script + "' > '" + out.string() + ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string person = Read(out / "client.err");
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+        EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+        EXPECT_NE(person.find("prologue: passed"), std::string::npos) << person;
+        EXPECT_NE(person.find("prologue: the hero's card packages: none"), std::string::npos) << person;
+        EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
+        EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
+        EXPECT_EQ(person.find("out of time"), std::string::npos) << person;
+        const std::string played = Read(out / "client.out");
+        for (const std::string& line : c.played) EXPECT_NE(played.find(line), std::string::npos) << line << "\n" << played;
+        for (const std::string& line : c.notPlayed) EXPECT_EQ(played.find(line), std::string::npos) << line << "\n" << played;
+        fs::remove_all(out);
+        fs::remove(out.string() + ".log");
+    }
+}
+
+// A person at the second client's window through a whole run, no bot pressing its screens: the
+// scripted clicks log in, join the first client's room by its code and stand while the bot's
+// team-mate plays; at the run's end, won or lost, they press the finish banner's end button, the
+// end-of-run screen's continue and the trophies' back button, which leads to the lobby again, where
+// Escape ends the client. Each part of a script waits for its screen, so the lobby's second showing
+// is the trophies' way back. The won run is the two short levels (Demo_Short1, whose end offers the
+// card reward the person presses, then Demo_Short2, whose gate ends the run); in the lost one both
+// heroes fall at once (the console's die-at-once) and the revive count-down runs out. The peers
+// agree and both runs are settled (match.sh).
+TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoesBackToTheLobby) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* script;
+        std::vector<std::string> inOrder;  // the person's output lines, from the join on
+    };
+    const Case cases[] = {
+        {"won", "--levels Demo_Short1,Demo_Short2 --room window-run", "window-run-input.txt",
+         {"\nreward ", "\nlevel Demo_Short1 passed ", "\narrived Demo_Short2 player 2 ", "\nlevel Demo_Short2 passed ", "\nfinal ",
+          "\nsettled ", "\nback to the lobby"}},
+        {"lost", "--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0 --room window-lost", "window-lost-input.txt",
+         {"\nrevive ", "\ngame over ", "\nfinal ", "\nsettled ", "\nback to the lobby"}},
+    };
+    const std::string root = SourceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut(std::string("window_run_") + c.name);
+        const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' " + c.args + " --out '" +
+                                    out.string() + "' --window-joiner '" + root + "/tests/app/data/" + c.script + "' > '" +
+                                    out.string() + ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string person = Read(out / "bob.err");
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+        EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+        const std::string played = Read(out / "bob.out");
+        std::size_t next = played.find("\njoined ");
+        EXPECT_NE(next, std::string::npos) << played;
+        for (const std::string& line : c.inOrder) {
+            const std::size_t found = played.find(line, next == std::string::npos ? 0 : next);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << played;
+            if (found != std::string::npos) next = found;
+        }
+        // Nobody pressed the person's screens for it, and the lobby it came back to was made again.
+        EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+        EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+        EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
+        EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
+        EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+        fs::remove_all(out);
+        fs::remove(out.string() + ".log");
+    }
 }
 
 }  // namespace

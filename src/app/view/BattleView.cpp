@@ -665,6 +665,12 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     // The lobby hall under the lobby HUD, for the person at the window: a camera over it (made in
     // the hall's scene, it goes with the hall; a battle makes its own).
+    // Back in the lobby (after the prologue or a run): the battle's HUD, kept across loads, goes.
+    if (!battle && battleHud_ && match::LobbyCustomTandemManager::Current()) {
+        battleHud_.reset();
+        battleHudScene_.clear();
+        heroHp_.clear();
+    }
     if (window_ && !battle && !camera_ && match::LobbyCustomTandemManager::Current()) {
         BuildArena(world);
         camera_->orthographicSize = kHallHalf;
@@ -677,7 +683,8 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
         Sync(world, *battle);
         if (album_ && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
     }
-    if (album_ && MapShows()) OnScreen(world, ScreenAlbum::kMapScreen);
+    // The map's showing also begins a script's part that waits for it.
+    if ((album_ || script_) && MapShows()) OnScreen(world, ScreenAlbum::kMapScreen);
     // The frames of a battle belong to the screen over it: the map, the reward popup or the battle.
     if (album_ && battle && currentScreen_ != "end-of-run") {
         engine::Popup* reward = ui::UINotificationUtil::Cached(ui::UINotificationUtil::CardRewardNotification);

@@ -17,8 +17,10 @@
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
 // names of the screen pictures) once the part before it has been played (a showing before that
-// counts for nothing); "at battle", from the next battle frame then. A part waits for its screen
-// however long it takes, so a script follows the run's screens rather than its timing.
+// counts for nothing); "at battle", from the next battle frame then (for a person at the window
+// the prologue's and the waiting room's sessions are drawn as battles too). A part waits for its
+// screen however long it takes, so a script follows the run's screens rather than its timing. A
+// person's run's end names its screens "finish", "end-of-run", "statistics" and "trophies".
 
 #include <string>
 #include <vector>

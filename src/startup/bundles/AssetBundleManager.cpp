@@ -45,7 +45,7 @@ float FrameTime() {
 
 // ---- AssetBundleInfo ----------------------------------------------------------------------
 
-void AssetBundleInfo::AddDependency(AssetBundleInfo* target) {
+void AssetBundleInfo::AddDependency(const std::shared_ptr<AssetBundleInfo>& target) {
     if (!target || Contains(deps, target)) return;
     deps.push_back(target);
     ++target->refCount;
@@ -119,11 +119,13 @@ void AssetBundleInfo::Dispose() {
         bundle->Unload();
         bundle.reset();
     }
-    for (AssetBundleInfo* dep : deps) {
+    // Cleared first: a dependency held only here goes with the list.
+    std::vector<std::shared_ptr<AssetBundleInfo>> held;
+    held.swap(deps);
+    for (const auto& dep : held) {
         std::erase(dep->depChildren, bundleName);
         --dep->refCount;
     }
-    deps.clear();
     depChildren.clear();
     references_.clear();
     if (onUnloaded) onUnloaded(*this);
@@ -325,7 +327,7 @@ void MobileAssetBundleLoader::Complete() {
         bundleInfo->isReady = true;
         bundleInfo->onUnloaded = [this](AssetBundleInfo& info) { OnBundleUnload(info); };
         if (depLoaders) {
-            for (AssetBundleLoader* dep : *depLoaders) bundleInfo->AddDependency(dep->bundleInfo.get());
+            for (AssetBundleLoader* dep : *depLoaders) bundleInfo->AddDependency(dep->bundleInfo);
         }
         _bundle.reset();
     }
@@ -481,7 +483,7 @@ void AssetBundleManager::ApplyChoice(AssetBundleInfo* info, UnloadChoice choice)
 }
 
 void AssetBundleManager::RetainDeps(AssetBundleInfo& info) {
-    for (AssetBundleInfo* dep : info.deps) {
+    for (const auto& dep : info.deps) {
         dep->Retain();
         RetainDeps(*dep);
     }
@@ -645,7 +647,7 @@ void AssetBundleManager::AfterSceneLoad() {
                 if (Contains(seen, info)) continue;
                 seen.push_back(info);
                 if (dynamic_cast<engine::TemplateAsset*>(info->mainObject().get())) collected.push_back(info);
-                for (auto d = info->deps.rbegin(); d != info->deps.rend(); ++d) stack.push_back(*d);
+                for (auto d = info->deps.rbegin(); d != info->deps.rend(); ++d) stack.push_back(d->get());
             }
             AddUnique(unloadImmediatelySet, it->second);
             for (AssetBundleInfo* info : collected) {

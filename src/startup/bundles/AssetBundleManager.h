@@ -67,10 +67,12 @@ public:
     float _readyTime = 0.0f;
     bool isReady = false;
     int refCount = 0;
-    std::vector<AssetBundleInfo*> deps;  // insertion order, no repeats
+    // Insertion order, no repeats. Held: a dependency taken out of the manager (removed, or
+    // replaced by a fresh load) lives on until its dependents let it go.
+    std::vector<std::shared_ptr<AssetBundleInfo>> deps;
     std::vector<std::string> depChildren;
 
-    void AddDependency(AssetBundleInfo* target);
+    void AddDependency(const std::shared_ptr<AssetBundleInfo>& target);
     void Retain() { ++refCount; }
     void Release() { --refCount; }
     void Retain(engine::Object* owner);  // std::invalid_argument "Please set the user!" for null

@@ -83,6 +83,27 @@ TEST_F(AssetBundleManagerTest, DependencyStaysOpenWhileItsDependentIsOpen) {
     EXPECT_NE(hero, nullptr);  // a closed bundle leaves its loaded asset alive
 }
 
+// A dependency can leave the manager before its dependent: closed by name, then opened afresh.
+// The dependent's own close later still reaches the dependency it was made with (a sanitizer
+// build catches it reading a freed one), and the fresh copy owes it nothing.
+TEST_F(AssetBundleManagerTest, ADependencyClosedBeforeItsDependentIsStillTheOneItLetsGo) {
+    manager->LoadSync(kHero, UnloadChoice::DoNotThing);
+    ASSERT_TRUE(IsOpen(kShared));
+    manager->RemoveBundle(kShared);
+    EXPECT_FALSE(IsOpen(kShared));
+    manager->LoadSync(kShared, UnloadChoice::DoNotThing);
+    ASSERT_TRUE(IsOpen(kShared));
+    EXPECT_EQ(manager->GetBundleInfo(kShared)->refCount, 0);
+
+    manager->RemoveBundle(kHero);
+    EXPECT_FALSE(IsOpen(kHero));
+    EXPECT_EQ(manager->GetBundleInfo(kShared)->refCount, 0);
+    EXPECT_TRUE(manager->GetBundleInfo(kShared)->depChildren.empty());
+    world.Frame();
+    manager->UnloadUnuseAssets();
+    EXPECT_FALSE(IsOpen(kShared));
+}
+
 TEST_F(AssetBundleManagerTest, NeverUnloadKeepsEveryBundleBelow) {
     manager->LoadSync(kHero, UnloadChoice::NeverUnLoad);
     world.Frame();
