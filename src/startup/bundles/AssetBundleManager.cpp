@@ -595,6 +595,12 @@ void AssetBundleManager::CheckUnloadImmediatelyAssetBundleInfo() {
 void AssetBundleManager::RemoveBundleInfo(const std::shared_ptr<AssetBundleInfo>& info) {
     const std::shared_ptr<AssetBundleInfo> keep = info;
     keep->isReady = false;
+    // A bundle removed while others still depend on it (RemoveBundle does not ask) is theirs no
+    // more: their lists would keep its address past its end, and their own close would use it.
+    for (const std::string& child : keep->depChildren) {
+        const auto c = _loadedAssetBundle.find(child);
+        if (c != _loadedAssetBundle.end()) std::erase(c->second->deps, keep.get());
+    }
     keep->Dispose();
     const auto it = _loadedAssetBundle.find(keep->bundleName);
     if (it != _loadedAssetBundle.end() && it->second == keep) _loadedAssetBundle.erase(it);

@@ -83,6 +83,20 @@ TEST_F(AssetBundleManagerTest, DependencyStaysOpenWhileItsDependentIsOpen) {
     EXPECT_NE(hero, nullptr);  // a closed bundle leaves its loaded asset alive
 }
 
+// A dependency removed by name while its dependent is open leaves the dependent's list: closing
+// the dependent later (the manager's end, at the client's exit) touches no closed bundle. (A level
+// scene's bundle depends on the scene it names next; a run of the last level alone reads that one
+// by name, which removes it, while the level before is still open.)
+TEST_F(AssetBundleManagerTest, ADependencyRemovedByNameLeavesItsDependentsList) {
+    manager->LoadSync(kHero, UnloadChoice::DoNotThing);
+    ASSERT_TRUE(IsOpen(kShared));
+    manager->RemoveBundle(kShared);
+    EXPECT_FALSE(IsOpen(kShared));
+    ASSERT_TRUE(IsOpen(kHero));
+    EXPECT_TRUE(manager->GetBundleInfo(kHero)->deps.empty());
+    // The world's end closes the hero through the manager's own end.
+}
+
 TEST_F(AssetBundleManagerTest, NeverUnloadKeepsEveryBundleBelow) {
     manager->LoadSync(kHero, UnloadChoice::NeverUnLoad);
     world.Frame();
