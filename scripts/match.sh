@@ -24,7 +24,9 @@
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
 #                    ticks after the client passed LEVEL (how long a level lasts depends on the
-#                    run's timing, so a point inside the next level is named that way)
+#                    run's timing, so a point inside the next level is named that way); first+N
+#                    is N ticks after the first level the client passed (an adventure's map
+#                    chooses its levels)
 #   --away SECONDS   a killed second client stays away that long before it is started again
 #                    (past 5 s its hero is played by its takeover AI meanwhile)
 #   --back-at TICK   a killed second client is started again once the first client passed TICK
@@ -269,7 +271,10 @@ wait_for() {  # name, pid, awk condition, what
 }
 # The awk condition of "the client passed TICK", TICK as --kill-at takes it.
 passed_tick() {
-  if [[ $1 == *+* ]]; then
+  if [[ $1 == first+* ]]; then
+    echo "!seen && \$1 == \"level\" && \$3 == \"passed\" { base = \$4 + 0; seen = 1 }
+          seen && \$1 == \"hash\" && \$2 + 0 >= base + ${1##*+}"
+  elif [[ $1 == *+* ]]; then
     echo "\$1 == \"level\" && \$2 == \"${1%+*}\" && \$3 == \"passed\" { base = \$4 + 0; seen = 1 }
           seen && \$1 == \"hash\" && \$2 + 0 >= base + ${1##*+}"
   else

@@ -107,6 +107,15 @@ bool RoomOnMapWalk(const match::RoomCustomDataManager& room, const std::string& 
     return true;
 }
 
+void AddLevelsTheMapEntered(std::vector<std::string>& levels, const match::RoomCustomDataManager& room,
+                            const std::string& mapName) {
+    if (room.bigMapName.value_or("") != mapName || !room.bigMapEnterSceneNameInfo) return;
+    for (const auto& entered : *room.bigMapEnterSceneNameInfo) {
+        const std::string scene = entered.value_or("");
+        if (!scene.empty() && std::find(levels.begin(), levels.end(), scene) == levels.end()) levels.push_back(scene);
+    }
+}
+
 BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared_ptr<RunContent> content, sim::LockstepServices services,
                          const match::RoomCustomDataManager& room, BigMapPhaseOptions options)
     : world_(world), scene_(scene), options_(std::move(options)) {

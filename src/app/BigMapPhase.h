@@ -71,6 +71,12 @@ battle::bigmap::BigMapStart StartFromRoom(const match::RoomCustomDataManager& ro
 // is one the map has not entered yet (the level the run started from, before the first choice).
 bool RoomOnMapWalk(const match::RoomCustomDataManager& room, const std::string& mapName);
 
+// The run's levels of a client back in a room that names mapName: the levels the map entered so
+// far follow the run's own, in the order the room entered them, as a client that stayed in the
+// room added them (a level's index in the run counts its ticks).
+void AddLevelsTheMapEntered(std::vector<std::string>& levels, const match::RoomCustomDataManager& room,
+                            const std::string& mapName);
+
 class BigMapPhase {
 public:
     // Builds the map in scene (which becomes the active scene) from the room's data; the lockstep

@@ -1225,6 +1225,9 @@ int MatchClient::Run() {
     // level the map has not entered yet, as before the first choice), else the level.
     const auto onRunningMap = [&] { return RoomOnMapWalk(roomData, kAdventureMapName); };
     const auto rejoinRunning = [&] {
+        // The levels the map entered while this client was away are the run's, as they are the
+        // others': the level the room is at is one of them.
+        AddLevelsTheMapEntered(runLevels, roomData, kAdventureMapName);
         if (onRunningMap()) {
             std::fprintf(stderr, "client %s: back on the adventure map\n", options_.name.c_str());
             // The scene the room named as it was joined is the one the map left from, not its choice.

@@ -418,6 +418,42 @@ TEST(BigMapRoomOnWalk, TheRoomsSceneAndTheEnteredLevelsTellTheWalkFromALevel) {
     }
 }
 
+// A client back in an adventure's room holds the levels the map entered as the run's, after the
+// run's own and in the room's order, as the client that stayed does: the level the room is at has
+// the same place in both clients' runs.
+TEST(BigMapRoomOnWalk, AClientBackInTheRoomTakesTheLevelsTheMapEnteredAfterTheRunsOwn) {
+    const std::vector<std::string> own{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+    struct Case {
+        const char* what;
+        std::optional<std::string> bigMapName;
+        std::vector<std::string> before;
+        std::vector<std::string> entered;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases{
+        {"back in the second level", "BigMapGrass", own, {"Grass_Time_1", "Grass_Level_2"},
+         {"Demo_Level1", "Demo_Level2", "Demo_Boss", "Grass_Time_1", "Grass_Level_2"}},
+        {"levels it entered before it left are kept once", "BigMapGrass",
+         {"Demo_Level1", "Demo_Level2", "Demo_Boss", "Grass_Time_1"}, {"Grass_Time_1", "Grass_Level_2"},
+         {"Demo_Level1", "Demo_Level2", "Demo_Boss", "Grass_Time_1", "Grass_Level_2"}},
+        {"before the map's first choice", "BigMapGrass", own, {}, own},
+        {"a room of another map", "DemoRun", own, {"Grass_Time_1"}, own},
+        {"a room that names no map", std::nullopt, own, {"Grass_Time_1"}, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match::RoomCustomDataManager room;
+        room.bigMapName = c.bigMapName;
+        if (!c.entered.empty()) {
+            room.bigMapEnterSceneNameInfo.emplace();
+            for (const std::string& e : c.entered) room.bigMapEnterSceneNameInfo->push_back(e);
+        }
+        std::vector<std::string> levels = c.before;
+        AddLevelsTheMapEntered(levels, room, "BigMapGrass");
+        EXPECT_EQ(levels, c.after);
+    }
+}
+
 // A level left for the next one goes back to the adventure map the room names while the run walks
 // it; a run without a map keeps the level's own way on.
 TEST(BigMapLevelEnd, TheNextSceneIsTheRoomsMapWhileTheRunWalksOne) {

@@ -555,6 +555,26 @@ TEST_F(MatchProcess, AClientKilledOnTheAdventureMapComesBackToTheWalk) {
     EXPECT_EQ(enteredB, enteredA) << again;
 }
 
+// A client killed in the adventure's second level comes back to that level, the one the room is
+// at, with the levels the map entered while it was away as the run's: both peers agree on every
+// tick and each is settled once.
+TEST_F(MatchProcess, AClientKilledInTheAdventuresSecondLevelComesBackToThatLevel) {
+    ASSERT_EQ(Match("--ticks 2800 --print-every 50 --adventure --kill-at first+100"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    std::vector<std::string> entered;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("map entered ", 0) == 0) entered.push_back(l.substr(12));
+    }
+    ASSERT_EQ(entered.size(), 2u) << alice;
+    EXPECT_NE(Read(out / "bob.out").find("level " + entered[0] + " passed "), std::string::npos);
+    EXPECT_EQ(again.find("map entered "), std::string::npos) << "back in the level, not on the map: " << again;
+    EXPECT_EQ(again.find("arrived Demo_Level1"), std::string::npos) << again;
+    EXPECT_NE(again.find("arrived " + entered[1] + " player "), std::string::npos) << again;
+    EXPECT_EQ(FinalLine(alice), FinalLine(again));
+    EXPECT_FALSE(FinalLine(alice).empty()) << alice;
+}
+
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
