@@ -154,7 +154,12 @@ bool BotPlayer::Rescue(PlayerInputRecord& r, const BotSight& sight, bool wasHold
         heldIdle_ = 0;
         return false;
     }
-    if (sight.saving || (mate && Within(sight.position, *mate, reach_.rescue))) {
+    // A press acts once the records before it have played out, where the character is shown
+    // now: pressed while the simulated body passes the team-mate with the shown one running on
+    // past it, it lands beyond the hand's reach. So the bot presses once both are by the
+    // team-mate; while only the shown one is, it stands until the simulated one comes.
+    const bool shownBy = mate && Within(SteerFrom(sight), *mate, reach_.rescue);
+    if (sight.saving || (shownBy && Within(sight.position, *mate, reach_.rescue))) {
         // The revive runs while the rescuer stays by the team-mate holding the hand's button. A
         // press that started none (the hand had not chosen the team-mate yet) or a revive that
         // broke off leaves the button down with no new press: let go, the next sight presses.
@@ -169,7 +174,7 @@ bool BotPlayer::Rescue(PlayerInputRecord& r, const BotSight& sight, bool wasHold
         return true;
     }
     heldIdle_ = 0;
-    Walk(r, sight, *mate, true);
+    if (!shownBy) Walk(r, sight, *mate, true);
     return true;
 }
 

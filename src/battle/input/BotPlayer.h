@@ -13,7 +13,9 @@
 // An enemy out of reach that it gets no closer to for a while (behind something a straight walk
 // does not pass) makes it walk by the path search's way to it for a while, then straight again;
 // when the way gets it no closer either, it passes that enemy by for a while.
-// A revive that does not run while it holds the hand's button by the team-mate makes it let go
+// It presses for a revive once both its simulated and its shown position are by the team-mate
+// (the press acts where the moves on their way take the body), standing while only the shown
+// one is. A revive that does not run while it holds the hand's button by the team-mate makes it let go
 // and press again; one not done after a bounded number of sights (walking there included) is
 // left while the bot fights and goes on for a while, then it comes back.
 // An item still lying after a few presses at it is left there, and so is one it gets no closer

@@ -463,6 +463,9 @@ bool BasePickUpController::PickUp() {
             }
             if (curData->pickUpAction) curData->pickUpAction(collider);
             return true;
+        case DataType::Save:
+            // The team-mate was chosen at the last check; the rescuer may have left its reach since.
+            return SavePlayer(collider);
         default:
             if (curData->pickUpAction) curData->pickUpAction(collider);
             return true;
@@ -511,9 +514,9 @@ void BasePickUpController::BeginTimedInteraction(BaseTrigger& trigger) {
     lastData.Set(nullptr);
 }
 
-void BasePickUpController::SavePlayer(sim::FastPhysicsItem& collider) {
+bool BasePickUpController::SavePlayer(sim::FastPhysicsItem& collider) {
     PropertyHolder* self = holder();
-    if (!self || !IsSaveCandidate(collider, *self)) return;
+    if (!self || !IsSaveCandidate(collider, *self)) return false;
     PropertyHolder* target = PickUpOwner<PropertyHolder>(collider);
     if (saveTimerIndex != -1) TandemManager::Timer()->RemoveTimer(saveTimerIndex);
     holdRadiusSqr = SavePlayerReaiusSqr();
@@ -547,6 +550,7 @@ void BasePickUpController::SavePlayer(sim::FastPhysicsItem& collider) {
         savePlayerTime);
     lastData.Set(nullptr);
     AnnounceLocal(nullptr);
+    return true;
 }
 
 void BasePickUpController::Stop() {

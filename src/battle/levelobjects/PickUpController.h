@@ -162,7 +162,8 @@ private:
     bool IsSaveCandidate(sim::FastPhysicsItem& item, PropertyHolder& self);
     bool CanUseTrigger(BaseTrigger& trigger, PropertyHolder& self);
     void AutoPickUp(Data& data, BaseTrigger& trigger, PropertyHolder& self, int isAutoPickUp, const std::string& name);
-    void SavePlayer(sim::FastPhysicsItem& collider);
+    // Begins the revive of the downed player of this collider; false when it is no candidate now.
+    bool SavePlayer(sim::FastPhysicsItem& collider);
     void FireTrigger(sim::FastPhysicsItem& collider);
     void BeginTimedInteraction(BaseTrigger& trigger);
     void Deselect(PropertyHolder& self);

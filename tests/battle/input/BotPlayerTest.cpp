@@ -461,6 +461,94 @@ TEST(BotPlayer, ARevivePressThatStartsNothingOrBreaksOffIsPressedAgainOrLeftForA
     }
 }
 
+// The body as a player's peer sees it: the shown one answers the moves at once but runs on a
+// while after each (it slides), the simulated one is where the shown one was `late` ticks
+// before, and a press acts that many ticks after it is sent, on the simulated body, as a record
+// on its way does. Pressed while the simulated body passes the team-mate with the shown one
+// sliding past it, the press lands beyond the hand's reach and no revive begins (the boss
+// level's rescuer at 1.11-1.17 units on every press). Every press lands within reach, the
+// revive is done, and two runs agree on every record.
+class LateBodyReviveArena final : public IBotEyes {
+public:
+    BotSight Look() override {
+        BotSight s = At(Simulated());
+        s.shown = shown;
+        s.tick = tick;
+        s.step = push / (FP::One - slide);
+        if (!revived && savedFor < 0) s.fallen = {mate};
+        s.saving = savedFor >= 0;
+        return s;
+    }
+    [[nodiscard]] TDVector2 Simulated() const {
+        return shownBefore.size() > static_cast<std::size_t>(late) ? shownBefore[shownBefore.size() - 1 - late] : start;
+    }
+    void Apply(const PlayerInputRecord& r) {
+        velocity = velocity * slide + r.move * push;
+        shown += velocity;
+        shownBefore.push_back(shown);
+        sent.push_back(r);
+        if (sent.size() > static_cast<std::size_t>(late)) Act(sent[sent.size() - 1 - late]);
+        ++tick;
+    }
+    void Act(const PlayerInputRecord& r) {
+        const bool down = r.buttonState[B7] == 2;
+        const bool pressed = down && (!wasDown || r.buttonIndex[B7] != lastIndex);
+        wasDown = down;
+        lastIndex = r.buttonIndex[B7];
+        const bool near = TDVector2::DistanceSquared(Simulated(), mate) <= FP::One;
+        if (pressed) {
+            ++presses;
+            if (!near) ++pressesOutOfReach;
+        }
+        if (savedFor >= 0) {
+            if (!down || !near) {
+                savedFor = -1;
+            } else if (++savedFor == 100) {
+                savedFor = -1;
+                revived = true;
+            }
+        } else if (pressed && near && !revived) {
+            savedFor = 0;
+        }
+    }
+
+    int late = 12;
+    FP slide = FP(15) / FP(16);
+    FP push = FP::One / FP(50);
+    TDVector2 start = V(0, 0);
+    TDVector2 mate = V(6, 0);
+    TDVector2 shown = start;
+    TDVector2 velocity;
+    std::vector<TDVector2> shownBefore;
+    std::vector<PlayerInputRecord> sent;
+    int tick = 0;
+    int savedFor = -1;
+    bool revived = false;
+    int presses = 0;
+    int pressesOutOfReach = 0;
+    bool wasDown = false;
+    int lastIndex = -1;
+};
+
+TEST(BotPlayer, ARescuerWhoseBodyRunsOnPastTheTeamMatePressesOnceItStandsByIt) {
+    std::string traces[2];
+    for (std::string& trace : traces) {
+        LateBodyReviveArena arena;
+        auto eyes = std::shared_ptr<LateBodyReviveArena>(&arena, [](LateBodyReviveArena*) {});
+        ScriptedInputDevice device(BotPlayer::Script(eyes, {}));
+        while (arena.tick < 4000 && !arena.revived) {
+            const PlayerInputRecord r = device.SampleRecord();
+            trace += std::to_string(r.move.x.RawValue()) + "," + std::to_string(r.move.y.RawValue()) + "," +
+                     std::to_string(r.buttonState[B7]) + ";";
+            arena.Apply(r);
+        }
+        EXPECT_TRUE(arena.revived) << arena.tick;
+        EXPECT_GE(arena.presses, 1);
+        EXPECT_EQ(arena.pressesOutOfReach, 0) << "of " << arena.presses << " presses";
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
 // An enemy behind a wall the straight walk does not pass: once the bot gets no closer it walks
 // by the path search's way around the wall, gets it into reach and shoots it dead. It asks for
 // no way before that. Two runs agree on every record.

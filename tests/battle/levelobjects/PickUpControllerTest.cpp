@@ -215,6 +215,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Revives,
                                            ReviveCase{"JustOutOfReach", (FP(101) / FP(100)).RawValue(), -1, false, false}),
                          [](const ::testing::TestParamInfo<ReviveCase>& i) { return std::string(i.param.name); });
 
+// The hand chooses a downed team-mate at its checks; a rescuer moved out of its reach before the
+// next check has its press refused, and the hand says so: no pick-up, no revive begun.
+TEST_F(Hands, APressOnADownedTeamMateLeftOutOfReachSinceTheCheckIsNoPickUp) {
+    heroAt[1] = TDVector2(FP(10), FP(10));
+    heroAt[2] = TDVector2(FP(10) + FP::Half, FP(10));
+    StartLevel([](Peer&, engine::Scene&) {});
+    const int press = 60;
+    std::map<Peer*, std::vector<bool>> taken;
+    play = [&](Peer& p, int tick) {
+        if (tick == 25) p.Hero(2)->DestroyProperty(true, false);
+        if (tick != press) return;
+        ASSERT_NE(HandOf(p, 1).SelectedItem(), nullptr) << "the downed team-mate is the hand's choice";
+        auto* at = p.Hero(1)->GetComponent<sim::TDTransform2D>();
+        at->SetPosition(at->position() + TDVector2(FP(-1), FP::Zero));
+        taken[&p].push_back(HandOf(p, 1).PickUp());
+    };
+    RunTo(press + 10);
+    for (Peer* p : {&a, &b}) {
+        p->manager->Activate();
+        EXPECT_EQ(taken[p], std::vector<bool>{false});
+        EXPECT_EQ(Count(*p, "GameEventOnBeginBeSaved2"), 0);
+        EXPECT_FALSE(HandOf(*p, 1).isSaving());
+        EXPECT_TRUE(p->Hero(2)->isDead());
+    }
+    EXPECT_EQ(a.events, b.events);
+}
+
 TEST_F(Hands, ATimedInteractionFiresAfterItsTime) {
     heroAt[1] = TDVector2(FP(10), FP(10));
     StartLevel([this](Peer& p, engine::Scene& scene) {
