@@ -22,7 +22,7 @@ void Free(void* block, std::size_t) noexcept { ::operator delete(block); }
 namespace {
 
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = 64;           // blocks up to 1 KB
+constexpr std::size_t kClasses = 256;          // blocks up to 4 KB
 constexpr std::size_t kKeptBytes = 8u << 20;   // per thread
 
 struct FreeBlock {
@@ -56,7 +56,10 @@ std::size_t ClassOf(std::size_t size) noexcept { return (size == 0 ? 0 : size - 
 
 void* Allocate(std::size_t size) {
     const std::size_t k = ClassOf(size);
-    if (k >= kClasses || cacheGone) return ::operator new(size);
+    if (k >= kClasses) return ::operator new(size);
+    // Whole class size even past the cache's end: another thread's cache may keep this block
+    // when it is freed, and hand it to any request of its class.
+    if (cacheGone) return ::operator new((k + 1) * kGranule);
     Cache& c = cache;
     if (FreeBlock* b = c.heads[k]) {
         c.heads[k] = b->next;

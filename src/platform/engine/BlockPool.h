@@ -1,12 +1,12 @@
 #pragma once
-// Recycled storage for small blocks made and freed often (each object's reference anchor, each
-// simulated component's placeholder owner). A freed block is kept by the freeing thread, by size
-// class, and handed to the next request of that class there, so a battle that makes and destroys
-// objects every tick (bullets and their parts) stops asking the heap once its peak is reached.
-// Fresh blocks come from the global operator new. Only memory is reused: instance ids, creation
-// order and everything else stay the objects' own. Blocks over 1 KB, and frees past what a thread
-// keeps, go straight to the heap; the sanitizer builds pass everything through, so that their
-// checks of freed memory still see each block.
+// Recycled storage for blocks made and freed often (engine objects and components, reference
+// anchors, skills). A freed block is kept by the freeing thread, by size class, and handed to
+// the next request of that class there, so a battle that makes and destroys objects every tick
+// (bullets and their parts) stops asking the heap once its peak is reached. Fresh blocks come
+// from the global operator new. Only memory is reused: instance ids, creation order and
+// everything else stay the objects' own. Blocks over 4 KB (a bullet is about 1.1 KB), and frees
+// past what a thread keeps, go straight to the heap; the sanitizer builds pass everything
+// through, so that their checks of freed memory still see each block.
 
 #include <cstddef>
 

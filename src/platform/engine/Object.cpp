@@ -13,6 +13,10 @@ Object::Object() : anchor_(std::allocate_shared<detail::Anchor>(pool::Allocator<
 
 Object::~Object() { Invalidate(); }
 
+void* Object::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void Object::operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
+
 void Object::Invalidate() {
     if (anchor_) anchor_->object = nullptr;
     while (detail::Link* link = links_) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 
@@ -49,6 +50,18 @@ public:
 
     // Unique for the process, never reused.
     std::uint64_t InstanceId() const { return id_; }
+
+    // Objects are made and destroyed every tick (a bullet, its transform and components): their
+    // storage comes from the recycled blocks (BlockPool.h), given back by the object's own size
+    // (the destructor is virtual, so a delete through a base passes the whole object's). Only the
+    // memory is reused: a new object is built afresh, with a new id.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Classes aligned past what the recycled blocks guarantee go to the heap as they would.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
 protected:
     Object();

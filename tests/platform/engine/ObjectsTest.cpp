@@ -1,5 +1,11 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
@@ -246,6 +252,203 @@ TEST_F(Objects, CopiesMadeAfterDestroyedOnesHaveOnlyTheirOwnNamesAndComponents) 
         }
         for (GameObject* copy : copies) world.Destroy(*copy);
         Frame();
+    }
+}
+
+// Everything a caller reads of an object, its transform and its components, ids aside; floats
+// written exactly.
+std::string Observed(const GameObject& go) {
+    std::ostringstream out;
+    out << std::hexfloat;
+    const auto vector = [&out](const Vector3& v) { out << v.x << ',' << v.y << ',' << v.z << ' '; };
+    const Transform& t = go.GetTransform();
+    out << go.Name() << '|' << go.Tag() << '|' << go.Layer() << '|' << go.ActiveSelf() << go.ActiveInHierarchy()
+        << go.IsDestroying() << go.IsTemplate() << (go.Parent() != nullptr) << (go.GetScene() != nullptr) << '|'
+        << go.SiblingIndex() << '|' << go.ChildCount() << '|';
+    vector(t.LocalPosition());
+    const Quaternion q = t.LocalRotation();
+    out << q.x << ',' << q.y << ',' << q.z << ',' << q.w << ' ';
+    vector(t.LocalScale());
+    vector(t.Position());
+    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+        const Component& c = go.ComponentAt(i);
+        out << c.TypeName() << '{' << (&c.GetGameObject() == &go) << c.IsDestroying();
+        if (const auto* b = dynamic_cast<const Behaviour*>(&c)) out << b->Enabled() << b->IsActiveAndEnabled();
+        if (const auto* p = dynamic_cast<const Probe*>(&c)) out << static_cast<bool>(p->hook);
+        for (const auto& f : c.Type().Fields().All()) out << ' ' << f.name << '=' << f.Write(c).dump();
+        out << '}';
+    }
+    return out.str();
+}
+
+// The storage of each object, component and child of the subtree.
+std::set<const void*> Storage(const GameObject& root) {
+    std::set<const void*> out;
+    root.VisitHierarchy([&out](GameObject& go) {
+        out.insert(&go);
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) out.insert(&go.ComponentAt(i));
+    });
+    return out;
+}
+
+// The sanitizer builds give every block straight back to the heap (BlockPool.cpp).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ENGINE_TEST_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ENGINE_TEST_HEAP_ONLY 1
+#endif
+#endif
+
+// A component about the size of a bullet's.
+class Cargo : public Behaviour {
+public:
+    std::array<char, 1200> load{};
+};
+
+TEST_F(Objects, ADestroyedObjectsStorageServesTheObjectsMadeNext) {
+#ifdef ENGINE_TEST_HEAP_ONLY
+    GTEST_SKIP() << "this build passes objects' storage through to the heap";
+#endif
+    struct Case {
+        const char* how;
+        bool immediate;
+        int probes;
+        int children;
+        bool cargo;
+    };
+    const Case cases[] = {{"destroyed at the frame's end", false, 2, 0, false},
+                          {"destroyed at once", true, 3, 0, false},
+                          {"with its children", false, 1, 2, false},
+                          {"with a component past a kilobyte", false, 1, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto make = [this, &c]() -> GameObject& {
+            GameObject& go = world.CreateObject("Bullet");
+            for (int i = 0; i < c.probes; ++i) go.AddComponent<Probe>();
+            for (int i = 0; i < c.children; ++i) Make("Part", &go);
+            if (c.cargo) go.AddComponent<Cargo>();
+            return go;
+        };
+        GameObject& old = make();
+        const std::set<const void*> freed = Storage(old);
+        if (c.immediate) {
+            world.DestroyImmediate(old);
+        } else {
+            world.Destroy(old);
+            Frame();
+        }
+        // The heap's own free blocks of those sizes are taken meanwhile: only storage the
+        // engine kept can come back.
+        std::vector<void*> heapBlocks;
+        for (std::size_t size : {sizeof(GameObject), sizeof(Transform), sizeof(Probe), sizeof(Cargo)}) {
+            for (std::size_t i = 0; i < freed.size(); ++i) heapBlocks.push_back(::operator new(size));
+        }
+        GameObject& next = make();
+        const std::set<const void*> taken = Storage(next);
+        for (void* block : heapBlocks) ::operator delete(block);
+        EXPECT_EQ(taken, freed);
+        world.DestroyImmediate(next);
+    }
+}
+
+TEST_F(Objects, AnObjectMadeInADestroyedOnesStorageIsAsFreshAsAnyOther) {
+    struct Case {
+        const char* how;
+        std::function<void(GameObject&, GameObject& parent)> change;
+        bool immediate;
+    };
+    const Case cases[] = {
+        {"renamed past a short name, tagged, on another layer",
+         [](GameObject& go, GameObject&) {
+             go.SetName("A name well past what a string holds in its own buffer");
+             go.SetTag("Enemy");
+             go.SetLayer(9);
+         },
+         false},
+        {"made inactive", [](GameObject& go, GameObject&) { go.SetActive(false); }, true},
+        {"moved, turned and scaled",
+         [](GameObject& go, GameObject&) {
+             go.GetTransform().SetLocalPosition({1.5f, -2.0f, 3.25f});
+             go.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 33.0f});
+             go.GetTransform().SetLocalScale({2.0f, 0.5f, 1.0f});
+         },
+         false},
+        {"with children and a parent",
+         [this](GameObject& go, GameObject& parent) {
+             Make("Part1", &go);
+             Make("Part2", &go);
+             go.SetParent(&parent);
+         },
+         true},
+        {"its behaviours changed, one disabled, one more added",
+         [](GameObject& go, GameObject&) {
+             auto probes = go.GetComponents<Probe>();
+             probes[0]->label = "changed";
+             probes[1]->SetEnabled(false);
+             probes[1]->hook = [](Probe&, const char*) {};
+             go.AddComponent<Probe>().label = "third";
+         },
+         false},
+    };
+    const auto make = [this]() -> GameObject& {
+        GameObject& go = world.CreateObject("Bullet");
+        go.AddComponent<Probe>();
+        go.AddComponent<Probe>();
+        return go;
+    };
+    const auto lastId = [](const GameObject& go) {
+        std::uint64_t id = go.InstanceId();
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) id = std::max(id, go.ComponentAt(i).InstanceId());
+        return id;
+    };
+    // Ids are taken in creation order: the object, its transform, then each component added.
+    const auto expectIdsAfter = [](const GameObject& go, std::uint64_t before) {
+        EXPECT_EQ(go.InstanceId(), before + 1);
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) EXPECT_EQ(go.ComponentAt(i).InstanceId(), before + 2 + i);
+    };
+    Frame();  // the fixture's objects start
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TakeJournal();
+        GameObject& fresh = make();
+        const std::string madeFresh = Observed(fresh);
+        const Lines madeJournal = TakeJournal();
+        Frame();
+        const std::string frameFresh = Observed(fresh);
+        const Lines frameJournal = TakeJournal();
+        world.DestroyImmediate(fresh);
+
+        GameObject& old = make();
+        c.change(old, *r);
+        Frame();
+        const Ref<GameObject> oldRef(old);
+        const Ref<Probe> oldProbe(old.GetComponent<Probe>());
+        LinkedRef<GameObject> oldLink;
+        oldLink = &old;
+        std::uint64_t highest = 0;
+        old.VisitHierarchy([&](GameObject& go) { highest = std::max(highest, lastId(go)); });
+        if (c.immediate) {
+            world.DestroyImmediate(old);
+        } else {
+            world.Destroy(old);
+            Frame();
+        }
+        TakeJournal();
+
+        GameObject& reused = make();
+        expectIdsAfter(reused, highest);
+        EXPECT_EQ(Observed(reused), madeFresh);
+        EXPECT_EQ(TakeJournal(), madeJournal);
+        EXPECT_FALSE(oldRef);
+        EXPECT_FALSE(oldProbe);
+        EXPECT_FALSE(oldLink);
+        EXPECT_EQ(Ref<GameObject>(reused).Get(), &reused);
+        EXPECT_EQ(world.Find("Bullet"), &reused);
+        Frame();
+        EXPECT_EQ(Observed(reused), frameFresh);
+        EXPECT_EQ(TakeJournal(), frameJournal);
+        world.DestroyImmediate(reused);
     }
 }
 
