@@ -748,9 +748,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     services.makePrediction = [device, predictionWorld]() -> std::unique_ptr<sim::IPredictionManager> {
         auto prediction = std::make_unique<match::PredictionManager>();
         prediction->moveInput = [device] { return device->MoveInput(); };
-        prediction->lockstepTicks = [] { return sim::TandemManager::Ticks(); };
-        prediction->stepSecondsF = [] { return sim::TandemManager::DeltaTime().AsFloat(); };
-        prediction->isPauseGame = [] { return sim::TandemManager::IsPauseGame(); };
+        prediction->FollowRunningLockstep();
         prediction->stepPhysics = [predictionWorld](float seconds) { predictionWorld->Simulate(seconds); };
         return prediction;
     };

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/lockstep/TandemManager.h"
+
 namespace match {
 
 const sim::FP PredictionManager::vessaPhysicsDeltaTime = sim::FP::FromFloat(0.035f);
+
+void PredictionManager::FollowRunningLockstep() {
+  // Not the simulation's Ticks(): that one stands while a timeline plays or the game is paused,
+  // and the lead bound would then hold every later step back by as long, each frame's stick
+  // played that much late.
+  lockstepTicks = [] { return sim::TandemManager::TrueTicks() + sim::TandemManager::RunInFirstTick; };
+  stepSecondsF = [] { return sim::TandemManager::DeltaTime().AsFloat(); };
+  isPauseGame = [] { return sim::TandemManager::IsPauseGame(); };
+}
 
 void PredictionManager::AddComponent(IPredictionComponent* component) { predictionList_.push_back(component); }
 

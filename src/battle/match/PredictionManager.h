@@ -46,6 +46,10 @@ class PredictionManager final : public sim::IPredictionManager {
   std::function<bool()> isPauseGame;
   std::function<void(float seconds)> stepPhysics;  // one fixed step of the local 2D world
 
+  // Reads the running lockstep: its own tick count (the one Update's target is in: it goes on
+  // through a pause or a timeline, where the simulation's count stands), its step and its pause.
+  void FollowRunningLockstep();
+
   void AddComponent(IPredictionComponent* component);
   void RemoveComponent(IPredictionComponent* component);
   void RegisterAutoSetZero(IPredictionBody* body, bool needSetZero);

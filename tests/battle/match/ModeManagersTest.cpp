@@ -2,6 +2,10 @@
 
 #include "battle/match/PredictionManager.h"
 #include "battle/match/RoomModeManager.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/SimulationServerCommunicator.h"
 
 namespace match {
 namespace {
@@ -88,6 +92,73 @@ TEST_F(PredictionTest, RemovingABodyRegisteredTwiceRemovesItsFirstEntry) {
   p.Update(101);
   EXPECT_EQ(body.velocityZeroed, 1);
   EXPECT_EQ(body.positionZeroed, 0);  // the entry left is the one without its transform
+}
+
+// On a running lockstep a timeline or a pause holds the simulation's own tick count while the
+// lockstep's goes on. Afterwards every frame still runs its steps with its own stick, so a stop
+// reaches the predicted body in the frame it is made, whether the frame runs one tick or three.
+// (Held against the simulation's count, the steps fell behind by the hold and took each stick
+// that much late: after the boss level's opening the shown body ran on for 40 ticks past a stop.)
+TEST(PredictionOnLockstep, AfterAHoldEachFramesStickIsPlayedInIt) {
+  struct Timeline final : sim::ITimelineItem {
+    bool Tick() override { return true; }
+    engine::GameObject* Object() const override { return nullptr; }
+  };
+  struct Hold {
+    const char* name;
+    bool timeline;
+  };
+  for (const Hold hold : {Hold{"timeline", true}, Hold{"pause", false}}) {
+    sim::test::FakeRoom room;
+    room.players = {{1, "me", true}};
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Level");
+    engine::GameObject& o = world.World().CreateObject("Manager", scene);
+    o.AddComponent<sim::MySimulationServerCommunicator>();
+    auto& manager = o.AddComponent<sim::MyTandemManager>();
+    manager.services.room = &room;
+    world.Frame();  // the warm-up ticks
+    const auto step = [&manager] {
+      manager.Lockstep()->ForceSetSimulationStateRunning();
+      return manager.Lockstep()->NewUpdate(true);
+    };
+
+    PredictionManager p;
+    p.FollowRunningLockstep();
+    TDVector2 stick = TDVector2::zero;
+    p.moveInput = [&stick] { return stick; };
+    Mover mover;
+    p.AddComponent(&mover);
+    p.ForceSetTick(manager.Lockstep()->Ticks());
+
+    Timeline timeline;
+    if (hold.timeline) {
+      sim::TandemManager::TimelineItem = &timeline;
+    } else {
+      sim::TandemManager::SetIsPauseGame(true);
+    }
+    const int simulated = sim::TandemManager::Ticks();
+    for (int i = 0; i < 60; ++i) {
+      ASSERT_TRUE(step()) << hold.name;
+      p.Update(manager.Lockstep()->Ticks());
+    }
+    sim::TandemManager::TimelineItem = nullptr;
+    sim::TandemManager::SetIsPauseGame(false);
+    ASSERT_EQ(sim::TandemManager::Ticks(), simulated) << hold.name;
+
+    // Frames of one and of three ticks: walking for twenty, then standing.
+    for (int frame = 0; frame < 24; ++frame) {
+      stick = frame < 20 ? TDVector2(FP(1), FP(0)) : TDVector2::zero;
+      const std::size_t before = mover.inputs.size();
+      for (int t = 0; t < (frame % 2 == 0 ? 1 : 3); ++t) ASSERT_TRUE(step()) << hold.name;
+      p.Update(manager.Lockstep()->Ticks());
+      EXPECT_EQ(p.runTick(), p.StepOf(manager.Lockstep()->Ticks())) << hold.name << " frame " << frame;
+      EXPECT_EQ(p.queued(), 0u) << hold.name << " frame " << frame;
+      if (mover.inputs.size() > before) {
+        EXPECT_EQ(mover.inputs.back(), stick) << hold.name << " frame " << frame;
+      }
+    }
+  }
 }
 
 TEST(RoomDriftWatchTest, ReloadsAfterFiveDisagreeingFrames) {
