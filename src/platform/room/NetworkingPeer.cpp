@@ -236,6 +236,9 @@ void NetworkingPeer::SendAuthenticate() {
     Log(LogLevel::Error, "Authentication with a password is only sent over an encrypted connection.");
     return;
   }
+  // The keys' status is handled on this thread after the network thread queued it: a link lost
+  // in between takes the keys with it, and its disconnect status comes next.
+  if (!IsEncryptionAvailable()) return;
   Parameters p;
   p.Set(P::AppId, settings.AppID);
   p.Set(P::AppVersion, gameVersion);

@@ -209,5 +209,20 @@ TEST_F(RoomClientTest, StaticFrontInitialisesOnceAndNeedsInstalledSettings) {
   NuvonNetwork::SetClient(nullptr);
 }
 
+// The keys' status reaches the main thread after the network thread queued it; a link lost in
+// between has taken the keys, so the login waits for the disconnect that follows instead of
+// throwing out of the service loop.
+class LateKeysPeer : public NetworkingPeer {
+ public:
+  void KeysArrived() { OnStatusChanged(StatusCode::EncryptionEstablished, DisconnectCause::None); }
+};
+
+TEST(RoomClientKeys, KeysWhoseLinkIsAlreadyGoneSendNoLogin) {
+  LateKeysPeer peer;
+  EXPECT_NO_THROW(peer.KeysArrived());
+  EXPECT_FALSE(peer.HasUnsentMessages());
+}
+
 }  // namespace
 }  // namespace room
+
