@@ -10,4 +10,5 @@ preset=${1:-debug}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(./scripts/build-jobs.sh)"
 # ctest pads every line to the longest test name; fold the padding so logs stay readable.
-ctest --preset "$preset" -j "$(nproc)" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'
+# The process cases start sanitized clients of up to 0.9 GB each: as many at once as memory holds.
+ctest --preset "$preset" -j "$(./scripts/build-jobs.sh)" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'

@@ -367,6 +367,9 @@ void UIPlayerInfo::Update() {
         const bool shown = bulletNumSkillCondition_ != nullptr && !isLobbyScene_;
         SetShown(&WidgetObject(BulletObj), shown);
         SetShown(&WidgetObject(WeaponClipText), shown);
+    } else if (!holder_) {
+        // The hero is gone, and its skills with it: the clip it showed is no one's now.
+        bulletNumSkillCondition_ = nullptr;
     }
     if (bulletNumSkillCondition_ != nullptr && weaponClipText_) {
         weaponClipText_->text = core::Format("{0}/{1}", std::max(0, bulletNumSkillCondition_->curCilp), bulletNumSkillCondition_->clipCapacity);
