@@ -227,10 +227,11 @@ void DevScreens::BotStep(const std::string& userId, const std::string& nickName,
             s.choiceEchoed = true;
             if (links_.print) links_.print("dev room own " + own->role.value_or("") + " skin " + std::to_string(own->curSkin));
         } else if (!s.enterPressed && links_.peer->isMasterClient()) {
-            // The master bot enters once every member's record in the room carries the same
-            // choice: the others' records reach it only through the room server.
+            // The master bot enters once everyone is in and every member's record in the room
+            // carries the same choice: the others' records reach it only through the room server.
             const auto& records = links_.roomData->playerRoleDataDic;
             const auto members = links_.peer->playerList();
+            if (static_cast<int>(members.size()) < links_.players) return;  // not everyone has joined yet
             for (const auto& member : members) {
                 const auto it = member ? records.find(member->ID) : records.end();
                 if (it == records.end() || !it->second || it->second->curSkin != s.skin) return;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,7 +55,9 @@ protected:
                              " > srv.out 2> srv.err & srv=$!; port=''; for i in $(seq 200); do port=$(sed -n "
                              "'s/^listening on .*:\\([0-9]*\\)$/\\1/p' srv.out); [ -n \"$port\" ] && break; sleep 0.05; done; ";
         for (const auto& [name, flags] : clients) {
-            script += "mkdir -p " + name + " && (cd " + name + " && timeout 120 '" GAME_BUILD_DIR "/src/app/client' --server 127.0.0.1:$port " +
+            const auto late = lateStart.find(name);
+            const std::string delay = late == lateStart.end() ? "" : "sleep " + std::to_string(late->second) + " && ";
+            script += "mkdir -p " + name + " && (cd " + name + " && " + delay + "timeout 120 '" GAME_BUILD_DIR "/src/app/client' --server 127.0.0.1:$port " +
                       "--name " + name + " " + flags + " > ../" + name + ".out 2> ../" + name + ".err; echo $? > ../" + name + ".rc) & pids=\"$pids $!\"; ";
         }
         script += "wait $pids; kill $srv; wait $srv";
@@ -76,6 +79,8 @@ protected:
         return e;
     }
     fs::path out;
+    // Seconds a client waits before it starts, so that the others are in the room before it.
+    std::map<std::string, int> lateStart;
 };
 
 TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMastersEnterStartsTheMatch) {
@@ -83,6 +88,8 @@ TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMa
     GTEST_SKIP() << "the developer screens are in developer builds only";
 #else
     const std::string room = "--room devhub --players 2 --ticks 60 --print-every 30 --developer";
+    // Bob comes late: the master, alone in the room with its choice echoed, waits for him.
+    lateStart["bob"] = 4;
     const std::vector<int> codes = Run("--developer-logins --developer-rooms", {{"alice", room}, {"bob", room}});
     const std::string alice = DevOutput(out / "alice.out");
     const std::string bob = DevOutput(out / "bob.out");
