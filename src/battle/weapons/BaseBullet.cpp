@@ -42,6 +42,8 @@ bool Has(const List& list) {
 // bullets; an emptied record fills and iterates as a new one would.
 using SpareHitRecords = engine::ThreadSpares<BaseBullet::HitRecord>;
 constexpr std::size_t kMostSpareHitRecords = 4096;
+// The most entries a destroyed bullet's hit record held, on this thread.
+thread_local std::size_t t_largestHitRecord = 0;
 
 // The bullet as a skill's user, written over `u` (its name into the storage it has).
 void FillBulletUser(const BaseBullet& bullet, skills::SkillUser& u) {
@@ -75,7 +77,10 @@ BaseBullet::~BaseBullet() {
         if (*list) GiveSkillList(**list);
     }
     if (!hitPropertyHolderIndexDic) return;
-    hitPropertyHolderIndexDic->Clear();
+    // The record's nodes go to the next bullets' records at once, not when this one is taken
+    // again: each record kept its own and grew towards its own largest.
+    t_largestHitRecord = std::max(t_largestHitRecord, hitPropertyHolderIndexDic->size());
+    hitPropertyHolderIndexDic->ClearAndShareNodes();
     hitPropertyHolderIndexDic->isInit = false;
     SpareHitRecords::Give(std::move(*hitPropertyHolderIndexDic), kMostSpareHitRecords);
 }
@@ -84,6 +89,9 @@ void BaseBullet::MakeHitRecord() {
     if (hitPropertyHolderIndexDic) return;
     hitPropertyHolderIndexDic.emplace();
     SpareHitRecords::Take(*hitPropertyHolderIndexDic);
+    // Room for as many targets as any record on the thread has held, in one step rather than
+    // by doubling as the bullet meets them.
+    hitPropertyHolderIndexDic->reserve(t_largestHitRecord);
 }
 
 void BaseBullet::DescribeFields(engine::FieldList<BaseBullet>& f) {

@@ -2,6 +2,7 @@
 // Names too long for a string's own buffer, kept with their storage by destroyed objects for the
 // names of the next ones: an object made every tick (a bullet) then names itself without the heap.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace engine {
 
 struct SpareNames {
     static constexpr std::size_t kMost = 4096;
+    // The least room a name is given and kept with: a kept string then holds any usual name,
+    // where one kept at a short name's size was dropped for the next longer one.
+    static constexpr std::size_t kLeastRoom = 64;
     // `into` becomes a copy of `name`, with room for `more` characters after it, in a kept
     // string's storage when its own is too small.
     static void Copy(std::string_view name, std::string& into, std::size_t more = 0) {
@@ -22,11 +26,11 @@ struct SpareNames {
     // `into` (its contents left unspecified) gets room for `size` characters.
     static void Room(std::string& into, std::size_t size) {
         if (size > into.capacity()) ThreadSpares<std::string>::Take(into);
-        if (size > into.capacity()) into.reserve(size);
+        if (size > into.capacity()) into.reserve(std::max(size, kLeastRoom));
     }
-    // Keeps the name's storage when it has any of its own.
+    // Keeps the name's storage when it has room for any usual name.
     static void Give(std::string&& name) {
-        if (name.capacity() <= std::string().capacity()) return;
+        if (name.capacity() < kLeastRoom) return;
         name.clear();
         ThreadSpares<std::string>::Give(std::move(name), kMost);
     }

@@ -8,6 +8,7 @@
 // A HashSet that becomes empty forgets its freed slots (its runtime did the same); a Dictionary
 // does not. Changing a container while iterating it invalidates the iteration.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -57,10 +58,51 @@ private:
 
 // The key-to-slot index of the containers below. Its nodes are kept when entries go and taken
 // again by the next keys, so a container that is emptied and refilled every tick allocates only
-// while it grows past its largest size. Copies take the entries, not the kept nodes.
+// while it grows past its largest size. Copies take the entries, not the kept nodes. An index
+// that has none kept takes one from those that destroyed (or sharing) indexes of its type left
+// on the thread, so indexes made and dropped every tick share one set of nodes.
 template <class K, class Hash, class Eq>
 class SlotIndex {
     using Map = std::unordered_map<K, int, Hash, Eq>;
+    using Node = typename Map::node_type;
+
+    // Nodes left on this thread; gone (nothing kept or handed out) once the thread's store is.
+    class Shared {
+    public:
+        static constexpr std::size_t kMost = std::size_t{1} << 14;
+        static bool Take(Node& into) {
+            if (Gone()) return false;
+            std::vector<Node>& kept = Mine().kept;
+            if (kept.empty()) return false;
+            into = std::move(kept.back());
+            kept.pop_back();
+            return true;
+        }
+        // The node is freed when the store is full or its room cannot grow.
+        static void Give(Node&& node) noexcept {
+            if (Gone()) return;
+            std::vector<Node>& kept = Mine().kept;
+            if (kept.size() >= kMost) return;
+            try {
+                kept.push_back(std::move(node));
+            } catch (...) {
+            }
+        }
+
+    private:
+        struct Store {
+            std::vector<Node> kept;
+            ~Store() { Gone() = true; }
+        };
+        static bool& Gone() {
+            thread_local bool gone = false;
+            return gone;
+        }
+        static Store& Mine() {
+            thread_local Store store;
+            return store;
+        }
+    };
 
 public:
     using const_iterator = typename Map::const_iterator;
@@ -73,7 +115,7 @@ public:
     }
     SlotIndex(SlotIndex&&) noexcept = default;
     SlotIndex& operator=(SlotIndex&&) noexcept = default;
-    ~SlotIndex() = default;
+    ~SlotIndex() { ClearAndShare(); }
 
     [[nodiscard]] std::size_t size() const noexcept { return map_.size(); }
     [[nodiscard]] bool empty() const noexcept { return map_.empty(); }
@@ -82,31 +124,44 @@ public:
     [[nodiscard]] const_iterator end() const noexcept { return map_.end(); }
 
     void emplace(const K& key, int slot) {
-        if (spare_.empty()) {
+        Node node;
+        if (!spare_.empty()) {
+            node = std::move(spare_.back());
+            spare_.pop_back();
+        } else if (!Shared::Take(node)) {
             map_.emplace(key, slot);
             return;
         }
-        typename Map::node_type node = std::move(spare_.back());
-        spare_.pop_back();
         node.key() = key;
         node.mapped() = slot;
         map_.insert(std::move(node));
     }
     void erase(const_iterator it) { spare_.push_back(map_.extract(it)); }
     void clear() noexcept {
-        try {
-            spare_.reserve(spare_.size() + map_.size());
-        } catch (...) {
-            map_.clear();
-            return;
+        // The kept nodes' list grows as a vector's own growth would: room for exactly the nodes
+        // of each clear moved it again after every time the index had grown.
+        const std::size_t nodes = spare_.size() + map_.size();
+        if (nodes > spare_.capacity()) {
+            try {
+                spare_.reserve(std::max(nodes, 2 * spare_.capacity()));
+            } catch (...) {
+                map_.clear();
+                return;
+            }
         }
         while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
     }
     void reserve(std::size_t n) { map_.reserve(n); }
+    // Empties the index, leaving every node to the other indexes of this type on the thread.
+    void ClearAndShare() noexcept {
+        while (!map_.empty()) Shared::Give(map_.extract(map_.begin()));
+        for (Node& node : spare_) Shared::Give(std::move(node));
+        spare_.clear();
+    }
 
 private:
     Map map_;
-    std::vector<typename Map::node_type> spare_;
+    std::vector<Node> spare_;
 };
 
 }  // namespace detail
@@ -216,6 +271,14 @@ public:
         freeList_ = -1;
     }
     void Clear() noexcept { clear(); }
+    // Empties the dictionary, keeping its slots' storage but leaving its index's nodes to the
+    // other dictionaries of its type on the thread: for one that waits a while before it is
+    // filled again.
+    void ClearAndShareNodes() noexcept {
+        slots_.clear();
+        index_.ClearAndShare();
+        freeList_ = -1;
+    }
 
     void reserve(std::size_t n) {
         slots_.reserve(n);

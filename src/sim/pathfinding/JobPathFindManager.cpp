@@ -328,7 +328,11 @@ void JobPathFindManager::RunAfterJob() {
         PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(i)];
         if (!slot.returnList.empty()) {
             std::optional<std::vector<TDVector2>>& path = results[static_cast<std::size_t>(i)];
-            if (!path) path.emplace();
+            if (!path) {
+                // As much room as the slots' own lists: a longer path than any before is rare.
+                path.emplace();
+                path->reserve(ResultListCapacity);
+            }
             path->assign(slot.returnList.begin(), slot.returnList.end());
             found[static_cast<std::size_t>(i)] = true;
         }

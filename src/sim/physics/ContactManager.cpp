@@ -7,10 +7,18 @@ namespace sim {
 
 ContactManager::~ContactManager() = default;
 
+namespace {
+constexpr std::size_t kFirstContactBlock = 16;
+}  // namespace
+
 Contact* ContactManager::Allocate() {
   if (free_.empty()) {
-    storage_.push_back(std::make_unique<Contact>());
-    return storage_.back().get();
+    const std::size_t n = made_ == 0 ? kFirstContactBlock : made_;
+    free_.reserve(made_ + n);
+    storage_.push_back(std::make_unique<Contact[]>(n));
+    Contact* block = storage_.back().get();
+    for (std::size_t i = n; i-- > 0;) free_.push_back(&block[i]);
+    made_ += n;
   }
   Contact* c = free_.back();
   free_.pop_back();

@@ -4,6 +4,7 @@
 // creation order, and every step visits them in that order, so the order of contact events is
 // the order in which the pairs were found.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,11 @@ class ContactManager {
   int count_ = 0;
   IContactListener2D* listener_ = nullptr;
   const IContactFilter2D* filter_ = nullptr;
-  std::vector<std::unique_ptr<Contact>> storage_;
+  // Contacts are made in blocks, each as large as all before it, so that a world whose contact
+  // count creeps upwards allocates a few times rather than once per new peak; a destroyed contact
+  // goes back to free_, whose room covers every contact made.
+  std::vector<std::unique_ptr<Contact[]>> storage_;
+  std::size_t made_ = 0;
   std::vector<Contact*> free_;
 };
 

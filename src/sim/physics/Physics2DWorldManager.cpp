@@ -10,6 +10,7 @@ using namespace pm;
 namespace {
 // 0.02 s, the configuration's default tick, from its single-precision value.
 constexpr std::int64_t DefaultLockedTimeStepRaw = 0x51EB850;
+constexpr std::size_t kFirstReportBlock = 16;
 }  // namespace
 
 std::shared_ptr<IPhysicsManager> PhysicsManager::New(const Physics2DConfig& config, IPhysicsSceneHost* host,
@@ -114,7 +115,6 @@ void Physics2DWorldManager::ExecuteRemovedBody() {
       if (host_ != nullptr && host_->IsObjectAlive(object)) host_->DestroyObject(object);
       registered_.erase(id);
     }
-    bodyCollisionDic_.erase(id);
     collisionInfo_.erase(id);
   }
   removedBody_.erase(removedBody_.begin(), removedBody_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -173,13 +173,25 @@ void Physics2DWorldManager::FillContactPart(TDCollision2D& report, const Contact
 
 TDCollision2D* Physics2DWorldManager::TakeReport() {
   if (collisionPool_.empty()) {
-    collisionStorage_.push_back(std::make_unique<TDCollision2D>());
-    return collisionStorage_.back().get();
+    const std::size_t n = reportsMade_ == 0 ? kFirstReportBlock : reportsMade_;
+    collisionPool_.reserve(reportsMade_ + n);
+    collisionStorage_.push_back(std::make_unique<TDCollision2D[]>(n));
+    TDCollision2D* block = collisionStorage_.back().get();
+    for (std::size_t i = n; i-- > 0;) collisionPool_.push_back(&block[i]);
+    reportsMade_ += n;
   }
   TDCollision2D* r = collisionPool_.back();
   collisionPool_.pop_back();
   r->Clear();
   return r;
+}
+
+const TDCollision2D& Physics2DWorldManager::CachedReport(std::uint32_t bodyId) {
+  auto it = registered_.find(bodyId);
+  if (it == registered_.end()) return unregisteredReport_;
+  TDCollision2D& report = it->second.report;
+  FillObjectPart(report, bodyId);
+  return report;
 }
 
 Physics2DWorldManager::DeliveryScope::DeliveryScope(Physics2DWorldManager& manager)
@@ -254,12 +266,8 @@ void Physics2DWorldManager::LateUpdateInMainThread() {
     TDCollision2D* r2 = collisionInfoList_[2 * i + 1];
     Method method = callActionList_[i];
 
-    TDCollision2D& cached2 = bodyCollisionDic_[b2];
-    FillObjectPart(cached2, b2);
-    r1->Set(cached2);
-    TDCollision2D& cached1 = bodyCollisionDic_[b1];
-    FillObjectPart(cached1, b1);
-    r2->Set(cached1);
+    r1->Set(CachedReport(b2));
+    r2->Set(CachedReport(b1));
 
     DeliveryScope delivery(*this);
     auto it1 = registered_.find(b1);

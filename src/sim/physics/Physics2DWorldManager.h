@@ -64,11 +64,13 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
  private:
   enum class Method { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
 
-  // gameObjectMap and gameobjectProcessDic of one body.
+  // gameObjectMap and gameobjectProcessDic of one body, and the body's cached report (its object
+  // part) for the queued deliveries, which goes with the registration.
   struct Registration {
     std::uint64_t object = 0;
     Collider2D* collider = nullptr;
     std::vector<ITandemCollideProcess*> processes;
+    TDCollision2D report;
   };
 
   void BeginContact(Contact& contact) override;
@@ -84,6 +86,8 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   static void Call(ITandemCollideProcess* listener, Method method, const TDCollision2D& report);
   TDCollision2D* TakeReport();
   void GiveBack(TDCollision2D* report) { collisionPool_.push_back(report); }
+  // The body's cached report; an unregistered body's is empty.
+  const TDCollision2D& CachedReport(std::uint32_t bodyId);
 
   // The copies one delivery of an event works on: a listener may register or remove bodies
   // while it runs, so it never iterates the registration's own list. Kept between ticks so that
@@ -120,12 +124,15 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   // Looked up only, never iterated: keyed by body id.
   std::unordered_map<std::uint32_t, Registration> registered_;
   std::unordered_map<std::uint32_t, std::unordered_map<std::uint32_t, TDCollision2D>> collisionInfo_;
-  std::unordered_map<std::uint32_t, TDCollision2D> bodyCollisionDic_;
+  TDCollision2D unregisteredReport_;
   std::vector<std::uint32_t> removedBody_;
   std::vector<std::uint32_t> bodySendMessageList_;
   std::vector<TDCollision2D*> collisionInfoList_;
   std::vector<Method> callActionList_;
-  std::vector<std::unique_ptr<TDCollision2D>> collisionStorage_;
+  // Queued reports are made in blocks, each as large as all before it (as the world's contacts);
+  // the pool's room covers every report made.
+  std::vector<std::unique_ptr<TDCollision2D[]>> collisionStorage_;
+  std::size_t reportsMade_ = 0;
   std::vector<TDCollision2D*> collisionPool_;
   // One per nesting level of deliveries; boxed so that a deeper level never moves a shallower one.
   std::vector<std::unique_ptr<Delivery>> deliveries_;

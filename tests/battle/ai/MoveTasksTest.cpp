@@ -228,6 +228,22 @@ TEST_F(MoveTasksTest, AnAnswerToAnEndedTaskStillLandsInRequestOrder) {
     EXPECT_EQ(go->pathFinderNodeList[2], At(0, 2));
 }
 
+// A new task's first path goes into the list a destroyed task left: the list holds exactly the
+// answer's nodes, none of the old task's.
+TEST_F(MoveTasksTest, ANewTasksPathInADestroyedTasksListIsExactlyItsAnswer) {
+    {
+        auto old = std::make_unique<battle::ai::MoveToTargetPosition>();
+        for (int i = 0; i < 9; ++i) old->pathFinderNodeList.push_back(At(9, i));
+    }
+    auto& mover = scene.AddUnit("mover", At(0, 0), kEnemyCamp);
+    scene.pathAnswerer = [&](const AiPathRequest&) -> Nodes { return std::vector<TDVector2>{At(0, 1), At(5, 1)}; };
+    Give(mover, T("MoveToTargetPosition", "go", "\"BooleanisSetTartgetPosition\":true,\"Int32x\":5000"));
+    auto* go = FindTask<battle::ai::MoveToTargetPosition>(scene.manager, *mover.tree, "go");
+    ASSERT_NE(go, nullptr);
+    Tick();
+    EXPECT_EQ(go->pathFinderNodeList, (std::vector<TDVector2>{At(0, 1), At(5, 1)}));
+}
+
 TEST_F(MoveTasksTest, TransformMoveHeadsStraightForThePointWhenDirect) {
     auto& mover = scene.AddUnit("mover", At(0, 0), kEnemyCamp);
     mover.holderType = 1;

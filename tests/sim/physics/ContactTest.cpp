@@ -107,6 +107,44 @@ TEST_P(ContactSequenceTest, ListenerRemovingABodyDeliversInsideADelivery) {
   EXPECT_EQ(b.reports.back().contacts[0].point, a.reports.back().contacts[0].point);
 }
 
+// Forty pairs at once, more than the first blocks of contacts and queued reports hold: every
+// pair is its own contact and its reports name its own objects; after the probes go, a new set
+// of probes (new bodies, new objects) takes the freed contacts and reports and is named rightly.
+TEST_P(ContactSequenceTest, PairsPastEachBlockOfContactsAndReportsStayTheirOwn) {
+  Scene s(GetParam());
+  constexpr int kPairs = 40;
+  std::vector<std::vector<std::string>> logs(kPairs);
+  std::vector<std::unique_ptr<RecordingListener>> zones;
+  for (int i = 0; i < kPairs; ++i) {
+    zones.push_back(std::make_unique<RecordingListener>("zone", &logs[static_cast<std::size_t>(i)]));
+    s.AddBox(P(4 * i, 0), P(2, 2), test::Opt().Trigger().Listen(std::vector<ITandemCollideProcess*>{zones.back().get()}));
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Collider2D*> probes;
+    for (int i = 0; i < kPairs; ++i) probes.push_back(&s.AddCircle(P(4 * i, 0), FP(1), test::Opt().Rb(test::Kinematic())));
+    const std::uint64_t firstProbe = s.owners.size() - kPairs + 1;
+    s.Tick();
+    EXPECT_EQ(s.GetWorld().GetContactCount(), kPairs) << "round " << round;
+    for (int i = 0; i < kPairs; ++i) {
+      const auto& log = logs[static_cast<std::size_t>(i)];
+      const RecordingListener& zone = *zones[static_cast<std::size_t>(i)];
+      ASSERT_FALSE(log.empty()) << "round " << round << ", pair " << i;
+      EXPECT_EQ(log.back(), "zone:TriggerEnter:" + std::to_string(firstProbe + static_cast<std::uint64_t>(i)))
+          << "round " << round << ", pair " << i;
+      ASSERT_EQ(zone.reports.back().contacts.size(), 1u);
+      EXPECT_EQ(zone.reports.back().relativeVelocity, TDVector2(FP::Zero, FP::Zero));
+    }
+    for (Collider2D* probe : probes) s.manager->RemoveBody(probe->BodyIfCreated());
+    s.Tick();
+    s.Tick();
+    EXPECT_EQ(s.GetWorld().GetContactCount(), 0) << "round " << round;
+    for (int i = 0; i < kPairs; ++i) {
+      EXPECT_EQ(logs[static_cast<std::size_t>(i)].back().rfind("zone:TriggerExit:", 0), 0u)
+          << "round " << round << ", pair " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Delivery, ContactSequenceTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("Queued") : std::string("Immediate"); });
 

@@ -5,6 +5,7 @@
 
 #include "battle/ai/tree/TaskRegistry.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/log/Logger.h"
 
 namespace battle::ai {
@@ -69,8 +70,20 @@ void RegisterMoveTasks(TaskRegistry& registry) {
 
 // ---------------------------------------------------------------- path walking
 
+namespace {
+using SpareNodeLists = engine::ThreadSpares<std::vector<sim::TDVector2>>;
+constexpr std::size_t kMostSpareNodeLists = 4096;
+// The path finder's own room for a path.
+constexpr std::size_t kPathRoom = 16;
+}  // namespace
+
 void MoveToBase::OnAwake() {
     AiTask::OnAwake();
+    // Room for a usual path now, a destroyed task's list when there is one: the first answer
+    // then fills it without the heap.
+    if (pathFinderNodeList.capacity() == 0 && !SpareNodeLists::Take(pathFinderNodeList)) {
+        pathFinderNodeList.reserve(kPathRoom);
+    }
     if (holder && holder->ColliderWidth() >= sim::FP(2)) graphMask = 2;
 }
 
@@ -121,6 +134,12 @@ void MoveToBase::TrimFirstNode() {
         sim::TDVector2::DistanceSquared(holder->Position(), last)) {
         pathFinderNodeList.erase(pathFinderNodeList.begin());
     }
+}
+
+MoveToBase::~MoveToBase() {
+    if (pathFinderNodeList.capacity() == 0) return;
+    pathFinderNodeList.clear();
+    SpareNodeLists::Give(std::move(pathFinderNodeList), kMostSpareNodeLists);
 }
 
 void MoveToBase::SetPathAsyncCallBack(const std::optional<std::vector<sim::TDVector2>>& nodes) {

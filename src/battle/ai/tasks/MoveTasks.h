@@ -22,6 +22,9 @@ public:
     static inline const sim::FP TolerateTime = sim::FP(1);
     static inline const sim::FP DistanceSqr = sim::FP::Half * sim::FP::Half;
 
+    // Hands the node list's storage to the next new task.
+    ~MoveToBase() override;
+
     void OnAwake() override;
     void OnStart() override;
     TaskStatus OnUpdate() override;
