@@ -634,6 +634,7 @@ public:
 RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepServices services, RunOptions options)
     : world_(world), scene_(scene), options_(std::move(options)), parts_(std::make_unique<Parts>()),
       watch_(options_.reportPath) {
+    stateChecksum_.reserve(sim::kMd5HexLength);
     world_.SetActiveScene(scene_);
     config_ = std::make_shared<sim::TandemConfig>();
     config_->gravity2D = TDVector2(FP::Zero, FP::Zero);
@@ -1221,7 +1222,8 @@ void RunBattle::RecordState() {
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
     if (onStateChecksum && (!wantsStateChecksum || wantsStateChecksum(s.tick))) {
-        onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+        lockstep->GetChecksumForSyncedInfo(stateChecksum_);
+        onStateChecksum(s.tick, stateChecksum_);
     }
 
     if (s.tick == options_.console.tick) QueueConsoleCommand();

@@ -246,6 +246,7 @@ private:
     app::BattleState state_;
     const app::BattleState* lastState_ = &state_;
     std::uint64_t lastHash_ = 0;
+    std::string stateChecksum_;  // the last state checksum's hex, its storage kept
     int levelPassedTick_ = -1;
     bool runEnded_ = false;
     core::EventHandle levelPassListener_{};

@@ -52,7 +52,7 @@ int BaseHealth::DamageType(DamageParam& param) {
     if (isInvincible) return 0;
     const HitAmount hit = CalculateHitAmount(param, *this);
     if (hit.amount != 0) {
-        if (const std::string& name = BeHurtEventName(); !name.empty())
+        if (const std::string_view name = BeHurtEventName(); !name.empty())
             core::EventDispatcher::Instance().Dispatcher(name, hit.amount, hit.isCritical, hit.attacker);
         if (hit.attacker && !hit.attacker->isDead()) {
             if (auto* t = hit.attacker->GetGameObject().GetComponent<IHitTriggers>()) t->OnAttackHit(param, hit.isCritical);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/characters/CharacterParts.h"
@@ -35,10 +36,8 @@ public:
     int lastBeHurtTick = 0;
     int lastHurtHolderIndex = 0;
 
-    [[nodiscard]] virtual const std::string& BeHurtEventName() const {
-        static const std::string none;
-        return none;
-    }
+    // Empty: no hurt event.
+    [[nodiscard]] virtual std::string_view BeHurtEventName() const { return {}; }
     [[nodiscard]] virtual int curHP() const { return _curHp; }
     virtual void SetCurHP(int value) { _curHp = value; }
     [[nodiscard]] virtual int curShield() const { return _curShield; }

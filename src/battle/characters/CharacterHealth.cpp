@@ -1,6 +1,7 @@
 #include "battle/characters/CharacterHealth.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterServices.h"
@@ -33,17 +34,19 @@ int CharacterType(const PropertyHolder& holder) {
 
 PropertyHolder* CharacterHealth::propertyHolder() const { return GetGameObject().GetComponent<PropertyHolder>(); }
 
-const std::string& CharacterHealth::BeHurtEventName() const {
-    // Made again only when the holder's index changes: every hit asks for it.
+std::string_view CharacterHealth::BeHurtEventName() const {
+    // Made again only when the holder's index changes.
     const PropertyHolder* h = propertyHolder();
     const int index = h ? h->index : 0;
-    if (beHurtEventIndex_ != index || beHurtEventName_.empty()) {
-        // Built in place: one block for the name, none for a temporary.
-        beHurtEventName_.assign(core::EventName::GameEvent::OnBeHurt);
-        beHurtEventName_ += std::to_string(index);
+    if (beHurtEventIndex_ != index || beHurtEventNameSize_ == 0) {
+        constexpr std::string_view prefix = core::EventName::GameEvent::OnBeHurt;
+        static_assert(prefix.size() + 11 <= std::tuple_size_v<decltype(beHurtEventName_)>, "room for any int");
+        char* out = std::copy(prefix.begin(), prefix.end(), beHurtEventName_.data());
+        out = std::to_chars(out, beHurtEventName_.data() + beHurtEventName_.size(), index).ptr;
+        beHurtEventNameSize_ = static_cast<std::size_t>(out - beHurtEventName_.data());
         beHurtEventIndex_ = index;
     }
-    return beHurtEventName_;
+    return {beHurtEventName_.data(), beHurtEventNameSize_};
 }
 
 void CharacterHealth::RaisePlayerStateChange() {

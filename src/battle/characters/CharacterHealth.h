@@ -4,8 +4,11 @@
 // changes, shape changes (slot 0, the permanent shape, keeps the base shape's HP aside) and the
 // HP carried to the next level.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/characters/BaseHealth.h"
@@ -35,7 +38,7 @@ public:
 
     [[nodiscard]] PropertyHolder* propertyHolder() const;
 
-    [[nodiscard]] const std::string& BeHurtEventName() const override;
+    [[nodiscard]] std::string_view BeHurtEventName() const override;
     void SetCurHP(int value) override;
     void SetCurShield(int value) override;
     int DamageType(DamageParam& param) override;
@@ -84,7 +87,10 @@ private:
     void Refresh(SatisfiedCheckType a, SatisfiedCheckType b);
     void EnsureTransformCache();
 
-    mutable std::string beHurtEventName_;
+    // The event's name and the holder's index in place: every hit asks for it, and the name is
+    // longer than a string holds without a block of its own.
+    mutable std::array<char, 32> beHurtEventName_{};
+    mutable std::size_t beHurtEventNameSize_ = 0;
     mutable int beHurtEventIndex_ = 0;
 };
 

@@ -53,14 +53,14 @@ TDVector2 SpeedCalculater::Calculate(const SpeedData& data, FP& amount) const {
 }
 
 TDVector2 SpeedCalculater::Update() {
-    removeIndex_.clear();
+    // Faded sources go in the walk that sums them: RemoveIf frees the slots in the same order as
+    // removing the faded ones after the sum would.
     TDVector2 total = TDVector2::zero;
-    for (const auto& [slot, data] : speedDataDic) {
+    speedDataDic.RemoveIf([&](int slot, const SpeedData& data) {
         FP amount;
         total += Calculate(data, amount);
-        if (amount >= FP::One && !IsReserved(slot)) removeIndex_.push_back(slot);
-    }
-    for (int slot : removeIndex_) speedDataDic.Remove(slot);
+        return amount >= FP::One && !IsReserved(slot);
+    });
     return total;
 }
 
@@ -76,24 +76,16 @@ void SpeedCalculater::RemoveSpeed(int index) {
 }
 
 void SpeedCalculater::RemoveOtherSpeed() {
-    removeIndex_.clear();
-    for (const auto& [slot, data] : speedDataDic) {
-        if (slot > reserveIndex_) removeIndex_.push_back(slot);
-    }
-    for (int slot : removeIndex_) speedDataDic.Remove(slot);
+    speedDataDic.RemoveIf([this](int slot, const SpeedData&) { return slot > reserveIndex_; });
 }
 
 void SpeedCalculater::ClearAllSpeed() {
-    removeIndex_.clear();
-    for (auto& [slot, data] : speedDataDic) {
-        if (IsReserved(slot)) {
-            data.decayTime = FP::Zero;
-            data.startDecayTime = FP::Zero;
-        } else {
-            removeIndex_.push_back(slot);
-        }
-    }
-    for (int slot : removeIndex_) speedDataDic.Remove(slot);
+    speedDataDic.RemoveIf([this](int slot, SpeedData& data) {
+        if (!IsReserved(slot)) return true;
+        data.decayTime = FP::Zero;
+        data.startDecayTime = FP::Zero;
+        return false;
+    });
 }
 
 void SpeedCalculater::Serialize(net::StreamBuffer& buffer) const {

@@ -15,12 +15,12 @@
 // The prediction form puts the writer's clock time (Int64 raw) in front: 16 + 36 n bytes.
 // reserveIndex is not written: the reader keeps its own.
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "net/core/StreamBuffer.h"
+#include "sim/collections/SmallDictionary.h"
 #include "sim/collections/StateTracker.h"
-#include "sim/collections/TrackableDictionary.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -48,8 +48,12 @@ public:
     SpeedCalculater(sim::IAddTrackingObj* parent_, std::string inParentValueName_);
     virtual ~SpeedCalculater() = default;
 
+    // Sources a character holds at once: its movement and a knock-back or two. These live inside
+    // the calculator, so a new character takes no storage for them; more go to the heap.
+    static constexpr std::size_t kInlineSources = 4;
+
     [[nodiscard]] int reserveIndex() const { return reserveIndex_; }
-    sim::TrackableDictionary<int, SpeedData> speedDataDic;
+    sim::SmallDictionary<int, SpeedData, kInlineSources> speedDataDic;
     int indexNum = 0;
 
     // The calculator's clock: the lockstep's simulation time.
@@ -75,7 +79,6 @@ public:
 private:
     [[nodiscard]] bool IsReserved(int slot) const { return slot >= 0 && slot <= reserveIndex_; }
     int reserveIndex_;
-    std::vector<int> removeIndex_;
 };
 
 // The local predictor's calculator: the same sources on the prediction clock.

@@ -40,6 +40,8 @@ AbstractLockstep::AbstractLockstep(Options options)
     auxPlayersSyncedData_.reserve(kInitialPlayerCapacity);
     auxPlayersInputData_.reserve(kInitialPlayerCapacity);
     decodeList_.reserve(16);
+    // Room for an MD5's hex in every sent checksum: a battle sends one every few hundred ticks.
+    for (SyncedInfo& info : bufferSyncedInfo_) info.checksum.reserve(kMd5HexLength);
     if (communicator_) {
         isSendCodeFromServer_ = communicator_->IsRoomCommunicator();
         communicator_->AddEventListener(
@@ -396,7 +398,15 @@ void AbstractLockstep::StoreRecord(std::unique_ptr<SyncedData> record, bool from
 // ---- checksums -------------------------------------------------------------------------------
 
 std::string AbstractLockstep::GetChecksumForSyncedInfo() const {
-    return Md5Hex(physicsManager_ ? physicsManager_->GetChecksumText() : std::string());
+    std::string hex;
+    GetChecksumForSyncedInfo(hex);
+    return hex;
+}
+
+void AbstractLockstep::GetChecksumForSyncedInfo(std::string& hex) const {
+    checksumText_.clear();
+    if (physicsManager_) physicsManager_->AppendChecksumText(checksumText_);
+    Md5Hex(checksumText_, hex);
 }
 
 void AbstractLockstep::SendInfoChecksum(int tick) {
@@ -405,7 +415,7 @@ void AbstractLockstep::SendInfoChecksum(int tick) {
     syncedInfoCursor_ = (syncedInfoCursor_ + 1) % SYNCED_INFO_BUFFER_WINDOW;
     info.tick = tick;
     info.playerId = localPlayer_ ? localPlayer_->Id() : 0;
-    info.checksum = GetChecksumForSyncedInfo();
+    GetChecksumForSyncedInfo(info.checksum);
     info.sceneName = curSceneName;
     info.EncodeChecksum(mainEncode_, LoadingDeepState());
     if (onChecksumSent) onChecksumSent(tick, info.checksum);

@@ -142,6 +142,8 @@ public:
     // ---- checksums ----
     void SendInfoChecksum(int tick);
     [[nodiscard]] std::string GetChecksumForSyncedInfo() const;
+    // The same into `hex`: the text digested and the hex keep their storage between checksums.
+    void GetChecksumForSyncedInfo(std::string& hex) const;
     void OnChecksumReceived(const SyncedInfo& info);
     [[nodiscard]] bool ChecksumOk() const { return checksumOk_; }
     [[nodiscard]] const std::array<SyncedInfo, SYNCED_INFO_BUFFER_WINDOW>& SentChecksums() const { return bufferSyncedInfo_; }
@@ -232,6 +234,7 @@ protected:
     int heldSends_ = 0;  // sends skipped while the link held the previous record back
     // Main thread only.
     std::vector<std::uint8_t> mainEncode_;
+    mutable std::string checksumText_;  // the physics text of the last checksum, its storage kept
     std::vector<std::unique_ptr<SyncedData>> decodeList_;
     std::vector<RecordedInput> replayScratch_;
 };

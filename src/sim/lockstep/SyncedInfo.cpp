@@ -39,18 +39,23 @@ bool SyncedInfo::DecodeChecksum(std::span<const std::uint8_t> data, bool deepSta
 }
 
 std::string Md5Hex(std::string_view text) {
+    std::string hex;
+    Md5Hex(text, hex);
+    return hex;
+}
+
+void Md5Hex(std::string_view text, std::string& hex) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
         throw std::runtime_error("MD5 digest failed");
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(static_cast<std::size_t>(length) * 2, '0');
+    hex.resize(static_cast<std::size_t>(length) * 2);
     for (unsigned int i = 0; i < length; ++i) {
         hex[2 * i] = kHex[digest[i] >> 4];
         hex[2 * i + 1] = kHex[digest[i] & 0xF];
     }
-    return hex;
 }
 
 }  // namespace sim

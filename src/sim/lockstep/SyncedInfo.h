@@ -7,9 +7,11 @@
 //        [only while a deep replay state loads: u8 room byte, string device],
 //        i32 tick, string checksum (32 lowercase hex digits)
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -30,6 +32,9 @@ struct SyncedInfo {
 };
 
 // Lowercase hexadecimal MD5 of the bytes of text.
+inline constexpr std::size_t kMd5HexLength = 32;
 std::string Md5Hex(std::string_view text);
+// The same into `hex`, in its own storage when that holds 32 characters.
+void Md5Hex(std::string_view text, std::string& hex);
 
 }  // namespace sim

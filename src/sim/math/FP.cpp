@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "sim/math/FPLut.h"
+#include "sim/math/TextForm.h"
 
 namespace sim {
 
@@ -54,10 +55,16 @@ bool FP::IsRawText() noexcept {
 }
 
 std::string FP::ToString() const {
+    std::string text;
+    AppendText(text, *this);
+    return text;
+}
+
+void AppendText(std::string& into, FP value) {
     char buffer[32];
-    const auto result = IsRawText() ? std::to_chars(buffer, buffer + sizeof buffer, _serializedValue)
-                                    : std::to_chars(buffer, buffer + sizeof buffer, AsFloat());
-    return std::string(buffer, result.ptr);
+    const auto result = FP::IsRawText() ? std::to_chars(buffer, buffer + sizeof buffer, value.RawValue())
+                                        : std::to_chars(buffer, buffer + sizeof buffer, value.AsFloat());
+    into.append(buffer, result.ptr);
 }
 
 FP FP::Sqrt(FP v) {

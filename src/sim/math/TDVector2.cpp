@@ -1,9 +1,12 @@
 #include "sim/math/TDVector2.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "sim/math/TDMath.h"
+#include "sim/math/TextForm.h"
 
 namespace sim {
 
@@ -46,28 +49,48 @@ FP TDVector2::SignedRadian(const TDVector2& a, const TDVector2& b) {
 
 namespace {
 
-// One decimal, halves of the exact float value away from zero.
-std::string OneDecimal(float value) {
-    if (!std::isfinite(value)) return std::to_string(value);
+// One decimal, halves of the exact float value away from zero, appended.
+void AppendOneDecimal(std::string& into, float value) {
+    if (!std::isfinite(value)) {
+        into += std::to_string(value);
+        return;
+    }
     const double tenths = std::round(static_cast<double>(value) * 10.0);  // exact: 24 + 4 bits
     const long long t = static_cast<long long>(tenths);
     const unsigned long long m = t < 0 ? 0ULL - static_cast<unsigned long long>(t) : static_cast<unsigned long long>(t);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%llu.%llu", std::signbit(value) && t != 0 ? "-" : "", m / 10, m % 10);
-    return buffer;
+    const int n = std::snprintf(buffer, sizeof buffer, "%s%llu.%llu", std::signbit(value) && t != 0 ? "-" : "", m / 10, m % 10);
+    into.append(buffer, static_cast<std::size_t>(n));
+}
+
+void AppendRaw(std::string& into, std::int64_t raw) {
+    char buffer[24];
+    into.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, raw).ptr);
 }
 
 }  // namespace
 
 std::string TDVector2::ToString() const {
-    // Appends rather than operator+ chains, which trip a false -Wrestrict in GCC 12 at -O3.
-    const bool raw = FP::IsRawText();
-    std::string text = "(";
-    text.append(raw ? std::to_string(x.RawValue()) : OneDecimal(x.AsFloat()));
-    text.append(", ");
-    text.append(raw ? std::to_string(y.RawValue()) : OneDecimal(y.AsFloat()));
-    text.append(")");
+    std::string text;
+    AppendText(text, *this);
     return text;
+}
+
+void AppendText(std::string& into, const TDVector2& value) {
+    const bool raw = FP::IsRawText();
+    into += '(';
+    if (raw) {
+        AppendRaw(into, value.x.RawValue());
+    } else {
+        AppendOneDecimal(into, value.x.AsFloat());
+    }
+    into += ", ";
+    if (raw) {
+        AppendRaw(into, value.y.RawValue());
+    } else {
+        AppendOneDecimal(into, value.y.AsFloat());
+    }
+    into += ')';
 }
 
 }  // namespace sim

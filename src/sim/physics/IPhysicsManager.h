@@ -73,6 +73,8 @@ class IPhysicsManagerBase {
   virtual void ExecuteQueriesInMainThread() = 0;
   virtual void LateUpdateInMainThread() = 0;
   virtual std::string GetChecksumText() const = 0;
+  // The same text added to the end of `into`, whose storage a caller keeps from checksum to checksum.
+  virtual void AppendChecksumText(std::string& into) const { into += GetChecksumText(); }
 };
 
 class IPhysicsManager : public IPhysicsManagerBase {

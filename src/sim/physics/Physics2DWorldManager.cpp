@@ -1,5 +1,6 @@
 #include "sim/physics/Physics2DWorldManager.h"
 
+#include "sim/math/TextForm.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/Settings.h"
 
@@ -292,14 +293,18 @@ void Physics2DWorldManager::LateUpdateInMainThread() {
 
 std::string Physics2DWorldManager::GetChecksumText() const {
   std::string text;
-  if (!world_) return text;
-  for (const Body* body : world_->GetBodies()) {
-    text += body->GetPosition().ToString();
-    text += "|";
-    text += body->GetAngle().ToString();
-    text += "\n";
-  }
+  AppendChecksumText(text);
   return text;
+}
+
+void Physics2DWorldManager::AppendChecksumText(std::string& into) const {
+  if (!world_) return;
+  for (const Body* body : world_->GetBodies()) {
+    AppendText(into, body->GetPosition());
+    into += '|';
+    AppendText(into, body->GetAngle());
+    into += '\n';
+  }
 }
 
 }  // namespace sim

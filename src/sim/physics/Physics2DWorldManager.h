@@ -43,6 +43,7 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   void LateUpdateInMainThread() override;
   // For every body in world order: "<position>|<angle>\n", by the vector and number text forms.
   std::string GetChecksumText() const override;
+  void AppendChecksumText(std::string& into) const override;
 
   TDVector Gravity() const override { return gravity_; }
   void SetGravity(const TDVector& gravity) override;

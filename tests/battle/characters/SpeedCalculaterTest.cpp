@@ -1,6 +1,10 @@
 // Speed sources: hold, fade, deletion by slot kind, and the byte form.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "battle/characters/SpeedCalculater.h"
 #include "net/core/ProtocolErrors.h"
 #include "sim/lockstep/TandemManager.h"
@@ -97,6 +101,50 @@ TEST(SpeedCalculaterTest, ByteFormRoundTripsAndIsEightPlus36PerSource) {
     EXPECT_EQ(Bytes(b), bytes);
     EXPECT_EQ(b.indexNum, 7);
     EXPECT_FALSE(b.speedDataDic.ContainsKey(3));
+}
+
+// The ids of the byte form, in the order written.
+std::vector<int> WrittenIds(const std::vector<std::uint8_t>& bytes) {
+    const auto at = [&](std::size_t i) {
+        return static_cast<int>(static_cast<std::uint32_t>(bytes[i]) << 24 | static_cast<std::uint32_t>(bytes[i + 1]) << 16 |
+                                static_cast<std::uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3]);
+    };
+    std::vector<int> ids;
+    for (int i = 0, n = at(0); i < n; ++i) ids.push_back(at(4 + 36 * static_cast<std::size_t>(i)));
+    return ids;
+}
+
+TEST(SpeedCalculaterTest, MoreSourcesThanTheInlineOnesKeepTheSlotOrderInTheByteForm) {
+    ClockedCalculater c;
+    c.AddSpeed(TDVector2(FP(1), FP(0)), 0, FP(0));
+    for (int i = 0; i < 6; ++i) {
+        const bool shortFade = i == 2 || i == 4;  // ids 8 and 10
+        c.AddSpeed(TDVector2(FP(0), FP(i + 1)), shortFade ? FP(1) : FP(100));
+    }
+    static_assert(SpeedCalculater::kInlineSources < 7);
+    c.RemoveSpeed(7);
+    c.RemoveSpeed(9);
+    c.AddSpeed(TDVector2(FP(2), FP(2)), FP(100));  // 12 takes 9's slot, the last freed
+    c.AddSpeed(TDVector2(FP(3), FP(3)), FP(100));  // 13 takes 7's
+    EXPECT_EQ(WrittenIds(Bytes(c)), (std::vector<int>{0, 6, 13, 8, 12, 10, 11}));
+
+    c.now = kStep + FP(1);
+    c.Update();  // 8 and 10 fade out, freed in slot order
+    c.AddSpeed(TDVector2(FP(4), FP(4)), FP(100));  // 14 takes 10's slot
+    c.AddSpeed(TDVector2(FP(5), FP(5)), FP(100));  // 15 takes 8's
+    const std::vector<std::uint8_t> bytes = Bytes(c);
+    EXPECT_EQ(WrittenIds(bytes), (std::vector<int>{0, 6, 13, 15, 12, 14, 11}));
+
+    ClockedCalculater read;
+    net::StreamBuffer in(bytes);
+    read.Deserialize(in);
+    EXPECT_EQ(Bytes(read), bytes);
+    ClockedCalculater copy;
+    copy.now = c.now;  // the same clock: no rebase
+    copy.SetValueBy(c);
+    EXPECT_EQ(Bytes(copy), bytes);
+    c.ClearAllSpeed();
+    EXPECT_EQ(WrittenIds(Bytes(c)), (std::vector<int>{0})) << "only the reserved slot stays, stopped";
 }
 
 TEST(SpeedCalculaterTest, PredictionFormRebasesTheHoldOntoTheReadersClock) {

@@ -1,4 +1,5 @@
 #include "sim/math/FP.h"
+#include "sim/math/TextForm.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,12 @@ TEST(FPTest, TextForm) {
     EXPECT_EQ(v.ToString(), "1.5");
     EXPECT_EQ(FP::EN1.ToString(), "0.1");
     EXPECT_EQ(FP(-3).ToString(), "-3");
+    for (const bool raw : {true, false}) {
+        g_rawText = raw;
+        std::string text = "|";
+        AppendText(text, v);
+        EXPECT_EQ(text, "|" + v.ToString()) << "raw " << raw;
+    }
     FP::SetRawTextQuery(nullptr);
     EXPECT_EQ(v.ToString(), "1.5");
 }

@@ -1,4 +1,5 @@
 #include "sim/math/TDVector2.h"
+#include "sim/math/TextForm.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,13 @@ TEST(TDVector2Test, TextForm) {
     EXPECT_EQ(TDVector2(R(0x40000000), R(-0x40000000)).ToString(), "(0.3, -0.3)");  // halves away from zero
     EXPECT_EQ(TDVector2(R(-0x0CCCCCCD), FP::EN1).ToString(), "(-0.1, 0.1)");
     EXPECT_EQ(TDVector2(R(-1), FP(1000)).ToString(), "(0.0, 1000.0)");
+    // The appended form (the checksum text's) is the same text after what is there.
+    for (const bool raw : {true, false}) {
+        g_raw = raw;
+        std::string text = "|";
+        AppendText(text, v);
+        EXPECT_EQ(text, "|" + v.ToString()) << "raw " << raw;
+    }
     FP::SetRawTextQuery(nullptr);
 }
 
