@@ -130,6 +130,8 @@ using sim::FP;
 using sim::TDVector2;
 
 namespace {
+// Long names and hit lists a level keeps ready: more than a crowd of 200 holds at once.
+constexpr std::size_t kStockedSpares = 512;
 
 // The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
@@ -852,6 +854,9 @@ void RunBattle::LoadLevelScene() {
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
     battle::level::InitPlayerDataSerialize(*managerObject_);
     WatchLevelObjects(levelRoots_, parts_->level.families);
+    // The battle's busiest moment takes its long names and triggers' hit lists from these.
+    engine::SpareNames::Stock(kStockedSpares);
+    sim::FastPhysicsTrigger::StockHitLists(kStockedSpares);
 }
 
 RunBattle::~RunBattle() { TearDown(); }
@@ -1141,11 +1146,20 @@ void RunBattle::RecordState() {
     // The kept records' names keep their storage when the count falls and rises again, so a
     // tick allocates nothing for them.
     const std::size_t hadBodies = s.bodies.size();
-    for (std::size_t i = bodyCount; i < hadBodies; ++i) engine::SpareNames::Give(std::move(s.bodies[i].name));
+    // They go round among the kept states only: the ring holds some for every body of each of its
+    // states, so taken from the objects' spare names they would leave none for new objects.
+    for (std::size_t i = bodyCount; i < hadBodies; ++i) {
+        if (s.bodies[i].name.capacity() < engine::SpareNames::kLeastRoom) continue;
+        if (recordNames_.size() == recordNames_.capacity()) recordNames_.reserve(std::max<std::size_t>(64, 2 * recordNames_.size()));
+        recordNames_.push_back(std::move(s.bodies[i].name));
+    }
     // Room for more, so that each of the kept records grows but rarely.
     if (bodyCount > s.bodies.capacity()) s.bodies.reserve(bodyCount + bodyCount / 2);
     s.bodies.resize(bodyCount);
-    for (std::size_t i = hadBodies; i < bodyCount; ++i) engine::ThreadSpares<std::string>::Take(s.bodies[i].name);
+    for (std::size_t i = hadBodies; i < bodyCount && !recordNames_.empty(); ++i) {
+        s.bodies[i].name = std::move(recordNames_.back());
+        recordNames_.pop_back();
+    }
     for (std::size_t i = 0; i < bodyCount; ++i) {
         const sim::Body* body = w->GetBodies()[i];
         app::BodyState& b = s.bodies[i];
@@ -1154,6 +1168,8 @@ void RunBattle::RecordState() {
         // it), so a tick allocates nothing for it.
         const sim::IColliderOwner* owner = c ? c->Owner() : nullptr;
         if (const std::string* name = owner ? owner->ObjectNameInPlace() : nullptr) {
+            // With room for any usual name, so that the record keeps it and hands it round.
+            if (name->size() > b.name.capacity()) b.name.reserve(std::max(name->size(), engine::SpareNames::kLeastRoom));
             b.name = *name;
         } else if (owner) {
             b.name = owner->GetObjectName();

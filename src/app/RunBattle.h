@@ -244,6 +244,8 @@ private:
     // The state of a tick is filled in place where the desync watch keeps it (a tick before 0
     // in state_); lastState_ is the last one filled.
     app::BattleState state_;
+    // Name storage the kept states' body records hand round (RecordState).
+    std::vector<std::string> recordNames_;
     const app::BattleState* lastState_ = &state_;
     std::uint64_t lastHash_ = 0;
     std::string stateChecksum_;  // the last state checksum's hex, its storage kept

@@ -31,6 +31,16 @@ public:
         if (kept.size() < most) kept.push_back(std::move(value));
     }
 
+    // Keeps values made by `make` until `count` are kept, with room in the store for as many more
+    // given back: a level's loading fills it so that its battle's first such values take no block.
+    template <class Make>
+    static void FillTo(std::size_t count, Make make) {
+        if (Store::Gone()) return;
+        auto& kept = Store::Mine().kept;
+        if (kept.capacity() < 2 * count) kept.reserve(2 * count);
+        while (kept.size() < count) kept.push_back(make());
+    }
+
 private:
     struct Store {
         std::vector<T> kept;

@@ -28,6 +28,15 @@ struct SpareNames {
         if (size > into.capacity()) ThreadSpares<std::string>::Take(into);
         if (size > into.capacity()) into.reserve(std::max(size, kLeastRoom));
     }
+    // Keeps `count` names with room for any usual name on this thread (a level's loading: the
+    // names of a battle's busiest moment then come from them).
+    static void Stock(std::size_t count) {
+        ThreadSpares<std::string>::FillTo(count, [] {
+            std::string name;
+            name.reserve(kLeastRoom);
+            return name;
+        });
+    }
     // Keeps the name's storage when it has room for any usual name.
     static void Give(std::string&& name) {
         if (name.capacity() < kLeastRoom) return;

@@ -136,6 +136,14 @@ void FastPhysicsTrigger::OnSyncedUpdate() {
                                            std::move(callBack), layerMask);
 }
 
+void FastPhysicsTrigger::StockHitLists(std::size_t count) {
+    SpareHitLists::FillTo(count, [] {
+        std::vector<engine::Ref<FastPhysicsItem>> hits;
+        hits.reserve(kUsualHits);
+        return hits;
+    });
+}
+
 void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, FastPhysicsItems items) {
     if (isDisable || castIndex != index) return;
     if (items.empty()) {

@@ -17,6 +17,7 @@
 // object wakes. Items destroyed while inside are
 // dropped without an Exit (there is no item left to hand over).
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/Fields.h"
@@ -61,6 +62,8 @@ public:
     void ResetObj();
 
     static void DescribeFields(engine::FieldList<FastPhysicsTrigger>& f);
+    // Keeps `count` hit lists on this thread for the triggers' first answers (a level's loading).
+    static void StockHitLists(std::size_t count);
 
 protected:
     void Awake() override;

@@ -20,6 +20,9 @@ namespace sim {
 namespace {
 
 constexpr int ResultListCapacity = 16;
+// Slots, queue room and delivered paths made at Init: more requests than a crowd of 200 queues
+// at once, so a battle's busiest tick takes them from here instead of the heap.
+constexpr std::size_t StockedSlots = 64;
 
 // Work spaces lent to running searches: at most one per thread that searches at once.
 class WorkSpaces {
@@ -54,6 +57,8 @@ struct State {
     std::vector<GridGraphStruct> gridGraphArray;
     // Slot i belongs to callback i while i < pathFindAsyncIndex; slots beyond are free.
     std::vector<std::unique_ptr<PathFindDataStruct>> pathFindAsyncList;
+    // Never-used slots made at Init, handed out as the list grows past its largest size so far.
+    std::vector<std::unique_ptr<PathFindDataStruct>> spareSlots;
     int pathFindAsyncIndex = 0;
     std::vector<PathCallBack> pathFindAsyncExecuteList;
     std::unique_ptr<PathFindDataStruct> pathFindSync;
@@ -161,9 +166,19 @@ void JobPathFindManager::Init() {
     }
     s.created = true;
     s.pathFindAsyncList.clear();
-    s.pathFindAsyncList.reserve(InitialSlotCapacity);
+    s.pathFindAsyncList.reserve(std::max<std::size_t>(InitialSlotCapacity, StockedSlots));
     s.pathFindAsyncExecuteList.clear();
-    s.pathFindAsyncExecuteList.reserve(InitialSlotCapacity);
+    s.pathFindAsyncExecuteList.reserve(std::max<std::size_t>(InitialSlotCapacity, StockedSlots));
+    s.spareSlots.clear();
+    s.spareSlots.reserve(StockedSlots);
+    for (std::size_t i = 0; i < StockedSlots; ++i) s.spareSlots.push_back(NewSlot());
+    s.jobSlots.reserve(StockedSlots);
+    s.deliveredFound.reserve(StockedSlots);
+    if (s.deliveredPaths.size() < StockedSlots) s.deliveredPaths.resize(StockedSlots);
+    for (std::optional<std::vector<TDVector2>>& path : s.deliveredPaths) {
+        if (!path) path.emplace();
+        path->reserve(ResultListCapacity);
+    }
     s.gridGraphArray.clear();
     if (AstarPath* core = AstarPath::active()) {
         const AstarFindNode* finder = AstarFindNode::Instance();
@@ -205,6 +220,7 @@ void JobPathFindManager::Destroy() {
     s.jobSlots.clear();
     s.scheduledCount = 0;
     s.pathFindAsyncList.clear();
+    s.spareSlots.clear();
     s.pathFindAsyncExecuteList.clear();
     s.pathFindAsyncIndex = 0;
     s.pathFindSync.reset();
@@ -271,7 +287,14 @@ void JobPathFindManager::PathFind(PathType type, const TDVector2& start, const T
         return;
     }
 
-    if (s.pathFindAsyncIndex == static_cast<int>(s.pathFindAsyncList.size())) s.pathFindAsyncList.push_back(NewSlot());
+    if (s.pathFindAsyncIndex == static_cast<int>(s.pathFindAsyncList.size())) {
+        if (s.spareSlots.empty()) {
+            s.pathFindAsyncList.push_back(NewSlot());
+        } else {
+            s.pathFindAsyncList.push_back(std::move(s.spareSlots.back()));
+            s.spareSlots.pop_back();
+        }
+    }
     PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(s.pathFindAsyncIndex)];
     fill(slot);
     ++s.pathFindAsyncIndex;

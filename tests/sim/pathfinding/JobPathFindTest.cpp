@@ -376,11 +376,24 @@ TEST_F(QueuedPathFind, EachDeliveryHandsEveryRequestOnlyItsOwnPathOrNone) {
         TDVector2 from;
         TDVector2 to;
     };
-    const std::vector<std::vector<Request>> deliveries{
+    std::vector<std::vector<Request>> deliveries{
         {{Centre({0, 0}), Centre({9, 3})}, {Centre({9, 0}), Centre({0, 3})}},
         {{Centre({0, 0}), Centre({2, 0})}, {inOneCellFrom, inOneCellTo}, {Centre({0, 3}), Centre({9, 0})}},
         {{inOneCellFrom, inOneCellTo}, {Centre({9, 3}), Centre({8, 3})}},
     };
+    // More requests at once than the slots made at Init: the queue takes those, then new ones.
+    std::vector<Request> crowd;
+    for (int i = 0; i < 100; ++i) {
+        const int x = i % 10;
+        const int z = (i / 10) % 4;
+        if (i % 7 == 3) {
+            crowd.push_back({inOneCellFrom, inOneCellTo});
+        } else {
+            crowd.push_back({Centre({x, z}), Centre({(x * 3 + i / 10) % 10, 3 - z})});
+        }
+    }
+    deliveries.push_back(crowd);
+    deliveries.push_back(deliveries[1]);
     for (std::size_t d = 0; d < deliveries.size(); ++d) {
         SCOPED_TRACE("delivery " + std::to_string(d));
         std::vector<Answer> queued(deliveries[d].size());
