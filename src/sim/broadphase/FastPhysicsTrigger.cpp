@@ -155,7 +155,8 @@ void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, F
         // destroyed triggers gave back.
         if (hits.capacity() == 0) SpareHitLists::Take(hits);
         // A few places more than asked, so the lists that go round soon hold any usual answer.
-        hits.reserve(std::max<std::size_t>(items.size(), kUsualHits));
+        // Doubling past that: a list that grows grows but a few times.
+        if (items.size() > hits.capacity()) hits.reserve(std::max({items.size(), kUsualHits, 2 * hits.capacity()}));
         hits.assign(items.begin(), items.end());
         for (const engine::Ref<FastPhysicsItem>& ref : hits) {
             FastPhysicsItem* item = ref.Get();
