@@ -1150,7 +1150,6 @@ void RunBattle::RecordState() {
     // states, so taken from the objects' spare names they would leave none for new objects.
     for (std::size_t i = bodyCount; i < hadBodies; ++i) {
         if (s.bodies[i].name.capacity() < engine::SpareNames::kLeastRoom) continue;
-        if (recordNames_.size() == recordNames_.capacity()) recordNames_.reserve(std::max<std::size_t>(64, 2 * recordNames_.size()));
         recordNames_.push_back(std::move(s.bodies[i].name));
     }
     // Room for more, so that each of the kept records grows but rarely.

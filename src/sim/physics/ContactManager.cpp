@@ -7,23 +7,7 @@ namespace sim {
 
 ContactManager::~ContactManager() = default;
 
-namespace {
-constexpr std::size_t kFirstContactBlock = 16;
-}  // namespace
-
-Contact* ContactManager::Allocate() {
-  if (free_.empty()) {
-    const std::size_t n = made_ == 0 ? kFirstContactBlock : made_;
-    free_.reserve(made_ + n);
-    storage_.push_back(std::make_unique<Contact[]>(n));
-    Contact* block = storage_.back().get();
-    for (std::size_t i = n; i-- > 0;) free_.push_back(&block[i]);
-    made_ += n;
-  }
-  Contact* c = free_.back();
-  free_.pop_back();
-  return c;
-}
+Contact* ContactManager::Allocate() { return free_.Take(); }
 
 bool ContactManager::ShouldCollide(const Fixture& fixtureA, const Fixture& fixtureB) const {
   const Body& bodyA = *fixtureA.GetBody();
@@ -110,7 +94,7 @@ void ContactManager::Destroy(Contact* c, bool silent) {
 
   c->fixtureA_ = nullptr;
   c->fixtureB_ = nullptr;
-  free_.push_back(c);
+  free_.GiveBack(c);
   --count_;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/collections/BlockFreeList.h"
 #include "sim/physics/BroadPhase.h"
 #include "sim/physics/Contact.h"
 
@@ -54,12 +55,8 @@ class ContactManager {
   int count_ = 0;
   IContactListener2D* listener_ = nullptr;
   const IContactFilter2D* filter_ = nullptr;
-  // Contacts are made in blocks, each as large as all before it, so that a world whose contact
-  // count creeps upwards allocates a few times rather than once per new peak; a destroyed contact
-  // goes back to free_, whose room covers every contact made.
-  std::vector<std::unique_ptr<Contact[]>> storage_;
-  std::size_t made_ = 0;
-  std::vector<Contact*> free_;
+  // A world whose contact count creeps upwards allocates a few times, not once per new peak.
+  BlockFreeList<Contact> free_;
 };
 
 }  // namespace sim

@@ -11,7 +11,6 @@ using namespace pm;
 namespace {
 // 0.02 s, the configuration's default tick, from its single-precision value.
 constexpr std::int64_t DefaultLockedTimeStepRaw = 0x51EB850;
-constexpr std::size_t kFirstReportBlock = 16;
 }  // namespace
 
 std::shared_ptr<IPhysicsManager> PhysicsManager::New(const Physics2DConfig& config, IPhysicsSceneHost* host,
@@ -173,16 +172,7 @@ void Physics2DWorldManager::FillContactPart(TDCollision2D& report, const Contact
 }
 
 TDCollision2D* Physics2DWorldManager::TakeReport() {
-  if (collisionPool_.empty()) {
-    const std::size_t n = reportsMade_ == 0 ? kFirstReportBlock : reportsMade_;
-    collisionPool_.reserve(reportsMade_ + n);
-    collisionStorage_.push_back(std::make_unique<TDCollision2D[]>(n));
-    TDCollision2D* block = collisionStorage_.back().get();
-    for (std::size_t i = n; i-- > 0;) collisionPool_.push_back(&block[i]);
-    reportsMade_ += n;
-  }
-  TDCollision2D* r = collisionPool_.back();
-  collisionPool_.pop_back();
+  TDCollision2D* r = collisionPool_.Take();
   r->Clear();
   return r;
 }

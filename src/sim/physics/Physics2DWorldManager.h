@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/collections/BlockFreeList.h"
 #include "sim/physics/ContactManager.h"
 #include "sim/physics/IPhysicsManager.h"
 #include "sim/physics/TDPhysics2D.h"
@@ -86,7 +87,7 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   static void FillContactPart(TDCollision2D& report, const Contact& contact);
   static void Call(ITandemCollideProcess* listener, Method method, const TDCollision2D& report);
   TDCollision2D* TakeReport();
-  void GiveBack(TDCollision2D* report) { collisionPool_.push_back(report); }
+  void GiveBack(TDCollision2D* report) { collisionPool_.GiveBack(report); }
   // The body's cached report; an unregistered body's is empty.
   const TDCollision2D& CachedReport(std::uint32_t bodyId);
 
@@ -130,11 +131,8 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   std::vector<std::uint32_t> bodySendMessageList_;
   std::vector<TDCollision2D*> collisionInfoList_;
   std::vector<Method> callActionList_;
-  // Queued reports are made in blocks, each as large as all before it (as the world's contacts);
-  // the pool's room covers every report made.
-  std::vector<std::unique_ptr<TDCollision2D[]>> collisionStorage_;
-  std::size_t reportsMade_ = 0;
-  std::vector<TDCollision2D*> collisionPool_;
+  // Queued reports, made in blocks as the world's contacts are.
+  BlockFreeList<TDCollision2D> collisionPool_;
   // One per nesting level of deliveries; boxed so that a deeper level never moves a shallower one.
   std::vector<std::unique_ptr<Delivery>> deliveries_;
   std::size_t deliveryDepth_ = 0;
