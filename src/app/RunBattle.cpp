@@ -1,11 +1,12 @@
 #include "app/RunBattle.h"
+#include "config/items/DropRules.h"
+#include "config/tables/GoldConfig.h"
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "battle/bigmap/BigMapManager.h"
@@ -22,6 +23,7 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterRows.h"
@@ -102,6 +104,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Roster.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/SpareNames.h"
 #include "platform/engine/Transform.h"
@@ -109,6 +112,7 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/lockstep/TDRigidBody2D.h"
@@ -132,6 +136,7 @@ using sim::TDVector2;
 namespace {
 // Long names and hit lists a level keeps ready: more than a crowd of 200 holds at once.
 constexpr std::size_t kStockedSpares = 512;
+constexpr std::size_t kStockedObjects = 64;
 
 // The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
@@ -241,12 +246,35 @@ public:
     }
 };
 
+namespace {
+
+// Room for what lies about once the killing starts, so that the first coins take none.
+void ReserveSightRoom(battle::BotSight& sight) {
+    constexpr std::size_t kItems = 64;
+    sight.pickUps.reserve(kItems);
+    sight.potions.reserve(kItems);
+}
+
+// Lists with room, kept on the battle's thread for the walks that take one (a kill's viewers and
+// drops, a bullet's timers).
+template <class T>
+void StockLists(std::size_t count, std::size_t room) {
+    engine::ThreadSpares<std::vector<T>>::FillTo(count, [room] {
+        std::vector<T> list;
+        list.reserve(room);
+        return list;
+    });
+}
+
+}  // namespace
+
 class RunBattle::Parts {
 public:
     // What the bot sees, taken on the main thread at the start of every tick; the device's
     // script reads it on the lockstep's send task.
     class Eyes final : public battle::IBotEyes {
     public:
+        Eyes() { ReserveSightRoom(sight); }
         battle::BotSight Look() override {
             std::lock_guard lock(mutex);
             return sight;
@@ -628,7 +656,7 @@ public:
     std::unique_ptr<sim::AstarPath> pathCore;
     // The traps' skill holders, over the weapons' skill world of this battle.
     std::unique_ptr<battle::skills::SkillHolderManager> skillHolders;
-    std::set<int> dead;  // holder indexes of monsters seen dead and not back with health since
+    std::vector<int> dead;  // holder indexes of monsters seen dead and not back with health since, in order
 };
 
 // ---- the battle --------------------------------------------------------------------------------
@@ -857,6 +885,23 @@ void RunBattle::LoadLevelScene() {
     // The battle's busiest moment takes its long names and triggers' hit lists from these.
     engine::SpareNames::Stock(kStockedSpares);
     sim::FastPhysicsTrigger::StockHitLists(kStockedSpares);
+    parts_->dead.reserve(kStockedSpares);
+    if (sim::TandemManager* tandem = sim::TandemManager::Instance()) tandem->StockSpares(kStockedSpares);
+    // The first kill's lists: its viewers and drops, the coins' pick-up requests, the walks of a
+    // destroy.
+    constexpr std::size_t kListRoom = 8;
+    constexpr std::size_t kFewLists = 16;
+    StockLists<int>(kStockedSpares, kListRoom);
+    StockLists<config::DroppedItem>(kFewLists, kListRoom);
+    StockLists<engine::Ref<battle::PropertyHolder>>(kStockedObjects, kListRoom);
+    StockLists<battle::IPropertyHolderProcess*>(kFewLists, kListRoom);
+    StockLists<sim::TDCollider2D*>(kFewLists, kListRoom);
+    ReserveSightRoom(parts_->sight);
+    // The coins a kill drops are read before the first kill: reading a template file at the kill
+    // took a tick's worth of blocks. They are made in the template space, out of the simulation.
+    for (const auto& row : config::GoldConfig::Current().rowList()) {
+        if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+    }
 }
 
 RunBattle::~RunBattle() { TearDown(); }
@@ -1189,11 +1234,18 @@ void RunBattle::RecordState() {
         battle::PropertyHolder* h = ref.Get();
         if (!h || h->isPlayer()) continue;
         if (h->isDead()) {
-            if (parts_->dead.insert(index).second) ++kills_;
+            if (const auto at = std::lower_bound(parts_->dead.begin(), parts_->dead.end(), index);
+                at == parts_->dead.end() || *at != index) {
+                parts_->dead.insert(at, index);
+                ++kills_;
+            }
         } else if (const auto* health = h->GetGameObject().GetComponent<battle::BaseHealth>(); health && health->curHP() > 0) {
             // Back with health (a shape change on death): its next death is a kill of its own. A
             // shape undone at 0 health only ends the character, which is no new kill.
-            parts_->dead.erase(index);
+            if (const auto at = std::lower_bound(parts_->dead.begin(), parts_->dead.end(), index);
+                at != parts_->dead.end() && *at == index) {
+                parts_->dead.erase(at);
+            }
         }
     }
     s.heroes.clear();

@@ -30,8 +30,6 @@ namespace {
 
 int LayerBit(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
 
-std::string IndexedEvent(std::string_view name, int index) { return std::string(name) + std::to_string(index); }
-
 std::string DropKey(int itemType, const std::string& config) { return std::to_string(itemType) + "$" + config; }
 
 }  // namespace
@@ -142,7 +140,7 @@ FP PropertyHolder::GetSpeed() const {
 void PropertyHolder::ChangeAddSpeed(FP delta) {
     addSpeed += delta;
     if (delta != FP::Zero) {
-        core::EventDispatcher::Instance().Dispatcher(IndexedEvent(core::EventName::GameEvent::OnSpeedChange, index));
+        core::EventDispatcher::Instance().Dispatcher(core::EventName::IndexedName(core::EventName::GameEvent::OnSpeedChange, index));
         RefreshSatisfied(SatisfiedCheckType::MoveSpeed);
     }
 }

@@ -20,6 +20,7 @@
 #include "core/utils/UtilsMath.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/log/Logger.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -41,16 +42,18 @@ constexpr int kEntranceDelayTicks = 5;
 
 FP Seconds(int milliseconds) { return core::Utils::ToMilliFP(milliseconds); }
 
-std::string IndexedEvent(std::string_view name, int index) { return std::string(name) + std::to_string(index); }
+using core::EventName::IndexedName;
 
 // Without a running lockstep there is no simulation clock to wait on: nothing is scheduled.
-int SetTimer(std::function<void()> f, FP delay) {
+// The callback goes into the timer's own room: a kill sets several.
+template <class F>
+int SetTimer(F&& f, FP delay) {
     sim::SyncTimer* timer = sim::TandemManager::Timer();
     if (!timer) {
         engine::Logger::Error("PropertyHolder: a timer was asked for without a running lockstep");
         return -1;
     }
-    return timer->SetTimer([f = std::move(f)](int) { f(); }, delay);
+    return timer->SetTimer([f = std::forward<F>(f)](int) { f(); }, delay);
 }
 
 void RemoveTimer(int& timerIndex) {
@@ -66,7 +69,7 @@ std::string OutEffectAnimator(const std::string& outEffect) {
 void Dispatch(std::string_view name, PropertyHolder* holder) { core::EventDispatcher::Instance().Dispatcher(name, holder); }
 
 void DispatchIndexed(std::string_view name, int index) {
-    core::EventDispatcher::Instance().Dispatcher(IndexedEvent(name, index));
+    core::EventDispatcher::Instance().Dispatcher(IndexedName(name, index));
 }
 
 }  // namespace
@@ -575,8 +578,9 @@ void PropertyHolder::Destroy() {
     if (isDestroied) return;
     isDestroied = true;
     ReturnDeadLayer();
-    const std::vector<IPropertyHolderProcess*> snapshot = processList_;
-    for (IPropertyHolderProcess* p : snapshot) p->OnCharacterDestroy();
+    engine::ScratchList<IPropertyHolderProcess*> snapshot;
+    snapshot.list.assign(processList_.begin(), processList_.end());
+    for (IPropertyHolderProcess* p : snapshot.list) p->OnCharacterDestroy();
     core::EventDispatcher::Instance().Dispatcher(GameEvent::OnCharacterDestroy, index);
     PropertyManager& registry = PropertyManager::Instance();
     registry.Unregister(index, *this);
@@ -606,7 +610,7 @@ void PropertyHolder::SetDisappear(bool value) {
         canBaseOperationInput = true;
     }
     CharacterServices::Get().ShowSprites(*this, !value);
-    core::EventDispatcher::Instance().Dispatcher(IndexedEvent(GameEvent::OnCharacterDisappear, index), value);
+    core::EventDispatcher::Instance().Dispatcher(IndexedName(GameEvent::OnCharacterDisappear, index), value);
 }
 
 // The lock on walkable places comes back after one second of simulation time (a SyncTimer),

@@ -142,6 +142,12 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
         static thread_local std::vector<level::GoldItem*> gold;
         static thread_local std::vector<int> triggerRoots;
         static thread_local std::vector<int> goldRoots;
+        if (gold.capacity() == 0) {
+            // The coins of the first kills, before there are any.
+            constexpr std::size_t kCoins = 256;
+            gold.reserve(kCoins);
+            goldRoots.reserve(kCoins);
+        }
         triggers.clear();
         gold.clear();
         engine::Roster<BaseTrigger>::AppendAll(triggers);

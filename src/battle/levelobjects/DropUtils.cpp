@@ -10,6 +10,7 @@
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
+#include "platform/engine/ScratchList.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
@@ -40,27 +41,28 @@ using sim::TDVector2;
 
 namespace {
 
-// The trueIndex of every lockstep player, in the players' order.
-std::vector<int> PlayerIndices() {
-    std::vector<int> out;
-    if (const auto* players = TandemManager::Players()) {
-        for (const auto& p : *players) {
-            if (p) out.push_back(p->TrueIndex());
+// The viewers of one roll each: every player's trueIndex (in the players' order) with FallType
+// 0, everyone (-1) with -1, else the protected holder. In a list kept from drop to drop.
+struct Viewers {
+    engine::ScratchList<int> viewers;
+    Viewers(int fallType, int protectHolder) {
+        std::vector<int>& out = viewers.list;
+        switch (config::AudienceOf(fallType)) {
+            case config::FallAudience::PerPlayer:
+                if (const auto* players = TandemManager::Players()) {
+                    for (const auto& p : *players) {
+                        if (p) out.push_back(p->TrueIndex());
+                    }
+                }
+                return;
+            case config::FallAudience::Everyone: out.push_back(-1); return;
+            case config::FallAudience::Protected: break;
         }
+        out.push_back(protectHolder);
     }
-    return out;
-}
-
-// The viewers of one roll each: every player with FallType 0, everyone (-1) with -1, else the
-// protected holder.
-std::vector<int> Viewers(int fallType, int protectHolder) {
-    switch (config::AudienceOf(fallType)) {
-        case config::FallAudience::PerPlayer: return PlayerIndices();
-        case config::FallAudience::Everyone: return {-1};
-        case config::FallAudience::Protected: break;
-    }
-    return {protectHolder};
-}
+    auto begin() const { return viewers.list.begin(); }
+    auto end() const { return viewers.list.end(); }
+};
 
 void Tag(engine::GameObject& obj, const char* key, const std::string& id) {
     auto* data = obj.GetComponent<BuilderCreateSerializeData>();
@@ -119,7 +121,9 @@ void DropUtils::FallGoldAction(const std::string& goldFall, const TDVector2& sta
 void DropUtils::FallGold(const config::GoldFallConfigRow& row, const TDVector2& startPos, int addProbability,
                          int protectHolder, int canSeeHolder) {
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
-    for (const config::DroppedItem& item : config::RollGoldDrop(row, addProbability, scale)) {
+    engine::ScratchList<config::DroppedItem> items;
+    config::RollGoldDrop(row, addProbability, scale, items.list);
+    for (const config::DroppedItem& item : items.list) {
         const auto& gold = config::GoldConfig::Current().Get(item.configId);
         for (int i = 0; i < item.count; ++i) {
             const FP angle(TDRandom::Range(0, 361, RandomSeedType::Normal));

@@ -5,6 +5,8 @@
 #include "battle/level/LevelServices.h"
 #include "battle/level/SerializeData.h"
 #include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -50,6 +52,8 @@ void GoldItem::PickUp(PropertyHolder& holder) {
     const int tick = TandemManager::Ticks();
     if (pickUpTick != 0 && pickUpTick != tick) return;
     pickUpTick = tick;
+    // Each coin is new: its requests go in a list another coin had.
+    if (pickUpHolderList.capacity() == 0) engine::ThreadSpares<std::vector<engine::Ref<PropertyHolder>>>::Take(pickUpHolderList);
     pickUpHolderList.emplace_back(holder);
     if (pickUpHolderList.size() != 1) return;
     engine::Ref<GoldItem> self(this);
@@ -62,10 +66,10 @@ void GoldItem::PickUp(PropertyHolder& holder) {
             if (!winner) return;
             g->SetPropertyHolder(*winner);
             engine::Ref<PropertyHolder> to(*winner);
-            const std::string id = g->goldId;
+            std::string id = g->goldId;
             // Set after the return timer: the coin goes first, then it pays.
             TandemManager::Timer()->SetTimer(
-                [self, to, id](int) {
+                [self, to, id = std::move(id)](int) {
                     PropertyHolder* h = to.Get();
                     if (!h) return;
                     const auto& row = config::GoldConfig::Current().Get(id);
@@ -96,11 +100,17 @@ void GoldItem::HolderPickUp(const config::GoldConfigRow& row, PropertyHolder& ho
 void GoldItem::PayMoney(const config::GoldConfigRow& row, PropertyHolder& holder) {
     const int amount = row.Money;
     if (amount != 0) {
-        core::EventDispatcher::Instance().Dispatcher(std::string(kPickUpGoldEvent) + std::to_string(holder.index), amount);
+        core::EventDispatcher::Instance().Dispatcher(core::EventName::IndexedName(kPickUpGoldEvent, holder.index), amount);
     }
     holder.SetMoney(holder.money() + amount);
     // A player's coins count for the run's gold statistics.
     if (holder.index >= 1 && holder.index <= 99) LevelServices::Get().AddGoldCount(holder.index, amount);
+}
+
+GoldItem::~GoldItem() {
+    if (pickUpHolderList.capacity() == 0) return;
+    pickUpHolderList.clear();
+    engine::ThreadSpares<std::vector<engine::Ref<PropertyHolder>>>::Give(std::move(pickUpHolderList));
 }
 
 void GoldItem::OnComplete() {

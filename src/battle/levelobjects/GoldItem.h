@@ -38,6 +38,7 @@ public:
     std::vector<engine::Ref<PropertyHolder>> pickUpHolderList;
     engine::Ref<PropertyHolder> targetHolder;  // the collector while the coin flies
 
+    ~GoldItem() override;
     void Awake() override;
 
     // Places a freshly dropped coin at end (shown flying from start); returns the drop time,

@@ -16,6 +16,7 @@
 #include "battle/levelobjects/ShoppingProtect.h"
 #include "config/tables/MaterialFallConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/Logger.h"
 #include "sim/broadphase/FastPhysicsManager.h"
@@ -33,7 +34,7 @@ using sim::TDVector2;
 
 namespace {
 
-std::string Indexed(const char* name, int index) { return std::string(name) + std::to_string(index); }
+core::EventName::IndexedName Indexed(const char* name, int index) { return {name, index}; }
 
 core::EventDispatcher& Events() { return core::EventDispatcher::Instance(); }
 
@@ -182,6 +183,8 @@ void BasePickUpController::OnSyncedStart() {
     } else {
         savePlayerTime = FP(2);
     }
+    // Room for the items it may stand among, before the first coin falls.
+    overlapRefs_.reserve(kOverlapRoom);
     if (self && self->isLocalPlayerHolder) AnnounceLocal(nullptr);
 }
 

@@ -172,6 +172,7 @@ private:
 
     std::vector<std::unique_ptr<Data>> pool_;
     // The references of a query's items, kept from query to query (a nested query takes its own).
+    static constexpr std::size_t kOverlapRoom = 32;
     std::vector<engine::Ref<sim::FastPhysicsItem>> overlapRefs_;
     std::function<void(Data&)> runningStop_;
     engine::Ref<PropertyHolder> saveTarget_;

@@ -66,10 +66,10 @@ int32_t ProcessServices::DrawInclusive(int32_t low, int32_t high) {
   engine::UnfilledHook::Report("ProcessServices.DrawInclusive", "the client's match process services");
   return low;
 }
-void ProcessServices::Raise(const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); }
-void ProcessServices::Raise(const std::string& name, int value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
-void ProcessServices::Raise(const std::string& name, bool value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
-void ProcessServices::Raise(const std::string& name, int holder, int value) {
+void ProcessServices::Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
+void ProcessServices::Raise(std::string_view name, int value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
+void ProcessServices::Raise(std::string_view name, bool value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
+void ProcessServices::Raise(std::string_view name, int holder, int value) {
   core::EventDispatcher::Instance().Dispatcher(name, holder, value);
 }
 

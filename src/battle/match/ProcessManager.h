@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <memory>
@@ -94,10 +95,10 @@ class ProcessServices {
   // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
   virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }
   // Raises a game event (the event bus by default).
-  virtual void Raise(const std::string& name);
-  virtual void Raise(const std::string& name, int value);
-  virtual void Raise(const std::string& name, bool value);
-  virtual void Raise(const std::string& name, int holder, int value);
+  virtual void Raise(std::string_view name);
+  virtual void Raise(std::string_view name, int value);
+  virtual void Raise(std::string_view name, bool value);
+  virtual void Raise(std::string_view name, int holder, int value);
   // The match log's gold total of a player, at position holder index - 1 (when a log exists).
   virtual void AddMatchLogGold(int position, int num) { (void)position; (void)num; }
 

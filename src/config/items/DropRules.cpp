@@ -75,12 +75,11 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
   return items;
 }
 
-std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
-                                      const std::function<int(int)>& scaleGold, const StreamRange& range) {
+void RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus, const std::function<int(int)>& scaleGold,
+                  std::vector<DroppedItem>& items, const StreamRange& range) {
   const auto& golds = RequiredList(row.Gold, GoldFallConfig::Name, row.ID, "Gold");
   const auto& odds = RequiredList(row.Probability, GoldFallConfig::Name, row.ID, "Probability");
   const auto& nums = RequiredList(row.Num, GoldFallConfig::Name, row.ID, "Num");
-  std::vector<DroppedItem> items;
   for (size_t i = 0; i < golds.size(); ++i) {
     if (range(0, 1000, sim::RandomSeedType::GoldFall) >= sim::SatAdd(odds.at(i), hitterBonus)) continue;
     int count = DrawCount(nums.at(2 * i), nums.at(2 * i + 1), sim::RandomSeedType::GoldFallNum, range);
@@ -89,6 +88,12 @@ std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBo
     }
     items.push_back({static_cast<int>(ItemType::Gold), golds[i], count});
   }
+}
+
+std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
+                                      const std::function<int(int)>& scaleGold, const StreamRange& range) {
+  std::vector<DroppedItem> items;
+  RollGoldDrop(row, hitterBonus, scaleGold, items, range);
   return items;
 }
 

@@ -57,6 +57,9 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
 std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
                                       const std::function<int(int)>& scaleGold,
                                       const StreamRange& range = SimulatedRange);
+// The same, added to items (a list kept from drop to drop).
+void RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus, const std::function<int(int)>& scaleGold,
+                  std::vector<DroppedItem>& items, const StreamRange& range = SimulatedRange);
 
 // One recipient's chests: (TreasureConfig id, count) of every entry whose draw is below its
 // chance plus the hitter's chest bonus.

@@ -5,6 +5,9 @@
 // the character's decimal index, with nothing between.
 
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/events/EventNameList.h"
@@ -95,5 +98,31 @@ using TutorialMenuEvent = MainEvent::TutorialMenuEvent;
 
 #undef CORE_EVENT_MEMBER
 #undef CORE_EVENT_MEMBER_VALUE
+
+// The name an event about one character goes by, made in place: a kill raises several, and
+// most run past a short string's room. Read it before the name or the index changes.
+class IndexedName {
+public:
+    IndexedName(std::string_view name, long long index) {
+        if (name.size() + kDigits <= text_.size()) {
+            std::memcpy(text_.data(), name.data(), name.size());
+            size_ = static_cast<std::size_t>(std::to_chars(text_.data() + name.size(), text_.data() + text_.size(), index).ptr -
+                                             text_.data());
+        } else {
+            long_.assign(name).append(std::to_string(index));
+        }
+    }
+    IndexedName(const IndexedName&) = delete;
+    IndexedName& operator=(const IndexedName&) = delete;
+
+    std::string_view view() const { return long_.empty() ? std::string_view(text_.data(), size_) : std::string_view(long_); }
+    operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+
+private:
+    static constexpr std::size_t kDigits = 20;  // a long long's sign and digits
+    std::array<char, 112> text_;
+    std::size_t size_ = 0;
+    std::string long_;
+};
 
 }  // namespace core::EventName

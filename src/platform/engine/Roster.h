@@ -47,6 +47,9 @@ public:
 
 private:
     struct List {
+        // Room for a level's worth made with the list: a kind's first crowd takes no block.
+        static constexpr std::size_t kFirstRoom = 256;
+        List() { items.reserve(kFirstRoom); }
         std::mutex mutex;
         std::vector<Roster*> items;
     };
@@ -66,6 +69,15 @@ private:
 // are dropped. Keeps its work space from call to call.
 class SceneOrder {
 public:
+    // Room for a level's crowd, so that its first coins or triggers take no block.
+    SceneOrder() {
+        constexpr std::size_t kItems = 256;
+        keys_.reserve(8 * kItems);
+        path_.reserve(32);
+        entries_.reserve(kItems);
+        kept_.reserve(kItems);
+    }
+
     // Sorts items in place (dropping as above); rootOf gets each kept item's root index.
     template <class T>
     void Sort(const Scene& scene, std::vector<T*>& items, std::vector<int>& rootOf) {

@@ -43,6 +43,9 @@ public:
 
 private:
     struct Store {
+        // Room for a wave's worth given back at once, made with the store's first use.
+        static constexpr std::size_t kFirstRoom = 64;
+        Store() { kept.reserve(kFirstRoom); }
         std::vector<T> kept;
         ~Store() { Gone() = true; }
         static bool& Gone() {

@@ -36,8 +36,12 @@ Wiring& Wires() {
 // Which broadphase an item and its rectangle registered with: with several simulations in one
 // process an item may go while another simulation's broadphase is the running one, and must
 // leave its own.
-std::unordered_map<const void*, FastPhysicsManager*>& Owners() {
-    static std::unordered_map<const void*, FastPhysicsManager*> owners;
+// An item's entries are made and freed with it, from the engine's recycled blocks.
+using OwnerMap = std::unordered_map<const void*, FastPhysicsManager*, std::hash<const void*>, std::equal_to<const void*>,
+                                    engine::pool::Allocator<std::pair<const void* const, FastPhysicsManager*>>>;
+
+OwnerMap& Owners() {
+    static OwnerMap owners;
     return owners;
 }
 
@@ -628,7 +632,11 @@ void FastPhysicsManager::FillItems(const BlitableList<int>& results, std::vector
 }
 
 std::vector<FastPhysicsItem*>& FastPhysicsManager::TakeItemBuffer() {
-    if (itemBufferDepth_ == static_cast<int>(itemBuffers_.size())) itemBuffers_.emplace_back();
+    if (itemBufferDepth_ == static_cast<int>(itemBuffers_.size())) {
+        // Room for a crowd's answer: a new peak mid-battle took a block.
+        constexpr std::size_t kItemRoom = 512;
+        itemBuffers_.emplace_back().reserve(kItemRoom);
+    }
     return itemBuffers_[static_cast<std::size_t>(itemBufferDepth_++)];
 }
 

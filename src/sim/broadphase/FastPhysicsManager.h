@@ -38,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/JobPool.h"
 #include "sim/blitable/BlitableList.h"
 #include "sim/broadphase/DynamicTreeStruct.h"
@@ -245,7 +246,11 @@ private:
     // addLayerDic: layer -> the tree that takes it, or null.
     std::array<TreeEntry*, 32> addLayerDic{};
 
-    std::unordered_map<int, FastPhysicsItem*> itemDic;      // looked up only, never iterated
+    // Looked up only, never iterated; an item's entry is made and freed with it, from the
+    // engine's recycled blocks.
+    std::unordered_map<int, FastPhysicsItem*, std::hash<int>, std::equal_to<int>,
+                       engine::pool::Allocator<std::pair<const int, FastPhysicsItem*>>>
+        itemDic;
     // Items by data index (slot 0 unused, null once given back). Data indexes are never reused and
     // an item keeps its own for life, pooled reuse included, so this grows with the items made.
     std::vector<FastPhysicsItem*> dataItemDic;

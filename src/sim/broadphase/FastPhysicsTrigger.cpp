@@ -10,7 +10,7 @@
 namespace sim {
 
 namespace {
-constexpr std::size_t kUsualHits = 8;
+constexpr std::size_t kUsualHits = 32;
 // The answer's list of the cast before, emptied: the next answer on the thread fills it. A nested
 // answer (a receiver's cast) finds it taken and makes its own.
 thread_local std::vector<engine::Ref<FastPhysicsItem>> t_spareHits;

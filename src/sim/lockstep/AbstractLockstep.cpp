@@ -36,6 +36,18 @@ AbstractLockstep::AbstractLockstep(Options options)
       reliableSend_(options.reliableSend),
       sendSyncedDataPlayerId_(std::move(options.roomActors)) {
     players_.reserve(kInitialPlayerCapacity);
+    // A crowd's physics text (a line a body), so that a new peak of bodies takes no block.
+    constexpr std::size_t kChecksumTextRoom = 32 * 1024;
+    checksumText_.reserve(kChecksumTextRoom);
+    // Entries for the ticks that destroy bodies, with room, made before the first kill needs one.
+    constexpr int kDestroyTicks = 8;
+    constexpr std::size_t kDestroyRoom = 32;
+    spareDestroyNodes_.reserve(2 * kDestroyTicks);
+    for (int i = 0; i < kDestroyTicks; ++i) {
+        auto node = bodiesToDestroy_.extract(bodiesToDestroy_.try_emplace(i).first);
+        node.mapped().reserve(kDestroyRoom);
+        spareDestroyNodes_.push_back(std::move(node));
+    }
     activePlayers_.reserve(kInitialPlayerCapacity);
     auxPlayersSyncedData_.reserve(kInitialPlayerCapacity);
     auxPlayersInputData_.reserve(kInitialPlayerCapacity);
@@ -460,7 +472,18 @@ void AbstractLockstep::Destroy(Body* body) {
     const int at = steppingTick_ != kNoStep ? steppingTick_ + 1 : Ticks() - syncWindow_;
     // Kept by id: the body may still go another way first (an engine destroy of its object or a
     // parent, scene teardown), and its slot then goes to the next body made.
-    std::vector<std::uint32_t>& list = bodiesToDestroy_[at];
+    auto entry = bodiesToDestroy_.find(at);
+    if (entry == bodiesToDestroy_.end()) {
+        if (spareDestroyNodes_.empty()) {
+            entry = bodiesToDestroy_.try_emplace(at).first;
+        } else {
+            auto node = std::move(spareDestroyNodes_.back());
+            spareDestroyNodes_.pop_back();
+            node.key() = at;
+            entry = bodiesToDestroy_.insert(std::move(node)).position;
+        }
+    }
+    std::vector<std::uint32_t>& list = entry->second;
     // Destroyed twice before it goes (two hits in one step): remove it once.
     if (std::find(list.begin(), list.end(), body->Id()) == list.end()) list.push_back(body->Id());
 }
@@ -476,7 +499,10 @@ void AbstractLockstep::BeforeStepUpdate(int t, int /*ref*/) {
             Body* body = world ? world->FindBody(id) : nullptr;
             if (body && !body->IsEnabled()) physicsManager_->RemoveBody(body);
         }
-        bodiesToDestroy_.erase(it);
+        // The entry and its list's room wait for the next tick that destroys bodies.
+        auto node = bodiesToDestroy_.extract(it);
+        node.mapped().clear();
+        spareDestroyNodes_.push_back(std::move(node));
     }
 }
 

@@ -218,6 +218,7 @@ protected:
     float deltaTime_;
     int lastSafeTick_ = 0;
     std::map<int, std::vector<std::uint32_t>> bodiesToDestroy_;  // body ids by the tick they go at
+    std::vector<decltype(bodiesToDestroy_)::node_type> spareDestroyNodes_;
     // The step between its BeforeStepUpdate and AfterStepUpdate, or kNoStep.
     static constexpr int kNoStep = std::numeric_limits<int>::min();
     int steppingTick_ = kNoStep;

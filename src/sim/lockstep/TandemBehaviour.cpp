@@ -88,6 +88,10 @@ SyncedPassFn ResolvePass(ITandemBehaviourGamePlay&, std::uint8_t pass) { return 
 std::uint8_t OverriddenPasses(TandemBehaviour&) { return kAllSyncedPasses; }
 #endif
 
+void* TandemManagedBehaviour::operator new(std::size_t size) { return engine::pool::Allocate(size); }
+
+void TandemManagedBehaviour::operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
+
 TandemManagedBehaviour::TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager)
     : localOwner(behaviour.localOwner),
       owner(behaviour.owner),

@@ -137,6 +137,9 @@ SyncedPassFn ResolvePass(ITandemBehaviourGamePlay& behaviour, std::uint8_t pass)
 class TandemManagedBehaviour final : public IAddTrackingObj {
 public:
     TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager);
+    // Made for each registered component: from the engine's recycled blocks.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     // A wrapper of a gone component made over for another one, as if constructed for it.
     void Rebind(TandemBehaviour& behaviour, TandemManager* manager);
 

@@ -263,6 +263,26 @@ void TandemManager::RememberObject(engine::GameObject& object) {
     }
 }
 
+void TandemManager::StockSpares(std::size_t objects) {
+    inTandemObjSet_.reserve(inTandemObjSet_.size() + objects);
+    objects_.reserve(objects_.size() + objects);
+    unlisted_.reserve(unlisted_.size() + objects);
+    unlistedKept_.reserve(unlistedKept_.size() + objects);
+    // The spare lists hold every entry of every object that may go at once.
+    spareWrappers_.reserve(spareWrappers_.size() + 4 * objects);
+    spareWrapperNodes_.reserve(spareWrapperNodes_.size() + 2 * objects);
+    spareObjectNodes_.reserve(spareObjectNodes_.size() + 2 * objects);
+    constexpr std::size_t kWrappersEach = 4;
+    decltype(objManagedBehaviourDic_) wrapperNodes;
+    while (spareWrapperNodes_.size() < objects) {
+        auto node = wrapperNodes.extract(wrapperNodes.try_emplace(0).first);
+        node.mapped().reserve(kWrappersEach);
+        spareWrapperNodes_.push_back(std::move(node));
+    }
+    decltype(objects_) objectNodes;
+    while (spareObjectNodes_.size() < objects) spareObjectNodes_.push_back(objectNodes.extract(objectNodes.try_emplace(0).first));
+}
+
 void TandemManager::ReapGoneObjects() {
     // An object still waiting for its destruction is looked at again next tick; one that lives
     // on (taken off the lists only) keeps its entries.

@@ -185,6 +185,9 @@ public:
     void SyncedDisableBehaviour(engine::GameObject& object, bool fast);
     void SyncedRestartBehaviour(engine::GameObject& object, bool fast);
     void SyncedDestroy(engine::GameObject& object);
+    // Entries and room for `objects` more objects than there are now, made by a level's loading
+    // so that the first objects its battle makes (a kill's coins) take no block.
+    void StockSpares(std::size_t objects);
     [[nodiscard]] bool IsInTandem(const engine::GameObject& object) const;
     virtual void RemoveFromList(engine::GameObject& object);
     void RegisterITandemBehaviour(TandemBehaviour& b);

@@ -12,6 +12,12 @@ namespace sim {
 
 class BroadPhase {
  public:
+  // Room for a crowd's moves and pairs from the start: a new peak mid-battle took a block.
+  BroadPhase() {
+    moveBuffer_.reserve(kBufferRoom);
+    pairBuffer_.reserve(kBufferRoom);
+  }
+
   int CreateProxy(const AABB& aabb, void* userData);
   void DestroyProxy(int proxyId);
   void MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
@@ -36,6 +42,8 @@ class BroadPhase {
  private:
   void BufferMove(int proxyId) { moveBuffer_.push_back(proxyId); }
   void UnBufferMove(int proxyId);
+
+  static constexpr std::size_t kBufferRoom = 1024;
 
   struct Pair {
     int proxyIdA;

@@ -26,7 +26,8 @@ class IContactFilter2D {
 
 class ContactManager {
  public:
-  ContactManager() = default;
+  // Contacts for a crowd made at the start: a new peak mid-battle took a block.
+  ContactManager() { free_.Reserve(1024); }
   ~ContactManager();
   ContactManager(const ContactManager&) = delete;
   ContactManager& operator=(const ContactManager&) = delete;

@@ -77,6 +77,14 @@ struct ContactPositionConstraint {
 
 class ContactSolver {
  public:
+  // Room for a crowd's touching contacts from the start: a new peak mid-battle took blocks.
+  static constexpr std::size_t kContactRoom = 512;
+  ContactSolver() {
+    velocityConstraints_.reserve(kContactRoom);
+    arms_.reserve(kContactRoom);
+    positionConstraints_.reserve(kContactRoom);
+  }
+
   // Builds the constraints of the contacts from the bodies' solver positions and velocities.
   // dtRatio scales last step's impulses when the step length changed.
   void Initialize(FP dtRatio, const std::vector<Contact*>& contacts, std::vector<SolverPosition>& positions,

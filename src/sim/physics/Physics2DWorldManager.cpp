@@ -55,6 +55,13 @@ void Physics2DWorldManager::Init(std::function<void(Body&)> onRemoveBody) {
   if (onRemoveBody) world_->AddBodyRemovedHandler(std::move(onRemoveBody));
   world_->AddBodyRemovedHandler([this](Body& body) { OnRemovedRigidBody(body); });
   instance = this;
+  // Room for a crowd's step of reports and removals, so that a new peak takes no block.
+  constexpr std::size_t kQueued = 512;
+  removedBody_.reserve(kQueued);
+  bodySendMessageList_.reserve(2 * kQueued);
+  collisionInfoList_.reserve(2 * kQueued);
+  callActionList_.reserve(kQueued);
+  collisionPool_.Reserve(2 * kQueued);
   AddRigidBodies();
 }
 

@@ -12,7 +12,11 @@ namespace sim {
 
 using namespace pm;
 
-World::World(const TDVector2& gravity) : gravity_(gravity), inv_dt0_(Zero()) {}
+World::World(const TDVector2& gravity) : gravity_(gravity), inv_dt0_(Zero()) {
+  // Room for a crowd's touching contacts: a new peak mid-battle took a block.
+  constexpr std::size_t kSolverContacts = 1024;
+  solverContacts_.reserve(kSolverContacts);
+}
 
 World::~World() {
   for (Body* body : bodies_) {

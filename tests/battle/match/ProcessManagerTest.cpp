@@ -61,13 +61,13 @@ class RecordingServices final : public ProcessServices {
   }
   // The arbitration id is process-wide, so two peers in one process see each other's changes
   // during the warm-up: that event is left out of the comparison.
-  void Raise(const std::string& name) override {
-    if (name != "GameEventOnArbitrationPlayerChange") Add(name);
+  void Raise(std::string_view name) override {
+    if (name != "GameEventOnArbitrationPlayerChange") Add(std::string(name));
   }
-  void Raise(const std::string& name, int value) override { Add(name + " " + std::to_string(value)); }
-  void Raise(const std::string& name, bool value) override { Add(name + (value ? " true" : " false")); }
-  void Raise(const std::string& name, int holder, int value) override {
-    Add(name + " " + std::to_string(holder) + " " + std::to_string(value));
+  void Raise(std::string_view name, int value) override { Add(std::string(name) + " " + std::to_string(value)); }
+  void Raise(std::string_view name, bool value) override { Add(std::string(name) + (value ? " true" : " false")); }
+  void Raise(std::string_view name, int holder, int value) override {
+    Add(std::string(name) + " " + std::to_string(holder) + " " + std::to_string(value));
   }
 
   void Add(const std::string& what) { log.emplace_back(TandemManager::Ticks(), what); }
@@ -464,10 +464,10 @@ TEST(MatchProcessRules, StateFramesCountNoGoldDeathsOrTaskEvents) {
   struct Raised final : ProcessServices {
     using ProcessServices::Raise;
     std::vector<std::string> names;
-    void Raise(const std::string& name, int holder, int value) override {
+    void Raise(std::string_view name, int holder, int value) override {
       (void)holder;
       (void)value;
-      names.push_back(name);
+      names.emplace_back(name);
     }
   };
   for (const bool stateFrame : {false, true}) {
@@ -668,7 +668,7 @@ TEST(MatchProcessRules, ALongMapSettlementChargesTheFactorsMarksTheUploadAndRepo
     int32_t TakeDeepDarkTime() override { return 4321; }
     void ForgetDeepDarkRun(const std::string& uid) override { log.push_back("forget " + uid); }
     using ProcessServices::Raise;
-    void Raise(const std::string& name, int value) override { log.push_back(name + " " + std::to_string(value)); }
+    void Raise(std::string_view name, int value) override { log.push_back(std::string(name) + " " + std::to_string(value)); }
     static std::string Material(const net::BaseProtocol& m) {
       const auto& use = dynamic_cast<const net::C2S_UseMaterial&>(m);
       std::string out = use.id.value_or("") + ":" + use.capUid.value_or("");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -264,6 +265,34 @@ TEST(EventNameTest, RedImageAllStrIsTheTwelveBadgesInOrder) {
     EXPECT_EQ(std::vector<std::string_view>(EventName::RedImageEvent::AllStr.begin(),
                                             EventName::RedImageEvent::AllStr.end()),
               expected);
+}
+
+// A character's event name is the name and the decimal index with nothing between, however
+// long the name and whatever the index.
+TEST(EventNameTest, AnIndexedNameIsTheNameThenTheDecimalIndex) {
+    const std::string longName(300, 'n');
+    const struct {
+        std::string_view name;
+        long long index;
+    } cases[] = {
+        {EventName::GameEvent::OnCharacterDead, 3},
+        {EventName::GameEvent::OnCharacterDead, 0},
+        {"GameEventOnPickUpGold", -12},
+        {"", 7},
+        {"A", std::numeric_limits<long long>::min()},
+        {longName, std::numeric_limits<long long>::max()},
+    };
+    for (const auto& c : cases) {
+        const EventName::IndexedName name(c.name, c.index);
+        EXPECT_EQ(name.view(), std::string(c.name) + std::to_string(c.index)) << c.name.size() << " " << c.index;
+    }
+}
+
+TEST_F(EventDispatcherTest, AListenerOfACharactersEventHearsItUnderItsIndexedName) {
+    Record(std::string(EventName::GameEvent::OnCharacterDead) + "31", "thirty-one");
+    bus.Dispatcher(EventName::IndexedName(EventName::GameEvent::OnCharacterDead, 3));
+    bus.Dispatcher(EventName::IndexedName(EventName::GameEvent::OnCharacterDead, 31));
+    EXPECT_EQ(calls, (Calls{"thirty-one"}));
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
     } else {
         all_.push_back(std::make_unique<TreeInstance>());
         tree = all_.back().get();
+        // Every instance made may come back at once (a wave killed): the pool has room for all.
+        pool_.reserve(all_.capacity());
     }
     tree->Init(behavior);
     tree->parentIndex.push_back(-1);
@@ -302,6 +304,8 @@ int BehaviorManager::AddStack(TreeInstance& tree) {
         tree.stackPool.pop_back();
     } else {
         tree.activeStack.emplace_back();
+        // The emptied stacks come back to the pool: room for every one made.
+        tree.stackPool.reserve(tree.activeStack.capacity());
     }
     tree.activeStack.back().reserve(tree.taskList.size());
     tree.interruptionIndex.push_back(-1);
