@@ -1,6 +1,4 @@
 #include "app/RunBattle.h"
-#include "config/items/DropRules.h"
-#include "config/tables/GoldConfig.h"
 
 #include <algorithm>
 #include <ctime>
@@ -23,9 +21,9 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
-#include "battle/characters/CharacterParts.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/DeadLayerItemInit.h"
@@ -55,6 +53,8 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
+#include "config/items/DropRules.h"
+#include "config/tables/GoldConfig.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "platform/engine/Logger.h"
@@ -899,8 +899,10 @@ void RunBattle::LoadLevelScene() {
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.
-    for (const auto& row : config::GoldConfig::Current().rowList()) {
-        if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+    if (const auto& gold = config::GoldConfig::Instance()) {
+        for (const auto& row : gold->rowList()) {
+            if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+        }
     }
 }
 
