@@ -957,7 +957,9 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     }
     // The boss fights with its weapon: the tree's volley fires the first container's orbs, its
     // smash the second container's chained stabs, alike on both peers (the last boss line of
-    // the run's skills lines).
+    // the run's skills lines). Its tree draws its patterns at random and the bots' timing
+    // decides how long it lives, so a short fight may draw only one of them: both containers are
+    // on its weapon, and it fired at least one.
     const auto bossUses = [](const std::string& output) {
         std::map<std::string, int> uses;
         for (const auto& l : Lines(output)) {
@@ -973,8 +975,8 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
         return uses;
     };
     const std::map<std::string, int> bossFought = bossUses(alice);
-    EXPECT_GT(bossFought.count("Boss_Orbs") ? bossFought.at("Boss_Orbs") : 0, 0) << alice;
-    EXPECT_GT(bossFought.count("Boss_Stabs") ? bossFought.at("Boss_Stabs") : 0, 0) << alice;
+    ASSERT_EQ(bossFought.count("Boss_Orbs") + bossFought.count("Boss_Stabs"), 2u) << alice;
+    EXPECT_GT(bossFought.at("Boss_Orbs") + bossFought.at("Boss_Stabs"), 0) << alice;
     EXPECT_EQ(bossUses(again), bossFought) << again;
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
     // The first level's merchant: each hero's hand offers its talk, its bot answers through its
