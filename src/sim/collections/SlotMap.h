@@ -18,9 +18,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/ScratchList.h"
+
 namespace sim {
 
 namespace detail {
+
+// A dictionary's slot: its entry, or the next free slot's index while it has none.
+template <class K, class V>
+struct ValueSlot {
+    std::optional<std::pair<const K, V>> value;
+    int nextFree = -1;
+};
 
 template <class Slot, class Value>
 class SlotIterator {
@@ -66,43 +75,16 @@ class SlotIndex {
     using Map = std::unordered_map<K, int, Hash, Eq>;
     using Node = typename Map::node_type;
 
-    // Nodes left on this thread; gone (nothing kept or handed out) once the thread's store is.
-    class Shared {
-    public:
-        static constexpr std::size_t kMost = std::size_t{1} << 14;
-        static bool Take(Node& into) {
-            if (Gone()) return false;
-            std::vector<Node>& kept = Mine().kept;
-            if (kept.empty()) return false;
-            into = std::move(kept.back());
-            kept.pop_back();
-            return true;
+    // Nodes left on this thread, in the engine's per-thread store.
+    using Shared = engine::ThreadSpares<Node>;
+    static constexpr std::size_t kMostShared = std::size_t{1} << 14;
+    // The node is freed when the store is full or its room cannot grow.
+    static void GiveShared(Node&& node) noexcept {
+        try {
+            Shared::Give(std::move(node), kMostShared);
+        } catch (...) {
         }
-        // The node is freed when the store is full or its room cannot grow.
-        static void Give(Node&& node) noexcept {
-            if (Gone()) return;
-            std::vector<Node>& kept = Mine().kept;
-            if (kept.size() >= kMost) return;
-            try {
-                kept.push_back(std::move(node));
-            } catch (...) {
-            }
-        }
-
-    private:
-        struct Store {
-            std::vector<Node> kept;
-            ~Store() { Gone() = true; }
-        };
-        static bool& Gone() {
-            thread_local bool gone = false;
-            return gone;
-        }
-        static Store& Mine() {
-            thread_local Store store;
-            return store;
-        }
-    };
+    }
 
 public:
     using const_iterator = typename Map::const_iterator;
@@ -154,8 +136,8 @@ public:
     void reserve(std::size_t n) { map_.reserve(n); }
     // Empties the index, leaving every node to the other indexes of this type on the thread.
     void ClearAndShare() noexcept {
-        while (!map_.empty()) Shared::Give(map_.extract(map_.begin()));
-        for (Node& node : spare_) Shared::Give(std::move(node));
+        while (!map_.empty()) GiveShared(map_.extract(map_.begin()));
+        for (Node& node : spare_) GiveShared(std::move(node));
         spare_.clear();
     }
 
@@ -168,10 +150,7 @@ private:
 
 template <class K, class V, class Hash = std::hash<K>, class Eq = std::equal_to<K>>
 class Dictionary {
-    struct Slot {
-        std::optional<std::pair<const K, V>> value;
-        int nextFree = -1;
-    };
+    using Slot = detail::ValueSlot<K, V>;
 
 public:
     using key_type = K;

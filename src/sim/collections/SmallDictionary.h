@@ -24,10 +24,7 @@ namespace sim {
 template <class K, class V, std::size_t N, class Eq = std::equal_to<K>>
 class SmallDictionary {
     static_assert(N > 0);
-    struct Slot {
-        std::optional<std::pair<const K, V>> value;
-        int nextFree = -1;
-    };
+    using Slot = detail::ValueSlot<K, V>;
 
 public:
     using key_type = K;
