@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/combat/WrappingInt32.h"
+#include "config/core/WrappingInt32.h"
 
 namespace config {
 

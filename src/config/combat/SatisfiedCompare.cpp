@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/core/ConfigError.h"
-#include "config/combat/WrappingInt32.h"
+#include "config/core/WrappingInt32.h"
 
 namespace config {
 

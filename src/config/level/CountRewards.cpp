@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "config/combat/WrappingInt32.h"
+#include "config/core/WrappingInt32.h"
 #include "config/level/ListEntry.h"
 
 namespace config {

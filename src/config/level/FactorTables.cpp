@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "config/combat/WrappingInt32.h"
 #include "config/core/ReadStringTool.h"
+#include "config/core/WrappingInt32.h"
 
 namespace config {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "config/combat/WrappingInt32.h"
+#include "config/core/WrappingInt32.h"
 #include "config/level/ListEntry.h"
 
 namespace config {

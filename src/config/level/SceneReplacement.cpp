@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "config/combat/WrappingInt32.h"
 #include "config/core/ConfigError.h"
+#include "config/core/WrappingInt32.h"
 #include "config/tables/SceneReplaceConfig.h"
 #include "config/tables/SceneReplaceItemConfig.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // 32-bit integer arithmetic as the game's integer code computes it: sums and products wrap
-// around, division truncates toward zero. Shared by the table rules (config_combat, config_level).
+// around, division truncates toward zero. Shared by the table rules above config_core
+// (config_combat, config_level).
 
 #include <cstdint>
 #include <limits>
