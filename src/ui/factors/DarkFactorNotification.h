@@ -24,7 +24,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "ui/framework/TandemBaseUIPanel.h"
+#include "ui/synced/TandemBaseUIPanel.h"
 
 namespace ui {
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "battle/match/RoomCustomDataManager.h"
 #include "core/timers/VessaTimerManager.h"
-#include "net/NetSystemManager.h"
-#include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/bundle/Asset.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
@@ -82,11 +80,9 @@ RoomStartServices LiveRoomStart() {
     s.closeRoom = [] {
         if (room::Room* r = room::NuvonNetwork::room()) r->IsOpen = false;
     };
-    s.sendRoomStart = [] {
-        net::Room_RoomStart message;
-        message.syncedDataSceneName = match::RoomCustomDataManager::Instance().syncedDataSceneName;
-        net::NetSystemManager::Instance().SendRoomMessage(message);
-    };
+    // The start message names the room data's synced-data scene, which lives above the UI
+    // framework (battle_match): whoever runs the room sends it.
+    s.sendRoomStart = [] { engine::UnfilledHook::Report("RoomStartServices.sendRoomStart", "the match client (app::MatchClient)"); };
     s.openRoom = [] {
         if (room::Room* r = room::NuvonNetwork::room()) r->IsOpen = true;
     };

@@ -37,7 +37,8 @@ public:
 };
 
 // What the room start countdown needs of the room client and the room data; the defaults are
-// the live ones (NuvonNetwork, NetSystemManager, RoomCustomDataManager). Tests record instead.
+// the room client's NuvonNetwork front and the shared toast; the start message (the room data's
+// scene, above this library) has none and reports itself unfilled. Tests record instead.
 struct RoomStartServices {
     std::function<bool()> isConnected;
     // Sets the current room, if any, not open.

@@ -25,14 +25,13 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/PageOpeners.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/JoinRoom.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/activity/RegisterActivity.h"
-#include "ui/shop/GiftPack.h"
-#include "ui/shop/Recharge.h"
 
 namespace ui {
 namespace {
@@ -160,7 +159,7 @@ void UIGame::Awake() {
         // The gift-pack window on its benefit, month-card or crystal page.
         for (const auto& [widget, page] : {std::pair{GifBtn, 1}, std::pair{MonthCardBtn, 0}, std::pair{AddCrystalBtn, 2}}) {
             if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
-                b->onClick.Connect([page] { ShowNewGiftPackNotification(page); });
+                b->onClick.Connect([page] { PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, page); });
             }
         }
         // The battle pass (shown only while a season runs).
@@ -466,7 +465,7 @@ void UIGame::OnUseBottle(const battle::PropertyHolder* holder, const std::string
 
 void UIGame::OpenHuntingInfo(int num) {
     if (num < 0 || Giftlist.size() <= static_cast<std::size_t>(num)) return;
-    ShowNewRechargeNotification(Giftlist.front() ? 1 : 4);
+    PageOpeners::Open(UINotificationUtil::NewRechargeNotification, Giftlist.front() ? 1 : 4);
 }
 
 }  // namespace ui

@@ -17,7 +17,7 @@
 #include "sim/math/FP.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "ui/framework/TandemBaseUIPanel.h"
+#include "ui/synced/TandemBaseUIPanel.h"
 
 namespace ui {
 

@@ -23,6 +23,7 @@
 #include "session/LogManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/PageOpeners.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/Recharge.h"
 #include "ui/shop/ActivityExchange.h"
@@ -485,6 +486,9 @@ void RegisterShopPanels() {
     r.TypeOf<GoodAppraiseNotification>();
     r.TypeOf<GoodAppraiseInfoNotification>();
     r.TypeOf<ActivityInfoNotification>();
+    // The HUD's gift-pack and recharge buttons open these by path: it does not link the shop.
+    PageOpeners::Install(UINotificationUtil::NewGiftPackNotification, [](int page, int) { ShowNewGiftPackNotification(page); });
+    PageOpeners::Install(UINotificationUtil::NewRechargeNotification, [](int page, int) { ShowNewRechargeNotification(page); });
 }
 
 }  // namespace ui

@@ -37,6 +37,7 @@
 #include "ui/common/GuestChannelBackend.h"
 #include "ui/common/GameServerLink.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/framework/PageOpeners.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/social/SocialWidgets.h"
@@ -248,6 +249,17 @@ TEST_F(GiftPackPanel, TheTabsShowOnePageAndTheCountsAreReadOnEveryShow) {
     EXPECT_TRUE(Window().talkShown());
     Run(3.2f);
     EXPECT_FALSE(Window().talkShown());
+}
+
+// The HUD, which does not link the shop, opens both windows on a page by their template path.
+TEST_F(GiftPackPanel, TheRegisteredShopOpensItsWindowsOnAPageByPath) {
+    ASSERT_TRUE(PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, 2));
+    Settle();
+    EXPECT_TRUE(Window().isShow());
+    EXPECT_EQ(Window().selectedPage(), 2);
+    ASSERT_TRUE(PageOpeners::Open(UINotificationUtil::NewRechargeNotification, 1));
+    Settle();
+    EXPECT_EQ(Panel<NewRechargeNotification>(UINotificationUtil::NewRechargeNotification).curpageIndex(), 1);
 }
 
 TEST_F(GiftPackPanel, ACrystalPackIsChargedItsPriceInHundredthsAndGrantedOnce) {

@@ -1,4 +1,4 @@
-#include "ui/framework/TandemBaseUIPanel.h"
+#include "ui/synced/TandemBaseUIPanel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -19,7 +19,7 @@
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
-#include "ui/framework/TandemBaseUIPanel.h"
+#include "ui/synced/TandemBaseUIPanel.h"
 
 namespace ui::test {
 namespace {
