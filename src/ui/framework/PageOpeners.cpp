@@ -28,7 +28,8 @@ void PageOpeners::Install(std::string_view path, Opener opener) {
 bool PageOpeners::Open(std::string_view path, int page, int subPage) {
     const auto it = Openers().find(path);
     if (it == Openers().end()) {
-        engine::UnfilledHook::Report("PageOpeners[" + std::string(path) + "]", "the registration of its panel's library");
+        engine::UnfilledHook::Report("PageOpeners[" + std::string(path) + "]",
+                                     "the registration of its panel's library");
         return false;
     }
     // A copy: the opener may install openers itself (a panel library registering on first use).

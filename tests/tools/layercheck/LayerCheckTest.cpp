@@ -29,8 +29,8 @@ Outcome Shell(const std::string& command) {
   return run;
 }
 
-// A project of `libraries` ("name:dep dep" each, sources name/<Name>.cpp and name/<Name>.h),
-// written and configured in the folder with the check's query in place.
+// A project of `libraries` ("name:dep dep" each: a static library in folder name/ with the source
+// name/name.cpp unless `files` gives it), written and configured with the check's query in place.
 class Fixture {
 public:
   Fixture(const std::vector<std::string>& libraries, const std::map<std::string, std::string>& files) {
@@ -49,8 +49,8 @@ public:
     fs::create_directories(Graph().parent_path());
     for (const auto& [path, text] : files) folder_.Write(path, text);
     folder_.Write("build/.cmake/api/v1/query/client-layer_check/codemodel-v2", "");
-    const Outcome configure = Shell(std::string(LAYER_CHECK_CMAKE) + " -S " + folder_.Path().string() + " -B " +
-                                Build().string() + " --graphviz=" + Graph().string());
+    const Outcome configure = Shell(std::string(LAYER_CHECK_CMAKE) + " -G Ninja -S " + folder_.Path().string() +
+                                    " -B " + Build().string() + " --graphviz=" + Graph().string());
     EXPECT_EQ(configure.status, 0) << configure.output;
   }
 
