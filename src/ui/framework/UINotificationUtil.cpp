@@ -82,7 +82,9 @@ RoomStartServices LiveRoomStart() {
     };
     // The start message names the room data's synced-data scene, which lives above the UI
     // framework (battle_match): whoever runs the room sends it.
-    s.sendRoomStart = [] { engine::UnfilledHook::Report("RoomStartServices.sendRoomStart", "the match client (app::MatchClient)"); };
+    s.sendRoomStart = [] {
+        engine::UnfilledHook::Report("RoomStartServices.sendRoomStart", "the match client (app::MatchClient)");
+    };
     s.openRoom = [] {
         if (room::Room* r = room::NuvonNetwork::room()) r->IsOpen = true;
     };
