@@ -743,6 +743,7 @@ void DevServer::RunTimers() {
   }
   nextTickDueMs_ = dueTicks_.empty() ? -1 : dueTicks_.top().first;
   if (!pendingLogins_.empty()) TakeFinishedLogins();
+  if (!waitingConnections_.empty()) ServeWaitingRequests(now);
   // The rest every few ms, or at once after a player or a login left.
   if (!roomsChanged_ && now >= lastRoomPassMs_ && now - lastRoomPassMs_ < kRoomPassIntervalMs) return;
   roomsChanged_ = false;

@@ -19,7 +19,24 @@ struct ServerSettings {
   // Kernel buffers of the server's socket: a relay tick answers every room at once, and bursts
   // past the default buffer are lost (the kernel caps the figure at its own maximum).
   int socketBufferBytes = 4 << 20;
+  // Of one address. When every slot is taken, a newcomer from an address holding fewer than the
+  // address holding the most takes the slot of that address's connection longest without a
+  // request (outside rooms first), so that a few addresses cannot hold the server.
   size_t maxConnectionsPerAddress = 32;
+  // Requests that reach the game server (game protocol, friend queries, invitations) run on the
+  // room thread: each connection has a budget of `requestBurst` at once refilled at
+  // `requestsPerSecond`, and all connections of one address share another. A request past
+  // either waits, in order with the connection's later requests, until the budget refills; a
+  // connection with more than `maxWaitingRequests` waiting is closed at once.
+  double requestsPerSecond = 50;
+  double requestBurst = 200;
+  double addressRequestsPerSecond = 400;
+  double addressRequestBurst = 800;
+  size_t maxWaitingRequests = 64;
+  // New connections of one address: a budget of `addressConnectBurst` refilled at
+  // `addressConnectsPerSecond` (a connection costs a key exchange); past it one is refused.
+  double addressConnectsPerSecond = 10;
+  double addressConnectBurst = 64;
   // Transport hosts sharing the port (the kernel keeps each client on one of them), each read
   // and sent on a thread of its own; the room logic stays on the thread that calls Service().
   // 1: a single host that Service() runs itself.
@@ -29,8 +46,9 @@ struct ServerSettings {
   // datagrams a busy relay sends). 0 acknowledges at once.
   int64_t acknowledgementHoldMs = 25;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
-  // Logins one connection may make (a client logs in once, and again to change its account):
-  // further ones are refused, so that one connection cannot mint accounts without end.
+  // Logins one connection may make (a client logs in once, and again to change its account): the
+  // first past it is refused and the connection closed, so that one connection cannot mint
+  // accounts without end.
   size_t maxLoginsPerConnection = 8;
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
   // A login that sends pings but no request for this long holds a slot for nothing: it is
