@@ -65,10 +65,13 @@ struct ServerSettings {
   size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;
-  // Records a player may have waiting for ticks. A stalled server (a busy machine) takes a
-  // burst of them at once before its next ticks; past the bound the player is disconnected and
-  // catches up on its return, so the bound rides out stalls of about half a second.
-  size_t maxQueuedRecordsPerPlayer = 32;
+  // Records a player may have waiting for ticks. A stalled server (a busy machine) or a lossy
+  // link (records resent late, in a burst) hands over many at once; the relay drops the stale
+  // ones of a player whose records came after their ticks, so a queue this deep means a player
+  // that truly sends faster than the ticks. Past the bound the player is disconnected and
+  // catches up on its return; the bound (about ten seconds of input) rides out a reconnection's
+  // worth of delay instead of a second of loss.
+  size_t maxQueuedRecordsPerPlayer = 300;
   size_t maxRelayHistoryTicks = 60 * 60 * 30;  // about half an hour at 33 ms
   size_t maxRelayHistoryBytes = 16 << 20;      // a half-hour two-player match needs ~4 MiB
   size_t maxRelayRecordBytes = 4096;           // one input record (a frame's input is ~30 bytes)
