@@ -135,6 +135,9 @@ for t in "$kill_at" "$restart_at" "$back_at"; do
   [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
     { echo "match.sh: a tick is a number or LEVEL+TICKS, not '$t'" >&2; exit 2; }
 done
+# The client takes a plain tick only (0 to 10,000,000); refused there, it would just not leave.
+[[ -z $leave_at || ( $leave_at =~ ^[0-9]{1,8}$ && 10#$leave_at -le 10000000 ) ]] ||
+  { echo "match.sh: --leave-at wants a tick from 0 to 10000000, not '$leave_at'" >&2; exit 2; }
 
 devserver=$bin/server/devserver/devserver
 client=$bin/src/app/client

@@ -37,6 +37,12 @@
 namespace devserver {
 
 namespace {
+// Transport peers past the connection bound: a full server still hears a newcomer, to refuse it
+// or to free a slot for it (a host with no free peer ignores it unanswered).
+constexpr size_t kSparePeers = 16;
+}  // namespace
+
+namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
@@ -163,7 +169,7 @@ bool DevServer::StartTransports(const ENetAddress& address) {
   const int count = std::clamp(settings_.transportThreads, 1, 64);
   if (count == 1) {
     auto t = std::make_unique<Transport>();
-    t->host = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
+    t->host = enet_host_create(&address, settings_.maxConnections + kSparePeers, 1, 0, 0);
     if (!t->host) return false;
     enet_socket_set_option(t->host->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
     enet_socket_set_option(t->host->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
@@ -184,7 +190,7 @@ bool DevServer::StartTransports(const ENetAddress& address) {
       getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
       port = ntohs(bound.sin_port);
     }
-    ENetHost* host = enet_host_create(nullptr, settings_.maxConnections, 1, 0, 0);
+    ENetHost* host = enet_host_create(nullptr, settings_.maxConnections + kSparePeers, 1, 0, 0);
     if (!host) {
       close(fd);
       return false;

@@ -28,6 +28,7 @@
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/RealtimeSpell.h"
+#include "server/devserver/RequestBudget.h"
 #include "server/devserver/ServerSettings.h"
 
 struct _ENetAddress;
@@ -80,6 +81,8 @@ class DevServer : public ServerApi {
 
   // Inspection for tests and logs.
   size_t ConnectionCount() const { return connections_.size(); }
+  // Requests that waited for their connection's or address's budget, since the start.
+  uint64_t RequestsDeferred() const { return requestsDeferred_; }
   size_t RoomCount() const { return rooms_.size(); }
   // Datagrams the transport has sent since the start.
   uint64_t DatagramsSent() const;
@@ -194,6 +197,15 @@ class DevServer : public ServerApi {
   // One line per interval at most, counting the datagrams dropped since the last one.
   void LogOversized(size_t bytes);
   void HandleRequest(Connection& c, const room::OperationRequest& request);
+  // Runs a request now when the connection's and its address's budgets allow, else queues it.
+  void AdmitRequest(Connection& c, const room::OperationRequest& request);
+  void RunRequest(Connection& c, const room::OperationRequest& request);
+  // Takes one from both budgets of `c`; false (nothing taken) when either is empty.
+  bool TakeBudget(Connection& c, int64_t now);
+  // Runs the waiting requests the budgets allow now.
+  void ServeWaitingRequests(int64_t now);
+  // A full server: frees a slot for a newcomer from `addressHost` when another address holds more.
+  bool MakeRoomFor(uint32_t addressHost);
 
   void OpAuthenticate(Connection& c, const room::Parameters& p);
   // The rest of a login once the hook has its result (at once, or from its worker).
@@ -302,6 +314,10 @@ class DevServer : public ServerApi {
     int count = 0;
   };
   std::map<uint32_t, FailedLogins> failedLogins_;  // by address
+  std::map<uint32_t, RequestBudget> addressBudgets_;  // of the addresses with connections
+  std::map<uint32_t, RequestBudget> connectBudgets_;  // new connections, by address
+  std::vector<uint32_t> waitingConnections_;         // connections with requests waiting
+  uint64_t requestsDeferred_ = 0;
   // Counts a refused login of `c`; false once the connection has used up its guesses.
   bool CountFailedLogin(Connection& c);
   bool AddressThrottled(uint32_t addressHost);

@@ -51,10 +51,17 @@ void DevServer::OnConnect(const ReceivedEvent& e) {
     }
   };
   // Several hosts serve the port, each with room for the whole bound.
-  if (connections_.size() >= settings_.maxConnections) {
+  if (connections_.size() >= settings_.maxConnections && !MakeRoomFor(e.addressHost)) {
     refuse(std::to_string(connections_.size()) + " connections already");
     return;
   }
+  RequestBudget& connects = connectBudgets_[e.addressHost];
+  connects.Refill(clock_.NowMs(), settings_.addressConnectsPerSecond, settings_.addressConnectBurst);
+  if (!connects.HasOne()) {
+    refuse("its address connects too often");
+    return;
+  }
+  connects.TakeOne();
   size_t fromAddress = 0;
   for (const auto& [id, other] : connections_) fromAddress += other->addressHost == e.addressHost;
   if (fromAddress >= settings_.maxConnectionsPerAddress) {
@@ -119,6 +126,17 @@ void DevServer::ExpireConnections(int64_t now) {
     }
   }
   for (const auto& [id, reason] : expired) Evict(id, reason);
+  // The budgets of addresses that have no connection left and are full again are forgotten.
+  for (auto it = addressBudgets_.begin(); it != addressBudgets_.end();) {
+    it->second.Refill(now, settings_.addressRequestsPerSecond, settings_.addressRequestBurst);
+    const bool used = std::any_of(connections_.begin(), connections_.end(),
+                                  [&](const auto& e) { return e.second->addressHost == it->first; });
+    it = !used && it->second.Full(settings_.addressRequestBurst) ? addressBudgets_.erase(it) : std::next(it);
+  }
+  for (auto it = connectBudgets_.begin(); it != connectBudgets_.end();) {
+    it->second.Refill(now, settings_.addressConnectsPerSecond, settings_.addressConnectBurst);
+    it = it->second.Full(settings_.addressConnectBurst) ? connectBudgets_.erase(it) : std::next(it);
+  }
 }
 
 void DevServer::ExpireIdleRooms(int64_t now) {
@@ -269,12 +287,94 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size, int o
     Respond(c, message.request.code, Err::EncryptionRequired, "exchange keys first: nothing is done in the clear");
     return;
   }
+  AdmitRequest(c, message.request);
+}
+
+namespace {
+// The operations the game server answers, on the room thread.
+bool Budgeted(uint8_t code) { return code == Op::GameProtocol || code == Op::FindFriends || code == Op::InviteUser; }
+}  // namespace
+
+void DevServer::RunRequest(Connection& c, const room::OperationRequest& request) {
   try {
-    HandleRequest(c, message.request);
+    HandleRequest(c, request);
   } catch (const std::exception& e) {
     Log(LogLevel::Error, std::string("devserver: operation failed: ") + e.what());
-    Respond(c, message.request.code, InvalidParameters, e.what());
+    Respond(c, request.code, InvalidParameters, e.what());
   }
+}
+
+bool DevServer::TakeBudget(Connection& c, int64_t now) {
+  RequestBudget& address = addressBudgets_[c.addressHost];
+  c.budget.Refill(now, settings_.requestsPerSecond, settings_.requestBurst);
+  address.Refill(now, settings_.addressRequestsPerSecond, settings_.addressRequestBurst);
+  if (!c.budget.HasOne() || !address.HasOne()) return false;
+  c.budget.TakeOne();
+  address.TakeOne();
+  return true;
+}
+
+void DevServer::AdmitRequest(Connection& c, const room::OperationRequest& request) {
+  if (c.dropped) return;
+  // Behind requests already waiting, whatever it is: a connection's requests keep their order.
+  if (c.waiting.empty() && (!Budgeted(request.code) || TakeBudget(c, clock_.NowMs()))) {
+    RunRequest(c, request);
+    return;
+  }
+  if (c.waiting.size() >= settings_.maxWaitingRequests) {
+    // At once: what it sends meanwhile is not even read.
+    Evict(c.id, "more than " + std::to_string(settings_.maxWaitingRequests) + " requests waiting for its budget");
+    return;
+  }
+  if (c.waiting.empty()) waitingConnections_.push_back(c.id);
+  c.waiting.push_back(request);
+  requestsDeferred_++;
+}
+
+void DevServer::ServeWaitingRequests(int64_t now) {
+  std::vector<uint32_t> still;
+  for (const uint32_t id : std::vector<uint32_t>(std::move(waitingConnections_))) {
+    for (;;) {
+      // Looked up again each time: a request may close connections.
+      auto it = connections_.find(id);
+      if (it == connections_.end()) break;
+      Connection& c = *it->second;
+      if (c.dropped || c.waiting.empty()) {
+        c.waiting.clear();
+        break;
+      }
+      if (Budgeted(c.waiting.front().code) && !TakeBudget(c, now)) {
+        still.push_back(id);
+        break;
+      }
+      const room::OperationRequest request = std::move(c.waiting.front());
+      c.waiting.pop_front();
+      RunRequest(c, request);
+    }
+  }
+  // Connections that began waiting while these ran were added meanwhile.
+  for (const uint32_t id : waitingConnections_) {
+    if (std::find(still.begin(), still.end(), id) == still.end()) still.push_back(id);
+  }
+  waitingConnections_ = std::move(still);
+}
+
+bool DevServer::MakeRoomFor(uint32_t addressHost) {
+  std::map<uint32_t, size_t> byAddress;
+  for (const auto& [id, c] : connections_) byAddress[c->addressHost]++;
+  auto most = std::max_element(byAddress.begin(), byAddress.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == byAddress.end() || most->first == addressHost || most->second <= byAddress[addressHost] + 1) return false;
+  // That address's connection longest without a request, outside rooms before those in one.
+  Connection* victim = nullptr;
+  for (const auto& [id, c] : connections_) {
+    if (c->addressHost != most->first) continue;
+    const auto rank = [](const Connection& x) { return std::make_pair(!x.roomKey.empty(), x.lastRequestMs); };
+    if (!victim || rank(*c) < rank(*victim)) victim = c.get();
+  }
+  if (!victim) return false;
+  Evict(victim->id, "the server is full and its address holds the most connections");
+  return true;
 }
 
 void DevServer::OnDisconnect(Connection& c) {
@@ -368,9 +468,8 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
     return;
   }
   if (++c.logins > settings_.maxLoginsPerConnection) {
-    Log(LogLevel::Warning, "devserver: connection " + std::to_string(c.id) + " asked for more than " +
-                               std::to_string(settings_.maxLoginsPerConnection) + " logins; refused");
     Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
+    Drop(c, "asked for more than " + std::to_string(settings_.maxLoginsPerConnection) + " logins");
     return;
   }
   const uint64_t ticket = nextLoginTicket_++;

@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "platform/room/HeldAcknowledgements.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/DevServer.h"
+#include "server/devserver/RequestBudget.h"
 
 namespace devserver::parts {
 
@@ -74,6 +76,8 @@ struct DevServer::Connection {
   int64_t lastRequestMs = 0;    // its last operation (pings are not operations)
   size_t logins = 0;            // authentications asked for
   bool loginPending = false;    // one is with the hook's worker
+  RequestBudget budget;         // of its game-server requests
+  std::deque<room::OperationRequest> waiting;  // requests past the budget, in arrival order
   size_t transport = 0;  // the host serving its peer
   HeldAcknowledgements held;
   int64_t releaseAtMs = 0;        // the room's tick `held` waits for

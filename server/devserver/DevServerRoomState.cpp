@@ -491,6 +491,36 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
     }
   }
 
+  // The per-player keys a writer may set, in the room's table and in its own player table alike
+  // (a copy there is read as the room's is): only its own number (computer players' by the
+  // master), and of its own only what its account owns. Empty when allowed, else why not.
+  const auto ownedKeyRefusal = [&](const std::string& key, const Value& v) -> std::string {
+    if (const int deckOwner = DeckKeyPlayerId(key); deckOwner >= 0) {
+      const auto* rows = v.As<std::vector<int32_t>>();
+      const bool empty = v.IsNull() || (rows && rows->empty());
+      const bool computerDeck = deckOwner >= kFirstComputerPlayer && deckOwner <= kLastComputerPlayer;
+      if (!empty && !rows) return "is not a list of card rows";
+      if (!empty && deckOwner != c.actorNr && !(computerDeck && isMaster)) return "belongs to player " + std::to_string(deckOwner);
+      if (!empty && deckOwner == c.actorNr && !hook_.AcceptsOwnedValue(c.uid, OwnedValue{"NewCardPackage", {}, {}, *rows})) {
+        return "holds cards the account does not own";
+      }
+    }
+    const int owner = OwnedKeyPlayerId(key);
+    const bool computer = owner >= kFirstComputerPlayer && owner <= kLastComputerPlayer;
+    if (owner >= 0 && owner != c.actorNr && !(computer && isMaster)) return "belongs to player " + std::to_string(owner);
+    // A player's own hero, pet, head frame and ship effects are what its account owns (computer
+    // players' are the room's). In developer rooms the developer room screen sets any hero
+    // level and skin, so the hero record is not checked there (its type still is).
+    if (owner == c.actorNr && !v.IsNull()) {
+      if (std::optional<OwnedValue> owned = OwnedValueOf(key, v);
+          owned && (owned->baseKey.empty() || (!(settings_.developerRooms && owned->baseKey == "PlayerRoleData") &&
+                                               !hook_.AcceptsOwnedValue(c.uid, *owned)))) {
+        return "holds what the account does not own";
+      }
+    }
+    return {};
+  };
+
   // Who may write what.
   if (target == 0) {
     for (const auto& [k, v] : *props) {
@@ -524,45 +554,10 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         Respond(c, Op::SetProperties, kServerOwnedKeyRefused, "'" + *s + "' is written by the master");
         return;
       }
-      if (const int deckOwner = DeckKeyPlayerId(*s); deckOwner >= 0) {
-        const auto* rows = v.As<std::vector<int32_t>>();
-        const bool empty = v.IsNull() || (rows && rows->empty());
-        const bool computerDeck = deckOwner >= kFirstComputerPlayer && deckOwner <= kLastComputerPlayer;
-        std::string why;
-        if (!empty && !rows) {
-          why = "is not a list of card rows";
-        } else if (!empty && deckOwner != c.actorNr && !(computerDeck && isMaster)) {
-          why = "belongs to player " + std::to_string(deckOwner);
-        } else if (!empty && deckOwner == c.actorNr && !hook_.AcceptsOwnedValue(c.uid, OwnedValue{"NewCardPackage", {}, {}, *rows})) {
-          why = "holds cards the account does not own";
-        }
-        if (!why.empty()) {
-          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s + "' " + why);
-          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' " + why);
-          return;
-        }
-      }
-      int owner = OwnedKeyPlayerId(*s);
-      bool computer = owner >= kFirstComputerPlayer && owner <= kLastComputerPlayer;
-      if (owner >= 0 && owner != c.actorNr && !(computer && isMaster)) {
-        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " may not write '" + *s + "'");
-        Respond(c, Op::SetProperties, Err::PropertiesRefused,
-                "'" + *s + "' belongs to player " + std::to_string(owner));
+      if (std::string why = ownedKeyRefusal(*s, v); !why.empty()) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s + "' " + why);
+        Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' " + why);
         return;
-      }
-      // A player's own hero, pet, head frame and ship effects are what its account owns (computer
-      // players' are the room's). In developer rooms the developer room screen sets any hero
-      // level and skin, so the hero record is not checked there (its type still is).
-      if (owner == c.actorNr && !v.IsNull()) {
-        if (std::optional<OwnedValue> owned = OwnedValueOf(*s, v);
-            owned && (owned->baseKey.empty() ||
-                      (!(settings_.developerRooms && owned->baseKey == "PlayerRoleData") &&
-                       !hook_.AcceptsOwnedValue(c.uid, *owned)))) {
-          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s +
-                                     "' holds what its account does not own");
-          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' holds what the account does not own");
-          return;
-        }
       }
     }
   } else {
@@ -580,6 +575,13 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       if ((b && *b != room::ActorProperties::PlayerName) || (!b && !k.As<std::string>())) {
         Respond(c, Op::SetProperties, InvalidParameters, "player property key " + k.ToString() + " is reserved");
         return;
+      }
+      if (const std::string* s = k.As<std::string>()) {
+        if (std::string why = ownedKeyRefusal(*s, v); !why.empty()) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": player key '" + *s + "' " + why);
+          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' " + why);
+          return;
+        }
       }
     }
   }
@@ -743,6 +745,7 @@ void DevServer::RunTimers() {
   }
   nextTickDueMs_ = dueTicks_.empty() ? -1 : dueTicks_.top().first;
   if (!pendingLogins_.empty()) TakeFinishedLogins();
+  if (!waitingConnections_.empty()) ServeWaitingRequests(now);
   // The rest every few ms, or at once after a player or a login left.
   if (!roomsChanged_ && now >= lastRoomPassMs_ && now - lastRoomPassMs_ < kRoomPassIntervalMs) return;
   roomsChanged_ = false;

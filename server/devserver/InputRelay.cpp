@@ -174,6 +174,7 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
       existing->receiving = true;
       existing->receivingSinceMs = nowMs;
       existing->recorded = false;
+      existing->owed = 0;
     } else {
       Slot slot;
       slot.actor = actor;
@@ -281,8 +282,61 @@ bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string
                   content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));
     slot->queue.push_back(std::move(queued));
     slot->recorded = true;
+    // Late records that came after their ticks went out empty: drop stale ones, oldest first,
+    // keeping the newest few (the jitter of a healthy link).
+    constexpr size_t kKeptRecords = 2;
+    for (size_t i = 0; slot->owed > 0 && slot->queue.size() > kKeptRecords && i + kKeptRecords < slot->queue.size();) {
+      if (!Supersedable(slot->queue[i])) {
+        ++i;
+        continue;
+      }
+      if (spare_.size() < kMaxSpareBuffers) spare_.push_back(std::move(slot->queue[i]));
+      slot->queue.erase(slot->queue.begin() + static_cast<std::ptrdiff_t>(i));
+      slot->owed--;
+      trimmed_++;
+    }
   }
   return true;
+}
+
+bool InputRelay::Supersedable(std::span<const uint8_t> record) {
+  LeReader r(record);
+  uint8_t count = 0;
+  if (!r.Skip(4 + 1 + 1 + 1 + 4) || !r.Counted(nullptr, 256) || !r.U8(count)) return false;
+  for (int i = 0; i < count; ++i) {
+    uint8_t key = 0, type = 0;
+    if (!r.U8(key) || !r.U8(type)) return false;
+    switch (type) {
+      case 0: {  // a bool or byte: a press (2) is an event
+        uint8_t v = 0;
+        if (!r.U8(v) || v == 2) return false;
+        break;
+      }
+      case 2: {  // an int: only the absence mark repeats nothing
+        int32_t v = 0;
+        if (!r.I32(v) || v != 2147483647) return false;
+        break;
+      }
+      case 3:  // FP (an aim)
+        if (!r.Skip(8)) return false;
+        break;
+      case 4:  // vectors: positions, directions, moves
+        if (!r.Skip(24)) return false;
+        break;
+      case 5:
+        if (!r.Skip(16)) return false;
+        break;
+      case 1:
+      case 6: {  // texts and bytes: only empty ones
+        int32_t n = 0;
+        if (!r.I32(n) || n != 0) return false;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return r.AtEnd();
 }
 
 std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::set<int>& activeActors) {
@@ -305,6 +359,8 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
         PutI32(rec, kMaskOffset, mask);
       } else {
         rec = EmptyRecord(nextTick_, s.actor, mask, sceneName_);
+        // A sending slot's record missed its tick; it is owed until a stale one is dropped.
+        if (s.receiving && s.recorded) s.owed = std::min(s.owed + 1, settings_.maxQueuedRecords);
       }
       h.bytes.insert(h.bytes.end(), rec.begin(), rec.end());
       h.actors.push_back(s.actor);
@@ -391,6 +447,7 @@ void InputRelay::Detach(int actor) {
   if (Slot* slot = FindSlot(actor)) {
     slot->receiving = false;
     slot->queue.clear();
+    slot->owed = 0;
   }
 }
 

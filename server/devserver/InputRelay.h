@@ -22,6 +22,12 @@
 //    past that bound is not relayed and nothing is dropped quietly: the slot overflows, stops
 //    receiving (as if away, its queue emptied) and the caller tells its actor, who comes back
 //    through the reconnect path and catches up from the history (4).
+//    A record that misses its tick (late: lost datagrams resent) is replaced by an empty one, and
+//    when it comes it would stay queued behind for good, one tick more of delay each time. So
+//    the relay counts the empty records it relayed for a slot that is sending, and while a slot
+//    owes some and holds more than a couple of records it drops its oldest record that only
+//    repeats state a later record replaces (moves, aims, unpressed buttons, absent values);
+//    presses, selections, messages and commands are always relayed.
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
 //    far, with empty records for the slots that did not exist yet at a tick; the server then
@@ -125,6 +131,10 @@ class InputRelay {
   // trueIndex of the actor's slot, 0 when it has none.
   int TrueIndexOf(int actor) const;
   size_t QueuedFor(int actor) const;
+  // Stale records dropped so far to keep a slot's delay short.
+  uint64_t Trimmed() const { return trimmed_; }
+  // Whether a record only repeats state a later record replaces.
+  static bool Supersedable(std::span<const uint8_t> record);
   // Bytes kept for late joiners (bounded in ticks and in bytes: past either bound the history
   // stops growing, and a late joiner cannot catch up).
   size_t HistoryBytes() const { return historyBytes_; }
@@ -136,6 +146,7 @@ class InputRelay {
     bool receiving = true;  // gets the live ticks; false while away
     int64_t receivingSinceMs = 0;
     bool recorded = false;  // queued a record since it began receiving
+    size_t owed = 0;        // empty records relayed in its place since then
     std::deque<std::vector<uint8_t>> queue;
   };
   struct HistoryTick {
@@ -159,6 +170,7 @@ class InputRelay {
   std::vector<Slot> slots_;
   std::vector<HistoryTick> history_;
   size_t historyBytes_ = 0;
+  uint64_t trimmed_ = 0;
   bool historyFull_ = false;
   std::vector<Record> split_;  // the records of the submission being handled
   // Buffers of records relayed, for the next ones queued (each at most a record's bound).

@@ -19,7 +19,24 @@ struct ServerSettings {
   // Kernel buffers of the server's socket: a relay tick answers every room at once, and bursts
   // past the default buffer are lost (the kernel caps the figure at its own maximum).
   int socketBufferBytes = 4 << 20;
+  // Of one address. When every slot is taken, a newcomer from an address holding fewer than the
+  // address holding the most takes the slot of that address's connection longest without a
+  // request (outside rooms first), so that a few addresses cannot hold the server.
   size_t maxConnectionsPerAddress = 32;
+  // Requests that reach the game server (game protocol, friend queries, invitations) run on the
+  // room thread: each connection has a budget of `requestBurst` at once refilled at
+  // `requestsPerSecond`, and all connections of one address share another. A request past
+  // either waits, in order with the connection's later requests, until the budget refills; a
+  // connection with more than `maxWaitingRequests` waiting is closed at once.
+  double requestsPerSecond = 50;
+  double requestBurst = 200;
+  double addressRequestsPerSecond = 400;
+  double addressRequestBurst = 800;
+  size_t maxWaitingRequests = 64;
+  // New connections of one address: a budget of `addressConnectBurst` refilled at
+  // `addressConnectsPerSecond` (a connection costs a key exchange); past it one is refused.
+  double addressConnectsPerSecond = 10;
+  double addressConnectBurst = 64;
   // Transport hosts sharing the port (the kernel keeps each client on one of them), each read
   // and sent on a thread of its own; the room logic stays on the thread that calls Service().
   // 1: a single host that Service() runs itself.
@@ -29,8 +46,9 @@ struct ServerSettings {
   // datagrams a busy relay sends). 0 acknowledges at once.
   int64_t acknowledgementHoldMs = 25;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
-  // Logins one connection may make (a client logs in once, and again to change its account):
-  // further ones are refused, so that one connection cannot mint accounts without end.
+  // Logins one connection may make (a client logs in once, and again to change its account): the
+  // first past it is refused and the connection closed, so that one connection cannot mint
+  // accounts without end.
   size_t maxLoginsPerConnection = 8;
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
   // A login that sends pings but no request for this long holds a slot for nothing: it is
@@ -47,10 +65,13 @@ struct ServerSettings {
   size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;
-  // Records a player may have waiting for ticks. A stalled server (a busy machine) takes a
-  // burst of them at once before its next ticks; past the bound the player is disconnected and
-  // catches up on its return, so the bound rides out stalls of about half a second.
-  size_t maxQueuedRecordsPerPlayer = 32;
+  // Records a player may have waiting for ticks. A stalled server (a busy machine) or a lossy
+  // link (records resent late, in a burst) hands over many at once; the relay drops the stale
+  // ones of a player whose records came after their ticks, so a queue this deep means a player
+  // that truly sends faster than the ticks. Past the bound the player is disconnected and
+  // catches up on its return; the bound (about ten seconds of input) rides out a reconnection's
+  // worth of delay instead of a second of loss.
+  size_t maxQueuedRecordsPerPlayer = 300;
   size_t maxRelayHistoryTicks = 60 * 60 * 30;  // about half an hour at 33 ms
   size_t maxRelayHistoryBytes = 16 << 20;      // a half-hour two-player match needs ~4 MiB
   size_t maxRelayRecordBytes = 4096;           // one input record (a frame's input is ~30 bytes)

@@ -166,9 +166,14 @@ int main(int argc, char** argv) {
   // notices pay the game server's orders.
   // The key of the channel's signed notices: the setting, or one drawn for this process.
   const std::string paymentKey = devserver::PaymentWebApi::KeyFromSetting();
-  devserver::ChannelService channel({.notifyKey = paymentKey});
+  std::unique_ptr<devserver::ChannelService> channelService;
   std::unique_ptr<devserver::PaymentWebApi> paymentApi;
   try {
+    devserver::ChannelAccountSettings channelAccounts;
+    channelAccounts.databasePath = (dataDir / "channel.db").string();
+    channelService = std::make_unique<devserver::ChannelService>(devserver::ChannelSettings{.notifyKey = paymentKey},
+                                                                 std::move(channelAccounts));
+    devserver::ChannelService& channel = *channelService;
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
       gameSettings.verifyChannelToken = [&channel](const std::string& token) { return channel.Verify(token); };
@@ -201,6 +206,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devserver: %s\n", e.what());
     return 1;
   }
+  devserver::ChannelService& channel = *channelService;
   devserver::DevServer server(settings, *hook, clock);
   if (!server.Start()) return 1;
   devserver::ContentServer content;

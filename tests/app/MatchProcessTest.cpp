@@ -1160,5 +1160,19 @@ TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {
     EXPECT_NE(Script().find("the link dropped"), std::string::npos) << Script();
 }
 
+// Regression: at 10% loss the players' records came late and piled up in the relay until both
+// were dropped, and the run stalled. The whole run is played to the settlement and agrees.
+TEST_F(MatchProcess, TenPercentPacketLossPlaysTheWholeRunAndAgrees) {
+    if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
+    if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+    if (std::system("command -v ip >/dev/null && command -v nft >/dev/null") != 0) GTEST_SKIP() << "needs ip and nft";
+    const std::string probe = "rgl-probe-" + std::to_string(::getpid());
+    if (std::system(("ip netns add " + probe + " 2>/dev/null && ip netns del " + probe).c_str()) != 0) {
+        GTEST_SKIP() << "this machine does not allow network namespaces";
+    }
+    ASSERT_EQ(Match("--loss 10"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+}
+
 }  // namespace
 }  // namespace app

@@ -32,9 +32,9 @@ bool ChannelEndpoint::Start(const std::string& address, uint16_t port) {
         const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
         std::optional<ChannelService::Session> s;
         if (body.is_object() && body.contains("account")) {
-            s = service_.LoginAccount(Text(body, "account"), Text(body, "password"));
+            s = service_.LoginAccount(Text(body, "account"), Text(body, "password"), req.remote_addr);
         } else if (body.is_object()) {
-            s = service_.LoginGuest(Text(body, "guest"));
+            s = service_.LoginGuest(Text(body, "guest"), req.remote_addr);
         }
         if (!s) {
             Answer(res, {{"code", -1}});

@@ -5,10 +5,17 @@
 // payment web API as notices signed with the key the two share (PaymentWebApi). It decides no
 // price: the game server accepts a notice only for exactly the order's price. Thread-safe (the
 // endpoint's threads and the game server's login).
+//
+// Accounts live in SQLite (the devserver's "channel.db"; in memory when no path is set). Tokens
+// are kept in memory under a lock that is never held across a password hash or a query, so the
+// game server's Verify, called on the room thread, waits for neither. Password hashes run on the
+// caller's thread (the endpoint's), a few at once and fewer for one address; a login past either
+// bound is refused at once, as is a new account past an address's hourly allowance.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,21 +30,38 @@ struct ChannelSettings {
     std::string notifyKey;
 };
 
+struct ChannelAccountSettings {
+    // The accounts' database; empty keeps them in memory.
+    std::string databasePath;
+    // Hashes running at once, in all and for one address; accounts one address may make an hour.
+    size_t hashesAtOnce = 4;
+    size_t hashesPerAddress = 2;
+    size_t newAccountsPerAddressPerHour = 64;
+    // Runs before every password hash or check (tests hold logins inside it).
+    std::function<void()> beforeHash;
+};
+
 class ChannelService {
 public:
     // A signed notice's body -> whether the game took it (the payment web API's answer).
     using PaymentNotice = std::function<bool(const std::string& signedNotice)>;
 
-    explicit ChannelService(ChannelSettings settings = {}) : settings_(std::move(settings)) {}
+    // Throws std::runtime_error when the database cannot be opened.
+    explicit ChannelService(ChannelSettings settings = {}, ChannelAccountSettings accounts = {});
+    ~ChannelService();
+    ChannelService(const ChannelService&) = delete;
+    ChannelService& operator=(const ChannelService&) = delete;
     void SetPaymentNotice(PaymentNotice notice);
 
     struct Session {
         std::string token, openId;
     };
-    // A device's guest account (made on its first login).
-    std::optional<Session> LoginGuest(const std::string& device);
+    // A device's guest account (made on its first login). `address`: the caller's, which the
+    // allowance of new accounts counts by (empty: an in-process caller, not counted).
+    std::optional<Session> LoginGuest(const std::string& device, const std::string& address = {});
     // A named account: made on its first login, its password checked afterwards.
-    std::optional<Session> LoginAccount(const std::string& account, const std::string& password);
+    std::optional<Session> LoginAccount(const std::string& account, const std::string& password,
+                                        const std::string& address = {});
     // The channel account of a live token; each login replaces the account's earlier token.
     std::optional<std::string> Verify(const std::string& token) const;
     // The sign-in provider's stand-in: a signed-in user (its id) and the ID token the game
@@ -53,19 +77,31 @@ public:
     // Whole units with at most two decimals ("6.48", "6", "0.99") as hundredths; nothing otherwise.
     static std::optional<int64_t> ParseAmount(const std::string& text);
 
+    // Logins refused because a bound was reached, since the start.
+    uint64_t RefusedLogins() const;
+
 private:
+    struct Db;
     std::optional<Session> Open(const std::string& openId);
+    // Takes a hash slot for `address`; false when none is free. ReleaseHash gives it back.
+    bool TakeHash(const std::string& address);
+    void ReleaseHash(const std::string& address);
+    // Whether `address` may make one more account now (and counts it when it may).
+    bool MayMakeAccount(const std::string& address);
 
     ChannelSettings settings_;
-    mutable std::mutex mutex_;
+    ChannelAccountSettings accounts_;
+    std::unique_ptr<Db> db_;
+    mutable std::mutex hashMutex_;
+    size_t hashesRunning_ = 0;
+    std::map<std::string, size_t> hashesByAddress_;
+    uint64_t refused_ = 0;
+    mutable std::mutex mutex_;  // the tokens and the notice only
     PaymentNotice notice_;
-    std::map<std::string, std::string> guests_;        // device -> open id
-    std::map<std::string, std::string> accounts_;      // account -> password hash
     std::map<std::string, std::string> tokens_;        // token -> open id
     std::map<std::string, std::string> liveToken_;     // open id -> token
     std::map<std::string, std::string> idTokens_;      // ID token -> signed-in user id
     std::map<std::string, std::string> liveIdToken_;   // user id -> ID token
-    uint64_t nextGuest_ = 1;
 };
 
 }  // namespace devserver

@@ -53,6 +53,7 @@ void BeaconRecorder::Record(const std::string& target) {
   const int64_t now =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::string line = std::to_string(now) + " " + target;
+  if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
   for (char& ch : line) {
     if (ch == '\n' || ch == '\r') ch = '|';  // one request, one line
   }

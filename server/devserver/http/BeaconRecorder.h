@@ -26,6 +26,8 @@ class BeaconRecorder {
   // Longer request targets are refused (414) and not recorded.
   static constexpr size_t kMaxTargetBytes = 8192;
   static constexpr size_t kMaxBodyBytes = 65536;
+  // A line is cut here (the time, the target and the body fit): rotation happens between lines.
+  static constexpr size_t kMaxLineBytes = 32 + kMaxTargetBytes + kMaxBodyBytes;
   static constexpr uintmax_t kDefaultMaxFileBytes = 64u << 20;
 
   // recordFile empty: memory only.

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 
 namespace devserver {
 namespace {
@@ -17,6 +20,15 @@ using SteadyClock = std::chrono::steady_clock;
 
 int64_t MsUntil(SteadyClock::time_point deadline) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
 // Waits until the socket is ready for `events` or the deadline passes.
@@ -31,25 +43,56 @@ bool WaitFor(int sock, short events, SteadyClock::time_point deadline) {
   }
 }
 
-// A connection's socket whose reads all share one deadline (the whole request) and whose writes
-// each get their own.
+// A connection's socket. The head (request line and headers) shares one deadline and one byte
+// budget; the body shares the request's deadline and is framed here: a known length, chunks
+// decoded as they come (so the limit holds whatever the peer announces), or nothing. Writes each
+// get their own deadline.
 class DeadlineStream final : public httplib::Stream {
  public:
-  DeadlineStream(int sock, std::string ip, int port, const HttpLimits& limits)
-      : sock_(sock), ip_(std::move(ip)), port_(port),
-        readDeadline_(SteadyClock::now() + std::chrono::milliseconds(limits.requestDeadlineMs)),
-        writeMs_(limits.writeDeadlineMs) {}
+  enum class Body { Head, Length, Chunked, None };
+
+  DeadlineStream(int sock, std::string ip, int port, const HttpLimits& limits, std::atomic<uint64_t>& bodyBytes)
+      : sock_(sock), ip_(std::move(ip)), port_(port), limits_(limits), bodyBytes_(bodyBytes),
+        requestDeadline_(SteadyClock::now() + std::chrono::milliseconds(limits.requestDeadlineMs)),
+        headDeadline_(std::min(requestDeadline_,
+                               SteadyClock::now() + std::chrono::milliseconds(limits.headDeadlineMs))) {}
+
+  // Called once the head is parsed: how the body that follows is framed.
+  void BeginBody(Body body, uint64_t length) {
+    body_ = body;
+    left_ = length;
+  }
+  // A chunked body went past the limit (the answer becomes 413).
+  bool overflowed() const { return overflowed_; }
+  // The status a request is refused with before its body is read; 0 when it is not.
+  int refusal = 0;
 
   bool is_readable() const override {
+    if (pos_ < len_) return true;
     pollfd p{sock_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
   }
   bool is_writable() const override {
-    return WaitFor(sock_, POLLOUT, SteadyClock::now() + std::chrono::milliseconds(writeMs_));
+    return WaitFor(sock_, POLLOUT, SteadyClock::now() + std::chrono::milliseconds(limits_.writeDeadlineMs));
   }
   ssize_t read(char* ptr, size_t size) override {
-    if (!WaitFor(sock_, POLLIN, readDeadline_)) return -1;
-    return ::recv(sock_, ptr, size, 0);
+    switch (body_) {
+      case Body::Head: {
+        if (headRead_ >= limits_.maxHeadBytes) return -1;
+        const ssize_t n = Raw(ptr, std::min(size, limits_.maxHeadBytes - headRead_), headDeadline_);
+        if (n > 0) headRead_ += static_cast<size_t>(n);
+        return n;
+      }
+      case Body::None:
+        return 0;
+      case Body::Length: {
+        if (left_ == 0) return 0;
+        return Counted(Raw(ptr, static_cast<size_t>(std::min<uint64_t>(size, left_)), requestDeadline_));
+      }
+      case Body::Chunked:
+        return ReadChunked(ptr, size);
+    }
+    return -1;
   }
   ssize_t write(const char* ptr, size_t size) override {
     if (!is_writable()) return -1;
@@ -74,18 +117,161 @@ class DeadlineStream final : public httplib::Stream {
   socket_t socket() const override { return sock_; }
 
  private:
+  static constexpr size_t kMaxChunkLine = 1024;
+  static constexpr int kMaxTrailerLines = 32;
+
+  // Buffered bytes first, then the socket, until the deadline.
+  ssize_t Raw(char* ptr, size_t size, SteadyClock::time_point deadline) {
+    if (size == 0) return 0;
+    if (pos_ == len_) {
+      if (!WaitFor(sock_, POLLIN, deadline)) return -1;
+      const ssize_t n = ::recv(sock_, buf_, sizeof buf_, 0);
+      if (n <= 0) return n;
+      pos_ = 0;
+      len_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(size, len_ - pos_);
+    std::memcpy(ptr, buf_ + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t Counted(ssize_t n) {
+    if (n > 0) {
+      left_ -= static_cast<uint64_t>(n);
+      bodyBytes_ += static_cast<uint64_t>(n);
+    }
+    return n;
+  }
+  // One CRLF-ended line of the chunk framing, without its end; false past kMaxChunkLine.
+  bool Line(std::string& line) {
+    line.clear();
+    for (;;) {
+      char c = 0;
+      if (Raw(&c, 1, requestDeadline_) != 1) return false;
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+      if (line.size() >= kMaxChunkLine) return false;
+      line.push_back(c);
+    }
+  }
+  ssize_t ReadChunked(char* ptr, size_t size) {
+    std::string line;
+    while (left_ == 0) {
+      if (chunksDone_) return 0;
+      if (afterChunk_ && (!Line(line) || !line.empty())) return -1;
+      afterChunk_ = false;
+      if (!Line(line)) return -1;
+      uint64_t chunk = 0;
+      size_t digits = 0;
+      for (; digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])); ++digits) {
+        if (digits == 15) return -1;
+        const int c = std::tolower(static_cast<unsigned char>(line[digits]));
+        chunk = chunk * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+      }
+      if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
+        return -1;
+      }
+      if (chunk == 0) {
+        for (int i = 0;; ++i) {  // trailers, up to the blank line
+          if (i == kMaxTrailerLines || !Line(line)) return -1;
+          if (line.empty()) break;
+        }
+        chunksDone_ = true;
+        return 0;
+      }
+      if (decoded_ + chunk > limits_.maxBodyBytes) {
+        overflowed_ = true;
+        return -1;
+      }
+      decoded_ += chunk;
+      left_ = chunk;
+      afterChunk_ = true;
+    }
+    return Counted(Raw(ptr, static_cast<size_t>(std::min<uint64_t>(size, left_)), requestDeadline_));
+  }
+
   int sock_;
   std::string ip_;
   int port_;
-  SteadyClock::time_point readDeadline_;
-  int64_t writeMs_;
+  const HttpLimits& limits_;
+  std::atomic<uint64_t>& bodyBytes_;
+  SteadyClock::time_point requestDeadline_;
+  SteadyClock::time_point headDeadline_;
+  char buf_[16384];
+  size_t pos_ = 0, len_ = 0;
+  size_t headRead_ = 0;
+  Body body_ = Body::Head;
+  uint64_t left_ = 0;     // of the known length, or of the chunk being read
+  uint64_t decoded_ = 0;  // chunk bytes announced so far
+  bool afterChunk_ = false, chunksDone_ = false, overflowed_ = false;
 };
+
+// The connection this thread serves (each connection has a thread of its own), for the routing
+// hooks, which the library hands only the request.
+thread_local DeadlineStream* tServing = nullptr;
+
+// Decides how the body of a parsed head is framed, or refuses the request.
+void FrameBody(DeadlineStream& stream, httplib::Request& req, const HttpLimits& limits) {
+  if (req.path.find('\0') != std::string::npos) {
+    stream.refusal = 400;
+    return;
+  }
+  const auto coding = req.headers.find("Content-Encoding");
+  if (coding != req.headers.end() && !EqualsNoCase(coding->second, "identity")) {
+    stream.refusal = 415;
+    return;
+  }
+  const size_t lengths = req.headers.count("Content-Length");
+  const size_t codings = req.headers.count("Transfer-Encoding");
+  if (codings > 0) {
+    if (codings > 1 || lengths > 0) {
+      stream.refusal = 400;
+      return;
+    }
+    if (!EqualsNoCase(req.get_header_value("Transfer-Encoding"), "chunked")) {
+      stream.refusal = 501;
+      return;
+    }
+    // The library must not frame it again: without the header it reads to our end of chunks.
+    req.headers.erase("Transfer-Encoding");
+    stream.BeginBody(DeadlineStream::Body::Chunked, 0);
+    return;
+  }
+  if (lengths == 0) {
+    stream.BeginBody(DeadlineStream::Body::None, 0);
+    return;
+  }
+  const std::string text = req.get_header_value("Content-Length");
+  uint64_t length = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (lengths > 1 || text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    stream.refusal = 400;
+    return;
+  }
+  if (length > limits.maxBodyBytes) {
+    stream.refusal = 413;
+    return;
+  }
+  stream.BeginBody(DeadlineStream::Body::Length, length);
+}
 
 }  // namespace
 
 GuardedHttpServer::GuardedHttpServer(HttpLimits limits) : limits_(limits) {
   set_payload_max_length(limits_.maxBodyBytes);
   set_keep_alive_max_count(1);
+  set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (tServing == nullptr || tServing->refusal == 0) return HandlerResponse::Unhandled;
+    res.status = tServing->refusal;
+    return HandlerResponse::Handled;
+  });
+  set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (tServing == nullptr || !tServing->overflowed()) return;
+    res.status = 413;
+    res.body.clear();
+  });
 }
 
 GuardedHttpServer::~GuardedHttpServer() { Stop(); }
@@ -144,13 +330,25 @@ void GuardedHttpServer::AcceptLoop() {
 
 void GuardedHttpServer::Serve(int sock, uint32_t peerHost, std::string peerIp, int peerPort) {
   {
-    DeadlineStream stream(sock, peerIp, peerPort, limits_);
+    DeadlineStream stream(sock, peerIp, peerPort, limits_, bodyBytes_);
+    tServing = &stream;
     bool closed = false;
     process_request(stream, true, closed, [&](httplib::Request& req) {
       req.remote_addr = peerIp;
       req.remote_port = peerPort;
+      FrameBody(stream, req, limits_);
     });
-    ::shutdown(sock, SHUT_RDWR);
+    tServing = nullptr;
+    // A refused body may still be arriving: closing on unread bytes would reset the connection
+    // before the peer reads the answer, so drain a little of it first.
+    ::shutdown(sock, SHUT_WR);
+    const auto lingerEnd = SteadyClock::now() + std::chrono::milliseconds(500);
+    char sink[16384];
+    for (size_t drained = 0; drained < (1u << 20) && WaitFor(sock, POLLIN, lingerEnd);) {
+      const ssize_t n = ::recv(sock, sink, sizeof sink, 0);
+      if (n <= 0) break;
+      drained += static_cast<size_t>(n);
+    }
     ::close(sock);
   }
   std::lock_guard lock(mutex_);

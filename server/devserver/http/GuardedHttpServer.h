@@ -1,13 +1,18 @@
 #pragma once
 // The HTTP server every devserver endpoint runs on: httplib's routing and handlers, with our own
-// accept loop so that hostile clients cannot hold the endpoint.
+// accept loop and socket stream so that hostile clients cannot hold the endpoint.
 //   - at most `maxConnections` connections at once, `maxConnectionsPerAddress` of one address;
 //     a connection past either is closed at once, unread;
-//   - a request (line, headers and body) must arrive whole within `requestDeadlineMs` of the
-//     connection, however it trickles; the answer must leave within `writeDeadlineMs` for each
-//     chunk the peer is slow to take;
+//   - the request line and headers (at most `maxHeadBytes`) must arrive within `headDeadlineMs`
+//     of the connection, the whole request within `requestDeadlineMs`, however it trickles; the
+//     answer must leave within `writeDeadlineMs` for each chunk the peer is slow to take;
 //   - one request per connection (no keep-alive: an idle connection holds nothing);
-//   - bodies longer than `maxBodyBytes` are refused (413) before they are read.
+//   - the body is framed by us, not by the library (whose limit sees only Content-Length): a
+//     Content-Length past `maxBodyBytes` is refused (413) before a byte of it is read; a chunked
+//     body is decoded as it arrives and refused (413) once its chunks pass the limit; a request
+//     with neither has no body; other transfer codings, content codings (a small compressed
+//     body may unpack without bound), both framings at once or a malformed length are refused;
+//   - a path holding a NUL byte is refused (the file system would read it cut short).
 // Each connection is served on a thread of its own; the cap bounds how many there are.
 
 #include <httplib.h>
@@ -29,6 +34,8 @@ struct HttpLimits {
   int64_t requestDeadlineMs = 5000;
   int64_t writeDeadlineMs = 10000;
   size_t maxBodyBytes = 64 << 10;
+  int64_t headDeadlineMs = 5000;
+  size_t maxHeadBytes = 16 << 10;
 };
 
 class GuardedHttpServer : public httplib::Server {
@@ -47,6 +54,8 @@ class GuardedHttpServer : public httplib::Server {
   size_t ActiveConnections() const;
   // Connections closed unread because a cap was reached, since the start.
   uint64_t RefusedConnections() const { return refused_.load(); }
+  // Body bytes handed to the handlers since the start (refused bodies stop at their limit).
+  uint64_t BodyBytesRead() const { return bodyBytes_.load(); }
 
  private:
   void AcceptLoop();
@@ -56,6 +65,7 @@ class GuardedHttpServer : public httplib::Server {
   std::thread acceptThread_;
   std::atomic<bool> stopping_{false};
   std::atomic<uint64_t> refused_{0};
+  std::atomic<uint64_t> bodyBytes_{0};
   mutable std::mutex mutex_;
   std::condition_variable allDone_;
   size_t active_ = 0;

@@ -6,7 +6,9 @@
 // character or nothing at all answers 400; neither stores anything. The folder has a quota of
 // files and bytes (what it held at the start counts): an upload past it answers 507 and is not
 // stored. Runs on its own port and thread (uploads are larger than the beacon endpoint's
-// bodies), with few connections at once since each body is held in memory whole.
+// bodies). A body is written to "<FileName>.<n>.part" as it arrives and renamed when whole, so
+// a connection holds a buffer rather than its upload; a Content-Length past the limit or the
+// quota is refused before the body is read. Part files left by a stop are removed at the start.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +30,8 @@ class RecordUploadServer {
  public:
   static constexpr const char* kPath = "/upload_record";
   static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
-  static constexpr size_t kMaxConnections = 4;
+  static constexpr size_t kMaxConnections = 32;
+  static constexpr size_t kMaxConnectionsPerAddress = 8;
 
   RecordUploadServer(std::filesystem::path folder, std::string token, UploadQuota quota = {});
   ~RecordUploadServer();
@@ -46,11 +49,15 @@ class RecordUploadServer {
   static bool IsSafeFileName(const std::string& name);
 
  private:
+  // Whether `bytes` more under `name` stay within the quota (the caller holds mutex_).
+  bool Fits(const std::string& name, uintmax_t bytes) const;
+
   std::filesystem::path folder_;
   std::string token_;
   UploadQuota quota_;
   size_t files_ = 0;       // in the folder
   uintmax_t bytes_ = 0;
+  uint64_t nextPart_ = 0;
   std::unique_ptr<GuardedHttpServer> server_;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;

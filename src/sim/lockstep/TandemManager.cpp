@@ -469,6 +469,9 @@ void TandemManager::AddPlayers() {
                 if (p.isLocal) me = p;
             }
         }
+        // A run played on alone keys its player tables to 1 (they were re-keyed when it went
+        // single), whatever number the room it was left by had given it.
+        if (ReplayRecord::replayMode == ReplayMode::SINGLE_PLAYER) me.actorNumber = 1;
         local->SetLocalActor(me.actorNumber);
         lockstep_->AddPlayer(static_cast<std::uint8_t>(me.actorNumber), me.nickName, true, 1, 0, 0);
         return;

@@ -286,6 +286,15 @@ TEST_F(DevServerTest, PerPlayerKeysOfAnotherPlayerAreRefused) {
     EXPECT_EQ(master.peer.room()->CustomProperties.Contains(key), c.accepted);
     EXPECT_EQ(other.peer.room()->CustomProperties.Contains(key), c.accepted);
   }
+  // Its own player table takes the same per-player keys as the room's: a copy of another
+  // player's there is refused as well.
+  for (const Case& c : cases) {
+    if (c.writer != &other) continue;
+    SCOPED_TRACE("player table " + c.key);
+    other.peer.SetPlayerCustomProperties(*other.peer.player(), Hashtable{{Value(c.key), int32_t{3}}}, nullptr);
+    Settle();
+    EXPECT_EQ(master.peer.room()->Players.at(2)->CustomProperties.Contains(Value(c.key)), c.accepted);
+  }
   // Player properties of another actor are refused too.
   auto remote = other.peer.room()->Players.at(1);
   other.peer.SetPlayerCustomProperties(*remote, Hashtable{{std::string("k"), int32_t{1}}}, nullptr);

@@ -205,8 +205,9 @@ TEST_F(HostileClient, ALongTableIsDecodedInLinearTimeAndTheMatchGoesOn) {
   ExpectMatchUnharmed();
 }
 
-// Regression: one connection minted guest accounts as fast as it could ask for logins.
-TEST_F(HostileClient, OneConnectionLogsInABoundedNumberOfTimesAndTheMatchGoesOn) {
+// Regression: one connection minted guest accounts as fast as it could ask for logins, and past
+// the limit it was answered for ever.
+TEST_F(HostileClient, OneConnectionLogsInABoundedNumberOfTimesAndIsThenClosed) {
   StartMatch();
   auto raw = KeyedRaw();
   const size_t asked = settings.maxLoginsPerConnection + 3;
@@ -226,10 +227,10 @@ TEST_F(HostileClient, OneConnectionLogsInABoundedNumberOfTimesAndTheMatchGoesOn)
       if (m.response.returnCode == room::ErrorCode::Ok) ++accepted;
       if (m.response.debugMessage == "too many logins on one connection") ++refused;
     }
-    return accepted + refused == asked;
+    return raw->disconnected;
   })) << accepted << " accepted, " << refused << " refused";
   EXPECT_EQ(accepted, settings.maxLoginsPerConnection);
-  EXPECT_EQ(refused, 3u);
+  EXPECT_EQ(refused, 1u);
   ExpectMatchUnharmed();
 }
 
@@ -569,6 +570,161 @@ TEST_F(HostileClientTightMemory, ADepartedLoginsStateIsFreed) {
   PlayTicks(12);  // past the time a departed login is kept
   EXPECT_EQ(server->MemoryUsage().departedLogins, 0u);
   EXPECT_EQ(hook.RememberedSecrets(), players);
+  ExpectMatchUnharmed();
+}
+
+class HostileClientFullServer : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.maxConnections = 6;
+    HostileClient::SetUp();
+  }
+};
+
+// Regression: a few addresses held every slot. A newcomer from another address takes the slot
+// of the crowding address's connection longest without a request, never a player's in a room.
+TEST_F(HostileClientFullServer, ANewcomerFromAnotherAddressTakesTheSlotOfTheCrowdingAddress) {
+  StartMatch();
+  std::vector<std::unique_ptr<RawClient>> squatters;
+  for (int i = 0; i < 4; ++i) squatters.push_back(std::make_unique<RawClient>(server->port()));
+  auto serviceAll = [&] {
+    for (auto& q : squatters) q->Service();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    serviceAll();
+    return server->ConnectionCount() == 6;
+  }));
+  RawClient sameAddress(server->port());
+  ASSERT_TRUE(PumpRaw(sameAddress, [&] {
+    serviceAll();
+    return sameAddress.disconnected;
+  }));
+  RawClient newcomer(server->port(), "127.0.0.2");
+  ASSERT_TRUE(PumpRaw(newcomer, [&] {
+    serviceAll();
+    return newcomer.connected;
+  }));
+  int gone = 0;
+  ASSERT_TRUE(PumpRaw(newcomer, [&] {
+    serviceAll();
+    gone = 0;
+    for (auto& q : squatters) gone += q->disconnected;
+    return gone > 0;
+  }));
+  Settle();
+  serviceAll();
+  newcomer.Service();
+  EXPECT_FALSE(newcomer.disconnected);
+  EXPECT_EQ(server->ConnectionCount(), 6u);
+  gone = 0;
+  for (auto& q : squatters) gone += q->disconnected;
+  EXPECT_EQ(gone, 1);
+  ExpectMatchUnharmed();
+}
+
+// ----- the game server's budget
+
+class HostileClientBudget : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.requestsPerSecond = 100;  // one every 10 ms of the manual clock
+    settings.requestBurst = 5;
+    settings.addressRequestsPerSecond = 200;
+    settings.addressRequestBurst = 8;
+    settings.maxWaitingRequests = 20;
+    HostileClient::SetUp();
+  }
+  // A raw connection logged in as `uid`.
+  std::unique_ptr<RawClient> LoggedInRaw(const std::string& uid) {
+    auto raw = KeyedRaw();
+    room::OperationRequest login;
+    login.code = room::OperationCode::Authenticate;
+    login.parameters.Set(room::ParameterCode::AppId, settings.appId);
+    login.parameters.Set(room::ParameterCode::AuthParameters, "uid=" + uid);
+    raw->SendSealed(room::EncodeRequest(login));
+    room::Message m;
+    EXPECT_TRUE(PumpRaw(*raw, [&] {
+      while (raw->NextMessage(m)) {
+        if (m.type == room::MessageType::OperationResponse && m.response.code == room::OperationCode::Authenticate) return true;
+      }
+      return false;
+    }));
+    return raw;
+  }
+  static Bytes GameRequest(uint8_t n) {
+    room::OperationRequest request;
+    request.code = room::OperationCode::GameProtocol;
+    request.parameters.Set(room::ParameterCode::Data, std::vector<uint8_t>{n});
+    return room::EncodeRequest(request);
+  }
+  // The game-protocol replies (the scripted server echoes the frame) `raw` has received.
+  static void TakeReplies(RawClient& raw, std::vector<uint8_t>& replies) {
+    room::Message m;
+    while (raw.NextMessage(m)) {
+      if (m.type != room::MessageType::Event || m.event.code != room::EventCode::GameProtocol) continue;
+      const auto* data = m.event.parameters.Get<std::vector<uint8_t>>(room::ParameterCode::Data);
+      if (data && data->size() == 1) replies.push_back((*data)[0]);
+    }
+  }
+};
+
+// Requests past a connection's budget wait and are answered in order as it refills; the other
+// players are served meanwhile.
+TEST_F(HostileClientBudget, RequestsPastTheBudgetWaitAndAreAnsweredInOrder) {
+  StartMatch();
+  auto flood = LoggedInRaw("u-flood");
+  for (uint8_t i = 0; i < 15; ++i) flood->SendSealed(GameRequest(i));
+  std::vector<uint8_t> replies;
+  ASSERT_TRUE(PumpRaw(*flood, [&] {
+    TakeReplies(*flood, replies);
+    return replies.size() >= settings.requestBurst;
+  }));
+  Settle();
+  flood->Service();
+  TakeReplies(*flood, replies);
+  EXPECT_EQ(replies.size(), 5u);  // the burst; the rest wait for the clock
+  EXPECT_EQ(server->RequestsDeferred(), 10u);
+  PlayTicks(3);  // 120 ms: the budget refills
+  ASSERT_TRUE(PumpRaw(*flood, [&] {
+    TakeReplies(*flood, replies);
+    return replies.size() == 15;
+  }));
+  for (uint8_t i = 0; i < 15; ++i) EXPECT_EQ(replies[i], i);
+  EXPECT_FALSE(flood->disconnected);
+  ExpectMatchUnharmed();
+}
+
+// The connections of one address share a budget: a second connection of the flooding address
+// waits too, a connection from elsewhere does not.
+TEST_F(HostileClientBudget, ConnectionsOfOneAddressShareABudget) {
+  StartMatch();
+  auto first = LoggedInRaw("u-flood1");
+  auto second = LoggedInRaw("u-flood2");
+  for (uint8_t i = 0; i < 5; ++i) first->SendSealed(GameRequest(i));
+  std::vector<uint8_t> firstReplies, secondReplies;
+  ASSERT_TRUE(PumpRaw(*first, [&] {
+    TakeReplies(*first, firstReplies);
+    return firstReplies.size() == 5;
+  }));
+  for (uint8_t i = 0; i < 5; ++i) second->SendSealed(GameRequest(i));
+  ASSERT_TRUE(PumpRaw(*second, [&] {
+    TakeReplies(*second, secondReplies);
+    return secondReplies.size() == 3;  // what the address had left
+  }));
+  Settle();
+  second->Service();
+  TakeReplies(*second, secondReplies);
+  EXPECT_EQ(secondReplies.size(), 3u);
+  EXPECT_EQ(server->RequestsDeferred(), 2u);
+}
+
+// A connection that keeps asking past its budget is closed; the players stay.
+TEST_F(HostileClientBudget, AConnectionWithTooManyRequestsWaitingIsClosed) {
+  StartMatch();
+  auto flood = LoggedInRaw("u-flood");
+  for (uint8_t i = 0; i < 40; ++i) flood->SendSealed(GameRequest(i));
+  ASSERT_TRUE(PumpRaw(*flood, [&] { return flood->disconnected; }));
+  EXPECT_FALSE(server->IsOnline("u-flood"));
   ExpectMatchUnharmed();
 }
 

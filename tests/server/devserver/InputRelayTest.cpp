@@ -181,6 +181,81 @@ TEST(InputRelay, AMemberAwayWhenTheNextSceneStartsKeepsItsSlotAndComesBackIntoIt
   EXPECT_EQ(t1[0].mask, 0b11);
 }
 
+// A record whose one entry is a move (a two-int64 vector; `x` reads back as the input) or a press
+// of button 1.
+Bytes MoveRecord(int owner, const std::string& scene, int32_t x) {
+  Bytes b = Record(owner, scene, std::nullopt);
+  b.back() = 1;
+  b.push_back(0);  // key 0, the move
+  b.push_back(5);
+  PutI32(b, x);
+  for (int i = 0; i < 12; ++i) b.push_back(0);
+  return b;
+}
+Bytes PressRecord(int owner, const std::string& scene) {
+  Bytes b = Record(owner, scene, std::nullopt);
+  b.back() = 1;
+  b.push_back(1);  // key 1, button 1
+  b.push_back(0);
+  b.push_back(2);  // pressed
+  return b;
+}
+
+TEST(InputRelay, OnlyRecordsThatALaterOneReplacesAreSupersedable) {
+  struct Case {
+    const char* name;
+    Bytes record;
+    bool supersedable;
+  };
+  Bytes unpressed = PressRecord(1, "lvl");
+  unpressed.back() = 1;
+  const Case cases[] = {
+      {"empty", Record(1, "lvl", std::nullopt), true},
+      {"move", MoveRecord(1, "lvl", 7), true},
+      {"unpressedButton", unpressed, true},
+      {"press", PressRecord(1, "lvl"), false},
+      {"intValue", Record(1, "lvl", 5), false},
+      {"absentInt", Record(1, "lvl", 2147483647), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InputRelay::Supersedable(c.record), c.supersedable) << c.name;
+}
+
+// Regression: under packet loss a player's records came late, after their ticks went out empty,
+// and then stayed queued for good: every loss added delay until the queue overflowed.
+TEST(InputRelay, LateRecordsDoNotAddDelayAndPressesAreKept) {
+  InputRelay relay;
+  relay.Announce(1, "lvl", {1, 2}, 0, 10);
+  ASSERT_TRUE(relay.Announce(2, "lvl", {1, 2}, 0, 10).started);
+  std::string error;
+  ASSERT_TRUE(relay.Submit(1, MoveRecord(1, "lvl", 1), error));
+  EXPECT_EQ(Decode(relay.Advance(10, {1, 2}).at(0))[0].input, 1);
+  // Five ticks without its records, then they come at once with one press among them.
+  EXPECT_EQ(relay.Advance(60, {1, 2}).size(), 5u);
+  Bytes burst;
+  for (int x = 2; x <= 6; ++x) {
+    Bytes r = x == 3 ? PressRecord(1, "lvl") : MoveRecord(1, "lvl", x);
+    burst.insert(burst.end(), r.begin(), r.end());
+  }
+  ASSERT_TRUE(relay.Submit(1, burst, error)) << error;
+  // Moves 2 and 4 are stale (5 and 6 replace them); the press and the newest two stay.
+  EXPECT_EQ(relay.QueuedFor(1), 3u);
+  EXPECT_EQ(relay.Trimmed(), 2u);
+  auto next = relay.Advance(90, {1, 2});
+  ASSERT_EQ(next.size(), 3u);
+  // The press: one entry, key 1, a byte reading pressed (its slot's record comes first).
+  const size_t countAt = 15 + std::string("lvl").size();
+  EXPECT_EQ(Bytes(next[0].begin() + countAt, next[0].begin() + countAt + 4), (Bytes{1, 1, 0, 2}));
+  EXPECT_EQ(Decode(next[1])[0].input, 5);
+  EXPECT_EQ(Decode(next[2])[0].input, 6);
+  // A healthy link owes nothing: records keep coming one a tick, none is dropped.
+  for (int x = 7; x < 12; ++x) {
+    ASSERT_TRUE(relay.Submit(1, MoveRecord(1, "lvl", x), error));
+    ASSERT_TRUE(relay.Submit(1, MoveRecord(1, "lvl", x + 100), error));
+    relay.Advance(90 + (x - 6) * 10, {1, 2});
+  }
+  EXPECT_EQ(relay.Trimmed(), 5u) << "the three still owed, then nothing more";
+}
+
 TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
   RelaySettings tiny;
   tiny.maxQueuedRecords = 2;

@@ -19,8 +19,11 @@ class RawClient {
   using Bytes = std::vector<uint8_t>;
 
  public:
-  explicit RawClient(uint16_t port) {
-    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+  // `source`: the loopback address to send from (another address than the players').
+  explicit RawClient(uint16_t port, const char* source = nullptr) {
+    ENetAddress from{};
+    if (source) enet_address_set_host_ip(&from, source);
+    host_ = enet_host_create(source ? &from : nullptr, 1, 1, 0, 0);
     ENetAddress address;
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;

@@ -838,6 +838,28 @@ INSTANTIATE_TEST_SUITE_P(Stops, ManagerMidPassStop,
 
 // Whether the lockstep plays on the last tick's input: in local play with the in-process
 // server, except while a single-player record loads; never in a room.
+// Regression: a player whose teammate left went on alone in the next level; its tables were
+// re-keyed to player 1, but the local lockstep player kept its number in the room it was leaving.
+TEST_F(Manager, AGameGoneSingleHasPlayerOneWhateverTheRoomNumberedIt) {
+    struct Case {
+        ReplayMode mode;
+        int expected;
+    };
+    for (const Case c : {Case{ReplayMode::SINGLE_PLAYER, 1}, Case{ReplayMode::NO_REPLAY, 2}}) {
+        const ReplayMode before = ReplayRecord::replayMode;
+        ReplayRecord::replayMode = c.mode;
+        LocalManager();
+        room.players = {{2, "me", true}};
+        world.Frame();
+        ReplayRecord::replayMode = before;
+        ASSERT_EQ(manager->Lockstep()->Players().size(), 1u);
+        EXPECT_EQ(manager->Lockstep()->Players()[0]->Id(), c.expected);
+        ASSERT_NE(manager->Lockstep()->LocalPlayer(), nullptr);
+        EXPECT_EQ(manager->Lockstep()->LocalPlayer()->Id(), c.expected);
+        world.World().DestroyImmediate(manager->GetGameObject());
+    }
+}
+
 TEST_F(Manager, TheLastTickModeFollowsTheCommunicatorAndTheRecordLoad) {
     LocalManager();
     world.Frame();

@@ -1,6 +1,7 @@
 // Hostile HTTP clients against the devserver's endpoints, on loopback: idle connections past the
-// cap, a request trickled a byte at a time, bodies past the limit, a record file fed for ever,
-// uploads without the configured token or past the quota. Each is refused and the endpoint
+// cap, a request trickled a byte at a time, bodies past the limit however they are framed, heads
+// past their bound, a record file fed for ever, uploads without the configured token or past the
+// quota. Each is refused and the endpoint
 // still serves an ordinary request afterwards.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "server/devserver/channel/ChannelEndpoint.h"
+#include "server/devserver/channel/ChannelService.h"
+#include "server/devserver/channel/PaymentWebApi.h"
 #include "server/devserver/content/ContentServer.h"
 #include "server/devserver/http/BeaconRecorder.h"
 #include "server/devserver/http/GuardedHttpServer.h"
@@ -170,6 +176,224 @@ TEST(UploadQuotaTest, UploadsPastTheQuotaAreRefusedAndNothingIsStored) {
   EXPECT_FALSE(fs::exists(data.Path() / "b_0.zip"));
   EXPECT_FALSE(fs::exists(data.Path() / "d_0.zip"));
   EXPECT_EQ(uploads.Stored(), (std::vector<std::string>{"a_0.zip", "a_0.zip", "c_0.zip"}));
+}
+
+// ---- Body framing: the server decodes the body itself, so no framing passes the limit. ----
+
+// Sends `head` (and `body`, as far as the server takes it) on a fresh connection and reads the
+// answer's status; -1 when none came.
+int RawStatus(int port, const std::string& head, const std::string& body = {}) {
+  const int sock = ConnectTo(port);
+  ::send(sock, head.data(), head.size(), MSG_NOSIGNAL);
+  for (size_t sent = 0; sent < body.size();) {
+    pollfd p{sock, POLLOUT | POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0 || (p.revents & POLLIN)) break;  // answered early
+    const ssize_t n = ::send(sock, body.data() + sent, std::min<size_t>(body.size() - sent, 1 << 16), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  std::string answer;
+  char buf[4096];
+  for (;;) {
+    pollfd p{sock, POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0) break;
+    const ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+  }
+  ::close(sock);
+  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return -1;
+  return std::stoi(answer.substr(9, 3));
+}
+
+// `bytes` of body in chunks of `chunk` bytes (the last one shorter), then the end of chunks.
+std::string Chunked(size_t bytes, size_t chunk, char fill = 'c') {
+  std::string out;
+  char size[32];
+  for (size_t done = 0; done < bytes; done += chunk) {
+    const size_t n = std::min(chunk, bytes - done);
+    std::snprintf(size, sizeof size, "%zx\r\n", n);
+    out += size;
+    out.append(n, fill);
+    out += "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+struct FramingCase {
+  const char* name;
+  std::string head;  // after the request line
+  std::string body;
+  int status;
+  std::string received;  // the body the handler saw, when it ran
+  uint64_t maxBodyBytesRead;
+};
+
+class BodyFramingTest : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(BodyFramingTest, TheBodyReachesTheHandlerOnlyWithinItsLimit) {
+  GuardedHttpServer server({.maxBodyBytes = 1024});
+  std::string seen;
+  bool ran = false;
+  server.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    ran = true;
+    seen = req.body;
+    res.set_content("ok", "text/plain");
+  });
+  server.Get("/file.txt", [](const httplib::Request&, httplib::Response& res) { res.set_content("f", "text/plain"); });
+  const int port = server.Start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  const FramingCase& c = GetParam();
+  EXPECT_EQ(RawStatus(port, c.head + "Host: x\r\n\r\n", c.body), c.status);
+  EXPECT_EQ(ran, c.status == 200 && c.head.rfind("POST", 0) == 0);
+  if (ran) {
+    EXPECT_EQ(seen, c.received);
+  }
+  EXPECT_LE(server.BodyBytesRead(), c.maxBodyBytesRead);
+  server.Stop();
+}
+
+const std::string kPost = "POST /echo HTTP/1.1\r\n";
+const std::string kChunked = kPost + "Transfer-Encoding: chunked\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Framings, BodyFramingTest,
+    ::testing::Values(
+        FramingCase{"chunksWithinTheLimit", kChunked, Chunked(1000, 7), 200, std::string(1000, 'c'), 1000},
+        FramingCase{"chunkExtensionsAndTrailers", kChunked, "3;x=1\r\nabc\r\n2\r\nde\r\n0\r\nX-T: 1\r\n\r\n", 200, "abcde", 5},
+        FramingCase{"chunkedCodingNamedInCapitals", kPost + "Transfer-Encoding: CHUNKED\r\n", Chunked(4, 4), 200, "cccc", 4},
+        // Small chunks that pass the limit together: read up to the limit, no further.
+        FramingCase{"smallChunksPastTheLimit", kChunked, Chunked(1 << 20, 100), 413, "", 1024},
+        // One chunk announced past the limit: not a byte of it read.
+        FramingCase{"oneChunkAnnouncedPastTheLimit", kChunked, "fffffff\r\n" + std::string(4096, 'c'), 413, "", 0},
+        FramingCase{"chunkSizeTooLongToBeANumber", kChunked, "10000000000000000\r\nc\r\n0\r\n\r\n", 400, "", 0},
+        FramingCase{"chunkSizeNotHex", kChunked, "zz\r\nc\r\n0\r\n\r\n", 400, "", 0},
+        FramingCase{"chunkWithoutItsLineEnd", kChunked, "2\r\nccXX1\r\nc\r\n0\r\n\r\n", 400, "", 2},
+        FramingCase{"lengthWithinTheLimit", kPost + "Content-Length: 5\r\n", "hello", 200, "hello", 5},
+        // Refused at once: the test sends the body only if no answer came first.
+        FramingCase{"lengthPastTheLimit", kPost + "Content-Length: 536870912\r\n", std::string(1 << 20, 'x'), 413, "", 0},
+        FramingCase{"lengthNotANumber", kPost + "Content-Length: 5x\r\n", "hello", 400, "", 0},
+        FramingCase{"twoLengths", kPost + "Content-Length: 5\r\nContent-Length: 5\r\n", "hello", 400, "", 0},
+        FramingCase{"lengthAndChunks", kChunked + "Content-Length: 5\r\n", Chunked(5, 5), 400, "", 0},
+        FramingCase{"otherTransferCoding", kPost + "Transfer-Encoding: gzip, chunked\r\n", Chunked(5, 5), 501, "", 0},
+        FramingCase{"compressedContent", kPost + "Content-Encoding: gzip\r\nContent-Length: 5\r\n", "hello", 415, "", 0},
+        FramingCase{"noFramingIsNoBody", kPost, "hello", 200, "", 0},
+        FramingCase{"nulInThePath", "GET /file.txt%00.png HTTP/1.1\r\n", "", 400, "", 0},
+        FramingCase{"plainPath", "GET /file.txt HTTP/1.1\r\n", "", 200, "", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(HttpLimitsTest, AHeadPastItsBoundIsRefused) {
+  StartContent({.maxHeadBytes = 2048});
+  const std::string head = "GET /Version.txt HTTP/1.1\r\n" + std::string(20, 'X') + ": " + std::string(1500, 'a') + "\r\n";
+  std::string many = head;
+  for (int i = 0; i < 40; ++i) many += "X-" + std::to_string(i) + ": " + std::string(100, 'b') + "\r\n";
+  EXPECT_EQ(RawStatus(server->Port(), many + "\r\n"), 400);
+  EXPECT_TRUE(VersionServed());
+}
+
+TEST_F(HttpLimitsTest, TheContentServerServesNoFileForAPathCutByANul) {
+  StartContent({});
+  EXPECT_EQ(RawStatus(server->Port(), "GET /Version.txt%00.png HTTP/1.1\r\nHost: x\r\n\r\n"), 400);
+  EXPECT_TRUE(VersionServed());
+}
+
+// Every endpoint refuses a chunked body past its own limit, and keeps nothing of it.
+struct EndpointCase {
+  const char* name;
+  size_t limit;
+};
+
+class ChunkedEndpointTest : public ::testing::TestWithParam<EndpointCase> {};
+
+TEST_P(ChunkedEndpointTest, AChunkedBodyPastTheLimitIsRefusedAndNothingKept) {
+  testcommon::TempFolder data{"chunked_endpoint"};
+  const std::string name = GetParam().name;
+  std::unique_ptr<BeaconRecorder> beacons;
+  std::unique_ptr<RecordUploadServer> uploads;
+  ChannelService channel;
+  std::unique_ptr<ChannelEndpoint> channelEndpoint;
+  std::unique_ptr<PaymentWebApi> payments;
+  int calls = 0;
+  int port = 0;
+  std::string head;
+  if (name == "beacons") {
+    beacons = std::make_unique<BeaconRecorder>(data.Path() / "beacons.log");
+    ASSERT_TRUE(beacons->Start("127.0.0.1", 0));
+    port = beacons->port();
+    head = std::string("POST ") + BeaconRecorder::kPath + "?log=1 HTTP/1.1\r\n";
+  } else if (name == "uploads") {
+    uploads = std::make_unique<RecordUploadServer>(data.Path() / "records", "A1B2C3D4E5F6G7H8");
+    ASSERT_TRUE(uploads->Start("127.0.0.1", 0));
+    port = uploads->port();
+    head = std::string("POST ") + RecordUploadServer::kPath + " HTTP/1.1\r\nToken: A1B2C3D4E5F6G7H8\r\nFileName: r_1.zip\r\n";
+  } else if (name == "channel") {
+    channelEndpoint = std::make_unique<ChannelEndpoint>(channel);
+    ASSERT_TRUE(channelEndpoint->Start("127.0.0.1", 0));
+    port = channelEndpoint->port();
+    head = "POST /channel/login HTTP/1.1\r\n";
+  } else {
+    PaymentWebApiHooks hooks;
+    hooks.paid = [&](const std::string&, int64_t) {
+      calls++;
+      return true;
+    };
+    payments = std::make_unique<PaymentWebApi>("k", hooks);
+    ASSERT_TRUE(payments->Start("127.0.0.1", 0));
+    port = payments->port();
+    head = std::string("POST ") + PaymentWebApi::kPath + " HTTP/1.1\r\n";
+  }
+  head += "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  EXPECT_EQ(RawStatus(port, head, Chunked(GetParam().limit + 1, 1 << 16, '{')), 413);
+  if (beacons) {
+    EXPECT_TRUE(beacons->Recorded().empty());
+    std::error_code ec;
+    EXPECT_TRUE(!fs::exists(data.Path() / "beacons.log") || fs::file_size(data.Path() / "beacons.log", ec) == 0);
+  }
+  if (uploads) {
+    EXPECT_TRUE(uploads->Stored().empty());
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(data.Path() / "records", ec));  // no part file left either
+  }
+  EXPECT_EQ(calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, ChunkedEndpointTest,
+                         ::testing::Values(EndpointCase{"beacons", BeaconRecorder::kMaxBodyBytes},
+                                           EndpointCase{"uploads", RecordUploadServer::kMaxBodyBytes},
+                                           EndpointCase{"channel", ChannelEndpoint::kMaxBodyBytes},
+                                           EndpointCase{"payments", PaymentWebApi::kMaxBodyBytes}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(UploadConnectionsTest, IdleUploadersDoNotHoldTheEndpointAndALengthPastTheLimitIsRefusedAtOnce) {
+  testcommon::TempFolder data{"upload_idle"};
+  RecordUploadServer uploads(data.Path(), "A1B2C3D4E5F6G7H8");
+  ASSERT_TRUE(uploads.Start("127.0.0.1", 0));
+  // Idle connections from one address up to its share: the others still upload.
+  std::vector<int> idle;
+  for (size_t i = 0; i + 2 < RecordUploadServer::kMaxConnectionsPerAddress; ++i) idle.push_back(ConnectTo(uploads.port()));
+  const std::string head = std::string("POST ") + RecordUploadServer::kPath +
+                           " HTTP/1.1\r\nHost: x\r\nToken: A1B2C3D4E5F6G7H8\r\nFileName: big_0.zip\r\nContent-Length: " +
+                           std::to_string(RecordUploadServer::kMaxBodyBytes + 1) + "\r\n\r\n";
+  EXPECT_EQ(RawStatus(uploads.port(), head, std::string(1 << 20, 'z')), 413);
+  httplib::Client client("127.0.0.1", uploads.port());
+  const auto res = client.Post(RecordUploadServer::kPath, {{"Token", "A1B2C3D4E5F6G7H8"}, {"FileName", "r_2.zip"}},
+                               std::string(5000, 'z'), "application/octet-stream");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(fs::file_size(data.Path() / "r_2.zip"), 5000u);
+  EXPECT_FALSE(fs::exists(data.Path() / "big_0.zip"));
+  for (const int s : idle) ::close(s);
+}
+
+TEST(BeaconLineTest, AForwardedLogWithinTheLimitIsOneLineAndNoLineIsLongerThanTheBound) {
+  testcommon::TempFolder data{"beacon_line"};
+  BeaconRecorder recorder(data.Path() / "beacons.log");
+  ASSERT_TRUE(recorder.Start("127.0.0.1", 0));
+  const std::string head = std::string("POST ") + BeaconRecorder::kPath + "?log=1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+  EXPECT_EQ(RawStatus(recorder.port(), head, Chunked(BeaconRecorder::kMaxBodyBytes, 4096, 'a')), 200);
+  ASSERT_EQ(recorder.Recorded().size(), 1u);
+  EXPECT_LE(recorder.Recorded()[0].size(), BeaconRecorder::kMaxLineBytes);
+  EXPECT_NE(recorder.Recorded()[0].find(std::string(BeaconRecorder::kMaxBodyBytes, 'a')), std::string::npos);
 }
 
 }  // namespace
