@@ -86,8 +86,9 @@ std::span<const std::string_view> InvariantTables();
 // named ..._I2Localize, each list part a term "Config/<Table>/<part>"; a few setting cells whose
 // parts are whole terms, such as the follow page's captions), and the code's own terms. One finding per missing term;
 // a source that is missing or does not parse is one finding. The tables are read from the text
-// under <assets>/Config.
-std::vector<Finding> CheckTerms(const std::filesystem::path& assets, std::span<const std::string_view> codeTerms);
+// under <assets>/Config. languageIndex picks another language of the source to check.
+std::vector<Finding> CheckTerms(const std::filesystem::path& assets, std::span<const std::string_view> codeTerms,
+                                int languageIndex = 0);
 
 // The files the start-up reads by name: the chat's word list "filter.txt".
 std::vector<Finding> CheckFiles(const std::filesystem::path& assets);

@@ -104,7 +104,7 @@ std::vector<Finding> CheckFiles(const fs::path& assets) {
   return findings;
 }
 
-std::vector<Finding> CheckTerms(const fs::path& assets, std::span<const std::string_view> codeTerms) {
+std::vector<Finding> CheckTerms(const fs::path& assets, std::span<const std::string_view> codeTerms, int languageIndex) {
   std::vector<Finding> findings;
   const fs::path sourceFile = assets / "Languages.asset";
   const auto text = ReadText(sourceFile);
@@ -119,8 +119,12 @@ std::vector<Finding> CheckTerms(const fs::path& assets, std::span<const std::str
     findings.push_back({"Languages", 0, "", "", std::string("does not load: ") + e.what(), ""});
     return findings;
   }
-  const std::string language = source.Languages().front();
-  const auto missing = [&](const std::string& term) { return !source.Translation(term, 0).has_value(); };
+  if (languageIndex < 0 || static_cast<size_t>(languageIndex) >= source.Languages().size()) {
+    findings.push_back({"Languages", 0, "", "", "has no language " + std::to_string(languageIndex), ""});
+    return findings;
+  }
+  const std::string language = source.Languages()[static_cast<size_t>(languageIndex)];
+  const auto missing = [&](const std::string& term) { return !source.Translation(term, languageIndex).has_value(); };
 
   for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
     std::vector<size_t> columns;

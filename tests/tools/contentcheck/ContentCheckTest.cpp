@@ -242,6 +242,9 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckFiles(SourceAssets())) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
+  // The shipped source gives every term an English text too.
+  for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms(), 1)) listed += Describe(f) + "\n";
+  EXPECT_EQ(listed, "");
   testcommon::TempFolder out{"content_check_assets"};
   const auto run = RunProgram("--assets " + SourceAssets().string(), out.Path() / "out.txt");
   EXPECT_EQ(run.exitCode, 0) << run.output;
