@@ -61,6 +61,14 @@ constexpr RequiredRow kRequiredRows[] = {
     {"BaseSettingConfig", "PickUpGoldSoundEffect", "the coin pick-up"},
     {"BaseSettingConfig", "OpenUITreasureSoundEffect", "the reward reveal"},
     {"CommonRuleConfig", "ActiveSideRule", "the activity hub's rule button"},
+    {"BaseI2LocalizeConfig", "Role1", "the hero window's first hero"},
+    {"BaseI2LocalizeConfig", "RoleName1", "the hero window's first hero"},
+    {"BaseI2LocalizeConfig", "RoleIntroduction1", "the hero window's first hero"},
+    {"BaseI2LocalizeConfig", "Role2", "the hero window's second hero"},
+    {"BaseI2LocalizeConfig", "RoleName2", "the hero window's second hero"},
+    {"BaseI2LocalizeConfig", "RoleIntroduction2", "the hero window's second hero"},
+    {"BaseI2LocalizeConfig", "BloodMageBloodline", "the hero window's strengthen tab"},
+    {"BaseI2LocalizeConfig", "BowmanBloodline", "the hero window's strengthen tab"},
 };
 
 constexpr RequiredRow kFilledTables[] = {
