@@ -174,6 +174,12 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"CommonRuleConfig", "ExchangeRule", 5, "only", "CommonRuleConfig:18:ExchangeRule:DetailRuleArray_I2Localize:1 entries"},
       {"CommonRuleConfig", "ExchangeRule", 1, "one", "CommonRuleConfig:18:ExchangeRule:TitleUISprite:1 entries"},
       {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
+      {"HuntingActivitySortConfig", "3", 0, "7", "HuntingActivitySortConfig:4:7:Index:7"},
+      {"BaseSettingConfig", "BowmanTalentPage", 5, "1;99", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},
+      {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
+      {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));

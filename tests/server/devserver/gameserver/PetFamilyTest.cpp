@@ -57,14 +57,6 @@ class PetFamilyTest : public ::testing::Test {
     return p;
   }
   std::vector<int> Slots() { return pets.Find("p1", "Wolf")->slots; }
-  // The account's sigils of every kind the table has; with lowOnly, of the rarities below 4.
-  int Sigils(bool lowOnly) {
-    int n = 0;
-    for (const auto& row : game.config().sigils().rowList()) {
-      if (!lowOnly || row->Rarity < 4) n += ledger.Balance("p1", row->ID);
-    }
-    return n;
-  }
 
   GameServer game{GameServerSettings{}};
   PlayerLedger ledger{game.store()};
@@ -307,7 +299,7 @@ TEST_F(PetFamilyTest, TheExtractionPriceIsTheServersAndTheFreeOneIsTakenOnce) {
   for (const Case& c : cases) {
     SetBalance(kDiamond, c.diamonds);
     SetBalance(kCrystal, c.crystal);
-    const int sigilsBefore = Sigils(false);
+    const int sigilsBefore = ledger.Balance("p1", kMight) + ledger.Balance("p1", kGreatMight);
     net::C2S_ExtractSigil m;
     m.uid = c.uid;
     m.extractType = c.extractType;
@@ -318,11 +310,11 @@ TEST_F(PetFamilyTest, TheExtractionPriceIsTheServersAndTheFreeOneIsTakenOnce) {
     EXPECT_EQ(reply->rtCode, c.rtCode) << c.name;
     EXPECT_EQ(ledger.Balance("p1", kDiamond), c.diamondsAfter) << c.name;
     EXPECT_EQ(ledger.Balance("p1", kCrystal), c.crystalAfter) << c.name;
-    // The magic extraction draws from the lower rarities only.
+    // The magic extraction draws from the lower rarities only: the one kind 3001.
     if (c.mightAfter >= 0) {
-      EXPECT_EQ(Sigils(true), c.mightAfter) << c.name;
+      EXPECT_EQ(ledger.Balance("p1", kMight), c.mightAfter) << c.name;
     }
-    const int sigilsAfter = Sigils(false);
+    const int sigilsAfter = ledger.Balance("p1", kMight) + ledger.Balance("p1", kGreatMight);
     EXPECT_EQ(sigilsAfter - sigilsBefore, c.rtCode == 2001 ? 1 : 0) << c.name;
     EXPECT_EQ(reply->boxdata->typeArray->size(), c.rtCode == 2001 ? 1u : 0u) << c.name;
     if (c.rtCode == 2001) {
