@@ -19,7 +19,7 @@
 #                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
-#                    [--prologue] [--levels NAME,NAME...]
+#                    [--prologue] [--levels NAME,NAME...] [--language NAME]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -68,6 +68,7 @@
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
 #                    (DIR/login.png, DIR/room.png, ...) and DIR/contact-sheet.png of them all
+#   --language NAME  both clients show their texts in this language (English; default Chinese)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
@@ -88,6 +89,7 @@ window_input=""
 window_joiner=""
 room=""
 screens=""
+language=""
 seed=""
 restart_at=""
 kill_when=""
@@ -114,6 +116,7 @@ while (($#)); do
     --window-joiner) window_joiner=$2; shift 2 ;;
     --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
+    --language) language=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --restart-server-at) restart_at=$2; shift 2 ;;
     --kill-before-settling) kill_when=final; shift ;;
@@ -247,6 +250,7 @@ if [[ -n $screens ]]; then
   extra_a+=(--screens "$(cd "$screens" && pwd)")
 fi
 [[ -n $prologue ]] && extra_a+=(--prologue)
+[[ -n $language ]] && extra_a+=(--language "$language")
 # The first client opens the run's room from its lobby; the second joins it by its code.
 extra_b=(--join)
 if [[ -n $window_joiner ]]; then
@@ -259,6 +263,7 @@ fi
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
 [[ -n $prologue ]] && extra_b+=(--prologue)
+[[ -n $language ]] && extra_b+=(--language "$language")
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"

@@ -43,7 +43,7 @@ std::string ClientUsage() {
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
-        "              [--prologue]";
+        "              [--prologue] [--language NAME]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
@@ -171,6 +171,14 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.cdnUrl = value;
+        } else if (flag == "--language") {
+            const bool word = !value.empty() && value.size() <= 32 &&
+                              std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+            if (!word) {
+                error = "--language wants a language name such as English, not '" + value + "'";
+                return false;
+            }
+            o.language = value;
         } else if (flag == "--content-key") {
             std::ifstream in(value);
             if (!(in >> o.contentPublicKey)) {

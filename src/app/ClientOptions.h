@@ -89,6 +89,9 @@ struct ClientOptions {
     std::string packageDir;  // the shipped bundles; empty: the build's content folder
     std::string cdnUrl;      // the content server's CDN-address file; empty: no start-up check
     std::string contentPublicKey;  // hex, read from --content-key
+    // The first scene's "Language" entry: the language the texts are shown in; empty: the
+    // sources' first (Chinese).
+    std::string language;
     std::string logServer;  // beacons and forwarded errors; empty: none
     std::string uploadServer;  // record uploads go to its "/upload_record"; empty: none
     bool window = false;

@@ -23,6 +23,7 @@
 #include "app/RunContent.h"
 #include "app/boot/BootClient.h"
 #include "startup/boot/GameStart.h"
+#include "platform/localization/LocalizationManager.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "app/account/ClientStartupHooks.h"
 #include "app/account/PublishedRole.h"
@@ -246,7 +247,9 @@ BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& 
     if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
 #endif
     if (options_.cdnUrl.empty()) {
-        // The shipped bundles as they are: the start-up sequence runs over them at once.
+        // The shipped bundles as they are: the start-up sequence runs over them at once. Without
+        // the first scene its "Language" entry is the option's.
+        if (!options_.language.empty()) localization::LocalizationManager::SetCurrentLanguage(options_.language);
         BundleWorks::AssetBundleManager* bundles = OpenBundles(world, dataDir, packageDir, error);
         if (bundles && StartUpInWorld(world, std::move(hooks)) != 0) {
             error = "the start-up sequence did not reach the login scene (see the log)";
@@ -259,6 +262,7 @@ BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& 
     BootOptions boot;
     boot.cdnUrl = options_.cdnUrl;
     boot.contentPublicKey = options_.contentPublicKey;
+    boot.language = options_.language;
     boot.dataDir = dataDir;
     boot.packageDir = packageDir;
     if (BootInWorld(world, preferences, boot, stderr, std::move(hooks)) != 0) {
@@ -693,6 +697,8 @@ int MatchClient::Run() {
     };
     screenServices.connectFailed = [&connectFailed] { connectFailed = true; };
     screenServices.appId = store.data().appid_Id;
+    // The login screen's "Version:" shows the content version the bundles were brought up to.
+    screenServices.assetVersion = [] { return BundleWorks::AssetBundleManager::version.ToString(); };
     screenServices.openUrl = [](const std::string& url) { engine::SystemShell::OpenURL(url); };
     ui::EmailLoginNotification::services = {&login, [&menu](const std::string& email, const std::string& password) {
                                                 menu.BindingWithEmail(email, password);

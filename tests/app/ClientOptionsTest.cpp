@@ -75,6 +75,19 @@ TEST(ClientOptions, ReadsTheContentServerAndItsKeyFile) {
     EXPECT_EQ(o.packageDir, "/tmp/pkg");
 }
 
+TEST(ClientOptions, TheLanguageIsANameOfLetters) {
+    ClientOptions o;
+    std::string error;
+    EXPECT_TRUE(o.language.empty());
+    ASSERT_TRUE(ParseClientOptions({"--language", "English"}, o, error)) << error;
+    EXPECT_EQ(o.language, "English");
+    for (const char* bad : {"", "../x", "En glish"}) {
+        ClientOptions refused;
+        EXPECT_FALSE(ParseClientOptions({"--language", bad}, refused, error)) << bad;
+        EXPECT_NE(error.find("--language wants a language name"), std::string::npos) << error;
+    }
+}
+
 TEST(ClientOptions, RefusesBadValues) {
     const struct {
         std::vector<std::string> args;

@@ -35,6 +35,7 @@ constexpr Reference kGameReferences[] = {
     {"BigMapIntroduceConfig", "BigMapSceneName", Target::Scene},
     {"BigMapTypeCardRandomConfig", "CardRewardRandomConfig", Target::Table, "CardRewardRandomConfig"},
     {"BottleConfig", "AddBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BottleConfig", "EffectArray", Target::Template},
     {"BottleConfig", "PrefabName", Target::Template},
     {"BottleConfig", "Skill", Target::Table, "SkillConfig"},
     {"BuffSkillConfig", "AmendBuffId", Target::Table, "BuffSkillConfig"},
@@ -285,7 +286,8 @@ std::span<const ListGroup> GameListGroups() {
 }
 
 std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Reference> references,
-                                  std::span<const ListGroup> groups) {
+                                  std::span<const ListGroup> groups, std::span<const RequiredRow> required,
+                                  std::span<const RequiredRow> filled) {
   std::vector<Finding> findings;
   std::map<std::string, LoadedTable, std::less<>> tables;
   for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
@@ -406,6 +408,17 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
         findings.push_back(std::move(finding));
       }
     }
+  }
+  for (const RequiredRow& need : required) {
+    const LoadedTable& table = find(need.table);
+    if (!table.loaded || table.keys.contains(need.key)) continue;
+    findings.push_back({std::string(need.table), 0, "", "",
+                        "has no row \"" + std::string(need.key) + "\" for " + std::string(need.reader), ""});
+  }
+  for (const RequiredRow& need : filled) {
+    const LoadedTable& table = find(need.table);
+    if (!table.loaded || !table.rows.empty()) continue;
+    findings.push_back({std::string(need.table), 0, "", "", "has no rows for " + std::string(need.reader), ""});
   }
   const bool invariantsLoaded = std::all_of(InvariantTables().begin(), InvariantTables().end(),
                                            [&](std::string_view name) { return find(name).loaded; });

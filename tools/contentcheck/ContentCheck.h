@@ -53,17 +53,45 @@ std::span<const Reference> GameReferences();
 // The list groups of the game's tables.
 std::span<const ListGroup> GameListGroups();
 
+// A row the code reads by a fixed key: without it the reader throws or shows nothing.
+struct RequiredRow {
+  std::string_view table;
+  std::string_view key;
+  std::string_view reader;
+};
+// The rows the shipped panels and rules read by a fixed key.
+std::span<const RequiredRow> GameRequiredRows();
+// The tables a shipped panel lists row by row: empty, the panel shows nothing.
+std::span<const RequiredRow> GameFilledTables();
+// The terms the code asks by a literal key.
+std::span<const std::string_view> GameCodeTerms();
+
 // Checks the tables under <assets>/Config and the asset files under <assets>. A reference or a
 // group naming a table or column that is not declared is a fault of the list, not of the
 // content: it throws std::logic_error.
+// Rows named in `required` and tables in `filled` that have no row are findings too.
 std::vector<Finding> CheckContent(const std::filesystem::path& assets, std::span<const Reference> references,
-                                  std::span<const ListGroup> groups = GameListGroups());
+                                  std::span<const ListGroup> groups = GameListGroups(),
+                                  std::span<const RequiredRow> required = GameRequiredRows(),
+                                  std::span<const RequiredRow> filled = GameFilledTables());
 
 // The rules the readers rely on beyond single references (ids 1..n in file order, list lengths,
 // rows named by constant, boxes a sign-in shows), over the tables as loaded last. CheckContent
 // runs it once every table it reads has loaded.
 std::vector<Finding> CheckInvariants();
 std::span<const std::string_view> InvariantTables();
+
+// Every term the content asks for must have a text in the default language (the first language
+// of the "Languages" source, assets/Languages.asset): the text cells of every table (columns
+// named ..._I2Localize, each list part a term "Config/<Table>/<part>"; a few setting cells whose
+// parts are whole terms, such as the follow page's captions), and the code's own terms. One finding per missing term;
+// a source that is missing or does not parse is one finding. The tables are read from the text
+// under <assets>/Config. languageIndex picks another language of the source to check.
+std::vector<Finding> CheckTerms(const std::filesystem::path& assets, std::span<const std::string_view> codeTerms,
+                                int languageIndex = 0);
+
+// The files the start-up reads by name: the chat's word list "filter.txt".
+std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
 std::string Describe(const Finding& finding);

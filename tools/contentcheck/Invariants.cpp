@@ -216,10 +216,68 @@ void RulePagesAndTabs(Checker& check) {
   const auto& tabs = config::HuntingActivitySortConfig::Current().rowList();
   for (size_t i = 0; i < tabs.size(); ++i) {
     const auto& row = *tabs[i];
+    // The hub takes a tab by its position, and its activity and transfer pages by the Index.
+    if (row.Index != static_cast<int32_t>(i)) {
+      check.Add("HuntingActivitySortConfig", i, row.Index, "Index", std::to_string(row.Index),
+                "is not " + std::to_string(i) + " (a tab's Index is its position)");
+    }
     if (Size(row.Name_I2Localize) < Size(row.ViewIndex)) {
       check.Add("HuntingActivitySortConfig", i, row.Index, "Name_I2Localize", std::to_string(Size(row.Name_I2Localize)) + " entries",
                 "is shorter than ViewIndex (" + std::to_string(Size(row.ViewIndex)) + ")");
     }
+  }
+}
+
+// The heroes' talent pages and the follow page's entries name rows of other tables.
+void HeroPagesAndFollowEntries(Checker& check) {
+  const auto& settings = config::BaseSettingConfig::Current();
+  const auto& rows = settings.rowList();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = *rows[i];
+    if (!row.ID.ends_with("TalentPage") || !row.Value3) continue;
+    for (const int32_t page : *row.Value3) {
+      if (!config::TalentPageConfig::Current().ContainsKey(page)) {
+        check.Add("BaseSettingConfig", i, row.ID, "Value3", std::to_string(page), "names no TalentPageConfig row");
+      }
+    }
+  }
+  const auto follow = settings.TryGet("FollowViewInfo");
+  if (!follow) return;
+  const size_t at = static_cast<size_t>(settings.TryGetListIndex("FollowViewInfo"));
+  if (follow->Value2) {
+    for (const std::string& link : *follow->Value2) {
+      const auto linkRow = settings.TryGet(link);
+      if (!linkRow || Size(linkRow->Value2) == 0) {
+        check.Add("BaseSettingConfig", at, follow->ID, "Value2", link, "names no setting row with a web link (Value2)");
+      }
+    }
+  }
+  if (follow->Value3) {
+    for (const int32_t chest : *follow->Value3) {
+      if (chest != 0 && !config::NewTreasureConfig::Current().ContainsKey(chest)) {
+        check.Add("BaseSettingConfig", at, follow->ID, "Value3", std::to_string(chest), "names no NewTreasureConfig row");
+      }
+    }
+  }
+}
+
+// The sigil collection shows groups 1 to 4, each named by a rarity-4 sigil; the gem type names
+// are taken by type.
+void SigilGroups(Checker& check) {
+  constexpr int kGroups = 4;
+  bool named[kGroups + 1] = {};
+  int highest = 0;
+  for (const auto& row : config::PetSigilConfig::Current().rowList()) {
+    if (row->Type >= 1 && row->Type <= kGroups && row->Rarity == 4) named[row->Type] = true;
+    highest = std::max(highest, row->Type);
+  }
+  for (int group = 1; group <= kGroups; ++group) {
+    if (!named[group]) check.AddTable("PetSigilConfig", "has no rarity-4 sigil of group " + std::to_string(group));
+  }
+  const auto& terms = config::BaseI2LocalizeConfig::Current();
+  if (const auto gems = terms.TryGet("PetGemTypeName"); gems && Size(gems->value1_I2Localize) <= static_cast<size_t>(highest)) {
+    check.Add("BaseI2LocalizeConfig", static_cast<size_t>(terms.TryGetListIndex("PetGemTypeName")), gems->ID, "value1_I2Localize",
+              std::to_string(Size(gems->value1_I2Localize)) + " entries", "has no name for sigil type " + std::to_string(highest));
   }
 }
 
@@ -237,6 +295,8 @@ std::vector<Finding> CheckInvariants() {
   DefaultHeads(check);
   Settings(check);
   RulePagesAndTabs(check);
+  HeroPagesAndFollowEntries(check);
+  SigilGroups(check);
   return findings;
 }
 
@@ -245,7 +305,8 @@ std::span<const std::string_view> InvariantTables() {
       "AnniversarySignConfig",  "BaseI2LocalizeConfig",  "BaseSettingConfig",   "CommonRuleConfig",
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
-      "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig"};
+      "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
+      "PetSigilConfig"};
   return kTables;
 }
 

@@ -1,5 +1,6 @@
-// content_check --assets DIR: prints every dangling reference of the config tables under DIR and
-// exits 1 when there is any (2 for a bad command line).
+// content_check --assets DIR: prints every dangling reference of the config tables under DIR, every
+// term without a text and every row a panel reads that is missing, and exits 1 when there is any
+// (2 for a bad command line).
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -30,13 +31,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());
+    auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());
+    for (auto& finding : contentcheck::CheckTerms(assets, contentcheck::GameCodeTerms())) findings.push_back(std::move(finding));
+    for (auto& finding : contentcheck::CheckFiles(assets)) findings.push_back(std::move(finding));
     for (const auto& finding : findings) std::cout << contentcheck::Describe(finding) << "\n";
     if (!findings.empty()) {
-      std::cout << "content_check: " << findings.size() << " dangling references\n";
+      std::cout << "content_check: " << findings.size() << " findings\n";
       return 1;
     }
-    std::cout << "content_check: every reference resolves\n";
+    std::cout << "content_check: every reference resolves, every term has a text\n";
   } catch (const std::exception& e) {
     std::cerr << "content_check: " << e.what() << "\n";
     return 2;

@@ -132,6 +132,7 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     s.appVersion = options.appVersion;
     s.cdnUrl = options.cdnUrl;
     s.pluginsVersion = options.pluginsVersion;
+    if (!options.language.empty()) s.language = options.language;
     s.contentPublicKey = options.contentPublicKey;
     s.persistentDataPath = options.dataDir;
     s.streamingAssetsPath = options.packageDir;

@@ -28,6 +28,7 @@ struct BootOptions {
     std::filesystem::path packageDir;  // the shipped bundles; the build's content folder by default
     std::string appVersion = "1.0";
     std::string pluginsVersion = "16";
+    std::string language;  // the first scene's "Language"; empty: the sources' first
     int timeoutSeconds = 60;
     bool help = false;  // --help: print the usage and stop
 };

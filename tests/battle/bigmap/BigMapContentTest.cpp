@@ -133,6 +133,47 @@ TEST_F(BigMapGrassScene, EverySeedMakesAMapAloneAndWithTwoPlayers) {
     }
 }
 
+// The lake rule takes the first area object whose name holds "water" (case-sensitive): the grass
+// map's lake is found, and some seeds of a table lay one (water codes 100 to 112), alike on two peers.
+TEST_F(BigMapGrassScene, SomeSeedsFormALake) {
+    std::string error;
+    const auto settings = SceneSettings().Settings(LoadAsset, &error);
+    ASSERT_TRUE(settings) << error;
+    int lakeObject = -1;
+    for (std::size_t i = 0; i < settings->areaStaticObjList.size() && lakeObject < 0; ++i) {
+        if (settings->areaStaticObjList[i].name.find("water") != std::string::npos) lakeObject = static_cast<int>(i);
+    }
+    ASSERT_GE(lakeObject, 0) << "no area object of the grass map is named as a lake";
+    const auto waterCells = [&](int seed) {
+        BigMapManager::Data().Clear();
+        BigMapRoomInputs room;
+        room.firstRandomSeed = seed;
+        room.randomSeed = seed + 1;
+        room.gameType = 0;
+        room.playerRoleCount = 1;
+        BigMapCloudManager cloud;
+        engine::Random rng;
+        const auto result = BigMapManager::StartUp(*settings, room, cloud, rng);
+        EXPECT_FALSE(result.error) << *result.error;
+        int cells = 0;
+        const BigMapData& map = BigMapManager::Data();
+        for (int x = BigMapBoard::MinX; x <= BigMapBoard::MaxX; ++x) {
+            for (int y = -BigMapBoard::PathMaxY; y <= BigMapBoard::PathMaxY; ++y) {
+                const int code = map.staticDecorationMap(x, y);
+                if (code >= 100 && code <= 112) ++cells;
+            }
+        }
+        return cells;
+    };
+    int lakes = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        const int cells = waterCells(seed);
+        EXPECT_EQ(waterCells(seed), cells) << "seed " << seed;
+        if (cells > 0) ++lakes;
+    }
+    EXPECT_GT(lakes, 0) << "20 seeds laid no lake";
+}
+
 TEST_F(BigMapGrassScene, AMissingOrForeignPathAssetIsRefusedWithItsName) {
     BigMapSettings& s = SceneSettings();
     std::string error;

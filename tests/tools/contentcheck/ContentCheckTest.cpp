@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -73,8 +76,9 @@ class ContentCheckTest : public ::testing::Test {
     folder_.Write(fs::path("Config") / (table + ".txt"), out);
   }
 
+  // The rows and tables the panels read by name are left to the tests of the shipped content.
   std::vector<Finding> Check(std::span<const Reference> refs, std::span<const ListGroup> groups = GameListGroups()) {
-    return CheckContent(folder_.Path(), refs, groups);
+    return CheckContent(folder_.Path(), refs, groups, {}, {});
   }
 
   testcommon::TempFolder folder_{"content_check"};
@@ -169,7 +173,13 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"BaseI2LocalizeConfig", "MaterialTypeName", 1, "a;b", "BaseI2LocalizeConfig:"},
       {"CommonRuleConfig", "ExchangeRule", 5, "only", "CommonRuleConfig:18:ExchangeRule:DetailRuleArray_I2Localize:1 entries"},
       {"CommonRuleConfig", "ExchangeRule", 1, "one", "CommonRuleConfig:18:ExchangeRule:TitleUISprite:1 entries"},
-      {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:1:1:Name_I2Localize:1 entries"},
+      {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
+      {"HuntingActivitySortConfig", "3", 0, "7", "HuntingActivitySortConfig:4:7:Index:7"},
+      {"BaseSettingConfig", "BowmanTalentPage", 5, "1;99", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},
+      {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
+      {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));
@@ -231,14 +241,103 @@ TEST_F(ContentCheckTest, TheProgramPrintsEachFindingAndFailsOnAny) {
 }
 
 // The repository's own content: every id a row names in another table, every scene, template
-// and tree resolves, and the program says so with exit code 0.
+// and tree resolves, every term has a Chinese text, and the program says so with exit code 0.
 TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   std::string listed;
   for (const Finding& f : CheckContent(SourceAssets(), GameReferences())) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms())) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckFiles(SourceAssets())) listed += Describe(f) + "\n";
+  EXPECT_EQ(listed, "");
+  // The shipped source gives every term an English text too.
+  for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms(), 1)) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
   testcommon::TempFolder out{"content_check_assets"};
   const auto run = RunProgram("--assets " + SourceAssets().string(), out.Path() / "out.txt");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A copy of the shipped content with one term, one row a panel reads and every row of a listed
+// table taken out: the check names each gap, and the program fails on them.
+TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
+  testcommon::TempFolder folder{"content_check_terms"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const auto dropLine = [&](const fs::path& file, const std::string& start) {
+    std::istringstream in(ReadText(file));
+    std::string out, line;
+    bool dropped = false;
+    while (std::getline(in, line)) {
+      const size_t first = line.find_first_not_of(' ');
+      if (!dropped && first != std::string::npos && line.compare(first, start.size(), start) == 0) {
+        dropped = true;
+        continue;
+      }
+      out += line + "\n";
+    }
+    ASSERT_TRUE(dropped) << file << " " << start;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << out;
+  };
+  dropLine(folder.Path() / "Languages.asset", "\"Config/SceneConfig/Scene_Grass_Level_1_Name\":");
+  dropLine(folder.Path() / "Languages.asset", "\"金币加\":");
+  dropLine(folder.Path() / "Config" / "BaseSettingConfig.txt", "StrengthenNum$");
+  dropLine(folder.Path() / "Config" / "BaseSettingConfig.txt", "CardPackageRandomType$");
+  std::ofstream(folder.Path() / "Config" / "LogInPosterConfig.txt", std::ios::trunc);
+
+  std::vector<std::string> described;
+  for (const Finding& f : CheckContent(folder.Path(), GameReferences())) described.push_back(Describe(f));
+  for (const Finding& f : CheckTerms(folder.Path(), GameCodeTerms())) described.push_back(Describe(f));
+  const std::string scene = ReadText(folder.Path() / "Config" / "SceneConfig.txt");
+  const std::string grassRow = std::to_string(std::count(scene.begin(), scene.begin() + static_cast<std::ptrdiff_t>(scene.find("Grass_Level_1$")), '\n') + 1);
+  EXPECT_EQ(described,
+            (std::vector<std::string>{
+                "BaseSettingConfig: has no row \"StrengthenNum\" for the hero window's strengthen tab",
+                "BaseSettingConfig: has no row \"CardPackageRandomType\" for a run's card rewards",
+                "LogInPosterConfig: has no rows for the lobby's login posters",
+                "SceneConfig row " + grassRow + " (Grass_Level_1) column Name_I2Localize: \"Scene_Grass_Level_1_Name\" has no "
+                "Chinese term \"Config/SceneConfig/Scene_Grass_Level_1_Name\"",
+                "code: asks the term \"金币加\", which has no Chinese text"}));
+
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("\"Config/SceneConfig/Scene_Grass_Level_1_Name\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"StrengthenNum\""), std::string::npos) << run.output;
+
+  fs::remove(folder.Path() / "filter.txt");
+  ASSERT_EQ(CheckFiles(folder.Path()).size(), 1u);
+  EXPECT_EQ(Describe(CheckFiles(folder.Path())[0]), "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list");
+
+  fs::remove(folder.Path() / "Languages.asset");
+  const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());
+  ASSERT_EQ(noSource.size(), 1u);
+  EXPECT_EQ(noSource[0].table, "Languages");
+}
+
+// Every literal key the code hands the translation lookup is in the code's term list, so the
+// check asks a text for it.
+TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
+  const std::set<std::string_view> listed(GameCodeTerms().begin(), GameCodeTerms().end());
+  const std::regex call(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re");
+  std::vector<std::string> unlisted;
+  size_t seen = 0;
+  for (const auto& file : fs::recursive_directory_iterator(src)) {
+    const auto ext = file.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    if (file.path().parent_path().filename() == "localization") continue;
+    std::istringstream text(ReadText(file.path()));
+    for (std::string line; std::getline(text, line);) {
+      // A call of the lookup is on one line; most lines hold none, and std::regex is slow.
+      if (line.find("(\"") == std::string::npos) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it) {
+        const std::string key = (*it)[1];
+        ++seen;
+        if (key.ends_with("/") || listed.contains(key)) continue;
+        unlisted.push_back(key + " (" + file.path().lexically_relative(src).string() + ")");
+      }
+    }
+  }
+  EXPECT_GT(seen, 200u);
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
 }  // namespace
