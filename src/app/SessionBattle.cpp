@@ -98,7 +98,7 @@ void ClientSession::StartBattle() {
     runOptions.rewardAnswerDelay = options_.rewardWaitSeconds;
     matchLog_.sceneName = processServices_.sceneName;
     runOptions.matchLog = &matchLog_;
-    runOptions.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    runOptions.localUserId = [this] { return LocalUserId(); };
     runOptions.connected = [this] { return peer_.connected(); };
     runOptions.roomUserId = [this](int roomPlayerId) -> std::optional<std::string> {
         for (const auto& p : peer_.playerList()) {
@@ -221,7 +221,7 @@ void ClientSession::Settle() {
         core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
         WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
     }
-    if (!process) std::fprintf(stderr, "client %s: no match process to settle the run\n", options_.name.c_str());
+    if (!process) Log("no match process to settle the run");
     run_->settleBy = Clock::now() + std::chrono::seconds(10);
     phase_ = ClientPhase::Settling;
 }

@@ -19,7 +19,7 @@ bool Queued(const session::ResendCountManager& resend, const std::string& uid, c
 }  // namespace
 
 void ClientSession::StepSettling() {
-    const std::string uid = peer_.player() ? peer_.player()->UserId : std::string();
+    const std::string uid = LocalUserId();
     if (!run_->settlement || !Queued(*resend_, uid, run_->settlement.get())) {
         // Confirmed: the server has counted it and the queue let it go.
         if (run_->settlement) {

@@ -52,13 +52,14 @@ void ClientSession::InstallLobbyServices() {
     GuideOptions prologueOptions;
     prologueOptions.content = content_;
     prologueOptions.peer = &peer_;
-    prologueOptions.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    prologueOptions.localUserId = [this] { return LocalUserId(); };
     prologueOptions.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { net_.SendMessage(*m, false); };
     // A person at the window plays it with the window's keys, mouse and on-screen controls and
     // presses its prompts; else the bot plays it.
     prologueOptions.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
     personsPrologue_ = prologueOptions.inputDevice != nullptr;
-    prologue_ = std::make_unique<PrologueStep>(world_, std::move(prologueOptions), *storeSlot_, [this](const std::string& line) { Log(line); });
+    prologue_ = std::make_unique<PrologueStep>(world_, std::move(prologueOptions), *storeSlot_,
+                                               [this](const std::string& line) { Log(line); });
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
@@ -80,7 +81,6 @@ void ClientSession::InstallLobbyServices() {
         storeSlot_->services().joinOrCreateRoom = nullptr;
         storeSlot_->services().leaveRoomFor = nullptr;
     };
-
 }
 
 std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
@@ -118,9 +118,7 @@ void ClientSession::OpenLobby() {
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "client %s: no lobby screen: %s\n", options_.name.c_str(), e.what());
-        result_ = MatchClient::kExitFailed;
-        phase_ = ClientPhase::Done;
+        Fail(std::string("no lobby screen: ") + e.what());
     }
 }
 
@@ -137,15 +135,13 @@ void ClientSession::StepLobby() {
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
     }
     if (!lobby_->Failure().empty()) {
-        std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), lobby_->Failure().c_str());
-        result_ = MatchClient::kExitFailed;
-        phase_ = ClientPhase::Done;
+        Fail(lobby_->Failure());
         return;
     }
     if (lobby_->MatchLocked() && !run_->lobbyMatchAsked) {
         // The account may not press the strip's start-match yet: the matchmaking it
         // would start is asked for through the lobby front-end.
-        std::fprintf(stderr, "client %s: lobby: matching through the front-end\n", options_.name.c_str());
+        Log("lobby: matching through the front-end");
         menu_->Match();
         run_->lobbyMatchAsked = true;
     }

@@ -113,22 +113,20 @@ void ClientSession::StepLogin() {
         result_ = MatchClient::kExitFailed;
         phase_ = ClientPhase::Done;
     } else if (!refusal_.empty() || disconnected_) {
-        std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal_.c_str());
-        result_ = MatchClient::kExitFailed;
-        phase_ = ClientPhase::Done;
+        Fail(std::string("login refused: ") + refusal_);
     } else if (entered_ && !accountPrinted_) {
         accountPrinted_ = true;
         if (ui::UILogin* screen = loginScreen_.Get()) screen->Close();
         events_.repairable = true;
         storeSlot_->AfterSceneLoaded("Lobby");
         match::CheckRecordUploadsInLobby();
-        Print(DescribeAccount(*storeSlot_, peer_.player() ? peer_.player()->UserId : std::string()));
+        Print(DescribeAccount(*storeSlot_, LocalUserId()));
     } else if (entered_ && !settledRoom_.empty() && !person_) {
         // This run was played and settled by this client before it was stopped: the
         // login resent what the server has not confirmed yet; nothing is played.
         std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
                      options_.name.c_str(), options_.room.c_str());
-        const std::string uid = peer_.player() ? peer_.player()->UserId : std::string();
+        const std::string uid = LocalUserId();
         if (const auto* queued = resend_->Find(uid)) {
             for (const auto& m : *queued) {
                 auto count = std::dynamic_pointer_cast<net::C2S_Count>(m);

@@ -31,7 +31,8 @@ void ClientSession::StartMap() {
     sim::LockstepServices services = OverTheRoom();
     recorder_.PrepareMap(services, run.levels, roomData_.totalGameTicks, roomData_.Serialize(), roomData_.developerMode);
     try {
-        run.map = std::make_unique<BigMapPhase>(world_, world_.ActiveScene(), content_, std::move(services), roomData_, std::move(mapOptions));
+        run.map = std::make_unique<BigMapPhase>(world_, world_.ActiveScene(), content_, std::move(services), roomData_,
+                                                std::move(mapOptions));
         recorder_.AttachMap(*run.map);
     } catch (const std::exception& e) {
         // A map that cannot be built ends the run with the reason.

@@ -94,7 +94,7 @@ void ClientSession::InstallRunServices() {
     revive.isConnected = [this] { return peer_.CustomIsConnected(); };
     revive.send = [this](net::C2S_Revive& m) { net_.SendMessage(m, false); };
     revive.queue = [this](const std::string& uid, std::shared_ptr<net::C2S_Revive> m) { resend_->Save(uid, std::move(m)); };
-    revive.localUid = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    revive.localUid = [this] { return LocalUserId(); };
     revive.newId = [] { return net::NewGuid(); };
     revive.logEvent = [this](int event, const std::vector<std::string>& values) { beacons_.LogEventToServer(event, nullptr, values); };
     revive.purchase = [this](int count, int diamonds) {
@@ -103,7 +103,7 @@ void ClientSession::InstallRunServices() {
     ui::ReviveNotification::services = std::move(revive);
     // The developer tools' material grant (developer builds) goes the same way.
     ui::UIGame::sendAddMaterial = [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); };
-    ui::UIGame::localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    ui::UIGame::localUserId = [this] { return LocalUserId(); };
     reviveReset_ = [] {
         ui::ReviveNotification::services = {};
         ui::UIGame::sendAddMaterial = nullptr;
@@ -115,7 +115,7 @@ void ClientSession::InstallRunServices() {
     processServices_.sceneName = run_->levels.front();
     processServices_.localEnd = [this] {
         match::LocalRunEnd end;
-        end.userId = peer_.player() ? peer_.player()->UserId : std::string();
+        end.userId = LocalUserId();
         // The actor this client played as, also once it is out of the room.
         end.roomPlayerId = peer_.inRoom() && peer_.player() ? peer_.player()->ID : run_->actor;
         if (const auto local = sim::TandemManager::LocalPlayer()) end.holderIndex = local->TrueIndex();
@@ -130,7 +130,7 @@ void ClientSession::InstallRunServices() {
         resend_->Save(count->uid.value_or(""), count);
     };
     matchLog_.appId = options_.appId;
-    matchLog_.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    matchLog_.localUserId = [this] { return LocalUserId(); };
     matchLog_.masterUserId = [this] { return peer_.masterClient() ? peer_.masterClient()->UserId : std::string(); };
     matchLog_.userIdOf = [this](int playerId) {
         for (const auto& p : peer_.playerList()) {

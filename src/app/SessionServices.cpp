@@ -91,7 +91,7 @@ BundleWorks::AssetBundleManager* StartUpFromBundles(const ClientOptions& options
 void ClientSession::InstallStartupServices() {
     // The account store listens on the front-end, so the login reply fills it; the start-up
     // initialises it (its Init applies the stored settings through these hooks).
-    storeServices_.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    storeServices_.localUserId = [this] { return LocalUserId(); };
     storeServices_.activeSceneName = [] { return std::string("Lobby"); };
     storeServices_.isConnected = [this] { return peer_.connected(); };
     storeServices_.isInRoom = [this] { return peer_.inRoom(); };
@@ -105,7 +105,7 @@ void ClientSession::InstallStartupServices() {
     storeServices_.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
     player::UseAchievementTable(storeServices_);
     player::UseHunterAndChannelTables(storeServices_);
-    beacons_.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    beacons_.localUserId = [this] { return LocalUserId(); };
     beacons_.roomName = [this] { return peer_.room() ? peer_.room()->Name : std::string(); };
     beacons_.sceneName = [] { return std::string("Lobby"); };
     // Errors are counted for the record upload even without a log server to forward them to.
@@ -169,13 +169,13 @@ bool ClientSession::LoadContent() {
         }
         content_ = BundleContent(*bundles);
         if (!config::ConfigManager::isInit()) {
-            std::fprintf(stderr, "client %s: the config tables of the bundles did not load\n", options_.name.c_str());
+            Log("the config tables of the bundles did not load");
             return false;
         }
     }
     if (view_) view_->UseContent(*content_);
     if (!storeSlot_) {
-        std::fprintf(stderr, "client %s: the start-up made no account store\n", options_.name.c_str());
+        Log("the start-up made no account store");
         return false;
     }
     return true;

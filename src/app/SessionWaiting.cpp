@@ -54,7 +54,7 @@ void ClientSession::StartRoomLockstep() {
     roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
     roomOptions.levels = {WaitingRoom::kSceneName};
     roomOptions.content = content_;
-    roomOptions.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    roomOptions.localUserId = [this] { return LocalUserId(); };
     roomOptions.connected = [this] { return peer_.connected(); };
     roomOptions.waitingRoom = true;
     roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
@@ -80,7 +80,7 @@ WaitingRoom::Options ClientSession::WaitingOptions() {
     o.content = content_;
     o.players = options_.players;
     o.connected = [this] { return peer_.connected(); };
-    o.localUserId = [this] { return peer_.player() ? peer_.player()->UserId : std::string(); };
+    o.localUserId = [this] { return LocalUserId(); };
     o.ownManager = false;  // the room's lockstep carries the room mode manager
     o.readyToStart = [this] { return run_->roomBattle && run_->roomBattle->LastState().tick >= kRoomTicks; };
     o.startCountdown = [this](std::function<void()> start) {
@@ -126,9 +126,7 @@ void ClientSession::StepWaiting() {
         try {
             run_->waiting = std::make_unique<WaitingRoom>(world_, peer_, roomData_, WaitingOptions());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "client %s: no waiting room: %s\n", options_.name.c_str(), e.what());
-            result_ = MatchClient::kExitFailed;
-            phase_ = ClientPhase::Done;
+            Fail(std::string("no waiting room: ") + e.what());
             return;
         }
     }
