@@ -51,17 +51,6 @@
 #include "app/ClientOptions.h"
 #include "app/MatchView.h"
 
-namespace BundleWorks {
-class AssetBundleManager;
-}
-namespace boot {
-class StartupHooks;
-}
-namespace engine {
-class Preferences;
-class World;
-}  // namespace engine
-
 namespace app {
 
 class MatchClient {
@@ -72,16 +61,10 @@ public:
 
     // view: optional, not owned; it must outlive Run.
     MatchClient(ClientOptions options, std::FILE* out, MatchView* view = nullptr);
+    // The session of phases (ClientSession) from the start-up to the end.
     int Run();
 
 private:
-    void Print(const std::string& line);
-    // The bundles of the run, after the start-up when a content server is given; null with the
-    // reason in error.
-    BundleWorks::AssetBundleManager* StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
-                                                        const std::filesystem::path& dataDir,
-                                                        std::shared_ptr<boot::StartupHooks> hooks, std::string& error);
-
     ClientOptions options_;
     std::FILE* out_;
     MatchView* view_;

@@ -1,0 +1,96 @@
+#include "app/ClientBot.h"
+
+#include "app/BigMapPhase.h"
+#include "app/LobbyScreen.h"
+#include "app/MatchView.h"
+#include "app/RunEndScreens.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/login/UILogin.h"
+#ifdef GAME_DEV_BUILD
+#include "app/DevScreens.h"
+#endif
+
+namespace app {
+
+namespace {
+
+// The settings window's leave button, on its first tab.
+constexpr const char* kSettingsLeave = "Background/TapObjs/Tap1/LeaveRoomBtn";
+
+// Presses every screen as a player would, through the UI driver.
+class ClientBot final : public ClientDriver {
+public:
+    using ClientDriver::ClientDriver;
+
+    void OnLoginScreen(ui::UILogin& screen) override {
+        // The guest button, or, once this device has logged in before, the welcome panel's start.
+        ui::UIDriver driver(screen.GetGameObject());
+        const char* const button = driver.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
+        log_(std::string("login screen: ") + button);
+        driver.Click(button);
+    }
+    void OnDevScreens([[maybe_unused]] DevScreens& dev) override {
+#ifdef GAME_DEV_BUILD
+        // A window without --bot leaves the developer screens to whoever is at it.
+        if (options_.window && !options_.bot) return;
+        dev.BotStep(options_.name, options_.name, options_.room);
+#endif
+    }
+    bool MayStartCountdown() const override { return !ui::UINotificationUtil::IsRoomStartCountPending(); }
+    bool PressStart(StartStrip& strip, std::function<void()> start) override {
+        // As the master would: the strip's start, then the start panel's enter.
+        const bool counting = strip.Press(std::move(start));
+        if (counting) log_("the start strip's start and the start panel's enter pressed");
+        if (!strip.Failure().empty()) log_(strip.Failure());
+        return counting;
+    }
+    void OnMap(BigMapPhase& map) override { map.BotPress(); }
+    void OnRunSettled(const std::function<void(const std::string&)>& print) override {
+        // The run's reward screen and statistics, as a person would look at them after the finish
+        // banner (in a window the banner's end button opens them).
+        if (options_.window && !options_.bot) return;
+        ShowRunEndScreens(print, [this](const std::string& screen) { Screen(screen); });
+    }
+};
+
+// A person at the window presses the screens; the driver only names what shows.
+class PersonAtWindow final : public ClientDriver {
+public:
+    using ClientDriver::ClientDriver;
+
+    void OnLoginScreen(ui::UILogin&) override {}
+    void OnDevScreens(DevScreens&) override {}
+    // The person's own press is seen by the strip.
+    bool MayStartCountdown() const override { return true; }
+    void OnStartStrip() override { Screen("start-strip"); }
+    bool PressStart(StartStrip& strip, std::function<void()> start) override { return strip.Watch(std::move(start)); }
+    void OnMap(BigMapPhase& map) override { map.ConfirmCardPackage(); }
+    void OnRunSettled(const std::function<void(const std::string&)>&) override {}
+};
+
+}  // namespace
+
+void ClientDriver::Screen(const std::string& name) {
+    if (view_) view_->OnScreen(world_, name);
+}
+
+void ClientDriver::DuringBattle(int tick, bool& settingsOpened) {
+    if (options_.leaveTick < 0 || tick < options_.leaveTick) return;
+    // Given up as a player would: the settings window, then its leave button once it shows.
+    if (!settingsOpened) {
+        ui::UINotificationUtil::ShowNewSettingNotification();
+        settingsOpened = true;
+    } else if (const ui::UIDriver window = ui::UIDriver::ForPopup(ui::UINotificationUtil::NewSettingNotification);
+               window.State(kSettingsLeave).interactable) {
+        window.Click(kSettingsLeave);
+    }
+}
+
+std::unique_ptr<ClientDriver> MakeClientDriver(const ClientOptions& options, bool person, MatchView* view,
+                                               engine::World& world, ClientDriver::Log log) {
+    if (person) return std::make_unique<PersonAtWindow>(options, view, world, std::move(log));
+    return std::make_unique<ClientBot>(options, view, world, std::move(log));
+}
+
+}  // namespace app

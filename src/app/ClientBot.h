@@ -1,0 +1,67 @@
+#pragma once
+// Who presses the client's screens. The session calls its driver where a screen waits for a
+// press; the bot (headless, --bot, --guest-login) presses through the UI driver as a player
+// would, a person at the window presses through the window and the driver leaves the screens to
+// them. Both give up a running match through the settings window once --leave-at is reached.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ClientOptions.h"
+
+namespace engine {
+class World;
+}
+namespace ui {
+class UILogin;
+}
+
+namespace app {
+
+class BigMapPhase;
+class DevScreens;
+class MatchView;
+class StartStrip;
+
+class ClientDriver {
+public:
+    using Log = std::function<void(const std::string& line)>;
+    ClientDriver(const ClientOptions& options, MatchView* view, engine::World& world, Log log)
+        : options_(options), view_(view), world_(world), log_(std::move(log)) {}
+    virtual ~ClientDriver() = default;
+    ClientDriver(const ClientDriver&) = delete;
+    ClientDriver& operator=(const ClientDriver&) = delete;
+
+    // The login screen shows.
+    virtual void OnLoginScreen(ui::UILogin& screen) = 0;
+    // A frame of the developer screens (developer builds); throws what went wrong.
+    virtual void OnDevScreens(DevScreens& dev) = 0;
+    // The master may begin the start countdown now (not while one is running already).
+    virtual bool MayStartCountdown() const = 0;
+    // The master's start strip was made.
+    virtual void OnStartStrip() {}
+    // A frame of the master's way to the start: true once the countdown runs. start: the room's
+    // move on once the countdown ends.
+    virtual bool PressStart(StartStrip& strip, std::function<void()> start) = 0;
+    // A frame of the adventure map's walk.
+    virtual void OnMap(BigMapPhase& map) = 0;
+    // The run's settlement is out: what is looked at before the final line.
+    virtual void OnRunSettled(const std::function<void(const std::string&)>& print) = 0;
+    // A frame of a running battle at the run's tick: the settings window's leave at --leave-at.
+    void DuringBattle(int tick, bool& settingsOpened);
+
+protected:
+    void Screen(const std::string& name);
+
+    const ClientOptions& options_;
+    MatchView* view_;
+    engine::World& world_;
+    Log log_;
+};
+
+// The bot when person is false, else the person's driver.
+std::unique_ptr<ClientDriver> MakeClientDriver(const ClientOptions& options, bool person, MatchView* view,
+                                               engine::World& world, ClientDriver::Log log);
+
+}  // namespace app

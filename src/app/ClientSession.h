@@ -1,0 +1,398 @@
+#pragma once
+// The client's session: what MatchClient::Run keeps from its start to its end, and the phases it
+// goes through, each a step of its own run once a frame:
+//
+//   login -> (developer main, developer builds) -> lobby -> joining -> waiting room
+//         -> [map <-> battle] -> settlement -> end of run -> back to the lobby -> lobby ...
+//
+// What belongs to one run (the room it plays, its levels, its battle, waiting room and map, its
+// settlement and counters) is a RunState of its own: going back to the lobby tears the run's
+// scenes down and makes a new RunState, instead of resetting each of its parts by hand.
+//
+// Who presses the screens is the session's ClientDriver (ClientBot.h): the bot through the UI
+// driver, or a person at the window through the window, which the driver leaves alone.
+//
+// MatchClient::Run is Start, then Frame until it answers false, then Finish. Tests drive the
+// same session a phase at a time (Frame until phase() is the one they wait for).
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/ClientOptions.h"
+#include "app/DesyncWatch.h"
+#include "app/MatchRecord.h"
+#include "app/MatchView.h"
+#include "app/RunFamilies.h"
+#include "app/RunMatchLog.h"
+#include "app/WaitingRoom.h"
+#include "app/account/ClientStartupHooks.h"
+#include "battle/match/MatchQuit.h"
+#include "battle/match/NuvonRoomLink.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "core/events/EventDispatcher.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/World.h"
+#include "platform/room/KelBehaviour.h"
+#include "platform/room/NetworkingPeer.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "session/PeerRoomTransport.h"
+#include "session/ResendCountManager.h"
+#include "session/SessionHooks.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/roomlink/RoomLockstepState.h"
+
+namespace net {
+struct C2S_Count;
+struct S2C_Match;
+}  // namespace net
+namespace session {
+class LoginManager;
+class ReconnectManager;
+class TutorialMenuMgr;
+}  // namespace session
+namespace player {
+class StoreRoomCallbacks;
+}
+namespace ui {
+class UILogin;
+}
+
+namespace app {
+
+class BigMapPhase;
+class ClientDriver;
+class DevScreens;
+class LobbyHall;
+class LobbyScreen;
+class PrologueStep;
+class RunBattle;
+class RunContent;
+class StartStrip;
+
+enum class ClientPhase {
+    Login,      // the login screen (or the developer login) until the account entered
+    DevMain,    // developer builds: the developer hub until a room is chosen
+    Lobby,      // the lobby screen and its hall until a room to play is known
+    Joining,    // until this client is in that room
+    Waiting,    // the waiting room until the master starts the run (or a running match is rejoined)
+    Map,        // the adventure map's walk until it enters a level
+    Building,   // a battle is built; its lockstep has not started yet
+    Running,    // the battle runs until the run ends (or the room moves on to the next level)
+    Settling,   // the settlement waits for the game server's confirmation
+    Over,       // a person looks at the run's end screens
+    Returning,  // back to the lobby once the room is left
+    Done,
+};
+const char* PhaseName(ClientPhase phase);
+
+// What the client needs to hear of the room client.
+class SessionRoomEvents final : public room::KelBehaviour {
+public:
+    explicit SessionRoomEvents(room::NetworkingPeer& peer) : room::KelBehaviour(peer) {}
+    bool joined = false;
+    bool failed = false;
+    std::string failure;
+    // Once logged in, a lost connection is the reconnection's to repair (it says when it gives
+    // up); before that it ends the client.
+    bool repairable = false;
+    void OnJoinedRoom() override { joined = true; }
+    void OnNuvonJoinRoomFailed(int16_t code, const std::string& message) override;
+    void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override;
+    void OnFailedToConnectToNuvon(room::DisconnectCause cause) override;
+    void OnConnectionFail(room::DisconnectCause cause) override;
+    void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
+    void Fail(std::string why);
+};
+
+// The match process's view of this client: the level's scene, the local player at the end of
+// the run, and the settlement sent to the game server and kept in the resend queue until the
+// server confirms it.
+class SessionProcessServices final : public match::ProcessServices {
+public:
+    std::function<match::LocalRunEnd()> localEnd;
+    std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
+    std::string sceneName;
+    std::string ActiveSceneName() override { return sceneName; }
+    match::LocalRunEnd LocalEnd() override { return localEnd(); }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
+    void MarkUploadRecord(const std::string& roomName, int state) override;
+    // The lobby's lockstep waits for the go-ahead again once a run is settled.
+    void SetLobbyCanBegin(bool canBegin) override;
+    // The settlement's reward amounts (outside the simulation: each client draws its own).
+    int32_t DrawInclusive(int32_t low, int32_t high) override;
+
+private:
+    std::mt19937 draws{std::random_device{}()};
+};
+
+// Runs a call when it goes (a process-wide hook the session filled, emptied again).
+class OnExit {
+public:
+    OnExit() = default;
+    explicit OnExit(std::function<void()> call) : call_(std::move(call)) {}
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+    OnExit& operator=(std::function<void()> call) {
+        call_ = std::move(call);
+        return *this;
+    }
+    ~OnExit() {
+        if (call_) call_();
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+// One run: from the lobby that chose it to the end of its settlement.
+struct RunState {
+    using Clock = std::chrono::steady_clock;
+    explicit RunState(std::vector<std::string> firstLevels);
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+    ~RunState();
+
+    // The run's levels in order (the adventure map adds each level it enters).
+    std::vector<std::string> levels;
+    // The matched room, or the room this account still holds a place in.
+    std::string targetRoom;
+    int actor = 0;  // this client's actor in the matched room
+    bool rejoining = false;
+    bool lobbyMatchAsked = false;
+
+    // The waiting room, the master's start strip while it stands, and its own lockstep session.
+    std::unique_ptr<WaitingRoom> waiting;
+    std::unique_ptr<StartStrip> startStrip;
+    std::unique_ptr<RunBattle> roomBattle;
+    bool roomHeld = false;  // the room client's queue, held until the session's communicator listens
+
+    // The adventure map before a level.
+    std::unique_ptr<BigMapPhase> map;
+    bool mapHeld = false;
+    bool mapEntered = false;  // the deciding client wrote its entry into the room
+    // The room's scene as the map began: the map leaves only for another one (the load event of
+    // the change that started the map may be heard after it began).
+    std::string mapFromScene;
+    Clock::time_point mapStarted{};
+
+    // The level's battle.
+    std::unique_ptr<RunBattle> battle;
+    bool levelClosed = false;
+    bool arrivalPrinted = false;
+    int tickOffset = 0;
+    std::string nextScene;  // the room's next scene once it moves on
+    int levelsPassed = 0;
+    int killsBefore = 0;
+    RunFamilies familiesBefore;
+
+    // The end of the run.
+    bool finalPrinted = false;  // the run is over (its final line follows its settlement)
+    bool cutAtTicks = false;    // it ended at --ticks, neither finished nor lost
+    int finalTick = -1;
+    std::uint64_t finalHash = 0;
+    std::vector<std::string> finalSkills;
+    std::shared_ptr<net::C2S_Count> settlement;
+    Clock::time_point settleBy;
+    bool settled = false;
+    bool leftThroughSettings = false;
+    bool leftWaitingRoom = false;
+    bool settingsOpened = false;
+    bool trophiesClosed = false;
+    bool recordFlagsToClear = false;
+};
+
+class ClientSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // view: optional, not owned; it must outlive the session.
+    ClientSession(ClientOptions options, std::FILE* out, MatchView* view);
+    ~ClientSession();
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
+
+    // The services, the content, the account store and the login screen; false (result() says
+    // why it failed) when the client cannot go on.
+    bool Start();
+    // One frame of the current phase; false once the session is done.
+    bool Frame();
+    // The end lines (screens, summary, cost), the record, the room left; the exit code.
+    int Finish();
+
+    [[nodiscard]] ClientPhase phase() const { return phase_; }
+    [[nodiscard]] int result() const { return result_; }
+    [[nodiscard]] const RunState& run() const { return *run_; }
+    [[nodiscard]] engine::World& world() { return world_; }
+    [[nodiscard]] room::NetworkingPeer& peer() { return peer_; }
+    [[nodiscard]] player::UserDataManager* store() { return storeSlot_ ? &*storeSlot_ : nullptr; }
+
+private:
+    // Start's parts.
+    void InstallStartupServices();
+    bool LoadContent();
+    void InstallAccountServices();
+    void InstallRoomServices();
+    void OpenLoginScreen();
+    void InstallRunServices();
+    void InstallExits();
+    void InstallLobbyServices();
+
+    // The phases.
+    void StepLogin();
+    void StepDevMain();
+    void StepLobby();
+    void StepJoining();
+    void StepWaiting();
+    void StepMap();
+    void StepRunning();
+    void StepSettling();
+    void StepOver();
+    void StepReturning();
+
+    // Moves between phases.
+    void DriveDevScreens();
+    std::unique_ptr<LobbyScreen> MakeLobbyScreen();
+    void OpenLobby();
+    sim::LockstepServices OverTheRoom();
+    void ReportDesync(const DesyncWatch::Report& report);
+    WaitingRoom::Options WaitingOptions();
+    void StartRoomLockstep();
+    void EndRoomLockstep();
+    void StartMap();
+    void EndMap();
+    void RejoinRunning();
+    bool OnRunningMap();
+    void StartBattle();
+    void Settle();
+    void SettlingDone();
+    void BackToLobby();
+    std::size_t LevelIndexOf(const std::string& scene) const;
+
+    // The frame's parts around the phase's step.
+    void AfterWorldFrame(Clock::time_point frameStart);
+    bool AfterView();
+
+    void Print(const std::string& line);
+    void Log(const std::string& line);
+    void Fail(const std::string& line);
+    std::string LocalUserId() const;
+
+    ClientOptions options_;
+    std::FILE* out_;
+    MatchView* view_;
+    // A person at the window (neither --bot nor --guest-login) takes the time it takes, names
+    // its own rooms and looks at the run's end screens.
+    const bool person_;
+    int timeout_ = 0;
+    Clock::time_point deadline_;
+    const std::vector<std::string> firstLevels_;
+    Clock::time_point started_ = Clock::now();  // once the account services are in
+    std::uint32_t seed_ = 0;
+    ClientPhase phase_ = ClientPhase::Login;
+    int result_ = 0;
+    bool startedOk_ = false;
+    bool finished_ = false;
+
+    engine::WallClock wallClock_;
+    engine::World world_;
+    room::NetworkingPeer peer_;
+    // The lockstep's view of the room hears the room client first.
+    sim::RoomLockstepState roomState_;
+    SessionRoomEvents events_;
+    std::filesystem::path dataDir_;
+    std::error_code dataDirError_;
+    engine::Preferences preferences_;
+    OnExit storeReset_;
+    session::PeerRoomTransport transport_;
+    net::NetSystemManager net_;
+    match::RoomCustomDataManager& roomData_;
+    match::NuvonRoomLink roomLink_;
+    OnExit roomDataReset_;
+    player::UserDataServices storeServices_;
+    // Made at its step of the start-up, once the tables are in (its vitality clock reads them).
+    std::optional<player::UserDataManager> storeSlot_;
+    bool accountPrinted_ = false;
+    session::HttpBeaconSender beaconSender_;
+    session::LogManager& beacons_;
+    std::uint64_t logHook_ = 0;
+    std::optional<session::ResendCountManager> resend_;
+    std::shared_ptr<ClientStartupHooks> startup_;
+    std::shared_ptr<RunContent> content_;
+
+    // Made once the account store is: their listeners on the front-end follow the store's.
+    OnExit accountReset_;
+    std::unique_ptr<player::StoreRoomCallbacks> storeCallbacks_;
+    session::SessionHooks hooks_;
+    std::string refusal_;
+    bool entered_ = false;
+    bool disconnected_ = false;
+    bool connectFailed_ = false;
+    bool accountChanged_ = false;
+    std::unique_ptr<session::LoginManager> login_;
+    std::unique_ptr<session::TutorialMenuMgr> menu_;
+    std::unique_ptr<session::ReconnectManager> reconnect_;
+    OnExit heroWindowReset_;
+    // The room this run was settled in when this client played it before (empty: not played).
+    std::string settledRoom_;
+    std::string lastRoom_;
+    bool checked_ = false;
+    struct MatchFound {
+        ClientSession* session;
+        void On(const net::S2C_Match& m);
+    } matchFound_{this};
+    bool matchFoundListening_ = false;
+    OnExit loginScreenReset_;
+#ifdef GAME_DEV_BUILD
+    std::unique_ptr<DevScreens> dev_;  // client --developer
+#endif
+    engine::Ref<ui::UILogin> loginScreen_;
+    std::unique_ptr<ClientDriver> driver_;
+
+    MatchRecorder recorder_;  // outlives the battles it records
+    bool desyncPrinted_ = false;
+    // The frames' work while a battle runs and the lockstep's part of it, over the whole process.
+    Clock::duration frameWork_{};
+    Clock::duration simulationBefore_{};
+    std::chrono::nanoseconds simulationCpuBefore_{};
+    OnExit roomStartReset_;
+    OnExit reviveReset_;
+    SessionProcessServices processServices_;
+    RunMatchLog matchLog_;
+    match::MatchQuitSteps quitSteps_;
+    core::EventHandle reviveCountdown_{};
+    OnExit reviveCountdownRemoval_;
+
+    std::unique_ptr<RunState> run_;
+
+    // The frames of each screen of the run, in the order the screens first showed.
+    struct ScreenFrames {
+        int count = 0;
+        Clock::duration total{};
+        Clock::duration longest{};
+    };
+    std::map<std::string, ScreenFrames> screenFrames_;
+    std::vector<std::string> screenOrder_;
+    std::unique_ptr<LobbyScreen> lobby_;
+    std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
+    std::unique_ptr<PrologueStep> prologue_;
+    bool personsPrologue_ = false;
+    OnExit lobbyPanelsReset_;
+    std::string shownEndScreen_;  // the person's end screen of the last frame
+    Clock::time_point lastFrame_ = Clock::now();
+};
+
+}  // namespace app

@@ -1,0 +1,183 @@
+// The lobby phases: the lobby screen and its hall (with a new account's prologue) until a room
+// to play is known, the joining of that room, and the way back to the lobby after a run.
+#include "app/ClientSession.h"
+
+#include "app/LobbyHall.h"
+#include "app/LobbyScreen.h"
+#include "app/MatchClient.h"
+#include "app/PrologueStep.h"
+#include "app/RunContent.h"
+#include "app/WaitingRoom.h"
+#include "app/account/PublishedRole.h"
+#include "net/messages/AllMessages.h"
+#include "session/TutorialMenuMgr.h"
+#include "ui/anniversary/Anniversary.h"
+#include "ui/hud/UIGame.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#ifdef GAME_DEV_BUILD
+#include "app/DevScreens.h"
+#endif
+
+namespace app {
+
+namespace {
+
+// The hero this account plays: its chosen hero's record, else its first, else the starting hero.
+match::RolePtr HeroRecord(player::UserDataManager& store) {
+    std::optional<std::string> hero;
+    int skin = 0;
+    player::UserDataManager::GetCharacterNameAndSkinId(store.GetCharacterCurSkin(), hero, skin);
+    if (hero) {
+        if (player::MyRoleData* role = store.GetRole(*hero)) return std::make_shared<player::MyRoleData>(*role);
+    }
+    for (const auto& role : store.data().roleDataArray) {
+        if (role && role->role && !role->role->empty()) return std::make_shared<player::MyRoleData>(*role);
+    }
+    auto starting = std::make_shared<player::MyRoleData>();
+    starting->role = std::string("BloodMage");
+    return starting;
+}
+
+bool MatchRunning(room::NetworkingPeer& peer) {
+    room::Room* r = peer.room();
+    const room::Value* v = r ? r->CustomProperties.Find(std::string("isSend")) : nullptr;
+    return v && v->As<bool>() && *v->As<bool>();
+}
+
+}  // namespace
+
+void ClientSession::InstallLobbyServices() {
+    // A new account's prologue, begun from the game-type choice's Begin.
+    GuideOptions prologueOptions;
+    prologueOptions.content = content_;
+    prologueOptions.peer = &peer_;
+    prologueOptions.localUserId = [this] { return LocalUserId(); };
+    prologueOptions.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { net_.SendMessage(*m, false); };
+    // A person at the window plays it with the window's keys, mouse and on-screen controls and
+    // presses its prompts; else the bot plays it.
+    prologueOptions.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
+    personsPrologue_ = prologueOptions.inputDevice != nullptr;
+    prologue_ = std::make_unique<PrologueStep>(world_, std::move(prologueOptions), *storeSlot_,
+                                               [this](const std::string& line) { Log(line); });
+    ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
+    const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
+        menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
+    };
+    ui::ChooseGameTypeNotification::services.createRoom = createLobbyRoom;
+    // The anniversary's special map opens a room of its own, as a chosen mode does.
+    ui::AnniversaryCelebrationSubPanel::enterMap = createLobbyRoom;
+    storeSlot_->services().joinOrCreateRoom = [this](const std::string& roomName) { menu_->JoinOrCreateRoom(roomName, false); };
+    storeSlot_->services().leaveRoomFor = [this](const std::string& roomName) { menu_->LeaveRoom(roomName); };
+    ui::GameRoomSubPanel::services.isMasterClient = [this] { return peer_.isMasterClient(); };
+    ui::GameRoomSubPanel::services.match = [this] { menu_->Match(); };
+    ui::GameRoomSubPanel::services.cancelMatch = [this] { menu_->CancelMatch(); };
+    ui::UIGame::roomCode = [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); };
+    lobbyPanelsReset_ = [this] {
+        ui::ChooseGameTypeNotification::services = {};
+        ui::AnniversaryCelebrationSubPanel::enterMap = nullptr;
+        ui::GameRoomSubPanel::services = {};
+        ui::UIGame::roomCode = nullptr;
+        storeSlot_->services().joinOrCreateRoom = nullptr;
+        storeSlot_->services().leaveRoomFor = nullptr;
+    };
+}
+
+std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
+    const auto lobbyOptions = [this] {
+        LobbyScreen::Options o;
+        o.screenWidth = options_.windowWidth;
+        o.screenHeight = options_.windowHeight;
+        o.code = options_.room;
+        o.opener = !options_.joinRoom;
+        o.players = options_.players;
+        // Made again after the prologue: the account holds its pass by then.
+        o.prologue = options_.prologue && !storeSlot_->data().isProloguesuccess;
+        o.person = person_;
+        return o;
+    };
+    const auto lobbyHooks = [this] {
+        LobbyScreen::Hooks h;
+        h.roomName = [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); };
+        h.isMaster = [this] { return peer_.isMasterClient(); };
+        h.members = [this] { return ActiveMembers(peer_); };
+        h.now = [this] { return std::chrono::duration<double>(Clock::now() - started_).count(); };
+        h.screenShown = [this](const std::string& screen) {
+            if (view_) view_->OnScreen(world_, screen);
+        };
+        h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
+        return h;
+    };
+    return std::make_unique<LobbyScreen>(world_, lobbyOptions(), lobbyHooks());
+}
+
+void ClientSession::OpenLobby() {
+    try {
+        lobby_ = MakeLobbyScreen();
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+        if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
+        phase_ = ClientPhase::Lobby;
+    } catch (const std::exception& e) {
+        Fail(std::string("no lobby screen: ") + e.what());
+    }
+}
+
+void ClientSession::StepLobby() {
+    if (prologue_->Busy() || !prologue_->Failure().empty()) {
+        lobby_.reset();  // the prologue plays instead of the lobby screen and its hall
+        lobbyHall_.reset();
+        events_.failed = events_.failed || !prologue_->Failure().empty();  // the client ends on the next frame
+        if (events_.failure.empty()) events_.failure = prologue_->Failure();
+        return;
+    }
+    if (prologue_->TakeBackInLobby()) {
+        lobby_ = MakeLobbyScreen();
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+    }
+    if (!lobby_->Failure().empty()) {
+        Fail(lobby_->Failure());
+        return;
+    }
+    if (lobby_->MatchLocked() && !run_->lobbyMatchAsked) {
+        // The account may not press the strip's start-match yet: the matchmaking it
+        // would start is asked for through the lobby front-end.
+        Log("lobby: matching through the front-end");
+        menu_->Match();
+        run_->lobbyMatchAsked = true;
+    }
+    menu_->Update();
+    if (!run_->targetRoom.empty()) {
+        lobbyHall_.reset();
+        lobby_.reset();
+        phase_ = ClientPhase::Joining;
+    }
+}
+
+void ClientSession::StepJoining() {
+    if (events_.joined && peer_.inRoom() && peer_.room()->Name == run_->targetRoom) {
+        run_->actor = peer_.player()->ID;
+        Print("joined " + options_.room + " actor " + std::to_string(peer_.player()->ID));
+        Print("run levels " + std::to_string(run_->levels.size()));
+        // This player's entries of the room: its hero first (the scene makes the
+        // heroes from these records).
+        roomData_.SetPlyaerCharacter(PublishedRole(*storeSlot_, HeroRecord(*storeSlot_)));
+        phase_ = ClientPhase::Waiting;
+#ifdef GAME_DEV_BUILD
+        if (dev_) dev_->OpenRoom();
+#endif
+        // A match already running (a player coming back): the room's cache holds what
+        // the lockstep must hear, so build at once with the queue held, once the
+        // heroes' records are in (the scene makes every hero from them).
+        const std::string at = roomData_.curScene.value_or("");
+        if (MatchRunning(peer_) && !at.empty() && at != WaitingRoom::kSceneName) {
+            run_->rejoining = true;
+            if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
+        }
+    }
+}
+
+void ClientSession::StepReturning() {
+    if (peer_.insideLobby() && !peer_.inRoom()) OpenLobby();
+}
+
+}  // namespace app

@@ -1,0 +1,169 @@
+// The login phase: the login screen (or, with --developer, the developer login and hub) until the
+// account entered, then the way on to the lobby, the room it still holds a place in, or the
+// settlement of a run it played before.
+#include "app/ClientSession.h"
+#include "startup/bundles/AssetBundleManager.h"
+
+#include "app/ClientBot.h"
+#include "app/MatchClient.h"
+#include "battle/match/records/RecordUploadStart.h"
+#include "battle/match/records/UploadRecordManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/SystemShell.h"
+#include "session/LoginManager.h"
+#include "session/TutorialMenuMgr.h"
+#include "ui/common/Popups.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/login/AuthenticationNotification.h"
+#include "ui/login/EmailNotifications.h"
+#include "ui/login/UILogin.h"
+#ifdef GAME_DEV_BUILD
+#include "app/DevScreens.h"
+#endif
+
+namespace app {
+
+void ClientSession::OpenLoginScreen() {
+    // The login screen is the run's first screen: a person at the window logs in through it; the
+    // bot (headless, or --bot) presses its guest button, or, once this device has logged in
+    // before, the welcome panel's start.
+    RegisterClientPanels();
+    ui::LoginScreenServices& screenServices = ui::UILogin::services;
+    screenServices = {};
+    screenServices.login = login_.get();
+    // This platform has no channel SDK: the welcome panel's start logs in again as the last account.
+    screenServices.channelLogin = [this] {
+        if (!login_->AutoLoginLastUid()) connectFailed_ = true;
+    };
+    screenServices.connectFailed = [this] { connectFailed_ = true; };
+    screenServices.appId = storeSlot_->data().appid_Id;
+    // The login screen's "Version:" shows the content version the bundles were brought up to.
+    screenServices.assetVersion = [] { return BundleWorks::AssetBundleManager::version.ToString(); };
+    screenServices.openUrl = [](const std::string& url) { engine::SystemShell::OpenURL(url); };
+    ui::EmailLoginNotification::services = {login_.get(), [this](const std::string& email, const std::string& password) {
+                                                menu_->BindingWithEmail(email, password);
+                                            }};
+    // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
+    if (person_) {
+        hooks_.showRealNameForm = [this](std::function<void()> confirm, std::function<void()> cancel) {
+            ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
+            // An account verified before enters at once, without the form.
+            const engine::Popup* form = ui::UINotificationUtil::Cached(ui::UINotificationUtil::AuthenticationNotification);
+            if (view_ && form && form->IsVisible()) view_->OnScreen(world_, "real-name");
+        };
+    }
+    ui::AuthenticationNotification::disconnect = [this] { menu_->Disconnect(); };
+    loginScreenReset_ = [] {
+        ui::UILogin::services = {};
+        ui::EmailLoginNotification::services = {};
+        ui::AuthenticationNotification::disconnect = nullptr;
+    };
+#ifdef GAME_DEV_BUILD
+    const bool developer = options_.developer;
+    // client --developer: the developer login, hub and room instead of the login screen and lobby.
+    if (developer) {
+        DevScreenLinks links;
+        links.world = &world_;
+        links.width = options_.windowWidth;
+        links.height = options_.windowHeight;
+        links.login = login_.get();
+        links.menu = menu_.get();
+        links.peer = &peer_;
+        links.roomData = &roomData_;
+        links.store = &*storeSlot_;
+        links.joinRoom = [this](const std::string& roomName) {
+            // The named room is the run's room: it is made with the run's full options.
+            run_->targetRoom = roomName;
+            menu_->JoinOrCreateRoom(roomName, false);
+        };
+        links.version = options_.gameVersion;
+        for (const std::string& level : run_->levels) links.sceneList += level + "\n";
+        links.simpleRoom = options_.developerSimpleRoom;
+        links.players = options_.players;
+        links.print = [this](const std::string& line) { Print(line); };
+        dev_ = std::make_unique<DevScreens>(std::move(links));
+        dev_->OpenLogin();
+    }
+#else
+    const bool developer = false;
+#endif
+    if (!developer) loginScreen_ = engine::Ref<ui::UILogin>(&ui::UILogin::Open(world_, options_.windowWidth, options_.windowHeight));
+    // The channel SDK was made ready by the start-up.
+    if (ui::UILogin* screen = loginScreen_.Get()) screen->OnSDKInitCallBackSuccess();
+    login_->onLoginRefused = [this] {
+        if (ui::UILogin* screen = loginScreen_.Get()) screen->OnVkSDKLoginFail();
+    };
+    if (view_ && !developer) view_->OnScreen(world_, "login");
+    if (ui::UILogin* screen = loginScreen_.Get()) driver_->OnLoginScreen(*screen);
+}
+
+void ClientSession::DriveDevScreens() {
+#ifdef GAME_DEV_BUILD
+    if (!dev_) return;
+    try {
+        driver_->OnDevScreens(*dev_);
+    } catch (const std::exception& e) {
+        events_.failed = true;
+        events_.failure = std::string("the developer screens: ") + e.what();
+    }
+#endif
+}
+
+void ClientSession::StepLogin() {
+    if (connectFailed_) {
+        std::fprintf(stderr, "client: cannot connect to %s:%u\n", options_.serverHost.c_str(),
+                     static_cast<unsigned>(options_.serverPort));
+        result_ = MatchClient::kExitFailed;
+        phase_ = ClientPhase::Done;
+    } else if (!refusal_.empty() || disconnected_) {
+        Fail(std::string("login refused: ") + refusal_);
+    } else if (entered_ && !accountPrinted_) {
+        accountPrinted_ = true;
+        if (ui::UILogin* screen = loginScreen_.Get()) screen->Close();
+        events_.repairable = true;
+        storeSlot_->AfterSceneLoaded("Lobby");
+        match::CheckRecordUploadsInLobby();
+        Print(DescribeAccount(*storeSlot_, LocalUserId()));
+    } else if (entered_ && !settledRoom_.empty() && !person_) {
+        // This run was played and settled by this client before it was stopped: the
+        // login resent what the server has not confirmed yet; nothing is played.
+        std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
+                     options_.name.c_str(), options_.room.c_str());
+        const std::string uid = LocalUserId();
+        if (const auto* queued = resend_->Find(uid)) {
+            for (const auto& m : *queued) {
+                auto count = std::dynamic_pointer_cast<net::C2S_Count>(m);
+                if (count && count->roomId.value_or("") == settledRoom_) run_->settlement = count;
+            }
+        }
+        if (run_->settlement) {
+            run_->settleBy = Clock::now() + std::chrono::seconds(10);
+            phase_ = ClientPhase::Settling;
+        } else {
+            // Queued before it was stopped and gone from the queue since: confirmed.
+            run_->settled = true;
+            Print("settled " + settledRoom_ + " " + uid);
+            phase_ = ClientPhase::Done;
+        }
+    } else if (entered_ && checked_ && !run_->targetRoom.empty()) {
+        phase_ = ClientPhase::Joining;  // rejoining the room it still holds a place in
+#ifdef GAME_DEV_BUILD
+    } else if (dev_ && entered_ && checked_ && peer_.insideLobby()) {
+        dev_->OpenMain();
+        phase_ = ClientPhase::DevMain;
+    } else if (dev_) {
+        DriveDevScreens();
+#endif
+    } else if (entered_ && checked_ && peer_.insideLobby()) {
+        OpenLobby();
+    }
+}
+
+void ClientSession::StepDevMain() {
+#ifdef GAME_DEV_BUILD
+    DriveDevScreens();
+#endif
+    if (!run_->targetRoom.empty()) phase_ = ClientPhase::Joining;
+}
+
+}  // namespace app

@@ -1,0 +1,220 @@
+// The services the session installs for its runs: the room data's hooks, the run's panels, the
+// room start, the revive offer, the match process's and match log's views of this client, and
+// the ways out of a running match and the waiting room.
+#include "app/ClientSession.h"
+
+#include <algorithm>
+
+#include "app/MatchClient.h"
+#include "app/RunBattle.h"
+#include "app/WaitingRoom.h"
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/match/AIRandomManager.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/utils/AssetLoad.h"
+#include "net/messages/AllMessages.h"
+#include "net/rules/Guid.h"
+#include "sim/replay/ReplayRecord.h"
+#include "startup/sdk/SDKController.h"
+#include "ui/common/Notifications.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/RegisterHero.h"
+#include "ui/hud/UIGame.h"
+#include "ui/modes/ReviveNotification.h"
+#include "ui/pass/WarToken.h"
+#include "ui/settings/Records.h"
+#include "ui/settings/Settings.h"
+#include "ui/shop/GiftPack.h"
+#include "ui/social/RegisterSocial.h"
+#include "ui/store/RegisterStore.h"
+#include "ui/run/CardRewardNotification.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
+}  // namespace
+
+void ClientSession::InstallRunServices() {
+    // Fresh seeds and lockstep session names as the room moves on: the milliseconds of the
+    // system clock (whoever writes the room draws it; every peer reads the room).
+    // The adventure map's shared data and per-room file follow the room's data.
+    battle::bigmap::BigMapManager::InstallRoomHooks(roomData_);
+    // An AI player plays only a tree of the AI list file, on every peer alike.
+    roomData_.hooks.isOfferedAiTree = [](const std::string& tree) {
+        static const std::vector<std::string> offered =
+            match::AIRandomManager::ParseAiList(core::AssetLoad::LoadTextSync(match::AIRandomManager::kAiListPath).value_or(""));
+        return std::find(offered.begin(), offered.end(), tree) != offered.end();
+    };
+    roomData_.hooks.clockSeed = [] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));
+    };
+    // The master's room start message shows the start countdown on the other clients.
+    ui::RegisterUIComponents();
+    ui::RegisterCommonPopups();
+    ui::RegisterSocialPanels();
+    ui::run::RegisterRunPanels();
+    ui::RegisterSettingsPanels();
+    // The trophies' way out: the run leaves its room and clears the replay flags where it ends
+    // anyway, once its settlement is confirmed and its record written.
+    ui::TrophyNotification::services = {};
+    ui::TrophyNotification::services.leaveRoom = [this] { run_->trophiesClosed = true; };
+    ui::TrophyNotification::services.clearRecordFlag = [this] { run_->trophiesClosed = true; };
+    ui::RegisterHeroPanels();
+    ui::RegisterShopPanels();
+    ui::RegisterPassPanels();
+    ui::RegisterStorePanels();
+    roomData_.hooks.showRoomStartCountdown = [this] {
+        const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+        ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
+        if (!counting && ui::UINotificationUtil::IsRoomStartCountPending()) {
+            Print("start countdown heard");
+            if (view_) view_->OnScreen(world_, "room");
+        }
+    };
+    // The master's countdown closes this client's room and tells the others through its own
+    // room client and front-end.
+    ui::RoomStartServices roomStart;
+    roomStart.isConnected = [this] { return peer_.CustomIsConnected(); };
+    roomStart.closeRoom = [this] {
+        if (peer_.inRoom()) peer_.SetRoomIsOpen(false);
+    };
+    roomStart.sendRoomStart = [this] {
+        net::Room_RoomStart message;
+        message.syncedDataSceneName = roomData_.syncedDataSceneName;
+        net_.SendRoomMessage(message);
+    };
+    ui::UINotificationUtil::SetRoomStartServices(std::move(roomStart));
+    roomStartReset_ = [] { ui::UINotificationUtil::SetRoomStartServices({}); };
+    // The revive offer buys from the game server through this client's front-end and queue.
+    ui::ReviveServices revive;
+    revive.net = &net_;
+    revive.isConnected = [this] { return peer_.CustomIsConnected(); };
+    revive.send = [this](net::C2S_Revive& m) { net_.SendMessage(m, false); };
+    revive.queue = [this](const std::string& uid, std::shared_ptr<net::C2S_Revive> m) { resend_->Save(uid, std::move(m)); };
+    revive.localUid = [this] { return LocalUserId(); };
+    revive.newId = [] { return net::NewGuid(); };
+    revive.logEvent = [this](int event, const std::vector<std::string>& values) { beacons_.LogEventToServer(event, nullptr, values); };
+    revive.purchase = [this](int count, int diamonds) {
+        beacons_.PurchaseItem(count, diamonds, session::LogManager::PurchaseAndUseItem::Revive, "");
+    };
+    ui::ReviveNotification::services = std::move(revive);
+    // The developer tools' material grant (developer builds) goes the same way.
+    ui::UIGame::sendAddMaterial = [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); };
+    ui::UIGame::localUserId = [this] { return LocalUserId(); };
+    reviveReset_ = [] {
+        ui::ReviveNotification::services = {};
+        ui::UIGame::sendAddMaterial = nullptr;
+        ui::UIGame::localUserId = nullptr;
+    };
+    roomData_.hooks.raiseLoadScene = [this](const std::string& event) {
+        if (event.rfind(kLoadSceneEvent, 0) == 0) run_->nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
+    };
+    processServices_.sceneName = run_->levels.front();
+    processServices_.localEnd = [this] {
+        match::LocalRunEnd end;
+        end.userId = LocalUserId();
+        // The actor this client played as, also once it is out of the room.
+        end.roomPlayerId = peer_.inRoom() && peer_.player() ? peer_.player()->ID : run_->actor;
+        if (const auto local = sim::TandemManager::LocalPlayer()) end.holderIndex = local->TrueIndex();
+        for (const auto& p : peer_.playerList()) {
+            if (p) end.roomUserIds.push_back(p->UserId);
+        }
+        end.connected = peer_.connected();
+        return end;
+    };
+    processServices_.deliver = [this](const std::shared_ptr<net::C2S_Count>& count, bool connected) {
+        if (connected) net_.SendMessage(*count, true);
+        resend_->Save(count->uid.value_or(""), count);
+    };
+    matchLog_.appId = options_.appId;
+    matchLog_.localUserId = [this] { return LocalUserId(); };
+    matchLog_.masterUserId = [this] { return peer_.masterClient() ? peer_.masterClient()->UserId : std::string(); };
+    matchLog_.userIdOf = [this](int playerId) {
+        for (const auto& p : peer_.playerList()) {
+            if (p && p->ID == playerId) return p->UserId;
+        }
+        return std::string();
+    };
+    matchLog_.towerPeriod = [this] { return storeSlot_->data().numOfPeriods; };
+    matchLog_.deepDarkPeriod = [this] { return storeSlot_->data().darkNumOfPeriods; };
+    matchLog_.roomUserIds = [this] {
+        std::vector<std::string> ids;
+        for (const auto& p : peer_.playerList()) {
+            if (p) ids.push_back(p->UserId);
+        }
+        return ids;
+    };
+    // The end of the battle: the match process builds the run's settlement from the room and the
+    // lockstep, and it goes to the game server.
+}
+
+void ClientSession::InstallExits() {
+    // The ways out of a running match: the window's close and the settings window's leave.
+    quitSteps_.flushOutgoing = [this] { peer_.SendOutgoingCommands(); };
+    quitSteps_.saveReplay = [this] {
+        if (run_->battle) (void)run_->battle->Manager().SaveRecord();  // a failure is logged
+    };
+    quitSteps_.leaveRoom = [this] {
+        core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+        peer_.LeaveRoom(false, true);
+    };
+    // The settings window's leave runs its steps from inside its button's click, in the middle of
+    // a frame: the forced-exit settlement, the quit event, the outgoing commands, the record and
+    // the room go at once; after the frame the run waits for the settlement's confirmation and
+    // ends. The replay flags are cleared when the client is done with its record. The
+    // single-player, replay and training-room steps have no run in this client.
+    {
+        ui::SettingsServices& exits = ui::NewSettingNotification::services;
+        exits.replayMode = [] { return static_cast<int>(sim::ReplayRecord::replayMode); };
+        exits.sendForcedSettlement = [this] {
+            match::ProcessManager* process = run_->battle ? run_->battle->Process() : nullptr;
+            if (!process || phase_ != ClientPhase::Running || run_->finalPrinted) return;
+            roomData_.roomName = peer_.room() ? peer_.room()->Name : options_.room;
+            roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);
+            run_->settlement = process->SendCountToServer(true);
+            if (run_->settlement) {
+                // Given up: not a room to go back to; a restarted client delivers the queue.
+                core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+                WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
+            }
+            run_->leftThroughSettings = true;
+        };
+        exits.raiseForceQuit = [] { core::EventDispatcher::Instance().Dispatcher("GameEventOnForceQuit"); };
+        exits.sendOutgoingCommands = quitSteps_.flushOutgoing;
+        exits.saveRecord = quitSteps_.saveReplay;
+        exits.leaveMatchRoom = quitSteps_.leaveRoom;
+        exits.clearRecordFlag = [this] { run_->recordFlagsToClear = true; };
+        exits.leaveWaitingRoom = [this] {
+            quitSteps_.leaveRoom();
+            run_->leftWaitingRoom = true;
+        };
+        // Change account: this client logs in once, so it disconnects and ends; the channel's
+        // account switch follows.
+        exits.disconnect = [this] { accountChanged_ = true; };
+        exits.changeAccount = [] {
+            if (const auto& channel = sdk::SDKController::SDKManager()) channel->ChangeAccount();
+        };
+    }
+
+    // Everybody down with a revive offered: the count-down the HUD shows, at the tick it began.
+    core::EventDispatcher& eventBus = core::EventDispatcher::Instance();
+    reviveCountdown_ = eventBus.AddListener<int>("GameEventOnReviveCount", [this](int seconds) {
+        if (run_->battle && !run_->levelClosed) {
+            Print("revive " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + std::to_string(seconds));
+        }
+    });
+    reviveCountdownRemoval_ = [this] {
+        core::EventDispatcher::Instance().RemoveListener("GameEventOnReviveCount", reviveCountdown_);
+    };
+    // The settings window tells the waiting room by a room scene's name: the waiting room's scene
+    // is the content's ("Demo_Lobby"), so while it stands the window hears "Room" and its leave
+    // leaves the waiting room, not a match.
+    ui::NewSettingNotification::services.sceneName = [this] {
+        return run_->waiting ? std::string("Room") : world_.ActiveScene().Name();
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,365 @@
+// The services the client's session installs as it starts: the start-up's own steps, the account
+// store and the login flow, the panels' ways to the session, and the rooms the lobby opens.
+#include "app/ClientSession.h"
+
+#include "app/DesktopHooks.h"
+#include "app/LobbyRun.h"
+#include "app/MatchClient.h"
+#include "app/RunContent.h"
+#include "app/boot/BootClient.h"
+#include "battle/bigmap/BigMapSaveFile.h"
+#include "battle/match/RoomKeys.h"
+#include "battle/match/SinglePlayerRecord.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "battle/match/records/RecordUploadStart.h"
+#include "config/ConfigManager.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/log/Logger.h"
+#include "player/store/StoreRoomCallbacks.h"
+#include "session/LoginManager.h"
+#include "session/ReconnectManager.h"
+#include "session/TutorialMenuMgr.h"
+#include "platform/localization/LocalizationManager.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "startup/sdk/BaseAndroidSDKManager.h"
+#include "startup/sdk/SDKController.h"
+#include "ui/cards/Summon.h"
+#include "ui/common/Notifications.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetLevelUp.h"
+#include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
+#include "ui/hero/SigilEquip.h"
+#include "ui/hero/SigilExtract.h"
+#include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentTree.h"
+#include "ui/settings/Settings.h"
+#include "ui/store/Forge.h"
+#include "ui/store/StorePanel.h"
+#include "ui/login/EmailNotifications.h"
+#include "ui/shop/RechargeRewards.h"
+
+namespace app {
+
+namespace {
+// The adventure map the run's levels belong to: the settlement's count rows are the map's.
+constexpr const char* kRunMapName = "DemoRun";
+// A room naming this map plays it before every level.
+constexpr const char* kAdventureMapName = "BigMapGrass";
+
+// The bundles of the run, after the start-up when a content server is given; null with the
+// reason in error.
+BundleWorks::AssetBundleManager* StartUpFromBundles(const ClientOptions& options, engine::World& world,
+                                                    engine::Preferences& preferences, const std::filesystem::path& dataDir,
+                                                    std::shared_ptr<boot::StartupHooks> hooks, std::string& error) {
+    std::filesystem::path packageDir = options.packageDir;
+#ifdef GAME_CONTENT_DIR
+    if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
+#endif
+    if (options.cdnUrl.empty()) {
+        // The shipped bundles as they are: the start-up sequence runs over them at once. Without
+        // the first scene its "Language" entry is the option's.
+        if (!options.language.empty()) localization::LocalizationManager::SetCurrentLanguage(options.language);
+        BundleWorks::AssetBundleManager* bundles = OpenBundles(world, dataDir, packageDir, error);
+        if (bundles && StartUpInWorld(world, std::move(hooks)) != 0) {
+            error = "the start-up sequence did not reach the login scene (see the log)";
+            return nullptr;
+        }
+        return bundles;
+    }
+    // The first scene: the signed version file, the updates it names, then the bundles and the
+    // tables; its status lines go to stderr (stdout is for the run's lines).
+    BootOptions boot;
+    boot.cdnUrl = options.cdnUrl;
+    boot.contentPublicKey = options.contentPublicKey;
+    boot.language = options.language;
+    boot.dataDir = dataDir;
+    boot.packageDir = packageDir;
+    if (BootInWorld(world, preferences, boot, stderr, std::move(hooks)) != 0) {
+        error = "the start-up from " + options.cdnUrl + " did not reach the login scene";
+        return nullptr;
+    }
+    return BundleWorks::AssetBundleManager::Instance();
+}
+
+}  // namespace
+
+void ClientSession::InstallStartupServices() {
+    // The account store listens on the front-end, so the login reply fills it; the start-up
+    // initialises it (its Init applies the stored settings through these hooks).
+    storeServices_.localUserId = [this] { return LocalUserId(); };
+    storeServices_.activeSceneName = [] { return std::string("Lobby"); };
+    storeServices_.isConnected = [this] { return peer_.connected(); };
+    storeServices_.isInRoom = [this] { return peer_.inRoom(); };
+    storeServices_.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
+    // The payment confirmation's resends, a second apart in real time.
+    storeServices_.runLater = [](double seconds, std::function<void()> call) {
+        core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
+    };
+    // The store's own toasts (a refused promotion, a friend request) and their texts.
+    storeServices_.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    storeServices_.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
+    player::UseAchievementTable(storeServices_);
+    player::UseHunterAndChannelTables(storeServices_);
+    beacons_.localUserId = [this] { return LocalUserId(); };
+    beacons_.roomName = [this] { return peer_.room() ? peer_.room()->Name : std::string(); };
+    beacons_.sceneName = [] { return std::string("Lobby"); };
+    // Errors are counted for the record upload even without a log server to forward them to.
+    logHook_ = engine::Logger::AddHook([this](const std::string& message, const std::string& stack, engine::LogType type) {
+        beacons_.OnLogMessage(type, message, stack);
+    });
+    resend_.emplace(net_, options_.logServer.empty() ? nullptr : &beacons_);
+
+    ClientServices own;
+    own.world = &world_;
+    own.playsSound = options_.window;
+    own.screenWidth = options_.windowWidth;
+    own.screenHeight = options_.windowHeight;
+    own.netSystem = [this] { net_.Init(transport_); };
+    own.userData = [this] {
+        storeSlot_.emplace(net_, std::move(storeServices_));
+        storeSlot_->Init();
+    };
+    own.roomCustomData = [this] { roomData_.Init(net_, peer_); };
+    own.log = [this] {
+        if (!options_.logServer.empty()) beacons_.Init(options_.logServer, "0", &beaconSender_);
+    };
+    own.uploadRecord = [this] {
+        match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record",
+                                  nullptr);
+    };
+    own.resendCount = [this] { resend_->Init(); };
+    own.input = [this] {
+        if (view_) view_->ChooseInput(options_.bot);
+    };
+    startup_ = std::make_shared<ClientStartupHooks>(std::move(own));
+    startup_->FillDisplayHooks(storeServices_);
+}
+
+bool ClientSession::LoadContent() {
+    // The run's content: the bundles the start-up opened and checked, or (--tables) folders.
+    if (!options_.tablesDir.empty()) {
+        std::string tablesDir = options_.tablesDir;
+        if (!LoadClientTables(tablesDir)) {
+            std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
+            return false;
+        }
+        content_ = FolderContent(std::filesystem::path(tablesDir).parent_path());
+        // Loose files have no first scene to run the start-up in: the client's own steps, in
+        // the sequence's order.
+        startup_->InputManagerInit();
+        startup_->NetSystemManagerInit();
+        startup_->UserDataManagerInit();
+        startup_->RoomCustomDataManagerInit();
+        startup_->LogManagerInit();
+        startup_->UtilsInit();
+        startup_->GameLogicInit();
+        startup_->UploadRecordManagerInit();
+        startup_->ResendCountManagerInit();
+    } else {
+        std::string contentError;
+        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(options_, world_, preferences_, dataDir_, startup_, contentError);
+        if (!bundles) {
+            std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), contentError.c_str());
+            return false;
+        }
+        content_ = BundleContent(*bundles);
+        if (!config::ConfigManager::isInit()) {
+            Log("the config tables of the bundles did not load");
+            return false;
+        }
+    }
+    if (view_) view_->UseContent(*content_);
+    if (!storeSlot_) {
+        Log("the start-up made no account store");
+        return false;
+    }
+    return true;
+}
+
+void ClientSession::InstallAccountServices() {
+    // The panels read and ask through this client's account store.
+    ui::UIUtils::SetAccount(&*storeSlot_);
+    accountReset_ = [] { ui::UIUtils::SetAccount(nullptr); };
+    storeCallbacks_ = std::make_unique<player::StoreRoomCallbacks>(peer_, *storeSlot_);
+    if (view_) view_->ApplySettings(startup_->display());
+
+    // The headless stand-ins of the login screens and popups.
+    hooks_.showWarning = [this](const std::string&, const std::string& text, bool) { refusal_ = text; };
+    hooks_.loadScene = [this](const std::string&) { entered_ = true; };
+    hooks_.activeScene = [] { return std::string("Lobby"); };
+    hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
+    hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
+    hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
+                                   std::function<void()>) { confirm(options_.name, ""); };
+    hooks_.showConfirm = [](const std::string&, const std::string&, std::function<void()> confirm,
+                            std::function<void()>) {
+        if (confirm) confirm();
+    };
+
+    login_ = std::make_unique<session::LoginManager>(peer_, net_, hooks_,
+                                                     session::LoginSettings{options_.gameVersion, "2", "headless", "", ""});
+    login_->resend = &*resend_;
+    login_->log = options_.logServer.empty() ? nullptr : &beacons_;
+    login_->store = &*storeSlot_;
+    login_->nameSaveFiles = [](const std::string& uid) {
+        match::SinglePlayerRecord::SetSaveDataName(uid);
+        match::SinglePlayerRecord::SetSaveSpecialDataName(uid);
+    };
+    login_->reportRole = [](const sdk::SetDataParam& role) {
+        if (const auto& channel = sdk::SDKController::SDKManager()) {
+            channel->SetData(role);
+            channel->Blind(1);
+        }
+    };
+    login_->disconnect = [this] { disconnected_ = true; };
+    login_->accountRefused = [this] { return storeSlot_->loginFillRefused(); };
+    started_ = Clock::now();
+    menu_ = std::make_unique<session::TutorialMenuMgr>(peer_, net_, hooks_, [this] {
+        return std::chrono::duration<double>(Clock::now() - started_).count();
+    });
+    // A lost connection after login is repaired without asking: back to the lobby, or into the
+    // room again.
+    reconnect_ = std::make_unique<session::ReconnectManager>(peer_, net_, hooks_);
+    login_->reconnect = &*reconnect_;
+    menu_->reconnect = &*reconnect_;
+    menu_->store = &*storeSlot_;
+    menu_->log = &beacons_;
+    menu_->recreateLobbyHero = RecreateLobbyHero;
+    // The settings windows' bindings go through the session; a success closes the e-mail popup
+    // and the older window's binding row.
+    ui::NewSettingNotification::services.bindGooglePlay = [this](const std::string& idToken) { menu_->BindingWithGooglePlay(idToken); };
+    ui::NewSettingNotification::services.bindFacebook = [this](const std::string& cid) { menu_->BindingWithFacebook(cid); };
+    ui::NewSettingNotification::services.androidChannelSdk = [] {
+        return dynamic_cast<const sdk::BaseAndroidSDKManager*>(sdk::SDKController::SDKManager().get()) != nullptr;
+    };
+    UseDesktopForPanels(world_);
+    // Screenshots go to this client's data folder (this desktop is none of the table's platforms).
+    ui::ScreenshotTool::fallbackFolder = (dataDir_ / "Screenshots").string();
+    hooks_.quitApplication = [this] { world_.Quit(); };
+    hooks_.bindingSucceeded = [] {
+        ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
+        if (ui::SettingNotification::Instance) ui::SettingNotification::Instance->BindingSuccess();
+    };
+    // The hero window's power-up and unlock go through the lobby front end, which applies the
+    // replies to the account.
+    ui::CharacterWindowServices heroWindow;
+    heroWindow.powerUpRole = [this](int index) { menu_->PowerUpRole(index); };
+    heroWindow.unlockRole = [this](int index) { menu_->UnlockRole(index); };
+    // Its tabs' analytics (power-ups, talent points and talent levels) go to the beacons.
+    heroWindow.logEvent = [this](int event, const std::vector<std::string>& values) {
+        beacons_.LogEventToServer(event, nullptr, values);
+    };
+    ui::SetCharacterWindowServices(std::move(heroWindow));
+    // A transferred test-server account is gone: the session ends for the login scene.
+    ui::NewTransferNotification::disconnect = [this] { menu_->Disconnect(); };
+    // The talent exchange, the pet rank-up and the sigil extraction report to the analytics beacons.
+    ui::DiamondToTalentExperienceNotification::services.purchaseItem = [this](int diamonds, const std::string& role) {
+        beacons_.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
+    };
+    ui::TalentNotification::services.purchaseItem = [this](int diamonds, const std::string& role) {
+        beacons_.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ResetTalent_, role);
+    };
+    ui::NewPetsUpgradeNotification::services.logEvent = [this](int event, const std::vector<std::string>& values) {
+        beacons_.LogEventToServer(event, nullptr, values);
+    };
+    ui::NewPetsLevelUpNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    ui::NewPetsGemEquipNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    // The store, smithy and alchemist report to the same beacons.
+    auto toBeacons = [this](int event, const std::vector<std::string>& values) { beacons_.LogEventToServer(event, nullptr, values); };
+    ui::NewStoreNotification::services.logEvent = toBeacons;
+    ui::NewForgingNotification::services.logEvent = toBeacons;
+    ui::NewForgingPotionNotification::services.logEvent = toBeacons;
+    ui::cards::SummonCardNotification::services.logEvent = toBeacons;
+    ui::NewStoreNotification::services.logByMaterialType = [this](const std::vector<int32_t>& types, const std::vector<int32_t>& nums,
+                                                                  const std::vector<int>& logTypes) {
+        beacons_.LogByMaterialType(types, nums, logTypes);
+    };
+    const auto playEffect = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound, false); };
+    ui::NewForgingNotification::services.playSound = playEffect;
+    ui::NewForgingPotionNotification::services.playSound = playEffect;
+    ui::NewPetSigilExtractNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    UseLobbyForHeroPanels();
+    heroWindowReset_ = [] {
+            ui::SetCharacterWindowServices({});
+            ui::SetPresetServices({});
+            ui::DiamondToTalentExperienceNotification::services = {};
+            ui::TalentNotification::services = {};
+            ui::NewPetsUpgradeNotification::services = {};
+            ui::NewPetsLevelUpNotification::services = {};
+            ui::NewPetsGemEquipNotification::services = {};
+            ui::NewPetsNotification::services = {};
+            ui::NewStoreNotification::services = {};
+            ui::NewForgingNotification::services = {};
+            ui::NewForgingPotionNotification::services = {};
+            ui::NewPetSigilExtractNotification::services = {};
+    };
+}
+
+void ClientSession::InstallRoomServices() {
+    // Every client goes from the login through the lobby screen. The bot presses its way: the
+    // room it opens (or joins by its code) is named the run's room. A person at the window
+    // (neither --bot nor --guest-login) presses and types there with mouse and keyboard: a room
+    // it opens gets a code of its own (shown in its join popup), and every room it opens or joins
+    // from the lobby is the run's.
+    menu_->newRoomName = [this] { return person_ ? std::string() : options_.room; };
+    menu_->baseRoomOptions = [this](const std::string& roomName, int gameType, int difficulty, const std::string&) {
+        room::RoomOptions roomOptions;
+        room::Hashtable& p = roomOptions.CustomRoomProperties;
+        p.Set(std::string("MatchingTime"), std::int32_t{-1});
+        p.Set(std::string("GameType"), static_cast<std::int32_t>(gameType));
+        p.Set(std::string("Difficulty"), static_cast<std::int32_t>(difficulty));
+        if (roomName != run_->targetRoom) {
+            if (person_ || roomName == options_.room) {
+                // The run's own room, opened in the lobby: its players gather there by its code
+                // and its master asks for the match with every member's user id.
+                roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+                roomOptions.PublishUserId = true;
+                return roomOptions;
+            }
+            // The waiting room of this client alone, gone once it moves to the matched room.
+            roomOptions.MaxPlayers = 1;
+            return roomOptions;
+        }
+        roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+        // The members' user ids go into each member's replay header.
+        roomOptions.PublishUserId = true;
+        roomOptions.PlayerTtl = options_.playerTtlMs;
+        roomOptions.EmptyRoomTtl = 10000;
+        p.Set(std::string("isReadyAll"), std::int32_t{0});
+        p.Set(std::string("isSend"), false);
+        p.Set(std::string("startTime"), std::int64_t{0});
+        p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed_));
+        p.Set(std::string("stepDeltaTime"), std::int32_t{20});
+        p.Set(std::string("playTime"), std::int32_t{0});
+        p.Set(std::string("SyncedDataSceneName"), run_->levels.front() + "-" + std::to_string(seed_));
+        p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
+        // An adventure room names its map: the clients walk it before every level.
+        if (options_.adventure) p.Set(std::string(match::keys::BigMapName), std::string(kAdventureMapName));
+        // Every member's room data names the room (its replay records are kept under it).
+        p.Set(std::string(match::keys::RoomName), roomName);
+        return roomOptions;
+    };
+    // The room this run was settled in when this client played it before (empty: not played).
+    settledRoom_ = SettledRun(dataDir_, options_.room);
+    lastRoom_ = core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+    checked_ = lastRoom_.empty();
+    menu_->raise = [this](const std::string& event, bool isIn) {
+        if (event != "MainTutorialMenuEventOnReconnectRoomMsgBack") return;
+        checked_ = true;
+        if (isIn) run_->targetRoom = lastRoom_;  // the confirm popup rejoins it at once
+    };
+    // Heard before the lobby front-end's own listener, which moves into the room at once.
+    net_.protocolMap.AddListener<net::S2C_Match, MatchFound>(&matchFound_, &MatchFound::On);
+    matchFoundListening_ = true;
+}
+
+}  // namespace app

@@ -1,0 +1,165 @@
+// The waiting-room phase: the room's members gather in the waiting room and walk about in its own
+// lockstep session until the master starts the run; a room already past it (a player coming
+// back) goes on to the map or the level once the heroes' records are in.
+#include "app/ClientSession.h"
+
+#include "app/ClientBot.h"
+#include "app/LobbyScreen.h"
+#include "app/MatchClient.h"
+#include "app/RunBattle.h"
+#include "app/WaitingRoom.h"
+#include "sim/roomlink/NuvonTandemCommunicator.h"
+#include "sim/roomlink/RoomServerClock.h"
+#include "ui/framework/UINotificationUtil.h"
+#ifdef GAME_DEV_BUILD
+#include "app/DevScreens.h"
+#endif
+
+namespace app {
+
+namespace {
+// A room naming this map plays it before every level.
+constexpr const char* kAdventureMapName = "BigMapGrass";
+// The waiting room's session runs this many ticks before the master starts the battle, and
+// prints its lockstep checksum every kRoomPrintEvery ticks.
+constexpr int kRoomTicks = 100;
+constexpr int kRoomPrintEvery = 25;
+}  // namespace
+
+sim::LockstepServices ClientSession::OverTheRoom() {
+    // A lockstep session over the room client.
+    sim::LockstepServices services;
+    services.room = &roomState_;
+    services.makeRoomCommunicator = [this] { return std::make_unique<sim::NuvonTandemCommunicator>(peer_); };
+    services.makeServerClock = [this] { return std::make_unique<sim::RoomServerClock>(peer_); };
+    return services;
+}
+
+void ClientSession::ReportDesync(const DesyncWatch::Report& r) {
+    if (desyncPrinted_) return;
+    desyncPrinted_ = true;
+    result_ = MatchClient::kExitDesync;
+    Print("desync " + std::to_string(r.firstTick) + " by " + r.how + " with player " + std::to_string(r.otherPlayer) +
+          ": own " + r.ownHash + ", theirs " + r.otherHash + (r.path.empty() ? std::string() : ", report " + r.path));
+}
+
+void ClientSession::StartRoomLockstep() {
+    // The waiting room's own lockstep session: the members' heroes walk about in it, played by
+    // the bot, until the master starts the battle once the session has run kRoomTicks ticks.
+    peer_.StopReceiveMessage();
+    run_->roomHeld = true;
+    sim::LockstepServices services = OverTheRoom();
+    RunOptions roomOptions;
+    const int actor = peer_.player() ? peer_.player()->ID : 0;
+    roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
+    roomOptions.levels = {WaitingRoom::kSceneName};
+    roomOptions.content = content_;
+    roomOptions.localUserId = [this] { return LocalUserId(); };
+    roomOptions.connected = [this] { return peer_.connected(); };
+    roomOptions.waitingRoom = true;
+    roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
+    run_->roomBattle = std::make_unique<RunBattle>(world_, world_.ActiveScene(), std::move(services), roomOptions);
+    roomState_.Attach(&run_->roomBattle->Manager());
+    run_->roomBattle->wantsStateChecksum = [](int tick) { return tick % kRoomPrintEvery == 0; };
+    run_->roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
+        if (tick % kRoomPrintEvery == 0) Print("room " + std::to_string(tick) + " " + md5);
+    };
+    run_->roomBattle->Watch().onReport = [this](const DesyncWatch::Report& r) { ReportDesync(r); };
+}
+
+void ClientSession::EndRoomLockstep() {
+    if (!run_->roomBattle) return;
+    roomState_.Attach(nullptr);
+    run_->roomBattle.reset();
+    if (run_->roomHeld) peer_.StartReceiveMessage();
+    run_->roomHeld = false;
+}
+
+WaitingRoom::Options ClientSession::WaitingOptions() {
+    WaitingRoom::Options o;
+    o.content = content_;
+    o.players = options_.players;
+    o.connected = [this] { return peer_.connected(); };
+    o.localUserId = [this] { return LocalUserId(); };
+    o.ownManager = false;  // the room's lockstep carries the room mode manager
+    o.readyToStart = [this] { return run_->roomBattle && run_->roomBattle->LastState().tick >= kRoomTicks; };
+    o.startCountdown = [this](std::function<void()> start) {
+        // A countdown already running begins none.
+        if (!driver_->MayStartCountdown()) return false;
+        if (!run_->startStrip) {
+            run_->startStrip = std::make_unique<StartStrip>(
+                world_, options_.windowWidth, options_.windowHeight, [this] { return peer_.CustomIsConnected(); },
+                [this] { return peer_.isMasterClient(); });
+            driver_->OnStartStrip();
+        }
+        const bool counting = driver_->PressStart(*run_->startStrip, std::move(start));
+        if (counting) {
+            Print("start countdown sent");
+            if (view_) view_->OnScreen(world_, "room");
+        }
+        return counting;
+    };
+    return o;
+}
+
+void ClientSession::StepWaiting() {
+    // A room still before its first level gathers in the waiting room until the
+    // master starts the battle; a room already past it (a player coming back between
+    // levels) builds the level once every player's hero record is in; a player back
+    // in a running match, once the records of the players there (its own among them)
+    // are, whoever else is still away.
+    const std::string at = roomData_.curScene.value_or("");
+#ifdef GAME_DEV_BUILD
+    // The developer room: its master's enter starts the room; the others wait in it.
+    if (dev_ && !dev_->Entered()) {
+        DriveDevScreens();
+        if (peer_.isMasterClient() && !run_->rejoining) return;
+    } else if (dev_) {
+        dev_->CloseAll();
+    }
+#endif
+    if (run_->rejoining) {
+        if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
+        return;
+    }
+    if (!run_->waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
+        try {
+            run_->waiting = std::make_unique<WaitingRoom>(world_, peer_, roomData_, WaitingOptions());
+        } catch (const std::exception& e) {
+            Fail(std::string("no waiting room: ") + e.what());
+            return;
+        }
+    }
+    if (run_->waiting) {
+        if (run_->waiting->ReloadAsked()) {
+            // The room and its lockstep drifted apart: a new session with the room's
+            // players as they are now (not once the start is out: the room is leaving).
+            if (!run_->waiting->StartSent()) EndRoomLockstep();
+            run_->waiting->ReloadDone();
+        }
+        if (!run_->roomBattle && !run_->waiting->StartSent() && run_->waiting->Gathered()) StartRoomLockstep();
+        run_->waiting->Update();
+        if (!run_->waiting->Started()) return;
+#ifdef GAME_DEV_BUILD
+        if (dev_) dev_->CloseAll();
+#endif
+        EndRoomLockstep();
+        run_->startStrip.reset();
+        run_->waiting.reset();
+        // The battle is built into the running world, not loaded: the waiting room's
+        // scene popups (the start countdown) go as a scene load would take them.
+        ui::UINotificationUtil::BeforeSceneLoad();
+        run_->nextScene.clear();
+        if (roomData_.bigMapName.value_or("") == kAdventureMapName) {
+            StartMap();
+        } else {
+            StartBattle();
+        }
+    } else if (ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_)) {
+        // The map's walk runs between levels: a player back during it catches up with it.
+        if (OnRunningMap()) run_->rejoining = true;
+        RejoinRunning();
+    }
+}
+
+}  // namespace app

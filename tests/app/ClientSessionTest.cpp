@@ -1,0 +1,243 @@
+// The client's session on its own set-up (the services, content, account store and panels the
+// client installs) against a devserver process of this build that matches a room of one: its
+// phases one at a time, each checked where it hands over to the next, the bot's way out through
+// the settings window, and what a session leaves behind in the process once it is gone. (The
+// start-up runs once per process: one session a test.)
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ClientSession.h"
+#include "app/MatchClient.h"
+#include "app/RunBattle.h"
+#include "platform/log/UnfilledHook.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/login/EmailNotifications.h"
+#include "ui/login/UILogin.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/ReviveNotification.h"
+#include "ui/settings/Records.h"
+#include "ui/settings/Settings.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& head) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) {
+        if (line.rfind(head, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+class ClientSessionPhases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::UnfilledHook::Reset();
+        out_ = fs::temp_directory_path() / ("client_session_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        const fs::path serverOut = out_ / "srv.out";
+        server_ = ::fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            std::freopen(serverOut.c_str(), "w", stdout);
+            std::freopen((out_ / "srv.err").c_str(), "w", stderr);
+            const std::string data = (out_ / "srv").string();
+            ::execl(GAME_BUILD_DIR "/server/devserver/devserver", "devserver", "--port", "0", "--data", data.c_str(),
+                    "--match-size", "1", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Its port, once it listens (a few seconds at most).
+        for (int i = 0; i < 400 && port_ == 0; ++i) {
+            for (const std::string& line : LinesStarting(ReadFile(serverOut), "listening on ")) {
+                port_ = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
+            }
+            if (port_ == 0) ::usleep(25000);
+        }
+        ASSERT_NE(port_, 0) << ReadFile(out_ / "srv.err");
+    }
+    void TearDown() override {
+        if (server_ > 0) {
+            ::kill(server_, SIGTERM);
+            int status = 0;
+            ::waitpid(server_, &status, 0);
+        }
+        // The session is the client's own set-up: every hook it asked for was filled.
+        EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
+        if (!HasFailure()) fs::remove_all(out_);
+    }
+
+    ClientOptions Options() const {
+        ClientOptions o;
+        o.serverHost = "127.0.0.1";
+        o.serverPort = port_;
+        o.name = "solo";
+        o.room = "phases";
+        o.players = 1;
+        o.ticks = 300;
+        o.reportDir = out_.string();
+        return o;
+    }
+
+    // Frames until the session reaches phase (true) or is done short of it; seen gathers the
+    // phases it was in after each frame (a battle's building usually ends within its frame, so
+    // it is left out).
+    static bool FramesUntil(ClientSession& session, ClientPhase phase, std::vector<ClientPhase>& seen) {
+        while (session.phase() != phase) {
+            const bool more = session.Frame();
+            if (session.phase() != ClientPhase::Building && (seen.empty() || seen.back() != session.phase())) {
+                seen.push_back(session.phase());
+            }
+            if (!more) return session.phase() == phase;
+        }
+        return true;
+    }
+
+    fs::path out_;
+    pid_t server_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::string Names(const std::vector<ClientPhase>& phases) {
+    std::string s;
+    for (ClientPhase p : phases) s += std::string(s.empty() ? "" : ", ") + PhaseName(p);
+    return s;
+}
+
+TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWhatTheNextNeeds) {
+    const fs::path outFile = out_ / "solo.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(Options(), out, nullptr);
+        ASSERT_TRUE(session.Start()) << ReadFile(outFile);
+        ASSERT_EQ(session.phase(), ClientPhase::Login);
+
+        // Login: the bot pressed the guest button; the account entered and is printed; the
+        // lobby opens once the room client is in its lobby.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen);
+        EXPECT_TRUE(session.peer().insideLobby());
+        ASSERT_NE(session.store(), nullptr);
+        EXPECT_EQ(&ui::UIUtils::Account(), session.store());
+        EXPECT_EQ(LinesStarting(ReadFile(outFile), "account ").size(), 1u) << ReadFile(outFile);
+        EXPECT_TRUE(session.run().targetRoom.empty());
+
+        // Lobby: the bot opened the run's room from the game-type choice and asked for the
+        // match; the matched room is the run's target.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Joining, seen)) << Names(seen);
+        EXPECT_FALSE(session.run().targetRoom.empty());
+
+        // Joining: in the matched room as its actor, the hero's record written into the room.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Waiting, seen)) << Names(seen);
+        ASSERT_TRUE(session.peer().inRoom());
+        EXPECT_EQ(session.peer().room()->Name, session.run().targetRoom);
+        EXPECT_EQ(session.run().actor, session.peer().player()->ID);
+        EXPECT_EQ(LinesStarting(ReadFile(outFile), "joined phases actor ").size(), 1u);
+
+        // Waiting room: the master's start strip pressed by the bot, the room's own lockstep run
+        // until the start; then the first level is built over the room.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
+        EXPECT_EQ(session.run().waiting, nullptr);
+        EXPECT_EQ(session.run().roomBattle, nullptr);
+        ASSERT_NE(session.run().battle, nullptr);
+        EXPECT_EQ(session.run().battle->SceneName(), "Demo_Level1");
+        const std::string waited = ReadFile(outFile);
+        EXPECT_EQ(LinesStarting(waited, "start countdown sent").size(), 1u) << waited;
+        EXPECT_FALSE(LinesStarting(waited, "room ").empty()) << waited;
+
+        // Battle: the ticks asked for, then the settlement out and confirmed by the game server.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+        EXPECT_TRUE(session.run().finalPrinted);
+        EXPECT_TRUE(session.run().cutAtTicks);
+        EXPECT_TRUE(session.run().settled);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+                                  ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
+    const std::string printed = ReadFile(outFile);
+    const std::vector<std::string> finals = LinesStarting(printed, "final ");
+    ASSERT_EQ(finals.size(), 1u) << printed;
+    const std::vector<std::string> settled = LinesStarting(printed, "settled ");
+    ASSERT_EQ(settled.size(), 1u) << printed;
+    const std::vector<std::string> summary = LinesStarting(printed, "summary ");
+    ASSERT_EQ(summary.size(), 1u) << printed;
+    EXPECT_NE(summary[0].find("settlement confirmed"), std::string::npos) << summary[0];
+    // Every hash printed is a tick the run reached, at most the ticks asked for.
+    for (const std::string& line : LinesStarting(printed, "hash ")) {
+        EXPECT_LE(std::stoi(line.substr(5)), 300) << line;
+    }
+}
+
+TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessionLeavesNoHookOfItsOwn) {
+    const fs::path outFile = out_ / "leaver.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ClientOptions options = Options();
+    options.leaveTick = 150;
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
+        // The settings window's leave, pressed by the bot once the tick is reached, runs the
+        // forced exit from inside its click: the settlement goes out and the run waits for it.
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Settling, seen)) << Names(seen);
+        EXPECT_TRUE(session.run().leftThroughSettings);
+        EXPECT_TRUE(session.run().settingsOpened);
+        ASSERT_NE(session.run().settlement, nullptr);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+        EXPECT_TRUE(session.run().settled);
+        EXPECT_FALSE(session.run().finalPrinted);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+                                  ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
+    const std::string printed = ReadFile(outFile);
+    const std::vector<std::string> left = LinesStarting(printed, "left ");
+    ASSERT_EQ(left.size(), 1u) << printed;
+    EXPECT_GE(std::stoi(left[0].substr(5)), 150) << left[0];
+    EXPECT_NE(left[0].find(" through the settings window result "), std::string::npos) << left[0];
+    EXPECT_EQ(LinesStarting(printed, "settled ").size(), 1u) << printed;
+    EXPECT_TRUE(LinesStarting(printed, "final ").empty()) << printed;
+    // The process-wide hooks the session filled went with it.
+    EXPECT_EQ(&ui::UIUtils::Account(), &player::UserDataManager::Instance());
+    EXPECT_EQ(ui::UILogin::services.login, nullptr);
+    EXPECT_EQ(ui::EmailLoginNotification::services.login, nullptr);
+    EXPECT_FALSE(ui::ChooseGameTypeNotification::services.createRoom);
+    EXPECT_FALSE(ui::GameRoomSubPanel::services.match);
+    EXPECT_FALSE(ui::ReviveNotification::services.send);
+    EXPECT_FALSE(ui::TrophyNotification::services.leaveRoom);
+    EXPECT_FALSE(ui::NewSettingNotification::services.sceneName);
+    EXPECT_FALSE(ui::NewSettingNotification::services.sendForcedSettlement);
+}
+
+}  // namespace
+}  // namespace app
