@@ -118,19 +118,34 @@ void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
   }
 }
 
-// The birth date of an 18-character resident identity number (region, YYYYMMDD, sequence,
-// check character); nothing for a number of another shape.
-std::optional<std::chrono::year_month_day> BirthDate(const std::string& id) {
+// The birth date of an 18-character resident identity number (six digits of region, YYYYMMDD,
+// three of sequence, the check character of the ISO 7064 MOD 11-2 sum); nothing for a number of
+// another shape, a wrong check character or a date that cannot be a birth date (before 1900 or
+// after `today`).
+std::optional<std::chrono::year_month_day> BirthDate(const std::string& id, const std::chrono::sys_days today) {
   if (id.size() != 18) return std::nullopt;
+  static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  int sum = 0;
   for (std::size_t i = 0; i < 17; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(id[i]))) return std::nullopt;
+    sum += (id[i] - '0') * kWeights[i];
   }
-  if (!std::isdigit(static_cast<unsigned char>(id[17])) && id[17] != 'X' && id[17] != 'x') return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{std::stoi(id.substr(6, 4))},
-                                         std::chrono::month{static_cast<unsigned>(std::stoi(id.substr(10, 2)))},
-                                         std::chrono::day{static_cast<unsigned>(std::stoi(id.substr(12, 2)))}};
-  if (!date.ok()) return std::nullopt;
+  const char check = "10X98765432"[sum % 11];
+  if (std::toupper(static_cast<unsigned char>(id[17])) != check) return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (id[i] - '0');
+    return v;
+  };
+  const std::chrono::year_month_day date{std::chrono::year{number(6, 4)},
+                                         std::chrono::month{static_cast<unsigned>(number(10, 2))},
+                                         std::chrono::day{static_cast<unsigned>(number(12, 2))}};
+  if (!date.ok() || date.year() < std::chrono::year{1900} || std::chrono::sys_days{date} > today) return std::nullopt;
   return date;
+}
+
+std::chrono::sys_days BeijingToday(int64_t nowSeconds) {
+  return std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{nowSeconds + 8 * 3600}});
 }
 
 // Minors are not served from 22:00 to 08:00 Beijing time.
@@ -151,10 +166,13 @@ void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   // Only the outcome is kept: the card number and the name never reach the database or a log.
   const std::string id = Text(m.id);
   const int64_t now = PlayerClockSeconds();
-  const std::optional<std::chrono::year_month_day> birth = BirthDate(id);
+  // Without a well-formed number and its birth date there is no age to judge: unverified.
+  const std::optional<std::chrono::year_month_day> birth = BirthDate(id, BeijingToday(now));
   if (!SpeaksForSender(c, m.uid) || id.empty() || Text(m.name).empty() || id.size() > 32) {
     reply.rtCode = kBadParameters;
-  } else if (birth && MinorCurfew(*birth, now)) {
+  } else if (!birth) {
+    reply.rtCode = kBadIdCard;
+  } else if (MinorCurfew(*birth, now)) {
     reply.rtCode = kMinorCurfew;
   } else {
     reply.rtCode = kOk;
