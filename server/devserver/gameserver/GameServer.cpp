@@ -242,7 +242,7 @@ std::vector<int32_t> GameServer::TaskIdsOfTable(const std::string& tableText) {
 void GameServer::FillTasks(const std::string& uid, net::S2C_Login& reply) {
   const auto progressOf = [&](int kind) {
     std::map<int, int> num;
-    for (const TaskProgress& t : store_.Tasks(uid, kind)) num[t.taskId] = t.num;
+    for (const TaskProgress& t : store_.Tasks(uid, kind, PlayerDay())) num[t.taskId] = t.num;
     return num;
   };
   const std::map<int, int> daily = progressOf(0);
@@ -868,17 +868,60 @@ void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomNam
   }
 }
 
-void GameServer::OnRoomLevel(const std::string& roomName, int64_t level) {
+// A settlement is paid for what the relay played of its room: each level session (one long
+// enough) and the time played in them. A matched room's first session is its waiting room; every
+// later one is a level of the run (their names are the clients' own, opaque to the server). The
+// time goes to the store every few seconds of play, and whenever a settlement is about to read it.
+void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
   try {
-    store_.RaiseMatchLevel(roomName, level);
+    FlushRun(roomName);
+    const int64_t now = api() ? api()->NowMs() : 0;
+    const auto before = sessions_.find(roomName);
+    const int begun = before == sessions_.end() ? 1 : before->second.begun + 1;
+    // Rooms gone quiet for long are forgotten: a session that ended stored its time already.
+    std::erase_if(sessions_, [now](const auto& e) { return now - e.second.lastSeenMs > 3600 * 1000; });
+    SessionSeen seen;
+    seen.scene = sceneName;
+    seen.lastSeenMs = now;
+    seen.begun = begun;
+    if (store_.IsMatchRoom(roomName)) {
+      seen.level = begun > 1;
+      room::Log(room::LogLevel::Info, "game server: matched room '" + roomName + "' plays '" + sceneName + "'" +
+                                          (seen.level ? "" : ", its waiting room"));
+    }
+    sessions_[roomName] = std::move(seen);
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }
 }
 
-void GameServer::OnRoomSceneEntered(const std::string& roomName) {
+void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+  const auto it = sessions_.find(roomName);
+  if (it == sessions_.end() || !it->second.level || stepMs <= 0) return;
+  SessionSeen& seen = it->second;
+  seen.ticks = std::max(seen.ticks, ticks);
+  seen.stepMs = stepMs;
+  constexpr int kStoreEveryTicks = 250;
+  if (!seen.entered && int64_t{seen.ticks} * stepMs >= settings_.minLevelMs) {
+    FlushRun(roomName);
+  } else if (seen.entered && seen.ticks - seen.storedTicks >= kStoreEveryTicks) {
+    FlushRun(roomName);
+  }
+}
+
+void GameServer::FlushRun(const std::string& roomName) {
+  const auto it = sessions_.find(roomName);
+  if (it == sessions_.end() || !it->second.level) return;
+  SessionSeen& seen = it->second;
+  if (api()) seen.lastSeenMs = api()->NowMs();
   try {
-    store_.CountMatchScene(roomName);
+    if (!seen.entered) {
+      if (int64_t{seen.ticks} * seen.stepMs < settings_.minLevelMs) return;
+      store_.EnterMatchLevel(roomName, seen.scene);
+      seen.entered = true;
+    }
+    store_.AddMatchTime(roomName, int64_t{seen.ticks - seen.storedTicks} * seen.stepMs);
+    seen.storedTicks = seen.ticks;
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }

@@ -116,6 +116,9 @@ struct GameServerSettings {
   std::vector<std::string> nameFilterWords;
   // The developer tools' requests (the material grant) are served only on a developer server.
   bool developerTools = false;
+  // A relayed session of a matched room after its first (the waiting room's) is a level of the
+  // run, which its settlement may be paid for, once it has run this long.
+  int64_t minLevelMs = 10000;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -138,8 +141,10 @@ class GameServer : public devserver::GameServerHook {
   devserver::PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
-  void OnRoomLevel(const std::string& roomName, int64_t level) override;
-  void OnRoomSceneEntered(const std::string& roomName) override;
+  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) override;
+  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) override;
+  // Writes what the relay played of the room so far into the store (a settlement reads it there).
+  void FlushRun(const std::string& roomName);
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
@@ -243,6 +248,18 @@ class GameServer : public devserver::GameServerHook {
   OrderDesk orders_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
+  // The running relay session of each matched room, as far as the store does not hold it yet.
+  struct SessionSeen {
+    std::string scene;
+    bool level = false;       // a level scene of a matched room
+    bool entered = false;     // counted as one of the room's levels
+    int ticks = 0;            // relayed so far
+    int storedTicks = 0;      // of which the store holds the time
+    int stepMs = 0;
+    int begun = 0;            // the room's sessions so far, this one included
+    int64_t lastSeenMs = 0;
+  };
+  std::map<std::string, SessionSeen> sessions_;
   // While a handler runs: the pushes it made, sent once its transaction has committed.
   std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };

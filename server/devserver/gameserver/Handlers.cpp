@@ -306,23 +306,67 @@ struct Confirmed {
   bool diamondChanged = false;   // a revive was paid
 };
 
-// The run's task counts join the account's progress: daily tasks (kind 0) and achievements
-// (kind 1). Counts from outside are bounded, like the rewards.
-void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
+// What the relay played of a settlement's room: its levels and the time played in them.
+struct RunPlayed {
+  int64_t levels = 0;
+  int64_t ms = 0;
+};
+
+// The most one run can add to a task: a task of the run's end once, a task of levels passed one
+// a level played, any other no more than its goal and no faster than one goal in three minutes
+// of play (the run's kills, pick-ups and spending are the clients' word; its time the relay's).
+int64_t MostOfARun(int kind, int taskId, int64_t goal, const RunPlayed& run) {
+  constexpr int64_t kFastestGoalMs = 3 * 60 * 1000;
+  goal = std::max<int64_t>(goal, 1);
+  if (kind == 0) {
+    static constexpr int32_t kOncePerRun[] = {20006, 30005};                // the run finished
+    static constexpr int32_t kOncePerLevel[] = {20003, 20007, 20011};       // a stage, floor or level passed
+    if (std::find(std::begin(kOncePerRun), std::end(kOncePerRun), taskId) != std::end(kOncePerRun)) {
+      return std::min<int64_t>(goal, 1);
+    }
+    if (std::find(std::begin(kOncePerLevel), std::end(kOncePerLevel), taskId) != std::end(kOncePerLevel)) {
+      return std::min(goal, run.levels);
+    }
+  }
+  return std::min(goal, goal * run.ms / kFastestGoalMs);
+}
+
+// The run's task counts join the account's progress: daily tasks (kind 0, the day's) and
+// achievements (kind 1) the server holds, each count bounded by what the run could give.
+void RecordTasks(HandlerContext& c, const net::C2S_Count& m, const RunPlayed& run) {
   constexpr size_t kMaxTasks = 200, kMaxExtra = 64;
-  constexpr int kMaxNum = 1000000;
+  const int64_t day = PlayerDay();
+  std::vector<int32_t> seen;
   auto record = [&](int kind, const auto& tasks) {
     if (!tasks) return;
+    const auto& held = kind == 0 ? c.server.settings().dailyTaskIds : c.server.settings().achievementIds;
     size_t n = 0;
+    seen.clear();
     for (const auto& t : *tasks) {
       if (!t || ++n > kMaxTasks) break;
+      // One count a task and run; an id the server does not hold counts nothing.
+      if (std::find(seen.begin(), seen.end(), t->taskId) != seen.end()) continue;
+      seen.push_back(t->taskId);
+      if (std::find(held.begin(), held.end(), t->taskId) == held.end()) continue;
+      int64_t goal = 0;
+      if (kind == 0) {
+        const auto row = c.server.config().DailyTask(t->taskId);
+        if (!row) continue;
+        goal = row->Num;
+      } else {
+        const auto row = c.server.config().Achievement(t->taskId);
+        if (!row) continue;
+        goal = row->NeedNum;
+      }
       std::string extra;
       if (t->extraData) {
         for (size_t i = 0; i < t->extraData->size() && i < kMaxExtra; ++i) {
           extra += (i ? ";" : "") + std::to_string((*t->extraData)[i]);
         }
       }
-      c.server.store().AddTaskProgress(c.uid, kind, t->taskId, std::clamp(t->num, 0, kMaxNum), extra);
+      const int64_t most = MostOfARun(kind, t->taskId, goal, run);
+      c.server.store().AddTaskProgress(c.uid, kind, t->taskId, static_cast<int>(std::clamp<int64_t>(t->num, 0, most)),
+                                       extra, day);
     }
   };
   record(0, m.dailyTask);
@@ -340,39 +384,48 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
 
 // Stars are the run's pick-ups and have no count-row column. The rows bound what one drop gives
 // but not how many drops a level makes (its monsters, chests and launchers are the scene's), so
-// a run earns at most a level's worth for each level its room entered.
+// a run earns at most a level's worth for each level the relay played.
 constexpr int64_t kMostStarsPerLevel = 1000;
 
+// A settlement is paid only for what the server saw of its run: the room it matched the account
+// into and the account joined, the levels the room's relay played and their time. Its count row
+// must be one those levels can reach (the row's amounts bound the currencies), its level is at
+// most the levels played, and its task counts what the run could give. A room the relay never
+// played a level of pays nothing.
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
   const std::string roomId = Text(m.roomId);
   AccountStore& store = c.server.store();
-  // Only a room the account was matched into and joined counts, once, and each amount is
-  // bounded by what the run's count row can give for the match's players.
   const int players = store.MatchPlayers(c.uid, roomId);
-  // A room starts at level 1; its master raises the number as it moves the room on (the
-  // adventure map keeps it and counts its scenes instead).
-  const int64_t roomLevel = std::max<int64_t>(1, store.MatchLevel(c.uid, roomId));
-  const int64_t levelsEntered = std::max<int64_t>(1, store.MatchScenes(c.uid, roomId));
-  if (players > 0 && m.level > roomLevel) {
+  c.server.FlushRun(roomId);
+  const RunPlayed run{store.MatchScenes(c.uid, roomId), store.MatchPlayedMs(c.uid, roomId)};
+  if (players > 0 && m.level > run.levels) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId + "' refused: level " +
-                                           std::to_string(m.level) + " past the room's " + std::to_string(roomLevel));
+                                           std::to_string(m.level) + " past the " + std::to_string(run.levels) +
+                                           " levels the room played");
     out.counts.emplace_back(roomId);
     return;
   }
+  const bool played = players > 0 && run.levels > 0;
   std::vector<Amount> gains;
-  if (players > 0 && m.moneyData) {
-    const ServerConfig::CountBound most = c.server.config().MostEarned(Text(m.passCountConfig), players);
+  if (played && m.moneyData) {
+    const std::string row = Text(m.passCountConfig);
+    const ServerConfig::CountBound most = c.server.config().CountRowReachable(row, run.levels)
+                                              ? c.server.config().MostEarned(row, players)
+                                              : ServerConfig::CountBound{};
     gains = {{0, std::clamp<int64_t>(m.moneyData->diamond, 0, most.diamond)},
-             {2, std::clamp<int64_t>(m.moneyData->star, 0, levelsEntered * kMostStarsPerLevel)},
+             {2, std::clamp<int64_t>(m.moneyData->star, 0, run.levels * kMostStarsPerLevel)},
              {4, std::clamp<int64_t>(m.moneyData->crystal, 0, most.crystal)}};
   }
   const Ledger counted = store.RecordSettlement(c.uid, roomId, gains, UnixSeconds());
-  if (counted == Ledger::Counted) {
+  if (counted == Ledger::Counted && !played) {
+    room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
+                                           "' credits nothing: the room played no level");
+  } else if (counted == Ledger::Counted) {
     if (std::any_of(gains.begin(), gains.end(), [](const Amount& g) { return g.num != 0; })) {
       out.balancesChanged = true;
     }
-    RecordTasks(c, m);
+    RecordTasks(c, m, run);
     // The level the run reached in its game type: what the hunter ranks' play goals read.
     PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
     RecordClimbRun(c.server, c.uid, roomId, m, players);
