@@ -757,8 +757,12 @@ int MatchClient::Run() {
     if (!developer) loginScreen = engine::Ref<ui::UILogin>(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
     // The channel SDK was made ready by the start-up.
     if (ui::UILogin* screen = loginScreen.Get()) screen->OnSDKInitCallBackSuccess();
-    login.onLoginRefused = [&loginScreen] {
-        if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
+    // A person at the window reads why a login was refused on the login panel and may try again.
+    login.onLoginRefused = [&loginScreen, &refusal, person] {
+        if (ui::UILogin* screen = loginScreen.Get()) {
+            screen->OnVkSDKLoginFail();
+            if (person) screen->ShowRefusal(refusal);
+        }
     };
     if (view_ && !developer) view_->OnScreen(world, "login");
     if (!developer && !person) {
@@ -1450,6 +1454,15 @@ int MatchClient::Run() {
                                  static_cast<unsigned>(options_.serverPort));
                     result = kExitFailed;
                     phase = Phase::Done;
+                } else if (person && !entered && loginScreen.Get() && (!refusal.empty() || disconnected)) {
+                    // The reason stands on the login panel; the next login connects again.
+                    std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal.c_str());
+                    std::string shown = refusal;
+                    std::replace(shown.begin(), shown.end(), '\n', ' ');
+                    Print("login refused " + shown);
+                    if (peer.connected()) peer.DisconnectFromServer();
+                    refusal.clear();
+                    disconnected = false;
                 } else if (!refusal.empty() || disconnected) {
                     std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal.c_str());
                     result = kExitFailed;

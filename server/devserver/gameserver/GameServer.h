@@ -105,6 +105,11 @@ struct GameServerSettings {
   std::function<void()> beforePasswordJob;
   // Accounts one address may create within a minute (guests, registrations, channel logins).
   size_t maxNewAccountsPerAddressPerMinute = 60;
+  // Wrong passwords (or unknown e-mails) an e-mail login may try within the window; past them
+  // its password logins are refused until the oldest leaves the window, the reply naming the
+  // seconds to wait.
+  size_t maxWrongPasswordsPerAccount = 5;
+  int64_t wrongPasswordWindowSeconds = 900;
   // Real-money orders and paid revives (rows that stay in the database) one connection, and one
   // address, may add within a minute.
   size_t maxNewOrdersPerConnectionPerMinute = 10;
@@ -210,7 +215,13 @@ class GameServer : public devserver::GameServerHook {
  private:
   // The transfer rows the config ships, for the settings that name none.
   void UseShippedTransferRows();
-  devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
+  devserver::LoginResult Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage = "");
+  // The e-mail login's per-account bound: the seconds until `email` may try a password again (0
+  // now), and the count of one more wrong one (a right one clears them).
+  int64_t WrongPasswordWait(const std::string& email);
+  void CountWrongPassword(const std::string& email);
+  void ClearWrongPasswords(const std::string& email);
+  devserver::LoginResult RefuseWrongPassword(const std::string& email);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   bool WeaponTextHeld(const std::string& uid, const std::string& text);
   devserver::LoginResult Accept(const Account& account);
@@ -237,6 +248,7 @@ class GameServer : public devserver::GameServerHook {
   };
   std::map<uint64_t, PasswordLogin> passwordLogins_;
   std::map<uint32_t, std::deque<int64_t>> newAccounts_;  // address -> when it created them (last minute)
+  std::map<std::string, std::deque<int64_t>> wrongPasswords_;  // lower-case e-mail -> when (ms, last window)
   std::map<std::string, devserver::LoginOrigin> origins_;  // uid -> where its login came from
   // Per kind of growth: connection and address -> when they added a row (last minute).
   struct GrowthWindows {

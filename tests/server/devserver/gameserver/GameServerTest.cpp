@@ -102,8 +102,9 @@ TEST_F(GameServerTest, EmailAccountsProveThemselvesWithTheirPassword) {
       {"not an address", "no-at-sign", "secret-1", true, 4014},
       {"short password", "c@d.example", "12345", true, 4015},
       {"right password", "a@b.example", "secret-1", false, 2002},
-      {"wrong password", "a@b.example", "secret-2", false, 3001},
-      {"unknown address", "z@b.example", "secret-1", false, 3001},
+      // "邮箱或密码错误", one answer for both (never the token refusal's text).
+      {"wrong password", "a@b.example", "secret-2", false, 4017},
+      {"unknown address", "z@b.example", "secret-1", false, 4017},
   };
   for (const Case& k : cases) {
     Client& c = NewClient(EmailKeys(k.email, k.password, k.isRegister));
