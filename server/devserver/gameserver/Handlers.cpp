@@ -328,7 +328,8 @@ int64_t MostOfARun(int kind, int taskId, int64_t goal, const RunPlayed& run) {
       return std::min(goal, run.levels);
     }
   }
-  return std::min(goal, goal * run.ms / kFastestGoalMs);
+  constexpr int64_t kLongestRunMs = int64_t{30} * 86400 * 1000;  // keeps the product in range
+  return std::min(goal, goal * std::min(run.ms, kLongestRunMs) / kFastestGoalMs);
 }
 
 // The run's task counts join the account's progress: daily tasks (kind 0, the day's) and
