@@ -122,8 +122,9 @@ struct GameServerSettings {
   // The developer tools' requests (the material grant) are served only on a developer server.
   bool developerTools = false;
   // A relayed session of a matched room after its first (the waiting room's) is a level of the
-  // run, which its settlement may be paid for, once it has run this long.
-  int64_t minLevelMs = 10000;
+  // run, which its settlement may be paid for, once it has run this long (no level is passed
+  // faster; a shorter one cut by the run's end is no level).
+  int64_t minLevelMs = 3000;
 };
 
 class GameServer : public devserver::GameServerHook {

@@ -315,8 +315,8 @@ TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) 
   game->OnRoomSessionStarted(played, "-944162501");
   game->OnRoomTicksRelayed(played, 1500, 20);
   game->OnRoomSessionStarted(played, "-944129261");
-  game->OnRoomTicksRelayed(played, 400, 20);
-  EXPECT_EQ(game->store().MatchScenes(uid, played), 1);
+  game->OnRoomTicksRelayed(played, 140, 20);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 1) << "under three seconds";
   game->OnRoomTicksRelayed(played, 600, 20);
   EXPECT_EQ(game->store().MatchScenes(uid, played), 2);
   EXPECT_EQ(game->store().MatchScenes(partnerUid, played), 2) << "the same run for every member";
