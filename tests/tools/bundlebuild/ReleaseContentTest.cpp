@@ -21,7 +21,7 @@ std::vector<std::string> Built(const std::vector<BuiltBundle>& bundles) {
 TEST(ReleaseContent, LeavesTheDeveloperTemplatesOut) {
     testcommon::TempFolder src{"rel_src"};
     src.Write("Prefab/UI/Dev/UIEditorLogin.prefab", R"({"name": "UIEditorLogin"})");
-    src.Write("Prefab/UI/Dev/Deep/Part.prefab", R"({"name": "Part"})");
+    src.Write("Prefab/UI/Dev/Deep/Panel.prefab", R"({"name": "Panel"})");
     src.Write("Prefab/UI/Login/UILogin.prefab", R"({"name": "UILogin"})");
     src.Write("Prefab/UI/Device.prefab", R"({"name": "Device"})");
     src.Write("Config/DevConfig.txt", "ID\n");
@@ -32,7 +32,7 @@ TEST(ReleaseContent, LeavesTheDeveloperTemplatesOut) {
     };
     const std::vector<Case> cases = {
         {"developer build", true,
-         {"Assets.Resources.Config.DevConfig.txt", "Assets.Resources.Prefab.UI.Dev.Deep.Part.prefab",
+         {"Assets.Resources.Config.DevConfig.txt", "Assets.Resources.Prefab.UI.Dev.Deep.Panel.prefab",
           "Assets.Resources.Prefab.UI.Dev.UIEditorLogin.prefab", "Assets.Resources.Prefab.UI.Device.prefab",
           "Assets.Resources.Prefab.UI.Login.UILogin.prefab"}},
         {"release", false,

@@ -193,7 +193,7 @@ TEST_F(EconomyTest, ACountRowTheRunCouldNotReachPaysNothing) {
   }
 }
 
-// The farm: two guests matched into one room join it and send settlements with every
+// A farm of settlements: two guests matched into one room join it and send settlements with every
 // amount at its largest, no count row, every daily task and achievement at a million, and the
 // master writes the room's level and scenes; nothing is played. Nothing is credited to either.
 TEST_F(EconomyTest, ASettlementOfARoomNeverPlayedGrantsNothing) {
