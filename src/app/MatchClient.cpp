@@ -150,7 +150,11 @@ public:
     void OnConnectionFail(room::DisconnectCause cause) override {
         if (!repairable) Fail(std::string("the connection failed: ") + room::ToString(cause));
     }
-    void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
+    // A person at the login screen reads a refusal there and may log in again.
+    bool loginRetries = false;
+    void OnCustomAuthenticationFailed(const std::string& message) override {
+        if (!(loginRetries && !repairable)) Fail("login refused: " + message);
+    }
 
 private:
     void Fail(std::string why) {
@@ -356,6 +360,7 @@ int MatchClient::Run() {
     // Back in a level whose replay file this client already keeps: it goes on recording.
     roomState.onReconnectRecording = [] { match::SaveRecordManager::IsSaveRecord(); };
     RoomEvents events(peer);
+    events.loginRetries = person;
 
     peer.settings.HostType = room::HostingOption::SelfHosted;
     peer.settings.ServerAddress = options_.serverHost;
