@@ -194,6 +194,7 @@ int DevServer::StepMsOf(const ServerRoom& r) const {
 }
 
 void DevServer::SessionStarted(ServerRoom& r) {
+  hook_.OnRoomSessionStarted(r.name, r.relay.sceneName());
   NoteTickDue(r);
   ScheduleTick(r);
   r.startWaitSince = 0;

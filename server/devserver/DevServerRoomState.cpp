@@ -117,8 +117,7 @@ std::optional<OwnedValue> OwnedValueOf(const std::string& key, const Value& v) {
 
 // Room keys that reset or steer the whole game: the master writes them, and so does the player
 // that moves the room to the next level (the lockstep's arbitration player: the active player
-// of the smallest actor number). Another member's write would restart or reseed every peer, or
-// (the level number) let a settlement claim levels the room never reached.
+// of the smallest actor number). Another member's write would restart or reseed every peer.
 bool IsGameKey(const std::string& key) {
   return key == "playTime" || key == "isReadyAll" || key == "randomSeed" || key == "sceneName" || key == "level";
 }
@@ -256,12 +255,6 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->publishUserId = GetBool(p, P::PublishUserId);
     if (settings_.serverPacedTicks) r->props.Set(std::string("isNewServer"), true);
     if (settings_.developerRooms) r->props.Set(std::string("DeveloperMode"), true);
-    if (const Value* level = r->props.Find(std::string("level")); level && level->As<int32_t>()) {
-      hook_.OnRoomLevel(r->name, *level->As<int32_t>());
-    }
-    if (const Value* scene = r->props.Find(std::string("sceneName")); scene && scene->As<std::string>()) {
-      hook_.OnRoomSceneEntered(r->name);
-    }
     r->id = nextRoomId_++;
     roomsById_[r->id] = r.get();
     it = rooms_.emplace(key, std::move(r)).first;
@@ -626,12 +619,6 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       } else {
         r->props.Set(k, v);
       }
-      if (const std::string* s = k.As<std::string>(); s && *s == "level" && v.As<int32_t>()) {
-        hook_.OnRoomLevel(r->name, *v.As<int32_t>());
-      }
-      if (const std::string* s = k.As<std::string>(); s && *s == "sceneName" && v.As<std::string>()) {
-        hook_.OnRoomSceneEntered(r->name);
-      }
       if (const uint8_t* b = k.As<uint8_t>()) {
         if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();
         if (*b == room::GamePropertyKey::MaxPlayers) r->maxPlayers = static_cast<int>(v.AsInteger(r->maxPlayers));
@@ -705,6 +692,7 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   auto ticks = r.relay.Advance(now, active);
   NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
   const int64_t stepMs = ticks.empty() ? 0 : (r.relay.NextDueMs() - firstDue) / static_cast<int64_t>(ticks.size());
+  if (!ticks.empty()) hook_.OnRoomTicksRelayed(r.name, r.relay.nextTick(), static_cast<int>(stepMs));
   const std::vector<int> receivers(active.begin(), active.end());
   for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;

@@ -122,11 +122,16 @@ class GameServerHook {
     (void)uid, (void)roomName, (void)isMatch, (void)inactive;
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
-  // The room's level number ("level", written by its master as it moves the room on) is now
-  // `level`: the most a settlement of that room may say it reached.
-  virtual void OnRoomLevel(const std::string& roomName, int64_t level) { (void)roomName, (void)level; }
-  // The room's master moved it into a scene ("sceneName"): one more level of the run entered.
-  virtual void OnRoomSceneEntered(const std::string& roomName) { (void)roomName; }
+  // What the room's relay played, the only account of a run a settlement may be judged by (its
+  // members write the room's properties, "level" and "sceneName" among them, as they like): a
+  // session of `sceneName` began (its members announced it and agreed), and the running session
+  // has relayed `ticks` ticks so far, `stepMs` apart.
+  virtual void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
+    (void)roomName, (void)sceneName;
+  }
+  virtual void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+    (void)roomName, (void)ticks, (void)stepMs;
+  }
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its

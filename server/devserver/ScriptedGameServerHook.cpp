@@ -44,4 +44,12 @@ void ScriptedGameServerHook::OnRoomLeft(const std::string& uid, const std::strin
   roomChanges.push_back({uid, roomName, false, isMatch, inactive});
 }
 
+void ScriptedGameServerHook::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
+  sessions.emplace_back(roomName, sceneName);
+}
+
+void ScriptedGameServerHook::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+  relayed[roomName] = {ticks, stepMs};
+}
+
 }  // namespace devserver

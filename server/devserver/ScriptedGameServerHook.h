@@ -36,6 +36,10 @@ class ScriptedGameServerHook : public GameServerHook {
   std::vector<LoginRequest> logins;
   std::vector<Received> received;
   std::vector<RoomChange> roomChanges;
+  // What the relay played: the sessions begun (room, scene) and each room's ticks so far and
+  // their step.
+  std::vector<std::pair<std::string, std::string>> sessions;
+  std::map<std::string, std::pair<int, int>> relayed;
 
   using GameServerHook::api;
 
@@ -46,6 +50,8 @@ class ScriptedGameServerHook : public GameServerHook {
   PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
+  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) override;
+  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) override;
 };
 
 }  // namespace devserver

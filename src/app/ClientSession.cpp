@@ -175,6 +175,7 @@ std::string ClientSession::LocalUserId() const {
 bool ClientSession::Start() {
     // Back in a level whose replay file this client already keeps: it goes on recording.
     roomState_.onReconnectRecording = [] { match::SaveRecordManager::IsSaveRecord(); };
+    events_.loginRetries = person_;
     peer_.settings.HostType = room::HostingOption::SelfHosted;
     peer_.settings.ServerAddress = options_.serverHost;
     peer_.settings.ServerPort = options_.serverPort;

@@ -114,7 +114,11 @@ public:
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override;
     void OnConnectionFail(room::DisconnectCause cause) override;
-    void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
+    // A person at the login screen reads a refusal there and may log in again.
+    bool loginRetries = false;
+    void OnCustomAuthenticationFailed(const std::string& message) override {
+        if (!(loginRetries && !repairable)) Fail("login refused: " + message);
+    }
     void Fail(std::string why);
 };
 

@@ -2,7 +2,8 @@
 // account entered, then the way on to the lobby, the room it still holds a place in, or the
 // settlement of a run it played before.
 #include "app/ClientSession.h"
-#include "startup/bundles/AssetBundleManager.h"
+
+#include <algorithm>
 
 #include "app/ClientBot.h"
 #include "app/MatchClient.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/SystemShell.h"
 #include "session/LoginManager.h"
 #include "session/TutorialMenuMgr.h"
+#include "startup/bundles/AssetBundleManager.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/login/AuthenticationNotification.h"
@@ -90,8 +92,12 @@ void ClientSession::OpenLoginScreen() {
     if (!developer) loginScreen_ = engine::Ref<ui::UILogin>(&ui::UILogin::Open(world_, options_.windowWidth, options_.windowHeight));
     // The channel SDK was made ready by the start-up.
     if (ui::UILogin* screen = loginScreen_.Get()) screen->OnSDKInitCallBackSuccess();
+    // A person at the window reads why a login was refused on the login panel and may try again.
     login_->onLoginRefused = [this] {
-        if (ui::UILogin* screen = loginScreen_.Get()) screen->OnVkSDKLoginFail();
+        if (ui::UILogin* screen = loginScreen_.Get()) {
+            screen->OnVkSDKLoginFail();
+            if (person_) screen->ShowRefusal(refusal_);
+        }
     };
     if (view_ && !developer) view_->OnScreen(world_, "login");
     if (ui::UILogin* screen = loginScreen_.Get()) driver_->OnLoginScreen(*screen);
@@ -115,6 +121,15 @@ void ClientSession::StepLogin() {
                      static_cast<unsigned>(options_.serverPort));
         result_ = MatchClient::kExitFailed;
         phase_ = ClientPhase::Done;
+    } else if (person_ && !entered_ && loginScreen_.Get() && (!refusal_.empty() || disconnected_)) {
+        // The reason stands on the login panel; the next login connects again.
+        std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal_.c_str());
+        std::string shown = refusal_;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        Print("login refused " + shown);
+        if (peer_.connected()) peer_.DisconnectFromServer();
+        refusal_.clear();
+        disconnected_ = false;
     } else if (!refusal_.empty() || disconnected_) {
         Fail(std::string("login refused: ") + refusal_);
     } else if (entered_ && !accountPrinted_) {

@@ -30,7 +30,21 @@ namespace {
 const char* const kTitle = "提示";
 const char* const kSecretKey = "LoginSecret";
 
+// The wait a refused login names, with the whole minutes in place of {0}.
+const char* const kTryAgainIn = "请{0}分钟后再试";
+
 std::string Text(const net::String& s) { return s ? *s : std::string(); }
+
+// The seconds a refusal's message names (only digits, at most a day); 0 for anything else.
+int WaitSeconds(const std::string& message) {
+  if (message.empty() || message.size() > 5) return 0;
+  int seconds = 0;
+  for (char ch : message) {
+    if (ch < '0' || ch > '9') return 0;
+    seconds = seconds * 10 + (ch - '0');
+  }
+  return seconds <= 86400 ? seconds : 0;
+}
 
 }  // namespace
 
@@ -273,6 +287,12 @@ void LoginManager::OnLogin(const net::S2C_Login& reply) {
     text = hooks_.Translate(net::ApiMessage::apiMessage(reply.rtCode));
   } catch (const std::exception&) {
     text = hooks_.Translate(std::to_string(reply.rtCode));
+  }
+  // A login tried too often: the reply names the seconds to wait, shown as whole minutes.
+  if (const int wait = WaitSeconds(Text(reply.dgMessage)); wait > 0) {
+    std::string again = hooks_.Translate(kTryAgainIn);
+    if (const size_t at = again.find("{0}"); at != std::string::npos) again.replace(at, 3, std::to_string((wait + 59) / 60));
+    text += "\n" + again;
   }
   Warn(text);
   if (disconnect) disconnect();

@@ -205,6 +205,28 @@ TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCo
     fs::remove(out.string() + ".log");
 }
 
+// A person whose e-mail login is refused stays at the login screen: the reason, the game server's
+// own, stands on the login panel, the client goes on, and the person's next login (the guest
+// button, tests/app/data/window-refused-input.txt) takes it into the run as before.
+TEST(WindowProcess, APersonWhoseLoginIsRefusedSeesWhyAndLogsInAgain) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_refused_test");
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 300 --room window-join --out '" +
+                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-refused-input.txt' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "bob.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    const std::string played = Read(out / "bob.out");
+    EXPECT_NE(played.find("login refused 邮箱或密码错误"), std::string::npos) << played << person;
+    EXPECT_EQ(played.find("token校验失败"), std::string::npos) << played;
+    EXPECT_NE(played.find("joined window-join "), std::string::npos) << played;
+    EXPECT_NE(played.find("final 300 "), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
 // matching a room of one), no bot pressing its screens: the scripted clicks log in, begin the
 // prologue from the game-type choice (the only page a new account has), which the person plays

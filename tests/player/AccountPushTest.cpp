@@ -11,6 +11,7 @@
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
 #include "session/LogManager.h"
@@ -97,13 +98,18 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   auto [client, store] = LoggedIn("Noor");
   const std::string uid = client->uid();
   const int start = store->diamond();
-  // The account was matched into the room and played it: only such a settlement counts.
+  // The account was matched into the room and its relay played two levels: only such a
+  // settlement counts, as far as its count row reaches.
   game->store().AddMatch("run-1", {uid}, 0);
   game->store().MarkJoined(uid, "run-1");
+  game->store().EnterMatchLevel("run-1", "Demo_Level1");
+  game->store().EnterMatchLevel("run-1", "Demo_Level2");
+  game->store().AddMatchTime("run-1", 120000);
 
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = uid;
   count->roomId = std::string("run-1");
+  count->passCountConfig = std::string("BigMapGrass-c");
   count->moneyData = std::make_shared<net::MoneyData>();
   count->moneyData->diamond = 30;
   count->moneyData->star = 4;
@@ -437,7 +443,7 @@ TEST_F(AccountPushTest, TaskClaimsBoxesAndChestsReachTheStoreOnceEach) {
   Settle();
   EXPECT_EQ(store->crystal(), 0) << "the activeness is short: 4059 changes nothing";
 
-  for (int32_t task : {20001, 20002}) game->store().AddTaskProgress(uid, 0, task, 5, "");
+  for (int32_t task : {20001, 20002}) game->store().AddTaskProgress(uid, 0, task, 5, "", gameserver::PlayerDay());
   for (int round = 0; round < 2; ++round) {
     for (int32_t task : {20001, 20002}) ASSERT_TRUE(store->ClaimDailyTask(task));
     Settle();
@@ -460,7 +466,7 @@ TEST_F(AccountPushTest, TaskClaimsBoxesAndChestsReachTheStoreOnceEach) {
   EXPECT_EQ(store->diamond(), start + 40);
   EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{2, 1, 1, 1}));
 
-  game->store().AddTaskProgress(uid, 1, 10003, 1, "");
+  game->store().AddTaskProgress(uid, 1, 10003, 1, "", gameserver::PlayerDay());
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(store->OpenAchievementChest(10003));
     Settle();

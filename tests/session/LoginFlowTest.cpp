@@ -283,7 +283,7 @@ TEST_F(LoginFlowTest, RealNameVerificationAuthenticatesAgainOnTheOpenConnection)
       if (verify) {
         net::C2S_VarifyIdCard card;
         card.uid = c.uid();
-        card.id = std::string("110101199001011234");
+        card.id = std::string("110101199001011237");
         card.name = std::string("Vera V");
         c.net.SendMessage(card, true);
       }

@@ -94,16 +94,32 @@ std::string BundlePrefix() {
     return p;
 }
 
-std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& out, bool textDependencyFile) {
+namespace {
+
+bool IsDeveloperTemplate(const fs::path& rel) {
+    const fs::path folder(kDeveloperTemplates);
+    auto part = rel.begin();
+    for (const auto& f : folder) {
+        if (part == rel.end() || *part != f) return false;
+        ++part;
+    }
+    return part != rel.end();
+}
+
+}  // namespace
+
+std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& out, bool textDependencyFile, bool developerContent) {
     struct Source {
         fs::path file;
         std::string dotted;
         engine::BundleKind kind;
     };
     std::vector<Source> sources;
+    std::set<std::string> leftOut;  // short names of the developer templates release content omits
     for (const auto& entry : fs::recursive_directory_iterator(assets)) {
         if (!entry.is_regular_file()) continue;
         const fs::path rel = fs::relative(entry.path(), assets);
+        const bool developerOnly = IsDeveloperTemplate(rel);
         std::string dotted;
         engine::BundleKind kind = engine::BundleKind::Text;
         if (rel.begin()->string() == "Scenes" && rel.extension() == ".scene") {
@@ -114,6 +130,10 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
             for (const auto& part : rel) dotted += "." + part.string();
             if (rel.extension() == ".prefab") kind = engine::BundleKind::Template;
             if (rel.extension() == ".png") kind = engine::BundleKind::Texture;
+        }
+        if (developerOnly && !developerContent) {
+            leftOut.insert(ToLowerAscii(dotted));
+            continue;
         }
         sources.push_back({entry.path(), dotted, kind});
     }
@@ -153,6 +173,10 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
             CollectStrings(j, strings);
             const std::string self = ToLowerAscii(s.dotted);
             for (const std::string& str : strings) {
+                if (leftOut.contains(str)) {
+                    throw std::runtime_error(s.file.string() + ": names the developer template " + str +
+                                             ", which release content leaves out");
+                }
                 const auto it = fileOfShortName.find(str);
                 if (it != fileOfShortName.end() && str != self) b.record.dependencies.push_back(it->second);
             }

@@ -31,9 +31,15 @@ const std::set<std::string, std::less<>>& SimulatedComponentTypes();
 // The 77 bytes before every bundle's data.
 std::string BundlePrefix();
 
+// The folder under assets/ of the developer screens' templates, which only developer builds load.
+inline constexpr const char* kDeveloperTemplates = "Prefab/UI/Dev";
+
 // Builds into <out>/AssetBundles; returns the records in file-name order. Throws
 // std::runtime_error with the file and problem for a bad template or scene (among them a
-// simulated component under a day or night switch).
-std::vector<BuiltBundle> BuildContent(const std::filesystem::path& assets, const std::filesystem::path& out, bool textDependencyFile);
+// simulated component under a day or night switch). Release content (`developerContent`
+// false) leaves the developer templates out, and a shipped template or scene that names one
+// is an error.
+std::vector<BuiltBundle> BuildContent(const std::filesystem::path& assets, const std::filesystem::path& out, bool textDependencyFile,
+                                      bool developerContent = true);
 
 }  // namespace contentbuild

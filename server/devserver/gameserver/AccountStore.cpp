@@ -283,6 +283,13 @@ const char* const kMigrations[] = {
     "ALTER TABLE accounts ADD COLUMN prologue_success INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE accounts ADD COLUMN scene_state INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE new_unlocks (uid TEXT NOT NULL, item INTEGER NOT NULL, PRIMARY KEY (uid, item));",
+    // 25 -> 26: a matched room's levels and time are what the relay played (the scenes its
+    // master's writes counted are dropped: they made a settlement of a room never played pay),
+    // and a daily task's progress is its day's.
+    "ALTER TABLE match_members ADD COLUMN played_ms INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN last_scene TEXT NOT NULL DEFAULT '';"
+    "UPDATE match_members SET scenes = 0, level = 0;"
+    "ALTER TABLE task_progress ADD COLUMN day INTEGER NOT NULL DEFAULT -1;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -552,24 +559,31 @@ int AccountStore::MatchPlayers(const std::string& uid, const std::string& roomId
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
-void AccountStore::RaiseMatchLevel(const std::string& roomId, int64_t level) {
-  Statement s(db_, "UPDATE match_members SET level = ?2 WHERE room_id = ?1 AND level < ?2;");
-  s.Bind(1, roomId).Bind(2, level).Run();
+void AccountStore::EnterMatchLevel(const std::string& roomId, const std::string& scene) {
+  Statement s(db_, "UPDATE match_members SET scenes = scenes + 1, last_scene = ?2 WHERE room_id = ?1 AND last_scene != ?2;");
+  s.Bind(1, roomId).Bind(2, scene).Run();
 }
 
-int64_t AccountStore::MatchLevel(const std::string& uid, const std::string& roomId) {
-  Statement s(db_, "SELECT level FROM match_members WHERE room_id = ?1 AND uid = ?2;");
-  s.Bind(1, roomId).Bind(2, uid);
-  return s.Step() ? s.Int(0) : 0;
+void AccountStore::AddMatchTime(const std::string& roomId, int64_t ms) {
+  if (ms <= 0) return;
+  Statement s(db_, "UPDATE match_members SET played_ms = MIN(played_ms + ?2, 4611686018427387904) WHERE room_id = ?1;");
+  s.Bind(1, roomId).Bind(2, ms).Run();
 }
 
-void AccountStore::CountMatchScene(const std::string& roomId) {
-  Statement s(db_, "UPDATE match_members SET scenes = scenes + 1 WHERE room_id = ?1;");
-  s.Bind(1, roomId).Run();
+bool AccountStore::IsMatchRoom(const std::string& roomId) {
+  Statement s(db_, "SELECT 1 FROM match_members WHERE room_id = ?1 LIMIT 1;");
+  s.Bind(1, roomId);
+  return s.Step();
 }
 
 int64_t AccountStore::MatchScenes(const std::string& uid, const std::string& roomId) {
   Statement s(db_, "SELECT scenes FROM match_members WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? s.Int(0) : 0;
+}
+
+int64_t AccountStore::MatchPlayedMs(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT played_ms FROM match_members WHERE room_id = ?1 AND uid = ?2;");
   s.Bind(1, roomId).Bind(2, uid);
   return s.Step() ? s.Int(0) : 0;
 }
@@ -888,19 +902,31 @@ void AccountStore::AddFriendship(const std::string& a, const std::string& b, int
   }
 }
 
-void AccountStore::AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra) {
+void AccountStore::AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra,
+                                   int64_t day) {
+  // A daily task's count starts again on a new day; an achievement's goes on.
   Statement s(db_,
-              "INSERT INTO task_progress (uid, kind, task_id, num, extra) VALUES (?1, ?2, ?3, ?4, ?5)"
-              " ON CONFLICT (uid, kind, task_id) DO UPDATE SET num = MIN(num + ?4, 2147483647), extra = ?5;");
-  s.Bind(1, uid).Bind(2, kind).Bind(3, taskId).Bind(4, num).Bind(5, extra).Run();
+              "INSERT INTO task_progress (uid, kind, task_id, num, extra, day) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+              " ON CONFLICT (uid, kind, task_id) DO UPDATE SET"
+              " num = CASE WHEN kind = 0 AND day != ?6 THEN ?4 ELSE MIN(num + ?4, 2147483647) END, extra = ?5, day = ?6;");
+  s.Bind(1, uid).Bind(2, kind).Bind(3, taskId).Bind(4, num).Bind(5, extra).Bind(6, day).Run();
 }
 
-std::vector<TaskProgress> AccountStore::Tasks(const std::string& uid, int kind) {
-  Statement s(db_, "SELECT task_id, num, extra FROM task_progress WHERE uid = ?1 AND kind = ?2 ORDER BY task_id;");
-  s.Bind(1, uid).Bind(2, kind);
+std::vector<TaskProgress> AccountStore::Tasks(const std::string& uid, int kind, int64_t day) {
+  Statement s(db_,
+              "SELECT task_id, num, extra FROM task_progress WHERE uid = ?1 AND kind = ?2 AND (kind != 0 OR day = ?3)"
+              " ORDER BY task_id;");
+  s.Bind(1, uid).Bind(2, kind).Bind(3, day);
   std::vector<TaskProgress> out;
   while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)), s.Text(2)});
   return out;
+}
+
+int AccountStore::TaskProgressOf(const std::string& uid, int kind, int taskId, int64_t day) {
+  Statement s(db_,
+              "SELECT num FROM task_progress WHERE uid = ?1 AND kind = ?2 AND task_id = ?3 AND (kind != 0 OR day = ?4);");
+  s.Bind(1, uid).Bind(2, kind).Bind(3, taskId).Bind(4, day);
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
 size_t AccountStore::AccountCount() {

@@ -119,7 +119,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 25;
+  static constexpr int kSchemaVersion = 26;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -159,13 +159,15 @@ class AccountStore {
   void MarkJoined(const std::string& uid, const std::string& roomId);
   // The players of the match when the account was matched into the room and joined it; 0 otherwise.
   int MatchPlayers(const std::string& uid, const std::string& roomId);
-  // The highest level number the matched room has reached (0 before its master wrote one); a
-  // lower one written later keeps the highest. A room the server never matched is not kept.
-  void RaiseMatchLevel(const std::string& roomId, int64_t level);
-  int64_t MatchLevel(const std::string& uid, const std::string& roomId);
-  // The scenes the matched room's master moved it into: the levels of the run entered.
-  void CountMatchScene(const std::string& roomId);
+  // What the room server's relay played of a matched room, the same for every member: the levels
+  // entered (a session of a level scene that ran long enough; one of the scene entered last, such
+  // as a session begun again after a restart, is that level still) and the time played in them.
+  // A room the server never matched is not kept.
+  void EnterMatchLevel(const std::string& roomId, const std::string& scene);
+  void AddMatchTime(const std::string& roomId, int64_t ms);
+  bool IsMatchRoom(const std::string& roomId);
   int64_t MatchScenes(const std::string& uid, const std::string& roomId);
+  int64_t MatchPlayedMs(const std::string& uid, const std::string& roomId);
 
   // The ledgers: a new identity applies its change in one transaction with the checks.
   // A settlement counts only for a room the account was matched into and joined, once; its
@@ -215,9 +217,12 @@ class AccountStore {
   bool RemoveFriendship(const std::string& a, const std::string& b);
 
   // Task progress by kind (0 daily tasks, 1 achievements): a report adds its count and replaces
-  // the extra values (decimal, ';'-separated).
-  void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra);
-  std::vector<TaskProgress> Tasks(const std::string& uid, int kind);
+  // the extra values (decimal, ';'-separated). A daily task's progress belongs to its `day`: a
+  // report on another day starts it again, and Tasks of that day reads an older one as none.
+  void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra, int64_t day);
+  std::vector<TaskProgress> Tasks(const std::string& uid, int kind, int64_t day);
+  // One task's progress (0 when none, or a daily task's of another day).
+  int TaskProgressOf(const std::string& uid, int kind, int taskId, int64_t day);
 
   // One transaction over every change made while it lives: committed by Commit(), rolled back
   // otherwise (a throw included). Store calls inside it join it.

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -210,11 +211,15 @@ std::string GameServer::IssueSessionSecret(const std::string& uid, const LoginRe
   return secret;
 }
 
-LoginResult GameServer::Refuse(int16_t rtCode, const std::string& why) {
+LoginResult GameServer::Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage) {
   LoginResult result;
   result.accepted = false;
   result.refusalMessage = why;
-  result.loginReply = LoginRefusal(rtCode);
+  net::S2C_Login reply;
+  reply.rtCode = rtCode;
+  reply.dgMessage = dgMessage;
+  FillAbsentRecords(reply);
+  result.loginReply = net::NetSystemManager::GetProtocolBytes(reply);
   room::Log(room::LogLevel::Info, "game server: login refused (" + std::to_string(rtCode) + "): " + why);
   return result;
 }
@@ -242,7 +247,7 @@ std::vector<int32_t> GameServer::TaskIdsOfTable(const std::string& tableText) {
 void GameServer::FillTasks(const std::string& uid, net::S2C_Login& reply) {
   const auto progressOf = [&](int kind) {
     std::map<int, int> num;
-    for (const TaskProgress& t : store_.Tasks(uid, kind)) num[t.taskId] = t.num;
+    for (const TaskProgress& t : store_.Tasks(uid, kind, PlayerDay())) num[t.taskId] = t.num;
     return num;
   };
   const std::map<int, int> daily = progressOf(0);
@@ -443,11 +448,13 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
         if (!a) return Refuse(kEmailTaken, "the e-mail is registered");
         return Accept(*a);
       }
+      if (const int64_t wait = WrongPasswordWait(email)) {
+        return Refuse(kWrongCredentials, "too many wrong passwords for the e-mail", std::to_string(wait));
+      }
       std::optional<Account> a = store_.FindByEmail(email);
       // The same answer whether the e-mail is unknown or the password wrong.
-      if (!a || !VerifyPassword(a->passwordHash, password)) {
-        return Refuse(kCredentialRefused, "e-mail or password does not match");
-      }
+      if (!a || !VerifyPassword(a->passwordHash, password)) return RefuseWrongPassword(email);
+      ClearWrongPasswords(email);
       return Accept(*a);
     }
     if (loginType >= 2 && loginType <= 7) {
@@ -515,6 +522,51 @@ void GameServer::ForgetLogin(const std::string& uid) {
   GameServerHook::ForgetLogin(uid);
 }
 
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+}  // namespace
+
+int64_t GameServer::WrongPasswordWait(const std::string& email) {
+  const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
+  const int64_t windowMs = settings_.wrongPasswordWindowSeconds * 1000;
+  const auto it = wrongPasswords_.find(LowerAscii(email));
+  if (it == wrongPasswords_.end()) return 0;
+  std::deque<int64_t>& wrong = it->second;
+  while (!wrong.empty() && now - wrong.front() >= windowMs) wrong.pop_front();
+  if (wrong.empty()) {
+    wrongPasswords_.erase(it);
+    return 0;
+  }
+  if (wrong.size() < settings_.maxWrongPasswordsPerAccount) return 0;
+  // Whole seconds, rounded up: the wait is over when the oldest wrong one leaves the window.
+  return (wrong.front() + windowMs - now + 999) / 1000;
+}
+
+void GameServer::CountWrongPassword(const std::string& email) {
+  const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
+  // The e-mails tried are kept for the window only: an old entry goes with the next count.
+  constexpr size_t kSweepAbove = 10000;
+  if (wrongPasswords_.size() > kSweepAbove) {
+    const int64_t windowMs = settings_.wrongPasswordWindowSeconds * 1000;
+    std::erase_if(wrongPasswords_, [&](const auto& e) { return e.second.empty() || now - e.second.back() >= windowMs; });
+  }
+  std::deque<int64_t>& wrong = wrongPasswords_[LowerAscii(email)];
+  wrong.push_back(now);
+  while (wrong.size() > settings_.maxWrongPasswordsPerAccount) wrong.pop_front();
+}
+
+void GameServer::ClearWrongPasswords(const std::string& email) { wrongPasswords_.erase(LowerAscii(email)); }
+
+LoginResult GameServer::RefuseWrongPassword(const std::string& email) {
+  CountWrongPassword(email);
+  return Refuse(kWrongCredentials, "e-mail or password does not match");
+}
+
 bool GameServer::MayCreateAccount(uint32_t address) {
   const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
   std::deque<int64_t>& made = newAccounts_[address];
@@ -540,6 +592,12 @@ std::optional<LoginResult> GameServer::BeginLogin(uint64_t ticket, const LoginRe
         if (store_.FindByEmail(email)) return Refuse(kEmailTaken, "the e-mail is registered");
         if (!MayCreateAccount(origin.address)) {
           return Refuse(kBadParameters, "too many new accounts from this address; try again later");
+        }
+      }
+      // An account tried too often waits, without any password work.
+      if (!login.isRegister) {
+        if (const int64_t wait = WrongPasswordWait(email)) {
+          return Refuse(kWrongCredentials, "too many wrong passwords for the e-mail", std::to_string(wait));
         }
       }
       std::string storedHash;
@@ -586,7 +644,8 @@ LoginResult GameServer::FinishPasswordLogin(const PasswordWorker::Done& done) {
     }
     // The same answer whether the e-mail is unknown or the password wrong.
     std::optional<Account> a = done.ok && !login.uid.empty() ? store_.Find(login.uid) : std::nullopt;
-    if (!a) return Refuse(kCredentialRefused, "e-mail or password does not match");
+    if (!a) return RefuseWrongPassword(login.email);
+    ClearWrongPasswords(login.email);
     return Accept(*a);
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
@@ -868,17 +927,60 @@ void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomNam
   }
 }
 
-void GameServer::OnRoomLevel(const std::string& roomName, int64_t level) {
+// A settlement is paid for what the relay played of its room: each level session (one long
+// enough) and the time played in them. A matched room's first session is its waiting room; every
+// later one is a level of the run (their names are the clients' own, opaque to the server). The
+// time goes to the store every few seconds of play, and whenever a settlement is about to read it.
+void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
   try {
-    store_.RaiseMatchLevel(roomName, level);
+    FlushRun(roomName);
+    const int64_t now = api() ? api()->NowMs() : 0;
+    const auto before = sessions_.find(roomName);
+    const int begun = before == sessions_.end() ? 1 : before->second.begun + 1;
+    // Rooms gone quiet for long are forgotten: a session that ended stored its time already.
+    std::erase_if(sessions_, [now](const auto& e) { return now - e.second.lastSeenMs > 3600 * 1000; });
+    SessionSeen seen;
+    seen.scene = sceneName;
+    seen.lastSeenMs = now;
+    seen.begun = begun;
+    if (store_.IsMatchRoom(roomName)) {
+      seen.level = begun > 1;
+      room::Log(room::LogLevel::Info, "game server: matched room '" + roomName + "' plays '" + sceneName + "'" +
+                                          (seen.level ? "" : ", its waiting room"));
+    }
+    sessions_[roomName] = std::move(seen);
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }
 }
 
-void GameServer::OnRoomSceneEntered(const std::string& roomName) {
+void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+  const auto it = sessions_.find(roomName);
+  if (it == sessions_.end() || !it->second.level || stepMs <= 0) return;
+  SessionSeen& seen = it->second;
+  seen.ticks = std::max(seen.ticks, ticks);
+  seen.stepMs = stepMs;
+  constexpr int kStoreEveryTicks = 250;
+  if (!seen.entered && int64_t{seen.ticks} * stepMs >= settings_.minLevelMs) {
+    FlushRun(roomName);
+  } else if (seen.entered && seen.ticks - seen.storedTicks >= kStoreEveryTicks) {
+    FlushRun(roomName);
+  }
+}
+
+void GameServer::FlushRun(const std::string& roomName) {
+  const auto it = sessions_.find(roomName);
+  if (it == sessions_.end() || !it->second.level) return;
+  SessionSeen& seen = it->second;
+  if (api()) seen.lastSeenMs = api()->NowMs();
   try {
-    store_.CountMatchScene(roomName);
+    if (!seen.entered) {
+      if (int64_t{seen.ticks} * seen.stepMs < settings_.minLevelMs) return;
+      store_.EnterMatchLevel(roomName, seen.scene);
+      seen.entered = true;
+    }
+    store_.AddMatchTime(roomName, int64_t{seen.ticks - seen.storedTicks} * seen.stepMs);
+    seen.storedTicks = seen.ticks;
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }

@@ -105,6 +105,11 @@ struct GameServerSettings {
   std::function<void()> beforePasswordJob;
   // Accounts one address may create within a minute (guests, registrations, channel logins).
   size_t maxNewAccountsPerAddressPerMinute = 60;
+  // Wrong passwords (or unknown e-mails) an e-mail login may try within the window; past them
+  // its password logins are refused until the oldest leaves the window, the reply naming the
+  // seconds to wait.
+  size_t maxWrongPasswordsPerAccount = 5;
+  int64_t wrongPasswordWindowSeconds = 900;
   // Real-money orders and paid revives (rows that stay in the database) one connection, and one
   // address, may add within a minute.
   size_t maxNewOrdersPerConnectionPerMinute = 10;
@@ -116,6 +121,10 @@ struct GameServerSettings {
   std::vector<std::string> nameFilterWords;
   // The developer tools' requests (the material grant) are served only on a developer server.
   bool developerTools = false;
+  // A relayed session of a matched room after its first (the waiting room's) is a level of the
+  // run, which its settlement may be paid for, once it has run this long (no level is passed
+  // faster; a shorter one cut by the run's end is no level).
+  int64_t minLevelMs = 3000;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -138,8 +147,10 @@ class GameServer : public devserver::GameServerHook {
   devserver::PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
-  void OnRoomLevel(const std::string& roomName, int64_t level) override;
-  void OnRoomSceneEntered(const std::string& roomName) override;
+  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) override;
+  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) override;
+  // Writes what the relay played of the room so far into the store (a settlement reads it there).
+  void FlushRun(const std::string& roomName);
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
@@ -205,7 +216,13 @@ class GameServer : public devserver::GameServerHook {
  private:
   // The transfer rows the config ships, for the settings that name none.
   void UseShippedTransferRows();
-  devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
+  devserver::LoginResult Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage = "");
+  // The e-mail login's per-account bound: the seconds until `email` may try a password again (0
+  // now), and the count of one more wrong one (a right one clears them).
+  int64_t WrongPasswordWait(const std::string& email);
+  void CountWrongPassword(const std::string& email);
+  void ClearWrongPasswords(const std::string& email);
+  devserver::LoginResult RefuseWrongPassword(const std::string& email);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   bool WeaponTextHeld(const std::string& uid, const std::string& text);
   devserver::LoginResult Accept(const Account& account);
@@ -232,6 +249,7 @@ class GameServer : public devserver::GameServerHook {
   };
   std::map<uint64_t, PasswordLogin> passwordLogins_;
   std::map<uint32_t, std::deque<int64_t>> newAccounts_;  // address -> when it created them (last minute)
+  std::map<std::string, std::deque<int64_t>> wrongPasswords_;  // lower-case e-mail -> when (ms, last window)
   std::map<std::string, devserver::LoginOrigin> origins_;  // uid -> where its login came from
   // Per kind of growth: connection and address -> when they added a row (last minute).
   struct GrowthWindows {
@@ -243,6 +261,18 @@ class GameServer : public devserver::GameServerHook {
   OrderDesk orders_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
+  // The running relay session of each matched room, as far as the store does not hold it yet.
+  struct SessionSeen {
+    std::string scene;
+    bool level = false;       // a level scene of a matched room
+    bool entered = false;     // counted as one of the room's levels
+    int ticks = 0;            // relayed so far
+    int storedTicks = 0;      // of which the store holds the time
+    int stepMs = 0;
+    int begun = 0;            // the room's sessions so far, this one included
+    int64_t lastSeenMs = 0;
+  };
+  std::map<std::string, SessionSeen> sessions_;
   // While a handler runs: the pushes it made, sent once its transaction has committed.
   std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };

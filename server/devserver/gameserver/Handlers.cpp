@@ -118,19 +118,34 @@ void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
   }
 }
 
-// The birth date of an 18-character resident identity number (region, YYYYMMDD, sequence,
-// check character); nothing for a number of another shape.
-std::optional<std::chrono::year_month_day> BirthDate(const std::string& id) {
+// The birth date of an 18-character resident identity number (six digits of region, YYYYMMDD,
+// three of sequence, the check character of the ISO 7064 MOD 11-2 sum); nothing for a number of
+// another shape, a wrong check character or a date that cannot be a birth date (before 1900 or
+// after `today`).
+std::optional<std::chrono::year_month_day> BirthDate(const std::string& id, const std::chrono::sys_days today) {
   if (id.size() != 18) return std::nullopt;
+  static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  int sum = 0;
   for (std::size_t i = 0; i < 17; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(id[i]))) return std::nullopt;
+    sum += (id[i] - '0') * kWeights[i];
   }
-  if (!std::isdigit(static_cast<unsigned char>(id[17])) && id[17] != 'X' && id[17] != 'x') return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{std::stoi(id.substr(6, 4))},
-                                         std::chrono::month{static_cast<unsigned>(std::stoi(id.substr(10, 2)))},
-                                         std::chrono::day{static_cast<unsigned>(std::stoi(id.substr(12, 2)))}};
-  if (!date.ok()) return std::nullopt;
+  const char check = "10X98765432"[sum % 11];
+  if (std::toupper(static_cast<unsigned char>(id[17])) != check) return std::nullopt;
+  auto number = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (id[i] - '0');
+    return v;
+  };
+  const std::chrono::year_month_day date{std::chrono::year{number(6, 4)},
+                                         std::chrono::month{static_cast<unsigned>(number(10, 2))},
+                                         std::chrono::day{static_cast<unsigned>(number(12, 2))}};
+  if (!date.ok() || date.year() < std::chrono::year{1900} || std::chrono::sys_days{date} > today) return std::nullopt;
   return date;
+}
+
+std::chrono::sys_days BeijingToday(int64_t nowSeconds) {
+  return std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{nowSeconds + 8 * 3600}});
 }
 
 // Minors are not served from 22:00 to 08:00 Beijing time.
@@ -151,10 +166,13 @@ void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   // Only the outcome is kept: the card number and the name never reach the database or a log.
   const std::string id = Text(m.id);
   const int64_t now = PlayerClockSeconds();
-  const std::optional<std::chrono::year_month_day> birth = BirthDate(id);
+  // Without a well-formed number and its birth date there is no age to judge: unverified.
+  const std::optional<std::chrono::year_month_day> birth = BirthDate(id, BeijingToday(now));
   if (!SpeaksForSender(c, m.uid) || id.empty() || Text(m.name).empty() || id.size() > 32) {
     reply.rtCode = kBadParameters;
-  } else if (birth && MinorCurfew(*birth, now)) {
+  } else if (!birth) {
+    reply.rtCode = kBadIdCard;
+  } else if (MinorCurfew(*birth, now)) {
     reply.rtCode = kMinorCurfew;
   } else {
     reply.rtCode = kOk;
@@ -288,23 +306,68 @@ struct Confirmed {
   bool diamondChanged = false;   // a revive was paid
 };
 
-// The run's task counts join the account's progress: daily tasks (kind 0) and achievements
-// (kind 1). Counts from outside are bounded, like the rewards.
-void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
+// What the relay played of a settlement's room: its levels and the time played in them.
+struct RunPlayed {
+  int64_t levels = 0;
+  int64_t ms = 0;
+};
+
+// The most one run can add to a task: a task of the run's end once, a task of levels passed one
+// a level played, any other no more than its goal and no faster than one goal in three minutes
+// of play (the run's kills, pick-ups and spending are the clients' word; its time the relay's).
+int64_t MostOfARun(int kind, int taskId, int64_t goal, const RunPlayed& run) {
+  constexpr int64_t kFastestGoalMs = 3 * 60 * 1000;
+  goal = std::max<int64_t>(goal, 1);
+  if (kind == 0) {
+    static constexpr int32_t kOncePerRun[] = {20006, 30005};                // the run finished
+    static constexpr int32_t kOncePerLevel[] = {20003, 20007, 20011};       // a stage, floor or level passed
+    if (std::find(std::begin(kOncePerRun), std::end(kOncePerRun), taskId) != std::end(kOncePerRun)) {
+      return std::min<int64_t>(goal, 1);
+    }
+    if (std::find(std::begin(kOncePerLevel), std::end(kOncePerLevel), taskId) != std::end(kOncePerLevel)) {
+      return std::min(goal, run.levels);
+    }
+  }
+  constexpr int64_t kLongestRunMs = int64_t{30} * 86400 * 1000;  // keeps the product in range
+  return std::min(goal, goal * std::min(run.ms, kLongestRunMs) / kFastestGoalMs);
+}
+
+// The run's task counts join the account's progress: daily tasks (kind 0, the day's) and
+// achievements (kind 1) the server holds, each count bounded by what the run could give.
+void RecordTasks(HandlerContext& c, const net::C2S_Count& m, const RunPlayed& run) {
   constexpr size_t kMaxTasks = 200, kMaxExtra = 64;
-  constexpr int kMaxNum = 1000000;
+  const int64_t day = PlayerDay();
+  std::vector<int32_t> seen;
   auto record = [&](int kind, const auto& tasks) {
     if (!tasks) return;
+    const auto& held = kind == 0 ? c.server.settings().dailyTaskIds : c.server.settings().achievementIds;
     size_t n = 0;
+    seen.clear();
     for (const auto& t : *tasks) {
       if (!t || ++n > kMaxTasks) break;
+      // One count a task and run; an id the server does not hold counts nothing.
+      if (std::find(seen.begin(), seen.end(), t->taskId) != seen.end()) continue;
+      seen.push_back(t->taskId);
+      if (std::find(held.begin(), held.end(), t->taskId) == held.end()) continue;
+      int64_t goal = 0;
+      if (kind == 0) {
+        const auto row = c.server.config().DailyTask(t->taskId);
+        if (!row) continue;
+        goal = row->Num;
+      } else {
+        const auto row = c.server.config().Achievement(t->taskId);
+        if (!row) continue;
+        goal = row->NeedNum;
+      }
       std::string extra;
       if (t->extraData) {
         for (size_t i = 0; i < t->extraData->size() && i < kMaxExtra; ++i) {
           extra += (i ? ";" : "") + std::to_string((*t->extraData)[i]);
         }
       }
-      c.server.store().AddTaskProgress(c.uid, kind, t->taskId, std::clamp(t->num, 0, kMaxNum), extra);
+      const int64_t most = MostOfARun(kind, t->taskId, goal, run);
+      c.server.store().AddTaskProgress(c.uid, kind, t->taskId, static_cast<int>(std::clamp<int64_t>(t->num, 0, most)),
+                                       extra, day);
     }
   };
   record(0, m.dailyTask);
@@ -322,39 +385,48 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
 
 // Stars are the run's pick-ups and have no count-row column. The rows bound what one drop gives
 // but not how many drops a level makes (its monsters, chests and launchers are the scene's), so
-// a run earns at most a level's worth for each level its room entered.
+// a run earns at most a level's worth for each level the relay played.
 constexpr int64_t kMostStarsPerLevel = 1000;
 
+// A settlement is paid only for what the server saw of its run: the room it matched the account
+// into and the account joined, the levels the room's relay played and their time. Its count row
+// must be one those levels can reach (the row's amounts bound the currencies), its level is at
+// most the levels played, and its task counts what the run could give. A room the relay never
+// played a level of pays nothing.
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
   const std::string roomId = Text(m.roomId);
   AccountStore& store = c.server.store();
-  // Only a room the account was matched into and joined counts, once, and each amount is
-  // bounded by what the run's count row can give for the match's players.
   const int players = store.MatchPlayers(c.uid, roomId);
-  // A room starts at level 1; its master raises the number as it moves the room on (the
-  // adventure map keeps it and counts its scenes instead).
-  const int64_t roomLevel = std::max<int64_t>(1, store.MatchLevel(c.uid, roomId));
-  const int64_t levelsEntered = std::max<int64_t>(1, store.MatchScenes(c.uid, roomId));
-  if (players > 0 && m.level > roomLevel) {
+  c.server.FlushRun(roomId);
+  const RunPlayed run{store.MatchScenes(c.uid, roomId), store.MatchPlayedMs(c.uid, roomId)};
+  if (players > 0 && m.level > run.levels) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId + "' refused: level " +
-                                           std::to_string(m.level) + " past the room's " + std::to_string(roomLevel));
+                                           std::to_string(m.level) + " past the " + std::to_string(run.levels) +
+                                           " levels the room played");
     out.counts.emplace_back(roomId);
     return;
   }
+  const bool played = players > 0 && run.levels > 0;
   std::vector<Amount> gains;
-  if (players > 0 && m.moneyData) {
-    const ServerConfig::CountBound most = c.server.config().MostEarned(Text(m.passCountConfig), players);
+  if (played && m.moneyData) {
+    const std::string row = Text(m.passCountConfig);
+    const ServerConfig::CountBound most = c.server.config().CountRowReachable(row, run.levels)
+                                              ? c.server.config().MostEarned(row, players)
+                                              : ServerConfig::CountBound{};
     gains = {{0, std::clamp<int64_t>(m.moneyData->diamond, 0, most.diamond)},
-             {2, std::clamp<int64_t>(m.moneyData->star, 0, levelsEntered * kMostStarsPerLevel)},
+             {2, std::clamp<int64_t>(m.moneyData->star, 0, run.levels * kMostStarsPerLevel)},
              {4, std::clamp<int64_t>(m.moneyData->crystal, 0, most.crystal)}};
   }
   const Ledger counted = store.RecordSettlement(c.uid, roomId, gains, UnixSeconds());
-  if (counted == Ledger::Counted) {
+  if (counted == Ledger::Counted && !played) {
+    room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
+                                           "' credits nothing: the room played no level");
+  } else if (counted == Ledger::Counted) {
     if (std::any_of(gains.begin(), gains.end(), [](const Amount& g) { return g.num != 0; })) {
       out.balancesChanged = true;
     }
-    RecordTasks(c, m);
+    RecordTasks(c, m, run);
     // The level the run reached in its game type: what the hunter ranks' play goals read.
     PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
     RecordClimbRun(c.server, c.uid, roomId, m, players);

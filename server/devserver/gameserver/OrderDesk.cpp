@@ -82,12 +82,16 @@ OrderDesk::Confirm OrderDesk::ConfirmPaid(AccountStore& store, const std::string
   if (!order || order->uid != uid) return Confirm::Unknown;
   if (!order->paid) return Confirm::NotPaid;
   const auto offer = offers_.find(order->giftPackId);
-  if (order->granted || offer == offers_.end()) return Confirm::AlreadyGranted;
   rewards.clear();
-  for (GiftPackReward r : offer->second.rewards) {
-    r.num *= order->num;
-    rewards.push_back(r);
+  if (offer != offers_.end()) {
+    for (GiftPackReward r : offer->second.rewards) {
+      r.num *= order->num;
+      rewards.push_back(r);
+    }
   }
+  // A repeated confirmation (its first reply lost) names the goods again; nothing is granted twice.
+  if (order->granted) return Confirm::AlreadyGranted;
+  if (offer == offers_.end()) return Confirm::Refused;
   if (!grant(rewards)) return Confirm::Refused;
   return store.MarkGranted(uid, orderNumber) ? Confirm::Granted : Confirm::AlreadyGranted;
 }

@@ -64,7 +64,8 @@ class OrderDesk {
   static constexpr int kMostAdverts = 10;
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
-  // refuses (Refused) the order stays paid and can be confirmed again.
+  // refuses (Refused) the order stays paid and can be confirmed again. An order granted before
+  // answers AlreadyGranted with `rewards` the goods it granted then.
   Confirm ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
                       std::vector<GiftPackReward>& rewards,
                       const std::function<bool(const std::vector<GiftPackReward>&)>& grant);

@@ -62,8 +62,12 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
     }
     return true;
   };
-  if (!SpeaksForSender(c, m.uid) ||
-      c.server.orders().ConfirmPaid(c.server.store(), c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {
+  // A confirmation of an order granted already is answered as granted, with its goods: the
+  // client whose first reply was lost learns the outcome; nothing is granted again.
+  const OrderDesk::Confirm confirmed =
+      SpeaksForSender(c, m.uid) ? c.server.orders().ConfirmPaid(c.server.store(), c.uid, number, rewards, grant)
+                                : OrderDesk::Confirm::Unknown;
+  if (confirmed != OrderDesk::Confirm::Granted && confirmed != OrderDesk::Confirm::AlreadyGranted) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);
     return;

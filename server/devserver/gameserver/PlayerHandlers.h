@@ -28,6 +28,8 @@ std::string HeroName(int index);
 // Seconds since 1970; tests replace it (none: the system clock again).
 void SetPlayerClock(std::function<int64_t()> now);
 int64_t PlayerClockSeconds();
+// The UTC day of that clock: the day daily tasks, their claims and activeness belong to.
+inline int64_t PlayerDay() { return PlayerClockSeconds() / 86400; }
 class PlayerLedger;
 // The five currency totals of an account.
 std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid);

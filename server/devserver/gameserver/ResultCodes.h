@@ -21,9 +21,14 @@ inline constexpr int16_t kNameTaken = 4006;
 inline constexpr int16_t kBadEmail = 4014;
 inline constexpr int16_t kBadPassword = 4015;
 inline constexpr int16_t kEmailTaken = 4016;
+// An e-mail login whose e-mail is unknown or whose password is wrong (one answer for both), or
+// one tried too often (its reply's message the seconds to wait).
+inline constexpr int16_t kWrongCredentials = 4017;
 inline constexpr int16_t kAlreadyBound = 4018;
 // A one-time offer or reward taken already (a sold-out shop offer, a claimed reward).
 inline constexpr int16_t kAlreadyClaimed = 4033;
+// A real-name verification whose identity number is malformed or has no possible birth date.
+inline constexpr int16_t kBadIdCard = 4036;
 // A minor's real-name verification outside the hours minors are served.
 inline constexpr int16_t kMinorCurfew = 4037;
 inline constexpr int16_t kNeedsRealName = 4038;

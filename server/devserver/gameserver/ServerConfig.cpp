@@ -321,16 +321,24 @@ std::optional<Amount> ServerConfig::HeroLevelPrice(const std::string& hero, int 
 }
 
 ServerConfig::CountBound ServerConfig::MostEarned(const std::string& rowId, int players) const {
-  if (!rowId.empty()) {
-    if (const auto row = count_.TryGet(rowId)) return RowBound(*row, players);
+  // Without a row of its own a run earns nothing by rows: the largest row is no one's bound.
+  const auto row = rowId.empty() ? nullptr : count_.TryGet(rowId);
+  return row ? RowBound(*row, players) : CountBound{};
+}
+
+bool ServerConfig::CountRowReachable(const std::string& rowId, int64_t levels) const {
+  if (rowId.empty() || !count_.TryGet(rowId)) return false;
+  const size_t dash = rowId.rfind('-');
+  if (dash == std::string::npos) return levels >= 1;
+  const std::string tail = rowId.substr(dash + 1);
+  if (!tail.empty() && tail.size() <= 3 && std::all_of(tail.begin(), tail.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    return levels >= std::stoi(tail);
   }
-  CountBound most;
-  for (const auto& row : count_.rowList()) {
-    const CountBound b = RowBound(*row, players);
-    most.diamond = std::max(most.diamond, b.diamond);
-    most.crystal = std::max(most.crystal, b.crystal);
-  }
-  return most;
+  // The grades from "-e" (no level passed) up: each needs one level more, the last three five.
+  static const std::vector<std::string> kGrades = {"e", "d", "c", "b", "a", "s", "ss", "sss"};
+  const auto grade = std::find(kGrades.begin(), kGrades.end(), tail);
+  if (grade == kGrades.end()) return levels >= 1;
+  return levels >= std::min<int64_t>(grade - kGrades.begin(), 5);
 }
 
 std::optional<int64_t> ServerConfig::RevivePrice(int32_t gameType, int32_t revivesUsed) const {

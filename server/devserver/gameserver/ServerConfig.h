@@ -90,6 +90,11 @@ class ServerConfig {
     int64_t diamond = 0, crystal = 0;
   };
   CountBound MostEarned(const std::string& rowId, int players) const;
+  // Whether the count row `rowId` exists and a run of `levels` levels can be paid by it: a row of
+  // a level count ("Tower-3") needs that many, a graded row ("BigMapGrass-b") the levels its
+  // grade stands for, a row of neither (a dream drama's) one.
+  bool CountRowReachable(const std::string& rowId, int64_t levels) const;
+
 
   // The diamonds of the revive after `revivesUsed` in a game of the row key `gameType`; none
   // when no such revive is sold.

@@ -33,7 +33,7 @@ enum ClaimKind { kDailyTask = 0, kAchievementChest = 1, kLevelReward = 2, kActiv
 constexpr int64_t kOnce = -1;
 constexpr int kActivenessRow = 1;
 
-int64_t Today() { return PlayerClockSeconds() / 86400; }
+int64_t Today() { return PlayerDay(); }
 
 bool Claimed(AccountStore& store, const std::string& uid, ClaimKind kind, int id, int64_t day) {
   return HasClaim(store, uid, kind, id, day);
@@ -43,10 +43,9 @@ void Claim(AccountStore& store, const std::string& uid, ClaimKind kind, int id, 
   AddClaim(store, uid, kind, id, day);
 }
 
+// A daily task's progress is today's.
 int Progress(AccountStore& store, const std::string& uid, int kind, int id) {
-  SqlQuery q(store.Handle(), "SELECT num FROM task_progress WHERE uid = ?1 AND kind = ?2 AND task_id = ?3;");
-  q.Bind(1, uid).Bind(2, kind).Bind(3, id);
-  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+  return store.TaskProgressOf(uid, kind, id, Today());
 }
 
 int64_t AccountColumn(AccountStore& store, const std::string& uid, const char* sql) {

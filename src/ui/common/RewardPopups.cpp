@@ -31,6 +31,7 @@
 #include "config/tables/UnlockItemConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "core/text/StringFormat.h"
+#include "platform/ui/Fonts.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -552,7 +553,8 @@ void ShowLobbyNotification(std::function<void(int)> callBack) {
 
 void ShowRoomNotification(std::function<void(int)> callBack) {
     std::vector<std::string> names;
-    for (const auto& player : room::NuvonNetwork::playerList()) names.push_back(player ? player->NickName : std::string());
+    // The players' names are theirs: shown as they stand, never read as markup.
+    for (const auto& player : room::NuvonNetwork::playerList()) names.push_back(engine::NoParse(player ? player->NickName : std::string()));
     ShowPickList(UINotificationUtil::RoomSelectNotificationPath, "房间玩家列表", names, std::move(callBack));
 }
 

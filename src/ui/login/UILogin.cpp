@@ -160,10 +160,14 @@ void UILogin::UpdateNotification() {
 }
 
 void UILogin::OnVisitorLoginClick() {
+    ShowRefusal("");
     if (services.login != nullptr && !services.login->VisitorLogin() && services.connectFailed) services.connectFailed();
 }
 
-void UILogin::OnEmailLoginBtnClick() { UINotificationUtil::ShowEmailLoginNotification(); }
+void UILogin::OnEmailLoginBtnClick() {
+    ShowRefusal("");
+    UINotificationUtil::ShowEmailLoginNotification();
+}
 
 void UILogin::OnStartGameBtnClick() {
     if (services.channelLogin) services.channelLogin();
@@ -262,6 +266,20 @@ void UILogin::OnClickPribacyBtn() {
 
 void UILogin::OnClickUserBtn() {
     if (services.openUrl) services.openUrl(config::SettingName("UserAgreement", 0));
+}
+
+void UILogin::ShowRefusal(const std::string& reason) {
+    engine::GameObject* t = widgets_[kLoginPanelObj]->Find("RefusalText");
+    if (t == nullptr) return;
+    if (auto* label = t->GetComponent<engine::Text>()) label->text = reason;
+    t->SetActive(!reason.empty());
+    if (!reason.empty()) OnVkSDKLoginFail();
+}
+
+std::string UILogin::RefusalText() const {
+    engine::GameObject* t = widgets_[kLoginPanelObj]->Find("RefusalText");
+    auto* label = t && t->ActiveSelf() ? t->GetComponent<engine::Text>() : nullptr;
+    return label ? label->text : std::string();
 }
 
 void UILogin::SetLoginPanelText(const std::string& text) {

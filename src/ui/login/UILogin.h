@@ -78,6 +78,10 @@ public:
     void OnChangeLogin();
     void OnVkSDKBtnClick();
     void OnVkSDKLoginFail();
+    // A refused login: the reason stays on the login panel, under its buttons, until the next
+    // login starts; the screen takes a new login at once.
+    void ShowRefusal(const std::string& reason);
+    [[nodiscard]] std::string RefusalText() const;
     void OnSDKInitCallBackSuccess();
     void OnGooglePlayLoginBtnClick();
     void OnFaceBookLoginBtnClick() {}

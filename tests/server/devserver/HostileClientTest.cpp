@@ -171,6 +171,30 @@ TEST_F(HostileClient, ServerOwnedRoomKeysAreRefusedToMembersAndTheMatchGoesOn) {
   ExpectMatchUnharmed();
 }
 
+// The game server pays a settlement for what the relay played of its room: the sessions begun
+// and the ticks relayed reach it; what the members write into the room (the master's level
+// number and scene name included) does not.
+TEST_F(HostileClient, TheGameServerHearsWhatTheRelayPlayedAndNotWhatTheRoomSays) {
+  StartMatch();
+  ASSERT_EQ(hook.sessions.size(), 1u);
+  EXPECT_EQ(hook.sessions[0], std::make_pair(std::string("r1"), std::string("lvl-1")));
+  PlayTicks(3);
+  EXPECT_EQ(hook.relayed["r1"], std::make_pair(tick, 40)) << "every tick relayed, 40 ms apart";
+  a->peer.SetRoomCustomProperties(Hashtable{{std::string("level"), int32_t{INT32_MAX}},
+                                            {std::string("sceneName"), std::string("lvl-9")}});
+  Settle();
+  EXPECT_EQ(hook.sessions.size(), 1u) << "a scene named is no session played";
+  // The next level's session, once both announce it.
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  a->peer.OpRaiseEvent(196, Value(Start(1, "lvl-2")), true, toAll);
+  Settle();
+  EXPECT_EQ(hook.sessions.size(), 1u) << "one member's announcement starts nothing";
+  b->peer.OpRaiseEvent(196, Value(Start(2, "lvl-2")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return hook.sessions.size() == 2; }));
+  EXPECT_EQ(hook.sessions[1], std::make_pair(std::string("r1"), std::string("lvl-2")));
+}
+
 TEST_F(HostileClient, TheMasterMayCloseTheRoom) {
   StartMatch();
   a->peer.SetRoomIsOpen(false);

@@ -791,8 +791,8 @@ TEST_F(BountyPage, PendingReportsOfATaskLeaveTheNewestValuesOnTheRow) {
 
 TEST_F(BountyPage, ADailyTaskIsClaimedOnceOnTheServerAndABoxOpensAtItsThreshold) {
     LogIn();
-    game.store().AddTaskProgress("me", 0, 20001, 5, "");
-    game.store().AddTaskProgress("me", 0, 20002, 5, "");
+    game.store().AddTaskProgress("me", 0, 20001, 5, "", gameserver::PlayerDay());
+    game.store().AddTaskProgress("me", 0, 20002, 5, "", gameserver::PlayerDay());
     ShowTasks({TaskRecord(20001, 5, true, false), TaskRecord(20002, 5, true, false)});
     ASSERT_EQ(Page().taskBoxArray().size(), 4U);
     EXPECT_EQ(Page().activetext().text, "0");

@@ -763,8 +763,8 @@ TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
     std::filesystem::remove_all(folder);
 }
 
-// The developer pickers list the room server's lobbies and the room's players once as they open; a
-// tap answers with the entry's index and hides the popup.
+// The developer pickers list the room server's lobbies and the room's players once as they open (a
+// player's name as plain text); a tap answers with the entry's index and hides the popup.
 TEST_F(SharedPopups, TheDeveloperPickersAnswerTheTappedEntryAndHide) {
     std::vector<int> picked;
     Popups::ShowLobbyNotification([&picked](int i) { picked.push_back(i); });
@@ -772,7 +772,8 @@ TEST_F(SharedPopups, TheDeveloperPickersAnswerTheTappedEntryAndHide) {
     UIDriver lobbies = UIDriver::ForPopup(UINotificationUtil::LobbyNotificationPath);
     EXPECT_EQ(lobbies.ReadText("Background/Title"), "服务器列表");
     EXPECT_TRUE(lobbies.State("").visible);
-    room::NuvonNetwork::SetPlayerName("Ann");
+    const std::string name = "<color=#ff0000>Ann</color></noparse><b>";
+    room::NuvonNetwork::SetPlayerName(name);
     Popups::ShowRoomNotification([&picked](int i) { picked.push_back(i); });
     Settle();
     UIDriver players = UIDriver::ForPopup(UINotificationUtil::RoomSelectNotificationPath);
@@ -780,7 +781,11 @@ TEST_F(SharedPopups, TheDeveloperPickersAnswerTheTappedEntryAndHide) {
     engine::GameObject& content = players.Get("Background/Scroll View/Viewport/Content");
     ASSERT_EQ(content.ChildCount(), room::NuvonNetwork::playerList().size() + 1) << "the template and one entry a player";
     if (content.ChildCount() > 1) {
-        EXPECT_EQ(content.Child(1).Find("Label")->GetComponent<engine::Text>()->text, room::NuvonNetwork::playerList()[0]->NickName);
+        ASSERT_EQ(room::NuvonNetwork::playerList()[0]->NickName, name);
+        // A player's name is plain text: its tags are shown as typed and colour nothing.
+        const engine::RichText shown = engine::ParseRichText(content.Child(1).Find("Label")->GetComponent<engine::Text>()->text);
+        EXPECT_EQ(shown.plain, name);
+        EXPECT_TRUE(std::none_of(shown.colors.begin(), shown.colors.end(), [](const auto& c) { return c.has_value(); }));
         content.Child(1).GetComponent<engine::Button>()->onClick.Emit();
         Settle();
         EXPECT_EQ(picked, std::vector<int>{0});

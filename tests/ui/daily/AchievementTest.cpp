@@ -12,6 +12,7 @@
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
@@ -87,7 +88,7 @@ protected:
     }
     // The server and the store both see achievement 10003 finished.
     void Finish10003() {
-        game.store().AddTaskProgress("me", 1, 10003, 1, "");
+        game.store().AddTaskProgress("me", 1, 10003, 1, "", gameserver::PlayerDay());
         store->GetAchievementData(10003).finishNum = 1;
         store->mutableData().achievementDataRedImageList[0] = 1;
     }

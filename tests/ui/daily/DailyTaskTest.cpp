@@ -13,6 +13,7 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
@@ -84,7 +85,7 @@ protected:
         for (int32_t id : taskIds) {
             auto t = std::make_shared<net::S2C_DailyTaskData>();
             t->taskId = id;
-            for (const auto& p : game.store().Tasks("me", 0)) {
+            for (const auto& p : game.store().Tasks("me", 0, gameserver::PlayerDay())) {
                 if (p.taskId == id) t->num = p.num;
             }
             login.dailyTaskData->push_back(std::move(t));
@@ -185,8 +186,8 @@ TEST_F(DailyTaskPanel, TheTabsKeepTheLastChoiceInTheSceneAndTheMoneyLineFollowsT
 }
 
 TEST_F(DailyTaskPanel, RowsShowProgressAndStateAndOnlyAClaimableRowSends) {
-    game.store().AddTaskProgress("me", 0, 20001, 3, "");
-    game.store().AddTaskProgress("me", 0, 30000, 5, "");
+    game.store().AddTaskProgress("me", 0, 20001, 3, "", gameserver::PlayerDay());
+    game.store().AddTaskProgress("me", 0, 30000, 5, "", gameserver::PlayerDay());
     LogIn({20001, 30000});
     ShowDailyTaskNotification(-1);
     Settle();
@@ -220,7 +221,7 @@ TEST_F(DailyTaskPanel, RowsShowProgressAndStateAndOnlyAClaimableRowSends) {
 TEST_F(DailyTaskPanel, AFinishedTaskIsClaimedOnceAndASecondPressIsRefusedWithTheWarning) {
     LogIn({20001, 30000});
     // A run's report counted by the server, and the record it pushes.
-    game.store().AddTaskProgress("me", 0, 30000, 5, "");
+    game.store().AddTaskProgress("me", 0, 30000, 5, "", gameserver::PlayerDay());
     Deliver(*gameserver::DailyTaskRecord(game, "me", 30000));
     ASSERT_TRUE(store->data().dailyTaskDataArray[1]->isFinish);
     ShowDailyTaskNotification(-1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Logger.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/channel/ChannelService.h"
 #include "session/LiveSession.h"
@@ -162,6 +163,55 @@ TEST_F(LoginScreen, AnEmailRegistrationFromTheLoginPopupLogsInAndItsPasswordIsNe
     EXPECT_EQ(client->login.loginProtocol->loginType, 1);
     EXPECT_EQ(client->peer.AuthValues.GetKeyValue("password"), "") << "not kept once the reply is in";
     for (const std::string& line : logged) EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
+// A refused e-mail login keeps the person on the login screen: the reason, the game server's own
+// ("邮箱或密码错误", not the token refusal's), stands on the login panel and the e-mail popup stays
+// open for another try; past five wrong passwords the account waits, and the reason says how long;
+// once the wait is over the right password logs in.
+TEST_F(LoginScreen, ARefusedLoginShowsItsReasonOnThePanelAndLetsThePersonTryAgain) {
+    gameserver::Account a;
+    a.uid = "mailer";
+    a.nickname = "Mae";
+    a.loginType = 1;
+    a.email = "mae@example.com";
+    a.passwordHash = game->HashPassword("Right42xy");
+    a.createdAt = 1;
+    ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+    UILogin& screen = OpenScreen();
+    client->login.onLoginRefused = [&] { screen.ShowRefusal(client->warnings.empty() ? "" : client->warnings.back()); };
+    UIDriver panel(screen.GetGameObject());
+    EXPECT_FALSE(panel.State("LoginPanel/RefusalText").active) << "nothing refused yet";
+    panel.Click("LoginPanel/EmailLoginBtn");
+    Settle();
+    UIDriver popup = UIDriver::ForPopup(UINotificationUtil::EmailLoginNotification);
+    auto tryLogin = [&](const std::string& password) {
+        // The refusal's disconnection has finished (the person takes longer to type).
+        EXPECT_TRUE(PumpUntil([&] { return client->peer.State() == room::ClientState::Disconnected; }));
+        const size_t warned = client->warnings.size();
+        // Typed anew: the fields keep what was typed before.
+        for (const char* field : {"Background/EmailInput", "Background/PasswordInput"}) {
+            popup.Get(field).GetComponent<engine::InputField>()->SetText("");
+        }
+        EXPECT_TRUE(popup.Type("Background/EmailInput", "mae@example.com"));
+        EXPECT_TRUE(popup.Type("Background/PasswordInput", password));
+        popup.Click("Background/LoginBtn");
+        return PumpUntil([&] { return client->warnings.size() > warned || Entered(); });
+    };
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(tryLogin("Wrong42xy" + std::to_string(i))) << i;
+        EXPECT_FALSE(Entered());
+        EXPECT_EQ(client->warnings.back(), "邮箱或密码错误") << i;
+        EXPECT_EQ(screen.RefusalText(), "邮箱或密码错误") << "on the login panel";
+        EXPECT_TRUE(panel.State("LoginPanel").active);
+        EXPECT_TRUE(Shown(UINotificationUtil::EmailLoginNotification)) << "open for another try";
+    }
+    ASSERT_TRUE(tryLogin("Right42xy"));
+    EXPECT_FALSE(Entered()) << "the account waits, the right password too";
+    EXPECT_EQ(screen.RefusalText(), "邮箱或密码错误\n请15分钟后再试");
+    clock.Advance(900 * 1000);
+    ASSERT_TRUE(tryLogin("Right42xy"));
+    EXPECT_TRUE(Entered()) << ::testing::PrintToString(client->warnings);
 }
 
 TEST_F(LoginScreen, TheRegistrationFormChecksItsRuleInOrder) {

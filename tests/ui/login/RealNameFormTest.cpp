@@ -28,8 +28,8 @@ namespace {
 
 // 2026-12-30 00:00 UTC, 08:00 in Beijing.
 constexpr int64_t kFormMorning = 1798588800;
-const std::string kAdultId = "110101199001011234";
-const std::string kMinorId = "11010120100101123X";
+const std::string kAdultId = "110101199001011237";
+const std::string kMinorId = "11010120100101020X";
 
 class RealNameForm : public CommonPopupWorld {
 protected:

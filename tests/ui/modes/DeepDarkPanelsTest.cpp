@@ -122,7 +122,9 @@ protected:
     void RunEndless(const std::string& room, int floors) {
         game.store().AddMatch(room, {"me"}, 0);
         game.store().MarkJoined("me", room);
-        game.store().RaiseMatchLevel(room, floors);
+        // The relay played as many levels, a minute each.
+        for (int f = 1; f <= floors; ++f) game.store().EnterMatchLevel(room, "Floor" + std::to_string(f));
+        game.store().AddMatchTime(room, 60000L * floors);
         net::C2S_Count m;
         m.uid = std::string("me");
         m.roomId = room;

@@ -189,6 +189,8 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
         " DROP TABLE transfer_rewards; DROP TABLE transfer_card_exchanges; DROP TABLE lent_looks; DROP TABLE transfer_skins;"
         " DROP TABLE new_unlocks; ALTER TABLE accounts DROP COLUMN weapon_serialize;"
         " ALTER TABLE accounts DROP COLUMN prologue_success; ALTER TABLE accounts DROP COLUMN scene_state;"
+        " ALTER TABLE match_members DROP COLUMN played_ms; ALTER TABLE match_members DROP COLUMN last_scene;"
+        " ALTER TABLE task_progress DROP COLUMN day;"
         "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
         "PRAGMA user_version=16;";
     ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -215,14 +217,38 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
   }
   ASSERT_TRUE(store.Create(Guest("new"), {}));
   EXPECT_EQ(figure("new", "hunter_level"), 0) << "a new account starts before the first rank";
-  // A match from before the room levels were kept: still the account's, at no level yet.
+  // A match from before the room levels were kept: still the account's, at no level played yet.
   EXPECT_EQ(store.MatchPlayers("risen", "r"), 2);
-  EXPECT_EQ(store.MatchLevel("risen", "r"), 0);
-  store.RaiseMatchLevel("r", 2);
-  EXPECT_EQ(store.MatchLevel("risen", "r"), 2);
   EXPECT_EQ(store.MatchScenes("risen", "r"), 0);
-  store.CountMatchScene("r");
-  EXPECT_EQ(store.MatchScenes("risen", "r"), 1);
+  EXPECT_EQ(store.MatchPlayedMs("risen", "r"), 0);
+  // The levels the relay played: a session of the scene entered last is that level still.
+  for (const char* scene : {"Level1", "Level1", "Level2"}) store.EnterMatchLevel("r", scene);
+  store.AddMatchTime("r", 1500);
+  store.AddMatchTime("r", -7);
+  EXPECT_EQ(store.MatchScenes("risen", "r"), 2);
+  EXPECT_EQ(store.MatchPlayedMs("risen", "r"), 1500);
+  EXPECT_TRUE(store.IsMatchRoom("r"));
+  EXPECT_FALSE(store.IsMatchRoom("elsewhere"));
+}
+
+// A daily task's progress is its day's; an achievement's goes on from day to day.
+TEST_F(AccountStoreTest, DailyProgressStartsAgainEachDayAndAchievementsGoOn) {
+  AccountStore store(path);
+  ASSERT_TRUE(store.Create(Guest("u"), {}));
+  store.AddTaskProgress("u", 0, 20001, 4, "", 100);
+  store.AddTaskProgress("u", 0, 20001, 3, "", 100);
+  store.AddTaskProgress("u", 1, 10003, 4, "1;2", 100);
+  EXPECT_EQ(store.TaskProgressOf("u", 0, 20001, 100), 7);
+  EXPECT_EQ(store.TaskProgressOf("u", 0, 20001, 101), 0) << "yesterday's progress is none today";
+  EXPECT_TRUE(store.Tasks("u", 0, 101).empty());
+  store.AddTaskProgress("u", 0, 20001, 2, "", 101);
+  store.AddTaskProgress("u", 1, 10003, 1, "3", 101);
+  EXPECT_EQ(store.TaskProgressOf("u", 0, 20001, 101), 2) << "a new day starts again";
+  EXPECT_EQ(store.TaskProgressOf("u", 1, 10003, 101), 5);
+  const std::vector<TaskProgress> achievements = store.Tasks("u", 1, 500);
+  ASSERT_EQ(achievements.size(), 1u);
+  EXPECT_EQ(achievements[0].num, 5);
+  EXPECT_EQ(achievements[0].extra, "3");
 }
 
 TEST_F(AccountStoreTest, NewerSchemaIsRefused) {

@@ -49,8 +49,9 @@ class ClimbFamilyTest : public ::testing::Test {
     if (matched && !game.store().MatchPlayers(sender, run.room)) {
       game.store().AddMatch(run.room, members, 0);
       for (const auto& m : members) game.store().MarkJoined(m, run.room);
-      // The room went as far as the run says: a settlement past the room's level is refused.
-      game.store().RaiseMatchLevel(run.room, run.floors);
+      // The relay played as far as the run says: a settlement past its levels is refused.
+      for (int f = 1; f <= run.floors; ++f) game.store().EnterMatchLevel(run.room, "Floor" + std::to_string(f));
+      game.store().AddMatchTime(run.room, 60000L * run.floors);
     }
     net::C2S_Count m;
     m.uid = sender;

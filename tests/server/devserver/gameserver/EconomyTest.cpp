@@ -5,14 +5,24 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "net/NetSystemManager.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver::test {
 namespace {
+
+std::string ReadConfigTable(const std::string& name) {
+  std::ifstream in(std::filesystem::path(DEVSERVER_TEST_CONFIG_DIR) / (name + ".txt"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class EconomyTest : public GameServerHarness {
  protected:
@@ -117,10 +127,10 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
 
   // The room it did play still counts, once.
   const std::string played = PlayMatch({player, partner});
-  WriteRoomLevel(*player, 2);
+  PlayLevels(played, {"Demo_Level1", "Demo_Level2"});
   net::C2S_ResendCount real;
-  real.countArray.emplace().push_back(Count(played, 5, 0, 0));
-  real.countArray->push_back(Count(played, 5, 0, 0));
+  real.countArray.emplace().push_back(Count(played, 5, 0, 0, "Tower-2"));
+  real.countArray->push_back(Count(played, 5, 0, 0, "Tower-2"));
   real.countArray->front()->gameType = 1;
   real.countArray->front()->level = 2;
   real.countArray->back()->level = 8;  // the repeat counts nothing, its level neither
@@ -132,11 +142,11 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
 
 TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
   const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {"Demo_Level1"});
   const Account before = Balances(uid);
   const Account partnerBefore = Balances(partnerUid);
   // "BigMapGrass-d" for two players: diamonds 10 + 5 + 2 + first pass 10; crystals 1 + first
-  // pass 1. Stars are pick-ups without a row column: a level's worth, and the room is at its
-  // first level.
+  // pass 1. Stars are pick-ups without a row column: a level's worth, and the relay played one.
   net::C2S_ResendCount resend;
   resend.countArray.emplace().push_back(Count(played, 1000000, 50000, 10000, "BigMapGrass-d"));
   Resend(resend);
@@ -147,45 +157,199 @@ TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
   ExpectPartnerUndisturbed(partnerBefore);
 }
 
-TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRoomReached) {
+// The row a settlement names must be one the levels the relay played can reach; without such a
+// row (none named, an unknown one, one of more levels) it earns no diamonds or crystals by rows.
+TEST_F(EconomyTest, ACountRowTheRunCouldNotReachPaysNothing) {
+  struct Case {
+    const char* row;
+    std::vector<std::string> levels;
+    int64_t diamond, crystal;
+  };
+  const std::vector<Case> cases = {
+      {"", {"Demo_Level1"}, 0, 0},
+      {"NoSuchRow-s", {"Demo_Level1"}, 0, 0},
+      {"LongMap-sss", {"Demo_Level1"}, 0, 0},
+      {"Tower-3", {"Demo_Level1", "Demo_Level2"}, 0, 0},
+      // Three levels reach the tower's third floor: 15 + 6 + 2 + first pass 10; crystals 1 + 2
+      // + first pass 1.
+      {"Tower-3", {"Demo_Level1", "Demo_Level2", "Demo_Boss"}, 33, 4},
+      {"BigMapGrass-c", {"Demo_Level1"}, 0, 0},
+      {"BigMapGrass-c", {"Demo_Level1", "Demo_Level2"}, 53, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.row) + " after " + std::to_string(k.levels.size()) + " levels");
+    // Each run with two accounts of its own.
+    player = &LoggedInGuest("Pia");
+    partner = &LoggedInGuest("Pax");
+    uid = player->peer.AuthValues.UserId;
+    const std::string played = PlayMatch({player, partner});
+    PlayLevels(played, k.levels);
+    const Account before = Balances(uid);
+    net::C2S_ResendCount resend;
+    resend.countArray.emplace().push_back(Count(played, INT32_MAX, 0, INT32_MAX, k.row));
+    Resend(resend);
+    EXPECT_EQ(Balances(uid).diamond, before.diamond + k.diamond);
+    EXPECT_EQ(Balances(uid).crystal, before.crystal + k.crystal);
+  }
+}
+
+// A farm of settlements: two guests matched into one room join it and send settlements with every
+// amount at its largest, no count row, every daily task and achievement at a million, and the
+// master writes the room's level and scenes; nothing is played. Nothing is credited to either.
+TEST_F(EconomyTest, ASettlementOfARoomNeverPlayedGrantsNothing) {
+  adjustSettings = [](GameServerSettings& s) {
+    s.dailyTaskIds = GameServer::TaskIdsOfTable(ReadConfigTable("DailyTaskConfig"));
+    s.achievementIds = GameServer::TaskIdsOfTable(ReadConfigTable("AchievementConfig"));
+  };
+  clients.clear();
+  StartServer(0);
+  player = &LoggedInGuest("Pia");
+  partner = &LoggedInGuest("Pax");
+  uid = player->peer.AuthValues.UserId;
+  partnerUid = partner->peer.AuthValues.UserId;
+  ASSERT_FALSE(game->settings().dailyTaskIds.empty());
+  const std::string room = PlayMatch({player, partner});
+  WriteRoomLevel(*player, INT32_MAX, "Demo_Boss");
+  WriteRoomLevel(*player, INT32_MAX, "Demo_Level1");
+  for (Client* c : {player, partner}) {
+    const std::string who = c->peer.AuthValues.UserId;
+    const Account before = Balances(who);
+    auto count = Count(room, INT32_MAX, INT32_MAX, INT32_MAX);
+    count->uid = who;
+    auto forged = [](const std::vector<int32_t>& ids) {
+      std::vector<std::shared_ptr<net::C2S_DailyTask>> tasks;
+      for (int32_t id : ids) {
+        auto t = std::make_shared<net::C2S_DailyTask>();
+        t->taskId = id;
+        t->num = 1000000;
+        t->extraData = std::vector<int32_t>{};
+        tasks.push_back(t);
+      }
+      return tasks;
+    };
+    count->dailyTask = forged(game->settings().dailyTaskIds);
+    count->achievemenetTask = forged(game->settings().achievementIds);
+    FillAbsentRecords(*count);
+    const size_t confirmed = All<net::S2C_CountConfirm>(*c).size();
+    Send(*c, *count);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_CountConfirm>(*c).size() > confirmed; }));
+    const Account after = Balances(who);
+    EXPECT_EQ(after.diamond, before.diamond) << who;
+    EXPECT_EQ(after.star, before.star) << who;
+    EXPECT_EQ(after.crystal, before.crystal) << who;
+    EXPECT_EQ(game->store().SettlementCount(who), 1) << "counted, with nothing: it cannot count later";
+    EXPECT_EQ(game->store().MatchScenes(who, room), 0) << "the master's writes are no levels";
+    for (const TaskProgress& t : game->store().Tasks(who, 0, PlayerDay())) EXPECT_EQ(t.num, 0) << t.taskId;
+    for (const TaskProgress& t : game->store().Tasks(who, 1, PlayerDay())) EXPECT_EQ(t.num, 0) << t.taskId;
+    EXPECT_TRUE(PlayerLedger(game->store()).Progress(who).empty());
+  }
+}
+
+// A played run's task report counts no more than the run could give: a task of the run's end
+// once, a task of passed levels one a level, any other no faster than its goal in three minutes
+// of play; ids the server does not hold count nothing. Daily progress starts again each day.
+TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
+  adjustSettings = [](GameServerSettings& s) {
+    s.dailyTaskIds = {20004, 20006, 20007, 30006};
+    s.achievementIds = {10003};
+  };
+  clients.clear();
+  StartServer(0);
+  player = &LoggedInGuest("Pia");
+  partner = &LoggedInGuest("Pax");
+  uid = player->peer.AuthValues.UserId;
+  // Two levels of 18 s each: 36 s of play, a fifth of three minutes and of a goal.
+  const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {"Demo_Level1", "Demo_Level2"}, 18000);
+  auto count = Count(played, 0, 0, 0);
+  auto task = [](int32_t id, int32_t num) {
+    auto t = std::make_shared<net::C2S_DailyTask>();
+    t->taskId = id;
+    t->num = num;
+    t->extraData = std::vector<int32_t>{};
+    return t;
+  };
+  count->dailyTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{
+      task(20004, 1000000), task(20006, 1000000), task(20007, 1000000), task(30006, 1000000), task(20004, 5),
+      task(99999, 1000000)};
+  count->achievemenetTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{task(10003, 1000000), task(10004, 9)};
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(count);
+  Resend(resend);
+  ASSERT_EQ(game->store().MatchScenes(uid, played), 2);
+  const std::map<int, int> expected = {
+      {20004, 1},    // kill 5 normal enemies: a fifth of 5
+      {20006, 1},    // a finished run: once
+      {20007, 2},    // the tower's fifth floor: one a level played
+      {30006, 200},  // spend 1000 gold: a fifth of 1000
+  };
+  std::map<int, int> daily;
+  for (const TaskProgress& t : game->store().Tasks(uid, 0, PlayerDay())) daily[t.taskId] = t.num;
+  EXPECT_EQ(daily, expected);
+  const std::vector<TaskProgress> achievements = game->store().Tasks(uid, 1, PlayerDay());
+  ASSERT_EQ(achievements.size(), 1u) << "an achievement the server does not hold counts nothing";
+  EXPECT_EQ(achievements[0].num, 0) << "a goal of 1 in three minutes: not in 36 s";
+  // The next day the daily counts start again.
+  EXPECT_TRUE(game->store().Tasks(uid, 0, PlayerDay() + 1).empty());
+}
+
+TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) {
   const std::string played = PlayMatch({player, partner});
   const Account before = Balances(uid);
   const Account partnerBefore = Balances(partnerUid);
-  // Only the master (or the arbitration player, here the same) moves the room on.
+  // What the room's members write is no account of the run: neither the level number nor the
+  // scene names count.
+  WriteRoomLevel(*player, 9, "Level9");
   WriteRoomLevel(*partner, 9, "Level9");
-  EXPECT_EQ(game->store().MatchLevel(uid, played), 0) << "the partner's level 9 was refused";
   EXPECT_EQ(game->store().MatchScenes(uid, played), 0);
-  WriteRoomLevel(*player, 2, "Level2");
-  WriteRoomLevel(*player, 3, "Level3");
-  WriteRoomLevel(*player, 2);
-  EXPECT_EQ(game->store().MatchLevel(uid, played), 3) << "a lower number keeps the highest";
+  // The relay's sessions: the waiting room (the room's first), a level too short as yet, the same
+  // session begun again (after a restart), and a second level.
+  game->OnRoomSessionStarted(played, "Demo_Level1-77");
+  game->OnRoomTicksRelayed(played, 5000, 20);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 0) << "the waiting room is no level";
+  game->OnRoomSessionStarted(played, "-944162501");
+  game->OnRoomTicksRelayed(played, 100, 20);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 0) << "two seconds are no level yet";
+  game->OnRoomTicksRelayed(played, 1500, 20);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 1);
+  game->OnRoomSessionStarted(played, "-944162501");
+  game->OnRoomTicksRelayed(played, 1500, 20);
+  game->OnRoomSessionStarted(played, "-944129261");
+  game->OnRoomTicksRelayed(played, 140, 20);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 1) << "under three seconds";
+  game->OnRoomTicksRelayed(played, 600, 20);
   EXPECT_EQ(game->store().MatchScenes(uid, played), 2);
+  EXPECT_EQ(game->store().MatchScenes(partnerUid, played), 2) << "the same run for every member";
 
-  // A run claiming a level past the room's is refused whole, and confirmed so that it is dropped.
+  // A run claiming a level past the relay's is refused whole, and confirmed so that it is dropped.
   net::C2S_ResendCount past;
-  past.countArray.emplace().push_back(Count(played, 5, 100, 0));
+  past.countArray.emplace().push_back(Count(played, 5, 100, 0, "Tower-2"));
   past.countArray->back()->gameType = 1;
-  past.countArray->back()->level = 4;
+  past.countArray->back()->level = 3;
   auto confirm = Resend(past);
   EXPECT_EQ(Size(confirm->countRoomNameArray), 1U);
   EXPECT_EQ(game->store().SettlementCount(uid), 0);
   EXPECT_EQ(Balances(uid).star, before.star);
   EXPECT_TRUE(PlayerLedger(game->store()).Progress(uid).empty());
 
-  // At the room's level it counts, its stars bounded by the two scenes' worth.
+  // At the relay's levels it counts, its stars bounded by the two levels' worth; the time played
+  // is the relay's, flushed for the settlement: 30 s, 30 s more of the level begun again, 12 s.
   net::C2S_ResendCount real;
-  real.countArray.emplace().push_back(Count(played, 5, 1000000, 0));
+  real.countArray.emplace().push_back(Count(played, 5, 1000000, 0, "Tower-2"));
   real.countArray->back()->gameType = 1;
-  real.countArray->back()->level = 3;
+  real.countArray->back()->level = 2;
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(Balances(uid).star, before.star + 2000);
-  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 3}}));
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}}));
+  EXPECT_EQ(game->store().MatchPlayedMs(uid, played), 30000 + 30000 + 12000);
   ExpectPartnerUndisturbed(partnerBefore);
 }
 
 TEST_F(EconomyTest, ABalanceNearThe32BitLimitRefusesTheSettlementAndIsNeverReportedNegative) {
   const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {"Demo_Level1"});
   const int64_t start = Balances(uid).diamond;
   ASSERT_TRUE(game->store().Apply(uid, {{0, INT32_MAX - 10 - start}}));
   net::C2S_ResendCount resend;
@@ -429,7 +593,11 @@ TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackL
   EXPECT_EQ(granted->giftpackArray->size(), game->settings().giftPacks.size()) << "the complete list, never empty";
   ASSERT_TRUE(granted->numArray);
   EXPECT_EQ(*granted->numArray, std::vector<int32_t>{20});
-  EXPECT_EQ(confirm()->rtCode, 4001) << "granted once";
+  // Confirmed again (the reply lost): answered as granted, with its goods, and granted once.
+  const auto again = confirm();
+  EXPECT_EQ(again->rtCode, 2001);
+  ASSERT_TRUE(again->numArray);
+  EXPECT_EQ(*again->numArray, std::vector<int32_t>{20});
   EXPECT_EQ(Balances(uid).diamond, 100 + 20);
   EXPECT_TRUE(All<net::S2C_DiamondChange>(c).empty()) << "the reply's change is the only word of the gain";
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "common/PumpUntil.h"
@@ -54,6 +55,7 @@ class GameServerHarness : public ::testing::Test {
   void StartServer(uint16_t port) {
     server.reset();
     game.reset();
+    waitedIn_.clear();
     GameServerSettings s;
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
@@ -159,6 +161,20 @@ class GameServerHarness : public ::testing::Test {
     return gameId;
   }
 
+  // The room's relay played its waiting room (once) and then these level sessions, `ms` of play
+  // each: all the game server pays a settlement of the room for (what its clients write into the
+  // room counts for nothing).
+  void PlayLevels(const std::string& room, const std::vector<std::string>& scenes, int64_t ms = 60000) {
+    if (waitedIn_.insert(room).second) {
+      game->OnRoomSessionStarted(room, "waiting-room");
+      game->OnRoomTicksRelayed(room, 5000, 20);
+    }
+    for (const std::string& scene : scenes) {
+      game->OnRoomSessionStarted(room, scene);
+      game->OnRoomTicksRelayed(room, static_cast<int>(ms / 20), 20);
+    }
+  }
+
   void Send(Client& c, net::BaseProtocol& m) {
     room::Parameters p;
     FillAbsentRecords(m);
@@ -166,6 +182,7 @@ class GameServerHarness : public ::testing::Test {
     c.peer.OpCustom(180, p, true, 0, false);
   }
 
+  std::set<std::string> waitedIn_;
   testcommon::TempFolder folder{"gameserver"};
   devserver::ManualClock clock;
   net::NetSystemManager net;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver::test {
@@ -101,8 +102,9 @@ TEST_F(GameServerTest, EmailAccountsProveThemselvesWithTheirPassword) {
       {"not an address", "no-at-sign", "secret-1", true, 4014},
       {"short password", "c@d.example", "12345", true, 4015},
       {"right password", "a@b.example", "secret-1", false, 2002},
-      {"wrong password", "a@b.example", "secret-2", false, 3001},
-      {"unknown address", "z@b.example", "secret-1", false, 3001},
+      // "邮箱或密码错误", one answer for both (never the token refusal's text).
+      {"wrong password", "a@b.example", "secret-2", false, 4017},
+      {"unknown address", "z@b.example", "secret-1", false, 4017},
   };
   for (const Case& k : cases) {
     Client& c = NewClient(EmailKeys(k.email, k.password, k.isRegister));
@@ -133,14 +135,21 @@ TEST_F(GameServerTest, RestartKeepsAccountsAndTheirSecrets) {
 }
 
 TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTime) {
+  adjustSettings = [](GameServerSettings& s) {
+    s.dailyTaskIds = {30006};
+    s.achievementIds = {40002, 40007};
+  };
+  StartServer(0);
   Client& c = LoggedInGuest("Erin");
   Client& partner = LoggedInGuest("Ezra");
   const std::string uid = c.peer.AuthValues.UserId;
   const std::string room = PlayMatch({&c, &partner});
+  PlayLevels(room, {"Demo_Level1", "Demo_Level2"}, 180000);
   const int64_t before = game->store().Find(uid)->diamond;
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = uid;
   count->roomId = room;
+  count->passCountConfig = std::string("BigMapGrass-c");
   count->moneyData = std::make_shared<net::MoneyData>();
   count->moneyData->diamond = 30;
   auto task = [](int id, int num, std::vector<int32_t> extra) {
@@ -168,11 +177,11 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(game->store().Find(uid)->diamond, before + 30);
   // The run's task counts join the account's progress once, a negative count as 0.
-  const auto daily = game->store().Tasks(uid, 0);
+  const auto daily = game->store().Tasks(uid, 0, PlayerDay());
   ASSERT_EQ(daily.size(), 1U);
   EXPECT_EQ(daily[0].taskId, 30006);
   EXPECT_EQ(daily[0].num, 120);
-  const auto achievements = game->store().Tasks(uid, 1);
+  const auto achievements = game->store().Tasks(uid, 1, PlayerDay());
   ASSERT_EQ(achievements.size(), 2U);
   EXPECT_EQ(achievements[0].taskId, 40002);
   EXPECT_EQ(achievements[0].num, 0);
@@ -189,6 +198,7 @@ TEST_F(GameServerTest, ACountedSettlementPushesTheRecordsOfItsDailyTasks) {
   Client& partner = LoggedInGuest("Poe");
   const std::string uid = c.peer.AuthValues.UserId;
   const std::string room = PlayMatch({&c, &partner});
+  PlayLevels(room, {"Demo_Level1"}, 180000);
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = uid;
   count->roomId = room;
@@ -230,8 +240,8 @@ TEST_F(GameServerTest, LoginListsTheTablesTasksWithTheAccountsProgress) {
   };
   StartServer(0);
   auto [uid, secret] = NewGuest("Tia");
-  game->store().AddTaskProgress(uid, 0, 20002, 3, "");
-  game->store().AddTaskProgress(uid, 1, 10003, 1, "");
+  game->store().AddTaskProgress(uid, 0, 20002, 3, "", PlayerDay());
+  game->store().AddTaskProgress(uid, 1, 10003, 1, "", PlayerDay());
   Client& c = NewClient(GuestKeys(uid, "-1"), secret);
   ASSERT_EQ(Login(c), 2001);
   const auto reply = Last<net::S2C_Login>(c);

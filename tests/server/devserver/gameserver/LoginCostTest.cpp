@@ -85,17 +85,17 @@ TEST_F(LoginCostTest, PasswordChecksWaitOnTheWorkerWhileTheRoomThreadServesOther
   EXPECT_EQ(ReplyOf(guesser), -1) << "the guess is still being checked";
   gate.Open();
   EXPECT_TRUE(PumpUntil([&] { return ReplyOf(guesser) != -1; }));
-  EXPECT_EQ(ReplyOf(guesser), 3001);
+  EXPECT_EQ(ReplyOf(guesser), 4017);
 }
 
 TEST_F(LoginCostTest, AnUnknownEmailCostsTheSameWorkAsAWrongPassword) {
   gate.Open();
   const uint64_t before = game->passwordWorker().JobsRun();
   Client& wrong = NewClient(EmailKeys("a@b.example", "wrong-guess", false));
-  EXPECT_EQ(Login(wrong), 3001);
+  EXPECT_EQ(Login(wrong), 4017);
   EXPECT_EQ(game->passwordWorker().JobsRun(), before + 1);
   Client& unknown = NewClient(EmailKeys("nobody@b.example", "wrong-guess", false));
-  EXPECT_EQ(Login(unknown), 3001);
+  EXPECT_EQ(Login(unknown), 4017);
   EXPECT_EQ(game->passwordWorker().JobsRun(), before + 2) << "a check ran for the unknown e-mail too";
   Client& right = NewClient(EmailKeys("a@b.example", "secret-1", false));
   EXPECT_EQ(Login(right), 2002);
@@ -120,7 +120,7 @@ TEST_F(LoginCostTest, GuessesPastTheBoundOfAnAddressAreRefusedAtOnce) {
   int wrong = 0;
   PumpUntil([&] {
     wrong = 0;
-    for (Client* g : guessers) wrong += ReplyOf(*g) == 3001;
+    for (Client* g : guessers) wrong += ReplyOf(*g) == 4017;
     return wrong == 3;
   });
   EXPECT_EQ(wrong, 3);
@@ -143,6 +143,49 @@ TEST_F(LoginCostTest, OneAddressMintsABoundedNumberOfAccountsAMinute) {
   clock.Advance(60000);
   Client& later = NewClient(GuestKeys());
   EXPECT_EQ(Login(later), 2002);
+}
+
+// Wrong passwords have a bound per account, whatever address they come from: past five in fifteen
+// minutes the e-mail's logins are refused, the right password too, without any password work, the
+// reply naming the seconds to wait; the wait over, the right password logs in and clears them. An
+// unknown e-mail is bounded alike (the bound tells nothing of which e-mails exist).
+TEST_F(LoginCostTest, WrongPasswordsArePerAccountBoundedWithTheWaitInTheReply) {
+  gate.Open();
+  auto reply = [&](Client& c) {
+    Login(c);
+    return Last<net::S2C_Login>(c);
+  };
+  auto wait = [](const std::shared_ptr<net::S2C_Login>& r) { return r && r->dgMessage ? std::string(*r->dgMessage) : ""; };
+  for (const char* email : {"a@b.example", "nobody@b.example"}) {
+    SCOPED_TRACE(email);
+    for (int i = 0; i < 5; ++i) {
+      // The e-mail in another case is the same account's.
+      const std::string typed = i % 2 && std::string(email) == "a@b.example" ? "A@B.example" : email;
+      Client& c = NewClient(EmailKeys(typed, "guess-" + std::to_string(i), false));
+      const auto r = reply(c);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->rtCode, 4017) << i;
+      EXPECT_EQ(wait(r), "") << "no wait yet";
+      clock.Advance(1000);
+    }
+  }
+  const uint64_t jobs = game->passwordWorker().JobsRun();
+  Client& right = NewClient(EmailKeys("a@b.example", "secret-1", false));
+  auto r = reply(right);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->rtCode, 4017) << "the right password waits too";
+  // The first wrong one was 10 s before; it leaves the fifteen minutes in 890 s.
+  EXPECT_EQ(wait(r), "890");
+  EXPECT_EQ(game->passwordWorker().JobsRun(), jobs) << "no password work while it waits";
+  Client& other = NewClient(EmailKeys("other@b.example", "guess", false));
+  EXPECT_EQ(wait(reply(other)), "") << "another e-mail is not bounded by these";
+  clock.Advance(890 * 1000);
+  Client& after = NewClient(EmailKeys("a@b.example", "secret-1", false));
+  EXPECT_EQ(Login(after), 2002);
+  Client& wrongAgain = NewClient(EmailKeys("a@b.example", "guess-again", false));
+  r = reply(wrongAgain);
+  EXPECT_EQ(r->rtCode, 4017);
+  EXPECT_EQ(wait(r), "") << "the right password cleared the count";
 }
 
 }  // namespace

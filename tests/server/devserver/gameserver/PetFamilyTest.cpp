@@ -434,6 +434,8 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
                            " DROP TABLE transfer_rewards; DROP TABLE transfer_card_exchanges; DROP TABLE lent_looks; DROP TABLE transfer_skins;"
         " DROP TABLE new_unlocks; ALTER TABLE accounts DROP COLUMN weapon_serialize;"
         " ALTER TABLE accounts DROP COLUMN prologue_success; ALTER TABLE accounts DROP COLUMN scene_state;"
+        " ALTER TABLE match_members DROP COLUMN played_ms; ALTER TABLE match_members DROP COLUMN last_scene;"
+        " ALTER TABLE task_progress DROP COLUMN day;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -1,6 +1,7 @@
 // Real-name verification against the game server: the outcome is kept for the sender's own
-// account only, a minor is refused during the night hours (Beijing time), and neither the card
-// number nor the name reaches the account database.
+// account only, only a well-formed number with a possible birth date verifies, a minor is
+// refused during the night hours (Beijing time), and neither the card number nor the name
+// reaches the account database.
 
 #include <gtest/gtest.h>
 
@@ -60,50 +61,59 @@ TEST_F(RealNameTest, TheOutcomeFollowsTheCardHoldersAgeAndTheHour) {
     int16_t rtCode;
   };
   const std::vector<Case> cases = {
-      {"an adult at night", "110101199001011234", kBeijingEight - 3600, 2001},
-      {"a minor at 07:59", "11010120100101123X", kBeijingEight - 60, 4037},
-      {"a minor at 08:00", "11010120100101123X", kBeijingEight, 2001},
-      {"a minor at 21:59", "11010120100101123X", kBeijingEight + 14 * 3600 - 60, 2001},
-      {"a minor at 22:00", "11010120100101123X", kBeijingEight + 14 * 3600, 4037},
-      {"eighteen today (Beijing), at night", "110101200812300012", kBeijingEight - 3600, 2001},
-      {"eighteen tomorrow, at night", "110101200812310012", kBeijingEight - 3600, 4037},
-      {"born on 29 February: still a minor on 28 February", "110101200802290012", kMarchFirst - 9 * 3600, 4037},
-      {"born on 29 February: eighteen on 1 March", "110101200802290012", kMarchFirst - 3600, 2001},
-      {"a number of another shape", "A1234567", kBeijingEight - 3600, 2001},
-      {"an impossible birth date: no age to judge", "110101201013321234", kBeijingEight - 3600, 2001},
+      {"an adult at night", "110101199001011237", kBeijingEight - 3600, 2001},
+      {"a minor at 07:59", "11010120100101020X", kBeijingEight - 60, 4037},
+      {"a minor at 08:00", "11010120100101020X", kBeijingEight, 2001},
+      {"a minor, lower-case check character, at 21:59", "11010120100101020x", kBeijingEight + 14 * 3600 - 60, 2001},
+      {"a minor at 22:00", "110101201001011237", kBeijingEight + 14 * 3600, 4037},
+      {"eighteen today (Beijing), at night", "110101200812300011", kBeijingEight - 3600, 2001},
+      {"eighteen tomorrow, at night", "110101200812310017", kBeijingEight - 3600, 4037},
+      {"born on 29 February: still a minor on 28 February", "110101200802290016", kMarchFirst - 9 * 3600, 4037},
+      {"born on 29 February: eighteen on 1 March", "110101200802290016", kMarchFirst - 3600, 2001},
+      // Without a birth date there is no age to judge: unverified, never let through the curfew.
+      {"a number of another shape", "A1234567", kBeijingEight - 3600, 4036},
+      {"one character", "1", kBeijingEight - 3600, 4036},
+      {"a wrong check character", "110101199001011234", kBeijingEight - 3600, 4036},
+      {"a minor's number with its check character changed", "110101201001011230", kBeijingEight + 14 * 3600, 4036},
+      {"an impossible birth date (month 13)", "110101201013321232", kBeijingEight - 3600, 4036},
+      {"a birth date still to come", "110101202701010010", kBeijingEight - 3600, 4036},
+      {"born before 1900", "11010118991231001X", kBeijingEight - 3600, 4036},
       {"too long", "1234567890123456789012345678901234", kBeijingEight, 4001},
       {"empty", "", kBeijingEight, 4001},
   };
   for (const Case& k : cases) {
     now = k.at;
+    game->store().SetRealName("p1", 0, 0);
     const auto reply = Verify("p1", k.id, "Vera");
     ASSERT_TRUE(reply) << k.what;
     EXPECT_EQ(reply->rtCode, k.rtCode) << k.what;
     if (k.rtCode == 2001) {
       EXPECT_EQ(reply->realType, 1) << k.what;
       EXPECT_EQ(reply->realTime, static_cast<int32_t>(k.at)) << k.what;
+    } else {
+      EXPECT_EQ(game->store().Find("p1")->realType, 0) << k.what << ": left unverified";
     }
   }
 }
 
 TEST_F(RealNameTest, ARefusalKeepsTheAccountUnverifiedAndNoOneVerifiesAnother) {
   now = kBeijingEight - 3600;
-  auto reply = Verify("p1", "11010120100101123X", "Vera");
+  auto reply = Verify("p1", "11010120100101020X", "Vera");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->rtCode, 4037);
   EXPECT_EQ(game->store().Find("p1")->realType, 0);
-  reply = Verify("p2", "110101199001011234", "Vera", "p1");
+  reply = Verify("p2", "110101199001011237", "Vera", "p1");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->rtCode, 4001) << "p1 speaking for p2";
   EXPECT_EQ(game->store().Find("p2")->realType, 0);
-  reply = Verify("p1", "110101199001011234", "");
+  reply = Verify("p1", "110101199001011237", "");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->rtCode, 4001) << "no name";
   EXPECT_EQ(game->store().Find("p1")->realType, 0);
 }
 
 TEST_F(RealNameTest, NeitherTheNumberNorTheNameIsStored) {
-  const std::string id = "110101199001011234";
+  const std::string id = "110101199001011237";
   const std::string name = "Verasecretname";
   const auto reply = Verify("p1", id, name);
   ASSERT_TRUE(reply);

@@ -270,7 +270,9 @@ TEST_F(ShopPaymentTest, OrdersAreTheSendersOwnAndGrantedOnceAfterARestart) {
       {"another account's uid", "p1", "p2", number, true, 4001, 50},
       {"another account's order", "p2", "p2", number, true, 4001, 50},
       {"paid", "p1", "p1", number, true, 2001, 60},
-      {"replayed", "p1", "p1", number, true, 4001, 60},
+      // A client whose first reply was lost asks again: granted, with its goods, not twice.
+      {"confirmed again", "p1", "p1", number, true, 2001, 60},
+      {"confirmed again by another account", "p2", "p2", number, true, 4001, 60},
   };
   for (const Case& c : cases) {
     if (c.paidFirst) game->orders().NotifyPaid(number, 99);

@@ -83,12 +83,14 @@ TEST_F(TaskRewardTest, AFinishedDailyTaskPaysItsRowOncePerDayAndRaisesTheActiven
       {"claimed", "t1", "t1", 20001, 0, 0, 2001, 40, 0, 10},
       {"claimed again the same day", "t1", "t1", 20001, 5, 0, 4033, 40, 0, 10},
       {"the other task, its money", "t1", "t1", 30000, 1, 0, 2001, 40, 30, 30},
-      {"the next day, with that day's runs", "t1", "t1", 20001, 0, 1, 2001, 50, 30, 10},
+      // The day before's 5 left over (its claim was refused) count nothing on a new day.
+      {"the next day, before its runs", "t1", "t1", 20001, 0, 1, 4032, 40, 30, 0},
+      {"the next day, with that day's runs", "t1", "t1", 20001, 5, 0, 2001, 50, 30, 10},
       {"the next day, its progress used up", "t1", "t1", 30000, 0, 0, 4032, 50, 30, 10},
   };
   for (const Case& c : cases) {
     clockSeconds += c.advanceDays * 86400;
-    if (c.progress > 0) game->store().AddTaskProgress("t1", 0, c.taskId, c.progress, "");
+    if (c.progress > 0) game->store().AddTaskProgress("t1", 0, c.taskId, c.progress, "", PlayerDay());
     net::C2S_ReceiveDailyTask m;
     m.uid = c.uid;
     m.taskId = c.taskId;
@@ -114,7 +116,7 @@ TEST_F(TaskRewardTest, AFinishedDailyTaskPaysItsRowOncePerDayAndRaisesTheActiven
 
 TEST_F(TaskRewardTest, AnActivenessBoxOpensOncePerDayWhenTheActivenessReachesIt) {
   EXPECT_EQ(Boxes(), (std::vector<int32_t>{1, 1}));
-  game->store().AddTaskProgress("t1", 0, 30000, 2, "");
+  game->store().AddTaskProgress("t1", 0, 30000, 2, "", PlayerDay());
   struct Case {
     const char* name;
     std::string sender, uid;
@@ -189,7 +191,7 @@ TEST_F(TaskRewardTest, OnlyAFinishedAchievementWithACardIsWornAndItsChestOpensOn
       {"chest again", "t1", "t1", true, 10003, 0, 4042, 0, 80},
   };
   for (const Case& c : cases) {
-    if (c.progress > 0) game->store().AddTaskProgress("t1", 1, c.achievementId, c.progress, "");
+    if (c.progress > 0) game->store().AddTaskProgress("t1", 1, c.achievementId, c.progress, "", PlayerDay());
     std::vector<std::unique_ptr<net::BaseProtocol>> replies;
     if (c.chest) {
       net::C2S_OpenAchievementTreasure m;
@@ -274,7 +276,7 @@ TEST_F(TaskRewardTest, ALevelRoadRewardIsClaimedOnceWhenTheCertificatesReachIt) 
   auto a = std::make_shared<net::S2C_AchievementData>();
   a->achievementId = 10003;
   login.achievementData->push_back(a);
-  game->store().AddTaskProgress("t1", 0, 20001, 5, "");
+  game->store().AddTaskProgress("t1", 0, 20001, 5, "", PlayerDay());
   net::C2S_ReceiveDailyTask claim;
   claim.uid = std::string("t1");
   claim.taskId = 20001;
@@ -342,7 +344,7 @@ TEST_F(TaskRewardTest, WarTokenRewardsAreClaimedOncePerReachedLevelOfTheSeason) 
   EXPECT_EQ(view.wartokenLevel, 3);
   EXPECT_GT(view.surplusGainTime, 0);
   // A claimed daily task's activeness is war-token experience.
-  game->store().AddTaskProgress("t2", 0, 20001, 5, "");
+  game->store().AddTaskProgress("t2", 0, 20001, 5, "", PlayerDay());
   net::C2S_ReceiveDailyTask task;
   task.uid = std::string("t2");
   task.taskId = 20001;
