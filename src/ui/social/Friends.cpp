@@ -11,7 +11,10 @@
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/AddFriendNotification.h"
+#include "ui/bind/FriendListSubPanel.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -22,10 +25,8 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 using social::SetSprite;
 
-constexpr int kOk = 2001;
 constexpr int kNoInviteGameType = 5;
 
 // A friend's picture: the row's sprite, or (logged) the table's first row's.
@@ -50,40 +51,30 @@ void FriendListSubPanel::StopFindFriends(bool isstop) {
 
 void FriendListSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "FriendListSubPanel";
-    engine::GameObject& list = Bound<engine::GameObject>(e, 0, me);
-    addFriendBtn_ = &Bound<engine::Button>(e, 1, me);
-    addFriendTextBtn_ = &Bound<engine::Button>(e, 2, me);
-    social::DropElements(*this);
-    friendItem_ = list.Find("FriendItem");
-    if (!friendItem_) throw std::runtime_error(me + ": the list has no \"FriendItem\" cell");
+    bind::FriendListSubPanel w;
+    w.Bind(*this);
+    addFriendBtn_ = w.flAdd;
+    addFriendTextBtn_ = w.flAddText;
+    friendItem_ = &FindChild(*w.flList, "FriendItem");
     friendItem_->SetActive(false);
     Instance = this;
-    engine::Ref<FriendListSubPanel> self(this);
-    updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate, [self] {
-        if (self) self->OnFriendListUpdate();
-    });
-    for (engine::Button* b : {addFriendBtn_.Get(), addFriendTextBtn_.Get()}) {
-        b->onClick.Connect([self] {
-            if (self) self->OnAddFriendBtnClick();
-        });
-    }
+    updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate,
+                                                                    WhileAlive([this] { OnFriendListUpdate(); }));
+    OnClick(*addFriendBtn_, &FriendListSubPanel::OnAddFriendBtnClick);
+    OnClick(*addFriendTextBtn_, &FriendListSubPanel::OnAddFriendBtnClick);
+    // Shown while its object is active: the answer to a delete is heard from enable to disable.
+    ListenReply(&FriendListSubPanel::OndeleteFriend);
     Redraw();
 }
 
 void FriendListSubPanel::OnEnable() {
     BaseUIPanel::OnEnable();
-    if (!listeningDelete_) UIUtils::Account().net().AddListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = true;
     Redraw();
     StopFindFriends(true);
 }
 
 void FriendListSubPanel::OnDisable() {
     StopFindFriends(false);
-    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = false;
     OnRefeshLoopListView2();
     BaseUIPanel::OnDisable();
 }
@@ -91,8 +82,6 @@ void FriendListSubPanel::OnDisable() {
 void FriendListSubPanel::OnDestroy() {
     if (updateHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::UserDataEvent::OnFriendListUpdate, updateHandle_);
     updateHandle_ = {};
-    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = false;
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
 }
@@ -175,19 +164,13 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
     }
     if (auto* headBtn = social::CellPart<engine::GameObject>(go, 0) ? social::CellPart<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
         headBtn->onClick.Clear();
-        engine::Ref<FriendListSubPanel> self(this);
         const int i = static_cast<int>(index);
-        headBtn->onClick.Connect([self, i] {
-            if (self) self->OnDeletFriendBtnClick(i);
-        });
+        OnClick(*headBtn, [this, i] { OnDeletFriendBtnClick(i); });
     }
     if (auto* del = social::CellPart<engine::GameObject>(go, 9) ? social::CellPart<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
         del->onClick.Clear();
-        engine::Ref<FriendListSubPanel> self(this);
         const int i = static_cast<int>(index);
-        del->onClick.Connect([self, i] {
-            if (self) self->OnDeleteConfirm(i);
-        });
+        OnClick(*del, [this, i] { OnDeleteConfirm(i); });
     }
 }
 
@@ -220,6 +203,7 @@ void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
 void FriendListSubPanel::OnDeleteConfirm(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
     const room::FriendInfo f = cells_[static_cast<std::size_t>(index)].friendInfo;
+    // The request and the poll go on when the list is gone; only the redraw needs it.
     engine::Ref<FriendListSubPanel> self(this);
     Popups::ShowBaseConfirmNotification(
         GetTranslationSafely("提示"), core::Format(GetTranslationSafely("是否删除好友：{0}"), engine::NoParse(f.Name)),
@@ -238,7 +222,7 @@ void FriendListSubPanel::OnDeleteConfirm(int index) {
 }
 
 void FriendListSubPanel::OndeleteFriend(const net::S2C_DeleteFriend& protocol) {
-    const bool ok = protocol.rtCode == kOk;
+    const bool ok = protocol.rtCode == net::ApiMessage::kSuccess;
     const std::string message = engine::NoParse(protocol.dgMessage.value_or(""));
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"),
                                         core::Format(GetTranslationSafely(ok ? "删除好友,{0}" : "删除好友失败,{0}"), message),
@@ -258,19 +242,13 @@ bool FriendListSubPanel::IsRefresh(int cell) const {
 
 void AddFriendNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "AddFriendNotification";
-    closeBtn_ = &Bound<engine::Button>(e, 0, me);
-    inputField_ = &Bound<engine::InputField>(e, 1, me);
-    btn_ = &Bound<engine::Button>(e, 2, me);
-    social::DropElements(*this);
-    engine::Ref<AddFriendNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    btn_->onClick.Connect([self] {
-        if (self) self->OnAddFriendClick();
-    });
+    bind::AddFriendNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.afClose;
+    inputField_ = w.afInput;
+    btn_ = w.afSend;
+    OnClick(*closeBtn_, &AddFriendNotification::OnCloseBtnClick);
+    OnClick(*btn_, &AddFriendNotification::OnAddFriendClick);
 }
 
 void AddFriendNotification::OnAddFriendClick() {

@@ -8,7 +8,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/ui/Fonts.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewHeadIconInfoNotification.h"
+#include "ui/bind/SelectPlayerHeadNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -19,10 +22,8 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 using social::SetSprite;
 
-constexpr int kOk = 2001;
 const engine::Color kPageOn{255 / 255.0f, 195 / 255.0f, 109 / 255.0f, 1.0f};
 const engine::Color kPageOff{145 / 255.0f, 80 / 255.0f, 43 / 255.0f, 1.0f};
 
@@ -69,73 +70,37 @@ bool Owns(const std::vector<std::string>& owned, const std::string& id) {
 
 void NewHeadIconInfoNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewHeadIconInfoNotification";
-    frameIconImg_ = &Bound<engine::Image>(e, 0, me);
-    headIconImg_ = &Bound<engine::Image>(e, 1, me);
-    iconNameTxt_ = &Bound<engine::Text>(e, 2, me);
-    headIconObj_ = &Bound<engine::GameObject>(e, 3, me);
-    headFrameObj_ = &Bound<engine::GameObject>(e, 4, me);
-    iconImg_ = &Bound<engine::Image>(e, 6, me);
-    headFrameItem_ = &Bound<engine::GameObject>(e, 7, me);
-    saveBtn_ = &Bound<engine::Button>(e, 8, me);
-    closeBtn_ = &Bound<engine::Button>(e, 9, me);
-    introduceTxt_ = &Bound<engine::Text>(e, 10, me);
-    engine::GameObject& pages = Bound<engine::GameObject>(e, 11, me);
-    headItem_ = &Bound<engine::GameObject>(e, 12, me);
-    headStateTxt_ = &Bound<engine::Text>(e, 13, me);
-    social::DropElements(*this);
+    bind::NewHeadIconInfoNotification w;
+    w.Bind(*this);
+    frameIconImg_ = w.hiFrameIcon;
+    headIconImg_ = w.hiHeroHead;
+    iconNameTxt_ = w.hiName;
+    headIconObj_ = w.hiHeadObj;
+    headFrameObj_ = w.hiFrameObj;
+    iconImg_ = w.hiIcon;
+    headFrameItem_ = w.hiFrameItem;
+    saveBtn_ = w.hiSave;
+    closeBtn_ = w.hiClose;
+    introduceTxt_ = w.hiIntro;
+    headItem_ = w.hiHeadItem;
+    headStateTxt_ = w.hiState;
     headItem_->SetActive(false);
     headFrameItem_->SetActive(false);
-    engine::Ref<NewHeadIconInfoNotification> self(this);
     for (int p = 0; p < 2; ++p) {
-        engine::GameObject* btn = pages.Find("PageBtn" + std::to_string(p + 1));
-        if (btn == nullptr) throw std::runtime_error(me + ": no page button PageBtn" + std::to_string(p + 1));
-        pageBtnArray_.emplace_back(btn);
-        if (auto* b = btn->GetComponent<engine::Button>()) {
-            b->onClick.Connect([self, p] {
-                if (self) self->SelectPage(p);
-            });
-        }
+        engine::Button& page = FindChild<engine::Button>(*w.hiPages, "PageBtn" + std::to_string(p + 1));
+        pageBtnArray_.emplace_back(&page.GetGameObject());
+        OnClick(page, [this, p] { SelectPage(p); });
     }
-    saveBtn_->onClick.Connect([self] {
-        if (self) self->OnSaveBtnClick();
-    });
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-}
-
-void NewHeadIconInfoNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_ChangePlayerHead>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
-        net.RemoveListener<net::S2C_HeadInfoRefreshView>(this, &NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
-        net.RemoveListener<net::S2C_ChangePlayerHeadFrame>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ChangePlayerHead>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
-        net.AddListener<net::S2C_HeadInfoRefreshView>(this, &NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
-        net.AddListener<net::S2C_ChangePlayerHeadFrame>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
-        listening_ = true;
-    }
-}
-
-void NewHeadIconInfoNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
+    OnClick(*saveBtn_, &NewHeadIconInfoNotification::OnSaveBtnClick);
+    OnClick(*closeBtn_, &NewHeadIconInfoNotification::OnCloseBtnClick);
+    ListenReply(&NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
+    ListenReply(&NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
+    ListenReply(&NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
 }
 
 void NewHeadIconInfoNotification::OnHide() {
-    Listen(false);
     pageIndex_ = 0;
     BaseUIPanel::OnHide();
-}
-
-void NewHeadIconInfoNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void NewHeadIconInfoNotification::Show() {
@@ -146,7 +111,7 @@ void NewHeadIconInfoNotification::Show() {
 }
 
 void NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack(const net::S2C_HeadInfoRefreshView& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     const auto& data = UIUtils::Account().data();
     curUseHeadID_ = data.playerHead;
     curUseHeadFrameID_ = data.playerHeadFrame;
@@ -168,7 +133,6 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
     auto cells = social::FillCells(frames ? *headFrameItem_ : *headItem_, frames ? headFrameCloneList_ : headCloneList_, ids.size());
     // Head cells: icon 0, light 2, button 3, bar 4; frame cells: icon 0, light 1, button 2, bar 3.
     const std::size_t light = frames ? 1 : 2, button = frames ? 2 : 3, bar = frames ? 3 : 4;
-    engine::Ref<NewHeadIconInfoNotification> self(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const std::string& id = ids[i];
@@ -186,10 +150,9 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
         if (auto* b = social::CellPart<engine::Button>(cell, button)) {
             b->onClick.Clear();
             const int index = static_cast<int>(i);
-            b->onClick.Connect([self, index, frames] {
-                if (!self) return;
-                if (frames) self->OnFrameCellClick(index);
-                else self->OnHeadCellClick(index);
+            OnClick(*b, [this, index, frames] {
+                if (frames) OnFrameCellClick(index);
+                else OnHeadCellClick(index);
             });
         }
     }
@@ -294,7 +257,7 @@ void NewHeadIconInfoNotification::OnSaveBtnClick() {
 void NewHeadIconInfoNotification::OnCloseBtnClick() { social::PopupOf(*this).Hide(); }
 
 void NewHeadIconInfoNotification::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("SaveHeadFail"));
         return;
     }
@@ -307,7 +270,7 @@ void NewHeadIconInfoNotification::OnChangePlayerHeadCallBack(const net::S2C_Chan
 }
 
 void NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("SaveHeadFrameFail"));
         return;
     }
@@ -327,46 +290,20 @@ std::vector<engine::GameObject*> NewHeadIconInfoNotification::FrameCells() const
 
 void SelectPlayerHeadNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "SelectPlayerHeadNotification";
-    useHeadBtn_ = &Bound<engine::Button>(e, 0, me);
-    headImageNameText_ = &Bound<engine::Text>(e, 1, me);
-    engine::GameObject& grid = Bound<engine::GameObject>(e, 2, me);
-    social::DropElements(*this);
-    headItem_ = grid.Find("HeadItem");
-    if (!headItem_) throw std::runtime_error(me + ": the grid has no \"HeadItem\" cell");
+    bind::SelectPlayerHeadNotification w;
+    w.Bind(*this);
+    useHeadBtn_ = w.shUse;
+    headImageNameText_ = w.shName;
+    headItem_ = &FindChild(*w.shGrid, "HeadItem");
     headItem_->SetActive(false);
-    engine::Ref<SelectPlayerHeadNotification> self(this);
-    useHeadBtn_->onClick.Connect([self] {
-        if (self) self->OnUseHeadBtnClick();
-    });
-}
-
-void SelectPlayerHeadNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_ChangePlayerHead>(this, &SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_ChangePlayerHead>(this, &SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
-        listening_ = true;
-    }
+    OnClick(*useHeadBtn_, &SelectPlayerHeadNotification::OnUseHeadBtnClick);
+    ListenReply(&SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
 }
 
 void SelectPlayerHeadNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     curSelect_ = UIUtils::Account().data().playerHead;
     UpdateView();
-}
-
-void SelectPlayerHeadNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void SelectPlayerHeadNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void SelectPlayerHeadNotification::UpdateView() {
@@ -375,7 +312,6 @@ void SelectPlayerHeadNotification::UpdateView() {
     for (const auto& row : rows) ids_.push_back(row->ID);
     auto cells = social::FillCells(*headItem_, cells_, rows.size());
     const std::string& worn = UIUtils::Account().data().playerHead;
-    engine::Ref<SelectPlayerHeadNotification> self(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const bool isWorn = rows[i]->ID == worn;
@@ -384,9 +320,7 @@ void SelectPlayerHeadNotification::UpdateView() {
             if (auto* b = bg->GetGameObject().GetComponent<engine::Button>()) {
                 b->onClick.Clear();
                 const int index = static_cast<int>(i);
-                b->onClick.Connect([self, index] {
-                    if (self) self->OnCellSelect(index);
-                });
+                OnClick(*b, [this, index] { OnCellSelect(index); });
             }
         }
         if (auto* light = social::CellPart<engine::GameObject>(cell, 2)) light->SetActive(isWorn);
@@ -428,7 +362,7 @@ void SelectPlayerHeadNotification::OnUseHeadBtnClick() {
 }
 
 void SelectPlayerHeadNotification::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& protocol) {
-    if (protocol.rtCode == kOk) UpdateView();
+    if (protocol.rtCode == net::ApiMessage::kSuccess) UpdateView();
 }
 
 std::vector<engine::GameObject*> SelectPlayerHeadNotification::Cells() const { return social::ShownCells(cells_); }
