@@ -293,13 +293,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::map<std::string, std::string> byName;  // header name -> source
+        std::map<std::string, std::string> byName;    // header name -> source
+        std::map<std::string, std::string> byStruct;  // struct name -> source: one namespace for all
         for (const fs::path& f : files) {
             std::string source = fs::relative(f, root).generic_string();
             if (source.empty() || source.starts_with("..")) source = f.generic_string();
             const Template t = Read(f, source);
             if (const auto [it, fresh] = byName.emplace(t.name, source); !fresh) {
                 throw Failure{source + ": another template has the same name: " + it->second};
+            }
+            for (const List& l : t.lists) {
+                if (const auto [it, fresh] = byStruct.emplace(l.structName, source); !fresh) {
+                    throw Failure{source + ": the widget list struct " + l.structName + " is also made from " + it->second};
+                }
             }
             if (!tools::WriteIfChanged(out / "ui" / "bind" / (t.name + ".h"), Header(t))) {
                 throw Failure{(out / "ui" / "bind" / (t.name + ".h")).string() + ": cannot be written"};
