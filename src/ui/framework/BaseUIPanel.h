@@ -101,6 +101,19 @@ public:
         return button.onClick.Connect(WhileAlive(std::forward<F>(f)));
     }
 
+    // The widgets of a cell copied from a template of this panel (W a generated ui::bind
+    // struct): bound on first use, which drops the cell's list, and kept on the cell. Bind a
+    // cell after copying it, never copy a bound cell.
+    template <class W>
+    W& CellWidgets(engine::GameObject& cell) const {
+        if (auto* kept = cell.GetComponent<BoundCell<W>>()) return kept->widgets;
+        W widgets;
+        widgets.Bind(cell, TypeName());
+        BoundCell<W>& kept = cell.AddComponent<BoundCell<W>>();
+        kept.widgets = std::move(widgets);
+        return kept.widgets;
+    }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -158,6 +171,11 @@ protected:
     }
 
 private:
+    template <class W>
+    class BoundCell final : public engine::Component {
+    public:
+        W widgets;
+    };
     struct ReplyEntry {
         std::function<void(net::NetSystemManager&)> add, remove;
         bool forLife = false;

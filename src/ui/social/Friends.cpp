@@ -38,9 +38,10 @@ std::string SpriteOf(const std::string& id) {
     return rows.empty() ? std::string() : rows.front()->SpritePath;
 }
 
-// Cell widgets by element: 0 head, 1 name, 2 online, 3 playing, 4 in a room, 5 invite, 6 join,
-// 7 offline, 8 matching, 9 delete, 10 arrow, 11 settings icon, 12 frame.
-constexpr std::size_t kStateLabels[5] = {7, 2, 4, 3, 8};
+using Item = bind::FriendListSubPanel_FriendItem;
+// The label of each friend state (0 offline, 1 online, 2 in a room, 3 playing, 4 matching).
+constexpr engine::Ref<engine::Text> Item::*kStateLabels[5] = {&Item::fiOffline, &Item::fiOnline, &Item::fiInRoom,
+                                                               &Item::fiPlaying, &Item::fiMatch};
 
 }  // namespace
 
@@ -101,9 +102,7 @@ void FriendListSubPanel::Redraw() {
     for (std::size_t i = 0; i < friends.size(); ++i) {
         if (cells_[i].go.Get() != made_[i].Get()) {
             cells_[i] = Cell{made_[i], {}, false};
-            if (auto* arrow = social::CellPart<engine::GameObject>(*made_[i], 10)) arrow->SetActive(false);
-            if (auto* icon = social::CellPart<engine::Image>(*made_[i], 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-            if (auto* del = social::CellPart<engine::GameObject>(*made_[i], 9)) del->SetActive(false);
+            CloseSettings(i);
         }
         DrawCell(i, friends[i]);
     }
@@ -114,14 +113,13 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
     if (cell.IsRefresh || !cell.go) return;
     engine::GameObject& go = *cell.go;
     cell.friendInfo = f;
-    if (auto* name = social::CellPart<engine::Text>(go, 1)) name->text = engine::NoParse(f.Name);
-    if (auto* head = social::CellPart<engine::Image>(go, 0)) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
-    if (auto* frame = social::CellPart<engine::Image>(go, 12)) SetSprite(*frame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
-    for (int s = 0; s < 5; ++s) {
-        if (auto* label = social::CellPart<engine::GameObject>(go, kStateLabels[s])) label->SetActive(s == f.State);
-    }
-    auto* invite = social::CellPart<engine::Button>(go, 5);
-    auto* join = social::CellPart<engine::Button>(go, 6);
+    Item& c = CellWidgets<Item>(go);
+    c.fiName->text = engine::NoParse(f.Name);
+    if (auto* head = c.fiHead->GetComponent<engine::Image>()) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
+    SetSprite(*c.fiFrame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
+    for (int s = 0; s < 5; ++s) (c.*kStateLabels[s])->GetGameObject().SetActive(s == f.State);
+    engine::Button* invite = c.fiInvite.Get();
+    engine::Button* join = c.fiJoin.Get();
     const auto own = UIUtils::Account().state();
     const std::string myRoom = services.roomName ? services.roomName() : (room::NuvonNetwork::inRoom() && room::NuvonNetwork::room()
                                                                                ? room::NuvonNetwork::room()->Name
@@ -162,25 +160,21 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
             }
         });
     }
-    if (auto* headBtn = social::CellPart<engine::GameObject>(go, 0) ? social::CellPart<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
-        headBtn->onClick.Clear();
-        const int i = static_cast<int>(index);
-        OnClick(*headBtn, [this, i] { OnDeletFriendBtnClick(i); });
-    }
-    if (auto* del = social::CellPart<engine::GameObject>(go, 9) ? social::CellPart<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
-        del->onClick.Clear();
-        const int i = static_cast<int>(index);
-        OnClick(*del, [this, i] { OnDeleteConfirm(i); });
-    }
+    const int i = static_cast<int>(index);
+    c.fiHead->onClick.Clear();
+    OnClick(*c.fiHead, [this, i] { OnDeletFriendBtnClick(i); });
+    c.fiDelete->onClick.Clear();
+    OnClick(*c.fiDelete, [this, i] { OnDeleteConfirm(i); });
 }
 
 void FriendListSubPanel::CloseSettings(std::size_t index) {
     Cell& cell = cells_[index];
     cell.IsRefresh = false;
     if (!cell.go) return;
-    if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(false);
-    if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-    if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(false);
+    Item& c = CellWidgets<Item>(*cell.go);
+    c.fiArrow->GetGameObject().SetActive(false);
+    SetSprite(*c.fiDetail, "CommonUI/friendSettingIcon_off");
+    c.fiDelete->GetGameObject().SetActive(false);
 }
 
 void FriendListSubPanel::OnRefeshLoopListView2() {
@@ -193,9 +187,10 @@ void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
     Cell& cell = cells_[static_cast<std::size_t>(index)];
     cell.IsRefresh = true;
     if (cell.go) {
-        if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(true);
-        if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_on");
-        if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(true);
+        Item& c = CellWidgets<Item>(*cell.go);
+        c.fiArrow->GetGameObject().SetActive(true);
+        SetSprite(*c.fiDetail, "CommonUI/friendSettingIcon_on");
+        c.fiDelete->GetGameObject().SetActive(true);
     }
     StopFindFriends(false);
 }

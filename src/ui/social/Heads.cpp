@@ -131,8 +131,6 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
     const auto& data = UIUtils::Account().data();
     const std::string& worn = frames ? data.playerHeadFrame : data.playerHead;
     auto cells = social::FillCells(frames ? *headFrameItem_ : *headItem_, frames ? headFrameCloneList_ : headCloneList_, ids.size());
-    // Head cells: icon 0, light 2, button 3, bar 4; frame cells: icon 0, light 1, button 2, bar 3.
-    const std::size_t light = frames ? 1 : 2, button = frames ? 2 : 3, bar = frames ? 3 : 4;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const std::string& id = ids[i];
@@ -142,19 +140,25 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
         } else if (const auto row = RowOrDefault<config::PlayerHeadConfig>(id)) {
             sprite = row->SpritePath;
         }
-        if (auto* mark = social::CellPart<engine::GameObject>(cell, light)) mark->SetActive(id == worn);
-        if (auto* icon = social::CellPart<engine::Image>(cell, 0)) SetSprite(*icon, sprite);
-        if (auto* bg = social::CellPart<engine::Image>(cell, bar)) {
-            SetSprite(*bg, Owns(owned, id) ? "CommonUI/CommonUI_midItemBar_1" : "CommonUI/CommonUI_midItemBar_1_none");
+        engine::Image *icon = nullptr, *bar = nullptr;
+        engine::GameObject* mark = nullptr;
+        engine::Button* b = nullptr;
+        if (frames) {
+            auto& c = CellWidgets<bind::NewHeadIconInfoNotification_HeadFrameItem>(cell);
+            icon = c.hfIcon.Get(), mark = &c.hfLight->GetGameObject(), b = c.hfBtn.Get(), bar = c.hfBg.Get();
+        } else {
+            auto& c = CellWidgets<bind::NewHeadIconInfoNotification_HeadItem>(cell);
+            icon = c.hhIcon.Get(), mark = &c.hhLight->GetGameObject(), b = c.hhBtn.Get(), bar = c.hhBg.Get();
         }
-        if (auto* b = social::CellPart<engine::Button>(cell, button)) {
-            b->onClick.Clear();
-            const int index = static_cast<int>(i);
-            OnClick(*b, [this, index, frames] {
-                if (frames) OnFrameCellClick(index);
-                else OnHeadCellClick(index);
-            });
-        }
+        mark->SetActive(id == worn);
+        SetSprite(*icon, sprite);
+        SetSprite(*bar, Owns(owned, id) ? "CommonUI/CommonUI_midItemBar_1" : "CommonUI/CommonUI_midItemBar_1_none");
+        b->onClick.Clear();
+        const int index = static_cast<int>(i);
+        OnClick(*b, [this, index, frames] {
+            if (frames) OnFrameCellClick(index);
+            else OnHeadCellClick(index);
+        });
     }
 }
 
@@ -223,7 +227,7 @@ void NewHeadIconInfoNotification::OnHeadCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadList_.size()) return;
     for (std::size_t i = 0; i < headCloneList_.size(); ++i) {
         if (!headCloneList_[i]) continue;
-        if (auto* mark = social::CellPart<engine::GameObject>(*headCloneList_[i], 2)) mark->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::NewHeadIconInfoNotification_HeadItem>(*headCloneList_[i]).hhLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadInfo(showHeadList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -233,7 +237,7 @@ void NewHeadIconInfoNotification::OnFrameCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadFrameList_.size()) return;
     for (std::size_t i = 0; i < headFrameCloneList_.size(); ++i) {
         if (!headFrameCloneList_[i]) continue;
-        if (auto* mark = social::CellPart<engine::GameObject>(*headFrameCloneList_[i], 1)) mark->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::NewHeadIconInfoNotification_HeadFrameItem>(*headFrameCloneList_[i]).hfLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadFrameInfo(showHeadFrameList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -315,16 +319,15 @@ void SelectPlayerHeadNotification::UpdateView() {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const bool isWorn = rows[i]->ID == worn;
-        if (auto* bg = social::CellPart<engine::Image>(cell, 0)) {
+        auto& c = CellWidgets<bind::SelectPlayerHeadNotification_HeadItem>(cell);
+        if (auto* bg = c.shItem->GetComponent<engine::Image>()) {
             SetSprite(*bg, isWorn ? "SettingNotification/cardIconWoodenBarYellow" : "SettingNotification/cardIconWoodenBarPurple");
-            if (auto* b = bg->GetGameObject().GetComponent<engine::Button>()) {
-                b->onClick.Clear();
-                const int index = static_cast<int>(i);
-                OnClick(*b, [this, index] { OnCellSelect(index); });
-            }
         }
-        if (auto* light = social::CellPart<engine::GameObject>(cell, 2)) light->SetActive(isWorn);
-        if (auto* head = social::CellPart<engine::Image>(cell, 1)) SetSprite(*head, rows[i]->SpritePath);
+        c.shItem->onClick.Clear();
+        const int index = static_cast<int>(i);
+        OnClick(*c.shItem, [this, index] { OnCellSelect(index); });
+        c.shLight->GetGameObject().SetActive(isWorn);
+        SetSprite(*c.shHead, rows[i]->SpritePath);
     }
     SetNameLine();
 }
@@ -345,7 +348,7 @@ void SelectPlayerHeadNotification::OnCellSelect(int index) {
     curSelect_ = ids_[static_cast<std::size_t>(index)];
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (!cells_[i]) continue;
-        if (auto* light = social::CellPart<engine::GameObject>(*cells_[i], 2)) light->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::SelectPlayerHeadNotification_HeadItem>(*cells_[i]).shLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     SetNameLine();
 }

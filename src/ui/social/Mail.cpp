@@ -140,25 +140,20 @@ void MailNotification::RedrawMailCells() {
 void MailNotification::DrawMailCell(engine::GameObject& cell, const Mail& mail) {
     if (!mail) return;
     const bool selected = mail == currentSelectMailData_;
-    if (auto* bg = social::CellPart<engine::Image>(cell, 0)) bg->color.a = selected ? 1.0f : 0.9f;
-    if (auto* light = social::CellPart<engine::GameObject>(cell, 1)) light->SetActive(selected);
-    if (auto* icon = social::CellPart<engine::Image>(cell, 2)) {
-        SetSprite(*icon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
-    }
-    if (auto* title = social::CellPart<engine::Text>(cell, 3)) title->text = engine::NoParse(mail->title.value_or(""));
-    if (auto* time = social::CellPart<engine::Text>(cell, 4)) {
-        if (mail->type == 0) {
-            time->text = Date(mail->start, false);
-        } else {
-            const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{mail->end} - UIUtils::NowUnixSeconds());
-            time->text = core::Format("{0} {1}", Date(mail->start, true),
+    auto& c = CellWidgets<bind::MailNotification_MailItem>(cell);
+    c.miBg->color.a = selected ? 1.0f : 0.9f;
+    c.miLight->GetGameObject().SetActive(selected);
+    SetSprite(*c.miIcon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
+    c.miTitle->text = engine::NoParse(mail->title.value_or(""));
+    if (mail->type == 0) {
+        c.miTime->text = Date(mail->start, false);
+    } else {
+        const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{mail->end} - UIUtils::NowUnixSeconds());
+        c.miTime->text = core::Format("{0} {1}", Date(mail->start, true),
                                       core::Format(GetTranslationSafely("有效期"), left / 86400, (left % 86400) / 3600));
-        }
     }
-    if (auto* btn = social::CellPart<engine::Button>(cell, 5)) {
-        btn->onClick.Clear();
-        OnClick(*btn, [this, mail] { OnMailItemClick(mail); });
-    }
+    c.miBtn->onClick.Clear();
+    OnClick(*c.miBtn, [this, mail] { OnMailItemClick(mail); });
 }
 
 void MailNotification::OnMailItemClick(const Mail& mailData) {
@@ -220,11 +215,12 @@ void MailNotification::UpdateContentView() {
 }
 
 void MailNotification::DrawRewardCell(engine::GameObject& cell, int type, const std::string& config, int num) {
-    auto* bg = social::CellPart<engine::Image>(cell, 0);
-    auto* item = social::CellPart<engine::Image>(cell, 1);
-    auto* numText = social::CellPart<engine::Text>(cell, 2);
-    auto* yes = social::CellPart<engine::GameObject>(cell, 3);
-    auto* head = social::CellPart<engine::Image>(cell, 4);
+    auto& c = CellWidgets<bind::MailNotification_Item>(cell);
+    engine::Image* bg = c.riBg.Get();
+    engine::Image* item = c.riItem.Get();
+    engine::Text* numText = c.riNum.Get();
+    engine::GameObject* yes = &c.riYes->GetGameObject();
+    engine::Image* head = c.riHead.Get();
     if (yes) yes->SetActive(currentSelectMailData_ && currentSelectMailData_->status == 2);
     auto show = [](auto* w, bool on) {
         if (w) w->GetGameObject().SetActive(on);

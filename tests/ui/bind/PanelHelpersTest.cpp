@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "ui/bind/RenameFixture.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/Registration.h"
 
@@ -140,6 +143,36 @@ TEST_F(PanelHelpers, ChildLookupNamesPanelPathAndParent) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "ReplyPanel: \"Inner/Btn\" under \"Helper(Clone)\" has no Toggle");
     }
+    world.World().DestroyImmediate(panel.GetGameObject());
+}
+
+std::string CellFixtureText() {
+    std::ifstream in(std::string(BIND_FIXTURE_DIR) + "/RenameFixture.prefab");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(PanelHelpers, ACellIsBoundOnceAndAFaultyOneEveryTime) {
+    ReplyPanel& panel = Make(false);
+    engine::GameObject& t = engine::BuildTemplate(world.World(), CellFixtureText(), "RenameFixture.prefab");
+    engine::GameObject& cell = world.World().Instantiate(t);
+    bind::RenameFixture& first = panel.CellWidgets<bind::RenameFixture>(cell);
+    world.Frame();
+    EXPECT_EQ(cell.GetComponent<UIElementBuilder>(), nullptr) << "the cell's list is dropped once bound";
+    bind::RenameFixture& again = panel.CellWidgets<bind::RenameFixture>(cell);
+    EXPECT_EQ(&first, &again) << "kept on the cell";
+    EXPECT_EQ(again.rnClose->GetGameObject().Name(), "CloseBtn");
+
+    std::string faulty = CellFixtureText();
+    faulty.replace(faulty.find("\"rnIcon\""), 8, "\"rnIkon\"");
+    faulty.replace(faulty.find("\"rnIcon\""), 8, "\"rnIkon\"");
+    engine::GameObject& bad = world.World().Instantiate(engine::BuildTemplate(world.World(), faulty, "Faulty.prefab"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW((void)panel.CellWidgets<bind::RenameFixture>(bad), WidgetBindError) << "try " << i;
+    }
+    world.World().DestroyImmediate(bad);
+    world.World().DestroyImmediate(cell);
     world.World().DestroyImmediate(panel.GetGameObject());
 }
 
