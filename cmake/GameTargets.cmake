@@ -113,3 +113,26 @@ macro(game_add_subdirectories)
     endif()
   endforeach()
 endmacro()
+
+# game_ui_bindings(<target> OUT <dir> ROOT <dir> TEMPLATES ...): custom target that writes the
+# widget bindings of the templates with uibindgen, one header <dir>/ui/bind/<Name>.h each
+# (docs/content.md, "UI templates and their widget ids"). Only headers whose text changed are
+# rewritten; the stamp keeps Ninja from running it again.
+function(game_ui_bindings target)
+  cmake_parse_arguments(ARG "" "OUT;ROOT" "TEMPLATES" ${ARGN})
+  set(headers)
+  foreach(template IN LISTS ARG_TEMPLATES)
+    get_filename_component(name ${template} NAME_WE)
+    list(APPEND headers ${ARG_OUT}/ui/bind/${name}.h)
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    BYPRODUCTS ${headers}
+    COMMAND uibindgen --out ${ARG_OUT} --root ${ARG_ROOT} ${ARG_TEMPLATES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS uibindgen ${ARG_TEMPLATES}
+    COMMENT "uibindgen: widget bindings of ${target}"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${stamp})
+endfunction()

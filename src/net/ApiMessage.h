@@ -11,6 +11,9 @@ namespace net {
 
 class ApiMessage {
  public:
+  // The result code of a request the game server granted.
+  static constexpr int32_t kSuccess = 2001;
+
   ApiMessage() = default;
   // The text of key; KeyNotFoundError when the code has none.
   static const std::string& apiMessage(int32_t key);

@@ -38,6 +38,7 @@
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
+#include "ui/framework/BaseUIPanel.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -91,7 +92,11 @@ constexpr std::string_view kNoMoneyType = "没有该类型的MoneyType ";
 
 }  // namespace
 
-void SetAccount(player::UserDataManager* store) { g_account = store; }
+void SetAccount(player::UserDataManager* store) {
+    g_account = store;
+    // Panels hear the replies on the front-end of the account they show.
+    BaseUIPanel::SetReplySource(store ? &store->net() : nullptr);
+}
 player::UserDataManager& Account() { return g_account ? *g_account : player::UserDataManager::Instance(); }
 
 int GetCardPackageLevel(const std::string& cardPackageId) {

@@ -40,6 +40,52 @@ void BaseUIPanel::OnDisable() {
     if (!element_) OnHideSelf();
 }
 
+namespace {
+net::NetSystemManager* g_replies = nullptr;
+}  // namespace
+
+void BaseUIPanel::SetReplySource(net::NetSystemManager* replies) { g_replies = replies; }
+net::NetSystemManager& BaseUIPanel::ReplySource() { return g_replies ? *g_replies : net::NetSystemManager::Instance(); }
+
+void BaseUIPanel::AddReply(bool forLife, ReplyEntry entry) {
+    entry.forLife = forLife;
+    ReplyEntry& e = replies_.emplace_back(std::move(entry));
+    if (forLife || isAddEvent_) {
+        e.attached = &ReplySource();
+        e.add(*e.attached);
+    }
+}
+
+void BaseUIPanel::AttachReplies(bool forLife) {
+    for (ReplyEntry& e : replies_) {
+        if (e.forLife != forLife || e.attached != nullptr) continue;
+        e.attached = &ReplySource();
+        e.add(*e.attached);
+    }
+}
+
+void BaseUIPanel::DetachReplies(bool forLife) {
+    for (ReplyEntry& e : replies_) {
+        if (e.forLife != forLife || e.attached == nullptr) continue;
+        e.remove(*e.attached);
+        e.attached = nullptr;
+    }
+}
+
+std::size_t BaseUIPanel::AttachedReplies() const {
+    return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const ReplyEntry& e) { return e.attached != nullptr; }));
+}
+
+engine::GameObject& BaseUIPanel::FindChild(const engine::GameObject& parent, std::string_view path) const {
+    engine::GameObject* go = parent.Find(path);
+    if (go == nullptr) throw std::runtime_error(TypeName() + ": no \"" + std::string(path) + "\" under \"" + parent.Name() + "\"");
+    return *go;
+}
+
+void BaseUIPanel::MissingChildComponent(const engine::GameObject& parent, std::string_view path, const std::string& type) const {
+    throw std::runtime_error(TypeName() + ": \"" + std::string(path) + "\" under \"" + parent.Name() + "\" has no " + type);
+}
+
 void BaseUIPanel::OnDestroy() {
     if (engine::PopupElement* e = element_.Get()) {
         std::size_t i = 0;
@@ -52,6 +98,8 @@ void BaseUIPanel::OnDestroy() {
     }
     elementConnections_.clear();
     OnHideSelf();
+    DetachReplies(false);
+    DetachReplies(true);
     UIPanelManager::RemovePanel(*this);
 }
 
@@ -59,6 +107,7 @@ void BaseUIPanel::OnShow() {
     if (!isAddEvent_) {
         for (Entry& entry : delegateDic_) entry.handle = entry.attach();
         isAddEvent_ = true;
+        AttachReplies(false);
     }
     isShow_ = true;
 }
@@ -73,6 +122,7 @@ void BaseUIPanel::DetachAll() {
 void BaseUIPanel::OnHideSelf() {
     if (!isAddEvent_) return;
     DetachAll();
+    DetachReplies(false);
     isAddEvent_ = false;
     isShow_ = false;
     OnHide();
@@ -84,6 +134,7 @@ void BaseUIPanel::ResetObj() {
     // A shown panel with an element is still attached here (the pool's deactivation does not
     // hide it): take its registrations off before the table goes.
     DetachAll();
+    DetachReplies(false);
     isAddEvent_ = false;
     delegateDic_.clear();
 }
@@ -193,6 +244,48 @@ std::vector<engine::Ref<engine::GameObject>> UIElementBuilder::TakeWidgets(engin
     for (std::size_t i = 0; i < count; ++i) widgets.emplace_back(&builder->Widget(i));
     panel.GetWorld().Destroy(*builder);
     return widgets;
+}
+
+// ---- WidgetBinder ------------------------------------------------------------------------------
+
+WidgetBinder::WidgetBinder(engine::GameObject& root, std::string_view templatePath, std::string_view object,
+                           std::span<const std::string_view> ids, std::string_view panel)
+    : template_(templatePath), object_(object), panel_(panel), ids_(ids) {
+    builder_ = root.GetComponent<UIElementBuilder>();
+    if (builder_ == nullptr) Fail("\"" + root.Name() + "\" has no widget list");
+    const WidgetList& list = builder_->gameobjectList;
+    const std::vector<std::string>& authored = list.ids;
+    if (authored.size() != list.size()) Fail("the widget list has no ids (it was not read from the template)");
+    for (std::size_t k = 0; k < ids_.size(); ++k) {
+        if (k < authored.size() && authored[k] == ids_[k]) continue;
+        const auto it = std::find(authored.begin(), authored.end(), ids_[k]);
+        if (it == authored.end()) Fail("widget id \"" + std::string(ids_[k]) + "\" is missing");
+        Fail("widget id \"" + std::string(ids_[k]) + "\" stands at " + std::to_string(it - authored.begin()) +
+             " of the list, the panel's bindings have it at " + std::to_string(k));
+    }
+    if (authored.size() > ids_.size()) {
+        Fail("widget id \"" + authored[ids_.size()] + "\" is not in the panel's bindings (generated from another version)");
+    }
+}
+
+void WidgetBinder::Fail(const std::string& what) const {
+    throw WidgetBindError("template \"" + std::string(template_) + "\", widget list on \"" + std::string(object_) + "\", panel " +
+                          std::string(panel_) + ": " + what);
+}
+
+engine::GameObject& WidgetBinder::Object(std::size_t index) const {
+    engine::GameObject* go = index < builder_->gameobjectList.size() ? builder_->gameobjectList[index].Get() : nullptr;
+    if (go == nullptr) Fail("the object of widget id \"" + std::string(index < ids_.size() ? ids_[index] : "?") + "\" is gone");
+    return *go;
+}
+
+void WidgetBinder::MissingComponent(std::size_t index, const std::string& type) const {
+    Fail("widget id \"" + std::string(ids_[index]) + "\" (object \"" + Object(index).Name() + "\") has no " + type);
+}
+
+void WidgetBinder::Finish() {
+    if (builder_ != nullptr) builder_->GetWorld().Destroy(*builder_);
+    builder_ = nullptr;
 }
 
 }  // namespace ui

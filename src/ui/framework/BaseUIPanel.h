@@ -11,10 +11,17 @@
 // Every entry remembers the registration it made, and removal (RemoveListener, ResetObj,
 // destruction) takes exactly that registration off the bus: no handler outlives its panel, and
 // none is attached twice.
+//
+// What every panel writes goes through the base too: button wiring that stops with the panel
+// (OnClick, WhileAlive), the game server's replies heard while shown or for the panel's life
+// (ListenReply, ListenReplyForLife), and the one child lookup pair (FindChild). Widgets of a
+// template are bound through its generated ui::bind struct (WidgetBinder below).
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -23,10 +30,13 @@
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/IPoolObj.h"
+#include "net/NetSystemManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Selectable.h"
 
 namespace engine {
 class PopupElement;
@@ -39,6 +49,12 @@ class BaseUIPanel : public engine::Behaviour, public core::IPoolObj {
 public:
     static constexpr std::string_view kReconnectEvent = "UserDataEventOnS2CLogin";
 
+    // The front-end panels hear the game server's replies on: the account store's (UIUtils sets
+    // it with the account), or the process-wide one while none is set. Read when a reply
+    // listener is attached; each is taken off the front-end it went on.
+    static void SetReplySource(net::NetSystemManager* replies);
+    [[nodiscard]] static net::NetSystemManager& ReplySource();
+
     // The panel counts as shown (set and cleared by this class only).
     [[nodiscard]] bool isShow() const { return isShow_; }
     // The table is on the bus.
@@ -47,6 +63,8 @@ public:
     [[nodiscard]] engine::PopupElement* element() const { return element_.Get(); }
     // Event names of the table, in order.
     [[nodiscard]] std::vector<std::string> ListenerNames() const;
+    // The reply listeners on a front-end now.
+    [[nodiscard]] std::size_t AttachedReplies() const;
 
     virtual void OnLevelChange() {}
     void PoolStartImmediately() override {}
@@ -61,6 +79,40 @@ public:
     // The hidden callback and the out-animations-finished handler.
     void OnHideSelf();
     void OnOutAnimationsFinish();
+
+    // The callable runs only while this panel lives (for clicks, tweens and answers that may
+    // come after it is gone); its arguments are passed on.
+    template <class F>
+    [[nodiscard]] auto WhileAlive(F&& f) {
+        return [self = engine::Ref<BaseUIPanel>(this), fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable {
+            if (self) fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+    // A click on the button calls the member (or the callable) while this panel lives. Returns
+    // the connection, for a row that rebinds its button.
+    template <class P>
+        requires std::is_base_of_v<BaseUIPanel, P>
+    std::uint64_t OnClick(engine::Button& button, void (P::*member)()) {
+        return button.onClick.Connect(WhileAlive([p = static_cast<P*>(this), member] { (p->*member)(); }));
+    }
+    template <class F>
+        requires std::is_invocable_v<F&>
+    std::uint64_t OnClick(engine::Button& button, F&& f) {
+        return button.onClick.Connect(WhileAlive(std::forward<F>(f)));
+    }
+
+    // The widgets of a cell copied from a template of this panel (W a generated ui::bind
+    // struct): bound on first use, which drops the cell's list, and kept on the cell. Bind a
+    // cell after copying it, never copy a bound cell.
+    template <class W>
+    W& CellWidgets(engine::GameObject& cell) const {
+        if (auto* kept = cell.GetComponent<BoundCell<W>>()) return kept->widgets;
+        W widgets;
+        widgets.Bind(cell, TypeName());
+        BoundCell<W>& kept = cell.AddComponent<BoundCell<W>>();
+        kept.widgets = std::move(widgets);
+        return kept.widgets;
+    }
 
 protected:
     void Awake() override;
@@ -91,7 +143,56 @@ protected:
         RemoveListener(eventName);
     }
 
+    // A reply of class T goes to the member while the panel is shown: attached by OnShow,
+    // taken off by OnHideSelf and destruction. Registered once, usually in Awake; a pooled
+    // panel keeps its reply listeners across ResetObj.
+    template <class T, class P>
+        requires std::is_base_of_v<BaseUIPanel, P>
+    void ListenReply(void (P::*method)(const T&)) {
+        AddReply(false, ReplyHook<T>(static_cast<P*>(this), method));
+    }
+    // The same from now until the panel is destroyed, shown or not (the HUD chat, the lobby's
+    // level-up answer).
+    template <class T, class P>
+        requires std::is_base_of_v<BaseUIPanel, P>
+    void ListenReplyForLife(void (P::*method)(const T&)) {
+        AddReply(true, ReplyHook<T>(static_cast<P*>(this), method));
+    }
+
+    // The object at path under parent (a name or "a/b"), or the component T on it; a missing
+    // one is std::runtime_error "<panel>: no \"<path>\" under \"<parent>\"" (or "... has no <T>").
+    engine::GameObject& FindChild(const engine::GameObject& parent, std::string_view path) const;
+    template <class T>
+    T& FindChild(const engine::GameObject& parent, std::string_view path) const {
+        engine::GameObject& go = FindChild(parent, path);
+        T* c = go.GetComponent<T>();
+        if (c == nullptr) MissingChildComponent(parent, path, engine::UnqualifiedTypeName(typeid(T)));
+        return *c;
+    }
+
 private:
+    template <class W>
+    class BoundCell final : public engine::Component {
+    public:
+        W widgets;
+    };
+    struct ReplyEntry {
+        std::function<void(net::NetSystemManager&)> add, remove;
+        bool forLife = false;
+        net::NetSystemManager* attached = nullptr;
+    };
+    template <class T, class P>
+    static ReplyEntry ReplyHook(P* panel, void (P::*method)(const T&)) {
+        ReplyEntry e;
+        e.add = [panel, method](net::NetSystemManager& n) { n.AddListener<T>(panel, method); };
+        e.remove = [panel, method](net::NetSystemManager& n) { n.RemoveListener<T>(panel, method); };
+        return e;
+    }
+    void AddReply(bool forLife, ReplyEntry entry);
+    void AttachReplies(bool forLife);
+    void DetachReplies(bool forLife);
+    [[noreturn]] void MissingChildComponent(const engine::GameObject& parent, std::string_view path, const std::string& type) const;
+
     struct Entry {
         std::string name;
         std::function<core::EventHandle()> attach;
@@ -103,6 +204,7 @@ private:
     bool isAddEvent_ = false;
     bool isShow_ = false;
     std::vector<Entry> delegateDic_;
+    std::vector<ReplyEntry> replies_;
     engine::Ref<engine::PopupElement> element_;
     std::vector<std::uint64_t> elementConnections_;  // show-started, hide-started, hide-finished
 };
@@ -128,8 +230,40 @@ private:
     static void EnsureHooked();
 };
 
-// The authored widget list of a panel's object. The panel reads gameobjectList[i] in its creation
-// step (Widget below) and then destroys the builder; the other lists are authoring data.
+// The widget objects of an authored list, with the ids the template named them by (ids stays
+// empty for a list filled in code).
+struct WidgetList : std::vector<engine::Ref<engine::GameObject>> {
+    using Base = std::vector<engine::Ref<engine::GameObject>>;
+    using Base::Base;
+    std::vector<std::string> ids;
+};
+
+}  // namespace ui
+
+namespace engine {
+
+// A widget list reads as a list of references and keeps each item's id.
+template <>
+struct FieldTraits<ui::WidgetList> {
+    static constexpr std::string_view Name = "list";
+    static void Read(ui::WidgetList& v, const nlohmann::json& in, const FieldContext* context) {
+        FieldTraits<std::vector<Ref<GameObject>>>::Read(v, in, context);
+        v.ids.clear();
+        for (const nlohmann::json& item : in) v.ids.push_back(item.is_string() ? item.get<std::string>() : std::string());
+    }
+    static nlohmann::json Write(const ui::WidgetList& v, const FieldContext* context) {
+        return FieldTraits<std::vector<Ref<GameObject>>>::Write(v, context);
+    }
+    static void Remap(ui::WidgetList& v, const ObjectMap& map) { FieldTraits<std::vector<Ref<GameObject>>>::Remap(v, map); }
+};
+
+}  // namespace engine
+
+namespace ui {
+
+// The authored widget list of a panel's object. The panel binds it in its creation step (through
+// its template's generated ui::bind struct, or gameobjectList[i]) and then destroys the builder;
+// the other lists are authoring data.
 class UIElementBuilder : public engine::Behaviour {
 public:
     static void DescribeFields(engine::FieldList<UIElementBuilder>& f) {
@@ -138,7 +272,7 @@ public:
             .Add("itemTypeList", &UIElementBuilder::itemTypeList)
             .Add("itemAuthorityType", &UIElementBuilder::itemAuthorityType);
     }
-    std::vector<engine::Ref<engine::GameObject>> gameobjectList;
+    WidgetList gameobjectList;
     std::vector<std::string> itemNameList;
     std::vector<std::string> itemTypeList;
     std::vector<int> itemAuthorityType;
@@ -150,6 +284,38 @@ public:
     // creation step of a panel that binds by position). std::runtime_error when the object has no
     // list; std::out_of_range as Widget.
     [[nodiscard]] static std::vector<engine::Ref<engine::GameObject>> TakeWidgets(engine::Component& panel, std::size_t count);
+};
+
+// A template whose widgets differ from the bindings generated from it: an id missing from its
+// list, an id at another place, or a widget without its component.
+class WidgetBindError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The step under a generated Bind: the list on root, checked against the generated ids when
+// made (the same ids in the same order), its widgets by generated position, then Finish
+// destroys the list. Every error names the template, the list's object, the id and the panel.
+class WidgetBinder {
+public:
+    WidgetBinder(engine::GameObject& root, std::string_view templatePath, std::string_view object,
+                 std::span<const std::string_view> ids, std::string_view panel);
+    [[nodiscard]] engine::GameObject& Object(std::size_t index) const;
+    template <class T>
+    [[nodiscard]] T& Get(std::size_t index) const {
+        T* c = Object(index).GetComponent<T>();
+        if (c == nullptr) MissingComponent(index, engine::UnqualifiedTypeName(typeid(T)));
+        return *c;
+    }
+    void Finish();
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void MissingComponent(std::size_t index, const std::string& type) const;
+
+    UIElementBuilder* builder_ = nullptr;
+    std::string_view template_, object_, panel_;
+    std::span<const std::string_view> ids_;
 };
 
 }  // namespace ui

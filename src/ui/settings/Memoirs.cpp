@@ -15,6 +15,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewMemoirsNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIRoot.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -39,7 +41,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-constexpr int kOk = 2001;
 constexpr const char* kMusic = "MemoirsBGM";
 constexpr const char* kClickSound = "UI/CommonBtn03";
 constexpr int kNoLine = 3;
@@ -130,13 +131,12 @@ void MemoirsTalkItem::Hide(bool instant) { bubble_.Hide(instant); }
 // ---- honour cells ---------------------------------------------------------------------------
 
 HonorItem::HonorItem(engine::GameObject& cell, NewMemoirsNotification& view, int index) : cell_(&cell), view_(&view), index_(index) {
-    UIElementBuilder& e = settings::ListOf(cell);
-    const std::string me = "HonorItem";
-    medalImg_ = engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, 0, me));
-    nameTxt_ = engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, 1, me));
-    iconImg_ = engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, 2, me));
-    percentTxt_ = engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, 3, me));
-    settings::DropList(cell);
+    bind::NewMemoirsNotification_HonorItem w;
+    w.Bind(cell, "HonorItem");
+    medalImg_ = w.hMedal;
+    nameTxt_ = w.hName;
+    iconImg_ = w.hIcon;
+    percentTxt_ = w.hPercent;
     if (view.HasRecap()) {
         if (view.mData()->honorIDArray) honorIdList_ = *view.mData()->honorIDArray;
         if (view.mData()->honorPecentageArray) honorPercentageList_ = *view.mData()->honorPecentageArray;
@@ -171,54 +171,50 @@ void HonorItem::UpdateHonorItemInfo(int i) {
 void NewMemoirsNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewMemoirsNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const auto obj = [&](std::size_t i) { return engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, i, me)); };
-    const auto image = [&](std::size_t i) { return engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, i, me)); };
-    const auto text = [&](std::size_t i) { return engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, i, me)); };
-    const auto rect = [&](std::size_t i) { return engine::Ref<engine::RectTransform>(&social::Bound<engine::RectTransform>(e, i, me)); };
-    const auto button = [&](std::size_t i) { return engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, i, me)); };
-    BookObj_ = obj(0);
-    bookIcon_ = image(1);
-    bookNameTxt_ = text(2);
-    posterImg_ = engine::Ref<engine::RawImage>(&social::Bound<engine::RawImage>(e, 3, me));
-    leftDoorRect_ = rect(4);
-    rightDoorRect_ = rect(5);
-    leftTalkIcon_ = image(6);
-    rightTalkIcon_ = image(7);
-    FirstTips_ = obj(8);
-    leftTalkobj_ = obj(9);
-    OpenBookObj_ = obj(10);
-    normalPageObj_ = obj(11);
-    LastPageObj_ = obj(12);
-    pageNumTxt_ = text(13);
-    normalHeadImg_ = image(14);
-    playerNameTxt_ = text(15);
-    contentTxt1_ = text(16);
-    contentTxt2_ = text(17);
-    (void)text(18);  // the tips text is bound only
-    lastHeadImg_ = image(19);
-    lastNameTxt_ = text(20);
-    leftItemGroup_ = rect(21);
-    starFillImg_ = image(22);
-    starNumTxt_ = text(23);
-    cardFillImg_ = image(24);
-    cardNumTxt_ = text(25);
-    achieveFillImg_ = image(26);
-    achieveNumTxt_ = text(27);
-    honorItem_ = obj(28);
-    shareBtn_ = button(29);
-    mask_ = obj(30);
-    clickMask_ = obj(31);
-    lastFrameImg_ = image(32);
-    norFrameImg_ = image(33);
-    musicBtn_ = button(34);
-    closeBtn_ = button(35);
-    shareTipObj_ = obj(36);
-    shareCloseBtn_ = button(37);
-    photoObj_ = obj(38);
-    hideObj_ = obj(39);
-    shareBtnObj_ = rect(40);
-    social::DropElements(*this);
+    bind::NewMemoirsNotification w;
+    w.Bind(*this);  // the tips text is bound only
+    // Every object of a UI template has its rectangle.
+    const auto rect = [](engine::Component& c) { return engine::Ref<engine::RectTransform>(c.GetComponent<engine::RectTransform>()); };
+    BookObj_ = &w.mBook->GetGameObject();
+    bookIcon_ = w.mBookIcon;
+    bookNameTxt_ = w.mBookName;
+    posterImg_ = w.mPoster;
+    leftDoorRect_ = rect(*w.mLeftDoor);
+    rightDoorRect_ = rect(*w.mRightDoor);
+    leftTalkIcon_ = w.mLeftTalkIcon;
+    rightTalkIcon_ = w.mRightTalkIcon;
+    FirstTips_ = &w.mFirstTips->GetGameObject();
+    leftTalkobj_ = &w.mTalk->GetGameObject();
+    OpenBookObj_ = &w.mOpenBook->GetGameObject();
+    normalPageObj_ = w.mNormalPage;
+    LastPageObj_ = w.mLastPage;
+    pageNumTxt_ = w.mPageNum;
+    normalHeadImg_ = w.mNormalHead;
+    playerNameTxt_ = w.mPlayerName;
+    contentTxt1_ = w.mContent1;
+    contentTxt2_ = w.mContent2;
+    lastHeadImg_ = w.mLastHead;
+    lastNameTxt_ = w.mLastName;
+    leftItemGroup_ = w.mItems->GetComponent<engine::RectTransform>();
+    starFillImg_ = w.mStarFill;
+    starNumTxt_ = w.mStarNum;
+    cardFillImg_ = w.mCardFill;
+    cardNumTxt_ = w.mCardNum;
+    achieveFillImg_ = w.mAchieveFill;
+    achieveNumTxt_ = w.mAchieveNum;
+    honorItem_ = w.mHonor;
+    shareBtn_ = w.mShare;
+    mask_ = &w.mMask->GetGameObject();
+    clickMask_ = &w.mClickMask->GetGameObject();
+    lastFrameImg_ = w.mLastFrame;
+    norFrameImg_ = w.mNorFrame;
+    musicBtn_ = w.mMusic;
+    closeBtn_ = w.mClose;
+    shareTipObj_ = &w.mShareTip->GetGameObject();
+    shareCloseBtn_ = w.mShareClose;
+    photoObj_ = w.mPhoto;
+    hideObj_ = w.mHide;
+    shareBtnObj_ = w.mShareBtns->GetComponent<engine::RectTransform>();
     social::PopupOf(*this).SetData(this);
 
     musicSprite_ = engine::Ref<engine::Image>(musicBtn_->GetGameObject().GetComponent<engine::Image>());
@@ -263,18 +259,15 @@ void NewMemoirsNotification::Awake() {
         if (btn == nullptr) throw std::runtime_error(me + ": link " + b->Name() + " is no button");
         btnArray_.emplace_back(btn);
         const int index = k++;
-        engine::Ref<NewMemoirsNotification> self(this);
-        settings::OnClick(*btn, [self, index] {
-            if (self) self->OnQQBtnClick(index);
-        });
+        OnClick(*btn, [this, index] { OnQQBtnClick(index); });
     }
     PlayMusic(kMusic);
     core::AudioClipManager::ChangeBGMVolume(1.0f);
-    engine::Ref<NewMemoirsNotification> self(this);
-    settings::OnClick(*shareBtn_, [self] { if (self) self->OnShareBtnClick(); });
-    settings::OnClick(*musicBtn_, [self] { if (self) self->OnMusicBtnClick(); });
-    settings::OnClick(*closeBtn_, [self] { if (self) self->OnCloseBtnClick(); });
-    settings::OnClick(*shareCloseBtn_, [self] { if (self) self->OnShareCloseBtnClick(); });
+    OnClick(*shareBtn_, &NewMemoirsNotification::OnShareBtnClick);
+    OnClick(*musicBtn_, &NewMemoirsNotification::OnMusicBtnClick);
+    OnClick(*closeBtn_, &NewMemoirsNotification::OnCloseBtnClick);
+    OnClick(*shareCloseBtn_, &NewMemoirsNotification::OnShareCloseBtnClick);
+    ListenReply(&NewMemoirsNotification::OnMemoirsShareReward);
 }
 
 void NewMemoirsNotification::OnDestroy() {
@@ -283,8 +276,6 @@ void NewMemoirsNotification::OnDestroy() {
         if (*seq) (*seq)->Kill(false);
         seq->reset();
     }
-    if (listening_) UIUtils::Account().net().RemoveListener<net::S2C_MemoirsShareReward>(this, &NewMemoirsNotification::OnMemoirsShareReward);
-    listening_ = false;
     BaseUIPanel::OnDestroy();
 }
 
@@ -404,18 +395,6 @@ void NewMemoirsNotification::Show() {
     sequence_ = StartRoutine(FirstCoroutine());
 }
 
-void NewMemoirsNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    if (!listening_) UIUtils::Account().net().AddListener<net::S2C_MemoirsShareReward>(this, &NewMemoirsNotification::OnMemoirsShareReward);
-    listening_ = true;
-}
-
-void NewMemoirsNotification::OnHide() {
-    BaseUIPanel::OnHide();
-    if (listening_) UIUtils::Account().net().RemoveListener<net::S2C_MemoirsShareReward>(this, &NewMemoirsNotification::OnMemoirsShareReward);
-    listening_ = false;
-}
-
 // ---- sharing, music, closing ----------------------------------------------------------------
 
 void NewMemoirsNotification::OnShareBtnClick() {
@@ -459,7 +438,7 @@ void NewMemoirsNotification::OnQQBtnClick(int k) {
 }
 
 void NewMemoirsNotification::OnMemoirsShareReward(const net::S2C_MemoirsShareReward& m) {
-    if (m.rtCode != kOk || !m.itemData) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
     const net::S2C_OpenBox& box = *m.itemData;
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
     if (S().logMaterials && box.typeArray && box.numArray) S().logMaterials(*box.typeArray, *box.numArray, {-1, -1, -1, 5});
@@ -522,13 +501,11 @@ void NewMemoirsNotification::PlayOpenDoorAnim() {
 void NewMemoirsNotification::PlayCloseDoorAnim(const std::string& posterPath, bool isShowBook) {
     closeDoorSeq_->Restart();
     clickMask_->SetActive(false);
-    engine::Ref<NewMemoirsNotification> self(this);
-    closeDoorSeq_->OnComplete([self, posterPath, isShowBook] {
-        if (!self) return;
-        self->posterImg_->texture = S().posterLoader ? S().posterLoader(posterPath) : nullptr;
-        self->openDoorSeq_->Restart();
-        if (isShowBook) self->BookObj_->SetActive(true);
-    });
+    closeDoorSeq_->OnComplete(WhileAlive([this, posterPath, isShowBook] {
+        posterImg_->texture = S().posterLoader ? S().posterLoader(posterPath) : nullptr;
+        openDoorSeq_->Restart();
+        if (isShowBook) BookObj_->SetActive(true);
+    }));
 }
 
 // ---- the sequence ---------------------------------------------------------------------------

@@ -118,8 +118,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -162,7 +160,6 @@ private:
     int page_ = 1;
     bool canClick_ = false;
     bool isPlayMusic_ = false;
-    bool listening_ = false;
 };
 
 }  // namespace ui

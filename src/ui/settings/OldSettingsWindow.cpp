@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/SettingNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -56,23 +57,21 @@ std::string NewGuid() {
 
 void SettingNotification::Awake() {
     Instance = this;
-    UIElementBuilder& e = settings::ListOf(GetGameObject());
     const std::string me = "SettingNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    staticJoystickBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    dynamicJoystickBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    bgmSlider_ = &social::Bound<engine::Slider>(e, 5, me);
-    soundEffectSlider_ = &social::Bound<engine::Slider>(e, 6, me);
-    changeAccountBtn_ = &social::Bound<engine::Button>(e, 7, me);
-    leaveRoomBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    bindingWithEmailBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    bindingWithGooglePlayBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    bindingWithFacebookBtn_ = &social::Bound<engine::Button>(e, 11, me);
-    bindingObj_ = &social::Bound<engine::GameObject>(e, 12, me);
-    cancelDebugBtn_ = &social::Bound<engine::Button>(e, 13, me);
-    (void)social::Bound<engine::Image>(e, 3, me);  // the joystick images are bound and never changed
-    (void)social::Bound<engine::Image>(e, 4, me);
-    settings::DropList(GetGameObject());
+    bind::SettingNotification w;
+    w.Bind(*this);  // the joystick images are bound and never changed
+    closeBtn_ = w.sClose;
+    staticJoystickBtn_ = w.sStatic;
+    dynamicJoystickBtn_ = w.sDynamic;
+    bgmSlider_ = w.sBgm;
+    soundEffectSlider_ = w.sEff;
+    changeAccountBtn_ = w.sChange;
+    leaveRoomBtn_ = w.sLeave;
+    bindingWithEmailBtn_ = w.sEmail;
+    bindingWithGooglePlayBtn_ = w.sGoogle;
+    bindingWithFacebookBtn_ = w.sFacebook;
+    bindingObj_ = w.sBinding;
+    cancelDebugBtn_ = w.sDebug;
 
     std::weak_ptr<bool> alive = alive_;
     const auto on = [this, alive](engine::Button& b, void (SettingNotification::*f)()) {

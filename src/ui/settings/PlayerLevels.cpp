@@ -21,7 +21,9 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/PlayerLevelNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -33,7 +35,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 using core::Utils::GetTranslationSafely;
 
 const std::vector<config::PlayerLevelConfig::RowPtr>& Rows() { return config::PlayerLevelConfig::Current().rowList(); }
@@ -53,13 +54,6 @@ float WidthOf(const engine::GameObject& go) {
 
 engine::Color Rgb(int r, int g, int b) { return core::Utils::RGBAInt2Color(r, g, b, 255); }
 
-template <class T>
-engine::Ref<T> CellWidget(engine::GameObject& cell, std::size_t i) {
-    T* part = social::CellPart<T>(cell, i);
-    if (part == nullptr) throw std::runtime_error("PlayerLevelItem: cell \"" + cell.Name() + "\" lacks its widget " + std::to_string(i));
-    return engine::Ref<T>(part);
-}
-
 }  // namespace
 
 // ---- PlayerLevelItem ------------------------------------------------------------------------
@@ -73,18 +67,18 @@ int PlayerLevelItem::StateOf(int level) {
 void PlayerLevelItem::Init(engine::GameObject& go, PlayerLevelNotification& panel) {
     gameObject_ = engine::Ref<engine::GameObject>(&go);
     panel_ = &panel;
-    nameText_ = CellWidget<engine::Text>(go, 0);
-    stateImageObj_ = CellWidget<engine::GameObject>(go, 1);
-    stateText_ = CellWidget<engine::Text>(go, 2);
-    levelProgressImage_ = CellWidget<engine::Image>(go, 3);
-    levelProgressText_ = CellWidget<engine::Text>(go, 4);
-    numText_ = CellWidget<engine::Text>(go, 5);
-    iconImage_ = CellWidget<engine::Image>(go, 6);
-    flashingImageObj_ = CellWidget<engine::GameObject>(go, 7);
-    go.GetWorld().Destroy(*go.GetComponent<UIElementBuilder>());
-    auto* btn = iconImage_->GetGameObject().GetComponent<engine::Button>();
-    if (btn == nullptr) throw std::runtime_error("PlayerLevelItem: the icon of \"" + go.Name() + "\" has no button");
-    iconBtn_ = engine::Ref<engine::Button>(btn);
+    bind::PlayerLevelNotification_Item w;
+    w.Bind(go, "PlayerLevelItem");
+    nameText_ = w.lName;
+    stateImageObj_ = &w.lClaimed->GetGameObject();
+    stateText_ = w.lState;
+    levelProgressImage_ = w.lBadge;
+    levelProgressText_ = w.lTitle;
+    numText_ = w.lNum;
+    iconBtn_ = w.lIcon;
+    iconImage_ = w.lIcon->GetComponent<engine::Image>();
+    if (!iconImage_) throw std::runtime_error("PlayerLevelItem: the icon button of \"" + go.Name() + "\" has no image");
+    flashingImageObj_ = &w.lGlow->GetGameObject();
     iconBtn_->onClick.Connect([this] { OnIconClick(); });
     iconBtn_->onPointerDown.Connect([this] { OnIconDown(); });
     iconBtn_->onPointerUp.Connect([this] { OnIconUp(); });
@@ -168,39 +162,29 @@ void PlayerLevelItem::OnIconUp() { UINotificationUtil::HideNotification(UINotifi
 
 void PlayerLevelNotification::Awake() {
     BaseUIPanel::Awake();
-    const std::string me = "PlayerLevelNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    scrollRect_ = engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, 0, me));
-    closeBtn_ = engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, 1, me));
-    lineImageRect_ = engine::Ref<engine::RectTransform>(&social::Bound<engine::RectTransform>(e, 2, me));
-    curNumRect_ = engine::Ref<engine::RectTransform>(&social::Bound<engine::RectTransform>(e, 3, me));
-    curNumText_ = engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, 4, me));
-    social::DropElements(*this);
+    bind::PlayerLevelNotification w;
+    w.Bind(*this);
+    scrollRect_ = &w.lScroll->GetGameObject();
+    closeBtn_ = w.lClose;
+    lineImageRect_ = w.lLine->GetComponent<engine::RectTransform>();
+    curNumRect_ = w.lCur->GetComponent<engine::RectTransform>();
+    curNumText_ = w.lCurText;
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
-    if (auto* scroll = scrollRect_->GetComponent<engine::ScrollRect>()) core::Utils::SetScrollRectInUIElement(popup, *scroll);
-    content_ = engine::Ref<engine::GameObject>(scrollRect_->Find("Content"));
-    if (!content_) throw std::runtime_error(me + ": the track has no \"Content\"");
-    itemTemplate_ = engine::Ref<engine::GameObject>(content_->Find("Item"));
-    leftTemplate_ = engine::Ref<engine::GameObject>(content_->Find("EmptyLeftItem"));
-    rightTemplate_ = engine::Ref<engine::GameObject>(content_->Find("EmptyRightItem"));
-    if (!itemTemplate_ || !leftTemplate_ || !rightTemplate_) throw std::runtime_error(me + ": the track lacks an item template");
+    core::Utils::SetScrollRectInUIElement(popup, *w.lScroll);
+    content_ = &FindChild(*scrollRect_, "Content");
+    itemTemplate_ = &FindChild(*content_, "Item");
+    leftTemplate_ = &FindChild(*content_, "EmptyLeftItem");
+    rightTemplate_ = &FindChild(*content_, "EmptyRightItem");
     for (engine::GameObject* t : {itemTemplate_.Get(), leftTemplate_.Get(), rightTemplate_.Get()}) t->SetActive(false);
-    engine::Ref<PlayerLevelNotification> self(this);
-    settings::OnClick(*closeBtn_, [self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    ListenReply(&PlayerLevelNotification::OnReceivePlayerLevelItem);
     playerLevelItemWidth_ = WidthOf(*itemTemplate_);
     edgeWidth_ = WidthOf(*leftTemplate_);
     curNumWidth_ = curNumRect_->sizeDelta.x;
     moveOffset_ = 0.5f * WidthOf(*scrollRect_) - 0.5f * playerLevelItemWidth_ - 31.8f;
     items_.resize(static_cast<std::size_t>(ItemCount()));
     cells_.resize(items_.size());
-}
-
-void PlayerLevelNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 int PlayerLevelNotification::ItemCount() const { return static_cast<int>(Rows().size()) + 1; }
@@ -281,30 +265,8 @@ void PlayerLevelNotification::Show() {
     ScrollTo(moveIndex_, moveOffset_);
 }
 
-void PlayerLevelNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_ReceivePlayerLevelItem>(this, &PlayerLevelNotification::OnReceivePlayerLevelItem);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ReceivePlayerLevelItem>(this, &PlayerLevelNotification::OnReceivePlayerLevelItem);
-        listening_ = true;
-    }
-}
-
-void PlayerLevelNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void PlayerLevelNotification::OnHide() {
-    BaseUIPanel::OnHide();
-    Listen(false);
-}
-
 void PlayerLevelNotification::OnReceivePlayerLevelItem(const net::S2C_ReceivePlayerLevelItem& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     for (auto& cell : cells_) {
         if (cell && cell->gameObject().ActiveSelf() && cell->level() == m.playerLevelId) {
             cell->UpdateView();

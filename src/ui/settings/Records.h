@@ -119,16 +119,12 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     friend class PlayerLevelItem;
     engine::GameObject& ItemObject(int index);
     void ScrollTo(int index, float offset);
     [[nodiscard]] float ItemLeft(int index) const;
-    void Listen(bool on);
 
     engine::Ref<engine::GameObject> scrollRect_, content_, itemTemplate_, leftTemplate_, rightTemplate_;
     engine::Ref<engine::Button> closeBtn_;
@@ -138,7 +134,6 @@ private:
     std::vector<std::unique_ptr<PlayerLevelItem>> cells_;
     float playerLevelItemWidth_ = 0.0f, edgeWidth_ = 0.0f, curNumWidth_ = 0.0f, moveOffset_ = 0.0f;
     int moveIndex_ = 0;
-    bool listening_ = false;
 };
 
 }  // namespace ui

@@ -11,7 +11,9 @@
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Popup.h"
 #include "player/store/Binding.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewSettingNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -25,7 +27,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-constexpr int kOk = 2001;
 constexpr int kSinglePlayer = 3;
 constexpr int kLoadReplay = 2;
 
@@ -131,29 +132,21 @@ void NewSettingNotification::BaseTapBtn::Hide() {
 
 void NewSettingNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "NewSettingNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& tapBtns = social::Bound<engine::GameObject>(e, 1, me);
-    engine::GameObject& tapObjs = social::Bound<engine::GameObject>(e, 2, me);
-    engine::GameObject& debugBtn = social::Bound<engine::GameObject>(e, 3, me);
-    titleText_ = &social::Bound<engine::Text>(e, 4, me);
-    social::DropElements(*this);
-    engine::Ref<NewSettingNotification> self(this);
-    OnClick(*closeBtn_, [self] {
-        if (self) self->OnHideSettingPanel();
-    });
+    bind::NewSettingNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.nsClose;
+    titleText_ = w.nsTitle;
+    OnClick(*closeBtn_, &NewSettingNotification::OnHideSettingPanel);
 
-    const auto buttons = Numbered(tapBtns, "Btn", 4);
-    const auto pages = Numbered(tapObjs, "Tap", 4);
+    const auto buttons = Numbered(*w.nsTapBtns, "Btn", 4);
+    const auto pages = Numbered(*w.nsTapObjs, "Tap", 4);
     if (buttons.size() != 4 || pages.size() != 4) throw std::runtime_error(me + ": the template needs four tab buttons and four pages");
     for (int i = 0; i < 4; ++i) {
         baseTapBtnArray_[static_cast<std::size_t>(i)].Init(*buttons[static_cast<std::size_t>(i)]);
         auto* b = buttons[static_cast<std::size_t>(i)]->GetComponent<engine::Button>();
         if (b == nullptr) throw std::runtime_error(me + ": tab button " + std::to_string(i + 1) + " is no button");
-        OnClick(*b, [self, i] {
-            if (self) self->OnTapBtnClick(i);
-        });
+        OnClick(*b, [this, i] { OnTapBtnClick(i); });
     }
     subUIPanelArray_[0] = std::make_unique<SettingSubPanel>();
     subUIPanelArray_[1] = std::make_unique<ControlSubPanel>();
@@ -162,7 +155,7 @@ void NewSettingNotification::Awake() {
     subUIPanelArray_[2] = std::move(account);
     subUIPanelArray_[3] = std::make_unique<GameSubPanel>();
     for (std::size_t i = 0; i < 4; ++i) subUIPanelArray_[i]->BindPage(*pages[i]);
-    debugBtn.SetActive(false);
+    w.nsDebug->GetGameObject().SetActive(false);
 }
 
 void NewSettingNotification::Show() {
@@ -219,16 +212,15 @@ void NewSettingNotification::OnDestroy() {
 
 void SettingSubPanel::BindPage(engine::GameObject& page) {
     gameObject = &page;
-    UIElementBuilder& e = ListOf(page);
-    const std::string me = "SettingSubPanel";
-    bgmSlider_ = &social::Bound<engine::Slider>(e, 0, me);
-    soundEffectSlider_ = &social::Bound<engine::Slider>(e, 1, me);
-    highResolutionBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    showFPSBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    changeAccountBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    leaveRoomBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    shakeBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    DropList(page);
+    bind::NewSettingNotification_Tap1 w;
+    w.Bind(page, "SettingSubPanel");
+    bgmSlider_ = w.t1Bgm;
+    soundEffectSlider_ = w.t1Eff;
+    highResolutionBtn_ = w.t1High;
+    showFPSBtn_ = w.t1Fps;
+    changeAccountBtn_ = w.t1Change;
+    leaveRoomBtn_ = w.t1Leave;
+    shakeBtn_ = w.t1Shake;
     bgmSlider_->onValueChanged.Connect([](float v) { Store().SetBgmVolume(v); });
     soundEffectSlider_->onValueChanged.Connect([](float v) { Store().SetEffectSoundVolume(v); });
     OnClick(*highResolutionBtn_, [this] { OnHighResolution(); });
@@ -314,16 +306,15 @@ void SettingSubPanel::OnLeave() {
 
 void ControlSubPanel::BindPage(engine::GameObject& page) {
     gameObject = &page;
-    UIElementBuilder& e = ListOf(page);
     const std::string me = "ControlSubPanel";
-    joystickSlider_ = &social::Bound<engine::Slider>(e, 0, me);
-    controlBtnSlider_ = &social::Bound<engine::Slider>(e, 1, me);
-    engine::GameObject& types = social::Bound<engine::GameObject>(e, 2, me);
-    joystickSliderObj_ = &social::Bound<engine::GameObject>(e, 3, me);
-    engine::Button& joystickTips = social::Bound<engine::Button>(e, 4, me);
-    engine::Button& buttonTips = social::Bound<engine::Button>(e, 5, me);
-    DropList(page);
-    const auto buttons = Numbered(types, "Btn", 3);
+    bind::NewSettingNotification_Tap2 w;
+    w.Bind(page, me);
+    joystickSlider_ = w.t2Joy;
+    controlBtnSlider_ = w.t2Btn;
+    joystickSliderObj_ = w.t2JoyRow;
+    engine::Button& joystickTips = *w.t2JoyTips;
+    engine::Button& buttonTips = *w.t2BtnTips;
+    const auto buttons = Numbered(*w.t2Types, "Btn", 3);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = buttons[i]->GetComponent<engine::Button>();
         if (b == nullptr) throw std::runtime_error(me + ": joystick type " + std::to_string(i + 1) + " is no button");
@@ -367,11 +358,11 @@ namespace {
 class RoleItem : public IGridLayoutGroupItemInit {
 public:
     void Init(engine::GameObject& go) override {
-        UIElementBuilder& e = ListOf(go);
-        headImage_ = &social::Bound<engine::Image>(e, 0, "RoleItem");
-        roleLevelText_ = &social::Bound<engine::Text>(e, 1, "RoleItem");
-        talentLevelText_ = &social::Bound<engine::Text>(e, 2, "RoleItem");
-        DropList(go);
+        bind::NewSettingNotification_RoleItem w;
+        w.Bind(go, "RoleItem");
+        headImage_ = w.riHead;
+        roleLevelText_ = w.riLevel;
+        talentLevelText_ = w.riTalent;
     }
     void Update(const std::any& data, int) override {
         const auto& role = std::any_cast<const player::RolePtr&>(data);
@@ -392,20 +383,20 @@ AccountSubPanel::~AccountSubPanel() { Listen(false); }
 
 void AccountSubPanel::BindPage(engine::GameObject& page) {
     gameObject = &page;
-    UIElementBuilder& e = ListOf(page);
     const std::string me = "AccountSubPanel";
-    headImage_ = &social::Bound<engine::Image>(e, 0, me);
-    nickNameText_ = &social::Bound<engine::Text>(e, 1, me);
-    changeHeadFrameBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    bigMapFinishNumText_ = &social::Bound<engine::Text>(e, 3, me);
-    towerFinishNumText_ = &social::Bound<engine::Text>(e, 4, me);
-    engine::GameObject& roles = social::Bound<engine::GameObject>(e, 5, me);
-    emailBlindingBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    taptapBlindingBtn_ = &social::Bound<engine::Button>(e, 7, me);
-    transerBlindingBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    renameBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    feedBackBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    DropList(page);
+    bind::NewSettingNotification_Tap3 w;
+    w.Bind(page, me);
+    headImage_ = w.t3Head;
+    nickNameText_ = w.t3Nick;
+    changeHeadFrameBtn_ = w.t3HeadBtn;
+    bigMapFinishNumText_ = w.t3Map;
+    towerFinishNumText_ = w.t3Tower;
+    engine::GameObject& roles = *w.t3Roles;
+    emailBlindingBtn_ = w.t3Copy;
+    taptapBlindingBtn_ = w.t3TapTap;
+    transerBlindingBtn_ = w.t3Transfer;
+    renameBtn_ = w.t3Rename;
+    feedBackBtn_ = w.t3Feedback;
     transerBlindingBtn_->GetGameObject().SetActive(true);
     SetShown(ParentOf(*transerBlindingBtn_), true);
     OnClick(*changeHeadFrameBtn_, [] { UINotificationUtil::ShowNewHeadIconInfoNotification(); });
@@ -480,11 +471,11 @@ void AccountSubPanel::OnTransfer() {
 }
 
 void AccountSubPanel::OnChangePlayerHead(const net::S2C_ChangePlayerHead& m) {
-    if (m.rtCode == kOk) RedrawHead();
+    if (m.rtCode == net::ApiMessage::kSuccess) RedrawHead();
 }
 
 void AccountSubPanel::OnAssoc(const net::S2C_Assoc& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     // The bound type is the one the binding asked for, whichever screen sent it.
     player::OnBindingSucceeded(Store());
     SetShown(ParentOf(*taptapBlindingBtn_), false);
@@ -494,14 +485,13 @@ void AccountSubPanel::OnAssoc(const net::S2C_Assoc& m) {
 
 void GameSubPanel::BindPage(engine::GameObject& page) {
     gameObject = &page;
-    UIElementBuilder& e = ListOf(page);
     const std::string me = "GameSubPanel";
-    (void)social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& effects = social::Bound<engine::GameObject>(e, 1, me);
-    engine::Button& tips = social::Bound<engine::Button>(e, 2, me);
-    engine::GameObject& show = social::Bound<engine::GameObject>(e, 3, me);
-    engine::GameObject& autoActive = social::Bound<engine::GameObject>(e, 4, me);
-    DropList(page);
+    bind::NewSettingNotification_Tap4 w;
+    w.Bind(page, me);  // the mini-map button is bound and never wired
+    engine::GameObject& effects = *w.t4Effects;
+    engine::Button& tips = *w.t4EffTips;
+    engine::GameObject& show = *w.t4Show;
+    engine::GameObject& autoActive = *w.t4Auto;
     auto bindGroup = [&](engine::GameObject& parent, std::size_t most, std::vector<engine::Ref<engine::Image>>& images,
                          std::function<void(int)> choose) {
         const auto buttons = Numbered(parent, "Btn", most);

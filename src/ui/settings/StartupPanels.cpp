@@ -14,6 +14,9 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewLoadingUINotification.h"
+#include "ui/bind/PrivacyAgreementNotification.h"
+#include "ui/bind/SkipBootNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/settings/Memoirs.h"
 #include "ui/settings/Records.h"
@@ -35,32 +38,17 @@ using settings::OnClick;
 
 void PrivacyAgreementNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "PrivacyAgreementNotification";
-    engine::Button& close = social::Bound<engine::Button>(e, 0, me);
-    engine::Button& reject = social::Bound<engine::Button>(e, 1, me);
-    engine::Button& agree = social::Bound<engine::Button>(e, 2, me);
-    engine::Button& privacy = social::Bound<engine::Button>(e, 3, me);
-    engine::Button& user = social::Bound<engine::Button>(e, 4, me);
-    (void)social::Bound<engine::Text>(e, 5, me);
-    social::DropElements(*this);
-    engine::Ref<PrivacyAgreementNotification> self(this);
-    auto quit = [self] {
-        if (!self) return;
-        social::PopupOf(*self).Hide();
+    bind::PrivacyAgreementNotification w;
+    w.Bind(*this);
+    auto quit = [this] {
+        social::PopupOf(*this).Hide();
         if (quitApplication) quitApplication();
     };
-    OnClick(close, quit);
-    OnClick(reject, quit);
-    OnClick(agree, [self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
-    OnClick(privacy, [self] {
-        if (self) self->OpenPage("ProvacyAgreement");
-    });
-    OnClick(user, [self] {
-        if (self) self->OpenPage("UserAgreement");
-    });
+    OnClick(*w.paClose, quit);
+    OnClick(*w.paReject, quit);
+    OnClick(*w.paAgree, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*w.paPrivacy, [this] { OpenPage("ProvacyAgreement"); });
+    OnClick(*w.paUser, [this] { OpenPage("UserAgreement"); });
 }
 
 void PrivacyAgreementNotification::Show() { social::PopupOf(*this).Show(); }
@@ -75,17 +63,10 @@ void PrivacyAgreementNotification::OpenPage(const char* rowId) {
 
 void SkipBootNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    engine::Button& skip = social::Bound<engine::Button>(e, 0, "SkipBootNotification");
-    engine::Button& enter = social::Bound<engine::Button>(e, 1, "SkipBootNotification");
-    social::DropElements(*this);
-    engine::Ref<SkipBootNotification> self(this);
-    OnClick(skip, [self] {
-        if (self) self->OnSkip();
-    });
-    OnClick(enter, [self] {
-        if (self) self->OnEnter();
-    });
+    bind::SkipBootNotification w;
+    w.Bind(*this);
+    OnClick(*w.sbSkip, &SkipBootNotification::OnSkip);
+    OnClick(*w.sbEnter, &SkipBootNotification::OnEnter);
     IsSkip = true;
     IsBoot = false;
 }
@@ -116,31 +97,23 @@ void SkipBootNotification::OnEnter() {
 
 void NewLoadingUINotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "NewLoadingUINotification";
-    (void)social::Bound<engine::Button>(e, 0, me);
-    (void)social::Bound<engine::GameObject>(e, 1, me);
-    (void)social::Bound<engine::Text>(e, 2, me);
-    testImg_ = &social::Bound<engine::GameObject>(e, 3, me);
-    talkBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    talkGroup_ = &social::Bound<engine::GameObject>(e, 5, me);
-    content_ = &social::Bound<engine::Text>(e, 6, me);
-    maskBtn_ = &social::Bound<engine::Button>(e, 7, me);
+    bind::NewLoadingUINotification w;
+    w.Bind(*this);  // the close button, picture and text are bound and never used
+    testImg_ = &w.nlTest->GetGameObject();
+    talkBtn_ = w.nlTalk;
+    talkGroup_ = &w.nlGroup->GetGameObject();
+    content_ = w.nlContent;
+    maskBtn_ = w.nlMask;
     clickMask_ = &maskBtn_->GetGameObject();
-    social::DropElements(*this);
     const auto tweens = talkGroup_->GetComponents<engine::TweenAnimation>();
     if (tweens.size() < 2) throw std::runtime_error(me + ": the talk group needs its show and hide tweens");
     bubble_.content = content_;
     bubble_.showTween = tweens[0];
     bubble_.hideTween = tweens[1];
     bubble_.delayTime = tweens[0]->duration;
-    engine::Ref<NewLoadingUINotification> self(this);
-    OnClick(*talkBtn_, [self] {
-        if (self) self->OnTalk();
-    });
-    OnClick(*maskBtn_, [self] {
-        if (self) self->OnMask();
-    });
+    OnClick(*talkBtn_, &NewLoadingUINotification::OnTalk);
+    OnClick(*maskBtn_, &NewLoadingUINotification::OnMask);
     talkGroup_->GetTransform().SetLocalScale({0, 0, 1});
     clickMask_->SetActive(false);
 }
@@ -181,12 +154,10 @@ void NewLoadingUINotification::OnTalk() {
     TextShow(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(terms[static_cast<std::size_t>(candidate)])));
     curIndex_ = candidate;
     PressTalker(talkBtn_->GetGameObject().GetTransform(), scaleTween_);
-    engine::Ref<NewLoadingUINotification> self(this);
-    timer_ = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (!self) return;
-        self->timer_ = 0;
-        self->TextHide(true);
-    }, 3.0f);
+    timer_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        timer_ = 0;
+        TextHide(true);
+    }), 3.0f);
 }
 
 void NewLoadingUINotification::TextShow(const std::string& text) { bubble_.Show(text, GetGameObject().GetTransform()); }

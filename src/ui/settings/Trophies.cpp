@@ -15,6 +15,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/replay/ReplayRecord.h"
+#include "ui/bind/TrophyNotification.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/SettingsParts.h"
 #include "ui/social/SocialWidgets.h"
@@ -36,18 +37,14 @@ std::shared_ptr<net::C2S_Count> CountProtocol() {
 
 void TrophyNotification::Awake() {
     BaseUIPanel::Awake();
-    const std::string me = "TrophyNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    BackBtn_ = engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, 0, me));
-    ItemType_ = engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, 2, me));
-    scrollRect_ = engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, 8, me));
-    social::DropElements(*this);
+    bind::TrophyNotification w;
+    w.Bind(*this);
+    BackBtn_ = w.tBack;
+    ItemType_ = w.tItemType;
+    scrollRect_ = w.tScroll;
     ItemType_->SetActive(false);
     social::PopupOf(*this).SetData(this);
-    engine::Ref<TrophyNotification> self(this);
-    settings::OnClick(*BackBtn_, [self] {
-        if (self) self->OnCloseBtn();
-    });
+    OnClick(*BackBtn_, &TrophyNotification::OnCloseBtn);
 }
 
 void TrophyNotification::Show() {
@@ -98,10 +95,10 @@ void TrophyNotification::CreateItem() {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             Item item;
             item.Go = engine::Ref<engine::GameObject>(&copy);
-            item.loader = engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(social::ElementsOf(*copy.GetComponent<UIElementBuilder>()), 0, "TrophyNotification cell"));
-            engine::GameObject* goods = item.loader->Find("GoodsItem");
-            if (goods == nullptr) throw std::runtime_error("TrophyNotification: a cell's loader has no \"GoodsItem\"");
-            item.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
+            bind::TrophyNotification_ItemType cell;
+            cell.Bind(copy, "TrophyNotification");
+            item.loader = cell.tLoader;
+            item.uiGoodsItem = std::make_unique<UIGoodsItem>(FindChild(*item.loader, "GoodsItem"));
             itemList_.push_back(std::move(item));
         }
         itemList_[i].Go->SetActive(true);

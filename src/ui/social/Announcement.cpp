@@ -10,36 +10,35 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Fonts.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/AnnouncementNotification.h"
+#include "ui/bind/SpeakerSubPanel.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui {
 
-using social::Bound;
-
 // ---- loudspeaker ----------------------------------------------------------------------------
 
 void SpeakerSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    viewRect_ = &Bound<engine::RectTransform>(e, 0, "SpeakerSubPanel");
-    speakerText_ = &Bound<engine::Text>(e, 1, "SpeakerSubPanel");
-    speakerImageRect_ = &Bound<engine::RectTransform>(e, 2, "SpeakerSubPanel");
-    social::DropElements(*this);
+    bind::SpeakerSubPanel w;
+    w.Bind(*this);
+    // Every object of a UI template has its rectangle: a missing one fails right here.
+    viewRect_ = w.spView->GetComponent<engine::RectTransform>();
+    speakerText_ = w.spText;
+    speakerImageRect_ = w.spIcon->GetComponent<engine::RectTransform>();
     auto* textRect = speakerText_->GetGameObject().GetComponent<engine::RectTransform>();
     textPosY_ = textRect ? textRect->anchoredPosition.y : 0.0f;
     textHeight_ = textRect ? textRect->sizeDelta.y : 0.0f;
     speakerImageWidth_ = speakerImageRect_->sizeDelta.x;
     viewWidth_ = viewRect_->sizeDelta.x;
-    UIUtils::Account().net().AddListener<net::S2C_ServerSpeaker>(this, &SpeakerSubPanel::OnServerSpeakerCallBack);
-    listening_ = true;
+    // The strip hears the loudspeaker from its creation on, shown or not.
+    ListenReplyForLife(&SpeakerSubPanel::OnServerSpeakerCallBack);
     UpdateView();
 }
 
 void SpeakerSubPanel::OnDestroy() {
-    if (listening_) UIUtils::Account().net().RemoveListener<net::S2C_ServerSpeaker>(this, &SpeakerSubPanel::OnServerSpeakerCallBack);
-    listening_ = false;
     if (tween_) tween_->Kill(false);
     tween_.reset();
     BaseUIPanel::OnDestroy();
@@ -69,7 +68,6 @@ void SpeakerSubPanel::UpdateView() {
     rect->sizeDelta = {width, textHeight_};
     rect->anchoredPosition = {speakerImageWidth_, textPosY_};
     engine::Ref<engine::RectTransform> target(rect);
-    engine::Ref<SpeakerSubPanel> self(this);
     auto tween = engine::Tweens::To<engine::Vector2>(
         [target] { return target ? target->anchoredPosition : engine::Vector2{}; },
         [target](const engine::Vector2& v) {
@@ -77,13 +75,12 @@ void SpeakerSubPanel::UpdateView() {
         },
         engine::Vector2{-width - viewWidth_, textPosY_}, ScrollSeconds(head), [target] { return static_cast<bool>(target); });
     tween->SetEase(engine::Ease::Linear);
-    tween->OnComplete([self] {
-        if (!self) return;
+    tween->OnComplete(WhileAlive([this] {
         std::deque<std::string>& q = UIUtils::Account().speakerQueue();
         if (!q.empty()) q.pop_front();
-        self->tween_.reset();
-        self->UpdateView();
-    });
+        tween_.reset();
+        UpdateView();
+    }));
     tween_ = tween;
 }
 
@@ -91,16 +88,13 @@ void SpeakerSubPanel::UpdateView() {
 
 void AnnouncementNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closebtn_ = &Bound<engine::Button>(e, 0, "AnnouncementNotification");
-    rootbtn_ = &Bound<engine::GameObject>(e, 1, "AnnouncementNotification");
-    title_ = &Bound<engine::Text>(e, 2, "AnnouncementNotification");
-    Content_ = &Bound<engine::Text>(e, 3, "AnnouncementNotification");
-    social::DropElements(*this);
-    engine::Ref<AnnouncementNotification> self(this);
-    closebtn_->onClick.Connect([self] {
-        if (self) self->OnClickCloseBtn();
-    });
+    bind::AnnouncementNotification w;
+    w.Bind(*this);
+    closebtn_ = w.anClose;
+    rootbtn_ = &w.anTab->GetGameObject();
+    title_ = w.anTitle;
+    Content_ = w.anContent;
+    OnClick(*closebtn_, &AnnouncementNotification::OnClickCloseBtn);
 }
 
 std::optional<std::vector<AnnouncementNotification::ViewContent>> AnnouncementNotification::ReadJsonData(const std::string& data) {
@@ -159,14 +153,11 @@ void AnnouncementNotification::CloneBtn() {
         }
         allBtns_.emplace_back(&copy);
     }
-    engine::Ref<AnnouncementNotification> self(this);
     for (std::size_t i = 0; i < allBtns_.size(); ++i) {
         auto* button = allBtns_[i]->GetComponent<engine::Button>();
         if (button == nullptr) continue;
         button->onClick.Clear();
-        button->onClick.Connect([self, i] {
-            if (self) self->UpdateAnnouncement(static_cast<int>(i));
-        });
+        OnClick(*button, [this, i] { UpdateAnnouncement(static_cast<int>(i)); });
     }
 }
 

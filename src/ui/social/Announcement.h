@@ -42,7 +42,6 @@ private:
     float speakerImageWidth_ = 0;
     float viewWidth_ = 0;
     std::shared_ptr<engine::Tween> tween_;
-    bool listening_ = false;
 };
 
 class AnnouncementNotification : public BaseUIPanel {

@@ -25,6 +25,8 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
+#include "ui/bind/ChatNotification.h"
+#include "ui/bind/UIChat.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -33,7 +35,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 
 engine::Text* TextOf(engine::GameObject* go) {
     engine::GameObject* t = go ? go->Find("Text") : nullptr;
@@ -59,24 +60,16 @@ void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
 
 // Both chat panels send on the input's end of editing and share the canned-phrase controls.
 template <class Panel>
-void WireChatBoxControls(const engine::Ref<Panel>& self, engine::InputField& input, engine::Button& shortCut,
-                         engine::Button& cancel, engine::GameObject& phraseArea) {
-    input.onEndEdit.Connect([self](const std::string&) {
-        if (self) self->OnSendBtnClick();
-    });
-    shortCut.onClick.Connect([self] {
-        if (self) self->OnShortCutClick();
-    });
-    cancel.onClick.Connect([self] {
-        if (self) self->OnCancelClick();
-    });
+void WireChatBoxControls(Panel& panel, engine::InputField& input, engine::Button& shortCut, engine::Button& cancel,
+                         engine::GameObject& phraseArea) {
+    input.onEndEdit.Connect(panel.WhileAlive([&panel](const std::string&) { panel.OnSendBtnClick(); }));
+    panel.OnClick(shortCut, &Panel::OnShortCutClick);
+    panel.OnClick(cancel, &Panel::OnCancelClick);
     for (int i = 1; i <= ChatBox::kPhrases; ++i) {
         engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
         auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
         if (b == nullptr) break;
-        b->onClick.Connect([self, i] {
-            if (self) self->OnShortCutBtnClick(i - 1);
-        });
+        panel.OnClick(*b, [&panel, i] { panel.OnShortCutBtnClick(i - 1); });
     }
 }
 
@@ -252,21 +245,21 @@ void UIChat::Awake() {
         return;
     }
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "UIChat";
-    chatBtn_ = &Bound<engine::Button>(e, 0, me);
-    typeText_ = &Bound<engine::Text>(e, 1, me);
-    msgText_ = &Bound<engine::Text>(e, 2, me);
-    emojiSelectObj_ = &Bound<engine::GameObject>(e, 3, me);
-    emojiGrid_ = &Bound<engine::GameObject>(e, 4, me);
-    emojiBtn_ = &Bound<engine::Button>(e, 5, me);
-    emojiBtnMask_ = &Bound<engine::Image>(e, 7, me);
-    cardBoxBtn_ = &Bound<engine::Button>(e, 8, me);
-    backpackBTn_ = &Bound<engine::Button>(e, 9, me);
-    emojiMask_ = &Bound<engine::RectTransform>(e, 14, me);
-    emojiArrow_ = &Bound<engine::RectTransform>(e, 15, me);
-    chatArrow_ = &Bound<engine::RectTransform>(e, 18, me);
-    newCardBoxBtn_ = &Bound<engine::Button>(e, 24, me);
+    bind::UIChat w;
+    w.Bind(*this);
+    chatBtn_ = w.ucChatBtn;
+    typeText_ = w.ucType;
+    msgText_ = w.ucMsg;
+    emojiSelectObj_ = w.ucEmojiSelect;
+    emojiGrid_ = w.ucEmojiGrid;
+    emojiBtn_ = w.ucEmojiBtn;
+    emojiBtnMask_ = w.ucEmojiMask;
+    cardBoxBtn_ = w.ucCardBox;
+    backpackBTn_ = w.ucBackpack;
+    emojiMask_ = w.ucEmojiMaskRect->GetComponent<engine::RectTransform>();
+    emojiArrow_ = w.ucEmojiArrow->GetComponent<engine::RectTransform>();
+    chatArrow_ = w.ucChatArrow->GetComponent<engine::RectTransform>();
+    newCardBoxBtn_ = w.ucNewCardBox;
     auto places = [](engine::GameObject& group) {
         auto rect = [&group](const char* name) -> engine::RectTransform* {
             engine::GameObject* go = group.Find(name);
@@ -274,57 +267,37 @@ void UIChat::Awake() {
         };
         return Places{rect("uprect"), rect("downrect"), rect("moverect")};
     };
-    chatPlaces_ = places(Bound<engine::GameObject>(e, 10, me));
-    emojiPlaces_ = places(Bound<engine::GameObject>(e, 11, me));
-    backpackPlaces_ = places(Bound<engine::GameObject>(e, 13, me));
-    cardPlaces_ = places(Bound<engine::GameObject>(e, 23, me));
+    chatPlaces_ = places(*w.ucBottom);
+    emojiPlaces_ = places(*w.ucEmoji);
+    backpackPlaces_ = places(*w.ucBackpackGroup);
+    cardPlaces_ = places(*w.ucNewCard);
     cardBoxOpenEffect_ = newCardBoxBtn_->GetGameObject().Find("OpenEffect");
     cardBoxAperture_ = newCardBoxBtn_->GetGameObject().Find("Image");
-    for (std::size_t g : {10u, 11u, 12u, 13u, 23u}) groups_.emplace_back(&Bound<engine::GameObject>(e, g, me));
-    engine::GameObject& emojiGlide = Bound<engine::GameObject>(e, 6, me);
-    engine::GameObject& list = Bound<engine::GameObject>(e, 16, me);
-    chatObj_ = &Bound<engine::GameObject>(e, 17, me);
-    engine::Button& shortCut = Bound<engine::Button>(e, 19, me);
-    engine::GameObject& phraseArea = Bound<engine::GameObject>(e, 20, me);
-    engine::Button& cancel = Bound<engine::Button>(e, 21, me);
-    engine::InputField& input = Bound<engine::InputField>(e, 22, me);
-    social::DropElements(*this);
+    for (engine::GameObject* g : {w.ucBottom.Get(), w.ucEmoji.Get(), w.ucCard.Get(), w.ucBackpackGroup.Get(), w.ucNewCard.Get()}) {
+        groups_.emplace_back(g);
+    }
+    engine::GameObject& emojiGlide = *w.ucEmojiGlide;
+    chatObj_ = &w.ucChat->GetGameObject();
     typeText_->text = GetTranslationSafely("队伍");
-    box_.Bind(list, phraseArea, input);
-    UIUtils::Account().net().AddListener<net::C2S_Chat>(this, &UIChat::OnChatCallBack);
-    listening_ = true;
+    box_.Bind(*w.ucList, *w.ucPhrases, *w.ucInput);
+    // The HUD chat hears the room's lines from its creation on, shown or not.
+    ListenReplyForLife(&UIChat::OnChatCallBack);
     // The emoji grid: cell i shows "Emoji/i_0" on its first child's button.
-    engine::GameObject* emojiCell = emojiGrid_->Find("EmojiItem");
-    if (emojiCell == nullptr) throw std::runtime_error(me + ": the emoji grid has no \"EmojiItem\"");
     std::vector<engine::Ref<engine::GameObject>> emojis;
-    const auto cells = social::FillCells(*emojiCell, emojis, kEmojis);
-    engine::Ref<UIChat> self(this);
+    const auto cells = social::FillCells(FindChild(*emojiGrid_, "EmojiItem"), emojis, kEmojis);
     for (int i = 0; i < kEmojis; ++i) {
         engine::GameObject& cell = *cells[static_cast<std::size_t>(i)];
         if (cell.ChildCount() > 0) {
             if (auto* image = cell.Child(0).GetComponent<engine::Image>()) social::SetSprite(*image, core::Format("Emoji/{0}_0", i));
         }
-        if (auto* b = cell.GetComponentInChildren<engine::Button>(true)) {
-            b->onClick.Connect([self, i] {
-                if (self) self->OnEmojiCellClick(i);
-            });
-        }
+        if (auto* b = cell.GetComponentInChildren<engine::Button>(true)) OnClick(*b, [this, i] { OnEmojiCellClick(i); });
     }
-    chatBtn_->onClick.Connect([self] {
-        if (self) self->OnChatBtnClick();
-    });
-    emojiBtn_->onClick.Connect([self] {
-        if (self) self->OnEmojiBtnClick();
-    });
-    for (engine::Button* b : {cardBoxBtn_.Get(), newCardBoxBtn_.Get()}) {
-        b->onClick.Connect([self] {
-            if (self) self->OncardBoxBtnClick();
-        });
-    }
-    backpackBTn_->onClick.Connect([self] {
-        if (self) self->OnBackpackClick();
-    });
-    WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
+    OnClick(*chatBtn_, &UIChat::OnChatBtnClick);
+    OnClick(*emojiBtn_, &UIChat::OnEmojiBtnClick);
+    OnClick(*cardBoxBtn_, &UIChat::OncardBoxBtnClick);
+    OnClick(*newCardBoxBtn_, &UIChat::OncardBoxBtnClick);
+    OnClick(*backpackBTn_, &UIChat::OnBackpackClick);
+    WireChatBoxControls(*this, *w.ucInput, *w.ucShortCut, *w.ucCancel, *w.ucPhrases);
     emojiTweens_.Build(&emojiGlide, *emojiSelectObj_);
     chatTweens_.Build(AnimatedChild(*chatObj_), *chatObj_);
     const std::string scene = engine::World::Current().ActiveScene().Name();
@@ -347,11 +320,11 @@ void UIChat::Awake() {
     emojiSelectObj_->SetActive(false);
     chatObj_->SetActive(false);
     emojiBtnMask_->GetGameObject().SetActive(false);
-    AddListener("GameEventOnShowEye", [self] {
-        if (self && engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") self->ShowBtn(true);
+    AddListener("GameEventOnShowEye", [this] {
+        if (engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") ShowBtn(true);
     });
-    AddListener("GameEventOnHideEye", [self] {
-        if (self && engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") self->ShowBtn(false);
+    AddListener("GameEventOnHideEye", [this] {
+        if (engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") ShowBtn(false);
     });
     if (scene == "Room" && UIUtils::Account().data().hunterLevel == 1 && UIUtils::Account().PassedRoom() == 0) {
         if (openRoomTour) openRoomTour();
@@ -367,8 +340,6 @@ void UIChat::OnShow() {
 void UIChat::OnDestroy() {
     emojiTweens_.Kill();
     chatTweens_.Kill();
-    if (listening_) UIUtils::Account().net().RemoveListener<net::C2S_Chat>(this, &UIChat::OnChatCallBack);
-    listening_ = false;
     BaseUIPanel::OnDestroy();
 }
 
@@ -538,31 +509,21 @@ void UIChat::SetBtnGreyByGuide() {
 
 void ChatNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "ChatNotification";
-    engine::InputField& input = Bound<engine::InputField>(e, 0, me);
-    engine::GameObject& list = Bound<engine::GameObject>(e, 1, me);
-    engine::Button& shortCut = Bound<engine::Button>(e, 2, me);
-    engine::GameObject& phraseArea = Bound<engine::GameObject>(e, 3, me);
-    engine::Button& cancel = Bound<engine::Button>(e, 4, me);
-    chatObj_ = &Bound<engine::GameObject>(e, 5, me);
-    social::DropElements(*this);
+    bind::ChatNotification w;
+    w.Bind(*this);
+    chatObj_ = w.cnChat;
     if (engine::World::Current().ActiveScene().Name() == "Lobby") GetGameObject().SetActive(false);
-    box_.Bind(list, phraseArea, input);
-    engine::Ref<ChatNotification> self(this);
-    WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
+    box_.Bind(*w.cnList, *w.cnPhrases, *w.cnInput);
+    WireChatBoxControls(*this, *w.cnInput, *w.cnShortCut, *w.cnCancel, *w.cnPhrases);
     chatTweens_.Build(AnimatedChild(*chatObj_), *chatObj_);
     if (chatTweens_.close) {
-        chatTweens_.close->OnComplete([self] {
-            if (!self) return;
-            if (self->chatObj_) self->chatObj_->SetActive(false);
-            self->RemoveChatListener();
-        });
+        chatTweens_.close->OnComplete(WhileAlive([this] {
+            if (chatObj_) chatObj_->SetActive(false);
+            RemoveChatListener();
+        }));
     }
     chatObj_->SetActive(false);
-    showHandle_ = core::EventDispatcher::Instance().AddListener<>(kShowEvent, [self] {
-        if (self) self->OnChatBtnClick();
-    });
+    showHandle_ = core::EventDispatcher::Instance().AddListener<>(kShowEvent, WhileAlive([this] { OnChatBtnClick(); }));
 }
 
 void ChatNotification::OnChatBtnClick() {

@@ -155,7 +155,6 @@ private:
     bool canClickEmojiBtn_ = true;
     float nextCanClickEmojiBtnTime_ = 0;
     float now_ = 0;
-    bool listening_ = false;
 };
 
 class ChatNotification : public BaseUIPanel {

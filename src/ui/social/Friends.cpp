@@ -11,7 +11,10 @@
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/AddFriendNotification.h"
+#include "ui/bind/FriendListSubPanel.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -22,10 +25,8 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 using social::SetSprite;
 
-constexpr int kOk = 2001;
 constexpr int kNoInviteGameType = 5;
 
 // A friend's picture: the row's sprite, or (logged) the table's first row's.
@@ -37,9 +38,10 @@ std::string SpriteOf(const std::string& id) {
     return rows.empty() ? std::string() : rows.front()->SpritePath;
 }
 
-// Cell widgets by element: 0 head, 1 name, 2 online, 3 playing, 4 in a room, 5 invite, 6 join,
-// 7 offline, 8 matching, 9 delete, 10 arrow, 11 settings icon, 12 frame.
-constexpr std::size_t kStateLabels[5] = {7, 2, 4, 3, 8};
+using Item = bind::FriendListSubPanel_FriendItem;
+// The label of each friend state (0 offline, 1 online, 2 in a room, 3 playing, 4 matching).
+constexpr engine::Ref<engine::Text> Item::*kStateLabels[5] = {&Item::fiOffline, &Item::fiOnline, &Item::fiInRoom,
+                                                               &Item::fiPlaying, &Item::fiMatch};
 
 }  // namespace
 
@@ -50,40 +52,30 @@ void FriendListSubPanel::StopFindFriends(bool isstop) {
 
 void FriendListSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "FriendListSubPanel";
-    engine::GameObject& list = Bound<engine::GameObject>(e, 0, me);
-    addFriendBtn_ = &Bound<engine::Button>(e, 1, me);
-    addFriendTextBtn_ = &Bound<engine::Button>(e, 2, me);
-    social::DropElements(*this);
-    friendItem_ = list.Find("FriendItem");
-    if (!friendItem_) throw std::runtime_error(me + ": the list has no \"FriendItem\" cell");
+    bind::FriendListSubPanel w;
+    w.Bind(*this);
+    addFriendBtn_ = w.flAdd;
+    addFriendTextBtn_ = w.flAddText;
+    friendItem_ = &FindChild(*w.flList, "FriendItem");
     friendItem_->SetActive(false);
     Instance = this;
-    engine::Ref<FriendListSubPanel> self(this);
-    updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate, [self] {
-        if (self) self->OnFriendListUpdate();
-    });
-    for (engine::Button* b : {addFriendBtn_.Get(), addFriendTextBtn_.Get()}) {
-        b->onClick.Connect([self] {
-            if (self) self->OnAddFriendBtnClick();
-        });
-    }
+    updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate,
+                                                                    WhileAlive([this] { OnFriendListUpdate(); }));
+    OnClick(*addFriendBtn_, &FriendListSubPanel::OnAddFriendBtnClick);
+    OnClick(*addFriendTextBtn_, &FriendListSubPanel::OnAddFriendBtnClick);
+    // Shown while its object is active: the answer to a delete is heard from enable to disable.
+    ListenReply(&FriendListSubPanel::OndeleteFriend);
     Redraw();
 }
 
 void FriendListSubPanel::OnEnable() {
     BaseUIPanel::OnEnable();
-    if (!listeningDelete_) UIUtils::Account().net().AddListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = true;
     Redraw();
     StopFindFriends(true);
 }
 
 void FriendListSubPanel::OnDisable() {
     StopFindFriends(false);
-    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = false;
     OnRefeshLoopListView2();
     BaseUIPanel::OnDisable();
 }
@@ -91,8 +83,6 @@ void FriendListSubPanel::OnDisable() {
 void FriendListSubPanel::OnDestroy() {
     if (updateHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::UserDataEvent::OnFriendListUpdate, updateHandle_);
     updateHandle_ = {};
-    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
-    listeningDelete_ = false;
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
 }
@@ -112,9 +102,7 @@ void FriendListSubPanel::Redraw() {
     for (std::size_t i = 0; i < friends.size(); ++i) {
         if (cells_[i].go.Get() != made_[i].Get()) {
             cells_[i] = Cell{made_[i], {}, false};
-            if (auto* arrow = social::CellPart<engine::GameObject>(*made_[i], 10)) arrow->SetActive(false);
-            if (auto* icon = social::CellPart<engine::Image>(*made_[i], 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-            if (auto* del = social::CellPart<engine::GameObject>(*made_[i], 9)) del->SetActive(false);
+            CloseSettings(i);
         }
         DrawCell(i, friends[i]);
     }
@@ -125,14 +113,13 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
     if (cell.IsRefresh || !cell.go) return;
     engine::GameObject& go = *cell.go;
     cell.friendInfo = f;
-    if (auto* name = social::CellPart<engine::Text>(go, 1)) name->text = engine::NoParse(f.Name);
-    if (auto* head = social::CellPart<engine::Image>(go, 0)) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
-    if (auto* frame = social::CellPart<engine::Image>(go, 12)) SetSprite(*frame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
-    for (int s = 0; s < 5; ++s) {
-        if (auto* label = social::CellPart<engine::GameObject>(go, kStateLabels[s])) label->SetActive(s == f.State);
-    }
-    auto* invite = social::CellPart<engine::Button>(go, 5);
-    auto* join = social::CellPart<engine::Button>(go, 6);
+    Item& c = CellWidgets<Item>(go);
+    c.fiName->text = engine::NoParse(f.Name);
+    if (auto* head = c.fiHead->GetComponent<engine::Image>()) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
+    SetSprite(*c.fiFrame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
+    for (int s = 0; s < 5; ++s) (c.*kStateLabels[s])->GetGameObject().SetActive(s == f.State);
+    engine::Button* invite = c.fiInvite.Get();
+    engine::Button* join = c.fiJoin.Get();
     const auto own = UIUtils::Account().state();
     const std::string myRoom = services.roomName ? services.roomName() : (room::NuvonNetwork::inRoom() && room::NuvonNetwork::room()
                                                                                ? room::NuvonNetwork::room()->Name
@@ -173,31 +160,21 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
             }
         });
     }
-    if (auto* headBtn = social::CellPart<engine::GameObject>(go, 0) ? social::CellPart<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
-        headBtn->onClick.Clear();
-        engine::Ref<FriendListSubPanel> self(this);
-        const int i = static_cast<int>(index);
-        headBtn->onClick.Connect([self, i] {
-            if (self) self->OnDeletFriendBtnClick(i);
-        });
-    }
-    if (auto* del = social::CellPart<engine::GameObject>(go, 9) ? social::CellPart<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
-        del->onClick.Clear();
-        engine::Ref<FriendListSubPanel> self(this);
-        const int i = static_cast<int>(index);
-        del->onClick.Connect([self, i] {
-            if (self) self->OnDeleteConfirm(i);
-        });
-    }
+    const int i = static_cast<int>(index);
+    c.fiHead->onClick.Clear();
+    OnClick(*c.fiHead, [this, i] { OnDeletFriendBtnClick(i); });
+    c.fiDelete->onClick.Clear();
+    OnClick(*c.fiDelete, [this, i] { OnDeleteConfirm(i); });
 }
 
 void FriendListSubPanel::CloseSettings(std::size_t index) {
     Cell& cell = cells_[index];
     cell.IsRefresh = false;
     if (!cell.go) return;
-    if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(false);
-    if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-    if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(false);
+    Item& c = CellWidgets<Item>(*cell.go);
+    c.fiArrow->GetGameObject().SetActive(false);
+    SetSprite(*c.fiDetail, "CommonUI/friendSettingIcon_off");
+    c.fiDelete->GetGameObject().SetActive(false);
 }
 
 void FriendListSubPanel::OnRefeshLoopListView2() {
@@ -210,9 +187,10 @@ void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
     Cell& cell = cells_[static_cast<std::size_t>(index)];
     cell.IsRefresh = true;
     if (cell.go) {
-        if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(true);
-        if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_on");
-        if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(true);
+        Item& c = CellWidgets<Item>(*cell.go);
+        c.fiArrow->GetGameObject().SetActive(true);
+        SetSprite(*c.fiDetail, "CommonUI/friendSettingIcon_on");
+        c.fiDelete->GetGameObject().SetActive(true);
     }
     StopFindFriends(false);
 }
@@ -220,6 +198,7 @@ void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
 void FriendListSubPanel::OnDeleteConfirm(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
     const room::FriendInfo f = cells_[static_cast<std::size_t>(index)].friendInfo;
+    // The request and the poll go on when the list is gone; only the redraw needs it.
     engine::Ref<FriendListSubPanel> self(this);
     Popups::ShowBaseConfirmNotification(
         GetTranslationSafely("提示"), core::Format(GetTranslationSafely("是否删除好友：{0}"), engine::NoParse(f.Name)),
@@ -238,7 +217,7 @@ void FriendListSubPanel::OnDeleteConfirm(int index) {
 }
 
 void FriendListSubPanel::OndeleteFriend(const net::S2C_DeleteFriend& protocol) {
-    const bool ok = protocol.rtCode == kOk;
+    const bool ok = protocol.rtCode == net::ApiMessage::kSuccess;
     const std::string message = engine::NoParse(protocol.dgMessage.value_or(""));
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"),
                                         core::Format(GetTranslationSafely(ok ? "删除好友,{0}" : "删除好友失败,{0}"), message),
@@ -258,19 +237,13 @@ bool FriendListSubPanel::IsRefresh(int cell) const {
 
 void AddFriendNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "AddFriendNotification";
-    closeBtn_ = &Bound<engine::Button>(e, 0, me);
-    inputField_ = &Bound<engine::InputField>(e, 1, me);
-    btn_ = &Bound<engine::Button>(e, 2, me);
-    social::DropElements(*this);
-    engine::Ref<AddFriendNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    btn_->onClick.Connect([self] {
-        if (self) self->OnAddFriendClick();
-    });
+    bind::AddFriendNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.afClose;
+    inputField_ = w.afInput;
+    btn_ = w.afSend;
+    OnClick(*closeBtn_, &AddFriendNotification::OnCloseBtnClick);
+    OnClick(*btn_, &AddFriendNotification::OnAddFriendClick);
 }
 
 void AddFriendNotification::OnAddFriendClick() {

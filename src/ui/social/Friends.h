@@ -67,7 +67,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> made_;
     std::vector<Cell> cells_;
     core::EventHandle updateHandle_{};
-    bool listeningDelete_ = false;
 };
 
 class AddFriendNotification : public BaseUIPanel {

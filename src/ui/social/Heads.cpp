@@ -8,7 +8,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/ui/Fonts.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewHeadIconInfoNotification.h"
+#include "ui/bind/SelectPlayerHeadNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -19,10 +22,8 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 using social::SetSprite;
 
-constexpr int kOk = 2001;
 const engine::Color kPageOn{255 / 255.0f, 195 / 255.0f, 109 / 255.0f, 1.0f};
 const engine::Color kPageOff{145 / 255.0f, 80 / 255.0f, 43 / 255.0f, 1.0f};
 
@@ -69,73 +70,37 @@ bool Owns(const std::vector<std::string>& owned, const std::string& id) {
 
 void NewHeadIconInfoNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewHeadIconInfoNotification";
-    frameIconImg_ = &Bound<engine::Image>(e, 0, me);
-    headIconImg_ = &Bound<engine::Image>(e, 1, me);
-    iconNameTxt_ = &Bound<engine::Text>(e, 2, me);
-    headIconObj_ = &Bound<engine::GameObject>(e, 3, me);
-    headFrameObj_ = &Bound<engine::GameObject>(e, 4, me);
-    iconImg_ = &Bound<engine::Image>(e, 6, me);
-    headFrameItem_ = &Bound<engine::GameObject>(e, 7, me);
-    saveBtn_ = &Bound<engine::Button>(e, 8, me);
-    closeBtn_ = &Bound<engine::Button>(e, 9, me);
-    introduceTxt_ = &Bound<engine::Text>(e, 10, me);
-    engine::GameObject& pages = Bound<engine::GameObject>(e, 11, me);
-    headItem_ = &Bound<engine::GameObject>(e, 12, me);
-    headStateTxt_ = &Bound<engine::Text>(e, 13, me);
-    social::DropElements(*this);
+    bind::NewHeadIconInfoNotification w;
+    w.Bind(*this);
+    frameIconImg_ = w.hiFrameIcon;
+    headIconImg_ = w.hiHeroHead;
+    iconNameTxt_ = w.hiName;
+    headIconObj_ = w.hiHeadObj;
+    headFrameObj_ = w.hiFrameObj;
+    iconImg_ = w.hiIcon;
+    headFrameItem_ = w.hiFrameItem;
+    saveBtn_ = w.hiSave;
+    closeBtn_ = w.hiClose;
+    introduceTxt_ = w.hiIntro;
+    headItem_ = w.hiHeadItem;
+    headStateTxt_ = w.hiState;
     headItem_->SetActive(false);
     headFrameItem_->SetActive(false);
-    engine::Ref<NewHeadIconInfoNotification> self(this);
     for (int p = 0; p < 2; ++p) {
-        engine::GameObject* btn = pages.Find("PageBtn" + std::to_string(p + 1));
-        if (btn == nullptr) throw std::runtime_error(me + ": no page button PageBtn" + std::to_string(p + 1));
-        pageBtnArray_.emplace_back(btn);
-        if (auto* b = btn->GetComponent<engine::Button>()) {
-            b->onClick.Connect([self, p] {
-                if (self) self->SelectPage(p);
-            });
-        }
+        engine::Button& page = FindChild<engine::Button>(*w.hiPages, "PageBtn" + std::to_string(p + 1));
+        pageBtnArray_.emplace_back(&page.GetGameObject());
+        OnClick(page, [this, p] { SelectPage(p); });
     }
-    saveBtn_->onClick.Connect([self] {
-        if (self) self->OnSaveBtnClick();
-    });
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-}
-
-void NewHeadIconInfoNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_ChangePlayerHead>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
-        net.RemoveListener<net::S2C_HeadInfoRefreshView>(this, &NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
-        net.RemoveListener<net::S2C_ChangePlayerHeadFrame>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ChangePlayerHead>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
-        net.AddListener<net::S2C_HeadInfoRefreshView>(this, &NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
-        net.AddListener<net::S2C_ChangePlayerHeadFrame>(this, &NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
-        listening_ = true;
-    }
-}
-
-void NewHeadIconInfoNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
+    OnClick(*saveBtn_, &NewHeadIconInfoNotification::OnSaveBtnClick);
+    OnClick(*closeBtn_, &NewHeadIconInfoNotification::OnCloseBtnClick);
+    ListenReply(&NewHeadIconInfoNotification::OnChangePlayerHeadCallBack);
+    ListenReply(&NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack);
+    ListenReply(&NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack);
 }
 
 void NewHeadIconInfoNotification::OnHide() {
-    Listen(false);
     pageIndex_ = 0;
     BaseUIPanel::OnHide();
-}
-
-void NewHeadIconInfoNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void NewHeadIconInfoNotification::Show() {
@@ -146,7 +111,7 @@ void NewHeadIconInfoNotification::Show() {
 }
 
 void NewHeadIconInfoNotification::OnHeadInfoRefreshViewCallBack(const net::S2C_HeadInfoRefreshView& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     const auto& data = UIUtils::Account().data();
     curUseHeadID_ = data.playerHead;
     curUseHeadFrameID_ = data.playerHeadFrame;
@@ -166,9 +131,6 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
     const auto& data = UIUtils::Account().data();
     const std::string& worn = frames ? data.playerHeadFrame : data.playerHead;
     auto cells = social::FillCells(frames ? *headFrameItem_ : *headItem_, frames ? headFrameCloneList_ : headCloneList_, ids.size());
-    // Head cells: icon 0, light 2, button 3, bar 4; frame cells: icon 0, light 1, button 2, bar 3.
-    const std::size_t light = frames ? 1 : 2, button = frames ? 2 : 3, bar = frames ? 3 : 4;
-    engine::Ref<NewHeadIconInfoNotification> self(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const std::string& id = ids[i];
@@ -178,20 +140,25 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
         } else if (const auto row = RowOrDefault<config::PlayerHeadConfig>(id)) {
             sprite = row->SpritePath;
         }
-        if (auto* mark = social::CellPart<engine::GameObject>(cell, light)) mark->SetActive(id == worn);
-        if (auto* icon = social::CellPart<engine::Image>(cell, 0)) SetSprite(*icon, sprite);
-        if (auto* bg = social::CellPart<engine::Image>(cell, bar)) {
-            SetSprite(*bg, Owns(owned, id) ? "CommonUI/CommonUI_midItemBar_1" : "CommonUI/CommonUI_midItemBar_1_none");
+        engine::Image *icon = nullptr, *bar = nullptr;
+        engine::GameObject* mark = nullptr;
+        engine::Button* b = nullptr;
+        if (frames) {
+            auto& c = CellWidgets<bind::NewHeadIconInfoNotification_HeadFrameItem>(cell);
+            icon = c.hfIcon.Get(), mark = &c.hfLight->GetGameObject(), b = c.hfBtn.Get(), bar = c.hfBg.Get();
+        } else {
+            auto& c = CellWidgets<bind::NewHeadIconInfoNotification_HeadItem>(cell);
+            icon = c.hhIcon.Get(), mark = &c.hhLight->GetGameObject(), b = c.hhBtn.Get(), bar = c.hhBg.Get();
         }
-        if (auto* b = social::CellPart<engine::Button>(cell, button)) {
-            b->onClick.Clear();
-            const int index = static_cast<int>(i);
-            b->onClick.Connect([self, index, frames] {
-                if (!self) return;
-                if (frames) self->OnFrameCellClick(index);
-                else self->OnHeadCellClick(index);
-            });
-        }
+        mark->SetActive(id == worn);
+        SetSprite(*icon, sprite);
+        SetSprite(*bar, Owns(owned, id) ? "CommonUI/CommonUI_midItemBar_1" : "CommonUI/CommonUI_midItemBar_1_none");
+        b->onClick.Clear();
+        const int index = static_cast<int>(i);
+        OnClick(*b, [this, index, frames] {
+            if (frames) OnFrameCellClick(index);
+            else OnHeadCellClick(index);
+        });
     }
 }
 
@@ -260,7 +227,7 @@ void NewHeadIconInfoNotification::OnHeadCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadList_.size()) return;
     for (std::size_t i = 0; i < headCloneList_.size(); ++i) {
         if (!headCloneList_[i]) continue;
-        if (auto* mark = social::CellPart<engine::GameObject>(*headCloneList_[i], 2)) mark->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::NewHeadIconInfoNotification_HeadItem>(*headCloneList_[i]).hhLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadInfo(showHeadList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -270,7 +237,7 @@ void NewHeadIconInfoNotification::OnFrameCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadFrameList_.size()) return;
     for (std::size_t i = 0; i < headFrameCloneList_.size(); ++i) {
         if (!headFrameCloneList_[i]) continue;
-        if (auto* mark = social::CellPart<engine::GameObject>(*headFrameCloneList_[i], 1)) mark->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::NewHeadIconInfoNotification_HeadFrameItem>(*headFrameCloneList_[i]).hfLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadFrameInfo(showHeadFrameList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -294,7 +261,7 @@ void NewHeadIconInfoNotification::OnSaveBtnClick() {
 void NewHeadIconInfoNotification::OnCloseBtnClick() { social::PopupOf(*this).Hide(); }
 
 void NewHeadIconInfoNotification::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("SaveHeadFail"));
         return;
     }
@@ -307,7 +274,7 @@ void NewHeadIconInfoNotification::OnChangePlayerHeadCallBack(const net::S2C_Chan
 }
 
 void NewHeadIconInfoNotification::OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("SaveHeadFrameFail"));
         return;
     }
@@ -327,46 +294,20 @@ std::vector<engine::GameObject*> NewHeadIconInfoNotification::FrameCells() const
 
 void SelectPlayerHeadNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "SelectPlayerHeadNotification";
-    useHeadBtn_ = &Bound<engine::Button>(e, 0, me);
-    headImageNameText_ = &Bound<engine::Text>(e, 1, me);
-    engine::GameObject& grid = Bound<engine::GameObject>(e, 2, me);
-    social::DropElements(*this);
-    headItem_ = grid.Find("HeadItem");
-    if (!headItem_) throw std::runtime_error(me + ": the grid has no \"HeadItem\" cell");
+    bind::SelectPlayerHeadNotification w;
+    w.Bind(*this);
+    useHeadBtn_ = w.shUse;
+    headImageNameText_ = w.shName;
+    headItem_ = &FindChild(*w.shGrid, "HeadItem");
     headItem_->SetActive(false);
-    engine::Ref<SelectPlayerHeadNotification> self(this);
-    useHeadBtn_->onClick.Connect([self] {
-        if (self) self->OnUseHeadBtnClick();
-    });
-}
-
-void SelectPlayerHeadNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_ChangePlayerHead>(this, &SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_ChangePlayerHead>(this, &SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
-        listening_ = true;
-    }
+    OnClick(*useHeadBtn_, &SelectPlayerHeadNotification::OnUseHeadBtnClick);
+    ListenReply(&SelectPlayerHeadNotification::OnChangePlayerHeadCallBack);
 }
 
 void SelectPlayerHeadNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     curSelect_ = UIUtils::Account().data().playerHead;
     UpdateView();
-}
-
-void SelectPlayerHeadNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void SelectPlayerHeadNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void SelectPlayerHeadNotification::UpdateView() {
@@ -375,22 +316,18 @@ void SelectPlayerHeadNotification::UpdateView() {
     for (const auto& row : rows) ids_.push_back(row->ID);
     auto cells = social::FillCells(*headItem_, cells_, rows.size());
     const std::string& worn = UIUtils::Account().data().playerHead;
-    engine::Ref<SelectPlayerHeadNotification> self(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const bool isWorn = rows[i]->ID == worn;
-        if (auto* bg = social::CellPart<engine::Image>(cell, 0)) {
+        auto& c = CellWidgets<bind::SelectPlayerHeadNotification_HeadItem>(cell);
+        if (auto* bg = c.shItem->GetComponent<engine::Image>()) {
             SetSprite(*bg, isWorn ? "SettingNotification/cardIconWoodenBarYellow" : "SettingNotification/cardIconWoodenBarPurple");
-            if (auto* b = bg->GetGameObject().GetComponent<engine::Button>()) {
-                b->onClick.Clear();
-                const int index = static_cast<int>(i);
-                b->onClick.Connect([self, index] {
-                    if (self) self->OnCellSelect(index);
-                });
-            }
         }
-        if (auto* light = social::CellPart<engine::GameObject>(cell, 2)) light->SetActive(isWorn);
-        if (auto* head = social::CellPart<engine::Image>(cell, 1)) SetSprite(*head, rows[i]->SpritePath);
+        c.shItem->onClick.Clear();
+        const int index = static_cast<int>(i);
+        OnClick(*c.shItem, [this, index] { OnCellSelect(index); });
+        c.shLight->GetGameObject().SetActive(isWorn);
+        SetSprite(*c.shHead, rows[i]->SpritePath);
     }
     SetNameLine();
 }
@@ -411,7 +348,7 @@ void SelectPlayerHeadNotification::OnCellSelect(int index) {
     curSelect_ = ids_[static_cast<std::size_t>(index)];
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (!cells_[i]) continue;
-        if (auto* light = social::CellPart<engine::GameObject>(*cells_[i], 2)) light->SetActive(static_cast<int>(i) == index);
+        CellWidgets<bind::SelectPlayerHeadNotification_HeadItem>(*cells_[i]).shLight->GetGameObject().SetActive(static_cast<int>(i) == index);
     }
     SetNameLine();
 }
@@ -428,7 +365,7 @@ void SelectPlayerHeadNotification::OnUseHeadBtnClick() {
 }
 
 void SelectPlayerHeadNotification::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& protocol) {
-    if (protocol.rtCode == kOk) UpdateView();
+    if (protocol.rtCode == net::ApiMessage::kSuccess) UpdateView();
 }
 
 std::vector<engine::GameObject*> SelectPlayerHeadNotification::Cells() const { return social::ShownCells(cells_); }

@@ -49,12 +49,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void DrawCells(bool frames);
     void UpdateHeadInfo(const std::string& id);
     void UpdateHeadFrameInfo(const std::string& id);
@@ -69,7 +66,6 @@ private:
     std::string curUseHeadID_, curUseHeadFrameID_, clickHeadId_, clickHeadFrameId_;
     std::vector<std::string> ownedHeadList_, ownedHeadFrameList_, showHeadList_, showHeadFrameList_;
     std::vector<engine::Ref<engine::GameObject>> headCloneList_, headFrameCloneList_;
-    bool listening_ = false;
 };
 
 class SelectPlayerHeadNotification : public BaseUIPanel {
@@ -85,11 +81,8 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void SetNameLine();
 
     engine::Ref<engine::Button> useHeadBtn_;
@@ -98,7 +91,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> cells_;
     std::vector<std::string> ids_;
     std::string curSelect_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

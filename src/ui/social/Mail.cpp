@@ -13,11 +13,13 @@
 #include "core/events/EventDispatcher.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/ui/Fonts.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "ui/bind/MailNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
@@ -26,10 +28,7 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
 using social::SetSprite;
-
-constexpr int kOk = 2001;
 
 template <class Table>
 std::string Tr(const std::string& cell) {
@@ -84,70 +83,30 @@ std::vector<int32_t> Ints(const net::IntArray& a) { return a ? *a : std::vector<
 
 void MailNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "MailNotification";
-    mailObj_ = &Bound<engine::GameObject>(e, 0, me);
-    noMailTextObj_ = &Bound<engine::GameObject>(e, 1, me);
-    engine::GameObject& mailScroll = Bound<engine::GameObject>(e, 2, me);
-    mailTitleText_ = &Bound<engine::Text>(e, 3, me);
-    authorText_ = &Bound<engine::Text>(e, 4, me);
-    itemMessageObj_ = &Bound<engine::GameObject>(e, 5, me);
-    textMessageObj_ = &Bound<engine::GameObject>(e, 6, me);
-    receiveBtn_ = &Bound<engine::Button>(e, 7, me);
-    deleteBtn_ = &Bound<engine::Button>(e, 8, me);
-    itemMessageText_ = &Bound<engine::Text>(e, 10, me);
-    engine::GameObject& rewardScroll = Bound<engine::GameObject>(e, 11, me);
-    textMessageText_ = &Bound<engine::Text>(e, 13, me);
-    closeBtn_ = &Bound<engine::Button>(e, 14, me);
-    social::DropElements(*this);
-    upEmptyTemplate_ = mailScroll.Find("UpEmpty");
-    mailItemTemplate_ = mailScroll.Find("MailItem");
-    rewardItemTemplate_ = rewardScroll.Find("Item");
-    if (!upEmptyTemplate_ || !mailItemTemplate_ || !rewardItemTemplate_) {
-        throw std::runtime_error("MailNotification: the lists lack their \"UpEmpty\", \"MailItem\" or \"Item\" cell");
-    }
+    bind::MailNotification w;
+    w.Bind(*this);
+    mailObj_ = w.mMail;
+    noMailTextObj_ = &w.mNoMail->GetGameObject();
+    mailTitleText_ = w.mTitle;
+    authorText_ = w.mAuthor;
+    itemMessageObj_ = w.mItemMsg;
+    textMessageObj_ = w.mTextMsg;
+    receiveBtn_ = w.mReceive;
+    deleteBtn_ = w.mDelete;
+    itemMessageText_ = w.mItemText;
+    textMessageText_ = w.mTextText;
+    closeBtn_ = w.mClose;
+    upEmptyTemplate_ = &FindChild(*w.mList, "UpEmpty");
+    mailItemTemplate_ = &FindChild(*w.mList, "MailItem");
+    rewardItemTemplate_ = &FindChild(*w.mRewards, "Item");
     upEmptyTemplate_->SetActive(false);
     mailItemTemplate_->SetActive(false);
     rewardItemTemplate_->SetActive(false);
-    engine::Ref<MailNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    receiveBtn_->onClick.Connect([self] {
-        if (self) self->OnReceiveBtnClick();
-    });
-    deleteBtn_->onClick.Connect([self] {
-        if (self) self->OnDeleteBtnClick();
-    });
-}
-
-void MailNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_OpenMailTreasure>(this, &MailNotification::OnOpenMailTreasureCallBack);
-        net.RemoveListener<net::S2C_OpenBox>(this, &MailNotification::OnOpenBoxCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_OpenMailTreasure>(this, &MailNotification::OnOpenMailTreasureCallBack);
-        net.AddListener<net::S2C_OpenBox>(this, &MailNotification::OnOpenBoxCallBack);
-        listening_ = true;
-    }
-}
-
-void MailNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void MailNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void MailNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
+    OnClick(*closeBtn_, &MailNotification::OnCloseBtnClick);
+    OnClick(*receiveBtn_, &MailNotification::OnReceiveBtnClick);
+    OnClick(*deleteBtn_, &MailNotification::OnDeleteBtnClick);
+    ListenReply(&MailNotification::OnOpenMailTreasureCallBack);
+    ListenReply(&MailNotification::OnOpenBoxCallBack);
 }
 
 void MailNotification::Show() {
@@ -181,28 +140,20 @@ void MailNotification::RedrawMailCells() {
 void MailNotification::DrawMailCell(engine::GameObject& cell, const Mail& mail) {
     if (!mail) return;
     const bool selected = mail == currentSelectMailData_;
-    if (auto* bg = social::CellPart<engine::Image>(cell, 0)) bg->color.a = selected ? 1.0f : 0.9f;
-    if (auto* light = social::CellPart<engine::GameObject>(cell, 1)) light->SetActive(selected);
-    if (auto* icon = social::CellPart<engine::Image>(cell, 2)) {
-        SetSprite(*icon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
-    }
-    if (auto* title = social::CellPart<engine::Text>(cell, 3)) title->text = engine::NoParse(mail->title.value_or(""));
-    if (auto* time = social::CellPart<engine::Text>(cell, 4)) {
-        if (mail->type == 0) {
-            time->text = Date(mail->start, false);
-        } else {
-            const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{mail->end} - UIUtils::NowUnixSeconds());
-            time->text = core::Format("{0} {1}", Date(mail->start, true),
+    auto& c = CellWidgets<bind::MailNotification_MailItem>(cell);
+    c.miBg->color.a = selected ? 1.0f : 0.9f;
+    c.miLight->GetGameObject().SetActive(selected);
+    SetSprite(*c.miIcon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
+    c.miTitle->text = engine::NoParse(mail->title.value_or(""));
+    if (mail->type == 0) {
+        c.miTime->text = Date(mail->start, false);
+    } else {
+        const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{mail->end} - UIUtils::NowUnixSeconds());
+        c.miTime->text = core::Format("{0} {1}", Date(mail->start, true),
                                       core::Format(GetTranslationSafely("有效期"), left / 86400, (left % 86400) / 3600));
-        }
     }
-    if (auto* btn = social::CellPart<engine::Button>(cell, 5)) {
-        btn->onClick.Clear();
-        engine::Ref<MailNotification> self(this);
-        btn->onClick.Connect([self, mail] {
-            if (self) self->OnMailItemClick(mail);
-        });
-    }
+    c.miBtn->onClick.Clear();
+    OnClick(*c.miBtn, [this, mail] { OnMailItemClick(mail); });
 }
 
 void MailNotification::OnMailItemClick(const Mail& mailData) {
@@ -264,11 +215,12 @@ void MailNotification::UpdateContentView() {
 }
 
 void MailNotification::DrawRewardCell(engine::GameObject& cell, int type, const std::string& config, int num) {
-    auto* bg = social::CellPart<engine::Image>(cell, 0);
-    auto* item = social::CellPart<engine::Image>(cell, 1);
-    auto* numText = social::CellPart<engine::Text>(cell, 2);
-    auto* yes = social::CellPart<engine::GameObject>(cell, 3);
-    auto* head = social::CellPart<engine::Image>(cell, 4);
+    auto& c = CellWidgets<bind::MailNotification_Item>(cell);
+    engine::Image* bg = c.riBg.Get();
+    engine::Image* item = c.riItem.Get();
+    engine::Text* numText = c.riNum.Get();
+    engine::GameObject* yes = &c.riYes->GetGameObject();
+    engine::Image* head = c.riHead.Get();
     if (yes) yes->SetActive(currentSelectMailData_ && currentSelectMailData_->status == 2);
     auto show = [](auto* w, bool on) {
         if (w) w->GetGameObject().SetActive(on);
@@ -395,10 +347,10 @@ void MailNotification::OnCloseBtnClick() { social::PopupOf(*this).Hide(); }
 
 void MailNotification::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& protocol) {
     if (claimMailId_ && *claimMailId_ == protocol.mailId) {
-        claimAnswered_ = protocol.rtCode == kOk;
+        claimAnswered_ = protocol.rtCode == net::ApiMessage::kSuccess;
         if (!claimAnswered_) claimMailId_.reset();
     }
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     const auto& mails = UIUtils::Account().data().mailDataList;
     for (std::size_t i = 0; i < mails.size() && i < mailCells_.size(); ++i) {
         if (mails[i] && mails[i]->mailId == protocol.mailId) {
@@ -411,7 +363,7 @@ void MailNotification::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasur
 }
 
 void MailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (!claimMailId_ || !claimAnswered_) {
         // Another request's bundle: its own panel shows it.
         return;

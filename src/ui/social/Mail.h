@@ -42,12 +42,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void DrawMailCell(engine::GameObject& cell, const Mail& mail);
     void DrawRewardCell(engine::GameObject& cell, int type, const std::string& config, int num);
     void RedrawMailCells();
@@ -64,7 +60,6 @@ private:
     // next successful bundle this claim's.
     std::optional<int> claimMailId_;
     bool claimAnswered_ = false;
-    bool listening_ = false;
 };
 
 }  // namespace ui

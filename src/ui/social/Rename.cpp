@@ -5,12 +5,14 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "ui/common/Popups.h"
+#include "ui/bind/NewRenameNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
 
@@ -18,9 +20,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using social::Bound;
-
-constexpr int kOk = 2001;
 constexpr int kRenameEvent = 3021;
 
 // UTF-8 as code points, for a pattern that names characters rather than bytes.
@@ -43,51 +42,21 @@ std::wstring Wide(const std::string& utf8) {
 
 void NewRenameNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewRenameNotification";
-    numTxt_ = &Bound<engine::Text>(e, 0, me);
-    renameBtn_ = &Bound<engine::Button>(e, 1, me);
-    closeBtn_ = &Bound<engine::Button>(e, 2, me);
-    iconImg_ = &Bound<engine::Image>(e, 3, me);
-    renameInput_ = &Bound<engine::InputField>(e, 4, me);
-    social::DropElements(*this);
+    bind::NewRenameNotification w;
+    w.Bind(*this);
+    numTxt_ = w.rnNum;
+    renameBtn_ = w.rnRename;
+    closeBtn_ = w.rnClose;
+    iconImg_ = w.rnIcon;
+    renameInput_ = w.rnInput;
     if (engine::GameObject* label = renameBtn_->GetGameObject().Find("Text")) renameTxt_ = label->GetComponent<engine::Text>();
     const auto setting = config::BaseSettingConfig::Current().TryGet("RenameCardType");
     if (!setting) engine::Logger::Error("NewRenameNotification: no BaseSettingConfig row \"RenameCardType\"");
     materialType_ = setting ? setting->Value1 : 0;
     if (const auto card = config::MaterialConfig::Current().TryGet(materialType_)) social::SetSprite(*iconImg_, card->UISpritePathSmall);
-    engine::Ref<NewRenameNotification> self(this);
-    renameBtn_->onClick.Connect([self] {
-        if (self) self->OnRenameBtnClick();
-    });
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-}
-
-void NewRenameNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_ChangeName>(this, &NewRenameNotification::OnChangeNameCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_ChangeName>(this, &NewRenameNotification::OnChangeNameCallBack);
-        listening_ = true;
-    }
-}
-
-void NewRenameNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void NewRenameNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void NewRenameNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
+    OnClick(*renameBtn_, &NewRenameNotification::OnRenameBtnClick);
+    OnClick(*closeBtn_, &NewRenameNotification::OnCloseBtnClick);
+    ListenReply(&NewRenameNotification::OnChangeNameCallBack);
 }
 
 void NewRenameNotification::Show() {
@@ -126,10 +95,7 @@ void NewRenameNotification::OnRenameBtnClick() {
         else engine::Logger::Warning("NewRenameNotification: no gift-pack window to offer a rename card");
         return;
     }
-    engine::Ref<NewRenameNotification> self(this);
-    UIUtils::ShowToastToBuy(materialType_, 1, [self] {
-        if (self) self->SendRename();
-    });
+    UIUtils::ShowToastToBuy(materialType_, 1, WhileAlive([this] { SendRename(); }));
 }
 
 void NewRenameNotification::SendRename() {
@@ -140,7 +106,7 @@ void NewRenameNotification::SendRename() {
 }
 
 void NewRenameNotification::OnChangeNameCallBack(const net::S2C_ChangeName& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(core::Utils::GetApiMessageTranslation(protocol.rtCode));
         return;
     }

@@ -39,14 +39,10 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void Refresh();
     void SendRename();
-    void Listen(bool on);
 
     engine::Ref<engine::Text> numTxt_, renameTxt_;
     engine::Ref<engine::Button> renameBtn_, closeBtn_;
@@ -54,7 +50,6 @@ private:
     engine::Ref<engine::InputField> renameInput_;
     int materialType_ = 0;
     int num_ = 0;
-    bool listening_ = false;
 };
 
 }  // namespace ui

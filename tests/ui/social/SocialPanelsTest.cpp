@@ -22,6 +22,10 @@
 #include "ui/social/Friends.h"
 #include "ui/social/Heads.h"
 #include "ui/social/Mail.h"
+#include "ui/bind/FriendListSubPanel.h"
+#include "ui/bind/MailNotification.h"
+#include "ui/bind/NewHeadIconInfoNotification.h"
+#include "ui/bind/SelectPlayerHeadNotification.h"
 #include "ui/social/Rename.h"
 #include "ui/social/SocialFixture.h"
 #include "ui/social/SocialWidgets.h"
@@ -39,6 +43,18 @@ T* PartOf(engine::GameObject& cell, std::size_t index) {
     engine::GameObject& go = *b->gameobjectList.at(index);
     if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
     else return go.GetComponent<T>();
+}
+
+// Bound cells, by their widget ids.
+bind::NewHeadIconInfoNotification_HeadItem& HeadCell(NewHeadIconInfoNotification& p, engine::GameObject& cell) {
+    return p.CellWidgets<bind::NewHeadIconInfoNotification_HeadItem>(cell);
+}
+bind::SelectPlayerHeadNotification_HeadItem& ChooserCell(SelectPlayerHeadNotification& p, engine::GameObject& cell) {
+    return p.CellWidgets<bind::SelectPlayerHeadNotification_HeadItem>(cell);
+}
+
+bind::FriendListSubPanel_FriendItem& FriendCell(FriendListSubPanel& p, engine::GameObject& cell) {
+    return p.CellWidgets<bind::FriendListSubPanel_FriendItem>(cell);
 }
 
 // ---- announcement board and loudspeaker ---------------------------------------------------------
@@ -129,7 +145,7 @@ TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed)
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
     ASSERT_EQ(mail.MailCells().size(), 1u);
     EXPECT_EQ(Sent<net::C2S_ReadMail>().size(), 1u) << "the first mail is selected and read";
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*mail.MailCells()[0], 2)), "MailNotification/mailHeadIcon_1");
+    EXPECT_EQ(SpritePathOf(mail.CellWidgets<bind::MailNotification_MailItem>(*mail.MailCells()[0]).miIcon->GetGameObject()), "MailNotification/mailHeadIcon_1");
     EXPECT_EQ(Shown(*d.Get("Background/MailArea/MailTitle").GetComponent<engine::Text>()), "<b>gift</b>");
     EXPECT_TRUE(d.State("Background/MailArea/ReceiveBtn").active);
     EXPECT_FALSE(d.State("Background/MailArea/DeleteBtn").active);
@@ -155,7 +171,7 @@ TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed)
     EXPECT_EQ(mail.currentSelectMailData()->status, 2);
     EXPECT_FALSE(d.State("Background/MailArea/ReceiveBtn").active);
     EXPECT_TRUE(d.State("Background/MailArea/DeleteBtn").active);
-    EXPECT_TRUE(PartOf<engine::GameObject>(*mail.RewardCells()[0], 3)->ActiveSelf()) << "the claimed mark";
+    EXPECT_TRUE(mail.CellWidgets<bind::MailNotification_Item>(*mail.RewardCells()[0]).riYes->GetGameObject().ActiveSelf()) << "the claimed mark";
 
     // A second claim of the same mail: the server refuses it and nothing more is granted.
     mail.OnReceiveBtnClick();
@@ -260,9 +276,9 @@ TEST_F(SocialPanels, OwnedHeadsComeFirstAndOnlyAnOwnedUnwornOneCanBeSaved) {
     EXPECT_EQ(heads.showHeadList(), (std::vector<std::string>{"A", "C", "Z", "B", "D"}));
     const auto cells = heads.HeadCells();
     ASSERT_EQ(cells.size(), 5u);
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[3], 4)), "CommonUI/CommonUI_midItemBar_1_none");
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 4)), "CommonUI/CommonUI_midItemBar_1");
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[2], 0)), "Head/A") << "an owned id without a row: the first row's picture";
+    EXPECT_EQ(SpritePathOf(HeadCell(heads, *cells[3]).hhBg->GetGameObject()), "CommonUI/CommonUI_midItemBar_1_none");
+    EXPECT_EQ(SpritePathOf(HeadCell(heads, *cells[1]).hhBg->GetGameObject()), "CommonUI/CommonUI_midItemBar_1");
+    EXPECT_EQ(SpritePathOf(HeadCell(heads, *cells[2]).hhIcon->GetGameObject()), "Head/A") << "an owned id without a row: the first row's picture";
     EXPECT_EQ(ErrorsWith("no row \"Z\""), 1u);
     EXPECT_EQ(d.ReadText("Background/State"), "Wearing") << "the worn head shows first";
     EXPECT_FALSE(d.State("Background/SaveBtn").active);
@@ -301,8 +317,8 @@ TEST_F(SocialPanels, TheOlderChooserSendsOnlyAChangeAndAlwaysCloses) {
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::SelectPlayerHeadNotification);
     const auto cells = chooser.Cells();
     ASSERT_EQ(cells.size(), 4u);
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "SettingNotification/cardIconWoodenBarYellow");
-    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 2)->ActiveSelf());
+    EXPECT_EQ(SpritePathOf(ChooserCell(chooser, *cells[1]).shItem->GetGameObject()), "SettingNotification/cardIconWoodenBarYellow");
+    EXPECT_TRUE(ChooserCell(chooser, *cells[1]).shLight->GetGameObject().ActiveSelf());
     d.Click("Background/UseHeadBtn");
     EXPECT_TRUE(Sent<net::C2S_ChangePlayerHead>().empty());
     Settle();
@@ -311,8 +327,8 @@ TEST_F(SocialPanels, TheOlderChooserSendsOnlyAChangeAndAlwaysCloses) {
     UINotificationUtil::ShowSelectPlayerHeadNotification();
     Settle();
     chooser.OnCellSelect(3);
-    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[1], 2)->ActiveSelf()) << "the highlight moves";
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "SettingNotification/cardIconWoodenBarYellow")
+    EXPECT_FALSE(ChooserCell(chooser, *cells[1]).shLight->GetGameObject().ActiveSelf()) << "the highlight moves";
+    EXPECT_EQ(SpritePathOf(ChooserCell(chooser, *cells[1]).shItem->GetGameObject()), "SettingNotification/cardIconWoodenBarYellow")
         << "the yellow bar stays on the worn head";
     // A head the account does not own: the server refuses it.
     chooser.OnUseHeadBtnClick();
@@ -341,35 +357,35 @@ TEST_F(SocialPanels, FriendsShowTheirStateAndAHeadWithoutARowIsDrawnWithTheDefau
     EXPECT_TRUE(FriendListSubPanel::IsNeedFindFriend);
     const auto cells = panel.Cells();
     ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[0], 1)), "<color=red>Red</color>");
-    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "Head/A");
+    EXPECT_EQ(Shown(*FriendCell(panel, *cells[0]).fiName.Get()), "<color=red>Red</color>");
+    EXPECT_EQ(SpritePathOf(FriendCell(panel, *cells[1]).fiHead->GetGameObject()), "Head/A");
     EXPECT_GT(ErrorsWith("no row \"nohead\" for a friend"), 0u);
-    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[2], 7)->ActiveSelf()) << "the offline label";
+    EXPECT_TRUE(FriendCell(panel, *cells[2]).fiOffline->GetGameObject().ActiveSelf()) << "the offline label";
     for (auto* c : cells) {
-        EXPECT_FALSE(PartOf<engine::GameObject>(*c, 5)->ActiveSelf()) << "no invite outside a room";
+        EXPECT_FALSE(FriendCell(panel, *c).fiInvite->GetGameObject().ActiveSelf()) << "no invite outside a room";
     }
-    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 6)->ActiveSelf()) << "an online player may join a friend's room";
+    EXPECT_TRUE(FriendCell(panel, *cells[1]).fiJoin->GetGameObject().ActiveSelf()) << "an online player may join a friend's room";
 
     // In a waiting room of its own: both the online friend and the one in another room can be invited.
     inWaitingRoom = true;
     myRoom = "r1";
     core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
-    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[0], 5)->ActiveSelf());
-    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 5)->ActiveSelf());
-    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[2], 5)->ActiveSelf()) << "not an offline one";
-    PartOf<engine::Button>(*cells[0], 5)->onClick.Emit();
+    EXPECT_TRUE(FriendCell(panel, *cells[0]).fiInvite->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(FriendCell(panel, *cells[1]).fiInvite->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(FriendCell(panel, *cells[2]).fiInvite->GetGameObject().ActiveSelf()) << "not an offline one";
+    FriendCell(panel, *cells[0]).fiInvite->onClick.Emit();
     EXPECT_EQ(invited, (std::vector<std::pair<std::string, int>>{{"u1", 0}}));
-    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[0], 5)->ActiveSelf()) << "pressed, the button hides";
+    EXPECT_FALSE(FriendCell(panel, *cells[0]).fiInvite->GetGameObject().ActiveSelf()) << "pressed, the button hides";
     myRoom = "r9";
     core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
-    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[1], 5)->ActiveSelf()) << "a friend in the player's own room";
+    EXPECT_FALSE(FriendCell(panel, *cells[1]).fiInvite->GetGameObject().ActiveSelf()) << "a friend in the player's own room";
 
     // Opening one friend's settings pauses the refresh and keeps that cell through redraws.
     panel.OnDeletFriendBtnClick(1);
     EXPECT_FALSE(FriendListSubPanel::IsNeedFindFriend);
     friends[1].Name = "Renamed";
     core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
-    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[1], 1)), "Zed");
+    EXPECT_EQ(Shown(*FriendCell(panel, *cells[1]).fiName.Get()), "Zed");
     panel.OnDeletFriendBtnClick(0);
     EXPECT_FALSE(panel.IsRefresh(1)) << "opening another closes the first";
     panel.OnDeleteConfirm(0);
