@@ -285,29 +285,6 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
     return room;
 }
 
-void RegisterClientPanels() {
-    ui::RegisterUIComponents();
-    ui::RegisterCommonPopups();
-    ui::RegisterLoginPanels();
-    // The main screen's card button opens the card collection through the catalogue.
-    ui::cards::RegisterCardCollectionPanels();
-    // The rename popup: without a card, the gift-pack window's rename card column; a new name
-    // shows on the party column's first slot and the settings window's account page.
-    ui::NewRenameNotification::services.openRenameCardOffer = [] {
-        ui::ShowNewGiftPackNotification(1);
-        if (auto* benefit = ui::UIPanelManager::GetPanel<ui::BenefitSubPanel>()) benefit->ShowReName();
-    };
-    ui::NewRenameNotification::services.showNewName = [](const std::string& nickname) {
-        if (auto* party = ui::UIPanelManager::GetPanel<ui::UITeamShow>()) party->SetSlotName(0, nickname);
-        if (auto* settings = ui::UIPanelManager::GetPanel<ui::NewSettingNotification>()) {
-            if (ui::AccountSubPanel* account = settings->accountSubPanel()) account->SetNickName(nickname);
-        }
-    };
-#ifdef GAME_DEV_BUILD
-    ui::dev::RegisterDevPanels();
-#endif
-}
-
 bool LoadClientTables(std::string& tablesDir) {
 #ifdef GAME_TABLES_DIR
     if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
@@ -682,7 +659,6 @@ int MatchClient::Run() {
     // The login screen is the run's first screen: a person at the window logs in through it; the
     // bot (headless, or --bot) presses its guest button, or, once this device has logged in
     // before, the welcome panel's start.
-    RegisterClientPanels();
     bool connectFailed = false;
     ui::LoginScreenServices& screenServices = ui::UILogin::services;
     screenServices = {};
@@ -806,22 +782,13 @@ int MatchClient::Run() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));
     };
-    // The master's room start message shows the start countdown on the other clients.
-    ui::RegisterUIComponents();
-    ui::RegisterCommonPopups();
-    ui::RegisterSocialPanels();
-    ui::run::RegisterRunPanels();
-    ui::RegisterSettingsPanels();
     // The trophies' way out: the run leaves its room and clears the replay flags where it ends
     // anyway, once its settlement is confirmed and its record written.
     bool trophiesClosed = false;
     ui::TrophyNotification::services = {};
     ui::TrophyNotification::services.leaveRoom = [&trophiesClosed] { trophiesClosed = true; };
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
-    ui::RegisterHeroPanels();
-    ui::RegisterShopPanels();
-    ui::RegisterPassPanels();
-    ui::RegisterStorePanels();
+    // The master's room start message shows the start countdown on the other clients.
     roomData.hooks.showRoomStartCountdown = [this, &world] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

@@ -60,18 +60,15 @@
 #include "platform/room/NuvonNetwork.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/NewTalk.h"
-#include "ui/guide/RegisterGuide.h"
 #include "ui/guide/Talk.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/social/Chat.h"
 #include "ui/hud/UITeamShow.h"
 #include "ui/hero/CharacterSheet.h"
-#include "ui/hero/RegisterHero.h"
 #include "net/messages/SocialMessages.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
@@ -405,7 +402,6 @@ static void WirePlayerInfo() {
     ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
     ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
     ui::UITeamShow::showCharacterInfo = [](battle::PropertyHolder& h) {
-        ui::RegisterHeroPanels();
         ui::ShowNewCharacterInfoNotification(h);
     };
 }
@@ -413,8 +409,6 @@ static void WirePlayerInfo() {
 void BattleView::BuildBattleHud(engine::World& world) {
     WireRoomChange();
     WirePlayerInfo();
-    // The revive offer: its button shows when the match sells revives, its popup is a mode panel.
-    ui::RegisterModeComponents();
     ui::UIGame::isDelayGameOverTime = [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); };
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
@@ -428,7 +422,6 @@ void BattleView::BuildBattleHud(engine::World& world) {
     }
     // The dialogue boxes sit on the HUD's canvas; the run's talk panels find them by name.
     try {
-        ui::RegisterGuidePanels();
         ui::UINewTalk::Create(world, &battleHud_->Canvas().GetGameObject());
         ui::UITalk::Create(world, &battleHud_->Canvas().GetGameObject());
     } catch (const std::exception& e) {
