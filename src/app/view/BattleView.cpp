@@ -54,6 +54,7 @@
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -461,7 +462,7 @@ void BattleView::ShowLoadingScreen(engine::World& world) {
         canvas.sortingOrder = 30;
         canvas.pixelWidth = options_.windowWidth;
         canvas.pixelHeight = options_.windowHeight;
-        canvasObject.AddComponent<engine::CanvasScaler>().referenceResolution = {960, 540};
+        ui::UseDesignSize(canvasObject);
         try {
             screen = &ui::InstantiateHudTemplate(world, kLoadingScreen, &canvasObject);
         } catch (const std::exception& e) {
@@ -509,18 +510,18 @@ void BattleView::BuildHud(engine::World& world) {
     engine::GameObject& canvasObject = world.CreateObject("HUD");
     world.KeepAcrossLoads(canvasObject);
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = 10;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {960, 540};
+    ui::UseDesignSize(canvasObject);
     engine::GameObject& label = world.CreateObject("Status");
     label.SetParent(&canvasObject, false);
     auto& rt = label.AddComponent<engine::RectTransform>();
     rt.anchorMin = {0, 1};
     rt.anchorMax = {1, 1};
     rt.pivot = {0.5f, 1};
-    rt.sizeDelta = {-24, 40};
-    rt.anchoredPosition = {0, -8};
+    // In design units: the line keeps its size on the default window.
+    rt.sizeDelta = {-32, 53};
+    rt.anchoredPosition = {0, -11};
     auto& text = label.AddComponent<engine::Text>();
-    text.fontSize = 20;
+    text.fontSize = 27;
     text.color = Color::White();
     text.text = "等待玩家 Waiting for players";
     hud_ = &text;
