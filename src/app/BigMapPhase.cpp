@@ -33,7 +33,6 @@
 #include "sim/lockstep/TandemManager.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "ui/framework/UIDriver.h"
-#include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/modes/NewLongMapAnimator.h"
 
@@ -225,7 +224,6 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
     manager_->services = std::move(services);
 
     if (options_.hud) {
-        ui::RegisterHudComponents();
         const auto hud = content->Template(world_, ui::UIBigMap::kTemplate);
         if (!hud || !hud->Root()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
         engine::GameObject& canvas = world_.Instantiate(*hud->Root());

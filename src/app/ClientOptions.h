@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/framework/DesignSize.h"
+
 namespace app {
 
 struct ClientOptions {
@@ -112,8 +114,8 @@ struct ClientOptions {
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens
-    int windowWidth = 960;
-    int windowHeight = 540;
+    int windowWidth = ui::kWindowWidth;
+    int windowHeight = ui::kWindowHeight;
     std::string record;  // empty: not recorded
     std::string inputScript;  // developer builds: SDL events played into the window (app/view/InputScript.h)
     std::string replay;  // set: play this record instead of a match

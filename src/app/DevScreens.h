@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/framework/DesignSize.h"
+
 namespace engine {
 class World;
 }
@@ -30,8 +32,8 @@ namespace app {
 
 struct DevScreenLinks {
     engine::World* world = nullptr;
-    int width = 960;
-    int height = 540;
+    int width = ui::kWindowWidth;
+    int height = ui::kWindowHeight;
     session::LoginManager* login = nullptr;
     session::TutorialMenuMgr* menu = nullptr;
     room::NetworkingPeer* peer = nullptr;

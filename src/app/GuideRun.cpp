@@ -16,7 +16,6 @@
 #include "session/LogManager.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
-#include "ui/guide/RegisterGuide.h"
 #include "ui/settings/Settings.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
@@ -96,7 +95,6 @@ void ClientGuideServices::OpenPendingGuides() {
     pending.swap(pending_);
     for (const std::vector<int>& steps : pending) {
         try {
-            ui::RegisterGuidePanels();
             ui::Popups::ShowGuideNotification(steps);
         } catch (const std::exception& e) {
             presentation_.errors.push_back(std::string("guide: ") + e.what());

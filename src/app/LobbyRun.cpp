@@ -30,36 +30,28 @@
 #include "ui/activity/FireBook.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/activity/NightPatrolBounty.h"
-#include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/Summon.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/store/StorePanel.h"
-#include "ui/store/RegisterStore.h"
-#include "ui/factors/RegisterFactors.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/ClawMachine.h"
 #include "ui/daily/HunterRank.h"
-#include "ui/daily/RegisterDaily.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
-#include "ui/guide/RegisterGuide.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetWindow.h"
-#include "ui/hero/RegisterHero.h"
 #include "ui/hud/UIGame.h"
 #include "ui/tours/UnlockWalkthroughs.h"
 #include "ui/modes/DeepDarkPanels.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/modes/TowerPanels.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
 #include "ui/shop/RedeemCode.h"
-#include "ui/social/RegisterSocial.h"
 #include "platform/ui/EventSystem.h"
 #include "session/LogManager.h"
 
@@ -117,10 +109,6 @@ private:
 
 void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterSocialPanels();
-        ui::RegisterActivityPanels();
         ui::ShowHuntingActivityNotification(page, subPage);
         shown.huntingActivityOpened.emplace_back(page, subPage);
     } catch (const std::exception& e) {
@@ -132,9 +120,6 @@ void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
 void OpenRatingPopup(LobbyShown& shown, bool invitation) {
     const char* name = invitation ? "GoodAppraiseInfoNotification" : "GoodAppraiseNotification";
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterShopPanels();
         if (invitation) {
             ui::UINotificationUtil::ShowGoodAppraiseInfoNotification();
         } else {
@@ -150,9 +135,6 @@ void OpenRatingPopup(LobbyShown& shown, bool invitation) {
 // The hunter rank ladder, shown (its flags are built on showing) and, for the guide, a flag pressed.
 ui::HuntingNotification* OpenHunterLadder(LobbyShown& shown) {
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterDailyPanels();
         auto& ladder = ui::UINotificationUtil::PanelOf<ui::HuntingNotification>(ui::UINotificationUtil::HuntingNotification);
         if (!ladder.isShow()) ladder.Show();
         shown.guideOpened.emplace_back("HuntingNotification");
@@ -184,8 +166,6 @@ void PressHunterFlag(LobbyShown& shown, int task) {
 // collection, 6 the card summon; the other types open nothing.
 void GoToTask(LobbyShown& shown, int checkType, const std::function<void()>& openChooseGameType) {
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
         switch (checkType) {
             case 0:
                 if (openChooseGameType) openChooseGameType();
@@ -195,7 +175,6 @@ void GoToTask(LobbyShown& shown, int checkType, const std::function<void()>& ope
                 const std::string hero = account.userChooseHero();
                 for (const auto& role : account.data().roleDataArray) {
                     if (role && role->role.value_or("") == hero) {
-                        ui::RegisterHeroPanels();
                         UseLobbyForHeroPanels();
                         ui::ShowNewCharacterNotification(role, false, 0, nullptr);
                         shown.guideOpened.emplace_back("NewCharacterNotification");
@@ -205,19 +184,15 @@ void GoToTask(LobbyShown& shown, int checkType, const std::function<void()>& ope
                 throw std::runtime_error("the account has no record of " + hero);
             }
             case 3:
-                ui::RegisterFactorPanels();
                 ui::UINotificationUtil::ShowFactorBackpackNotification();
                 shown.guideOpened.emplace_back("FactorBackpackNotification");
                 return;
             case 4:
             case 7:
-                ui::RegisterStorePanels();
                 ui::Popups::ShowNewStoreNotification(checkType == 4 ? "BaseCardShop" : "FactorShop");
                 shown.guideOpened.emplace_back(checkType == 4 ? "BaseCardShop" : "FactorShop");
                 return;
             case 5:
-                ui::cards::RegisterCardPanels();
-                ui::cards::RegisterCardCollectionPanels();
                 ui::UINotificationUtil::ShowNewCardPackageNotification();
                 shown.guideOpened.emplace_back("NewCardPackageNotification");
                 return;
@@ -279,9 +254,6 @@ public:
             try {
                 const auto& roles = player::UserDataManager::Instance().data().roleDataArray;
                 if (roles.empty()) throw std::runtime_error("the account has no hero");
-                ui::RegisterUIComponents();
-                ui::RegisterCommonPopups();
-                ui::RegisterHeroPanels();
                 UseLobbyForHeroPanels();
                 ui::ShowNewCharacterNotification(roles.front(), false, panel, nullptr);
                 shown.guideOpened.emplace_back("NewCharacterNotification");
@@ -296,7 +268,6 @@ public:
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
         hooks.openChooseGameType = [&shown] {
             try {
-                ui::RegisterModePanels();
                 ui::UINotificationUtil::ShowChooseGameTypeNotification();
                 shown.guideOpened.emplace_back("ChooseGameTypeNotification");
             } catch (const std::exception& e) {
@@ -354,7 +325,6 @@ void ClientLobbyServices::OpenPendingGuides() {
     pending.swap(pendingGuides_);
     for (const std::vector<int>& steps : pending) {
         try {
-            ui::RegisterGuidePanels();
             ui::Popups::ShowGuideNotification(steps);
         } catch (const std::exception& e) {
             shown_.popupErrors.push_back(std::string("guide: ") + e.what());
@@ -365,9 +335,6 @@ void ClientLobbyServices::OpenPendingGuides() {
 
 void ClientLobbyServices::Mail() {
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterSocialPanels();
         ui::UINotificationUtil::ShowMailNotification();
         ++shown_.mailOpened;
     } catch (const std::exception& e) {
@@ -384,9 +351,6 @@ void ClientLobbyServices::NewCharacter(const std::string& hero) {
         const int index = player::UserDataManager::CharacterNameIndex(hero);
         const auto& roles = account_.data().roleDataArray;
         if (index < 0 || static_cast<std::size_t>(index) >= roles.size()) throw std::runtime_error("the account has no record of " + hero);
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterHeroPanels();
         UseLobbyForHeroPanels();
         ui::ShowNewCharacterNotification(roles[static_cast<std::size_t>(index)], false, 0, nullptr);
         ++shown_.heroWindowOpened;
@@ -401,10 +365,6 @@ void ClientLobbyServices::SetLobbyScene(bool inLobby) {
     if (!inLobby || postersPushed_) return;
     postersPushed_ = true;
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
-        ui::RegisterShopPanels();
-        ui::RegisterPassPanels();
         if (ui::PushLoginPosters()) {
             const auto& posters = account_.data().loginPosterArray;
             for (const auto& id : posters) {
@@ -421,8 +381,6 @@ void ClientLobbyServices::SetLobbyScene(bool inLobby) {
 }
 void ClientLobbyServices::CardSummon() {
     try {
-        ui::RegisterUIComponents();
-        ui::RegisterCommonPopups();
         ui::cards::ShowSummonCardNotification();
         ++shown_.summonOpened;
     } catch (const std::exception& e) {
@@ -433,8 +391,6 @@ void ClientLobbyServices::CardSummon() {
 
 void ClientLobbyServices::Tower(bool mayEnter) {
     try {
-        ui::RegisterCommonPopups();
-        ui::RegisterModeComponents();
         ui::Popups::ShowTowerNotification(mayEnter);
         ++shown_.towerOpened;
     } catch (const std::exception& e) {
@@ -445,8 +401,6 @@ void ClientLobbyServices::Tower(bool mayEnter) {
 
 void ClientLobbyServices::DeepDark(bool mayEnter) {
     try {
-        ui::RegisterCommonPopups();
-        ui::RegisterModeComponents();
         ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
         ui::Popups::ShowNewDeepDarkNotification(mayEnter);
         ++shown_.deepDarkOpened;

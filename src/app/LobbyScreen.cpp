@@ -10,14 +10,10 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/daily/HunterRank.h"
-#include "ui/daily/RegisterDaily.h"
-#include "ui/guide/RegisterGuide.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/hud/BattleHud.h"
-#include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
 
 namespace app {
@@ -35,12 +31,6 @@ engine::Popup* Showing(const std::string& path) {
 
 LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
     : world_(world), options_(std::move(options)), hooks_(std::move(hooks)) {
-    ui::RegisterHudComponents();
-    ui::RegisterModeComponents();
-    ui::RegisterModePanels();
-    // The lobby's buttons and red dots reach the hunter ladder and the guide (both above the HUD).
-    ui::RegisterDailyPanels();
-    ui::RegisterGuidePanels();
     ui::UIGame::redDotHooks.canLevelUpHunter = [] { return ui::IsCanLevelUpHunterLevel(); };
     ui::UIGame::redDotHooks.showGuide = [](const std::vector<int>& steps) { ui::Popups::ShowGuideNotification(steps); };
     ui::UIGame::nextSceneName = "Lobby";
@@ -214,8 +204,6 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
     : world_(world), services_(std::make_unique<ui::StartPanelServices>()) {
     services_->isConnected = std::move(connected);
     services_->isMasterClient = std::move(master);
-    ui::RegisterModeComponents();
-    ui::RegisterModePanels();
     engine::GameObject& strip = ui::OpenScreenTemplate(world_, kStripTemplate, screenWidth, screenHeight, 10);
     strip_ = engine::Ref<engine::GameObject>(&strip);
     canvas_ = engine::Ref<engine::GameObject>(strip.Parent());

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/engine/Object.h"
+#include "ui/framework/DesignSize.h"
 
 namespace engine {
 class GameObject;
@@ -49,8 +50,8 @@ public:
     static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
 
     struct Options {
-        int screenWidth = 960;
-        int screenHeight = 540;
+        int screenWidth = ui::kWindowWidth;
+        int screenHeight = ui::kWindowHeight;
         // The run's room code; opener: this client opens the room, else it joins it by the code.
         std::string code;
         bool opener = true;

@@ -41,29 +41,6 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
     return room;
 }
 
-void RegisterClientPanels() {
-    ui::RegisterUIComponents();
-    ui::RegisterCommonPopups();
-    ui::RegisterLoginPanels();
-    // The main screen's card button opens the card collection through the catalogue.
-    ui::cards::RegisterCardCollectionPanels();
-    // The rename popup: without a card, the gift-pack window's rename card column; a new name
-    // shows on the party column's first slot and the settings window's account page.
-    ui::NewRenameNotification::services.openRenameCardOffer = [] {
-        ui::ShowNewGiftPackNotification(1);
-        if (auto* benefit = ui::UIPanelManager::GetPanel<ui::BenefitSubPanel>()) benefit->ShowReName();
-    };
-    ui::NewRenameNotification::services.showNewName = [](const std::string& nickname) {
-        if (auto* party = ui::UIPanelManager::GetPanel<ui::UITeamShow>()) party->SetSlotName(0, nickname);
-        if (auto* settings = ui::UIPanelManager::GetPanel<ui::NewSettingNotification>()) {
-            if (ui::AccountSubPanel* account = settings->accountSubPanel()) account->SetNickName(nickname);
-        }
-    };
-#ifdef GAME_DEV_BUILD
-    ui::dev::RegisterDevPanels();
-#endif
-}
-
 bool LoadClientTables(std::string& tablesDir) {
 #ifdef GAME_TABLES_DIR
     if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;

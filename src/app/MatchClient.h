@@ -79,10 +79,6 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);
 
-// The component types of every panel the client can show (the developer screens only in a
-// developer build).
-void RegisterClientPanels();
-
 // The config tables of the folder (empty: the source tree's table folder), loaded once per
 // process; false when they did not load. tablesDir becomes the folder used.
 bool LoadClientTables(std::string& tablesDir);

@@ -126,7 +126,6 @@
 #include "sim/physics/World.h"
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/factors/DarkFactorNotification.h"
-#include "ui/factors/RegisterFactors.h"
 
 namespace app {
 
@@ -346,7 +345,6 @@ public:
         void CleanPlayerDataSerialize() override { battle::PlayerDataSerializeUtil::Clean(); }
         // A factored run's dark factors are chosen in the synced panel; its choice is the run's.
         void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool editor) override {
-            ui::RegisterFactorPanels();
             ui::Popups::ShowDarkFactorNotification(ids, editor);
         }
         std::optional<std::vector<int32_t>> DarkFactorMaterials() override { return ui::Popups::DarkFactorMaterials(); }

@@ -30,7 +30,6 @@ void Press(const ui::UIDriver& screen, std::string_view path) {
 void ShowRunEndScreens(const std::function<void(const std::string&)>& print,
                        const std::function<void(const std::string&)>& screenShown) {
     try {
-        ui::run::RegisterRunPanels();
         ui::UINotificationUtil::ShowEarnNotification();
         const ui::UIDriver earn = ui::UIDriver::ForPopup(ui::UINotificationUtil::EarnNotification);
         auto* screen = earn.Root().GetComponent<ui::run::EarnNotification>();

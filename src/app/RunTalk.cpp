@@ -22,18 +22,14 @@
 #include "ui/cards/CardViews.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
-#include "ui/factors/RegisterFactors.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/cards/Summon.h"
 #include "ui/daily/DailyTask.h"
-#include "ui/daily/RegisterDaily.h"
 #include "ui/hero/ArkEffect.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
-#include "ui/hero/RegisterHero.h"
-#include "ui/store/RegisterStore.h"
 
 namespace app {
 
@@ -166,52 +162,41 @@ void RunTalkPanels::OpenNotification(int type, int param) {
     try {
         switch (type) {
             case kCardMagicBox:
-                ui::cards::RegisterCardPanels();
                 ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
                 break;
             case kFactorBackpack:
-                ui::RegisterFactorPanels();
                 ui::UINotificationUtil::ShowFactorBackpackNotification();
                 break;
             case kStore:
-                ui::RegisterStorePanels();
                 ui::Popups::ShowNewStoreNotification("BaseCardShop");
                 break;
             case kForging:
-                ui::RegisterStorePanels();
                 ui::UINotificationUtil::ShowNewForgingNotification();
                 break;
             case kPotion:
-                ui::RegisterStorePanels();
                 ui::UINotificationUtil::ShowNewForgingPotionNotification();
                 break;
             case kPets:
-                ui::RegisterHeroPanels();
                 ui::UINotificationUtil::ShowNewPetsNotification();
                 break;
             case kSigilExtract:
-                ui::RegisterHeroPanels();
                 ui::UINotificationUtil::ShowNewPetSigilExtractNotification();
                 break;
             case kArkEffect:
                 // The looks of the hero the player has chosen.
                 if (player::RolePtr role = ChosenHero()) {
-                    ui::RegisterHeroPanels();
                     ui::ShowNewArkEffectNotification(role);
                 } else {
                     engine::Logger::Error("battle: the looks panel has no chosen hero to show");
                 }
                 break;
             case kDailyTask:
-                ui::RegisterDailyPanels();
                 ui::ShowDailyTaskNotification(param);
                 break;
             case kDollMachine:
-                ui::RegisterDailyPanels();
                 ui::UINotificationUtil::ShowDollMachineNotification();
                 break;
             case kSummon:
-                ui::cards::RegisterCardPanels();
                 ui::cards::ShowSummonCardNotification();
                 break;
             default:

@@ -29,7 +29,6 @@ void ClientSession::OpenLoginScreen() {
     // The login screen is the run's first screen: a person at the window logs in through it; the
     // bot (headless, or --bot) presses its guest button, or, once this device has logged in
     // before, the welcome panel's start.
-    RegisterClientPanels();
     ui::LoginScreenServices& screenServices = ui::UILogin::services;
     screenServices = {};
     screenServices.login = login_.get();

@@ -51,21 +51,12 @@ void ClientSession::InstallRunServices() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));
     };
-    // The master's room start message shows the start countdown on the other clients.
-    ui::RegisterUIComponents();
-    ui::RegisterCommonPopups();
-    ui::RegisterSocialPanels();
-    ui::run::RegisterRunPanels();
-    ui::RegisterSettingsPanels();
     // The trophies' way out: the run leaves its room and clears the replay flags where it ends
     // anyway, once its settlement is confirmed and its record written.
     ui::TrophyNotification::services = {};
     ui::TrophyNotification::services.leaveRoom = [this] { run_->trophiesClosed = true; };
     ui::TrophyNotification::services.clearRecordFlag = [this] { run_->trophiesClosed = true; };
-    ui::RegisterHeroPanels();
-    ui::RegisterShopPanels();
-    ui::RegisterPassPanels();
-    ui::RegisterStorePanels();
+    // The master's room start message shows the start countdown on the other clients.
     roomData_.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

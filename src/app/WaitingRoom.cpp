@@ -16,9 +16,7 @@
 #include "platform/room/NetworkingPeer.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
-#include "ui/factors/RegisterFactors.h"
 #include "ui/modes/GameRoomSubPanel.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/modes/TowerPanels.h"
 
@@ -51,7 +49,6 @@ public:
     // The factor stand opens the light factor popup; a run without its template goes on.
     void ShowFactorNotification() override {
         try {
-            ui::RegisterFactorPanels();
             ui::Popups::ShowFactorNotification(false);
         } catch (const std::exception& e) {
             engine::Logger::Error(std::string("waiting room: the factor popup did not open: ") + e.what());
@@ -69,8 +66,6 @@ public:
         ui::GameRoomSubPanel::services.isMasterClient = [] { return current && current->owner_.peer_.isMasterClient(); };
         ui::GameRoomSubPanel::services.openStartPanel = [](const std::string& opener, int difficulty) {
             try {
-                ui::RegisterModeComponents();
-                ui::RegisterModePanels();
                 ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
                 if (!ui::OpenStartPanel(opener, difficulty)) engine::Logger::Warning("waiting room: no start panel " + opener);
             } catch (const std::exception& e) {

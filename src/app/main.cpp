@@ -13,12 +13,15 @@
 
 #include "app/view/BattleView.h"
 #include "app/ClientOptions.h"
+#include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "app/ReplayRunner.h"
 #include "app/boot/BootClient.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Every panel is known before any screen, popup or template names one.
+    app::RegisterClientPanels();
     if (!args.empty() && args.front() == "boot") {
         app::BootOptions boot;
         std::string bootError;

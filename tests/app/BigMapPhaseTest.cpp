@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/BigMapPhase.h"
 #include "app/RunContent.h"
 #include "app/RunLevelServices.h"
@@ -59,6 +60,8 @@ std::string ReadTable(const std::string& name) {
 class BigMapPhaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         engine::Logger::SetFilter(engine::LogType::Exception);
         sim::TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/DesktopHooks.h"
-#include "app/MatchClient.h"
+#include "app/ClientPanels.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SystemShell.h"

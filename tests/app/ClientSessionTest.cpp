@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/ClientSession.h"
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
@@ -57,6 +58,8 @@ class ClientSessionPhases : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::UnfilledHook::Reset();
+        // As the client's main does, once, before any screen opens.
+        RegisterClientPanels();
         out_ = fs::temp_directory_path() / ("client_session_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(out_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AssetPopupTemplates.h"
+#include "app/ClientPanels.h"
 #include "app/GuideRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
@@ -66,6 +67,8 @@ private:
 class GuideRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         engine::UnfilledHook::Reset();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AssetPopupTemplates.h"
+#include "app/ClientPanels.h"
 #include "app/LobbyHall.h"
 #include "app/LocalPlayClock.h"
 #include "app/LobbyRun.h"
@@ -54,6 +55,8 @@ player::RolePtr Role(int level) {
 class LobbyRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         engine::UnfilledHook::Reset();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/LobbyScreen.h"
+#include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/tables/NewHunterConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AssetPopupTemplates.h"
+#include "app/ClientPanels.h"
 #include "app/GuideRun.h"
 #include "app/LobbyRun.h"
 #include "app/MatchClient.h"
@@ -39,6 +40,8 @@ namespace {
 class NewAccountGuide : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));
         player::UserDataManager& store = player::UserDataManager::Instance();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/RunTalk.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputServices.h"
@@ -97,6 +98,8 @@ class RunTalkPopups : public ui::test::BundlePopupWorld {
 protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         ui::RegisterCommonPopups();
         std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/CardConfig.txt", std::ios::binary);
         ASSERT_TRUE(in) << "no CardConfig under " << GAME_ASSETS_DIR;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
@@ -58,6 +59,8 @@ struct Member {
 class WaitingRoomTest : public devserver::test::RoomHarness {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         engine::UnfilledHook::Reset();
         // Two waiting rooms in one process are not torn down last-made-first: each puts back
         // what it found, so the second would put back the first's hooks. The suite's own

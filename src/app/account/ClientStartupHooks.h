@@ -16,6 +16,7 @@
 #include "player/store/UserDataManager.h"
 #include "startup/boot/GameStart.h"
 #include "startup/sdk/SDKServices.h"
+#include "ui/framework/DesignSize.h"
 
 namespace app {
 
@@ -60,8 +61,8 @@ struct ClientServices {
     // The world the start-up runs in: the frame-rate counter's holder is made there.
     engine::World* world = nullptr;
     // The screen the canvas is fitted to (the window's size; a desktop is no tablet).
-    int screenWidth = 960;
-    int screenHeight = 540;
+    int screenWidth = ui::kWindowWidth;
+    int screenHeight = ui::kWindowHeight;
 };
 
 class ClientStartupHooks : public boot::StartupHooks {

@@ -54,24 +54,22 @@
 #include "battle/characters/BaseDamage.h"
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/NewTalk.h"
-#include "ui/guide/RegisterGuide.h"
 #include "ui/guide/Talk.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/social/Chat.h"
 #include "ui/hud/UITeamShow.h"
 #include "ui/hero/CharacterSheet.h"
-#include "ui/hero/RegisterHero.h"
 #include "net/messages/SocialMessages.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
@@ -405,7 +403,6 @@ static void WirePlayerInfo() {
     ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
     ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
     ui::UITeamShow::showCharacterInfo = [](battle::PropertyHolder& h) {
-        ui::RegisterHeroPanels();
         ui::ShowNewCharacterInfoNotification(h);
     };
 }
@@ -413,8 +410,6 @@ static void WirePlayerInfo() {
 void BattleView::BuildBattleHud(engine::World& world) {
     WireRoomChange();
     WirePlayerInfo();
-    // The revive offer: its button shows when the match sells revives, its popup is a mode panel.
-    ui::RegisterModeComponents();
     ui::UIGame::isDelayGameOverTime = [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); };
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
@@ -428,7 +423,6 @@ void BattleView::BuildBattleHud(engine::World& world) {
     }
     // The dialogue boxes sit on the HUD's canvas; the run's talk panels find them by name.
     try {
-        ui::RegisterGuidePanels();
         ui::UINewTalk::Create(world, &battleHud_->Canvas().GetGameObject());
         ui::UITalk::Create(world, &battleHud_->Canvas().GetGameObject());
     } catch (const std::exception& e) {
@@ -468,7 +462,7 @@ void BattleView::ShowLoadingScreen(engine::World& world) {
         canvas.sortingOrder = 30;
         canvas.pixelWidth = options_.windowWidth;
         canvas.pixelHeight = options_.windowHeight;
-        canvasObject.AddComponent<engine::CanvasScaler>().referenceResolution = {960, 540};
+        ui::UseDesignSize(canvasObject);
         try {
             screen = &ui::InstantiateHudTemplate(world, kLoadingScreen, &canvasObject);
         } catch (const std::exception& e) {
@@ -516,18 +510,18 @@ void BattleView::BuildHud(engine::World& world) {
     engine::GameObject& canvasObject = world.CreateObject("HUD");
     world.KeepAcrossLoads(canvasObject);
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = 10;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {960, 540};
+    ui::UseDesignSize(canvasObject);
     engine::GameObject& label = world.CreateObject("Status");
     label.SetParent(&canvasObject, false);
     auto& rt = label.AddComponent<engine::RectTransform>();
     rt.anchorMin = {0, 1};
     rt.anchorMax = {1, 1};
     rt.pivot = {0.5f, 1};
-    rt.sizeDelta = {-24, 40};
-    rt.anchoredPosition = {0, -8};
+    // In design units: the line keeps its size on the default window.
+    rt.sizeDelta = {-32, 53};
+    rt.anchoredPosition = {0, -11};
     auto& text = label.AddComponent<engine::Text>();
-    text.fontSize = 20;
+    text.fontSize = 27;
     text.color = Color::White();
     text.text = "等待玩家 Waiting for players";
     hud_ = &text;

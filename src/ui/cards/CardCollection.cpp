@@ -824,10 +824,4 @@ void Scroll::OnNameBtnClick() {
         nullptr, engine::InputField::ContentType::Standard, false, false, false, Base("RenameCardTips"));
 }
 
-void RegisterCardCollectionPanels() {
-    auto& r = engine::ComponentRegistry::Global();
-    r.TypeOf<NewCardPackageNotification>();
-    r.TypeOf<ScrollPanel>();
-}
-
 }  // namespace ui::cards

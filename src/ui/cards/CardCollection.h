@@ -188,6 +188,4 @@ private:
 // The page's most frequent card type (first met wins a tie), 0 for an empty page.
 int DominantCardType(const std::vector<std::string>& cards);
 
-void RegisterCardCollectionPanels();
-
 }  // namespace ui::cards

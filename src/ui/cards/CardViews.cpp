@@ -217,7 +217,8 @@ void RegisterCardPanels() {
     r.TypeOf<NewCardBoxNotification>();
     r.TypeOf<NewCombinationDrawingNotification>();
     r.TypeOf<NewCardMagicBoxNotification>();
-    RegisterCardCollectionPanels();
+    r.TypeOf<NewCardPackageNotification>();
+    r.TypeOf<ScrollPanel>();
 }
 
 }  // namespace ui::cards

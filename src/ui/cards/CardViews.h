@@ -90,7 +90,8 @@ struct ComboCardItem {
 std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const config::CardComboConfigRow& row, int index,
                                                  std::function<void()> onClick);
 
-// The component classes the card templates name (safe to call more than once).
+// Every component class the card templates name, the collection's among them, and the card
+// panels' links to the HUD, the chat bar and the run (safe to call more than once).
 void RegisterCardPanels();
 
 }  // namespace ui::cards

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui {
@@ -30,6 +31,8 @@ UIRoot& UIRoot::Get() {
     world.KeepAcrossLoads(o);
     if (!o.GetComponent<engine::RectTransform>()) o.AddComponent<engine::RectTransform>();
     o.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+    // The popup templates are laid out for the design size: scaled to whatever the screen is.
+    UseDesignSize(o);
     // Popups show and hide with tweens: the root advances the shared tween manager each frame.
     o.AddComponent<engine::TweenRunner>();
     UIRoot& root = o.AddComponent<UIRoot>();

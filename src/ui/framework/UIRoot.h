@@ -1,5 +1,6 @@
 #pragma once
-// The popup package's root canvas, kept across scene loads (the kept popups live under it), and
+// The popup package's root canvas, kept across scene loads (the kept popups live under it) and
+// scaled from the design size (DesignSize.h), and
 // the runner of the shared tween manager (popups animate with tweens), and the framework's hooks
 // on the World's scene loads: before a single load the popup caches sweep
 // the scene popups, after every load the registered panels hear OnLevelChange. Made on first use

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
@@ -43,8 +44,7 @@ engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view pa
     canvas.sortingOrder = sortingOrder;
     canvas.pixelWidth = pixelWidth;
     canvas.pixelHeight = pixelHeight;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {static_cast<float>(BattleHud::kReferenceWidth), static_cast<float>(BattleHud::kReferenceHeight)};
+    UseDesignSize(canvasObject);
     engine::GameObject& screen = InstantiateHudTemplate(world, path, &canvasObject);
     canvasObject.SetName(screen.Name() + "Canvas");
     canvas.RebuildLayout();
@@ -59,8 +59,7 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     canvas.sortingOrder = 20;
     canvas.pixelWidth = pixelWidth;
     canvas.pixelHeight = pixelHeight;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+    UseDesignSize(canvasObject);
     canvas_ = &canvasObject;
     // The numbers' and banner's tweens run in the world's frame (the popup root brings a runner
     // too: one is enough).

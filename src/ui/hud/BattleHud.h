@@ -36,8 +36,8 @@ class UIBossBars;
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
 engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_view path, engine::GameObject* parent);
-// A full screen from its template on a canvas of its own (the canvas's name is the screen's, with
-// "Canvas" appended); the screen's object is the canvas's child.
+// A full screen from its template on a canvas of its own, scaled from the design size (the
+// canvas's name is the screen's, with "Canvas" appended); the screen's object is the canvas's child.
 engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,
                                        int sortingOrder);
 
@@ -47,10 +47,6 @@ public:
     static constexpr const char* kFlyDamageCrit = "Assets.Resources.Prefab.UI.Hud.FlyDamageCrit.prefab";
     static constexpr const char* kFlyHeal = "Assets.Resources.Prefab.UI.Hud.FlyHeal.prefab";
     static constexpr const char* kFlyText = "Assets.Resources.Prefab.UI.Hud.FlyText.prefab";
-    // The canvas's reference size.
-    static constexpr int kReferenceWidth = 960;
-    static constexpr int kReferenceHeight = 540;
-
     // Builds the canvas and both panels in the world's active scene; pixel size of the screen.
     BattleHud(engine::World& world, int pixelWidth, int pixelHeight);
     ~BattleHud();

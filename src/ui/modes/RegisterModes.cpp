@@ -19,7 +19,7 @@
 
 namespace ui {
 
-void RegisterModeComponents() {
+void RegisterModePanels() {
     RegisterUIComponents();
     RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
@@ -40,10 +40,6 @@ void RegisterModeComponents() {
     r.TypeOf<NewDeepDarkRewardNotification>();
     r.TypeOf<NewLongMapAnimatorNotificaion>();
     r.TypeOf<LongMapAnimatorNotificaion>();
-}
-
-void RegisterModePanels() {
-    auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<ChooseGameTypeNotification>();
     r.TypeOf<GameRoomSubPanel>();
     r.TypeOf<JoinRoomNotification>();

@@ -157,7 +157,6 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
 
 engine::Routine CardBox(GuideNotification& g) {
     RegisterCardPanels();
-    RegisterCardCollectionPanels();
     g.Face(0, kColdWaterFace);
     {
         engine::Routine line = Say(g, 0, "ColdGuideTalk003");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/ClientOptions.h"
 #include "app/LobbyHall.h"
 #include "app/LocalPlayClock.h"
@@ -53,6 +54,8 @@ struct HallPlay {
 class LobbyHallView : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The client registers every panel once at start-up.
+        RegisterClientPanels();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));
         player::UserDataManager& store = player::UserDataManager::Instance();

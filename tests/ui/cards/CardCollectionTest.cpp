@@ -476,7 +476,9 @@ TEST_F(CardCollection, APageEditedThroughTheEditorTabIsStoredByTheServerAndEqual
         engine::GameObject& cell = *list->VisibleCells().at(index);
         const engine::Vector2 from = cell.Find("cardbg")->GetComponent<engine::RectTransform>()->Position();
         const engine::Vector2 to = Box().Get(tabPath + "/Move/Mask/CardPutInLight").GetComponent<engine::RectTransform>()->Position();
-        UIDriver(cell).Drag("cardbg", {to.x - from.x, to.y - from.y});
+        // Canvas units to the pixels the pointer moves.
+        const float scale = engine::Canvas::Of(cell)->scaleFactor;
+        UIDriver(cell).Drag("cardbg", {(to.x - from.x) * scale, (to.y - from.y) * scale});
     };
     // Dragged from the collection's grid into the tab, removed with the tab's delete button.
     EXPECT_FALSE(Box().State(tabPath + "/Move/Mask/CardPutInLight").active) << "the drop highlight shows only while a card is dragged";

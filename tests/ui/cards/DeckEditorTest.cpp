@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
+#include "ui/framework/DesignSize.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
@@ -132,6 +133,8 @@ protected:
             if (t == nullptr || t->Root() == nullptr) throw std::runtime_error("no deck editor template");
             engine::GameObject& canvas = world.World().CreateObject("DeckCanvas");
             canvas.AddComponent<engine::Canvas>();
+            // Laid out for the design size, as under the collection's popup.
+            UseDesignSize(canvas);
             canvasObj = &canvas;
             tab = &world.World().Instantiate(*t->Root(), &canvas);
         }

@@ -18,6 +18,7 @@
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "core/text/UtilsText.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/common/GatedPopups.h"
 #include "platform/ui/Fonts.h"
 #include "platform/engine/SceneFile.h"
@@ -162,11 +163,12 @@ class TipsPlacement : public CommonPopupWorld, public ::testing::WithParamInterf
 
 TEST_P(TipsPlacement, TheBubbleSitsBesideItsTarget) {
     const PlaceCase& c = GetParam();
-    // A target widget on a canvas of its own.
+    // A target widget on a canvas of its own, in design units as every canvas of the client.
     engine::GameObject& canvasGo = world.World().CreateObject("TargetCanvas");
     auto& canvas = canvasGo.AddComponent<engine::Canvas>();
-    canvas.pixelWidth = 960;
-    canvas.pixelHeight = 540;
+    canvas.pixelWidth = kWindowWidth;
+    canvas.pixelHeight = kWindowHeight;
+    UseDesignSize(canvasGo);
     engine::GameObject& target = world.World().CreateObject("Target");
     target.SetParent(&canvasGo, false);
     auto& tr = target.AddComponent<engine::RectTransform>();
@@ -194,12 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"BelowFromCentreLeft", A::TipsUpAndTargetDown, L::TipsRightAndTargetMiddle, 0, -1, -1}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
-// An 80 x 40 widget on a 960 x 540 canvas of its own, for the tips to point at.
+// An 80 x 40 widget on a window-sized canvas of its own, for the tips to point at.
 engine::GameObject& MakeTipsTarget(sim::test::TestWorld& world, const char* canvasName) {
     engine::GameObject& canvasGo = world.World().CreateObject(canvasName);
     auto& canvas = canvasGo.AddComponent<engine::Canvas>();
-    canvas.pixelWidth = 960;
-    canvas.pixelHeight = 540;
+    canvas.pixelWidth = kWindowWidth;
+    canvas.pixelHeight = kWindowHeight;
+    UseDesignSize(canvasGo);
     engine::GameObject& target = world.World().CreateObject("Target");
     target.SetParent(&canvasGo, false);
     target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
@@ -214,7 +217,7 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
     auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
     engine::Canvas* root = engine::Canvas::Of(tips.GetGameObject());
     ASSERT_NE(root, nullptr);
-    const engine::Vector2 inside = root->CanvasToScreen(tips.bgRect().Position());
+    const engine::Vector2 inside = root->CanvasToScreen(tips.bgRect().CanvasRect().Center());
     const auto touch = [&](engine::Vector2 at) {
         engine::EventSystem::Current().PointerDown(at);
         world.Frame(0.02f);

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "platform/render/Camera.h"
 #include "platform/tween/TweenManager.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -33,6 +36,9 @@ inline bool InstallTestBundles(sim::test::TestWorld& world, const std::filesyste
 class BundlePopupWorld : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The screen of the client's window, which the canvases scale the design size to.
+        savedScreen = {engine::Camera::ScreenWidth(), engine::Camera::ScreenHeight()};
+        engine::Camera::SetScreenSize(kWindowWidth, kWindowHeight);
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         world.AddScene("FirstScene");
@@ -44,6 +50,7 @@ protected:
         UINotificationUtil::ResetForTesting();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
+        engine::Camera::SetScreenSize(savedScreen.first, savedScreen.second);
     }
     // Lets animations play out and deferred destroys run.
     void Settle() {
@@ -60,6 +67,7 @@ protected:
     sim::test::TestWorld world;
     std::filesystem::path dataDir;
     BundleWorks::AssetBundleManager* bundles = nullptr;
+    std::pair<int, int> savedScreen;
 };
 
 }  // namespace ui::test

@@ -18,6 +18,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PetRecords.h"
@@ -525,23 +526,25 @@ protected:
         ShowNewPetsGemEquipNotification(PetOf("Cat"));
         Run(0.5f);
     }
-    // The screen point of a widget's pivot (the canvas is in screen pixels).
+    // The canvas point of a widget's pivot.
     static engine::Vector2 At(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>()->Position(); }
+    // Drags the widget at path by a move given in canvas units (the pointer moves in pixels).
+    void DragBy(const std::string& path, engine::Vector2 from, engine::Vector2 to) {
+        const float scale = engine::Canvas::Of(G().Get(path))->scaleFactor;
+        G().Drag(path, {(to.x - from.x) * scale, (to.y - from.y) * scale});
+        Run(0.1f);
+    }
     // Drags the first list entry's icon so that it ends offset from the marker of slot `slot`.
     void DropFirstSigilAt(int slot, engine::Vector2 offset) {
-        engine::GameObject& icon = G().Get("Background/Jewels/JewelItem(Clone)/Icon");
-        const engine::Vector2 from = At(icon);
+        const std::string path = "Background/Jewels/JewelItem(Clone)/Icon";
         const engine::Vector2 to = At(G().Get("Background/SigilList/Pos" + std::to_string(slot + 1)));
-        G().Drag("Background/Jewels/JewelItem(Clone)/Icon", {to.x + offset.x - from.x, to.y + offset.y - from.y});
-        Run(0.1f);
+        DragBy(path, At(G().Get(path)), {to.x + offset.x, to.y + offset.y});
     }
     // Drags the first slot's sigil so that it ends offset from the zone light's centre.
     void DropSlotSigilBesideZone(engine::Vector2 offset) {
         const std::string path = "Background/SigilList/SigilItem(Clone)/Icon";
-        const engine::Vector2 from = At(G().Get(path));
         const engine::Vector2 zone = Sigils().ZoneCentre();
-        G().Drag(path, {zone.x + offset.x - from.x, zone.y + offset.y - from.y});
-        Run(0.1f);
+        DragBy(path, At(G().Get(path)), {zone.x + offset.x, zone.y + offset.y});
     }
 };
 

@@ -53,7 +53,7 @@ protected:
         BundlePopupWorld::TearDown();
     }
     void MakeHud() {
-        hud = std::make_unique<BattleHud>(world.World(), 960, 540);
+        hud = std::make_unique<BattleHud>(world.World(), kWindowWidth, kWindowHeight);
         Layout();
     }
     void Layout() {

@@ -89,7 +89,7 @@ class AdventureHud : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
-        RegisterModeComponents();
+        RegisterModePanels();
         config::BigMapIntroduceConfig::LoadInstance(IntroduceTable());
         world.AddScene("Adventure");
         LoadScene("Adventure");
@@ -136,7 +136,6 @@ TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
 // The lobby's start opens the game-type choice; its join button the join popup with the code of
 // the room the player is in (none outside a room).
 TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithTheRoomsCode) {
-    RegisterModePanels();
     const UIDriver lobby(game().GetGameObject());
     ASSERT_TRUE(lobby.State("Unused/StartBtn").active);
     lobby.Click("Unused/StartBtn");

@@ -153,7 +153,7 @@ TEST_F(PartyList, ConnectionStatesShowTheirBadgePrefixAndDimming) {
 
 // The arbitration player's badge of a teammate under computer control offers to remove him.
 TEST_F(PartyList, TheBadgeOfATeammateUnderComputerControlOffersTheKickOut) {
-    ui::RegisterModeComponents();
+    ui::RegisterModePanels();
     players.assign(kParty.begin(), kParty.begin() + 2);
     MakeHud();
     const HudCharacter bob = MakeHudCharacter(world.World(), 2, 10, 0);

@@ -104,7 +104,7 @@ protected:
     };
 
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         UINotificationUtil::ResetForTesting();
         sim::TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
@@ -374,7 +374,7 @@ TEST(BigMapEnterStep, TheDecidersBeginCountsWhereverItsRecordStands) {
     RouteTables tables;
     TestWorld world;
     world.AddScene("EnterStep");
-    RegisterModeComponents();
+    RegisterModePanels();
     struct Case {
         int senderOfBegin;
         int decider;

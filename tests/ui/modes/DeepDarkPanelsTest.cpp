@@ -35,7 +35,7 @@ protected:
         SocialWorld::SetUp();
         prefs = std::make_unique<engine::Preferences>(dataDir / "deep_dark_prefs.json");
         PlayerPrefsManager::SetStore(prefs.get());
-        RegisterModeComponents();
+        RegisterModePanels();
         Rows unlocks;
         for (int i = 0; i <= 40; ++i) {
             unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "unlock" + std::to_string(i)},

@@ -35,7 +35,7 @@ protected:
     int SmallestActivePlayerId() override { return arbiter; }
 
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_kickout_peers_" + std::to_string(::getpid()));
         engine::GameObject& holder = world.World().CreateObject("Bundles");

@@ -40,7 +40,7 @@ using IntroType = NewLongMapAnimatorPanel::ShowType;
 class LongMapRoute : public BundlePopupWorld {
 protected:
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         BundlePopupWorld::SetUp();
         config::LongBigMapConfig::LoadInstance("LM1$3$BigMapFirst;Difficult_BigMapSnow;BigMapDesert$1000;1000;1000$3$1$FinalScene$0$\n");
         config::BigMapIntroduceConfig::LoadInstance("b1$BigMap$Name_BigMap$\nb2$BigMapSnow$Name_Snow$\nb3$BigMapDesert$Name_Desert$\n");

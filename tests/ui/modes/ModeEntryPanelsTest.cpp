@@ -37,7 +37,7 @@ constexpr const char* kModeEntryRewards =
 class ModeEntry : public BundlePopupWorld {
 protected:
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         BundlePopupWorld::SetUp();
         config::MaterialConfig::LoadInstance(ModeEntryConfigFile("MaterialConfig"));
         config::GameTypeRewardIntroduceConfig::LoadInstance(kModeEntryRewards);

@@ -57,7 +57,7 @@ protected:
     }
 
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_revive_peers_" + std::to_string(::getpid()));
         engine::GameObject& holder = world.World().CreateObject("Bundles");

@@ -34,7 +34,7 @@ std::string BannerConfig(const std::string& name) {
 class SceneBanner : public BundlePopupWorld {
 protected:
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         BundlePopupWorld::SetUp();
         config::CardConfig::LoadInstance(BannerConfig("CardConfig"));
         config::SceneConfig::LoadInstance(BannerConfig("SceneConfig"));

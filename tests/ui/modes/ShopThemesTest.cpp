@@ -43,7 +43,7 @@ TEST(ShopThemes, TheFirstThemeTheSceneNamesChoosesTheSprites) {
 class ShopThemePopups : public BundlePopupWorld {
 protected:
     void SetUp() override {
-        RegisterModeComponents();
+        RegisterModePanels();
         BundlePopupWorld::SetUp();
     }
 };

@@ -31,7 +31,6 @@ protected:
     void SetUp() override {
         SocialWorld::SetUp();
         RegisterModePanels();
-        RegisterModeComponents();
         Rows unlocks;
         for (int i = 0; i <= 40; ++i) {
             unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "unlock" + std::to_string(i)},

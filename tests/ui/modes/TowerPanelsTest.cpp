@@ -27,7 +27,7 @@ class TowerPanel : public SocialWorld {
 protected:
     void SetUp() override {
         SocialWorld::SetUp();
-        RegisterModeComponents();
+        RegisterModePanels();
         Rows unlocks;
         for (int i = 0; i <= 40; ++i) {
             unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "unlock" + std::to_string(i)},

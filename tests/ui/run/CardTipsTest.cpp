@@ -164,10 +164,13 @@ TEST_F(CardTips, AComboBubbleTakesTheAreasSizeAndBothKeepItOpen) {
     EXPECT_EQ(tips.insideRects()[1], area);
     EXPECT_FLOAT_EQ(area.x, tips.insideRect().x) << "the area lies on the bubble";
     EXPECT_FLOAT_EQ(area.yMax(), tips.insideRect().yMax());
-    // Below the target and left of it.
+    // Below the target and left of it, on the screen (the target's canvas is in pixels, the
+    // popups' in design units).
     const engine::Rect at = target->GetComponent<engine::RectTransform>()->CanvasRect();
-    EXPECT_FLOAT_EQ(tips.insideRect().yMax(), at.y);
-    EXPECT_FLOAT_EQ(tips.insideRect().xMax(), at.x);
+    const engine::Vector2 corner =
+        engine::Canvas::Of(tips.GetGameObject())->CanvasToScreen({tips.insideRect().xMax(), tips.insideRect().yMax()});
+    EXPECT_NEAR(corner.y, at.y, 0.01f);
+    EXPECT_NEAR(corner.x, at.x, 0.01f);
     EXPECT_FALSE(RowWidgets(tips.cardTipsPanel())[0]->Find("LineImage")->ActiveSelf()) << "a single row has no separator";
     TouchAt(area.Center());
     EXPECT_TRUE(Shown()) << "a touch on the combo area";

@@ -1,0 +1,422 @@
+// Every popup template of the catalogue, opened as the client opens it: from the shipped bundles,
+// at the client's window size, with nothing registered but what the client registers at
+// start-up. Each one binds its widgets (its panel's Awake) and goes again through the way a
+// player closes it: its close button, else its confirm or cancel button, a click outside, or its
+// timeout; a popup with none of these is hidden by its path, as its callers do. Rows marked
+// unchecked open and bind only: how they close is not driven here yet, and each says why.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ClientPanels.h"
+#include "app/MatchClient.h"
+#include "platform/log/Logger.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Popup.h"
+#include "ui/common/Popups.h"
+#include "ui/framework/DesignSize.h"
+#include "ui/guide/InputDialogs.h"
+#include "ui/framework/PopupCatalogue.h"
+#include "ui/framework/PopupFixture.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UIRoot.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace app::catalogue {
+namespace {
+
+using ui::UINotificationUtil;
+
+enum class Close {
+    Button,   // the widget at `widget` is clicked
+    Outside,  // a click on the screen's corner, outside the popup's frame
+    Timeout,  // the popup (or its shown item at `widget`) goes by itself within `seconds`
+    ByPath,   // no control of its own: its callers hide it by its path
+    Gap,      // cannot open on the shipped content (`widget` tells why)
+    Unchecked,  // opens and binds, but its close is not driven here yet (`widget` tells why)
+};
+
+struct Row {
+    const std::string& path;
+    Close how;
+    std::string_view widget = {};
+    float seconds = 0.0f;
+    // The opener with its arguments; none: the catalogue's own opener without arguments, else
+    // the template made as every opener's first step.
+    std::function<void()> open = {};
+};
+
+Row With(Row row, std::function<void()> open) {
+    row.open = std::move(open);
+    return row;
+}
+
+Row ByButton(const std::string& path, std::string_view widget) { return {path, Close::Button, widget}; }
+Row ByOutside(const std::string& path) { return {path, Close::Outside}; }
+Row ByTimeout(const std::string& path, float seconds, std::string_view item = {}) { return {path, Close::Timeout, item, seconds}; }
+Row ByItsPath(const std::string& path) { return {path, Close::ByPath}; }
+Row KnownGap(const std::string& path, std::string_view why) { return {path, Close::Gap, why}; }
+Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
+
+constexpr std::string_view kNeedsItsArguments = "its close is wired by its opener's Show with arguments";
+constexpr std::string_view kNoClose = "no close control of its own: its buttons go on elsewhere";
+
+using U = UINotificationUtil;
+
+void HideList(const std::vector<int>&) { UINotificationUtil::HideNotification(U::BaseSelectListNotificationPath); }
+
+// A widget for the tips to point at, on a window-sized canvas of its own.
+engine::GameObject& TipsTarget() {
+    engine::World& world = engine::World::Current();
+    if (engine::GameObject* target = world.Find("TipsTarget")) return *target;
+    engine::GameObject& canvasObject = world.CreateObject("TipsTargetCanvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    ui::UseDesignSize(canvasObject);
+    engine::GameObject& target = world.CreateObject("TipsTarget");
+    target.SetParent(&canvasObject, false);
+    target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
+    canvas.RebuildLayout();
+    return target;
+}
+
+// How each template of the catalogue closes. Every template of the catalogue has one row.
+std::vector<Row> Rows() {
+    return {
+        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; none here"),
+        Unchecked(U::RoomSelectNotificationPath, "closes by picking one of the room's players; none here"),
+        ByItsPath(U::LabelNotificationPath),
+        With(ByButton(U::BaseSelectListNotificationPath, "Background/CancelBtn"),
+             [] { ui::Popups::ShowBaseSelectArrayNotification({"a", "b"}, {}, 1, HideList, HideList, HideList); }),
+        With(ByButton(U::BaseNotificationPath, "Background/CloseBtn"), [] { ui::Popups::ShowWarningNotification("T", "M"); }),
+        With(ByButton(U::BaseInputFieldConfirmNotificationPath, "Panel/CancelBtn"),
+             [] {
+                 ui::Popups::ShowBaseInputFieldIntConfirmNotificaition("T", [](const std::string&) {}, nullptr,
+                                                                       engine::InputField::ContentType::Standard, false, true,
+                                                                       false, std::nullopt);
+             }),
+        With(ByOutside(U::TipsNotificationPath),
+             [] {
+                 ui::Popups::ShowTips(TipsTarget(), "T", "words", ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                                      ui::TipsInit::Align::Middle, ui::TipsCloseType::ClickOutSideClose);
+             }),
+        // The toast's popup stays for the next toast; its line goes.
+        With(ByTimeout(U::ToastNotificationPath, 5.0f, "Layout/Item(Clone)"), [] { ui::Popups::ShowToast("words"); }),
+        Unchecked(U::CountNotificationPath, "its close button does not hide it once opened"),
+        With(ByButton(U::BaseConfirmNotificationPath, "Background/CancelBtn"), [] { ui::Popups::ShowBaseConfirmNotification("T", "C", [] {}); }),
+        ByButton(U::SettingNotificationPath, "Background/CloseBtn"),
+        Unchecked(U::MonthCardNotification, kNoClose),
+        ByButton(U::CommonRuleNotification, "Background/CloseBtn"),
+        With(ByButton(U::NameInputFieldConfirmNotification, "Panel/CancelBtn"),
+             [] {
+                 ui::Popups::ShowNameInputFieldIntConfirmNotificaition("T", [](const std::string&, const std::string&) {}, nullptr,
+                                                                       engine::InputField::ContentType::Standard, false, true,
+                                                                       true, std::nullopt);
+             }),
+        ByButton(U::PrivacyAgreementNotification, "Background/CloseBtn"),
+        ByButton(U::NewSettingNotification, "Background/CloseBtn"),
+        Unchecked(U::ChatNotification, "its cancel button shows only once the chat is unfolded"),
+        ByTimeout(U::SceneBannerNotification, 6.0f),
+        Unchecked(U::PuppetCityNotificaion, kNoClose),
+        Unchecked(U::PhantomTheaterNotificaion, kNoClose),
+        ByButton(U::NewDeepDarkRewardNotification, "Background/CloseBtn"),
+        ByButton(U::MailNotification, "Background/CloseBtn"),
+        ByButton(U::FactorBackpackNotification, "Background/CloseBtn"),
+        Unchecked(U::ChooseGameTypeNotification, "its close button is not active once opened"),
+        Unchecked(U::ActiveSideNotificaion, kNoClose),
+        ByButton(U::NewCardPackageNotification, "Background/CloseBtn"),
+        ByButton(U::SummonCardNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
+        ByButton(U::NewCombinationDrawingNotification, "CloseBtn"),
+        KnownGap(U::NewPetsNotification, "the shipped pet table has no rows"),
+        ByButton(U::NewPetSigilExtractNotification, "Background/CloseBtn"),
+        ByButton(U::NewPetsSigilCraftNotification, "Background/CloseBtn"),
+        KnownGap(U::NewPetSigilCollectionNotification, "the shipped sigils have no rarity-4 sigil in group 2"),
+        ByButton(U::NewShortcutApplicationNotification, "Background/CloseBtn"),
+        ByButton(U::HuntingNotification, "Background/CloseBtn"),
+        ByButton(U::DailySignNotification, "Background/CloseBtn"),
+        ByButton(U::ExchangeNotification, "Background/CloseBtn"),
+        ByButton(U::GoodAppraiseInfoNotification, "Background/ThinkBtn"),
+        ByButton(U::NewAnniversaryNotification, "Background/CloseBtn"),
+        ByButton(U::AnniversaryRewardNotification, "Background/CloseBtn"),
+        ByButton(U::NewWarTokenNotification, "Background/CloseBtn"),
+        ByButton(U::NewForgingPotionNotification, "PotionPanel/CloseBtn"),
+        ByButton(U::NewForgingNotification, "ForgingPanel/CloseBtn"),
+        Unchecked(U::NewTransferNotification, "its close button does not hide it once opened"),
+        Unchecked(U::NewFirstRechargeLoginPushNotification, "its close button does not hide it once opened"),
+        ByButton(U::NewRebateNotification, "Background/CloseBtn"),
+        ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
+        Unchecked(U::TrophyNotification, "its back button lies under its background"),
+        ByButton(U::SkipBootNotification, "Background/EnterBtn"),
+        Unchecked(U::NewLoadingUINotification, "its close button does not hide it once opened"),
+        ByButton(U::NewRenameNotification, "Background/CloseBtn"),
+        ByButton(U::NewHeadIconInfoNotification, "Background/CloseBtn"),
+        ByButton(U::NewMemoirsNotification, "Background/CloseBtn"),
+        ByButton(U::EmailLoginNotification, "Background/CloseBtn"),
+        Unchecked(U::ReviveNotification, kNeedsItsArguments),
+        ByButton(U::TowerRewardNotification, "Background/CloseBtn"),
+        ByButton(U::AddFriendNotification, "Background/CloseBtn"),
+        Unchecked(U::EarnNotification, "its close button does not hide it once opened"),
+        ByButton(U::ChooseBigMapNotification, "Background/CancelBtn"),
+        ByButton(U::DollMachineNotification, "Background/CloseBtn"),
+        Unchecked(U::SelectPlayerHeadNotification, kNoClose),
+        ByButton(U::EditorRoomNotification, "Background/CloseBtn"),
+        ByItsPath(U::BlackNotification),
+        ByButton(U::GuideNotification, "UIE - Notification Container/PassBtn"),
+        ByButton(U::NewCharacterNotification, "Background/CloseBtn"),
+        ByButton(U::NewStoreNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
+        ByButton(U::EmailRegisterNotification, "Background/CloseBtn"),
+        Unchecked(U::TowerNotification, kNeedsItsArguments),
+        ByButton(U::TalentNotification, "Background/CloseBtn"),
+        ByButton(U::DiamondToTalentExperienceNotification, "Background/CloseBtn"),
+        ByButton(U::DailyTaskNotification, "Background/CloseBtn"),
+        With(ByButton(U::MultiButtonNotification, "Background/CancelBtn"), [] { ui::Popups::ShowMultiButtonNotification("T", "C", [](int) {}, 2); }),
+        ByButton(U::AchievementDetailNotification, "Background/CloseBtn"),
+        Unchecked(U::OpenTreasureNotification, kNeedsItsArguments),
+        Unchecked(U::CardTipsNotification, kNeedsItsArguments),
+        Unchecked(U::CardRewardNotification, kNeedsItsArguments),
+        KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
+        Unchecked(U::CardPackageRandomNotification, kNeedsItsArguments),
+        Unchecked(U::LongMapAnimatorNotificaion, kNeedsItsArguments),
+        Unchecked(U::LongMapEnterNotificaion, kNoClose),
+        Unchecked(U::KickOutNotification, kNoClose),
+        ByButton(U::NewCardBoxNotification, "Panel/CloseBtn"),
+        ByButton(U::CardcombinationNotification, "CloseBtn"),
+        ByButton(U::SummonrewardNotification, "CloseBtn"),
+        Unchecked(U::SummonCardpoolNotification, kNeedsItsArguments),
+        ByButton(U::FactorNotification, "CloseBtn"),
+        ByButton(U::FactorSeeMoreNotification, "BlankBg"),
+        ByButton(U::DarkFactorNotification, "CloseBtn"),
+        ByButton(U::NewStoreItemInfoNotification, "Background/CloseBtn"),
+        Unchecked(U::NightPatrolContractNotification, kNeedsItsArguments),
+        Unchecked(U::NewCardMagicBoxNotification, kNeedsItsArguments),
+        ByButton(U::PromotionNotification, "Background/CloseBtn"),
+        ByButton(U::ViewTreasureChestNotification, "Background/CloseBtn"),
+        ByButton(U::NewBackPackNotification, "CloseBtn"),
+        ByButton(U::HuntingInfoNotification, "Background/CloseBtn"),
+        ByButton(U::NewCardActiveNotification, "CloseBtn"),
+        ByButton(U::JoinRoomNotification, "Background/CloseBtn"),
+        ByButton(U::NewCharacterInfoNotification, "CloseBtn"),
+        ByButton(U::AnnouncementNotification, "Background/CloseBtn"),
+        ByButton(U::GoodAppraiseNotification, "Background/CancelBtn"),
+        Unchecked(U::NewArkEffectNotification, kNeedsItsArguments),
+        ByButton(U::NewWarTokenBuyLevelNotification, "Background/CloseBtn"),
+        ByButton(U::NewWarTokenAdvancedNotification, "Background/CloseBtn"),
+        ByButton(U::GuideIntroduceNotification, "Group/CloseBtn"),
+        ByButton(U::NewRechargeNotification, "Background/CloseBtn"),
+        ByButton(U::NewTransferCardBoxNotification, "Background/CloseBtn"),
+        Unchecked(U::NewLongMapAnimatorNotificaion, kNeedsItsArguments),
+        Unchecked(U::NewCardPackageEditorSortNotification, kNeedsItsArguments),
+        ByButton(U::NewGiftPackInfoNotification, "Background/CloseBtn"),
+        ByButton(U::NewGiftPackNotification, "Background/CloseBtn"),
+        ByButton(U::NewGiftPackLoginPushNotification, "Background/CloseBtn"),
+        Unchecked(U::HuntingActivityNotification, kNeedsItsArguments),
+        Unchecked(U::NewDeepDarkNotification, kNeedsItsArguments),
+        ByButton(U::NewDeepDarkLoadNotification, "Background/CloseBtn"),
+        ByButton(U::NewPetsUpgradeNotification, "Background/CloseBtn"),
+        ByButton(U::NewPetsLevelUpNotification, "Background/CloseBtn"),
+        ByButton(U::NewPetsGemEquipNotification, "Background/CloseBtn"),
+        ByButton(U::NewCardActivationNotification, "CloseBtn"),
+        ByButton(U::NewBigMapNotification, "Top/CloseBtn"),
+        Unchecked(U::NewBigMapEnterNotification, kNoClose),
+        Unchecked(U::NewShortcutApplicationInfoNotification, kNeedsItsArguments),
+        Unchecked(U::RoomStartCountNotification, "the room's start hides it, not its countdown"),
+        Unchecked(U::VSNotification, kNeedsItsArguments),
+        Unchecked(U::AuthenticationNotification, kNeedsItsArguments),
+        ByButton(U::AchievementNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
+        ByButton(U::CardMagicBoxNotification, "Background/CloseBtn"),
+        Unchecked(U::ShopSelectNotification, kNeedsItsArguments),
+        Unchecked(U::ShopConfirmNotification, kNeedsItsArguments),
+        ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
+    };
+}
+
+// The catalogue's own openers of the templates that take no arguments; the others are made
+// without their panel's Show, as the first step of every opener.
+const std::map<std::string, void (*)()>& NoArgumentOpeners() {
+    static const std::map<std::string, void (*)()> openers = [] {
+        std::map<std::string, void (*)()> m;
+#define CATALOGUE_OPENER(opener, constant, ...) m.emplace(U::constant, &U::opener);
+        UI_POPUP_SHOW_PANEL(CATALOGUE_OPENER)
+        UI_POPUP_SHOW_ONLY(CATALOGUE_OPENER)
+#undef CATALOGUE_OPENER
+        return m;
+    }();
+    return openers;
+}
+
+std::vector<std::string> CatalogueTemplates() {
+    std::vector<std::string> paths;
+#define CATALOGUE_PATH(constant, file, cache) paths.push_back(U::constant);
+    UI_POPUP_TEMPLATES(CATALOGUE_PATH)
+#undef CATALOGUE_PATH
+    return paths;
+}
+
+class PopupCatalogue : public ui::test::BundlePopupWorld {
+protected:
+    void SetUp() override {
+        BundlePopupWorld::SetUp();
+        std::string tables;
+        ASSERT_TRUE(LoadClientTables(tables));
+        RegisterClientPanels();
+        world.AddScene("Lobby");
+        LoadScene("Lobby");
+    }
+    void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            engine::TweenManager::Default().Update(0.1f);
+            world.Frame(0.1f);
+        }
+    }
+};
+
+TEST_F(PopupCatalogue, EveryTemplateHasOneRow) {
+    std::set<std::string> rows;
+    for (const Row& row : Rows()) EXPECT_TRUE(rows.insert(row.path).second) << row.path << " has two rows";
+    for (const std::string& path : CatalogueTemplates()) EXPECT_TRUE(rows.contains(path)) << path << " has no row";
+    EXPECT_EQ(rows.size(), CatalogueTemplates().size());
+}
+
+// Opened at the client's window size, every popup binds and closes the way a player closes it.
+TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
+    ASSERT_EQ(engine::Camera::ScreenWidth(), ui::kWindowWidth);
+    ASSERT_EQ(engine::Camera::ScreenHeight(), ui::kWindowHeight);
+    const auto& openers = NoArgumentOpeners();
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.path);
+        if (row.how == Close::Gap) continue;
+        try {
+            if (row.open) {
+                row.open();
+            } else if (auto it = openers.find(row.path); it != openers.end()) {
+                it->second();
+            } else {
+                UINotificationUtil::GetPopup(row.path);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "did not open: " << e.what();
+            continue;
+        }
+        Run(1.0f);
+        engine::Popup* popup = UINotificationUtil::Cached(row.path);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible()) << "not shown once opened";
+        // The popup root scales the design size to the window.
+        if (engine::Canvas* canvas = engine::Canvas::Of(popup->GetGameObject())) {
+            EXPECT_NEAR(canvas->RootRect().width, static_cast<float>(ui::kDesignWidth), 0.5f);
+            EXPECT_NEAR(canvas->RootRect().height, static_cast<float>(ui::kDesignHeight), 0.5f);
+        }
+        try {
+            switch (row.how) {
+                case Close::Button: ui::UIDriver::ForPopup(row.path).Click(row.widget); break;
+                case Close::Outside: {
+                    // A touch of a few frames, as a finger's.
+                    engine::EventSystem& events = engine::EventSystem::Current();
+                    events.PointerDown({2.0f, 2.0f});
+                    Run(0.1f);
+                    events.PointerUp({2.0f, 2.0f});
+                    break;
+                }
+                case Close::Timeout: Run(row.seconds); break;
+                case Close::ByPath: UINotificationUtil::HideNotification(row.path); break;
+                case Close::Gap:
+                case Close::Unchecked: break;
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "did not close: " << e.what();
+        }
+        Run(1.0f);
+        popup = UINotificationUtil::Cached(row.path);
+        if (row.how == Close::Timeout && !row.widget.empty()) {
+            const ui::UIDriver driver = ui::UIDriver::ForPopup(row.path);
+            EXPECT_TRUE(driver.Exists(row.widget) && !driver.State(row.widget).active) << row.widget << " still shown";
+            UINotificationUtil::HideNotification(row.path);
+            Run(0.5f);
+            continue;
+        }
+        if (row.how == Close::Unchecked) {
+            if (popup != nullptr) UINotificationUtil::HideNotification(row.path);
+            Run(0.5f);
+            continue;
+        }
+        EXPECT_TRUE(popup == nullptr || !popup->IsVisible()) << "still shown";
+        if (popup != nullptr && popup->IsVisible()) UINotificationUtil::HideNotification(row.path);
+        Run(0.5f);
+    }
+}
+
+// In a process of its own, with only the client's start-up registration behind it, one panel of
+// each UI library opens before any other panel of its library has: no panel relies on a sibling
+// having registered its classes.
+class PopupFirstOfItsLibrary : public ui::test::BundlePopupWorld {};
+
+TEST_F(PopupFirstOfItsLibrary, OpensWithOnlyTheStartUpRegistrationBehindIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto& openers = NoArgumentOpeners();
+    struct Case {
+        const char* library;
+        const std::string& path;
+    };
+    const Case cases[] = {
+        {"cards: the collection", U::NewCardPackageNotification},
+        {"cards: the summon", U::SummonCardNotification},
+        {"factors: the backpack", U::FactorBackpackNotification},
+        {"common", U::ToastNotificationPath},
+        {"social", U::MailNotification},
+        {"login", U::EmailLoginNotification},
+        {"settings", U::NewSettingNotification},
+        {"modes", U::ChooseGameTypeNotification},
+        {"run", U::EarnNotification},
+        {"hero", U::NewCharacterNotification},
+        {"guide", U::GuideNotification},
+        {"shop", U::NewGiftPackNotification},
+        {"anniversary", U::NewAnniversaryNotification},
+        {"activity", U::HuntingActivityNotification},
+        {"store", U::NewStoreNotification},
+        {"pass", U::NewWarTokenNotification},
+        {"daily", U::DailyTaskNotification},
+#ifdef GAME_DEV_BUILD
+        {"dev", U::EditorRoomNotification},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        EXPECT_EXIT(
+            {
+                std::string tables;
+                if (!LoadClientTables(tables)) std::_Exit(2);
+                RegisterClientPanels();
+                try {
+                    if (auto it = openers.find(c.path); it != openers.end()) {
+                        it->second();
+                    } else {
+                        UINotificationUtil::GetPopup(c.path);
+                    }
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "%s: %s\n", c.path.c_str(), e.what());
+                    std::_Exit(1);
+                }
+                std::_Exit(UINotificationUtil::Cached(c.path) != nullptr ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace app::catalogue
