@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "PlayerFixture.h"
 #include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
 #include "net/core/SampleValues.h"
 #include "player/store/UserDataManager.h"
 
@@ -80,6 +82,7 @@ class HeroRepliesTest : public test::PlayerTablesFixture {
     return out;
   }
 
+  net::testing::RecordingRoomTransport transport;  // outlives the manager that may hold it
   net::NetSystemManager net;
   std::unique_ptr<UserDataManager> store;
   int talentEvents = 0;
@@ -113,6 +116,64 @@ TEST_F(HeroRepliesTest, ATalentReplyRaisesTheTalentOnceAndOnlyOnSuccess) {
     EXPECT_EQ(ClassicTalents("BloodMage"), c.after) << c.name;
     EXPECT_EQ(talentEvents, c.events) << c.name;
   }
+}
+
+// Regression: a reply raising a talent, a talent level or the sign-in day counter that was
+// already at int.MaxValue overflowed (signed overflow); the counters keep their top now.
+TEST_F(HeroRepliesTest, RaisesOfCountersAtTheTopKeepTheTop) {
+  net.Init(transport);  // the anniversary's sign-in waits for its request
+  UserDataServices s;
+  s.localUserId = [] { return std::string("u1"); };
+  store = std::make_unique<UserDataManager>(net, std::move(s));
+  net::S2C_Login login;
+  Emptied(login);
+  login.rtCode = 2001;
+  login.uid = std::string("u1");
+  login.nickname = std::string("Ann");
+  login.version = std::string("1.0");
+  login.anniversaryInfoData->finishAnniversarySignDay = INT_MAX;
+  login.roleData.emplace();
+  login.roleData->push_back(HeroOf("BloodMage", 1, {{7, INT_MAX}}));
+  login.roleData->push_back(HeroOf("Bowman", 0, {}));
+  auto scat = HeroOf("Scat", -1, {});
+  scat->normalTalentLevel = INT_MAX;
+  login.roleData->push_back(scat);
+  login.moneyData->diamond = 100;
+  login.finishDailySignDay = INT_MAX;
+  Hand(login);
+  ASSERT_FALSE(store->loginFillRefused());
+
+  net::S2C_AddTalent talent;
+  Emptied(talent);
+  talent.rtCode = 2001;
+  talent.role = std::string("BloodMage");
+  talent.talent = 7;
+  Hand(talent);
+  EXPECT_EQ(ClassicTalents("BloodMage"), (std::map<int, int>{{7, INT_MAX}}));
+
+  net::S2C_LevelUpNewTalent level;
+  Emptied(level);
+  level.rtCode = 2001;
+  level.role = std::string("Scat");
+  level.type = 1;
+  Hand(level);
+  ASSERT_NE(store->GetRole("Scat"), nullptr);
+  EXPECT_EQ(store->GetRole("Scat")->normalTalentLevel, INT_MAX);
+  EXPECT_EQ(store->diamond(), 60) << "the row's price is still taken";
+
+  net::S2C_DailySign sign;
+  Emptied(sign);
+  sign.rtCode = 2001;
+  Hand(sign);
+  EXPECT_EQ(store->data().finishDailySign, INT_MAX);
+
+  ASSERT_TRUE(store->SignAnniversary());
+  net::S2C_AnniversarySign anniversary;
+  Emptied(anniversary);
+  anniversary.rtCode = 2001;
+  Hand(anniversary);
+  EXPECT_TRUE(store->data().isFinishAnniversarySign);
+  EXPECT_EQ(store->data().finishAnniversarySignDay, INT_MAX);
 }
 
 TEST_F(HeroRepliesTest, AResetReplyAppliesToTheResetItAnswers) {

@@ -9,6 +9,9 @@
 // TransferHandlers.cpp keeps for a transferred account (its cards, boxes and skins, 220 and 222).
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
+#include <set>
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
@@ -33,10 +36,26 @@ int At(const config::ConfigList<int32_t>& list, size_t i) { return list && i < l
 
 int Exchanged(AccountStore& store, const std::string& uid, int id) { return ClaimCount(store, uid, kExchangeClaim, id); }
 
+// The largest row ID whose claim ids (ID * kMaxItems + item) stay in the int range.
+constexpr int kMaxExchangeRowId = (std::numeric_limits<int>::max() - kMaxItems) / kMaxItems;
+
+// Whether an exchange row's ID makes claim ids; a row past it is told once and never opens.
+bool ExchangeRowFits(const config::TaskConfig::Row& row) {
+  if (row.ID <= kMaxExchangeRowId) return true;
+  static std::mutex mutex;
+  static std::set<int> told;
+  std::lock_guard lock(mutex);
+  if (told.insert(row.ID).second) {
+    room::Log(room::LogLevel::Error, "game server: TaskConfig " + std::to_string(row.ID) + " ID: an exchange row past " +
+                                         std::to_string(kMaxExchangeRowId) + " cannot number its items; it is not offered");
+  }
+  return false;
+}
+
 // The exchange activity's row; null for a row that is not one.
 config::TaskConfig::RowPtr Activity(const ServerConfig& config, int taskId) {
   const auto row = taskId > 0 ? config.Task(taskId) : nullptr;
-  return row && row->CheckType == 1 && row->Type ? row : nullptr;
+  return row && row->CheckType == 1 && row->Type && ExchangeRowFits(*row) ? row : nullptr;
 }
 
 size_t Items(const config::TaskConfig::Row& row) { return std::min<size_t>(row.Type->size(), kMaxItems); }

@@ -181,11 +181,21 @@ bool GenerateLevel(BigMapData& map, const BigMapSerializeData& settings, const B
             map.levelDic[cell] = b;
             map.levelNameDic[cell] = settings.levelObjList[static_cast<std::size_t>(b)].name;
         }
+        int maps = 1;
+        if (room.gameType == 2) {
+            if (room.specialMapIntArray) {
+                maps = static_cast<int>(std::min<std::size_t>(room.specialMapIntArray->size(), config::kMaxBigMapSpecialMaps + 1));
+            } else {
+                engine::Logger::Error("GenerateLevel中的specialMapIntArray的length为0，当作1处理");
+            }
+        }
+        // The room's values are written by any member: past their bounds the level has no rewards.
+        if (!config::BigMapRewardValuesFit(type, room.gameType, room.difficulty, room.gameType == 2 ? maps : 0)) {
+            map.levelRewardDic[cell] = "%%";
+            continue;
+        }
         int id = type + room.gameType * 1000 + room.difficulty * 100;
         if (room.gameType == 2) {
-            int maps = 1;
-            if (room.specialMapIntArray) maps = static_cast<int>(room.specialMapIntArray->size());
-            else engine::Logger::Error("GenerateLevel中的specialMapIntArray的length为0，当作1处理");
             const std::size_t lights = room.lightFactor ? room.lightFactor->size() : 0;
             const int bucket = lights < 3 ? 0 : lights < 5 ? 1 : 2;
             id += 100000 * maps + 10 * bucket;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "battle/bigmap/BigMapGeneration.h"
+#include "config/cards/BigMapCardReward.h"
 #include "config/level/AdventureMapTables.h"
 #include "config/tables/BigMapConfig.h"
 #include "core/utils/UtilsRandom.h"
@@ -13,13 +14,17 @@
 namespace battle::bigmap {
 
 int NewBigMapNotification::ConfigId(int level, const std::vector<int>& allnodelist, const RouteRoom& room) {
-    int id = level + room.gameType * 1000 + room.difficulty * 100;
-    if (room.gameType != 2) return id;
-    int n = static_cast<int>(allnodelist.size());
-    if (n == 0) {
+    int n = static_cast<int>(std::min<std::size_t>(allnodelist.size(), config::kMaxBigMapSpecialMaps + 1));
+    if (room.gameType == 2 && n == 0) {
         engine::Logger::Error("GenerateLevel中的specialMapIntArray的length为0，当作1处理");
         n = 1;
     }
+    // The room's values are written by any member: past their bounds no id, on every peer alike.
+    if (!config::BigMapRewardValuesFit(level, room.gameType, room.difficulty, room.gameType == 2 ? n : 0)) {
+        return config::kNoBigMapRewardKey;
+    }
+    int id = level + room.gameType * 1000 + room.difficulty * 100;
+    if (room.gameType != 2) return id;
     const auto& lights = allnodelist.size() == 1 ? room.arbiterLightFactors : room.lightFactor;
     const std::size_t count = lights ? lights->size() : 0;
     const int bucket = count < 3 ? 0 : count < 5 ? 10 : 20;
@@ -33,6 +38,7 @@ std::string NewBigMapNotification::GetCardRewardRandomConfig(int id, engine::Ran
 std::string NewBigMapNotification::GetConfing(int level, const std::vector<int>& allnodelist, const RouteRoom& room,
                                               engine::Random& rng) {
     const int id = ConfigId(level, allnodelist, room);
+    if (id == config::kNoBigMapRewardKey) return "%%";
     std::string out = GetCardRewardRandomConfig(id, rng);
     out += '%';
     out += GetCardRewardRandomConfig(id + 10000, rng);

@@ -2,9 +2,11 @@
 
 #include "battle/buffs/SkillWorldLink.h"
 #include "battle/buffs/SmallSkills.h"
+#include "config/items/DropRules.h"
 #include "config/items/RequiredList.h"
 #include "config/tables/GoldConfig.h"
 #include "platform/log/Logger.h"
+#include "sim/math/SaturatingInt.h"
 #include "sim/math/TDRandom.h"
 
 namespace battle::buffs {
@@ -76,17 +78,23 @@ void FallSkill::Pick() {
         std::vector<int> weights = probability ? *probability : std::vector<int>{};
         std::vector<bool> used(weights.size(), false);
         int budget = 100;
-        for (int n = 0; n < skillRow->Surelynum; ++n) {
+        int draws = skillRow->Surelynum;
+        if (draws > config::kMaxDropItems) {
+            engine::Logger::Error(std::string(config::SkillConfig::Name) + " " + skillRow->Id + " Surelynum: " +
+                                  std::to_string(draws) + " draws, using " + std::to_string(config::kMaxDropItems));
+            draws = config::kMaxDropItems;
+        }
+        for (int n = 0; n < draws; ++n) {
             int r = SkillDraw(0, budget);
             for (std::size_t i = 0; i < weights.size(); ++i) {
                 if (used[i]) continue;
                 if (r < weights[i]) {
                     createIndexList.push_back(static_cast<int>(i));
                     used[i] = true;
-                    budget -= weights[i];
+                    budget = sim::SatSub(budget, weights[i]);
                     break;
                 }
-                r -= weights[i];
+                r = sim::SatSub(r, weights[i]);
             }
         }
         return;
@@ -116,20 +124,37 @@ void FallSkill::Fall(const sim::TDVector2& startPos, int holderIndex) {
     Pick();
 
     std::vector<int> counts = *numList;
+    std::vector<int> kept;
     int total = 0;
     for (const int k : createIndexList) {
-        auto& count = counts.at(static_cast<std::size_t>(k));
-        if (typeList->at(static_cast<std::size_t>(k)) == 2 &&
-            config::GoldConfig::Current().Get(row.ItemId->at(static_cast<std::size_t>(k)))->Type == 0) {
-            count = fall->CalculateFallGoldNum(count);
+        const auto i = static_cast<std::size_t>(k);
+        auto& count = counts.at(i);
+        if (typeList->at(i) == 2) {
+            // A gold item without its row is left out alone; the rest of the drop goes on.
+            const auto gold = config::GoldConfig::Current().TryGet(row.ItemId->at(i));
+            if (!gold) {
+                engine::Logger::Error(std::string(config::SkillConfig::Name) + " " + row.Id + " ItemId: " +
+                                      std::string(config::GoldConfig::Name) + " " + row.ItemId->at(i) + " 找不到");
+                continue;
+            }
+            if (gold->Type == 0) count = fall->CalculateFallGoldNum(count);
         }
-        total += count;
+        kept.push_back(k);
+        total = sim::SatAdd(total, count);
     }
     const std::vector<int> players = fall->PlayerOrder();
-    if (row.FallType == 0) total *= static_cast<int>(players.size());
+    if (row.FallType == 0) total = sim::SatMul(total, static_cast<int>(players.size()));
+    // Every spot is searched for in the tick of the drop: a row asking for more than a level
+    // holds drops none of its items.
+    if (total > config::kMaxDropItems) {
+        engine::Logger::Error(std::string(config::SkillConfig::Name) + " " + row.Id + " Num: " + std::to_string(total) +
+                              " drop spots, more than the " + std::to_string(config::kMaxDropItems) +
+                              " a level holds; its items are not dropped");
+        return;
+    }
 
     // The answer comes later: it works from this request's own picks and rows, not the skill's.
-    auto picks = std::make_shared<const std::vector<int>>(createIndexList);
+    auto picks = std::make_shared<const std::vector<int>>(std::move(kept));
     fall->RequestDropPositions(
         startPos, total,
         [fall, picks, types = row.Type, ids = row.ItemId, fallType = row.FallType, players, owner,

@@ -23,7 +23,7 @@ TDVector2 PredictionCorrection::Apply(const TDVector2& position, const TDVector2
     }
     lastPredictionPos = predictionPos;
 
-    const int ticks = std::max(1, simTick - lastAppliedSimTick_);
+    const int ticks = std::clamp(simTick - lastAppliedSimTick_, 1, kMaxReachTicks);
     lastAppliedSimTick_ = simTick;
     const FP maxDistance = maxSpeed * tickTime * FP(ticks);
     // Box first, so the length below cannot overflow for a far-off claim.

@@ -14,6 +14,9 @@ namespace battle {
 class PredictionCorrection {
 public:
     static constexpr int kLongTimeNoMoveRecords = 4;
+    // The most ticks of reach one record gets: a record after a long gap (the first one, one after
+    // a hand-over, a death or a stall) moves no further than half a second of running would.
+    static constexpr int kMaxReachTicks = 10;
 
     int oldPredictionTick = 0;
     sim::TDVector2 lastPredictionPos;

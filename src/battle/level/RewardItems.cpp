@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/characters/PropertyHolder.h"
+#include "config/core/BaseTypeTranslate.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
@@ -12,6 +13,8 @@
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "core/text/StringFormat.h"
+#include "platform/log/Logger.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle::level {
 
@@ -49,13 +52,13 @@ void AppendPercent(PlayerDataMap& carried, int key, const std::string& entry) {
 
 void AddCurrency(PropertyHolder& holder, int key, int amount) {
     switch (key) {
-        case RewardKey::PropertyHolderMoney: holder.SetMoney(holder.money() + amount); break;
-        case RewardKey::PropertyCardPackageEnergy: holder.cardPackageEnergyNum += amount; break;
-        case RewardKey::PropertyHolderStar: holder.SetStar(holder.star() + amount); break;
-        case RewardKey::PropertyHolderDiamond: holder.SetDiamond(holder.diamond() + amount); break;
-        case RewardKey::PropertyHolderExp: holder.SetExp(holder.exp() + amount); break;
-        case RewardKey::PropertyHolderCrystal: holder.SetCrystal(holder.crystal() + amount); break;
-        default: holder.SetNewYearMoney(holder.newYearMoney() + amount); break;
+        case RewardKey::PropertyHolderMoney: holder.SetMoney(sim::SatAdd(holder.money(), amount)); break;
+        case RewardKey::PropertyCardPackageEnergy: holder.cardPackageEnergyNum = sim::SatAdd(holder.cardPackageEnergyNum, amount); break;
+        case RewardKey::PropertyHolderStar: holder.SetStar(sim::SatAdd(holder.star(), amount)); break;
+        case RewardKey::PropertyHolderDiamond: holder.SetDiamond(sim::SatAdd(holder.diamond(), amount)); break;
+        case RewardKey::PropertyHolderExp: holder.SetExp(sim::SatAdd(holder.exp(), amount)); break;
+        case RewardKey::PropertyHolderCrystal: holder.SetCrystal(sim::SatAdd(holder.crystal(), amount)); break;
+        default: holder.SetNewYearMoney(sim::SatAdd(holder.newYearMoney(), amount)); break;
     }
 }
 
@@ -108,8 +111,14 @@ void ApplyRewardItem(PropertyHolder& holder, PlayerDataMap* carried, const Rewar
                 AddCurrency(holder, key, row->Money);
             } else {
                 const auto it = data.find(key);
-                const int stored = it == data.end() || it->second.empty() ? 0 : std::stoi(it->second);
-                data[key] = std::to_string(stored + row->Money);
+                int stored = 0;
+                // Carried text comes from outside: a value that is no whole number starts anew.
+                if (it != data.end() && !it->second.empty() && !config::BaseTypeTranslate::TryInt(it->second, stored)) {
+                    engine::Logger::Error("carried key " + std::to_string(key) + " is not a whole number: \"" + it->second +
+                                          "\"; " + row->ID + " starts it anew");
+                    stored = 0;
+                }
+                data[key] = std::to_string(sim::SatAdd(stored, row->Money));
             }
             return;
         }

@@ -27,6 +27,7 @@
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TandemGetMaterialPositionFromPropertyHolderExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/math/SaturatingInt.h"
 #include "sim/math/TDRandom.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/TDPhysics2D.h"
@@ -154,7 +155,7 @@ void DropUtils::FallTreasureAction(const std::string& treasureFall, const TDVect
     for (const int viewer : Viewers(row->FallType, protectHolder)) {
         for (const config::DroppedItem& item : config::RollTreasureFall(*row, extra)) {
             chests->push_back({item.configId, item.count, viewer});
-            count += item.count;
+            count = sim::SatAdd(count, item.count);
         }
     }
     GetTreasurePositionFromPropertyHolder(startPos, count, [chests, startPos, protectHolder](Spots spots) {

@@ -13,6 +13,7 @@
 #include "battle/match/SaveRecordManager.h"
 #include "battle/match/SceneChanges.h"
 #include "battle/match/SingleCustomTandemManager.h"
+#include "config/core/BaseTypeTranslate.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/ShopConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
@@ -81,13 +82,21 @@ std::vector<CardPackageRowPtr> PackagesAt(const std::vector<int32_t>& positions)
   return rows;
 }
 
-std::vector<int32_t> SplitIds(const std::string& text) {
+// The ids of a scene key "a;b;c"; an entry that is no whole number is logged and skipped, as the
+// level data's other numbers are (every peer reads the same scene, so every peer skips it).
+std::vector<int32_t> SplitIds(const std::string& text, std::string_view key) {
   std::vector<int32_t> ids;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find(';', start), text.size());
     const std::string part = text.substr(start, end - start);
-    if (!part.empty()) ids.push_back(std::stoi(part));
+    int32_t id = 0;
+    if (config::BaseTypeTranslate::TryInt(part, id)) {
+      ids.push_back(id);
+    } else if (!part.empty()) {
+      engine::Logger::Error("CustomTandemManager: scene key \"" + std::string(key) + "\" entry \"" + part +
+                            "\" is not a whole number");
+    }
     start = end + 1;
   }
   return ids;
@@ -454,11 +463,11 @@ void CustomTandemManager::InitFactor() {
     for (int32_t id : GetRoomCustomDataFactor(0)) AddFactor(id, dropLight, dropDark);
     for (int32_t id : GetRoomCustomDataFactor(1)) AddFactor(id, dropLight, dropDark);
   } else {
-    for (int32_t id : SplitIds(custom)) AddFactor(id, dropLight, dropDark);
+    for (int32_t id : SplitIds(custom, "CustomFactor")) AddFactor(id, dropLight, dropDark);
   }
   const std::string add = s.SceneData("AddFactor");
   if (!add.empty()) {
-    for (int32_t id : SplitIds(add)) AddFactor(id, dropLight, dropDark);
+    for (int32_t id : SplitIds(add, "AddFactor")) AddFactor(id, dropLight, dropDark);
   }
 }
 

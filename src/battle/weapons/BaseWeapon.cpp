@@ -108,6 +108,7 @@ void BaseWeapon::ActiveWeapon() {
 }
 
 void BaseWeapon::DisactiveWeapon() {
+    OnPutAway();
     if (PropertyHolder* h = holder.Get(); h && baseCards) baseCards->OnWeaponDisactive(*h);
     skillHolder->SetPropertyHolder(nullptr);
     if (isSyncedStart) skillHolder->Stop(HolderIndex());
@@ -115,6 +116,7 @@ void BaseWeapon::DisactiveWeapon() {
 }
 
 void BaseWeapon::Throw(PropertyHolder& throwHolder) {
+    OnPutAway();
     engine::GameObject* pos = WeaponPosOf(throwHolder);
     TDVector2 drop = throwHolder.pos();
     if (auto* f = pos->GetComponent<sim::TDFollowTransform2D>()) drop = f->position();

@@ -144,6 +144,8 @@ protected:
     void Awake() override;
     // Built from the row when the object is created.
     virtual void InitWeapon();
+    // The weapon leaves its holder's hands (switched away or thrown): what it does while held ends.
+    virtual void OnPutAway() {}
     [[nodiscard]] skills::SkillContainer* Container(int i) const;
     [[nodiscard]] skills::SkillUser WeaponUser() const;
     [[nodiscard]] static engine::GameObject* WeaponPosOf(PropertyHolder& h);
@@ -175,6 +177,9 @@ public:
 
     skills::BulletNumSkillCondition* bulletNumCondition = nullptr;
     bool isFiring = false;
+
+protected:
+    void OnPutAway() override { isFiring = false; }
 
 private:
     [[nodiscard]] bool ClipAllows() const;

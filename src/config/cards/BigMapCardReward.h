@@ -24,8 +24,19 @@ struct BigMapNodeSetting {
   int lightFactorCount = 0;  // game type 2 only
 };
 
+// A key is made of room values any room member may write. Within these bounds every key fits the
+// int range; beyond them the key is refused (kNoBigMapRewardKey: no row, no draw), logged, on
+// every peer alike.
+inline constexpr int kMaxBigMapKeyValue = 100000;   // |node type|, |game type|, |difficulty|
+inline constexpr int kMaxBigMapSpecialMaps = 10000;  // the long map's special entries
+inline constexpr int kNoBigMapRewardKey = -2147483647 - 1;
+
+// Whether a key can be made of these values; false (logged) when one is past its bound.
+bool BigMapRewardValuesFit(int type, int gameType, int difficulty, int specialMaps);
+
 // type + 1000 game type + 100 difficulty + 10000 slot, and in game type 2 also 100000 special
-// maps + 10 light-factor bucket (0 below 3, 1 for 3 or 4, 2 from 5).
+// maps + 10 light-factor bucket (0 below 3, 1 for 3 or 4, 2 from 5); kNoBigMapRewardKey for values
+// past their bounds.
 int BigMapCardRewardKey(const BigMapNodeSetting& node, int slot);
 
 // The set of one slot: none ("") for a key without row or an empty drawn entry; an empty

@@ -29,7 +29,9 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
       if (range(0, 100, sim::RandomSeedType::Treasure) < odds[i]) chosen.push_back(i);
     }
   } else {
-    chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range);
+    // A draw past the weights (a row whose weights fall short of 100) picks nothing; the
+    // chest's other draws still come.
+    chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range, DrawMiss::PicksNothing);
   }
   std::vector<DroppedItem> items;
   for (const size_t i : chosen) {

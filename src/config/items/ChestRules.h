@@ -14,7 +14,8 @@ namespace config {
 
 // SurelyNum 0: each entry in order is in the chest when a draw in 0 to 99 is below its chance.
 // SurelyNum n: n distinct entries drawn by weight out of 100, each draw in [0, 100 - weights
-// drawn so far). Each chosen entry gives Num items of its type and key, in the order chosen; with
+// drawn so far); a draw past the weights not drawn yet (weights short of 100) picks nothing and
+// the next draw follows. Each chosen entry gives Num items of its type and key, in the order chosen; with
 // IsUseLevelManager a gold entry whose GoldConfig row has Type 0 goes through scaleGold. Lists
 // shorter than the entries need throw std::out_of_range.
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,

@@ -1,5 +1,6 @@
 #include "config/items/DropRules.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -24,6 +25,23 @@ int WeightedDraws(const FallDirectlyConfigRow& row, int asked) {
   engine::Logger::Error(std::string(FallDirectlyConfig::Name) + " " + row.ID + " Num: " + std::to_string(asked) +
                         " draws, using " + std::to_string(kMaxWeightedDropDraws));
   return kMaxWeightedDropDraws;
+}
+
+// Whether an entry's count can stay within kMaxDropItems; logged with its table, row and column
+// when it cannot.
+bool CountFits(std::string_view table, const std::string& id, int count) {
+  if (count <= kMaxDropItems) return true;
+  engine::Logger::Error(std::string(table) + " " + id + " Num: " + std::to_string(count) + " items, more than the " +
+                        std::to_string(kMaxDropItems) + " one drop makes; the entry is refused");
+  return false;
+}
+
+// A count that grew past the bound on the way (the level's gold ratio, the hitter's bonus).
+int CutCount(std::string_view table, const std::string& id, int count) {
+  if (count <= kMaxDropItems) return count;
+  engine::Logger::Error(std::string(table) + " " + id + " Num: " + std::to_string(count) + " items after the bonuses, making " +
+                        std::to_string(kMaxDropItems));
+  return kMaxDropItems;
 }
 
 }  // namespace
@@ -68,8 +86,9 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
     if (range(0, 1000, sim::RandomSeedType::MaterialFall) >= sim::SatAdd(odds[i], chanceBonus)) continue;
     const int low = nums.at(2 * i);
     const int high = nums.at(2 * i + 1);
+    if (!CountFits(FallDirectlyConfig::Name, row.ID, std::max(low, high))) continue;
     int count = low == high ? low : DrawCount(low, high, sim::RandomSeedType::MaterialNum, range);
-    if (hitter && hitter->num) count = sim::SatAdd(count, hitter->num(key));
+    if (hitter && hitter->num) count = CutCount(FallDirectlyConfig::Name, row.ID, sim::SatAdd(count, hitter->num(key)));
     items.push_back({type, id, count});
   }
   return items;
@@ -82,9 +101,12 @@ void RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus, const std::func
   const auto& nums = RequiredList(row.Num, GoldFallConfig::Name, row.ID, "Num");
   for (size_t i = 0; i < golds.size(); ++i) {
     if (range(0, 1000, sim::RandomSeedType::GoldFall) >= sim::SatAdd(odds.at(i), hitterBonus)) continue;
-    int count = DrawCount(nums.at(2 * i), nums.at(2 * i + 1), sim::RandomSeedType::GoldFallNum, range);
+    const int low = nums.at(2 * i);
+    const int high = nums.at(2 * i + 1);
+    if (!CountFits(GoldFallConfig::Name, row.ID, std::max(low, high))) continue;
+    int count = DrawCount(low, high, sim::RandomSeedType::GoldFallNum, range);
     if (row.IsUseLevelManager && scaleGold && GoldConfig::Current().Get(golds[i])->Type == 0) {
-      count = scaleGold(count);
+      count = CutCount(GoldFallConfig::Name, row.ID, scaleGold(count));
     }
     items.push_back({static_cast<int>(ItemType::Gold), golds[i], count});
   }
@@ -105,6 +127,7 @@ std::vector<DroppedItem> RollTreasureFall(const TreasureFallConfigRow& row, int 
   std::vector<DroppedItem> items;
   for (size_t i = 0; i < chests.size(); ++i) {
     if (range(0, 1000, sim::RandomSeedType::TreasureFall) >= sim::SatAdd(odds.at(i), hitterBonus)) continue;
+    if (!CountFits(TreasureFallConfig::Name, row.ID, nums.at(i))) continue;
     items.push_back({0, chests[i], nums.at(i)});
   }
   return items;

@@ -44,16 +44,24 @@ std::string DirectDropBonusKey(int itemType, std::string_view configId);
 // The most draws of one weighted direct drop; a larger Num[0] is logged and drawn this often.
 inline constexpr int kMaxWeightedDropDraws = 1000;
 
+// The most pick-ups one drop entry (a gold, direct or chest drop entry, or a drop skill's items)
+// makes: each is an object made, and its spot searched for, in the tick of the drop. An entry
+// whose count can pass it is refused, logged with its table, row and column.
+inline constexpr int kMaxDropItems = 1000;
+
 // One recipient's items. Weighted mode: Num[0] draws, one item each; a draw past the weights
 // gives no item. Rolling mode: entry i drops when its draw is below Probability[i] plus the bonus,
 // with Num[2i] items (no count draw when Num[2i] equals Num[2i+1]) plus the count bonus. Lists
-// shorter than the entries need throw std::out_of_range.
+// shorter than the entries need throw std::out_of_range. An entry whose Num passes kMaxDropItems
+// drops nothing (logged); a bonus that takes it past is cut to the bound.
 std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const DirectDropBonus* hitter,
                                         const StreamRange& range = SimulatedRange);
 
 // One recipient's gold. Entry i drops when its draw is below Probability[i] plus the hitter's gold
 // bonus; its count is always drawn from Num[2i] to Num[2i+1], both included, and goes through
-// scaleGold when the row uses the level manager and the entry's GoldConfig row has Type 0.
+// scaleGold when the row uses the level manager and the entry's GoldConfig row has Type 0. An
+// entry whose Num passes kMaxDropItems drops nothing (logged, no count drawn); a scaled count past
+// it is cut to the bound.
 std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
                                       const std::function<int(int)>& scaleGold,
                                       const StreamRange& range = SimulatedRange);
@@ -62,7 +70,7 @@ void RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus, const std::func
                   std::vector<DroppedItem>& items, const StreamRange& range = SimulatedRange);
 
 // One recipient's chests: (TreasureConfig id, count) of every entry whose draw is below its
-// chance plus the hitter's chest bonus.
+// chance plus the hitter's chest bonus; an entry whose Num passes kMaxDropItems is refused (logged).
 std::vector<DroppedItem> RollTreasureFall(const TreasureFallConfigRow& row, int hitterBonus,
                                           const StreamRange& range = SimulatedRange);
 

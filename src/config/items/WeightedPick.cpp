@@ -44,7 +44,7 @@ size_t ThousandthsReach(std::span<const int> weights) {
 }
 
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
-                                 sim::RandomSeedType stream, const StreamRange& range) {
+                                 sim::RandomSeedType stream, const StreamRange& range, DrawMiss miss) {
   std::vector<size_t> drawn;
   std::vector<bool> taken(weights.size(), false);
   int64_t remaining = total;
@@ -60,7 +60,10 @@ std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int to
       }
       left -= weights[i];
     }
-    if (!pick) break;
+    if (!pick) {
+      if (miss == DrawMiss::EndsThePicks) break;
+      continue;
+    }
     taken[*pick] = true;
     remaining -= weights[*pick];
     drawn.push_back(*pick);

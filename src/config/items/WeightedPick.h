@@ -34,12 +34,16 @@ size_t PickThousandths(std::span<const int> weights, sim::RandomSeedType stream,
 // the weights.
 size_t ThousandthsReach(std::span<const int> weights);
 
+// What a draw that falls past the weights not drawn yet does.
+enum class DrawMiss { EndsThePicks, PicksNothing };
+
 // Up to count distinct entries in draw order. Each draw is in [0, remaining), remaining starting
-// at total and losing the weight of every entry drawn; it walks the entries not drawn yet. A draw
-// that falls past them, or an empty range, ends the picks early (the data rules make it never
-// happen; nothing is invented then).
+// at total and losing the weight of every entry drawn; it walks the entries not drawn yet. An
+// empty range ends the picks early; a draw that falls past the entries ends them too, or with
+// PicksNothing only that draw gives nothing and the next one follows (nothing is invented).
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
-                                 sim::RandomSeedType stream, const StreamRange& range);
+                                 sim::RandomSeedType stream, const StreamRange& range,
+                                 DrawMiss miss = DrawMiss::EndsThePicks);
 
 // The sum of the weights, in 32-bit wrap-around like the game's int arithmetic.
 int SumWeights(std::span<const int> weights);

@@ -9,6 +9,7 @@
 #include "core/events/EventName.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace player {
 
@@ -79,7 +80,7 @@ bool UserDataManager::HitAnniversaryDragon() {
 void UserDataManager::OnAnniversarySignCallBack(const net::S2C_AnniversarySign& m) {
   if (!TakeAnniversaryWait(AnniversaryWait::Kind::Sign) || m.rtCode != kAnniversaryOk) return;
   data_->isFinishAnniversarySign = true;
-  ++data_->finishAnniversarySignDay;
+  data_->finishAnniversarySignDay = sim::SatAdd(data_->finishAnniversarySignDay, 1);
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_AnniversarySign");
   RaiseAnniversary(ev::RedImageEvent::AnniversarySign);
 }
@@ -100,7 +101,7 @@ void UserDataManager::OnAnniversaryLotteryCallBack(const net::S2C_GetAnniversary
   // The reply carries no balance: the price is the row's, per draw.
   const auto type = SettingEntry("AnniversaryLotteryNum", 0);
   const auto price = SettingEntry("AnniversaryLotteryNum", 1);
-  if (type && price) CostMoneyNum(*type, *price * wait->value);
+  if (type && price) CostMoneyNum(*type, sim::SatMul(*price, wait->value));
   if (m.itemData) {
     AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_GetAnniversaryLotteryReward");
   }

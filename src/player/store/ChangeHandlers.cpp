@@ -233,7 +233,7 @@ void UserDataManager::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask
   if (m.rtCode != kOk) return;
   SetDiamond(m.diamond);
   SetNewYearMoney(m.newYearMoney);
-  ++data_->totalDailyTaskFinishNum;
+  data_->totalDailyTaskFinishNum = sim::SatAdd(data_->totalDailyTaskFinishNum, 1);
   Raise(ev::RedImageEvent::NewHunter);
 }
 
@@ -361,7 +361,7 @@ void UserDataManager::OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlaye
 void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
   if (m.rtCode != kOk) return;
   data_->isFinishDailySign = true;
-  ++data_->finishDailySign;
+  data_->finishDailySign = sim::SatAdd(data_->finishDailySign, 1);
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DailySign");
   Raise(ev::RedImageEvent::DailySign);
 }
@@ -480,7 +480,7 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
 
 void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m) {
   if (m.rtCode != kOk) return;
-  ++data_->dollMachiinePlayTime;
+  data_->dollMachiinePlayTime = sim::SatAdd(data_->dollMachiinePlayTime, 1);
   if (m.moneyData) SetMoney(*m.moneyData);
   // The prize is the server's draw, carried in the reply.
   const std::string item = m.prizeItemId.value_or("");
@@ -760,7 +760,7 @@ void UserDataManager::OnAddTalentCallBack(const net::S2C_AddTalent& m) {
   auto held = std::find_if(role->myTalentDataList.begin(), role->myTalentDataList.end(),
                            [&](const TalentPtr& t) { return t->talentId == m.talent; });
   if (held != role->myTalentDataList.end()) {
-    ++(*held)->level;
+    (*held)->level = sim::SatAdd((*held)->level, 1);  // a reply past the top keeps the top
   } else {
     role->myTalentDataList.push_back(std::make_shared<MyTalentData>(config::TalentConfig::Current().Get(m.talent), 1));
   }
@@ -821,7 +821,7 @@ void UserDataManager::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m)
       if (page->row->ID == m.talentPageId) page->myTalentDataList.clear();
     }
   }
-  SetDiamond(diamond() - Ints(config::BaseSettingConfig::Current().Get("ResetTalentPageTalent")->Value4).at(0));
+  SetDiamond(sim::SatSub(diamond(), Ints(config::BaseSettingConfig::Current().Get("ResetTalentPageTalent")->Value4).at(0)));
 }
 
 void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& m) {
@@ -840,15 +840,15 @@ void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent
   const auto& nums = Ints(cost->Config);
   for (size_t k = 0; k < types.size(); ++k) {
     if (types[k] != 0) {
-      data_->materialDic[types[k]] -= nums.at(k);
+      data_->materialDic[types[k]] = sim::SatSub(data_->materialDic[types[k]], nums.at(k));
     } else {
-      SetDiamond(diamond() - nums.at(k));
+      SetDiamond(sim::SatSub(diamond(), nums.at(k)));
     }
   }
   if (m.type == 0) {
-    ++role->talentLevel;
+    role->talentLevel = sim::SatAdd(role->talentLevel, 1);
   } else {
-    ++role->normalTalentLevel;
+    role->normalTalentLevel = sim::SatAdd(role->normalTalentLevel, 1);
   }
   Raise(ev::RedImageEvent::NewHunter);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/log/Logger.h"
+
 namespace sim {
 
 std::string SyncTimer::Timer::ToString() const {
@@ -71,6 +73,29 @@ void SyncTimer::DreamLevelAction(std::function<void()> action) {
     if (action) levelAction_ = std::move(action);
 }
 
+template <class Call>
+bool SyncTimer::Guarded(const char* what, int handle, std::string* lastError, Call&& call) {
+    std::string error;
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    ++failures_;
+    if (lastError != nullptr) {
+        // A hook runs every tick: its error is told once, until it changes.
+        if (*lastError == error) return false;
+        *lastError = error;
+    }
+    std::string line = std::string("lockstep ") + what;
+    if (handle != 0) line += " " + std::to_string(handle);
+    engine::Logger::Exception(line + ": " + error + (handle != 0 ? "; the timer is dropped" : "; skipped this tick"));
+    return false;
+}
+
 void SyncTimer::Update() {
     const FP now = now_ ? now_() : FP::Zero;
     for (std::size_t i = 0; i < timerList_.size(); ++i) {
@@ -80,11 +105,18 @@ void SyncTimer::Update() {
         // The callback may append timers (moving the list's storage), so go through the pointer.
         // A recorded timer's last firing is judged before the callback can change the count.
         const bool leavesRecord = t->recorded && (!t->repeating || t->triggerCount == 1);
-        if (t->callBack) t->callBack(handle);
+        bool ok = true;
+        if (t->callBack) ok = Guarded("timer", handle, nullptr, [t, handle] { t->callBack(handle); });
         t = timerList_[i].get();
         // The owner (and its list) may be gone by now, even from inside the callback.
-        if (leavesRecord) LeaveRecord(*t, handle);
+        if (leavesRecord || (!ok && t->recorded)) LeaveRecord(*t, handle);
         if (t->index == 0) continue;  // cancelled by its own callback: already queued
+        if (!ok) {
+            // A failed callback would fail again: the timer ends here.
+            t->index = 0;
+            giveBackList_.push_back(i);
+            continue;
+        }
         --t->triggerCount;
         if (t->triggerCount == 0) {
             t->index = 0;
@@ -99,8 +131,8 @@ void SyncTimer::Update() {
         timerList_.erase(timerList_.begin() + static_cast<std::ptrdiff_t>(*it));
     }
     giveBackList_.clear();
-    if (tempAction_) tempAction_();
-    if (levelAction_) levelAction_();
+    if (tempAction_) Guarded("timer hook TempAction", 0, &tempActionError_, [this] { tempAction_(); });
+    if (levelAction_) Guarded("timer hook LevelAction", 0, &levelActionError_, [this] { levelAction_(); });
 }
 
 }  // namespace sim

@@ -11,8 +11,10 @@
 //     so a timer fires at most once per pass and same-tick timers fire in creation order;
 //   - dead timers go back to the pool, removed from the highest position down so the survivors
 //     keep their creation order; then TempAction and LevelAction run.
-// An exception from a callback ends the pass at once (nothing is caught): the thrower has not
-// counted down, and the dead timers queued so far stay queued until a pass completes.
+// A callback or hook that throws (a missing row, a bad cell) is logged and the tick goes on: the
+// throwing timer dies as if cancelled, the rest of the pass runs, and a hook stays installed and
+// is logged again only when its error changes. The same data throws at the same timer on every
+// peer, so every peer skips the same work.
 // Handles start at 1, only grow and are never reused; -1 stands for no timer.
 //
 // Record lists belong to their owner (a skill, a bullet), which may go away before its timers
@@ -88,10 +90,15 @@ public:
     // For tests and debug dumps.
     [[nodiscard]] const TrackableList<std::unique_ptr<Timer>>& Timers() const { return timerList_; }
     [[nodiscard]] int NextIndex() const { return indexNum_; }
+    // Callbacks and hook calls that threw, over this timer's life.
+    [[nodiscard]] std::uint64_t Failures() const { return failures_; }
 
 private:
     int Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTime, bool repeating);
     static void LeaveRecord(const Timer& t, int handle);
+    // Runs a callback; false (logged) when it threw.
+    template <class Call>
+    bool Guarded(const char* what, int handle, std::string* lastError, Call&& call);
 
     Clock now_;
     std::shared_ptr<ResourcePool<Timer>> timerPool_;
@@ -101,6 +108,9 @@ private:
     RecordList recordList_;
     std::function<void()> tempAction_;
     std::function<void()> levelAction_;
+    std::string tempActionError_;
+    std::string levelActionError_;
+    std::uint64_t failures_ = 0;
 };
 
 }  // namespace sim

@@ -231,6 +231,33 @@ TEST_F(BigMapGeneration, LongMapIdsCountTheirMapsAndLightFactors) {
     EXPECT_EQ(*again.levelRewardDic.Find(again.pathList[0][6]), "%%") << "102021 has no row";
 }
 
+// Regression: the reward ids were computed from the room's values in int, and any room member
+// writes those keys: Difficulty 30,000,000, GameType 3,000,000 or 30,000 special entries
+// overflowed. Past their bounds the levels have no rewards and draw nothing, on every peer.
+TEST_F(BigMapGeneration, RoomValuesPastTheirBoundsGiveNoRewardsAndNoDraws) {
+    struct Case {
+        const char* name;
+        int gameType, difficulty;
+        std::size_t specialMaps;
+    };
+    for (const Case& c : {Case{"difficulty", 1, 30000000, 0}, Case{"game type", 3000000, 0, 0}, Case{"negative difficulty", 1, -30000000, 0},
+                          Case{"special entries", 2, 0, 30000}}) {
+        SCOPED_TRACE(c.name);
+        BigMapRoomInputs room = test::SampleRoom(6);
+        room.gameType = c.gameType;
+        room.difficulty = c.difficulty;
+        if (c.specialMaps != 0) room.specialMapIntArray = std::vector<int32_t>(c.specialMaps, 1);
+        BigMapData a, b;
+        engine::Random ra, rb;
+        ASSERT_FALSE(GenerateMap(a, test::SampleSettings(), room, ra));
+        ASSERT_FALSE(GenerateMap(b, test::SampleSettings(), room, rb));
+        ASSERT_FALSE(a.levelRewardDic.Entries().empty());
+        for (const auto& [cell, reward] : a.levelRewardDic.Entries()) EXPECT_EQ(reward, "%%");
+        EXPECT_EQ(a.levelRewardDic, b.levelRewardDic);
+        EXPECT_EQ(ra.Range(0, 1000000), rb.Range(0, 1000000));
+    }
+}
+
 }  // namespace
 }  // namespace battle::bigmap
 

@@ -6,6 +6,7 @@
 
 #include "BigMapTestMaps.h"
 #include "battle/bigmap/BigMapRoute.h"
+#include "config/cards/BigMapCardReward.h"
 #include "platform/log/Logger.h"
 
 namespace battle::bigmap {
@@ -31,6 +32,11 @@ TEST_F(BigMapRoute, IdsCountTheGameTypeDifficultyMapsAndLightFactors) {
         {"NoMapsCountsOne", 1, 2, 0, {}, std::nullopt, std::vector<int32_t>{1, 2, 3, 4, 5}, 1 + 2000 + 100000 + 20},
         {"OneMapUsesTheArbitersFactors", 1, 2, 0, {3}, std::vector<int32_t>{1, 2, 3}, std::vector<int32_t>{1}, 102011},
         {"OneMapArbiterWithout", 1, 2, 0, {3}, std::nullopt, std::vector<int32_t>{1, 2, 3, 4, 5}, 102001},
+        // Regression: room values any member writes overflowed the int id; past their bounds no id.
+        {"DifficultyPastTheBound", 1, 1, 30000000, {}, std::nullopt, std::nullopt, config::kNoBigMapRewardKey},
+        {"GameTypePastTheBound", 1, 3000000, 0, {}, std::nullopt, std::nullopt, config::kNoBigMapRewardKey},
+        {"SpecialEntriesPastTheBound", 1, 2, 0, std::vector<int>(30000, 1), std::nullopt, std::nullopt, config::kNoBigMapRewardKey},
+        {"AtTheBounds", 1, 2, 100000, std::vector<int>(10000, 1), std::nullopt, std::nullopt, 1 + 2000 + 10000000 + 1000000000},
     };
     for (const auto& c : cases) {
         RouteRoom room;
@@ -49,6 +55,8 @@ TEST_F(BigMapRoute, TheConfigurationLooksUpThreeIdsTenThousandApart) {
     engine::Random rng(5);
     EXPECT_EQ(NewBigMapNotification::GetConfing(4, {}, room, rng), "A%B%C");
     EXPECT_EQ(NewBigMapNotification::GetConfing(3, {}, room, rng), "%%") << "no rows: every part empty";
+    room.difficulty = 30000000;
+    EXPECT_EQ(NewBigMapNotification::GetConfing(4, {}, room, rng), "%%") << "past the bounds: no id";
 }
 
 TEST_F(BigMapRoute, AStoredSceneIsTheButtonsOwn) {

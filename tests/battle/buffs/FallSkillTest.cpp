@@ -5,6 +5,7 @@
 #include "BuffTestSupport.h"
 #include "battle/buffs/FallSkill.h"
 #include "common/LogCapture.h"
+#include "sim/math/SaturatingInt.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ public:
                     const config::ConfigList<std::string>&, const TDVector2& p, int owner) override {
         log.push_back("tables at " + std::to_string(p.x.AsInt()) + " for " + std::to_string(owner));
     }
-    int CalculateFallGoldNum(int count) override { return count * 2; }
+    int CalculateFallGoldNum(int count) override { return sim::SatMul(count, 2); }
     std::vector<int> PlayerOrder() override { return players; }
     void RequestDropPositions(const TDVector2&, int count,
                               std::function<void(const std::vector<TDVector2>&)> done) override {
@@ -68,6 +69,21 @@ protected:
                                     {"Num", "1"}, {"Probability", "0;100"}, {"FallType", "1"}}},
                       {"Stunned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A"}, {"Type", "1"},
                                    {"Num", "1"}, {"Probability", "100"}, {"FallType", "1"}, {"HitCannotUseTime", "400"}}},
+                      // Rows asking for more spots than a level holds.
+                      {"Huge", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A"}, {"Type", "1"},
+                                {"Num", "2000000000"}, {"Probability", "100"}, {"FallType", "1"}}},
+                      {"TwoLarge", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
+                                    {"Num", "2000000000;2000000000"}, {"Probability", "100;100"}, {"FallType", "1"}}},
+                      {"LargeGold", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "Coin"}, {"Type", "2"},
+                                     {"Num", "1500000000"}, {"Probability", "100"}, {"FallType", "1"}}},
+                      {"ManyPlayers", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A"}, {"Type", "1"},
+                                       {"Num", "400"}, {"Probability", "100"}, {"FallType", "0"}}},
+                      {"AtTheBound", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
+                                      {"Num", "600;400"}, {"Probability", "100;100"}, {"FallType", "1"}}},
+                      {"ManyDraws", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
+                                     {"Num", "1;1"}, {"Probability", "50;50"}, {"Surelynum", "2000000000"}, {"FallType", "1"}}},
+                      {"MissingGold", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "Gold_Missing;A"},
+                                       {"Type", "2;1"}, {"Num", "5;1"}, {"Probability", "100;100"}, {"FallType", "1"}}},
                   });
         FallSkill::SetFallWorld(peer.world, &fall);
     }
@@ -139,6 +155,64 @@ TEST_F(FallSkillTest, ARowWithoutATypeAndACountPerItemDropsNoItems) {
         const auto entries = log.Entries();
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
     }
+}
+
+// Regression: Num "2000000000" asked the drop-spot job for two billion spots, and two large
+// counts (or a count times the players) overflowed the int sum.
+TEST_F(FallSkillTest, ARowAskingForMoreSpotsThanALevelHoldsIsRefusedByName) {
+    struct Case {
+        const char* id;
+        const char* logged;  // empty: not refused
+        int spots;           // asked of the spot job when not refused
+    };
+    const Case cases[] = {
+        {"Huge", "SkillConfig Huge Num: 2000000000 drop spots, more than the 1000 a level holds; its items are not dropped", 0},
+        {"TwoLarge", "SkillConfig TwoLarge Num: 2147483647 drop spots, more than the 1000 a level holds; its items are not dropped", 0},
+        // The level doubles the gold: the product saturates too.
+        {"LargeGold", "SkillConfig LargeGold Num: 2147483647 drop spots, more than the 1000 a level holds; its items are not dropped", 0},
+        {"ManyPlayers", "SkillConfig ManyPlayers Num: 1200 drop spots, more than the 1000 a level holds; its items are not dropped", 0},
+        {"AtTheBound", "", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fall.pending.clear();
+        testcommon::LogCapture log;
+        auto skill = Make(c.id);
+        dynamic_cast<FallSkill&>(*skill).Fall(TDVector2(FP(1), FP(1)), 3);
+        const auto entries = log.Entries();
+        if (*c.logged == '\0') {
+            ASSERT_EQ(fall.pending.size(), 1u);
+            EXPECT_EQ(fall.pending[0].first, c.spots);
+            EXPECT_TRUE(entries.empty());
+        } else {
+            EXPECT_TRUE(fall.pending.empty());
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].second, c.logged);
+        }
+    }
+}
+
+TEST_F(FallSkillTest, DrawsPastTheBoundAreCutAndAMissingGoldRowLeavesOnlyItsItemOut) {
+    {
+        testcommon::LogCapture log;
+        auto skill = Make("ManyDraws");
+        auto& drop = dynamic_cast<FallSkill&>(*skill);
+        drop.Fall(TDVector2(FP(1), FP(1)), 3);
+        EXPECT_EQ(drop.createIndexList.size(), 2u);
+        ASSERT_FALSE(log.Entries().empty());
+        EXPECT_EQ(log.Entries()[0].second, "SkillConfig ManyDraws Surelynum: 2000000000 draws, using 1000");
+    }
+    fall.pending.clear();
+    fall.log.clear();
+    testcommon::LogCapture log;
+    auto skill = Make("MissingGold");
+    dynamic_cast<FallSkill&>(*skill).Fall(TDVector2(FP(1), FP(1)), 3);
+    ASSERT_EQ(fall.pending.size(), 1u);
+    EXPECT_EQ(fall.pending[0].first, 1);
+    fall.Answer(0);
+    EXPECT_EQ(fall.log, (std::vector<std::string>{"tables at 1 for 3", "1:A @0 see 3 owner 3"}));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].second, "SkillConfig MissingGold ItemId: GoldConfig Gold_Missing 找不到");
 }
 
 TEST_F(FallSkillTest, TalkingCharacterDropsAtOnceAtTheNpc) {

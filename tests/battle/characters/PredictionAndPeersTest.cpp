@@ -45,6 +45,10 @@ TEST(PredictionCorrectionTest, NewTicksMoveTheCharacterAtMostItsSpeedAllows) {
         {"handed-over position", TDVector2(FP::MaxValue, FP(0)), 3, 4, 768307107, 45343176},
         // Four ticks since the last applied position: 0.8 along the diagonal, 0.5657 per axis.
         {"reach grows with the ticks", TDVector2(FP(-1000), FP(-1000)), 4, 6, -1661293297, -2384257228},
+        // Regression: a claim 1,000 ticks after the last moved the character 200 units in one
+        // record; the reach stops growing at ten ticks (2 units, raw 8589934600).
+        {"a long gap reaches ten ticks at most", TDVector2(FP(1000), FP::FromRaw(-2384257228)), 5, 1006, 6928641303,
+         -2384257228},
     };
     PredictionCorrection c;
     TDVector2 pos;

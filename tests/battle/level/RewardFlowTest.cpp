@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedCase{"ExtraWeaponAppended", {1, "Pistol", 0, false}, 2, {{3, "Sword^"}}, {{3, "Sword^%Pistol^"}}},
         CarriedCase{"ExtraWeaponReplaced", {1, "Pistol", 0, false}, 1, {{3, "Sword^%Shotgun^"}}, {{3, "Pistol^%Shotgun^"}}},
         CarriedCase{"GoldAddsUp", {2, "Gold_Small", 0, false}, 0, {{4, "7"}}, {{4, "12"}}},
+        // Regression: carried text went through std::stoi (a bare "stoi" out of the level's end,
+        // "2m" read as 2) and the sum overflowed.
+        CarriedCase{"GoldOnAWordStartsAnew", {2, "Gold_Small", 0, false}, 0, {{4, "abc"}}, {{4, "5"}}},
+        CarriedCase{"GoldOnATrailingUnitStartsAnew", {2, "Gold_Small", 0, false}, 0, {{4, "2m"}}, {{4, "5"}}},
+        CarriedCase{"GoldPastTheIntRangeStartsAnew", {2, "Gold_Small", 0, false}, 0, {{4, "99999999999"}}, {{4, "5"}}},
+        CarriedCase{"GoldAtTheTopSaturates", {2, "Gold_Small", 0, false}, 0, {{4, "2147483646"}}, {{4, "2147483647"}}},
         CarriedCase{"StarsUnderTheirKey", {2, "Star_Small", 0, false}, 0, {}, {{11, "1"}}},
         CarriedCase{"CardAppended", {3, "Card_1", 0, false}, 0, {{14, "Fire_Card1"}}, {{14, "Fire_Card1%Card_1"}}},
         CarriedCase{"SkillHolder", {4, "Pistol_Holder", 0, false}, 0, {}, {{5, "Pistol_Holder"}}},

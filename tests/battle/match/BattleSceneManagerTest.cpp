@@ -345,6 +345,23 @@ TEST_F(BattleScene, FactorsGiveTheirCardsUnlessTheSceneDropsThem) {
   EXPECT_EQ(m.GetPlayerFactorCardList().size(), 2u);
   services.sceneData = {{"CustomFactor", "99"}};
   EXPECT_THROW(Detached().InitFactor(), std::exception);
+
+  // Regression: the keys were read with std::stoi: "2m" counted as factor 2, a word threw a bare
+  // "stoi". Entries that are no whole number are logged and skipped.
+  services.sceneData = {{"CustomFactor", "2m;12"}, {"AddFactor", "one;1;99999999999"}};
+  testcommon::LogCapture log;
+  CustomTandemManager& checked = Detached();
+  checked.InitFactor();
+  EXPECT_EQ(checked.GetPlayerFactorCardList().size(), 2u) << "12 and 1 only";
+  EXPECT_EQ(checked.GetEnemyFactorCardList().size(), 0u) << "not factor 2";
+  std::vector<std::string> lines;
+  for (const auto& e : log.Entries()) {
+    if (e.second.rfind("CustomTandemManager: scene key", 0) == 0) lines.push_back(e.second);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "CustomTandemManager: scene key \"CustomFactor\" entry \"2m\" is not a whole number",
+                       "CustomTandemManager: scene key \"AddFactor\" entry \"one\" is not a whole number",
+                       "CustomTandemManager: scene key \"AddFactor\" entry \"99999999999\" is not a whole number"}));
 }
 
 TEST_F(BattleScene, DarkFactorsAreDrawnAlikeOnEveryPeer) {

@@ -107,6 +107,29 @@ TEST_F(WeaponTest, FlamethrowerFiresFromPressToReleaseAndStopsOnADryClip) {
     EXPECT_FALSE(w.isFiring);
 }
 
+// Regression: the firing state stayed set when the flamethrower was put away (switched to another
+// weapon or thrown) with the button held, so its flame kept burning in the view.
+TEST_F(WeaponTest, FlamethrowerPutAwayStopsFiring) {
+    engine::GameObject& hero = world.World().CreateObject("Hero", *scene);
+    auto& holder = hero.AddComponent<PropertyHolder>();
+    holder.index = 3;
+    world.World().CreateObject("WeaponPos", *scene).SetParent(&hero, false);
+    for (const char* how : {"switched away", "thrown"}) {
+        SCOPED_TRACE(how);
+        auto& w = Make<FlamethrowerWeapon>("Gun_three");
+        w.OnSyncedStart();
+        w.PickUp(holder);
+        w.StartAccumlator(0);
+        ASSERT_TRUE(w.isFiring);
+        if (std::string(how) == "thrown") {
+            w.Throw(holder);
+        } else {
+            w.DisactiveWeapon();
+        }
+        EXPECT_FALSE(w.isFiring);
+    }
+}
+
 // Regression: a weapon dropped for one player was deactivated on the other peers, so their
 // simulations diverged. Only the view hides it now.
 TEST_F(WeaponTest, WeaponOthersMayNotSeeIsHiddenOnlyInTheView) {

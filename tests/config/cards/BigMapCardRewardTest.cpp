@@ -30,7 +30,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"TypeSevenTogether", {7, 0, 0, 2, 0, 0}, 0, 7},
                       KeyCase{"GameTypeTwoNoSpecialMaps", {1, 2, 0, 2, 0, 2}, 0, 102001},
                       KeyCase{"GameTypeTwoFourFactors", {1, 2, 0, 2, 3, 4}, 1, 312011},
-                      KeyCase{"GameTypeTwoFiveFactors", {1, 2, 0, 2, 1, 5}, 0, 102021}),
+                      KeyCase{"GameTypeTwoFiveFactors", {1, 2, 0, 2, 1, 5}, 0, 102021},
+                      // Room values past their bounds overflowed the int key; now no key.
+                      KeyCase{"DifficultyPastTheBound", {1, 1, 30000000, 2, 0, 0}, 0, kNoBigMapRewardKey},
+                      KeyCase{"GameTypePastTheBound", {1, 3000000, 0, 2, 0, 0}, 0, kNoBigMapRewardKey},
+                      KeyCase{"SpecialEntriesPastTheBound", {1, 2, 0, 2, 30000, 0}, 0, kNoBigMapRewardKey},
+                      KeyCase{"SpecialEntriesOfAnotherGameTypeDoNotCount", {1, 1, 0, 2, 30000, 0}, 0, 1001},
+                      KeyCase{"AtTheBounds", {1, 2, 100000, 2, 10000, 5}, 2, 1 + 2000 + 10000000 + 20000 + 1000000000 + 20}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class BigMapDrawTest : public ::testing::Test {
@@ -45,6 +51,7 @@ TEST_F(BigMapDrawTest, EmptyWeightsTakeTheFirstSetWithoutADraw) {
   EXPECT_EQ(DrawBigMapCardRewardSet(1, RandomSeedType::Normal, range.Function()), "A");
   EXPECT_EQ(DrawBigMapCardRewardSet(3, RandomSeedType::Normal, range.Function()), "");
   EXPECT_EQ(DrawBigMapCardRewardSet(99, RandomSeedType::Normal, range.Function()), "");
+  EXPECT_EQ(DrawBigMapCardRewardSet(kNoBigMapRewardKey, RandomSeedType::Normal, range.Function()), "");
   EXPECT_TRUE(range.draws.empty());
 }
 

@@ -31,6 +31,16 @@ TEST(ChestContents, SurelyNumDrawsDistinctEntriesInDrawOrder) {
   EXPECT_EQ(range.draws.back(), (test::Draw{0, 80, RandomSeedType::Treasure}));
 }
 
+// Regression: with weights short of 100 the first draw past them ended the chest's draws.
+TEST(ChestContents, ADrawPastTheWeightsPicksNothingAndTheNextDrawFollows) {
+  const auto& chest = Chest("3$3;5;1$c;b;w$30;30;20$1;2;1$0");
+  test::ScriptedRange range({95, 10, 40});
+  EXPECT_EQ(ChooseTreasureEntries(chest, nullptr, range.Function()), (std::vector<DroppedItem>{{3, "c", 1}, {1, "w", 1}}));
+  EXPECT_EQ(range.draws, (std::vector<test::Draw>{{0, 100, RandomSeedType::Treasure},
+                                                  {0, 100, RandomSeedType::Treasure},
+                                                  {0, 70, RandomSeedType::Treasure}}));
+}
+
 TEST(ChestContents, LevelManagerScalesOnlyGoldOfTypeZero) {
   GoldConfig::LoadInstance("g$$5$0$0$$$\ns$$1$1$0$$$");
   const auto triple = [](int n) { return n * 3; };

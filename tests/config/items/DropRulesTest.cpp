@@ -7,6 +7,9 @@
 #include "config/ScriptedRange.h"
 #include "config/items/DropRules.h"
 #include "config/tables/ConfigTables.h"
+#include "sim/math/SaturatingInt.h"
+
+#include <functional>
 
 namespace config {
 namespace {
@@ -78,14 +81,84 @@ TEST(DirectDrop, WeightedDrawsAboveTheBoundAreLoggedAndCapped) {
   EXPECT_EQ(RollDirectDrop(*DirectRow("w$0$1$Pistol$1000$1000"), nullptr, range.Function()).size(), 1000u);
 }
 
-// Regression: chances, counts and bonuses at the int range wrapped (signed overflow).
+// Regression: chances, counts and bonuses at the int range wrapped (signed overflow). Counts are
+// bounded now: a Num past the bound is refused, a bonus past it saturates and is cut.
 TEST(DirectDrop, ExtremeChancesCountsAndBonusesSaturate) {
-  const auto row = DirectRow("r$-1$3;3$a;b$2147483647;0$2147483647;2147483647;5;2147483647");
+  const auto row = DirectRow("r$-1$3;3$a;b$2147483647;0$2147483647;2147483647;5;1000");
   DirectDropBonus bonus{[](std::string_view) { return INT_MAX; }, [](std::string_view) { return INT_MAX; }};
   ScriptedRange range({999, 999, 7});
-  EXPECT_EQ(RollDirectDrop(*row, &bonus, range.Function()),
-            (std::vector<DroppedItem>{{3, "a", INT_MAX}, {3, "b", INT_MAX}}));
-  EXPECT_EQ(range.draws[2], (Draw{5, INT_MAX, RandomSeedType::MaterialNum}));
+  testcommon::LogCapture log;
+  EXPECT_EQ(RollDirectDrop(*row, &bonus, range.Function()), (std::vector<DroppedItem>{{3, "b", kMaxDropItems}}));
+  EXPECT_EQ(range.draws, (std::vector<Draw>{{0, 1000, RandomSeedType::MaterialFall},
+                                            {0, 1000, RandomSeedType::MaterialFall},
+                                            {5, 1001, RandomSeedType::MaterialNum}}));
+  ASSERT_EQ(log.Entries().size(), 2u);
+  EXPECT_EQ(log.Entries()[0].second, "FallDirectlyConfig r Num: 2147483647 items, more than the 1000 one drop makes; the entry is refused");
+  EXPECT_EQ(log.Entries()[1].second, "FallDirectlyConfig r Num: 2147483647 items after the bonuses, making 1000");
+}
+
+// Regression: a drop row's count was read unbounded and one object was made per coin: 100,000
+// coins in one tick. An entry that can pass the bound is refused with table, row and column,
+// without a count draw; one at the bound drops.
+TEST(DropCounts, AnEntryPastTheBoundIsRefusedByTableRowAndColumn) {
+  GoldConfig::LoadInstance("g$$5$0$0$$$");
+  GoldFallConfig::LoadInstance("f$-1$g;g;g$1000;1000;1000$1;100000;1000;1000;5;5$1");
+  TreasureFallConfig::LoadInstance("t$0$A;B$1000;1000$100000;1000");
+  struct Case {
+    const char* name;
+    std::function<std::vector<DroppedItem>(const StreamRange&)> roll;
+    std::vector<int> script;
+    std::vector<DroppedItem> items;
+    std::vector<Draw> draws;
+    std::vector<std::string> logged;
+  };
+  const auto triple = [](int n) { return sim::SatMul(n, 300); };
+  const Case cases[] = {
+      {"gold",
+       [](const StreamRange& r) { return RollGoldDrop(*GoldFallConfig::Current().Get("f"), 0, nullptr, r); },
+       {0, 0, 1000, 0, 5},
+       {{2, "g", 1000}, {2, "g", 5}},
+       {{0, 1000, RandomSeedType::GoldFall},
+        {0, 1000, RandomSeedType::GoldFall},
+        {1000, 1001, RandomSeedType::GoldFallNum},
+        {0, 1000, RandomSeedType::GoldFall},
+        {5, 6, RandomSeedType::GoldFallNum}},
+       {"GoldFallConfig f Num: 100000 items, more than the 1000 one drop makes; the entry is refused"}},
+      {"gold scaled by the level",
+       [&](const StreamRange& r) { return RollGoldDrop(*GoldFallConfig::Current().Get("f"), 0, triple, r); },
+       {0, 0, 1000, 0, 5},
+       {{2, "g", 1000}, {2, "g", 1000}},
+       {{0, 1000, RandomSeedType::GoldFall},
+        {0, 1000, RandomSeedType::GoldFall},
+        {1000, 1001, RandomSeedType::GoldFallNum},
+        {0, 1000, RandomSeedType::GoldFall},
+        {5, 6, RandomSeedType::GoldFallNum}},
+       {"GoldFallConfig f Num: 100000 items, more than the 1000 one drop makes; the entry is refused",
+        "GoldFallConfig f Num: 300000 items after the bonuses, making 1000",
+        "GoldFallConfig f Num: 1500 items after the bonuses, making 1000"}},
+      {"chests",
+       [](const StreamRange& r) { return RollTreasureFall(*TreasureFallConfig::Current().Get("t"), 0, r); },
+       {0, 0},
+       {{0, "B", 1000}},
+       {{0, 1000, RandomSeedType::TreasureFall}, {0, 1000, RandomSeedType::TreasureFall}},
+       {"TreasureFallConfig t Num: 100000 items, more than the 1000 one drop makes; the entry is refused"}},
+      {"direct",
+       [](const StreamRange& r) { return RollDirectDrop(*DirectRow("d$-1$3;3$a;b$1000;1000$100000;100000;1;1000"), nullptr, r); },
+       {0, 0, 1000},
+       {{3, "b", 1000}},
+       {{0, 1000, RandomSeedType::MaterialFall}, {0, 1000, RandomSeedType::MaterialFall}, {1, 1001, RandomSeedType::MaterialNum}},
+       {"FallDirectlyConfig d Num: 100000 items, more than the 1000 one drop makes; the entry is refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRange range(c.script);
+    testcommon::LogCapture log;
+    EXPECT_EQ(c.roll(range.Function()), c.items);
+    EXPECT_EQ(range.draws, c.draws);
+    std::vector<std::string> logged;
+    for (const auto& e : log.Entries()) logged.push_back(e.second);
+    EXPECT_EQ(logged, c.logged);
+  }
 }
 
 TEST(DirectDrop, ShortListsAreDataErrors) {

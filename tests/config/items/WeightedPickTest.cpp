@@ -63,6 +63,17 @@ TEST(DrawDistinct, EachDrawWalksTheEntriesLeftOverTheRemainingTotal) {
                                                    {0, 70, RandomSeedType::Treasure}}));
 }
 
+TEST(DrawDistinct, AMissEndsThePicksUnlessItPicksNothing) {
+  const std::vector<int> weights = {30, 30};
+  test::ScriptedRange ends({90, 10});
+  EXPECT_EQ(DrawDistinct(weights, 2, 100, RandomSeedType::Treasure, ends.Function()), std::vector<size_t>{});
+  EXPECT_EQ(ends.draws.size(), 1u);
+  test::ScriptedRange goesOn({90, 10});
+  EXPECT_EQ(DrawDistinct(weights, 2, 100, RandomSeedType::Treasure, goesOn.Function(), DrawMiss::PicksNothing),
+            std::vector<size_t>{0});
+  EXPECT_EQ(goesOn.draws.size(), 2u);
+}
+
 TEST(DrawDistinct, StopsWhenNothingIsLeftToDraw) {
   test::ScriptedRange range({0});
   const std::vector<int> weights = {100};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LogCapture.h"
 #include "sim/lockstep/SyncTimer.h"
 
 namespace sim {
@@ -277,22 +278,58 @@ TEST_F(SyncTimerTest, HooksRunAfterTheTimersAndNullKeepsTheHook) {
     EXPECT_EQ(fired, (std::vector<std::string>{"timer", "temp", "level"}));
 }
 
-TEST_F(SyncTimerTest, AThrowingCallbackEndsThePassAndStaysDue) {
-    int throws = 1;
-    timer.SetTimer(Note("first"), FP::Zero);
-    timer.SetTimer(
-        [&](int) {
-            if (throws-- > 0) throw std::runtime_error("boom");
-            fired.push_back("thrower");
-        },
-        FP::Zero);
-    timer.SetTimer(Note("after"), FP::Zero);
-    now += step;
-    EXPECT_THROW(timer.Update(), std::runtime_error);
-    EXPECT_EQ(fired, std::vector<std::string>{"first"});
-    timer.Update();
-    EXPECT_EQ(fired, (std::vector<std::string>{"first", "thrower", "after"}));
-    EXPECT_TRUE(timer.Timers().empty());
+// Regression: a throw inside a callback (a missing row) left the pass before the timer counted
+// down, so the same timer threw again on every tick and the tick never completed.
+TEST_F(SyncTimerTest, AThrowingCallbackIsDroppedAndThePassGoesOn) {
+    struct Case {
+        const char* name;
+        int count;  // 1: one-shot
+    };
+    for (const Case& c : {Case{"one-shot", 1}, Case{"repeating", 3}, Case{"until cancelled", 0}}) {
+        SCOPED_TRACE(c.name);
+        fired.clear();
+        int calls = 0;
+        auto record = std::make_shared<std::vector<int>>();
+        timer.SetTimer(Note("first"), FP::Zero);
+        timer.BeginRecord(record);
+        const auto thrower = [&](int) {
+            ++calls;
+            throw std::out_of_range("GoldConfig Gold_Missing 找不到");
+        };
+        const int handle = c.count == 1 ? timer.SetTimer(thrower, FP::Zero) : timer.SetTimer(thrower, FP::Zero, c.count, FP::Zero);
+        timer.EndRecord();
+        timer.SetTimer(Note("after"), FP::Zero);
+        const std::uint64_t failures = timer.Failures();
+        testcommon::LogCapture log;
+        Tick();
+        EXPECT_EQ(fired, (std::vector<std::string>{"first", "after"}));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].second,
+                  "lockstep timer " + std::to_string(handle) + ": GoldConfig Gold_Missing 找不到; the timer is dropped");
+        EXPECT_EQ(timer.Failures(), failures + 1);
+        EXPECT_TRUE(record->empty()) << "the dropped timer left its record";
+        Tick();
+        Tick();
+        EXPECT_EQ(calls, 1) << "dropped, never called again";
+        EXPECT_TRUE(timer.Timers().empty());
+        timer.RemoveTimer(handle);  // the owner's later cancel finds nothing
+    }
+}
+
+TEST_F(SyncTimerTest, AThrowingHookSkipsItsTickAndRunsOnTheNext) {
+    int calls = 0;
+    timer.DreamAction([&] {
+        ++calls;
+        throw std::runtime_error("no such row");
+    });
+    timer.DreamLevelAction([this] { fired.push_back("level"); });
+    testcommon::LogCapture log;
+    Tick();
+    Tick();
+    EXPECT_EQ(log.Entries().size(), 1u) << "told once while the error stays the same";
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"level", "level"}));
+    EXPECT_EQ(timer.Failures(), 2u);
 }
 
 }  // namespace

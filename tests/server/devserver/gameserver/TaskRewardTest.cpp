@@ -28,7 +28,9 @@ class TaskRewardTest : public test::RowsServerFixture {
     WriteRows("SeasonWarTokenConfig",
           "1$1$1$0$$100$0$4$$20$0\n3$1$2$0$$50$0$4$$10$0\n4$2$2$2$$2$0$4$$30$0\n5$3$2$4$$5$0$4$$30$0\n");
     WriteRows("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
-                        "47$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n");
+                        "47$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n"
+                        // An exchange row whose ID overflows the claim ids (ID * 1000 + item).
+                        "3000000$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n");
     WriteRows("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n");
     WriteRows("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
     WriteRows("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
@@ -561,6 +563,8 @@ TEST_F(TaskRewardTest, AnActivityExchangeIsPricedAndLimitedByItsRow) {
       {"another account's uid", nullptr, "t2", 47, 0, 1, 4001, {5, 1}, 30, 0, 0},
       {"not an exchange activity", nullptr, "t1", 1, 0, 1, 4060, {}, 30, 0, 0},
       {"unknown activity", nullptr, "t1", 99, 0, 1, 4060, {}, 30, 0, 0},
+      // Regression: the claim id of row 3,000,000 overflowed int; the row is not an activity.
+      {"a row past the claim ids", nullptr, "t1", 3000000, 0, 1, 4060, {}, 30, 0, 0},
       {"an item past the row", nullptr, "t1", 47, 2, 1, 4001, {5, 1}, 30, 0, 0},
       {"more than one", nullptr, "t1", 47, 0, 2, 4001, {5, 1}, 30, 0, 0},
       {"short of the currency", nullptr, "t1", 47, 0, 1, 4010, {5, 1}, 30, 0, 0},
