@@ -28,6 +28,7 @@
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ struct Server {
       a.diamond = 2000000000;
       game->store().Create(a, {{0, 0}});
       game->SendMail(a.uid, "Gift", "bench", "system", 30, {{0, "", 5}});
-      game->store().AddTaskProgress(a.uid, 0, 20001, 5, "");
-      game->store().AddTaskProgress(a.uid, 1, 10003, 1, "");
+      game->store().AddTaskProgress(a.uid, 0, 20001, 5, "", gameserver::PlayerDay());
+      game->store().AddTaskProgress(a.uid, 1, 10003, 1, "", gameserver::PlayerDay());
       gameserver::SetCertificates(game->store(), a.uid, 10);
       gameserver::AddCardDays(*game, a.uid, 1, 30);
       uids.push_back(a.uid);
