@@ -13,6 +13,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -26,6 +27,7 @@
 #include "ui/activity/InviteView.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/activity/SignPages.h"
+#include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -37,7 +39,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 using core::Utils::GetTranslationSafely;
 
 std::string SortTerm(const std::string& value) {
@@ -47,15 +48,6 @@ std::string SortTerm(const std::string& value) {
 std::string ActivityName(int taskId) {
     const auto row = config::TaskConfig::Current().TryGet(taskId);
     return row ? GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row->ActivityName_I2Localize)) : std::string();
-}
-
-template <class T>
-engine::Ref<T> ItemPart(engine::GameObject& go, std::size_t index, const char* owner) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) {
-        throw std::runtime_error(std::string(owner) + ": \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
 }
 
 engine::GameObject& CopyUnder(engine::GameObject& templ, bool shown) {
@@ -115,17 +107,34 @@ HuntingActivityNotification::~HuntingActivityNotification() = default;
 
 void HuntingActivityNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "HuntingActivityNotification";
-    tabContainer_ = &social::Bound<engine::GameObject>(e, 0, me);
-    pageContainer_ = &social::Bound<engine::GameObject>(e, 1, me);
-    otherObj_ = &social::Bound<engine::GameObject>(e, 2, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    tabTemplate_ = &social::Bound<engine::GameObject>(e, 4, me);
-    moneyBar_ = &social::Bound<engine::GameObject>(e, 5, me);
-    ruleBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    titleText_ = &social::Bound<engine::Text>(e, 7, me);
-    social::DropElements(*this);
+    bind::HuntingActivityNotification w;
+    w.Bind(*this);
+    tabContainer_ = w.hTabs;
+    pageContainer_ = w.hPages;
+    otherObj_ = w.hOther;
+    closeBtn_ = w.hClose;
+    tabTemplate_ = w.tTpl;
+    moneyBar_ = w.hMoney;
+    ruleBtn_ = w.hRule;
+    titleText_ = w.hTitle;
+    // Before the pages are built: a page that fails to build leaves the replies heard.
+    ListenReply(&HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack);
+    ListenReply(&HuntingActivityNotification::OnTwentyEightDaysSignCallBack);
+    ListenReply(&HuntingActivityNotification::OnDailySignCallBack);
+    ListenReply(&HuntingActivityNotification::OnFireBookRefreshViewCallBack);
+    ListenReply(&HuntingActivityNotification::OnFireBookGetRewardCallBack);
+    ListenReply(&HuntingActivityNotification::OnFireBookGetBoxCallBack);
+    ListenReply(&HuntingActivityNotification::OnOpenTaskViewCallBack);
+    ListenReply(&HuntingActivityNotification::OnReceiveDailyTaskCallBack);
+    ListenReply(&HuntingActivityNotification::OnOpenActiveBoxCallBack);
+    ListenReply(&HuntingActivityNotification::OnInviteRefreshViewCallBack);
+    ListenReply(&HuntingActivityNotification::OnInviteGetBoxCallBack);
+    ListenReply(&HuntingActivityNotification::OnInviteGetRewardCallBack);
+    ListenReply(&HuntingActivityNotification::OnInviteBindCodeCallBack);
+    ListenReply(&HuntingActivityNotification::OnTransferRewardViewCallBack);
+    ListenReply(&HuntingActivityNotification::OnTransferOpenBoxCallBack);
+    ListenReply(&HuntingActivityNotification::OnTransferRewardExchangeCallBack);
     tabTemplate_->SetActive(false);
     closeBtn_->onClick.Connect([] { UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification); });
     for (int n = 1;; ++n) {
@@ -190,7 +199,7 @@ void HuntingActivityNotification::Awake() {
     AddListener("GameEventOnBuyFail", [this](const core::EventArgs&) { OnAdvertClosed(); });
     // The account store raises it after every progress report: the list follows the server.
     AddListener(NightPatrolBounty::kRefreshEvent, [this](const core::EventArgs&) {
-        if (listening_ && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
+        if (isAddEvent() && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
     });
     Instance = this;
 }
@@ -253,7 +262,6 @@ void HuntingActivityNotification::ShowTaskRedImg() {
 }
 
 void HuntingActivityNotification::OnDestroy() {
-    Listen(false);
     StopTransferCountdown();
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
@@ -277,18 +285,16 @@ void HuntingActivityNotification::CreateBtnItem() {
         auto item = std::make_unique<BtnItem>();
         engine::GameObject& go = CopyUnder(*tabTemplate_, true);
         item->go = &go;
-        item->secondTemplate = ItemPart<engine::GameObject>(go, 0, "BtnItem");
-        item->nameText = ItemPart<engine::Text>(go, 1, "BtnItem");
-        item->redImage = ItemPart<engine::GameObject>(go, 2, "BtnItem");
-        item->firstBtn = ItemPart<engine::Button>(go, 3, "BtnItem");
+        auto& c = CellWidgets<bind::HuntingActivityNotification_TabItem>(go);
+        item->secondTemplate = c.tSecondTpl;
+        item->nameText = c.tName;
+        item->redImage = &c.tRed->GetGameObject();
+        item->firstBtn = c.tFirst;
         item->firstImage = item->firstBtn->GetGameObject().GetComponent<engine::Image>();
         item->redHelper = item->firstBtn->GetGameObject().GetComponent<UIRedImageHelper>();
         item->secondTemplate->SetActive(false);
         const int tab = static_cast<int>(k);
-        engine::Ref<HuntingActivityNotification> self(this);
-        item->firstBtn->onClick.Connect([self, tab] {
-            if (self) self->OnFirstBtnClick(tab);
-        });
+        OnClick(*item->firstBtn, [this, tab] { OnFirstBtnClick(tab); });
         btnItemList_.push_back(std::move(item));
         UpdateBtnItemInfo(*btnItemList_.back(), tab);
     }
@@ -306,15 +312,13 @@ void HuntingActivityNotification::UpdateBtnItemInfo(BtnItem& item, int k) {
             auto second = std::make_unique<SecondItem>();
             engine::GameObject& go = CopyUnder(*item.secondTemplate, false);
             second->go = &go;
-            second->selectImage = ItemPart<engine::Image>(go, 0, "SecondItem");
-            second->nameText = ItemPart<engine::Text>(go, 1, "SecondItem");
-            second->button = ItemPart<engine::Button>(go, 2, "SecondItem");
-            second->redImage = ItemPart<engine::GameObject>(go, 3, "SecondItem");
+            auto& c = CellWidgets<bind::HuntingActivityNotification_SecondItem>(go);
+            second->selectImage = c.sSel;
+            second->nameText = c.sName;
+            second->button = c.sBtn;
+            second->redImage = &c.sRed->GetGameObject();
             second->redHelper = second->button->GetGameObject().GetComponent<UIRedImageHelper>();
-            engine::Ref<HuntingActivityNotification> self(this);
-            second->button->onClick.Connect([self, k, p] {
-                if (self) self->OnSecondBtnClick(k, p);
-            });
+            OnClick(*second->button, [this, k, p] { OnSecondBtnClick(k, p); });
             item.seconds.push_back(std::move(second));
         }
         UpdateSecondItemInfo(item, *item.seconds[static_cast<std::size_t>(p)], p);
@@ -552,58 +556,14 @@ void HuntingActivityNotification::Show(int page, int secondPage) {
     OnClickBtn(curpageindex_);
 }
 
-void HuntingActivityNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_TwentyEightDaysSignRefreshView>(this, &HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack);
-        net.RemoveListener<net::S2C_TwentyEightDaysSign>(this, &HuntingActivityNotification::OnTwentyEightDaysSignCallBack);
-        net.RemoveListener<net::S2C_DailySign>(this, &HuntingActivityNotification::OnDailySignCallBack);
-        net.RemoveListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
-        net.RemoveListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
-        net.RemoveListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
-        net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
-        net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
-        net.RemoveListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
-        net.RemoveListener<net::S2C_InviteRefreshView>(this, &HuntingActivityNotification::OnInviteRefreshViewCallBack);
-        net.RemoveListener<net::S2C_InviteGetBox>(this, &HuntingActivityNotification::OnInviteGetBoxCallBack);
-        net.RemoveListener<net::S2C_InviteGetReward>(this, &HuntingActivityNotification::OnInviteGetRewardCallBack);
-        net.RemoveListener<net::S2C_InviteBindCode>(this, &HuntingActivityNotification::OnInviteBindCodeCallBack);
-        net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingActivityNotification::OnTransferRewardViewCallBack);
-        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &HuntingActivityNotification::OnTransferOpenBoxCallBack);
-        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &HuntingActivityNotification::OnTransferRewardExchangeCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_TwentyEightDaysSignRefreshView>(this, &HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack);
-        net.AddListener<net::S2C_TwentyEightDaysSign>(this, &HuntingActivityNotification::OnTwentyEightDaysSignCallBack);
-        net.AddListener<net::S2C_DailySign>(this, &HuntingActivityNotification::OnDailySignCallBack);
-        net.AddListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
-        net.AddListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
-        net.AddListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
-        net.AddListener<net::S2C_OpenTaskView>(this, &HuntingActivityNotification::OnOpenTaskViewCallBack);
-        net.AddListener<net::S2C_ReceiveDailyTask>(this, &HuntingActivityNotification::OnReceiveDailyTaskCallBack);
-        net.AddListener<net::S2C_OpenActiveBox>(this, &HuntingActivityNotification::OnOpenActiveBoxCallBack);
-        net.AddListener<net::S2C_InviteRefreshView>(this, &HuntingActivityNotification::OnInviteRefreshViewCallBack);
-        net.AddListener<net::S2C_InviteGetBox>(this, &HuntingActivityNotification::OnInviteGetBoxCallBack);
-        net.AddListener<net::S2C_InviteGetReward>(this, &HuntingActivityNotification::OnInviteGetRewardCallBack);
-        net.AddListener<net::S2C_InviteBindCode>(this, &HuntingActivityNotification::OnInviteBindCodeCallBack);
-        net.AddListener<net::S2C_TransferRewardView>(this, &HuntingActivityNotification::OnTransferRewardViewCallBack);
-        net.AddListener<net::S2C_TransferRewardOpenBox>(this, &HuntingActivityNotification::OnTransferOpenBoxCallBack);
-        net.AddListener<net::S2C_TransferRewardExchange>(this, &HuntingActivityNotification::OnTransferRewardExchangeCallBack);
-        listening_ = true;
-    }
-}
-
 void HuntingActivityNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     if (!btnItemList_.empty()) btnItemList_[0]->go->SetActive(isAnniversaryOpen_);
     ShowTaskRedImg();
     if (inviteView_) inviteView_->UpdatePageItemInfo(inviteView_->pageIndex());
 }
 
 void HuntingActivityNotification::OnHide() {
-    Listen(false);
     StopTransferCountdown();
     BaseUIPanel::OnHide();
 }
@@ -611,7 +571,7 @@ void HuntingActivityNotification::OnHide() {
 // ---- replies ---------------------------------------------------------------------------------
 
 void HuntingActivityNotification::OnDailySignCallBack(const net::S2C_DailySign& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (dailySign_) {
         dailySign_->UpdateView();
         dailySign_->UpdateItem();
@@ -627,12 +587,12 @@ void HuntingActivityNotification::OnDailySignCallBack(const net::S2C_DailySign& 
 }
 
 void HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack(const net::S2C_TwentyEightDaysSignRefreshView& protocol) {
-    if (protocol.rtCode != kOk || !twentyEightDaysSign_) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess || !twentyEightDaysSign_) return;
     twentyEightDaysSign_->UpdateView(ToInts(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
 }
 
 void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("SignFail"));
         return;
     }
@@ -648,7 +608,7 @@ void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_T
 }
 
 void HuntingActivityNotification::OnFireBookRefreshViewCallBack(const net::S2C_FireBookRefreshView& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (fireBook_) {
         fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
                               ToInts(protocol.taskProcessArray), protocol.curExp);
@@ -658,7 +618,7 @@ void HuntingActivityNotification::OnFireBookRefreshViewCallBack(const net::S2C_F
 
 // The account store keeps fireBookInfo and credits the rewards of the claims (its own listeners).
 void HuntingActivityNotification::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (fireBook_) {
         fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
                               ToInts(protocol.taskProcessArray), protocol.curExp);
@@ -671,7 +631,7 @@ void HuntingActivityNotification::OnFireBookGetRewardCallBack(const net::S2C_Fir
 }
 
 void HuntingActivityNotification::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (fireBook_) fireBook_->UpdateBoxInfo(ToInts(protocol.boxStateArray));
     UIUtils::NewOpenBox(0, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
 }

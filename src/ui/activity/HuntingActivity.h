@@ -186,7 +186,6 @@ private:
     void SetSecondVisibility(BtnItem& item, bool selected);
     void OnRuleBtnClick();
     void SetRedImageShow(int viewIndex);
-    void Listen(bool on);
     void LoadAD();
     void OnAdvertLoadFailed();
     void OnAdvertWatched();
@@ -231,7 +230,6 @@ private:
     int loadRetries_ = 0;
     int playRetries_ = 0;
     bool advertShowing_ = false;  // the music is paused for an advert not yet ended
-    bool listening_ = false;
 };
 
 // Opens the hub on a page (a negative page: the page shown last) and, for page 0, a position

@@ -115,15 +115,11 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-
     engine::Ref<engine::GameObject> signItem_;
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<std::unique_ptr<AnniversarySignItem>> signItemList_;
-    bool listening_ = false;
     bool pending_ = false;
 };
 
@@ -161,10 +157,8 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     engine::Routine Punch();
     void Fly(engine::GameObject& fist, engine::GameObject& effect);
     [[nodiscard]] int HeldEnergy() const;
@@ -177,7 +171,6 @@ private:
     std::vector<AnniversaryMovePath*> path1_, path2_;
     float curHpPercent_ = 0;
     int fistsFlown_ = 0;
-    bool listening_ = false;
     bool pending_ = false;
 };
 
@@ -292,16 +285,13 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct Cost {
         int type = 0;
         int num = 0;
     };
-    void Listen(bool on);
     [[nodiscard]] int CurNum() const;
 
     engine::Ref<engine::Button> oneBtn_, skipBtn_, showAllBtn_, cakeBtn_, fiveBtn_;
@@ -312,7 +302,6 @@ private:
     // The draw sent and not answered yet, with its price: one at a time.
     std::optional<Cost> pendingCost_;
     bool cakePending_ = false;
-    bool listening_ = false;
 };
 
 // ---- reward exchange --------------------------------------------------------------------------
@@ -370,12 +359,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void BuildRewardItems();
     void FillDetails(const RowPtr& row, int position, int type);
     void SetBalance(int crystals);
@@ -401,7 +387,6 @@ private:
         int num = 0;
     };
     std::optional<Pending> pending_;
-    bool listening_ = false;
 };
 
 // Registers the anniversary panels' components (templates name them by class).

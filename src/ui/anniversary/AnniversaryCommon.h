@@ -11,8 +11,6 @@
 
 namespace ui::anniversary {
 
-constexpr int kOk = 2001;
-
 // Widget i of an entry's own element list (std::runtime_error naming the owner when missing).
 template <class T>
 T& Part(engine::GameObject& go, std::size_t index, const char* owner) {

@@ -19,6 +19,9 @@
 #include "session/LogManager.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/anniversary/AnniversaryCommon.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/HuntingActivityNotification.h"
+#include "ui/bind/NewAnniversaryNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -72,11 +75,11 @@ void RefreshHubMoney() {
 
 void NewAnniversaryNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, "NewAnniversaryNotification");
-    social::DropElements(*this);
+    bind::NewAnniversaryNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.rClose;
     notification_ = &social::PopupOf(*this);
-    social::OnClick(*closeBtn_, *this, &NewAnniversaryNotification::Hide);
+    OnClick(*closeBtn_, &NewAnniversaryNotification::Hide);
 }
 
 void NewAnniversaryNotification::Show() { notification_->Show(); }
@@ -85,9 +88,9 @@ void NewAnniversaryNotification::Hide() { notification_->Hide(); }
 
 void AnniversaryMemoirsNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    enterBtn_ = &social::Bound<engine::Button>(e, 0, "AnniversaryMemoirsNotification");
-    social::DropElements(*this);
+    bind::HuntingActivityNotification_View14 w;
+    w.Bind(*this);
+    enterBtn_ = w.anv_mEnter;
     enterBtn_->onClick.Connect([] { UINotificationUtil::ShowNewMemoirsNotification(); });
 }
 
@@ -168,36 +171,22 @@ void AnniversarySignItem::OnClick() {
 
 void AnniversarySignNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    signItem_ = &social::Bound<engine::GameObject>(e, 0, "AnniversarySignNotification");
-    social::DropElements(*this);
+    bind::HuntingActivityNotification_View13 w;
+    w.Bind(*this);
+    signItem_ = w.anv_sItem;
     signItem_->SetActive(false);
-}
-
-void AnniversarySignNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_AnniversarySign>(this, &AnniversarySignNotification::OnSignCallBack);
-    listening_ = false;
-    if (on) net.AddListener<net::S2C_AnniversarySign>(this, &AnniversarySignNotification::OnSignCallBack);
-    listening_ = on;
+    ListenReply(&AnniversarySignNotification::OnSignCallBack);
 }
 
 void AnniversarySignNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     RefreshItems();
 }
 
 void AnniversarySignNotification::OnHide() {
-    Listen(false);
     // A reply that comes while hidden is the store's alone.
     pending_ = false;
     BaseUIPanel::OnHide();
-}
-
-void AnniversarySignNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void AnniversarySignNotification::RefreshItems() {
@@ -226,7 +215,7 @@ std::vector<AnniversarySignItem*> AnniversarySignNotification::Items() {
 void AnniversarySignNotification::OnSignCallBack(const net::S2C_AnniversarySign& m) {
     if (!pending_) return;
     pending_ = false;
-    if (m.rtCode != kOk || !m.itemData) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
     const auto& box = *m.itemData;
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
     RefreshItems();
@@ -240,23 +229,23 @@ void AnniversarySignNotification::OnSignCallBack(const net::S2C_AnniversarySign&
 
 void AnniversaryCelebrationSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "AnniversaryCelebrationSubPanel";
-    attackBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    attackNum_ = &social::Bound<engine::Text>(e, 1, me);
-    goToBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    ruleBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    hp_ = &social::Bound<engine::Image>(e, 4, me);
-    hpNum_ = &social::Bound<engine::Text>(e, 5, me);
-    box_ = &social::Bound<engine::GameObject>(e, 6, me);
-    engine::GameObject& holder1 = social::Bound<engine::GameObject>(e, 7, me);
-    engine::GameObject& holder2 = social::Bound<engine::GameObject>(e, 8, me);
-    beatEffect_ = &social::Bound<engine::GameObject>(e, 9, me);
-    dragon_ = &social::Bound<engine::Image>(e, 10, me);
-    player_ = &social::Bound<engine::Image>(e, 11, me);
-    tail_ = &social::Bound<engine::GameObject>(e, 12, me);
-    gotoNum_ = &social::Bound<engine::Text>(e, 13, me);
-    social::DropElements(*this);
+    bind::HuntingActivityNotification_View11 w;
+    w.Bind(*this);
+    attackBtn_ = w.anv_cAttack;
+    attackNum_ = w.anv_cAttackNum;
+    goToBtn_ = w.anv_cGoTo;
+    ruleBtn_ = w.anv_cRule;
+    hp_ = w.anv_cHp;
+    hpNum_ = w.anv_cHpNum;
+    box_ = &w.anv_cBox->GetGameObject();
+    engine::GameObject& holder1 = *w.anv_cPaths1;
+    engine::GameObject& holder2 = *w.anv_cPaths2;
+    beatEffect_ = &w.anv_cBeat->GetGameObject();
+    dragon_ = w.anv_cDragon;
+    player_ = w.anv_cPlayer;
+    tail_ = &w.anv_cTail->GetGameObject();
+    gotoNum_ = w.anv_cGotoNum;
     for (auto [holder, paths] : {std::pair{&holder1, &path1_}, std::pair{&holder2, &path2_}}) {
         for (int i = 1;; ++i) {
             engine::GameObject* child = holder->Find("MovePath" + std::to_string(i));
@@ -266,37 +255,23 @@ void AnniversaryCelebrationSubPanel::Awake() {
         }
     }
     if (path1_.size() < 3 || path2_.size() < 3) throw std::runtime_error(me + ": each path holder needs three paths");
-    social::OnClick(*attackBtn_, *this, &AnniversaryCelebrationSubPanel::OnAttackBtnClick);
-    social::OnClick(*goToBtn_, *this, &AnniversaryCelebrationSubPanel::OnGoToBtnClick);
+    OnClick(*attackBtn_, &AnniversaryCelebrationSubPanel::OnAttackBtnClick);
+    OnClick(*goToBtn_, &AnniversaryCelebrationSubPanel::OnGoToBtnClick);
     ruleBtn_->onClick.Connect([] { UINotificationUtil::ShowNewAnniversaryNotification(); });
-}
-
-void AnniversaryCelebrationSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_AnniversaryHitDragon>(this, &AnniversaryCelebrationSubPanel::OnHitDragonCallBack);
-    listening_ = false;
-    if (on) net.AddListener<net::S2C_AnniversaryHitDragon>(this, &AnniversaryCelebrationSubPanel::OnHitDragonCallBack);
-    listening_ = on;
+    ListenReply(&AnniversaryCelebrationSubPanel::OnHitDragonCallBack);
 }
 
 void AnniversaryCelebrationSubPanel::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     RefreshEnterCount();
     RefreshEnergy();
     RefreshDragonHp();
 }
 
 void AnniversaryCelebrationSubPanel::OnHide() {
-    Listen(false);
     // A reply that comes while hidden is the store's alone.
     pending_ = false;
     BaseUIPanel::OnHide();
-}
-
-void AnniversaryCelebrationSubPanel::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 int AnniversaryCelebrationSubPanel::HeldEnergy() const {
@@ -357,7 +332,7 @@ void AnniversaryCelebrationSubPanel::OnGoToBtnClick() {
 void AnniversaryCelebrationSubPanel::OnHitDragonCallBack(const net::S2C_AnniversaryHitDragon& m) {
     if (!pending_) return;
     pending_ = false;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     engine::Ref<AnniversaryCelebrationSubPanel> self(this);
     engine::Transform& btn = attackBtn_->GetGameObject().GetTransform();
     engine::Ref<engine::Transform> btnRef(&btn);
@@ -442,22 +417,22 @@ void AnniversaryCelebrationSubPanel::Fly(engine::GameObject& fist, engine::GameO
 
 void AnniversaryLotteryNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "AnniversaryLotteryNotification";
-    oneBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    skipBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    showAllBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    fillImg_ = &social::Bound<engine::Image>(e, 4, me);
-    progressTxt_ = &social::Bound<engine::Text>(e, 5, me);
-    pointRect_ = &social::Bound<engine::GameObject>(e, 6, me);
-    cakeBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    checkImg_ = &social::Bound<engine::GameObject>(e, 9, me);
-    fiveBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    crystalTxt_ = &social::Bound<engine::Text>(e, 11, me);
-    giftTxt_ = &social::Bound<engine::Text>(e, 12, me);
-    crystalIcon_ = &social::Bound<engine::Image>(e, 13, me);
-    crystalEffect_ = &social::Bound<engine::GameObject>(e, 14, me);
-    social::DropElements(*this);
+    bind::HuntingActivityNotification_View12 w;
+    w.Bind(*this);
+    oneBtn_ = w.anv_lOne;
+    skipBtn_ = w.anv_lSkip;
+    showAllBtn_ = w.anv_lShowAll;
+    fillImg_ = w.anv_lFill;
+    progressTxt_ = w.anv_lProgress;
+    pointRect_ = &w.anv_lPointer->GetGameObject();
+    cakeBtn_ = w.anv_lCake;
+    checkImg_ = &w.anv_lCheck->GetGameObject();
+    fiveBtn_ = w.anv_lFive;
+    crystalTxt_ = w.anv_lCrystalTxt;
+    giftTxt_ = w.anv_lGiftTxt;
+    crystalIcon_ = w.anv_lCrystalIcon;
+    crystalEffect_ = &w.anv_lCrystalEffect->GetGameObject();
     auto iconOf = [&me](engine::Button& btn, engine::Ref<engine::Image>& icon, engine::Ref<engine::Text>& num) {
         engine::GameObject* image = btn.GetGameObject().Find("Image");
         engine::GameObject* count = image ? image->Find("Num") : nullptr;
@@ -478,48 +453,21 @@ void AnniversaryLotteryNotification::Awake() {
     fiveBtnNum_->text = std::to_string(price * 5);
     checkImg_->SetActive(isSkip_);
     RefreshProgress();
-    oneBtn_->onClick.Connect([self = engine::Ref<AnniversaryLotteryNotification>(this)] {
-        if (self) self->OnDrawBtnClick(false);
-    });
-    fiveBtn_->onClick.Connect([self = engine::Ref<AnniversaryLotteryNotification>(this)] {
-        if (self) self->OnDrawBtnClick(true);
-    });
-    social::OnClick(*skipBtn_, *this, &AnniversaryLotteryNotification::OnSkipBtnClick);
-    social::OnClick(*cakeBtn_, *this, &AnniversaryLotteryNotification::OnCakeBtnClick);
+    OnClick(*oneBtn_, [this] { OnDrawBtnClick(false); });
+    OnClick(*fiveBtn_, [this] { OnDrawBtnClick(true); });
+    OnClick(*skipBtn_, &AnniversaryLotteryNotification::OnSkipBtnClick);
+    OnClick(*cakeBtn_, &AnniversaryLotteryNotification::OnCakeBtnClick);
+    ListenReply(&AnniversaryLotteryNotification::OnLotteryCallBack);
+    ListenReply(&AnniversaryLotteryNotification::OnCakeCallBack);
     showAllBtn_->onClick.Connect([] { UINotificationUtil::ShowNewAnniversaryRewardNotification(); });
     AddListener("UserDataEventOnCrystalChange", [](const core::EventArgs&) { RefreshHubMoney(); });
 }
 
-void AnniversaryLotteryNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_GetAnniversaryLotteryReward>(this, &AnniversaryLotteryNotification::OnLotteryCallBack);
-        net.RemoveListener<net::S2C_AnniversaryCakeInfoData>(this, &AnniversaryLotteryNotification::OnCakeCallBack);
-    }
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_GetAnniversaryLotteryReward>(this, &AnniversaryLotteryNotification::OnLotteryCallBack);
-        net.AddListener<net::S2C_AnniversaryCakeInfoData>(this, &AnniversaryLotteryNotification::OnCakeCallBack);
-    }
-    listening_ = on;
-}
-
-void AnniversaryLotteryNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
 void AnniversaryLotteryNotification::OnHide() {
-    Listen(false);
     // A reply that comes while hidden is the store's alone.
     pendingCost_.reset();
     cakePending_ = false;
     BaseUIPanel::OnHide();
-}
-
-void AnniversaryLotteryNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 int AnniversaryLotteryNotification::CurNum() const {
@@ -572,7 +520,7 @@ void AnniversaryLotteryNotification::OnLotteryCallBack(const net::S2C_GetAnniver
     if (!pendingCost_) return;
     const Cost cost = *pendingCost_;
     pendingCost_.reset();
-    if (m.rtCode != kOk || !m.itemData) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
     // The store has credited the items, charged the draw's own price and kept the cake's count.
     const auto& box = *m.itemData;
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, false, false);
@@ -593,7 +541,7 @@ void AnniversaryLotteryNotification::OnLotteryCallBack(const net::S2C_GetAnniver
 void AnniversaryLotteryNotification::OnCakeCallBack(const net::S2C_AnniversaryCakeInfoData& m) {
     if (!cakePending_) return;
     cakePending_ = false;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     // The store has credited the box and replaced the cake state.
     if (m.itemData) {
         const auto& box = *m.itemData;

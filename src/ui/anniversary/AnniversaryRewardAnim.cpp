@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/anniversary/AnniversaryCommon.h"
+#include "ui/bind/AnniversaryRewardCanvas.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -141,18 +142,17 @@ AnniversaryRewardAnimNotification& AnniversaryRewardAnimNotification::Open(const
 
 void AnniversaryRewardAnimNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "AnniversaryRewardAnimNotification";
-    btn_ = &social::Bound<engine::Button>(e, 0, me);
-    rewardItem_ = &social::Bound<engine::GameObject>(e, 1, me);
-    cakeAnim_ = &Ensure<engine::Animator>(social::Bound<engine::GameObject>(e, 2, me));
-    rewardObj_ = &social::Bound<engine::GameObject>(e, 3, me);
-    fireworkEffect_ = &social::Bound<engine::GameObject>(e, 4, me);
-    social::DropElements(*this);
+    bind::AnniversaryRewardCanvas_AnniversaryRewardAnimNotification w;
+    w.Bind(*this);
+    btn_ = w.aClose;
+    rewardItem_ = w.aItem;
+    cakeAnim_ = &Ensure<engine::Animator>(w.aCake->GetGameObject());
+    rewardObj_ = w.aRewards;
+    fireworkEffect_ = &w.aFirework->GetGameObject();
     fireworkPs_ = &Ensure<engine::ParticleSystem>(*fireworkEffect_);
     fireworkEffect_->SetActive(false);
     rewardItem_->SetActive(false);
-    social::OnClick(*btn_, *this, &AnniversaryRewardAnimNotification::OnCloseBtnClick);
+    OnClick(*btn_, &AnniversaryRewardAnimNotification::OnCloseBtnClick);
 }
 
 engine::GameObject& AnniversaryRewardAnimNotification::cakeObj() const { return cakeAnim_->GetGameObject(); }

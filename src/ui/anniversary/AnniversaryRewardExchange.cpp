@@ -8,6 +8,7 @@
 #include "config/tables/SkinConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
@@ -15,6 +16,7 @@
 #include "session/LogManager.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/anniversary/AnniversaryCommon.h"
+#include "ui/bind/AnniversaryRewardNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -84,68 +86,42 @@ float AnniversaryRewardEntry::alpha() const { return canvasGroup_->alpha; }
 
 void AnniversaryRewardNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "AnniversaryRewardNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    rLoader_ = &social::Bound<engine::GameObject>(e, 2, me);
-    nameTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    introTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    exchangeBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    rewardItem_ = &social::Bound<engine::GameObject>(e, 6, me);
-    tipsTxt_ = &social::Bound<engine::Text>(e, 7, me);
-    exchangeNumTxt_ = &social::Bound<engine::Text>(e, 8, me);
-    exchangeIcon_ = &social::Bound<engine::Image>(e, 9, me);
-    showItem_ = &social::Bound<engine::GameObject>(e, 10, me);
-    scrollRect_ = &social::Bound<engine::GameObject>(e, 11, me);
-    moneyNum_ = &social::Bound<engine::Text>(e, 12, me);
-    tipTxt_ = &social::Bound<engine::Text>(e, 13, me);
-    itemNumTxt_ = &social::Bound<engine::Text>(e, 14, me);
-    social::DropElements(*this);
+    bind::AnniversaryRewardNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.xClose;
+    rLoader_ = w.xLoader;
+    nameTxt_ = w.xName;
+    introTxt_ = w.xIntro;
+    exchangeBtn_ = w.xExchange;
+    rewardItem_ = w.xReward;
+    tipsTxt_ = w.xTips;
+    exchangeNumTxt_ = w.xPrice;
+    exchangeIcon_ = w.xPriceIcon;
+    showItem_ = w.xShow;
+    scrollRect_ = w.xScroll;
+    moneyNum_ = w.xMoney;
+    tipTxt_ = w.xTip;
+    itemNumTxt_ = w.xItemNum;
     notification_ = &social::PopupOf(*this);
     uiGoodsItem_ = SlotUnder(*rLoader_, me.c_str());
     rewardItem_->SetActive(false);
     showItem_->SetActive(false);
     tipTxt_->text = GetTranslationSafely("AnniversaryRewardTips");
-    closeBtn_->onClick.Connect([self = engine::Ref<AnniversaryRewardNotification>(this)] {
-        if (self) self->notification_->Hide();
-    });
-    social::OnClick(*exchangeBtn_, *this, &AnniversaryRewardNotification::OnExchangeBtnClick);
-}
-
-void AnniversaryRewardNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_OpenAnniversaryRewardView>(this, &AnniversaryRewardNotification::OnViewCallBack);
-        net.RemoveListener<net::S2C_AnniversaryExchangeReward>(this, &AnniversaryRewardNotification::OnExchangeCallBack);
-    }
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_OpenAnniversaryRewardView>(this, &AnniversaryRewardNotification::OnViewCallBack);
-        net.AddListener<net::S2C_AnniversaryExchangeReward>(this, &AnniversaryRewardNotification::OnExchangeCallBack);
-    }
-    listening_ = on;
-}
-
-void AnniversaryRewardNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
+    OnClick(*closeBtn_, [this] { notification_->Hide(); });
+    OnClick(*exchangeBtn_, &AnniversaryRewardNotification::OnExchangeBtnClick);
+    ListenReply(&AnniversaryRewardNotification::OnViewCallBack);
+    ListenReply(&AnniversaryRewardNotification::OnExchangeCallBack);
 }
 
 void AnniversaryRewardNotification::OnHide() {
-    Listen(false);
     // A reply that comes while hidden is the store's alone.
     pending_.reset();
     BaseUIPanel::OnHide();
 }
 
-void AnniversaryRewardNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
 void AnniversaryRewardNotification::Show() {
     notification_->Show();
-    Listen(true);
     rewardExchangeList_.clear();
     noneExchangeList_.clear();
     secondShowList_.clear();
@@ -182,7 +158,7 @@ static void SortRows(const std::optional<std::vector<int32_t>>& states, std::vec
 }
 
 void AnniversaryRewardNotification::OnViewCallBack(const net::S2C_OpenAnniversaryRewardView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     rewardExchangeList_.clear();
     noneExchangeList_.clear();
     secondShowList_.clear();
@@ -257,18 +233,17 @@ void AnniversaryRewardNotification::OnExchangeBtnClick() {
     // One exchange waits for its answer at a time, with the row and the price it was sent for.
     if (pending_ || curType_ != 0) return;
     const Pending asked{curIndex_, costMoneyType_, curCostNum_};
-    engine::Ref<AnniversaryRewardNotification> self(this);
-    UIUtils::ShowToastToBuy(asked.type, asked.num, [self, asked] {
-        if (!self || self->pending_) return;
-        if (UIUtils::Account().ExchangeAnniversaryReward(asked.rewardId)) self->pending_ = asked;
-    });
+    UIUtils::ShowToastToBuy(asked.type, asked.num, WhileAlive([this, asked] {
+                                if (pending_) return;
+                                if (UIUtils::Account().ExchangeAnniversaryReward(asked.rewardId)) pending_ = asked;
+                            }));
 }
 
 void AnniversaryRewardNotification::OnExchangeCallBack(const net::S2C_AnniversaryExchangeReward& m) {
     if (!pending_) return;
     const Pending asked = *pending_;
     pending_.reset();
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     // The store has credited the items and charged the row's own price.
     if (m.itemData) {
         const auto& box = *m.itemData;

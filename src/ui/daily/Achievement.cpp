@@ -10,6 +10,7 @@
 #include "config/tables/NewTreasureConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "ui/bind/AchievementDetailNotification.h"
+#include "ui/bind/AchievementNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
@@ -25,7 +28,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 using core::Utils::GetTranslationSafely;
 
 std::string AchievementText(const std::string& value) {
@@ -77,54 +79,41 @@ std::string GetAchievementSprite(const config::AchievementConfigRow& row, const 
 
 void AchievementDetailNotification::Awake() {
     BaseUIPanel::Awake();
-    const std::string me = "AchievementDetailNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    bgRawImage_ = &social::Bound<engine::GameObject>(e, 0, me);
-    bg2RawImage_ = &social::Bound<engine::GameObject>(e, 1, me);
-    wearFunctionText_ = &social::Bound<engine::Text>(e, 2, me);
-    wearBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    wearImageObj_ = &social::Bound<engine::GameObject>(e, 4, me);
-    wearText_ = &social::Bound<engine::Text>(e, 5, me);
-    targetText_ = &social::Bound<engine::Text>(e, 6, me);
-    lineImageRect_ = &social::Bound<engine::RectTransform>(e, 7, me);
-    progressText_ = &social::Bound<engine::Text>(e, 8, me);
-    introduceText_ = &social::Bound<engine::Text>(e, 9, me);
-    iconBgImage_ = &social::Bound<engine::Image>(e, 10, me);
-    iconImage_ = &social::Bound<engine::Image>(e, 11, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 12, me);
-    nameText_ = &social::Bound<engine::Text>(e, 13, me);
-    treasureBgObj_ = &social::Bound<engine::GameObject>(e, 14, me);
-    treasureBtn_ = &social::Bound<engine::Button>(e, 15, me);
-    treasureText_ = &social::Bound<engine::Text>(e, 16, me);
-    treasureFlashingObj_ = &social::Bound<engine::GameObject>(e, 17, me);
-    wearFlashingObj_ = &social::Bound<engine::GameObject>(e, 18, me);
-    social::DropElements(*this);
+    bind::AchievementDetailNotification w;
+    w.Bind(*this);
+    bgRawImage_ = &w.aBg->GetGameObject();
+    bg2RawImage_ = &w.aBg2->GetGameObject();
+    wearFunctionText_ = w.aWearFunc;
+    wearBtn_ = w.aWearBtn;
+    wearImageObj_ = &w.aWorn->GetGameObject();
+    wearText_ = w.aWearText;
+    targetText_ = w.aTarget;
+    // Every object of a UI template has its rectangle: a missing one fails right here.
+    lineImageRect_ = w.aLine->GetGameObject().GetComponent<engine::RectTransform>();
+    progressText_ = w.aProgress;
+    introduceText_ = w.aIntro;
+    iconBgImage_ = w.aIconBg;
+    iconImage_ = w.aIcon;
+    closeBtn_ = w.aClose;
+    nameText_ = w.aName;
+    treasureBgObj_ = w.aTreasureBg;
+    treasureBtn_ = w.aTreasureBtn;
+    treasureText_ = w.aTreasureText;
+    treasureFlashingObj_ = &w.aTreasureFlash->GetGameObject();
+    wearFlashingObj_ = &w.aWearFlash->GetGameObject();
     notification_ = &social::PopupOf(*this);
     treasureImage_ = treasureBtn_->GetGameObject().GetComponent<engine::Image>();
-    if (!treasureImage_) throw std::runtime_error(me + ": the treasure button has no image");
+    if (!treasureImage_) throw std::runtime_error("AchievementDetailNotification: the treasure button has no image");
     lineImageBaseSizeDelta_ = lineImageRect_->sizeDelta;
-    social::OnClick(*wearBtn_, *this, &AchievementDetailNotification::OnWearBtnClick);
-    social::OnClick(*treasureBtn_, *this, &AchievementDetailNotification::OnTreasureBtnClick);
+    OnClick(*wearBtn_, &AchievementDetailNotification::OnWearBtnClick);
+    OnClick(*treasureBtn_, &AchievementDetailNotification::OnTreasureBtnClick);
     engine::Ref<engine::Popup> popup = notification_;
     closeBtn_->onClick.Connect([popup] {
         if (popup) popup->Hide();
     });
-}
-
-void AchievementDetailNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_WearAchievement>(this, &AchievementDetailNotification::OnWearAchievementCallBack);
-        net.RemoveListener<net::S2C_OpenAchievementTreasure>(this, &AchievementDetailNotification::OnOpenAchievementTreasureCallBack);
-        net.RemoveListener<net::S2C_OpenBox>(this, &AchievementDetailNotification::OnOpenBoxCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_WearAchievement>(this, &AchievementDetailNotification::OnWearAchievementCallBack);
-        net.AddListener<net::S2C_OpenAchievementTreasure>(this, &AchievementDetailNotification::OnOpenAchievementTreasureCallBack);
-        net.AddListener<net::S2C_OpenBox>(this, &AchievementDetailNotification::OnOpenBoxCallBack);
-        listening_ = true;
-    }
+    ListenReply(&AchievementDetailNotification::OnWearAchievementCallBack);
+    ListenReply(&AchievementDetailNotification::OnOpenAchievementTreasureCallBack);
+    ListenReply(&AchievementDetailNotification::OnOpenBoxCallBack);
 }
 
 void AchievementDetailNotification::Show(const config::AchievementConfig::RowPtr& row) {
@@ -133,20 +122,13 @@ void AchievementDetailNotification::Show(const config::AchievementConfig::RowPtr
     // Another achievement's request still unanswered is not this showing's.
     treasureAsked_.reset();
     treasureGranted_ = false;
-    Listen(true);
     notification_->Show();
     UpdateView();
 }
 
 void AchievementDetailNotification::OnHide() {
-    Listen(false);
     treasureAsked_.reset();
     treasureGranted_ = false;
-}
-
-void AchievementDetailNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 net::S2C_AchievementData& AchievementDetailNotification::achievementData() const {
@@ -229,12 +211,12 @@ void AchievementDetailNotification::OnTreasureBtnClick() {
 }
 
 void AchievementDetailNotification::OnWearAchievementCallBack(const net::S2C_WearAchievement& protocol) {
-    if (protocol.rtCode == kOk) UpdateWearBtn();
+    if (protocol.rtCode == net::ApiMessage::kSuccess) UpdateWearBtn();
 }
 
 void AchievementDetailNotification::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol) {
     const bool mine = treasureAsked_ && *treasureAsked_ == protocol.wearAchievementId;
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         if (mine) treasureAsked_.reset();
         return;
     }
@@ -249,7 +231,7 @@ void AchievementDetailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& pr
     const int achievementId = *treasureAsked_;
     treasureAsked_.reset();
     treasureGranted_ = false;
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(protocol.boxID, protocol.typeArray, protocol.configArray, protocol.numArray, false, true);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kOpenBoxEvent, nullptr,
@@ -262,11 +244,32 @@ void AchievementDetailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& pr
 
 namespace {
 
-template <class T>
-engine::Ref<T> TrophyPart(engine::GameObject& go, std::size_t index) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    return engine::Ref<T>(part);
+// The widgets of grid cell c (each cell of the row template has its own list).
+AchievementSubItem::Parts TrophyParts(engine::GameObject& go, std::size_t c) {
+    auto parts = [&go](auto w, auto bg, auto icon, auto name, auto unlock, auto red) {
+        w.Bind(go, "AchievementNotification");
+        return AchievementSubItem::Parts{&(w.*red)->GetGameObject(), w.*bg, w.*icon, w.*name, w.*unlock};
+    };
+    switch (c) {
+        case 0: {
+            using W = bind::AchievementNotification_Cell0;
+            return parts(W{}, &W::w0Bg, &W::w0Icon, &W::w0Name, &W::w0Unlock, &W::w0Red);
+        }
+        case 1: {
+            using W = bind::AchievementNotification_Cell1;
+            return parts(W{}, &W::w1Bg, &W::w1Icon, &W::w1Name, &W::w1Unlock, &W::w1Red);
+        }
+        case 2: {
+            using W = bind::AchievementNotification_Cell2;
+            return parts(W{}, &W::w2Bg, &W::w2Icon, &W::w2Name, &W::w2Unlock, &W::w2Red);
+        }
+        case 3: {
+            using W = bind::AchievementNotification_Cell3;
+            return parts(W{}, &W::w3Bg, &W::w3Icon, &W::w3Name, &W::w3Unlock, &W::w3Red);
+        }
+        default:
+            throw std::out_of_range("AchievementNotification: no grid cell " + std::to_string(c));
+    }
 }
 
 // The local date of a Unix time as "yyyy.MM.dd".
@@ -281,13 +284,14 @@ std::string LocalDate(int64_t seconds) {
 
 }  // namespace
 
-AchievementSubItem::AchievementSubItem(engine::GameObject& go)
-    : go_(&go),
-      redImageObj_(TrophyPart<engine::GameObject>(go, 4)),
-      iconBgImage_(TrophyPart<engine::Image>(go, 0)),
-      iconImage_(TrophyPart<engine::Image>(go, 1)),
-      nameText_(TrophyPart<engine::Text>(go, 2)),
-      unlockText_(TrophyPart<engine::Text>(go, 3)) {
+AchievementSubItem::AchievementSubItem(engine::GameObject& go, std::size_t cell)
+    : go_(&go) {
+    Parts p = TrophyParts(go, cell);
+    redImageObj_ = p.red;
+    iconBgImage_ = p.bg;
+    iconImage_ = p.icon;
+    nameText_ = p.name;
+    unlockText_ = p.unlock;
     auto* button = go.GetComponent<engine::Button>();
     if (button == nullptr) throw std::runtime_error("AchievementSubItem: \"" + go.Name() + "\" has no button");
     button->onClick.Connect([this] { OnClick(); });
@@ -321,9 +325,9 @@ void AchievementNotification::SetData() {
 void AchievementNotification::Awake() {
     BaseFullViewNotification::Awake();
     const std::string me = "AchievementNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    scrollView_ = &social::Bound<engine::GameObject>(e, 0, me);
-    social::DropElements(*this);
+    bind::AchievementNotification w;
+    w.Bind(*this);
+    scrollView_ = &w.wScroll->GetGameObject();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     if (auto* scroll = scrollView_->GetComponent<engine::ScrollRect>()) core::Utils::SetScrollRectInUIElement(*notification_, *scroll);
@@ -342,17 +346,16 @@ void AchievementNotification::Awake() {
         tabs.push_back(std::move(tab));
     }
     CreateFirtTabItem(static_cast<int>(tabs.size()), tabs);
-    engine::Ref<AchievementNotification> self(this);
     for (std::size_t i = 0; i < firstTabItemList().size(); ++i) {
         const int index = static_cast<int>(i);
-        firstTabItemList()[i]->button->onClick.Connect([self, index] {
-            if (self) self->OnTapBtnClick(index);
-        });
+        OnClick(*firstTabItemList()[i]->button, [this, index] { OnTapBtnClick(index); });
     }
+    engine::Ref<AchievementNotification> self(this);
     dots_ = core::EventDispatcher::Instance().AddListener(core::EventName::RedImageEvent::Achievement,
                                                           [self](const core::EventArgs&) {
                                                               if (self) self->UpdateTabDots();
                                                           });
+    ListenReply(&AchievementNotification::OnOpenAchievementTreasureCallBack);
     for (const auto& row : config::AchievementConfig::Current().rowList()) {
         const int group = row->ID / 10000;
         if (group < 1 || group > static_cast<int>(kGroups)) {
@@ -372,34 +375,17 @@ void AchievementNotification::UpdateTabDots() {
     }
 }
 
-void AchievementNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_OpenAchievementTreasure>(this, &AchievementNotification::OnOpenAchievementTreasureCallBack);
-        listening_ = true;
-    }
-}
-
 void AchievementNotification::Show() { notification_->Show(); }
 
-// The lobby's opener shows the popup itself, so every show (re)registers here, once.
+// The lobby's opener shows the popup itself; each show redraws the tab dots.
 void AchievementNotification::OnShow() {
     BaseFullViewNotification::OnShow();
-    Listen(true);
     UpdateTabDots();
 }
 
 void AchievementNotification::OnCloseBtnClick() { notification_->Hide(); }
 
-void AchievementNotification::OnHide() {
-    Listen(false);
-    BaseFullViewNotification::OnHide();
-}
-
 void AchievementNotification::OnDestroy() {
-    Listen(false);
     core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::Achievement, dots_);
     BaseFullViewNotification::OnDestroy();
 }
@@ -425,7 +411,7 @@ void AchievementNotification::RefreshRows() {
         std::vector<std::unique_ptr<AchievementSubItem>> cells;
         for (std::size_t c = 0; c < kCellsPerRow; ++c) {
             if (c >= copy.ChildCount()) throw std::runtime_error("AchievementNotification: a grid row has fewer than four cells");
-            cells.push_back(std::make_unique<AchievementSubItem>(copy.Child(c)));
+            cells.push_back(std::make_unique<AchievementSubItem>(copy.Child(c), c));
         }
         rowObjects_.emplace_back(&copy);
         rows_.push_back(std::move(cells));
@@ -443,7 +429,7 @@ void AchievementNotification::RefreshRows() {
 }
 
 void AchievementNotification::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& protocol) {
-    if (protocol.rtCode == kOk) RefreshRows();
+    if (protocol.rtCode == net::ApiMessage::kSuccess) RefreshRows();
 }
 
 void ShowAchievementDetailNotification(const config::AchievementConfig::RowPtr& row) {

@@ -57,11 +57,8 @@ public:
 protected:
     void Awake() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-
     engine::Ref<engine::GameObject> bgRawImage_, bg2RawImage_, wearImageObj_, treasureBgObj_, treasureFlashingObj_,
         wearFlashingObj_;
     engine::Ref<engine::Text> wearFunctionText_, wearText_, targetText_, progressText_, introduceText_, nameText_,
@@ -76,13 +73,18 @@ private:
     // next S2C_OpenBox its contents.
     std::optional<int> treasureAsked_;
     bool treasureGranted_ = false;
-    bool listening_ = false;
 };
 
 // One trophy cell of the wall (its own list: background, icon, name, unlock line, red dot).
 class AchievementSubItem {
 public:
-    explicit AchievementSubItem(engine::GameObject& go);
+    struct Parts {
+        engine::Ref<engine::GameObject> red;
+        engine::Ref<engine::Image> bg, icon;
+        engine::Ref<engine::Text> name, unlock;
+    };
+    // Binds the widgets of the row's cell at that place.
+    AchievementSubItem(engine::GameObject& go, std::size_t cell);
     void UpdateView(const config::AchievementConfig::RowPtr& row);
     void OnClick() const;
 
@@ -122,11 +124,9 @@ protected:
     void SetData() override;
     void OnCloseBtnClick() override;
     void OnShow() override;
-    void OnHide() override;
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void UpdateTabDots();
 
     engine::Ref<engine::GameObject> scrollView_, rowTemplate_;
@@ -136,7 +136,6 @@ private:
     std::vector<std::vector<std::unique_ptr<AchievementSubItem>>> rows_;
     std::size_t rowCount_ = 0;
     int lastSelectOnTapBtnIndex_ = 0;
-    bool listening_ = false;
     core::EventHandle dots_{};
 };
 

@@ -12,6 +12,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/ScrollRect.h"
+#include "ui/bind/ViewTreasureChestNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -76,18 +77,18 @@ void BoxItem::UpdateBoxItem(int type, const std::string& config, int number) {
 void ViewTreasureChestNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "ViewTreasureChestNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closebtn_ = &social::Bound<engine::Button>(e, 0, me);
-    boxItem_ = &social::Bound<engine::GameObject>(e, 1, me);
-    boxintroduce_ = &social::Bound<engine::Text>(e, 2, me);
-    scrollrect_ = &social::Bound<engine::ScrollRect>(e, 3, me);
-    horizontalLayout_ = &social::Bound<engine::GameObject>(e, 4, me);
-    social::DropElements(*this);
+    bind::ViewTreasureChestNotification w;
+    w.Bind(*this);
+    closebtn_ = w.vClose;
+    boxItem_ = &w.vItem->GetGameObject();
+    boxintroduce_ = w.vIntro;
+    scrollrect_ = w.vScroll;
+    horizontalLayout_ = w.vLayout;
     itemGroup_ = horizontalLayout_->GetComponent<engine::HorizontalLayoutGroup>();
     if (!itemGroup_) throw std::runtime_error(me + ": the entries' parent has no horizontal layout");
     notification_ = &social::PopupOf(*this);
     boxItem_->SetActive(false);
-    social::OnClick(*closebtn_, *this, &ViewTreasureChestNotification::OnCloseBtn);
+    OnClick(*closebtn_, &ViewTreasureChestNotification::OnCloseBtn);
 }
 
 void ViewTreasureChestNotification::Show(int BoxID, const std::string& content) {

@@ -15,6 +15,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -26,6 +27,7 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
+#include "ui/bind/DollMachineNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
@@ -38,7 +40,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kWeapon = 1;
 constexpr int kSpotCount = 8;
 namespace ev = core::EventName;
@@ -92,24 +93,29 @@ DollMachineNotification::Lobby DollMachineNotification::lobby;
 void DollMachineNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "DollMachineNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    clawAnimator_ = &social::Bound<engine::Animator>(e, 0, me);
-    dollImage_ = &social::Bound<engine::Image>(e, 1, me);
-    lightAnimator_ = &social::Bound<engine::Animator>(e, 2, me);
-    numTra_ = &social::Bound<engine::GameObject>(e, 3, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    weaponNameText_ = &social::Bound<engine::Text>(e, 5, me);
-    effectAnimator_ = &social::Bound<engine::Animator>(e, 6, me);
-    weaponImage_ = &social::Bound<engine::Image>(e, 7, me);
-    useWeaponCoinObj_ = &social::Bound<engine::GameObject>(e, 8, me);
-    useDiamondObj_ = &social::Bound<engine::GameObject>(e, 9, me);
-    useWeaponCoinBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    useDiamondBtn_ = &social::Bound<engine::Button>(e, 11, me);
-    btnObj_ = &social::Bound<engine::GameObject>(e, 12, me);
-    clawImageNoAnimatorObj_ = &social::Bound<engine::GameObject>(e, 13, me);
-    lightImageNoAnimatorObj_ = &social::Bound<engine::GameObject>(e, 14, me);
-    dollNoAnimatorImage_ = &social::Bound<engine::Image>(e, 15, me);
-    social::DropElements(*this);
+    bind::DollMachineNotification w;
+    w.Bind(*this);
+    auto animator = [&me](engine::Image& on) -> engine::Animator& {
+        auto* a = on.GetGameObject().GetComponent<engine::Animator>();
+        if (a == nullptr) throw std::runtime_error(me + ": \"" + on.GetGameObject().Name() + "\" has no animator");
+        return *a;
+    };
+    clawAnimator_ = &animator(*w.dClawAnim);
+    dollImage_ = w.dDoll;
+    lightAnimator_ = &animator(*w.dLightAnim);
+    numTra_ = w.dNum;
+    closeBtn_ = w.dClose;
+    weaponNameText_ = w.dName;
+    effectAnimator_ = &animator(*w.dEffect);
+    weaponImage_ = w.dWeapon;
+    useWeaponCoinObj_ = w.dCoinObj;
+    useDiamondObj_ = w.dDiamondObj;
+    useWeaponCoinBtn_ = w.dCoinBtn;
+    useDiamondBtn_ = w.dDiamondBtn;
+    btnObj_ = w.dBtns;
+    clawImageNoAnimatorObj_ = &w.dClawStill->GetGameObject();
+    lightImageNoAnimatorObj_ = &w.dLightStill->GetGameObject();
+    dollNoAnimatorImage_ = w.dDollStill;
     notification_ = &social::PopupOf(*this);
     // The counter's digits: children "1", "2", ... up to the first missing name.
     for (int k = 1;; ++k) {
@@ -118,9 +124,9 @@ void DollMachineNotification::Awake() {
         if (image == nullptr) break;
         numImageArray_.emplace_back(image);
     }
-    social::OnClick(*closeBtn_, *this, &DollMachineNotification::OnCloseBtnClick);
-    social::OnClick(*useDiamondBtn_, *this, &DollMachineNotification::OnUseDiamondBtnClick);
-    social::OnClick(*useWeaponCoinBtn_, *this, &DollMachineNotification::OnUseWeaponCoinBtnClick);
+    OnClick(*closeBtn_, &DollMachineNotification::OnCloseBtnClick);
+    OnClick(*useDiamondBtn_, &DollMachineNotification::OnUseDiamondBtnClick);
+    OnClick(*useWeaponCoinBtn_, &DollMachineNotification::OnUseWeaponCoinBtnClick);
     coinCost_ = CostOf("DollMachineCoinCost");
     diamondCost_ = CostOf("DollMachineDiamondCost");
     // The grab's sound is optional content.
@@ -143,22 +149,12 @@ void DollMachineNotification::Awake() {
             p->UpdateNum();
         }
     });
-}
-
-void DollMachineNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_PlayDollMachine>(this, &DollMachineNotification::OnPlayDollMachineCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_PlayDollMachine>(this, &DollMachineNotification::OnPlayDollMachineCallBack);
-        listening_ = true;
-    }
-    // The account store sets a prize down itself only while no popup takes it.
-    UIUtils::Account().SetDollMachinePopupShown(on);
+    ListenReply(&DollMachineNotification::OnPlayDollMachineCallBack);
 }
 
 void DollMachineNotification::Show() {
-    Listen(true);
+    // The account store sets a prize down itself only while no popup takes it.
+    UIUtils::Account().SetDollMachinePopupShown(true);
     notification_->Show();
     UpdateBtn();
     UpdateNum();
@@ -171,13 +167,13 @@ void DollMachineNotification::Show() {
 }
 
 void DollMachineNotification::OnHide() {
-    Listen(false);
+    UIUtils::Account().SetDollMachinePopupShown(false);
     RaiseRedDot();
     DropPending();
 }
 
 void DollMachineNotification::OnDestroy() {
-    if (listening_) Listen(false);
+    if (isShow()) UIUtils::Account().SetDollMachinePopupShown(false);
     for (int timer : grabTimers_) core::VessaTimerManager::Instance().RemoveTimer(timer);
     grabTimers_.clear();
     BaseUIPanel::OnDestroy();
@@ -292,7 +288,7 @@ void DollMachineNotification::SetGrabbing(bool on) {
 // The account store has counted the grab and taken the balances already; the prize is the
 // one the server drew.
 void DollMachineNotification::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (soundRow_) UIUtils::PlaySound(soundRow_);
     session::LogManager& log = session::LogManager::Instance();
     if (costTypeCache_ == kCoin) {
@@ -317,17 +313,13 @@ void DollMachineNotification::OnPlayDollMachineCallBack(const net::S2C_PlayDollM
         isGetSomeThingBefore_ = true;
     }
     SetGrabbing(true);
-    engine::Ref<DollMachineNotification> self(this);
     auto timer = std::make_shared<int>(-1);
-    *timer = core::VessaTimerManager::Instance().SetTimer(
-        [self, timer, type, itemId] {
-            DollMachineNotification* p = self.Get();
-            if (p == nullptr) return;
-            std::erase(p->grabTimers_, *timer);
-            p->SetGrabbing(false);
-            p->UpdateReward(type, itemId);
-        },
-        kGrabSeconds);
+    *timer = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this, timer, type, itemId] {
+                                                              std::erase(grabTimers_, *timer);
+                                                              SetGrabbing(false);
+                                                              UpdateReward(type, itemId);
+                                                          }),
+                                                          kGrabSeconds);
     grabTimers_.push_back(*timer);
     RaiseRedDot();
 }

@@ -86,7 +86,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void SetGrabbing(bool on);
     void RequestGrab(int moneyType, int held, int cost, const char* moneyTerm);
     void ShowPrizeImage(engine::Image& image, const std::string& weaponId);
@@ -109,7 +108,6 @@ private:
     int costTypeCache_ = kCoin;
     std::string coinClickSound_, diamondClickSound_;
     std::vector<int> grabTimers_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

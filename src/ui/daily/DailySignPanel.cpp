@@ -7,6 +7,7 @@
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
 #include "ui/activity/SignPages.h"
+#include "ui/bind/DailySignNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/daily/HuntingInfo.h"
@@ -28,7 +30,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
@@ -43,14 +44,15 @@ engine::GameObject& StripCopy(engine::GameObject& templ) {
 void DailySignNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "DailySignNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    scrollRect_ = &social::Bound<engine::ScrollRect>(e, 1, me);
-    signDayText_ = &social::Bound<engine::Text>(e, 2, me);
-    signBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    signBtnText_ = &social::Bound<DoubleText>(e, 4, me);
-    dailyTaskBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    social::DropElements(*this);
+    bind::DailySignNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.dClose;
+    scrollRect_ = w.dScroll;
+    signDayText_ = w.dDays;
+    signBtn_ = w.dSign;
+    signBtnText_ = w.dSignText->GetGameObject().GetComponent<DoubleText>();
+    if (!signBtnText_) throw std::runtime_error(me + ": the sign button's text is no double text");
+    dailyTaskBtn_ = w.dTask;
     notification_ = &social::PopupOf(*this);
     for (engine::GameObject* parent = GetGameObject().Parent(); parent != nullptr; parent = parent->Parent()) {
         if (auto* element = parent->GetComponent<engine::PopupElement>()) {
@@ -78,9 +80,10 @@ void DailySignNotification::Awake() {
             items_.push_back(nullptr);
         }
     }
-    social::OnClick(*closeBtn_, *this, &DailySignNotification::OnCloseBtnClick);
-    social::OnClick(*signBtn_, *this, &DailySignNotification::OnSignBtnClick);
-    social::OnClick(*dailyTaskBtn_, *this, &DailySignNotification::OnDailyTaskBtnClick);
+    OnClick(*closeBtn_, &DailySignNotification::OnCloseBtnClick);
+    OnClick(*signBtn_, &DailySignNotification::OnSignBtnClick);
+    OnClick(*dailyTaskBtn_, &DailySignNotification::OnDailyTaskBtnClick);
+    ListenReply(&DailySignNotification::OnDailySignCallBack);
     redHelper_ = dailyTaskBtn_->GetGameObject().GetComponent<UIRedImageHelper>();
     if (!redHelper_) throw std::runtime_error(me + ": the daily task button has no red dot");
     redHelper_->Init(std::string(ev::RedImageEvent::DailyTask), [] {
@@ -91,18 +94,7 @@ void DailySignNotification::Awake() {
     });
 }
 
-void DailySignNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_DailySign>(this, &DailySignNotification::OnDailySignCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_DailySign>(this, &DailySignNotification::OnDailySignCallBack);
-        listening_ = true;
-    }
-}
-
 void DailySignNotification::Show() {
-    Listen(true);
     notification_->Show();
     UpdateView();
     const int signedDays = UIUtils::Account().data().finishDailySign;
@@ -111,13 +103,6 @@ void DailySignNotification::Show() {
     } else {
         MoveToItem(signedDays, itemDeltaWidth_ * 2.0f + itemWidth_ * 2.5f);
     }
-}
-
-void DailySignNotification::OnHide() { Listen(false); }
-
-void DailySignNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 // The strip is laid out left to right, each list item itemWidth + itemDeltaWidth on from the last.
@@ -153,7 +138,7 @@ void DailySignNotification::OnSignBtnClick() {
 }
 
 void DailySignNotification::OnDailySignCallBack(const net::S2C_DailySign& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     UpdateView();
 }
 

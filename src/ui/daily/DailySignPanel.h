@@ -59,11 +59,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void MoveToItem(int item, float offset);
 
     engine::Ref<engine::Button> closeBtn_, signBtn_, dailyTaskBtn_;
@@ -77,7 +74,6 @@ private:
     float itemWidth_ = 0.0f, itemDeltaWidth_ = 0.0f;
     StripPosition strip_;
     std::string pressedSprite_, clickSound_;
-    bool listening_ = false;
 };
 
 

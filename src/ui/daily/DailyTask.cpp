@@ -7,11 +7,13 @@
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/DailyTaskNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -22,33 +24,24 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-engine::Ref<T> RowPart(engine::GameObject& row, std::size_t index) {
-    T* part = social::CellPart<T>(row, index);
-    if (part == nullptr) {
-        throw std::runtime_error("DailyTaskItem: row \"" + row.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
-}
 
 }  // namespace
 
 // ---- DailyTaskItem ---------------------------------------------------------------------------
 
-DailyTaskItem::DailyTaskItem(engine::GameObject& row)
-    : row_(&row),
-      contentText_(RowPart<engine::Text>(row, 0)),
-      numText_(RowPart<engine::Text>(row, 1)),
-      rewardNumText_(RowPart<engine::Text>(row, 2)),
-      btn_(RowPart<engine::Button>(row, 3)),
-      undoneObj_(RowPart<engine::GameObject>(row, 4)),
-      doneObj_(RowPart<engine::GameObject>(row, 5)),
-      finishObj_(RowPart<engine::GameObject>(row, 6)),
-      rewardImage_(RowPart<engine::Image>(row, 7)) {
+DailyTaskItem::DailyTaskItem(engine::GameObject& row) : row_(&row) {
+    bind::DailyTaskNotification_Item w;
+    w.Bind(row, "DailyTaskSubPanel");
+    contentText_ = w.iContent;
+    numText_ = w.iNum;
+    rewardNumText_ = w.iReward;
+    btn_ = w.iBtn;
+    undoneObj_ = &w.iUndone->GetGameObject();
+    doneObj_ = &w.iDone->GetGameObject();
+    finishObj_ = &w.iFinish->GetGameObject();
+    rewardImage_ = w.iRewardImg;
     btn_->GetGameObject().SetActive(true);
 }
 
@@ -88,9 +81,9 @@ void DailyTaskItem::UpdateView(const net::S2C_DailyTaskData& entry) {
 
 void DailyTaskSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    engine::GameObject& scroll = social::Bound<engine::GameObject>(e, 0, "DailyTaskSubPanel");
-    social::DropElements(*this);
+    bind::DailyTaskNotification_DailyTask w;
+    w.Bind(*this);
+    engine::GameObject& scroll = *w.dScroll;
     itemTemplate_ = scroll.Find("Item");
     if (!itemTemplate_) throw std::runtime_error("DailyTaskSubPanel: the list lacks its \"Item\" row");
     itemTemplate_->SetActive(false);
@@ -103,36 +96,13 @@ void DailyTaskSubPanel::Awake() {
             }
         }
     }
-}
-
-void DailyTaskSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &DailyTaskSubPanel::OnReceiveDailyTaskCallBack);
-        net.RemoveListener<net::S2C_Login>(this, &DailyTaskSubPanel::OnLoginCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ReceiveDailyTask>(this, &DailyTaskSubPanel::OnReceiveDailyTaskCallBack);
-        net.AddListener<net::S2C_Login>(this, &DailyTaskSubPanel::OnLoginCallBack);
-        listening_ = true;
-    }
+    ListenReply(&DailyTaskSubPanel::OnReceiveDailyTaskCallBack);
+    ListenReply(&DailyTaskSubPanel::OnLoginCallBack);
 }
 
 void DailyTaskSubPanel::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     RefreshRows();
-}
-
-void DailyTaskSubPanel::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void DailyTaskSubPanel::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void DailyTaskSubPanel::RefreshRows() {
@@ -154,7 +124,7 @@ std::vector<DailyTaskItem*> DailyTaskSubPanel::Rows() {
 }
 
 void DailyTaskSubPanel::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol) {
-    if (protocol.rtCode != kOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowWarningNotification(GetTranslationSafely("提示"), core::Utils::GetApiMessageTranslation(protocol.rtCode));
         return;
     }
@@ -168,22 +138,22 @@ void DailyTaskSubPanel::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTa
 }
 
 void DailyTaskSubPanel::OnLoginCallBack(const net::S2C_Login& protocol) {
-    if (protocol.rtCode == kOk) RefreshRows();
+    if (protocol.rtCode == net::ApiMessage::kSuccess) RefreshRows();
 }
 
 // ---- DailyTaskNotification -------------------------------------------------------------------
 
 void DailyTaskNotification::Awake() {
-    UIElementBuilder& e = social::ElementsOf(*this);
     const std::string me = "DailyTaskNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    newYearMoneyText_ = &social::Bound<engine::Text>(e, 1, me);
-    tapBtnTra_ = &social::Bound<engine::GameObject>(e, 2, me);
-    newYearActivityObj_ = &social::Bound<engine::GameObject>(e, 3, me);
-    dailyTaskObj_ = &social::Bound<engine::GameObject>(e, 4, me);
-    rewardChangeObj_ = &social::Bound<engine::GameObject>(e, 5, me);
-    QandAObj_ = &social::Bound<engine::GameObject>(e, 6, me);
-    social::DropElements(*this);
+    bind::DailyTaskNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.dClose;
+    newYearMoneyText_ = w.dMoney;
+    tapBtnTra_ = w.dTabs;
+    newYearActivityObj_ = w.dAct;
+    dailyTaskObj_ = w.dDaily;
+    rewardChangeObj_ = w.dExchange;
+    QandAObj_ = w.dQA;
     notification_ = &social::PopupOf(*this);
     // The popup's openers find this component in the popup's data slot.
     if (notification_->Data() == nullptr) notification_->SetData(this);

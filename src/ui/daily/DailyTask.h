@@ -61,16 +61,11 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-
     engine::Ref<engine::GameObject> itemTemplate_;
     std::vector<engine::Ref<engine::GameObject>> cells_;
     std::vector<DailyTaskItem> items_;
-    bool listening_ = false;
 };
 
 // The popup's own component (not a panel: no show or hide hooks of its own).

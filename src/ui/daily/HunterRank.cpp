@@ -13,6 +13,8 @@
 #include "player/store/UserDataManager.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/common/UIEffects.h"
+#include "ui/bind/HuntingNotification.h"
+#include "ui/bind/PromotionNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
@@ -26,15 +28,6 @@ namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
 constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
-template <class T>
-engine::Ref<T> RankPart(engine::GameObject& cell, std::size_t index, const char* what) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) {
-        throw std::runtime_error(std::string(what) + ": \"" + cell.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
-}
 
 template <class T>
 T& ChildPart(engine::GameObject& parent, const std::string& name, const char* what) {
@@ -99,18 +92,20 @@ FlagItem::FlagItem(engine::GameObject& root) : root_(&root) {
     engine::GameObject* bar = root.Find("FlagBar");
     if (bar == nullptr) throw std::runtime_error("FlagItem: \"" + root.Name() + "\" lacks its \"FlagBar\"");
     flagBar_ = bar;
-    progress_ = RankPart<engine::Image>(*bar, 0, me);
-    levelnum_ = RankPart<engine::Image>(*bar, 1, me);
-    huntleveltext_ = RankPart<engine::Text>(*bar, 2, me);
-    boxbtn_ = RankPart<engine::Button>(*bar, 3, me);
-    hook_ = RankPart<engine::Image>(*bar, 4, me);
-    promotion_ = RankPart<engine::Text>(*bar, 5, me);
-    fingerRect_ = RankPart<engine::GameObject>(*bar, 6, me);
-    btnImg_ = RankPart<engine::Image>(*bar, 7, me);
-    lightImg_ = RankPart<engine::GameObject>(*bar, 8, me);
-    topLightImg_ = RankPart<engine::GameObject>(*bar, 9, me);
-    bgLight_ = RankPart<engine::GameObject>(*bar, 10, me);
-    boxTxt_ = RankPart<engine::Text>(*bar, 11, me);
+    bind::HuntingNotification_FlagBar w;
+    w.Bind(*bar, "HuntingNotification");
+    progress_ = w.fProgress;
+    levelnum_ = w.fLevelNum;
+    huntleveltext_ = w.fName;
+    boxbtn_ = w.fBox;
+    hook_ = w.fHook;
+    promotion_ = w.fPromotion;
+    fingerRect_ = &w.fFinger->GetGameObject();
+    btnImg_ = w.fBtnImg;
+    lightImg_ = &w.fLight->GetGameObject();
+    topLightImg_ = &w.fTopLight->GetGameObject();
+    bgLight_ = &w.fBgLight->GetGameObject();
+    boxTxt_ = w.fBoxTxt;
     boxImg_ = boxbtn_->GetGameObject().GetComponent<engine::Image>();
     flagBtn_ = bar->GetComponent<engine::Button>();
     redHelper_ = bar->GetComponent<UIRedImageHelper>();
@@ -204,27 +199,24 @@ void FlagItem::SetFingerShown(bool shown) { fingerRect_->SetActive(shown); }
 void HuntingNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "HuntingNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    flagTemplate_ = &social::Bound<engine::GameObject>(e, 0, me);
-    curLevelObj_ = &social::Bound<engine::GameObject>(e, 1, me);
-    scrollObj_ = &social::Bound<engine::GameObject>(e, 2, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    pointObj_ = &social::Bound<engine::GameObject>(e, 4, me);
-    social::DropElements(*this);
+    bind::HuntingNotification w;
+    w.Bind(*this);
+    flagTemplate_ = w.hFlag;
+    curLevelObj_ = &w.hMarker->GetGameObject();
+    scrollObj_ = &w.hScroll->GetGameObject();
+    closeBtn_ = w.hClose;
+    pointObj_ = w.hPoints;
     notification_ = &social::PopupOf(*this);
-    curLevelText_ = &ChildPart<engine::Text>(*curLevelObj_, "CurLevel", "HuntingNotification");
+    curLevelText_ = &FindChild<engine::Text>(*curLevelObj_, "CurLevel");
     for (int i = 1;; ++i) {
         engine::GameObject* point = pointObj_->Find("Point" + std::to_string(i));
         auto* image = point ? point->GetComponent<engine::Image>() : nullptr;
         if (image == nullptr) break;
         points_.emplace_back(image);
     }
-    if (!scrollObj_->GetComponent<engine::ScrollRect>()) throw std::runtime_error(me + ": the strip has no scroll view");
     flagTemplate_->SetActive(false);
+    OnClick(*closeBtn_, [] { UINotificationUtil::HideNotification(UINotificationUtil::HuntingNotification); });
     engine::Ref<HuntingNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingNotification);
-    });
     AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
         if (self) self->Rebuild();
     });
@@ -300,14 +292,14 @@ void HuntingNotification::OnClickTask(int index) {
 // ---- PromotionItem ---------------------------------------------------------------------------
 
 PromotionItem::PromotionItem(engine::GameObject& root) : root_(&root) {
-    constexpr const char* me = "PromotionItem";
-    icon_ = RankPart<engine::Image>(root, 0, me);
-    content_ = RankPart<engine::Text>(root, 1, me);
-    finish_ = RankPart<engine::GameObject>(root, 2, me);
-    gotobtn_ = RankPart<engine::GameObject>(root, 3, me);
-    fingerRect_ = RankPart<engine::GameObject>(root, 4, me);
-    auto* btn = gotobtn_->GetComponent<engine::Button>();
-    if (btn == nullptr) throw std::runtime_error("PromotionItem: the go-to entry is not a button");
+    bind::PromotionNotification_Item w;
+    w.Bind(root, "PromotionNotification");
+    icon_ = w.iIcon;
+    content_ = w.iContent;
+    finish_ = &w.iFinish->GetGameObject();
+    gotobtn_ = &w.iGoto->GetGameObject();
+    fingerRect_ = &w.iFinger->GetGameObject();
+    engine::Button* btn = w.iGoto.Get();
     btn->onClick.Clear();
     btn->onClick.Connect([this] { OnClickGoto(); });
 }
@@ -357,17 +349,17 @@ void PromotionItem::OnClickGoto() {
 void PromotionNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "PromotionNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    progress_ = &social::Bound<engine::Image>(e, 0, me);
-    levelnum_ = &social::Bound<engine::Image>(e, 1, me);
-    closebtn_ = &social::Bound<engine::Button>(e, 2, me);
-    upgrade_ = &social::Bound<engine::Button>(e, 3, me);
-    itemTemplate_ = &social::Bound<engine::GameObject>(e, 4, me);
-    level_ = &social::Bound<engine::Text>(e, 5, me);
-    isFinish_ = &social::Bound<engine::Text>(e, 6, me);
-    lightImg_ = &social::Bound<engine::GameObject>(e, 7, me);
-    bgLightImg_ = &social::Bound<engine::GameObject>(e, 8, me);
-    social::DropElements(*this);
+    bind::PromotionNotification w;
+    w.Bind(*this);
+    progress_ = w.pProgress;
+    levelnum_ = w.pLevelNum;
+    closebtn_ = w.pClose;
+    upgrade_ = w.pUpgrade;
+    itemTemplate_ = &w.pItem->GetGameObject();
+    level_ = w.pLevel;
+    isFinish_ = w.pIsFinish;
+    lightImg_ = &w.pLight->GetGameObject();
+    bgLightImg_ = &w.pBgLight->GetGameObject();
     notification_ = &social::PopupOf(*this);
     fingerObj_ = upgrade_->GetGameObject().Find("Finger");
     if (!fingerObj_) throw std::runtime_error(me + ": the upgrade button lacks its \"Finger\"");
@@ -375,13 +367,9 @@ void PromotionNotification::Awake() {
     lightImg_->SetActive(false);
     bgLightImg_->SetActive(false);
     itemTemplate_->SetActive(false);
+    OnClick(*closebtn_, &PromotionNotification::HidePanel);
+    OnClick(*upgrade_, &PromotionNotification::OnClickUpgrade);
     engine::Ref<PromotionNotification> self(this);
-    closebtn_->onClick.Connect([self] {
-        if (self) self->HidePanel();
-    });
-    upgrade_->onClick.Connect([self] {
-        if (self) self->OnClickUpgrade();
-    });
     AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
         if (self) self->Rebuild();
     });

@@ -6,11 +6,13 @@
 
 #include "config/tables/TaskConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/activity/NightPatrolBounty.h"
+#include "ui/bind/HuntingInfoNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/TransferViews.h"
@@ -19,7 +21,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 
 std::vector<int32_t> Ints(const net::IntArray& list) { return list ? *list : std::vector<int32_t>{}; }
 
@@ -65,13 +66,15 @@ engine::Color Html(const char* text) {
 void HuntingInfoNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "HuntingInfoNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    tabContainer_ = &social::Bound<engine::GameObject>(e, 1, me);
-    pageContainer_ = &social::Bound<engine::GameObject>(e, 2, me);
-    social::DropElements(*this);
+    bind::HuntingInfoNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.iClose;
+    tabContainer_ = w.iTabs;
+    pageContainer_ = w.iViews;
+    // Before the pages are built: a page that fails to build leaves the transfer replies heard.
+    ListenReply(&HuntingInfoNotification::OnTransferOpenBoxCallBack);
+    ListenReply(&HuntingInfoNotification::OnTransferRewardExchangeCallBack);
     notification_ = &social::PopupOf(*this);
-    engine::Ref<HuntingInfoNotification> self(this);
     for (int i = 0;; ++i) {
         engine::GameObject* tab = tabContainer_->Find("Btn" + std::to_string(i + 1));
         if (tab == nullptr) break;
@@ -85,25 +88,19 @@ void HuntingInfoNotification::Awake() {
         tabs_.emplace_back(btn);
         tabImages_.emplace_back(image);
         tabTexts_.emplace_back(text);
-        btn->onClick.Connect([self, i] {
-            if (self) self->OnClickBtn(i);
-        });
+        OnClick(*btn, [this, i] { OnClickBtn(i); });
     }
     for (int i = 1;; ++i) {
         engine::GameObject* page = pageContainer_->Find("View" + std::to_string(i));
         if (page == nullptr) break;
         pages_.emplace_back(page);
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification);
-    });
+    OnClick(*closeBtn_, [] { UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification); });
     SyncGiftPacks();
     // The transfer pages behave as the hub's, with this popup as their owner.
     const auto page = [this](std::size_t i) { return i < pages_.size() ? pages_[i].Get() : nullptr; };
     transferViews_ = std::make_unique<shop::TransferRewardViews>(page(kFirstTransferTab), page(kSkinTab), page(kSkinTab + 1), me,
-                                                                 [self] {
-                                                                     if (self) self->StartCountdown();
-                                                                 });
+                                                                 WhileAlive([this] { StartCountdown(); }));
     if (pages_.size() > kBountyTab) {
         // The older popup logs no materials for an opened box.
         nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
@@ -127,11 +124,7 @@ void HuntingInfoNotification::StopListeningViews() {
     if (transferViewListening_) {
         net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
     }
-    if (transferListening_) {
-        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &HuntingInfoNotification::OnTransferOpenBoxCallBack);
-        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &HuntingInfoNotification::OnTransferRewardExchangeCallBack);
-    }
-    taskViewListening_ = transferViewListening_ = transferListening_ = false;
+    taskViewListening_ = transferViewListening_ = false;
 }
 
 void HuntingInfoNotification::Show(int page) {
@@ -169,12 +162,6 @@ void HuntingInfoNotification::OpenView() {
 
 void HuntingInfoNotification::OnShow() {
     BaseUIPanel::OnShow();
-    if (!transferListening_) {
-        net::NetSystemManager& net = UIUtils::Account().net();
-        net.AddListener<net::S2C_TransferRewardOpenBox>(this, &HuntingInfoNotification::OnTransferOpenBoxCallBack);
-        net.AddListener<net::S2C_TransferRewardExchange>(this, &HuntingInfoNotification::OnTransferRewardExchangeCallBack);
-        transferListening_ = true;
-    }
     SetTabVisibility();
     ShowTaskRedImg();
 }
@@ -226,7 +213,7 @@ void HuntingInfoNotification::ShowTaskRedImg() {
 }
 
 void HuntingInfoNotification::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol) {
-    if (protocol.rtCode != kOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (nightPatrolBounty_) {
         nightPatrolBounty_->OnOpenViewCallBack(protocol);
         return;

@@ -106,7 +106,7 @@ private:
     std::unique_ptr<shop::TransferRewardViews> transferViews_;
     engine::RoutineHandle countdown_{};
     bool counting_ = false;
-    bool taskViewListening_ = false, transferViewListening_ = false, transferListening_ = false;
+    bool taskViewListening_ = false, transferViewListening_ = false;
 };
 
 // Opens the hunter info popup from the scene's popup cache on a page.

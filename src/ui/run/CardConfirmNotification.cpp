@@ -15,7 +15,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/CardConfirmNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -45,17 +45,17 @@ engine::Vector2 ReferenceSize(const engine::Text& text) {
 }  // namespace
 
 void CardConfirmNotification::Awake() {
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("CardConfirmNotification: no widget list on " + GetGameObject().Name());
-    cardImage_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 0));
-    introduceBgRect_ = engine::Ref<engine::RectTransform>(&common::BuilderWidget<engine::RectTransform>(*builder, 1));
-    introduceText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 2));
-    titleBgRect_ = engine::Ref<engine::RectTransform>(&common::BuilderWidget<engine::RectTransform>(*builder, 3));
-    titleText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 4));
-    confirmBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 5));
-    cancelBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 6));
-    maskBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 7));
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::CardConfirmNotification w;
+    w.Bind(*this);
+    cardImage_ = w.ccImage;
+    // Every object of a UI template has its rectangle.
+    introduceBgRect_ = w.ccIntroBg->GetGameObject().GetComponent<engine::RectTransform>();
+    introduceText_ = w.ccIntro;
+    titleBgRect_ = w.ccTitleBg->GetGameObject().GetComponent<engine::RectTransform>();
+    titleText_ = w.ccTitle;
+    confirmBtn_ = w.ccConfirm;
+    cancelBtn_ = w.ccCancel;
+    maskBtn_ = w.ccMask;
     auto animationOf = [](engine::RectTransform& rect) {
         auto* animation = rect.GetComponent<engine::TweenAnimation>();
         if (animation == nullptr) throw std::runtime_error("CardConfirmNotification: " + rect.GetGameObject().Name() + " has no size animation");
