@@ -36,8 +36,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the room start countdown needs of the room client and the room data; the defaults are
-// the live ones (NuvonNetwork, NetSystemManager, RoomCustomDataManager). Tests record instead.
+// What the room start countdown needs of the room client and the room data. Optional as a whole:
+// with none installed (no isConnected) the live ones stand in (NuvonNetwork, NetSystemManager,
+// RoomCustomDataManager, the toast opener). An installed set must carry openRoom and showToast:
+// a failed start called without them reports them unfilled. Tests record instead.
 struct RoomStartServices {
     std::function<bool()> isConnected;
     // Sets the current room, if any, not open.
