@@ -187,7 +187,7 @@ bool ClientSession::Start() {
     }
     save::SaveFile::SetDefaultFolder(dataDir_);
     core::PlayerPrefsManager::SetStore(&preferences_);
-    storeReset_ = [] { core::PlayerPrefsManager::SetStore(nullptr); };
+    storeHooks_.Installed([] { core::PlayerPrefsManager::SetStore(nullptr); });
     roomDataReset_ = [this] {
         roomData_.ReleaseListeners();
         roomData_.SetLink(nullptr);

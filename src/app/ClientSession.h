@@ -45,6 +45,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
+#include "platform/log/HookInstall.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
 #include "player/store/UserDataManager.h"
@@ -320,7 +321,7 @@ private:
     std::filesystem::path dataDir_;
     std::error_code dataDirError_;
     engine::Preferences preferences_;
-    OnExit storeReset_;
+    engine::HookScope storeHooks_;
     session::PeerRoomTransport transport_;
     net::NetSystemManager net_;
     match::RoomCustomDataManager& roomData_;
@@ -338,7 +339,7 @@ private:
     std::shared_ptr<RunContent> content_;
 
     // Made once the account store is: their listeners on the front-end follow the store's.
-    OnExit accountReset_;
+    engine::HookScope accountHooks_;
     std::unique_ptr<player::StoreRoomCallbacks> storeCallbacks_;
     session::SessionHooks hooks_;
     std::string refusal_;
@@ -349,7 +350,7 @@ private:
     std::unique_ptr<session::LoginManager> login_;
     std::unique_ptr<session::TutorialMenuMgr> menu_;
     std::unique_ptr<session::ReconnectManager> reconnect_;
-    OnExit heroWindowReset_;
+    engine::HookScope heroWindowHooks_;
     // The room this run was settled in when this client played it before (empty: not played).
     std::string settledRoom_;
     std::string lastRoom_;
@@ -359,7 +360,7 @@ private:
         void On(const net::S2C_Match& m);
     } matchFound_{this};
     bool matchFoundListening_ = false;
-    OnExit loginScreenReset_;
+    engine::HookScope loginScreenHooks_;
 #ifdef GAME_DEV_BUILD
     std::unique_ptr<DevScreens> dev_;  // client --developer
 #endif
@@ -372,8 +373,8 @@ private:
     Clock::duration frameWork_{};
     Clock::duration simulationBefore_{};
     std::chrono::nanoseconds simulationCpuBefore_{};
-    OnExit roomStartReset_;
-    OnExit reviveReset_;
+    // The room start, revive, big map and HUD hooks of a run.
+    engine::HookScope runHooks_;
     SessionProcessServices processServices_;
     RunMatchLog matchLog_;
     match::MatchQuitSteps quitSteps_;
@@ -394,7 +395,7 @@ private:
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;
-    OnExit lobbyPanelsReset_;
+    engine::HookScope lobbyPanelsHooks_;
     std::string shownEndScreen_;  // the person's end screen of the last frame
     Clock::time_point lastFrame_ = Clock::now();
 };

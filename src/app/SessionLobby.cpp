@@ -60,27 +60,25 @@ void ClientSession::InstallLobbyServices() {
     personsPrologue_ = prologueOptions.inputDevice != nullptr;
     prologue_ = std::make_unique<PrologueStep>(world_, std::move(prologueOptions), *storeSlot_,
                                                [this](const std::string& line) { Log(line); });
+    lobbyPanelsHooks_.Install(ui::ChooseGameTypeNotification::services, decltype(ui::ChooseGameTypeNotification::services){});
+    lobbyPanelsHooks_.Install(ui::GameRoomSubPanel::services, ui::GameRoomSubPanel::Services{});
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
     };
     ui::ChooseGameTypeNotification::services.createRoom = createLobbyRoom;
     // The anniversary's special map opens a room of its own, as a chosen mode does.
-    ui::AnniversaryCelebrationSubPanel::enterMap = createLobbyRoom;
+    lobbyPanelsHooks_.Install(ui::AnniversaryCelebrationSubPanel::enterMap, createLobbyRoom);
     storeSlot_->services().joinOrCreateRoom = [this](const std::string& roomName) { menu_->JoinOrCreateRoom(roomName, false); };
     storeSlot_->services().leaveRoomFor = [this](const std::string& roomName) { menu_->LeaveRoom(roomName); };
     ui::GameRoomSubPanel::services.isMasterClient = [this] { return peer_.isMasterClient(); };
     ui::GameRoomSubPanel::services.match = [this] { menu_->Match(); };
     ui::GameRoomSubPanel::services.cancelMatch = [this] { menu_->CancelMatch(); };
-    ui::UIGame::roomCode = [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); };
-    lobbyPanelsReset_ = [this] {
-        ui::ChooseGameTypeNotification::services = {};
-        ui::AnniversaryCelebrationSubPanel::enterMap = nullptr;
-        ui::GameRoomSubPanel::services = {};
-        ui::UIGame::roomCode = nullptr;
+    lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
+    lobbyPanelsHooks_.Installed([this] {
         storeSlot_->services().joinOrCreateRoom = nullptr;
         storeSlot_->services().leaveRoomFor = nullptr;
-    };
+    });
 }
 
 std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {

@@ -29,8 +29,7 @@ void ClientSession::OpenLoginScreen() {
     // The login screen is the run's first screen: a person at the window logs in through it; the
     // bot (headless, or --bot) presses its guest button, or, once this device has logged in
     // before, the welcome panel's start.
-    ui::LoginScreenServices& screenServices = ui::UILogin::services;
-    screenServices = {};
+    ui::LoginScreenServices& screenServices = loginScreenHooks_.Install(ui::UILogin::services, ui::LoginScreenServices{});
     screenServices.login = login_.get();
     // This platform has no channel SDK: the welcome panel's start logs in again as the last account.
     screenServices.channelLogin = [this] {
@@ -41,9 +40,9 @@ void ClientSession::OpenLoginScreen() {
     // The login screen's "Version:" shows the content version the bundles were brought up to.
     screenServices.assetVersion = [] { return BundleWorks::AssetBundleManager::version.ToString(); };
     screenServices.openUrl = [](const std::string& url) { engine::SystemShell::OpenURL(url); };
-    ui::EmailLoginNotification::services = {login_.get(), [this](const std::string& email, const std::string& password) {
+    loginScreenHooks_.Install(ui::EmailLoginNotification::services, decltype(ui::EmailLoginNotification::services){login_.get(), [this](const std::string& email, const std::string& password) {
                                                 menu_->BindingWithEmail(email, password);
-                                            }};
+                                            }});
     // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
     if (person_) {
         hooks_.showRealNameForm = [this](std::function<void()> confirm, std::function<void()> cancel) {
@@ -53,12 +52,7 @@ void ClientSession::OpenLoginScreen() {
             if (view_ && form && form->IsVisible()) view_->OnScreen(world_, "real-name");
         };
     }
-    ui::AuthenticationNotification::disconnect = [this] { menu_->Disconnect(); };
-    loginScreenReset_ = [] {
-        ui::UILogin::services = {};
-        ui::EmailLoginNotification::services = {};
-        ui::AuthenticationNotification::disconnect = nullptr;
-    };
+    loginScreenHooks_.Install(ui::AuthenticationNotification::disconnect, [this] { menu_->Disconnect(); });
 #ifdef GAME_DEV_BUILD
     const bool developer = options_.developer;
     // client --developer: the developer login, hub and room instead of the login screen and lobby.

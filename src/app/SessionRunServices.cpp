@@ -10,17 +10,22 @@
 #include "app/WaitingRoom.h"
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/match/AIRandomManager.h"
+#include "battle/match/SceneChanges.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/utils/AssetLoad.h"
 #include "net/messages/AllMessages.h"
 #include "net/rules/Guid.h"
+#include "sim/lockstep/TandemManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/Popups.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
+#include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/pass/WarToken.h"
 #include "ui/settings/Records.h"
@@ -77,8 +82,27 @@ void ClientSession::InstallRunServices() {
         message.syncedDataSceneName = roomData_.syncedDataSceneName;
         net_.SendRoomMessage(message);
     };
+    // A start that failed opens the room again and says why in the toast.
+    roomStart.openRoom = [this] {
+        if (peer_.inRoom()) peer_.SetRoomIsOpen(true);
+    };
+    roomStart.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
     ui::UINotificationUtil::SetRoomStartServices(std::move(roomStart));
-    roomStartReset_ = [] { ui::UINotificationUtil::SetRoomStartServices({}); };
+    runHooks_.Installed([] { ui::UINotificationUtil::SetRoomStartServices({}); });
+    // Holding a skill button shows its tips beside it; the adventure map's live commit moves the
+    // room to the chosen scene.
+    runHooks_.Install(ui::UIMobileControl::tipsOpener, [](engine::GameObject& button, const std::string& name, const std::string& text) {
+        ui::Popups::ShowTips(button, name, text, ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                             ui::TipsInit::Align::TipsRightAndTargetLeft, ui::TipsCloseType::CustomClose);
+    });
+    runHooks_.Install(ui::BigMapRouteServices::changeSceneInGame,
+                      [this](const std::string& scene) {
+                          match::NextLevel next;
+                          next.scene = scene;
+                          next.trueTicks = sim::TandemManager::TrueTicks();
+                          next.lockstepTicks = sim::TandemManager::Ticks();
+                          match::SceneChanges(roomData_).ChangeSceneInGame(next);
+                      });
     // The revive offer buys from the game server through this client's front-end and queue.
     ui::ReviveServices revive;
     revive.net = &net_;
@@ -91,15 +115,10 @@ void ClientSession::InstallRunServices() {
     revive.purchase = [this](int count, int diamonds) {
         beacons_.PurchaseItem(count, diamonds, session::LogManager::PurchaseAndUseItem::Revive, "");
     };
-    ui::ReviveNotification::services = std::move(revive);
+    runHooks_.Install(ui::ReviveNotification::services, std::move(revive));
     // The developer tools' material grant (developer builds) goes the same way.
-    ui::UIGame::sendAddMaterial = [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); };
-    ui::UIGame::localUserId = [this] { return LocalUserId(); };
-    reviveReset_ = [] {
-        ui::ReviveNotification::services = {};
-        ui::UIGame::sendAddMaterial = nullptr;
-        ui::UIGame::localUserId = nullptr;
-    };
+    runHooks_.Install(ui::UIGame::sendAddMaterial, [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); });
+    runHooks_.Install(ui::UIGame::localUserId, [this] { return LocalUserId(); });
     roomData_.hooks.raiseLoadScene = [this](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) run_->nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
     };

@@ -188,7 +188,7 @@ bool ClientSession::LoadContent() {
 void ClientSession::InstallAccountServices() {
     // The panels read and ask through this client's account store.
     ui::UIUtils::SetAccount(&*storeSlot_);
-    accountReset_ = [] { ui::UIUtils::SetAccount(nullptr); };
+    accountHooks_.Installed([] { ui::UIUtils::SetAccount(nullptr); });
     storeCallbacks_ = std::make_unique<player::StoreRoomCallbacks>(peer_, *storeSlot_);
     if (view_) view_->ApplySettings(startup_->display());
 
@@ -260,7 +260,18 @@ void ClientSession::InstallAccountServices() {
     };
     ui::SetCharacterWindowServices(std::move(heroWindow));
     // A transferred test-server account is gone: the session ends for the login scene.
-    ui::NewTransferNotification::disconnect = [this] { menu_->Disconnect(); };
+    heroWindowHooks_.Install(ui::NewTransferNotification::disconnect, [this] { menu_->Disconnect(); });
+    heroWindowHooks_.Install(ui::DiamondToTalentExperienceNotification::services, decltype(ui::DiamondToTalentExperienceNotification::services){});
+    heroWindowHooks_.Install(ui::TalentNotification::services, decltype(ui::TalentNotification::services){});
+    heroWindowHooks_.Install(ui::NewPetsUpgradeNotification::services, decltype(ui::NewPetsUpgradeNotification::services){});
+    heroWindowHooks_.Install(ui::NewPetsLevelUpNotification::services, decltype(ui::NewPetsLevelUpNotification::services){});
+    heroWindowHooks_.Install(ui::NewPetsGemEquipNotification::services, decltype(ui::NewPetsGemEquipNotification::services){});
+    heroWindowHooks_.Install(ui::NewPetsNotification::services, decltype(ui::NewPetsNotification::services){});
+    heroWindowHooks_.Install(ui::NewStoreNotification::services, decltype(ui::NewStoreNotification::services){});
+    heroWindowHooks_.Install(ui::NewForgingNotification::services, decltype(ui::NewForgingNotification::services){});
+    heroWindowHooks_.Install(ui::NewForgingPotionNotification::services, decltype(ui::NewForgingPotionNotification::services){});
+    heroWindowHooks_.Install(ui::NewPetSigilExtractNotification::services, decltype(ui::NewPetSigilExtractNotification::services){});
+    heroWindowHooks_.Install(ui::cards::SummonCardNotification::services, decltype(ui::cards::SummonCardNotification::services){});
     // The talent exchange, the pet rank-up and the sigil extraction report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [this](int diamonds, const std::string& role) {
         beacons_.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
@@ -288,20 +299,10 @@ void ClientSession::InstallAccountServices() {
     ui::NewForgingPotionNotification::services.playSound = playEffect;
     ui::NewPetSigilExtractNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
     UseLobbyForHeroPanels();
-    heroWindowReset_ = [] {
-            ui::SetCharacterWindowServices({});
-            ui::SetPresetServices({});
-            ui::DiamondToTalentExperienceNotification::services = {};
-            ui::TalentNotification::services = {};
-            ui::NewPetsUpgradeNotification::services = {};
-            ui::NewPetsLevelUpNotification::services = {};
-            ui::NewPetsGemEquipNotification::services = {};
-            ui::NewPetsNotification::services = {};
-            ui::NewStoreNotification::services = {};
-            ui::NewForgingNotification::services = {};
-            ui::NewForgingPotionNotification::services = {};
-            ui::NewPetSigilExtractNotification::services = {};
-    };
+    heroWindowHooks_.Installed([] {
+        ui::SetCharacterWindowServices({});
+        ui::SetPresetServices({});
+    });
 }
 
 void ClientSession::InstallRoomServices() {

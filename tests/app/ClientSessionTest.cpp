@@ -23,15 +23,23 @@
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
 #include "platform/log/UnfilledHook.h"
+#include "ui/anniversary/Anniversary.h"
+#include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
+#include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
+#include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
+#include "ui/shop/RechargeRewards.h"
+#include "ui/store/StorePanel.h"
 
 namespace app {
 namespace {
@@ -208,6 +216,11 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
     {
         ClientSession session(options, out, nullptr);
         ASSERT_TRUE(session.Start());
+        // The seams a running client must fill are filled once it has started.
+        EXPECT_TRUE(ui::UIMobileControl::tipsOpener);
+        EXPECT_TRUE(ui::BigMapRouteServices::changeSceneInGame);
+        EXPECT_TRUE(ui::UIGame::roomCode);
+        EXPECT_TRUE(ui::AnniversaryCelebrationSubPanel::enterMap);
         ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
         // The settings window's leave, pressed by the bot once the tick is reached, runs the
         // forced exit from inside its click: the settlement goes out and the run waits for it.
@@ -240,6 +253,16 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
     EXPECT_FALSE(ui::TrophyNotification::services.leaveRoom);
     EXPECT_FALSE(ui::NewSettingNotification::services.sceneName);
     EXPECT_FALSE(ui::NewSettingNotification::services.sendForcedSettlement);
+    EXPECT_FALSE(ui::UIMobileControl::tipsOpener);
+    EXPECT_FALSE(ui::BigMapRouteServices::changeSceneInGame);
+    EXPECT_FALSE(ui::UIGame::roomCode);
+    EXPECT_FALSE(ui::UIGame::localUserId);
+    EXPECT_FALSE(ui::UIGame::sendAddMaterial);
+    EXPECT_FALSE(ui::AnniversaryCelebrationSubPanel::enterMap);
+    EXPECT_FALSE(ui::AuthenticationNotification::disconnect);
+    EXPECT_FALSE(ui::NewTransferNotification::disconnect);
+    EXPECT_FALSE(ui::NewStoreNotification::services.logEvent);
+    EXPECT_FALSE(ui::cards::SummonCardNotification::services.logEvent);
 }
 
 }  // namespace

@@ -210,6 +210,8 @@ UI_POPUP_SHOW_ONLY(UI_POPUP_SHOW_ONLY_DEF)
 
 // ---- openers that do more -----------------------------------------------------------------------
 
+constexpr const char* kRoomStartFiller = "the client's run services (app::ClientSession)";
+
 void UINotificationUtil::SetRoomStartServices(RoomStartServices services) { S().roomStart = std::move(services); }
 
 bool UINotificationUtil::IsRoomStartCountPending() { return S().countPending; }
@@ -241,9 +243,19 @@ void UINotificationUtil::ShowRoomStartCountNotification(std::function<void()> de
 void UINotificationUtil::ShowRoomStartFailure(const std::string& text) {
     if (!S().roomStart.isConnected) S().roomStart = LiveRoomStart();
     const RoomStartServices& room = S().roomStart;
-    if (room.showToast) room.showToast(text);
+    if (room.showToast) {
+        room.showToast(text);
+    } else {
+        engine::UnfilledHook::Report("RoomStartServices.showToast", kRoomStartFiller);
+    }
     // The room was closed for a start that never came: new players may join again.
-    if (S().masterStart && room.openRoom) room.openRoom();
+    if (S().masterStart) {
+        if (room.openRoom) {
+            room.openRoom();
+        } else {
+            engine::UnfilledHook::Report("RoomStartServices.openRoom", kRoomStartFiller);
+        }
+    }
     S().masterStart = false;
 }
 

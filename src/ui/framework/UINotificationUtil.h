@@ -36,9 +36,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the room start countdown needs of the room client and the room data; the defaults are
-// the room client's NuvonNetwork front and the shared toast; the start message (the room data's
-// scene, above this library) has none and reports itself unfilled. Tests record instead.
+// What the room start countdown needs of the room client and the room data. Optional as a whole:
+// with none installed (no isConnected) the room client's NuvonNetwork front and the shared toast
+// stand in; the start message (the room data's scene, above this library) has no stand-in and
+// reports itself unfilled. An installed set must carry openRoom and showToast: a failed start
+// called without them reports them unfilled. Tests record instead.
 struct RoomStartServices {
     std::function<bool()> isConnected;
     // Sets the current room, if any, not open.

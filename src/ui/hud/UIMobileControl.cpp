@@ -14,6 +14,7 @@
 #include "core/timers/VessaTimerManager.h"
 #include "config/tables/SkillContainerConfig.h"
 #include "core/text/UtilsText.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
@@ -394,10 +395,12 @@ void UIMobileControl::OnSkillBtnDown(int index) {
             allSkillIntroduceTimerIndexArray_[static_cast<std::size_t>(index)] = -1;
             curDownSkillBtnIndex_ = index;
             engine::GameObject* b = allSkillBtnArray_[static_cast<std::size_t>(index)].Get();
-            if (b != nullptr && tipsOpener) {
-                tipsOpener(*b, allSkillNameArray_[static_cast<std::size_t>(index)],
-                           allSkillIntroduceArray_[static_cast<std::size_t>(index)]);
+            if (b == nullptr) return;
+            if (!tipsOpener) {
+                engine::UnfilledHook::Report("UIMobileControl.tipsOpener", "the client's run services (app::ClientSession)");
+                return;
             }
+            tipsOpener(*b, allSkillNameArray_[static_cast<std::size_t>(index)], allSkillIntroduceArray_[static_cast<std::size_t>(index)]);
         },
         0.5f);
 }

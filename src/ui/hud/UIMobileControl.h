@@ -56,7 +56,8 @@ public:
     static inline std::function<sim::FP()> simulationTime;
     // The local player's index (the running lockstep's local player); tests set their own.
     static inline std::function<int()> localPlayerIndex;
-    // Opens the tips bubble next to a skill button (the shared tips popup's opener); none: no tip.
+    // Opens the tips bubble next to a skill button (the shared tips popup's opener). Required:
+    // called empty it reports itself unfilled and no tip shows.
     static inline std::function<void(engine::GameObject& button, const std::string& name, const std::string& text)> tipsOpener;
 
     // The input states the choice states go to (the touch device's, and the keyboard's when both

@@ -13,6 +13,7 @@
 #include "config/tables/CardRewardRandomConfig.h"
 #include "core/events/EventName.h"
 #include "core/text/UtilsText.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -194,7 +195,7 @@ BigMapRouteServices LiveBigMapRouteServices() {
         if (BigMapRouteServices::changeSceneInGame) {
             BigMapRouteServices::changeSceneInGame(c.scene);
         } else {
-            engine::Logger::Error("big map route: no scene change for " + c.scene);
+            engine::UnfilledHook::Report("BigMapRouteServices.changeSceneInGame", "the client's run services (app::ClientSession)");
         }
         room.SetBigMapEnterSceneNameInfo(c.scene);
         room.SetBigMapConfig(c.config, c.position);

@@ -63,7 +63,8 @@ struct BigMapRouteServices {
     std::function<void(const std::string&)> toast;
     // A weighted scene draw of a big map row on the synced Normal stream.
     std::function<std::string(const std::string& id, const BigMapRouteRoom&)> goToScene;
-    // The room's move to a scene, for the live commit (set by the match client).
+    // The room's move to a scene, for the live commit. Required: the client's session fills it;
+    // called empty it reports itself unfilled and the room stays.
     static inline std::function<void(const std::string& scene)> changeSceneInGame;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/UIDriver.h"
@@ -154,6 +155,24 @@ TEST_F(RoomStartCount, AStartThatLoadsItsSceneNeitherToastsNorReopens) {
     Seconds(3.0);
     EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(opens, 0);
+}
+
+// An installed set that lacks the failure's toast and reopening names them once each as unfilled
+// (the client's session once installed its set without them, and a failed start said nothing).
+TEST_F(RoomStartCount, AFailedStartWithoutToastOrReopenReportsThemUnfilled) {
+    UINotificationUtil::ResetForTesting();
+    engine::UnfilledHook::Reset();
+    RoomStartServices s;
+    s.isConnected = [] { return true; };
+    s.closeRoom = [this] { ++closes; };
+    s.sendRoomStart = [this] { ++starts; };
+    UINotificationUtil::SetRoomStartServices(s);
+    UINotificationUtil::ShowRoomStartCountNotification(Action(), true);
+    Seconds(6.0);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(engine::UnfilledHook::Reported(),
+              (std::vector<std::string>{"RoomStartServices.showToast", "RoomStartServices.openRoom"}));
+    engine::UnfilledHook::Reset();
 }
 
 }  // namespace
