@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
@@ -26,13 +27,13 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewArkEffectNotification.h"
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kMe = "NewArkEffectNotification";
-constexpr int kOk = 2001;
 constexpr const char* kAtlas = "NewArkEffectNotification/";
 constexpr int kHull = 100, kDeck = 101, kDummy = 102, kTentacle = 103, kFire = 104, kGuardrail = 105, kStar = 106;
 
@@ -99,32 +100,34 @@ void ShowNewArkEffectNotification(player::RolePtr roleData) {
 
 void NewArkEffectNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    engine::GameObject& tabBar = social::Bound<engine::GameObject>(e, 0, kMe);
-    shipContent_ = &social::Bound<engine::GameObject>(e, 1, kMe);
-    effectContent_ = &social::Bound<engine::GameObject>(e, 2, kMe);
-    shipRoot_ = &social::Bound<engine::GameObject>(e, 3, kMe);
-    stateIcon_ = &social::Bound<engine::Image>(e, 4, kMe);
-    stateTxt_ = &social::Bound<engine::Text>(e, 5, kMe);
-    recoverBtn_ = &social::Bound<engine::Button>(e, 6, kMe);
-    previewEquipBtn_ = &social::Bound<engine::Button>(e, 7, kMe);
-    previewDownObj_ = &social::Bound<engine::GameObject>(e, 8, kMe);
-    previewItem_ = &social::Bound<engine::GameObject>(e, 9, kMe);
-    downGroupBg_ = &social::Bound<engine::GameObject>(e, 10, kMe);
-    nextBtn_ = &social::Bound<engine::Button>(e, 11, kMe);
-    lastBtn_ = &social::Bound<engine::Button>(e, 12, kMe);
-    shipItemTemplate_ = &social::Bound<engine::GameObject>(e, 13, kMe);
-    engine::GameObject& decorateArea = social::Bound<engine::GameObject>(e, 14, kMe);
-    effectTemplate_ = &social::Bound<engine::GameObject>(e, 15, kMe);
-    changeBtn_ = &social::Bound<engine::Button>(e, 16, kMe);
-    tipTxt_ = &social::Bound<engine::Text>(e, 17, kMe);
-    buyBtn_ = &social::Bound<engine::Button>(e, 18, kMe);
-    limitedImg_ = &social::Bound<engine::GameObject>(e, 19, kMe);
-    birthEffectImg_ = &social::Bound<engine::Image>(e, 20, kMe);
-    reviveEffectImg_ = &social::Bound<engine::Image>(e, 21, kMe);
-    birthHeroImg_ = &social::Bound<engine::Image>(e, 22, kMe);
-    reviveHeroImg_ = &social::Bound<engine::Image>(e, 23, kMe);
-    social::DropElements(*this);
+    ListenReply(&NewArkEffectNotification::OnEquipEffectCallBack);
+    ListenReply(&NewArkEffectNotification::OnBirthAndReliveEffectBuyCallBack);
+    bind::NewArkEffectNotification w;
+    w.Bind(*this);
+    engine::GameObject& tabBar = *w.arTabBar;
+    shipContent_ = w.arShipContent.Get();
+    effectContent_ = w.arEffectContent.Get();
+    shipRoot_ = w.arShip.Get();
+    stateIcon_ = w.arStateIcon.Get();
+    stateTxt_ = w.arStateText.Get();
+    recoverBtn_ = w.arRecover.Get();
+    previewEquipBtn_ = w.arEquip.Get();
+    previewDownObj_ = w.arPreviewDown.Get();
+    previewItem_ = w.arPreviewItem.Get();
+    downGroupBg_ = &w.arDownBg->GetGameObject();
+    nextBtn_ = w.arNext.Get();
+    lastBtn_ = w.arLast.Get();
+    shipItemTemplate_ = w.arShipItem.Get();
+    engine::GameObject& decorateArea = *w.arDecoArea;
+    effectTemplate_ = w.arEffectItem.Get();
+    changeBtn_ = w.arChange.Get();
+    tipTxt_ = w.arTip.Get();
+    buyBtn_ = w.arBuy.Get();
+    limitedImg_ = &w.arLimitedImg->GetGameObject();
+    birthEffectImg_ = w.arBirth.Get();
+    reviveEffectImg_ = w.arRevive.Get();
+    birthHeroImg_ = w.arBirthHero.Get();
+    reviveHeroImg_ = w.arReviveHero.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     previewBtn_ = &Child<engine::Button>(*previewDownObj_, "PreviewBtn");
@@ -161,13 +164,13 @@ void NewArkEffectNotification::Awake() {
             if (static_cast<std::size_t>(i) < ship.decorateItem.size()) ship.decorateItem[static_cast<std::size_t>(i)].OnClickDecorateItem();
         });
     }
-    social::OnClick(*previewBtn_, *this, &S::OnPrevewBtnClick);
-    social::OnClick(*recoverBtn_, *this, &S::OnRecoverBtnClick);
-    social::OnClick(*previewEquipBtn_, *this, &S::OnEquipBtnClick);
-    social::OnClick(*nextBtn_, *this, &S::OnClickNextBtn);
-    social::OnClick(*lastBtn_, *this, &S::OnClickLastBtn);
-    social::OnClick(*changeBtn_, *this, &S::OnChangeBtnClick);
-    social::OnClick(*buyBtn_, *this, &S::OnBuyBtnClick);
+    OnClick(*previewBtn_, &S::OnPrevewBtnClick);
+    OnClick(*recoverBtn_, &S::OnRecoverBtnClick);
+    OnClick(*previewEquipBtn_, &S::OnEquipBtnClick);
+    OnClick(*nextBtn_, &S::OnClickNextBtn);
+    OnClick(*lastBtn_, &S::OnClickLastBtn);
+    OnClick(*changeBtn_, &S::OnChangeBtnClick);
+    OnClick(*buyBtn_, &S::OnBuyBtnClick);
 
     // Tab 1's items, one per effect row.
     const auto& rows = config::BirthAndEesurrectionEffectConfig::Current().rowList();
@@ -196,25 +199,10 @@ void NewArkEffectNotification::Awake() {
 }
 
 void NewArkEffectNotification::OnDestroy() {
-    Listen(false);
     CancelPreviewTimers();
     BaseUIPanel::OnDestroy();
 }
 
-void NewArkEffectNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewArkEffectNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_EquipEffect>(this, &S::OnEquipEffectCallBack);
-        net.RemoveListener<net::S2C_BirthAndReliveEffectBuy>(this, &S::OnBirthAndReliveEffectBuyCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_EquipEffect>(this, &S::OnEquipEffectCallBack);
-        net.AddListener<net::S2C_BirthAndReliveEffectBuy>(this, &S::OnBirthAndReliveEffectBuyCallBack);
-        listening_ = true;
-    }
-}
 
 void NewArkEffectNotification::Show(player::RolePtr roleData) {
     if (!roleData) throw std::invalid_argument(std::string(kMe) + ": no hero");
@@ -262,12 +250,10 @@ void NewArkEffectNotification::OnShow() {
     for (auto& c : cells_) c.Go->SetActive(false);
     downGroupBg_->SetActive(false);
     nextBtn_->GetGameObject().SetActive(false);
-    Listen(true);
 }
 
 void NewArkEffectNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     pendingShip_ = pendingChange_ = pendingBuy_ = 0;
     for (const auto& s : shipItemArray_) s->highlight->SetActive(false);
     clickBodyIndex_ = 0;
@@ -750,7 +736,7 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
     int& pending = outForm ? pendingChange_ : pendingShip_;
     if (pending == 0) return;
     --pending;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (outForm) {
         changeBtn_->GetGameObject().SetActive(false);
         tipTxt_->GetGameObject().SetActive(true);
@@ -769,7 +755,7 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
 void NewArkEffectNotification::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
     if (pendingBuy_ == 0) return;
     --pendingBuy_;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
     changeBtn_->GetGameObject().SetActive(true);
     tipTxt_->GetGameObject().SetActive(false);

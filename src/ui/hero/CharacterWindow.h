@@ -213,7 +213,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     bool TakePending(Request kind, const std::string& hero);
     void SetCostArea(int moneyType, int price, engine::Button& unlockBtn);
 
@@ -232,7 +231,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<CharacterItem> characterItemList_;
     int curSkin_ = 0;
-    bool listening_ = false;
     std::array<std::multiset<std::string>, static_cast<std::size_t>(Request::Count)> pending_;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
@@ -20,11 +21,12 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/bind/NewShortcutApplicationNotification.h"
+#include "ui/bind/NewShortcutApplicationInfoNotification.h"
 
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kPageChoices = 2;  // the editor offers a hero's first two talent pages
 constexpr int kCardPages = 10;
 constexpr const char* kUp = "NewShortcutApplicationNotification/editBuildSelectPointToUp";
@@ -114,11 +116,12 @@ void NewShortcutApplicationNotification::SetPet(const player::MyPetData& pet, co
 
 void NewShortcutApplicationNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewShortcutApplicationNotification::UseShort);
     const std::string me = "NewShortcutApplicationNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    template_ = &social::Bound<engine::GameObject>(e, 0, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    social::DropElements(*this);
+    bind::NewShortcutApplicationNotification w;
+    w.Bind(*this);
+    template_ = w.lTemplate.Get();
+    closeBtn_ = w.lClose.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     const auto row = config::BaseSettingConfig::Current().TryGet("FastEditNum");
@@ -158,28 +161,16 @@ void NewShortcutApplicationNotification::Awake() {
     });
 }
 
-void NewShortcutApplicationNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_ShortcutUseData>(this, &NewShortcutApplicationNotification::UseShort);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_ShortcutUseData>(this, &NewShortcutApplicationNotification::UseShort);
-        listening_ = true;
-    }
-}
 
 void NewShortcutApplicationNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
 }
 
 void NewShortcutApplicationNotification::OnHide() {
-    Listen(false);
     BaseUIPanel::OnHide();
 }
 
 void NewShortcutApplicationNotification::OnDestroy() {
-    Listen(false);
     BaseUIPanel::OnDestroy();
 }
 
@@ -246,7 +237,7 @@ void NewShortcutApplicationNotification::UpdateView(const std::array<std::shared
 void NewShortcutApplicationNotification::UseShort(const net::S2C_ShortcutUseData& data) {
     // Only the answer to a save sent from here, once; the store keeps it only on success.
     if (pendingSaves_.erase(data.index) == 0) return;
-    if (data.rtCode != kOk) engine::Logger::Warning("preset slot " + std::to_string(data.index) + ": the save was refused");
+    if (data.rtCode != net::ApiMessage::kSuccess) engine::Logger::Warning("preset slot " + std::to_string(data.index) + ": the save was refused");
     UpdateView(UIUtils::Account().data().shortcutUseDataArrays);
 }
 
@@ -305,28 +296,28 @@ void NewShortcutApplicationNotification::OnCloseBtn() { notification_->Hide(); }
 void NewShortcutApplicationInfoNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewShortcutApplicationInfoNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    numText_ = &social::Bound<engine::Text>(e, 0, me);
-    top_.headImage = &social::Bound<engine::Image>(e, 2, me);
-    top_.heroName = &social::Bound<engine::Text>(e, 3, me);
-    top_.talentName = &social::Bound<engine::Text>(e, 4, me);
-    top_.talentIcon = &social::Bound<engine::Image>(e, 5, me);
-    roleDownBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    top_.cardIcon = &social::Bound<engine::Image>(e, 7, me);
-    top_.cardName = &social::Bound<engine::Text>(e, 8, me);
-    cardDownBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    top_.petIcon = &social::Bound<engine::Image>(e, 10, me);
-    top_.petName = &social::Bound<engine::Text>(e, 11, me);
-    petDownBtn_ = &social::Bound<engine::Button>(e, 12, me);
-    roleGrid_ = &social::Bound<engine::GameObject>(e, 13, me);
-    cardGrid_ = &social::Bound<engine::GameObject>(e, 14, me);
-    petGrid_ = &social::Bound<engine::GameObject>(e, 15, me);
-    saveBtn_ = &social::Bound<engine::Button>(e, 16, me);
-    roleTemplate_ = &social::Bound<engine::GameObject>(e, 17, me);
-    cardTemplate_ = &social::Bound<engine::GameObject>(e, 18, me);
-    petTemplate_ = &social::Bound<engine::GameObject>(e, 19, me);
-    maskBtn_ = &social::Bound<engine::Button>(e, 20, me);
-    social::DropElements(*this);
+    bind::NewShortcutApplicationInfoNotification w;
+    w.Bind(*this);
+    numText_ = w.eNum.Get();
+    top_.headImage = w.eHead.Get();
+    top_.heroName = w.eHero.Get();
+    top_.talentName = w.eTalent.Get();
+    top_.talentIcon = w.eTalentIcon.Get();
+    roleDownBtn_ = w.eRoleDown.Get();
+    top_.cardIcon = w.eCardIcon.Get();
+    top_.cardName = w.eCardName.Get();
+    cardDownBtn_ = w.eCardDown.Get();
+    top_.petIcon = w.ePetIcon.Get();
+    top_.petName = w.ePetName.Get();
+    petDownBtn_ = w.ePetDown.Get();
+    roleGrid_ = w.eRoleGrid.Get();
+    cardGrid_ = w.eCardGrid.Get();
+    petGrid_ = w.ePetGrid.Get();
+    saveBtn_ = w.eSave.Get();
+    roleTemplate_ = &w.eRoleT->GetGameObject();
+    cardTemplate_ = &w.eCardT->GetGameObject();
+    petTemplate_ = &w.ePetT->GetGameObject();
+    maskBtn_ = w.eMask.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     auto arrow = [&](engine::Button& b) -> engine::Image& {
@@ -339,7 +330,7 @@ void NewShortcutApplicationInfoNotification::Awake() {
     cardDownImg_ = &arrow(*cardDownBtn_);
     petDownImg_ = &arrow(*petDownBtn_);
     for (engine::GameObject* t : {roleTemplate_.Get(), cardTemplate_.Get(), petTemplate_.Get()}) t->SetActive(false);
-    auto hook = [this](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) { social::OnClick(b, *this, f); };
+    auto hook = [this](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) { OnClick(b, f); };
     hook(*roleDownBtn_, &NewShortcutApplicationInfoNotification::OnClickRoleDownBtn);
     hook(*cardDownBtn_, &NewShortcutApplicationInfoNotification::OnClickCardDownBtn);
     hook(*petDownBtn_, &NewShortcutApplicationInfoNotification::OnClicPetkDownBtn);

@@ -93,7 +93,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     engine::Ref<engine::GameObject> template_;
     engine::Ref<engine::Button> closeBtn_;
     engine::Ref<engine::Popup> notification_;
@@ -102,7 +101,6 @@ private:
     std::set<int> pendingSaves_;
     int EditNum_ = 0;
     int CurItem_ = -1;
-    bool listening_ = false;
 };
 
 class NewShortcutApplicationInfoNotification : public BaseUIPanel {

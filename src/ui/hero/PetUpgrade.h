@@ -68,7 +68,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void UpdatePetInfo(const player::PetPtr& data);
     void CreateItem(const player::PetPtr& data);
     void SetUpgradeBtn();
@@ -83,7 +82,6 @@ private:
     std::vector<Item> itemList_;
     player::PetPtr petData_;
     int curLevel_ = 0;
-    bool listening_ = false;
 };
 
 // The catalogue's opener: the popup on an owned pet.

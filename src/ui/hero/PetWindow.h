@@ -79,7 +79,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void CreatePetsItem();
     void UpdateSkillInfo(const config::PetConfig::Row& row);
     void CreateJewelsItem(const player::PetPtr& pet, const config::PetConfig::Row& row);
@@ -103,7 +102,6 @@ private:
     player::PetPtr curPetData_;
     bool curState_ = false;
     int pendingUnlocks_ = 0, pendingCarries_ = 0;
-    bool listening_ = false;
     static constexpr int kMoneyTypes[3] = {1, 0, 4};
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewPetSigilCollectionNotification.h"
 
 namespace ui {
 
@@ -55,19 +56,19 @@ void ShowSigil(UIGoodsItem& goods, int index, int id) {
 
 void NewPetSigilCollectionNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, kMe);
-    showItemTemplate_ = &social::Bound<engine::GameObject>(e, 1, kMe);
-    rightGoods_ = GoodsUnder(social::Bound<engine::GameObject>(e, 2, kMe));
-    nameTxt_ = &social::Bound<engine::Text>(e, 3, kMe);
-    descTxt_ = &social::Bound<engine::Text>(e, 4, kMe);
-    sigilItemTemplate_ = &social::Bound<engine::GameObject>(e, 5, kMe);
-    social::DropElements(*this);
+    bind::NewPetSigilCollectionNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.clClose.Get();
+    showItemTemplate_ = w.clRow.Get();
+    rightGoods_ = GoodsUnder(*w.clRightLoader);
+    nameTxt_ = w.clName.Get();
+    descTxt_ = w.clDesc.Get();
+    sigilItemTemplate_ = w.cgCell.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     showItemTemplate_->SetActive(false);
     sigilItemTemplate_->SetActive(false);
-    social::OnClick(*closeBtn_, *this, &NewPetSigilCollectionNotification::OnCloseBtnClick);
+    OnClick(*closeBtn_, &NewPetSigilCollectionNotification::OnCloseBtnClick);
 }
 
 void NewPetSigilCollectionNotification::Show() {

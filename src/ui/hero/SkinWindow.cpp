@@ -29,6 +29,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/CharacterNotification.h"
 
 namespace ui {
 namespace {
@@ -218,29 +219,28 @@ const std::string& CharacterNotification::HeroName() const { return HeroAt(curSe
 
 void CharacterNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&CharacterNotification::OnUseSkinBack);
+    ListenReply(&CharacterNotification::OnUnlockSkinBack);
     constexpr const char* me = "CharacterNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    auto button = [&](std::size_t i) { return engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, i, me)); };
-    auto text = [&](std::size_t i) { return engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, i, me)); };
-    auto image = [&](std::size_t i) { return engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, i, me)); };
-    closeBtn_ = button(0);
-    characterNameText_ = text(1);
-    characterBtn_ = button(2);
-    characterBtnText_ = text(3);
-    characterBtnNumText_ = text(4);
-    skinImage_ = image(5);
-    rightChangeModelBtn_ = button(6);
-    leftChangeModelBtn_ = button(7);
-    modelNameText_ = text(8);
-    starLightImageObj_ = &social::Bound<engine::GameObject>(e, 9, me);
-    heroIntroduceText_ = text(10);
-    heroSkillIntroduceText_ = text(11);
-    talentBtn_ = button(12);
-    unlockSkinBtn_ = button(13);
-    useSkinBtn_ = button(14);
-    moneyImage_ = image(15);
-    starText_ = text(16);
-    social::DropElements(*this);
+    bind::CharacterNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.cnClose.Get();
+    characterNameText_ = w.cnName.Get();
+    characterBtn_ = w.cnCharBtn.Get();
+    characterBtnText_ = w.cnCharBtnText.Get();
+    characterBtnNumText_ = w.cnCharBtnNum.Get();
+    skinImage_ = w.cnSkin.Get();
+    rightChangeModelBtn_ = w.cnRight.Get();
+    leftChangeModelBtn_ = w.cnLeft.Get();
+    modelNameText_ = w.cnModelName.Get();
+    starLightImageObj_ = &w.cnStarLight->GetGameObject();
+    heroIntroduceText_ = w.cnIntro.Get();
+    heroSkillIntroduceText_ = w.cnSkillIntro.Get();
+    talentBtn_ = w.cnTalent.Get();
+    unlockSkinBtn_ = w.cnUnlockSkin.Get();
+    useSkinBtn_ = w.cnUseSkin.Get();
+    moneyImage_ = w.cnMoney.Get();
+    starText_ = w.cnStars.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     (void)characterSkinNumDic();
@@ -286,7 +286,7 @@ void CharacterNotification::Awake() {
         slot.introduceText = &NeedPart<engine::Text>(*item, "IntroduceText", me);
         buffSkillObjDataArray_.push_back(slot);
     }
-    social::OnClick(*closeBtn_, *this, &CharacterNotification::OnCloseBtnClick);
+    OnClick(*closeBtn_, &CharacterNotification::OnCloseBtnClick);
     characterBtn_->onClick.Connect([self] {
         if (self) self->OnCharacterBtnClick();
     });
@@ -301,8 +301,8 @@ void CharacterNotification::Awake() {
             return self->nextRow_ && price && UIUtils::Account().IsMoneyEnough(price->moneyType, price->UnlockNeedDiamond);
         });
     }
-    social::OnClick(*leftChangeModelBtn_, *this, &CharacterNotification::OnLeftChangeModelBtnClick);
-    social::OnClick(*rightChangeModelBtn_, *this, &CharacterNotification::OnRightChangeModelBtnClick);
+    OnClick(*leftChangeModelBtn_, &CharacterNotification::OnLeftChangeModelBtnClick);
+    OnClick(*rightChangeModelBtn_, &CharacterNotification::OnRightChangeModelBtnClick);
     UpdateCharacterBtns();
     if (auto* rect = skinImage_->GetGameObject().GetComponent<engine::RectTransform>()) baseSkinImagePos_ = rect->anchoredPosition;
     talentBtnRedImageObj_ = &Need(talentBtn_->GetGameObject(), "RedImage", me);
@@ -312,12 +312,13 @@ void CharacterNotification::Awake() {
         });
     }
     OnCharacterBtnClick(0);
-    social::OnClick(*useSkinBtn_, *this, &CharacterNotification::OnUseSkinBtnClick);
-    social::OnClick(*unlockSkinBtn_, *this, &CharacterNotification::OnUnlockSkinBtnClick);
+    OnClick(*useSkinBtn_, &CharacterNotification::OnUseSkinBtnClick);
+    OnClick(*unlockSkinBtn_, &CharacterNotification::OnUnlockSkinBtnClick);
     AddListener(ev::UserDataEvent::OnStarNumChange, [self] {
         if (self) self->starText_->text = std::to_string(UIUtils::Account().starNum());
     });
-    ListenLevels(true);
+    ListenReplyForLife(&CharacterNotification::OnPowerupBack);
+    ListenReplyForLife(&CharacterNotification::OnUnlockRoleBack);
 
     // The skin offer tab, when the template carries it; offered only when its rows exist.
     engine::GameObject* offer = container.Find("RewardChangeSubPanel");
@@ -340,50 +341,18 @@ void CharacterNotification::Awake() {
     }
 }
 
-void CharacterNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using C = CharacterNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UseSkin>(this, &C::OnUseSkinBack);
-        net.RemoveListener<net::S2C_UnlockSkin>(this, &C::OnUnlockSkinBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UseSkin>(this, &C::OnUseSkinBack);
-        net.AddListener<net::S2C_UnlockSkin>(this, &C::OnUnlockSkinBack);
-        listening_ = true;
-    }
-}
 
-void CharacterNotification::ListenLevels(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using C = CharacterNotification;
-    if (listeningLevels_) {
-        net.RemoveListener<net::S2C_Powerup>(this, &C::OnPowerupBack);
-        net.RemoveListener<net::S2C_UnlockRole>(this, &C::OnUnlockRoleBack);
-        listeningLevels_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_Powerup>(this, &C::OnPowerupBack);
-        net.AddListener<net::S2C_UnlockRole>(this, &C::OnUnlockRoleBack);
-        listeningLevels_ = true;
-    }
-}
 
 void CharacterNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     starText_->text = std::to_string(UIUtils::Account().starNum());
 }
 
 void CharacterNotification::OnHide() {
-    Listen(false);
     BaseUIPanel::OnHide();
 }
 
 void CharacterNotification::OnDestroy() {
-    Listen(false);
-    ListenLevels(false);
     BaseUIPanel::OnDestroy();
 }
 
