@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/WeaponConfig.h"
@@ -25,6 +26,8 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/store/StoreText.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewForgingNotification.h"
+#include "ui/bind/NewForgingPotionNotification.h"
 
 namespace ui {
 
@@ -36,7 +39,6 @@ using store::IntsOf;
 using store::kTipsDownAndTargetUp;
 using store::kTipsRightAndTargetLeft;
 
-constexpr int kOk = 2001;
 constexpr int kPotionKind = 200;
 constexpr int kMostWeaponKind = 199;
 constexpr float kRevealDelay = 1.5f;
@@ -132,32 +134,33 @@ std::vector<int> Nums(const config::ForgingConfig::Row& row) {
 
 void NewForgingNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewForgingNotification::OnForgingCallBack);
     const std::string me = "NewForgingNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& weaponScroll = social::Bound<engine::GameObject>(e, 1, me);
-    leftBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    rightBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    typeItem_ = &social::Bound<engine::GameObject>(e, 4, me);
-    weaponNameText_ = &social::Bound<engine::Text>(e, 5, me);
-    sepicalDesc_ = &social::Bound<engine::Text>(e, 6, me);
-    comDesc_ = &social::Bound<engine::Text>(e, 7, me);
-    drawsObj_ = &social::Bound<engine::GameObject>(e, 8, me);
-    lackMaterialText_ = &social::Bound<engine::Text>(e, 9, me);
-    forgingBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    fire_ = &social::Bound<engine::GameObject>(e, 11, me);
-    weaponItems_ = MakeWeaponItems(social::Bound<engine::GameObject>(e, 12, me));
-    weaponIcon_ = &social::Bound<engine::Image>(e, 13, me);
-    accumlateObj_ = &social::Bound<engine::GameObject>(e, 14, me);
-    nomalObj_ = &social::Bound<engine::GameObject>(e, 15, me);
-    noMeterialText_ = &social::Bound<engine::Text>(e, 16, me);
-    forgingPanel_ = &social::Bound<engine::GameObject>(e, 17, me);
-    animPanel_ = &social::Bound<engine::GameObject>(e, 18, me);
-    forgingAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 20, me));
-    weaponAnimIcon_ = &social::Bound<engine::Image>(e, 21, me);
-    weaponAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 22, me));
-    engine::GameObject& materialScroll = social::Bound<engine::GameObject>(e, 24, me);
-    social::DropElements(*this);
+    bind::NewForgingNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.fgClose.Get();
+    engine::GameObject& weaponScroll = *w.fgWeaponScroll;
+    leftBtn_ = w.fgLeft.Get();
+    rightBtn_ = w.fgRight.Get();
+    typeItem_ = &w.fgTypeItem->GetGameObject();
+    weaponNameText_ = w.fgWeaponName.Get();
+    sepicalDesc_ = w.fgSpecial.Get();
+    comDesc_ = w.fgDesc.Get();
+    drawsObj_ = w.fgDraws.Get();
+    lackMaterialText_ = w.fgLack.Get();
+    forgingBtn_ = w.fgForge.Get();
+    fire_ = &w.fgFire->GetGameObject();
+    weaponItems_ = MakeWeaponItems(*w.fgInfoRect);
+    weaponIcon_ = w.fgWeaponIcon.Get();
+    accumlateObj_ = w.fgAccumlate.Get();
+    nomalObj_ = w.fgNomal.Get();
+    noMeterialText_ = w.fgNoMaterial.Get();
+    forgingPanel_ = w.fgForgingPanel.Get();
+    animPanel_ = w.fgAnimPanel.Get();
+    forgingAnim_ = &AnimatorOn(*w.fgForgeAnim);
+    weaponAnimIcon_ = w.fgAnimIcon.Get();
+    weaponAnim_ = &AnimatorOn(*w.fgWeaponAnim);
+    engine::GameObject& materialScroll = *w.fgMaterialScroll;
     weaponTemplate_ = &ChildOf(weaponScroll, "Viewport/Content/WeaponItem", me);
     materialTemplate_ = &ChildOf(materialScroll, "Viewport/Content/MaterialItem", me);
     weaponTemplate_->SetActive(false);
@@ -183,31 +186,21 @@ void NewForgingNotification::Awake() {
         tab.icon = &PartOf<engine::Image>(copy, "TypeIcon", me);
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a tab without its button");
-        engine::Ref<NewForgingNotification> self(this);
-        button->onClick.Connect([self, i] {
-            if (self) self->OnTabClick(i);
-        });
+        OnClick(*button, [this, i] { OnTabClick(i); });
         tabs_.push_back(tab);
     }
     typeItem_->SetActive(false);
     leftBtn_->GetGameObject().SetActive(false);
     using S = NewForgingNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*leftBtn_, *this, &S::OnPreviousPage);
-    social::OnClick(*rightBtn_, *this, &S::OnNextPage);
-    social::OnClick(*forgingBtn_, *this, &S::OnForgingBtnClick);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*leftBtn_, &S::OnPreviousPage);
+    OnClick(*rightBtn_, &S::OnNextPage);
+    OnClick(*forgingBtn_, &S::OnForgingBtnClick);
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     ShowPage(0);
 }
 
-void NewForgingNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
-    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
-}
 
 void NewForgingNotification::Show() {
     BaseUIPanel::Show();
@@ -218,20 +211,17 @@ void NewForgingNotification::OnShow() {
     BaseUIPanel::OnShow();
     forgingPanel_->SetActive(true);
     animPanel_->SetActive(false);
-    Listen(true);
     for (BaseTapBtn& tab : tabs_) core::Utils::SetDark(*tab.go);
     OnTabClick(0);
     fire_->SetActive(false);
 }
 
 void NewForgingNotification::OnHide() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnHide();
 }
 
 void NewForgingNotification::OnDestroy() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnDestroy();
 }
@@ -307,11 +297,8 @@ void NewForgingNotification::SelectType(int type) {
         btn->select->SetActive(false);
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a weapon button without its button");
-        engine::Ref<NewForgingNotification> self(this);
         const int index = static_cast<int>(weaponBtns_.size());
-        button->onClick.Connect([self, index] {
-            if (self) self->OnWeaponClick(index);
-        });
+        OnClick(*button, [this, index] { OnWeaponClick(index); });
         weaponBtns_.push_back(std::move(btn));
     }
     for (std::size_t k = 0; k < weaponBtns_.size(); ++k) {
@@ -429,16 +416,13 @@ void NewForgingNotification::OnForgingBtnClick() {
     if (!row) return;
     fire_->SetActive(true);
     if (const auto weapon = config::WeaponConfig::Current().TryGet(curWeaponId_)) SizedSprite(*weaponAnimIcon_, weapon->Sprite, 2);
-    engine::Ref<NewForgingNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
-        if (self) self->SendForging();
-    });
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), WhileAlive([this] { SendForging(); }));
 }
 
 void NewForgingNotification::SendForging() { UIUtils::Account().Forge(curWeaponId_, 1); }
 
 void NewForgingNotification::OnForgingCallBack(const net::S2C_Forging& m) {
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         animPanel_->SetActive(false);
         forgingPanel_->SetActive(true);
         Popups::ShowToast(GetTranslationSafely("ForgingFail"));
@@ -456,12 +440,11 @@ void NewForgingNotification::PlayForging() {
     weaponAnim_->speed = 0;
     engine::Ref<NewForgingNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->weaponAnim_->GetGameObject().SetActive(true);
-            self->weaponAnim_->speed = 1;
+        WhileAlive([this] {
+            weaponAnim_->GetGameObject().SetActive(true);
+            weaponAnim_->speed = 1;
             Popups::ShowToast(GetTranslationSafely("ForgingSuccess"));
-        },
+        }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         [self] {
@@ -476,29 +459,30 @@ void NewForgingNotification::OnCloseBtnClick() { notification_->Hide(); }
 
 void NewForgingPotionNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewForgingPotionNotification::OnForgingCallBack);
     const std::string me = "NewForgingPotionNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    potionItem_ = &social::Bound<engine::GameObject>(e, 0, me);
-    engine::GameObject& explanation = social::Bound<engine::GameObject>(e, 1, me);
-    materilItem_ = &social::Bound<engine::GameObject>(e, 2, me);
-    engine::GameObject& formula = social::Bound<engine::GameObject>(e, 3, me);
-    refinbtn_ = &social::Bound<engine::Button>(e, 4, me);
-    lackText_ = &social::Bound<engine::GameObject>(e, 5, me);
-    noText_ = &social::Bound<engine::GameObject>(e, 6, me);
-    closebtn_ = &social::Bound<engine::Button>(e, 7, me);
-    frogeFire_ = &social::Bound<engine::GameObject>(e, 8, me);
-    allMaterial_ = &social::Bound<engine::GameObject>(e, 9, me);
-    potionPanel_ = &social::Bound<engine::GameObject>(e, 10, me);
-    animPanel_ = &social::Bound<engine::GameObject>(e, 11, me);
-    fPAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 13, me));
-    potionAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 14, me));
-    potionAnimIcon_ = &social::Bound<engine::Image>(e, 15, me);
-    social::DropElements(*this);
+    bind::NewForgingPotionNotification w;
+    w.Bind(*this);
+    potionItem_ = &w.ptPotionItem->GetGameObject();
+    engine::GameObject& explanation = *w.ptType;
+    materilItem_ = w.ptMaterialItem.Get();
+    engine::GameObject& formula = *w.ptFormula;
+    refinbtn_ = w.ptRefine.Get();
+    lackText_ = &w.ptLack->GetGameObject();
+    noText_ = &w.ptNo->GetGameObject();
+    closebtn_ = w.ptClose.Get();
+    frogeFire_ = &w.ptFire->GetGameObject();
+    allMaterial_ = w.ptAllMaterial.Get();
+    potionPanel_ = w.ptPotionPanel.Get();
+    animPanel_ = w.ptAnimPanel.Get();
+    fPAnim_ = &AnimatorOn(*w.ptFurnace);
+    potionAnim_ = &AnimatorOn(*w.ptPotionAnim);
+    potionAnimIcon_ = w.ptPotionAnimIcon.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     using S = NewForgingPotionNotification;
-    social::OnClick(*closebtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*refinbtn_, *this, &S::OnRefineClick);
+    OnClick(*closebtn_, &S::OnCloseBtnClick);
+    OnClick(*refinbtn_, &S::OnRefineClick);
     const std::string block = me + " block";
     explIcon_ = &PartOf<engine::Image>(explanation, "icon", block);
     explName_ = &PartOf<engine::Text>(explanation, "name", block);
@@ -529,11 +513,8 @@ void NewForgingPotionNotification::Awake() {
         item.isrefin = &PartOf<engine::Text>(copy, "isrefin", cell);
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(cell + ": a potion cell without its button");
-        engine::Ref<NewForgingPotionNotification> self(this);
         const int index = static_cast<int>(k);
-        button->onClick.Connect([self, index] {
-            if (self) self->OnPotionClick(index);
-        });
+        OnClick(*button, [this, index] { OnPotionClick(index); });
         if (const auto bottle = config::BottleConfig::Current().TryGet(row.ID)) {
             social::SetSprite(*item.icon, bottle->Sprite);
             ColouredName(*item.name, config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize), bottle->Rarity);
@@ -554,13 +535,6 @@ void NewForgingPotionNotification::Awake() {
     }
 }
 
-void NewForgingPotionNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
-    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
-}
 
 void NewForgingPotionNotification::Show() {
     BaseUIPanel::Show();
@@ -573,18 +547,15 @@ void NewForgingPotionNotification::OnShow() {
     allMaterial_->SetActive(true);
     potionPanel_->SetActive(true);
     animPanel_->SetActive(false);
-    Listen(true);
     if (!potionItems_.empty()) OnPotionClick(0);
 }
 
 void NewForgingPotionNotification::OnHide() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnHide();
 }
 
 void NewForgingPotionNotification::OnDestroy() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnDestroy();
 }
@@ -660,10 +631,7 @@ void NewForgingPotionNotification::OnPotionClick(int index) {
 void NewForgingPotionNotification::OnRefineClick() {
     const auto row = config::ForgingConfig::Current().TryGet(curbottleid_);
     if (!row) return;
-    engine::Ref<NewForgingPotionNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
-        if (self) self->SendRefine();
-    });
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), WhileAlive([this] { SendRefine(); }));
 }
 
 void NewForgingPotionNotification::SendRefine() {
@@ -673,7 +641,7 @@ void NewForgingPotionNotification::SendRefine() {
 }
 
 void NewForgingPotionNotification::OnForgingCallBack(const net::S2C_Forging& m) {
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         potionPanel_->SetActive(true);
         animPanel_->SetActive(false);
         Popups::ShowToast(GetTranslationSafely("RefiningFailed"));
@@ -691,12 +659,11 @@ void NewForgingPotionNotification::PlayRefining() {
     potionAnim_->speed = 0;
     engine::Ref<NewForgingPotionNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->potionAnim_->GetGameObject().SetActive(true);
-            self->potionAnim_->speed = 1;
+        WhileAlive([this] {
+            potionAnim_->GetGameObject().SetActive(true);
+            potionAnim_->speed = 1;
             Popups::ShowToast(GetTranslationSafely("RefiningSuccess"));
-        },
+        }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         [self] {

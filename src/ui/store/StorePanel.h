@@ -84,7 +84,6 @@ protected:
     void Update() override;
 
 private:
-    void Listen(bool on);
     void SendRequestShopListProtocol();
     void UpdateView();
     void UpdateItems();
@@ -110,7 +109,6 @@ private:
     std::string shopname_;
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<std::unique_ptr<Item>> showItemList_;
-    bool listening_ = false;
 };
 
 class NewStoreItemInfoNotification : public BaseUIPanel {
