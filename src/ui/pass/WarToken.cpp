@@ -12,6 +12,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -27,6 +28,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewWarTokenNotification.h"
 
 namespace ui {
 
@@ -42,7 +44,6 @@ using pass::ImageOf;
 using pass::Ints;
 using pass::Joined;
 
-constexpr int kOk = 2001;
 
 void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
 
@@ -259,33 +260,34 @@ void BigRewardItem::UpdateSpecialBigRewardTokenInfo(int index, const SeasonRow& 
 
 void NewWarTokenNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
+    ListenReply(&NewWarTokenNotification::OnWartokenGainCallBack);
+    bind::NewWarTokenNotification w;
+    w.Bind(*this);
     const std::string me = "NewWarTokenNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    seasonNameTxt_ = &social::Bound<engine::Text>(e, 1, me);
-    curLevelTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    curExpTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    buyLevelBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    (void)social::Bound<engine::GameObject>(e, 5, me);
-    bigRewardLevelTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    normalIconImg_ = &social::Bound<engine::Image>(e, 7, me);
-    normalGetImg_ = &social::Bound<engine::GameObject>(e, 8, me);
-    normalBorder_ = &social::Bound<engine::GameObject>(e, 9, me);
-    normalEffect_ = &social::Bound<engine::GameObject>(e, 10, me);
-    bigRewardTokenItem_ = &social::Bound<engine::GameObject>(e, 11, me);
-    lastTimeTxt_ = &social::Bound<engine::Text>(e, 12, me);
-    allGetBtn_ = &social::Bound<engine::Button>(e, 13, me);
-    levelUpTokenBtn_ = &social::Bound<engine::Button>(e, 14, me);
-    normalBtn_ = &social::Bound<engine::Button>(e, 15, me);
-    warTokenItem_ = &social::Bound<engine::GameObject>(e, 16, me);
-    expProgressSlider_ = &social::Bound<engine::Slider>(e, 17, me);
-    normalHeadIconBg_ = &social::Bound<engine::GameObject>(e, 18, me);
-    lockIconImg_ = &social::Bound<engine::GameObject>(e, 19, me);
-    normalNumTxt_ = &social::Bound<engine::Text>(e, 20, me);
-    detailBtn_ = &social::Bound<engine::Button>(e, 21, me);
-    normalCardRarity_ = &social::Bound<engine::Image>(e, 22, me);
-    seasonTopBg_ = &social::Bound<engine::Image>(e, 23, me);
-    social::DropElements(*this);
+    closeBtn_ = w.wtClose.Get();
+    seasonNameTxt_ = w.wtSeasonName.Get();
+    curLevelTxt_ = w.wtCurLevel.Get();
+    curExpTxt_ = w.wtCurExp.Get();
+    buyLevelBtn_ = w.wtBuyLevel.Get();
+    (void)w.wtScroll->GetGameObject();
+    bigRewardLevelTxt_ = w.wtBigLevel.Get();
+    normalIconImg_ = w.wtNIcon.Get();
+    normalGetImg_ = &w.wtNGet->GetGameObject();
+    normalBorder_ = &w.wtNBorder->GetGameObject();
+    normalEffect_ = &w.wtNEffect->GetGameObject();
+    bigRewardTokenItem_ = w.wtBig.Get();
+    lastTimeTxt_ = w.wtLastTime.Get();
+    allGetBtn_ = w.wtAllGet.Get();
+    levelUpTokenBtn_ = w.wtLevelUp.Get();
+    normalBtn_ = w.wtNBtn.Get();
+    warTokenItem_ = w.wtRow.Get();
+    expProgressSlider_ = w.wtExp.Get();
+    normalHeadIconBg_ = &w.wtNBg->GetGameObject();
+    lockIconImg_ = &w.wtLock->GetGameObject();
+    normalNumTxt_ = w.wtNNum.Get();
+    detailBtn_ = w.wtDetail.Get();
+    normalCardRarity_ = w.wtNRar.Get();
+    seasonTopBg_ = w.wtTopBg.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     warTokenItem_->SetActive(false);
@@ -294,10 +296,10 @@ void NewWarTokenNotification::Awake() {
     maxLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
     totalExp_ = config::BaseSettingConfig::Current().Get("PerWarTokenExp")->Value1;
     normalGetImg_->SetActive(false);
-    social::OnClick(*closeBtn_, *this, &NewWarTokenNotification::OnCloseBtnClick);
-    social::OnClick(*buyLevelBtn_, *this, &NewWarTokenNotification::OnBuyLevelBtnClick);
-    social::OnClick(*levelUpTokenBtn_, *this, &NewWarTokenNotification::OnLevelUpTokenBtnClick);
-    social::OnClick(*allGetBtn_, *this, &NewWarTokenNotification::OnAllGetBtnClick);
+    OnClick(*closeBtn_, &NewWarTokenNotification::OnCloseBtnClick);
+    OnClick(*buyLevelBtn_, &NewWarTokenNotification::OnBuyLevelBtnClick);
+    OnClick(*levelUpTokenBtn_, &NewWarTokenNotification::OnLevelUpTokenBtnClick);
+    OnClick(*allGetBtn_, &NewWarTokenNotification::OnAllGetBtnClick);
     detailBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("WarTokenNotification"); });
 }
 
@@ -307,22 +309,13 @@ void NewWarTokenNotification::Show() {
     GetCurLevelFromServe();
 }
 
-void NewWarTokenNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    UIUtils::Account().net().AddListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
-}
-
 void NewWarTokenNotification::OnHide() {
     BaseUIPanel::OnHide();
-    UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
     ListenView(false);
 }
 
 void NewWarTokenNotification::OnDestroy() {
     StopCountDown();
-    if (isShow()) {
-        UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
-    }
     ListenView(false);
     BaseUIPanel::OnDestroy();
 }
@@ -367,7 +360,7 @@ void NewWarTokenNotification::OnLevelUpTokenBtnClick() {
 }
 
 void NewWarTokenNotification::OnWartokenViewCallBack(const net::S2C_WartokenView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     row_.clear();
     isBuy_ = m.special;
     btnBuyNum_ = {};
@@ -497,11 +490,8 @@ void NewWarTokenNotification::SetWarTokenLastTime() {
 
 void NewWarTokenNotification::ReduceCurTime() {
     StopCountDown();
-    engine::Ref<NewWarTokenNotification> self(this);
     countDown_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (self) self->CountDownStep();
-        },
+        WhileAlive([this] { CountDownStep(); }),
         1.0f, -1, 1.0f);
 }
 
@@ -556,7 +546,7 @@ void NewWarTokenNotification::SendGain(int boxIndex, bool special) {
 }
 
 void NewWarTokenNotification::OnWartokenGainCallBack(const net::S2C_WartokenGain& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     curCommonItemUnlockArray_ = Ints(m.wartokenItem);
     curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
     UpdateWarItemInfo();
