@@ -135,13 +135,10 @@ void NewArkEffectNotification::Awake() {
     effectTemplate_->SetActive(false);
 
     using S = NewArkEffectNotification;
-    engine::Ref<S> self(this);
     for (engine::GameObject* btn : Numbered(tabBar, "ModeBtn")) {
         const int index = static_cast<int>(modeBtns_.size());
         modeBtns_.emplace_back(btn);
-        Child<engine::Button>(tabBar, btn->Name()).onClick.Connect([self, index] {
-            if (self) self->OnModeBtnClick(index);
-        });
+        OnClick(Child<engine::Button>(tabBar, btn->Name()), [this, index] { OnModeBtnClick(index); });
     }
     for (int i = 0; i < kCells; ++i) {
         engine::GameObject& cell = Child<engine::GameObject>(decorateArea, "DecorateItem" + std::to_string(i + 1));
@@ -158,9 +155,9 @@ void NewArkEffectNotification::Awake() {
         if (!c.btn) throw std::runtime_error(std::string(kMe) + ": a decoration cell has no button");
         c.lockImg->SetActive(false);
         // Each cell acts for the ship effect clicked last.
-        c.btn->onClick.Connect([self, i] {
-            if (!self || self->shipItemArray_.empty()) return;
-            ShipItem& ship = *self->shipItemArray_.at(static_cast<std::size_t>(self->shipClickIndex_));
+        OnClick(*c.btn, [this, i] {
+            if (shipItemArray_.empty()) return;
+            ShipItem& ship = *shipItemArray_.at(static_cast<std::size_t>(shipClickIndex_));
             if (static_cast<std::size_t>(i) < ship.decorateItem.size()) ship.decorateItem[static_cast<std::size_t>(i)].OnClickDecorateItem();
         });
     }
@@ -191,9 +188,7 @@ void NewArkEffectNotification::Awake() {
         item->limitTxt = &social::Bound<engine::Text>(cell, 7, kMe);
         item->highlight->SetActive(false);
         EffectItem* raw = item.get();
-        item->btn->onClick.Connect([self, raw] {
-            if (self) raw->OnClickEffectItem();
-        });
+        OnClick(*item->btn, [raw] { raw->OnClickEffectItem(); });
         effectItems_.push_back(std::move(item));
     }
 }
@@ -310,10 +305,7 @@ void NewArkEffectNotification::CreateShipItems() {
         item->highlight->SetActive(false);
         item->lock->SetActive(false);
         ShipItem* raw = item.get();
-        engine::Ref<NewArkEffectNotification> self(this);
-        item->btn->onClick.Connect([self, raw] {
-            if (self) raw->OnClickShipEffectItem();
-        });
+        OnClick(*item->btn, [raw] { raw->OnClickShipEffectItem(); });
         const auto& ids = ListOf(rows[k]->ShipItemEffectID);
         item->equipArray.assign(preEquipID_.size(), false);
         for (std::size_t s = 0; s < preEquipID_.size(); ++s) {
@@ -627,22 +619,19 @@ void NewArkEffectNotification::SetEffectPreview(int index) {
     birthEffectImg_->SetNativeSize();
     social::SetSprite(*reviveEffectImg_, row->ReliveEffectSpritePath);
     reviveEffectImg_->SetNativeSize();
-    engine::Ref<NewArkEffectNotification> self(this);
     heroTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->heroTimerIndex_ = -1;
-            self->birthHeroImg_->GetGameObject().SetActive(true);
-            self->SetCharacterSprite(*self->reviveHeroImg_);
-        },
+        WhileAlive([this] {
+            heroTimerIndex_ = -1;
+            birthHeroImg_->GetGameObject().SetActive(true);
+            SetCharacterSprite(*reviveHeroImg_);
+        }),
         0.45f);
     effectTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->effectTimerIndex_ = -1;
-            self->birthEffectImg_->GetGameObject().SetActive(false);
-            self->reviveEffectImg_->GetGameObject().SetActive(false);
-        },
+        WhileAlive([this] {
+            effectTimerIndex_ = -1;
+            birthEffectImg_->GetGameObject().SetActive(false);
+            reviveEffectImg_->GetGameObject().SetActive(false);
+        }),
         0.9f);
 }
 
@@ -720,14 +709,12 @@ void NewArkEffectNotification::OnBuyBtnClick() {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
     const auto money = config::MaterialConfig::Current().Get(row->NeedNumType);
     const std::string text = core::Format(Tr("ShipEffetBuyTip"), row->NeedNum, Tr(config::MaterialConfig::GetI2LocalizeTerm(money->Name_I2Localize)));
-    engine::Ref<NewArkEffectNotification> self(this);
-    Popups::ShowBaseConfirmNotification(Tr("提示"), text, [self] {
-        if (!self) return;
+    Popups::ShowBaseConfirmNotification(Tr("提示"), text, WhileAlive([this] {
         const auto chosen =
-            config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(self->clickIndex_));
+            config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
         UIUtils::Account().BuyBirthAndReliveEffect(chosen->ID);
-        ++self->pendingBuy_;
-    });
+        ++pendingBuy_;
+    }));
 }
 
 // The store has applied the reply before the panel sees it; the panel redraws from it.

@@ -133,23 +133,18 @@ void NewCharacterNotification::Awake() {
     notification_->SetData(this);
     panelObjList_ = {characterObj_, talentObj_};
     for (const auto& obj : panelObjList_) panelCanvasGroupArray_.emplace_back(obj->GetComponent<engine::CanvasGroup>());
-    engine::Ref<NewCharacterNotification> self(this);
     const auto tabs = core::Utils::FindComponentArray<engine::Button>(tweenRect_->GetTransform(), "TapBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i] == nullptr) throw std::runtime_error(me + ": \"TapBtn" + std::to_string(i + 1) + "\" has no button");
         tapBtnArray_.emplace_back(tabs[i]);
         const int index = static_cast<int>(i);
         if (index < kContentTabs) {
-            tabs[i]->onClick.Connect([self, index] {
-                if (self) self->OnTapBtnClick(index, true);
-            });
+            OnClick(*tabs[i], [this, index] { OnTapBtnClick(index, true); });
         } else {
             tabs[i]->interactable = false;
         }
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
+    OnClick(*closeBtn_, [this] { OnCloseBtnClick(); });
 }
 
 void NewCharacterNotification::OnShow() {
@@ -544,7 +539,6 @@ void StrengthenSubPanel::Awake() {
         newStarObjArray_.emplace_back(star);
     }
 
-    engine::Ref<StrengthenSubPanel> self(this);
     auto hook = [this](engine::Button& b, void (StrengthenSubPanel::*f)()) { OnClick(b, f); };
     hook(*resetPropertyBtn_, &StrengthenSubPanel::OnResetPropertyBtnClick);
     hook(*starLevelUpBtn_, &StrengthenSubPanel::OnStartLevelUpBtnClick);
@@ -578,10 +572,9 @@ void StrengthenSubPanel::Awake() {
         if (!item.headImg || !item.headFrameImg || !item.btn) throw std::runtime_error(me + ": the hero list entry lacks its widgets");
         item.UpdateCharacterItemInfo(static_cast<int>(i));
         const int index = static_cast<int>(i);
-        item.btn->onClick.Connect([self, index] {
-            if (!self) return;
-            self->ClickCharacterItem(index);
-            self->OnSelectCharacter(index);
+        OnClick(*item.btn, [this, index] {
+            ClickCharacterItem(index);
+            OnSelectCharacter(index);
         });
         characterItemList_.push_back(std::move(item));
     }
@@ -804,10 +797,7 @@ void StrengthenSubPanel::OnStartLevelUpBtnClick() {
     if (!role || index < 0) return;
     const auto next = UIUtils::Account().GetPropertyConfig(role->role.value_or(""), role->roleLevel + 1);
     if (!next) return;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, [self, index] {
-        if (self) self->PowerUpRole(index);
-    });
+    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, WhileAlive([this, index] { PowerUpRole(index); }));
 }
 
 void StrengthenSubPanel::GuideStartLevelUpBtnClick() {
@@ -1023,17 +1013,15 @@ void StrengthenSubPanel::OnUnlockSkinBtnClick() {
     if (!skin) return;
     const int price = skin->UnlockMoneyNum && !skin->UnlockMoneyNum->empty() ? skin->UnlockMoneyNum->front() : 0;
     if (!UIUtils::ShowToastIfEnoughToBuy(skin->UnlockMoneyType, price)) return;
-    engine::Ref<StrengthenSubPanel> self(this);
     const net::String hero = role->role;
-    UIUtils::ShowToastToBuy(skin->UnlockMoneyType, price, [self, hero] {
-        if (!self) return;
+    UIUtils::ShowToastToBuy(skin->UnlockMoneyType, price, WhileAlive([this, hero] {
         net::C2S_UnlockSkin m;
         m.uid = UIUtils::Account().userId();
         m.role = hero;
-        m.skin = self->curSkin();
-        self->NotePending(Request::UnlockSkin, hero.value_or(""));
+        m.skin = curSkin();
+        NotePending(Request::UnlockSkin, hero.value_or(""));
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
@@ -1042,10 +1030,8 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
     if (!role || index < 0) return;
     const auto h = config::PropertyConfig::Current().Get(role->role.value_or(""));
     if (!UIUtils::ShowToastIfEnoughToBuy(h->moneyType, h->UnlockNeedDiamond)) return;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, [self, index] {
-        if (!self) return;
-        self->NotePending(Request::UnlockRole, player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
+    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, WhileAlive([this, index] {
+        NotePending(Request::UnlockRole, player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
         if (Services().unlockRole) {
             Services().unlockRole(index);
             return;
@@ -1055,7 +1041,7 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
         m.uid = UIUtils::Account().userId();
         m.role = player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index));
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void StrengthenSubPanel::ShowUnLockAnimator() { ShowFor07(*roleunlock_); }
@@ -1118,15 +1104,13 @@ void StrengthenSubPanel::OnResetPropertyBtnClick() {
         return;
     }
     const net::String hero = role->role;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), [self, hero] {
-        if (!self) return;
-        self->NotePending(Request::ResetPoints, hero.value_or(""));
+    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), WhileAlive([this, hero] {
+        NotePending(Request::ResetPoints, hero.value_or(""));
         net::C2S_ResetPropertyPoint m;
         m.uid = UIUtils::Account().userId();
         m.role = hero;
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 }  // namespace ui

@@ -127,7 +127,6 @@ void NewShortcutApplicationNotification::Awake() {
     const auto row = config::BaseSettingConfig::Current().TryGet("FastEditNum");
     EditNum_ = row ? std::clamp(row->Value1, 0, kCardPages) : 0;
     template_->SetActive(false);
-    engine::Ref<NewShortcutApplicationNotification> self(this);
     for (int k = 0; k < EditNum_; ++k) {
         engine::GameObject& clone = GetWorld().Instantiate(*template_, template_->Parent());
         clone.GetTransform().SetLocalScale({1, 1, 1});
@@ -148,17 +147,11 @@ void NewShortcutApplicationNotification::Awake() {
         item.box = CellOf<engine::GameObject>(clone, 12, "Item");
         item.itemindex = k;
         item.numText->text = std::to_string(k + 1);
-        item.editBtn->onClick.Connect([self, k] {
-            if (self) self->OnClickEditBtn(k, self->items()[static_cast<std::size_t>(k)].playerdata);
-        });
-        item.useBtn->onClick.Connect([self, k] {
-            if (self) self->OnClickUseBtn(k, self->items()[static_cast<std::size_t>(k)].playerdata);
-        });
+        OnClick(*item.editBtn, [this, k] { OnClickEditBtn(k, items()[static_cast<std::size_t>(k)].playerdata); });
+        OnClick(*item.useBtn, [this, k] { OnClickUseBtn(k, items()[static_cast<std::size_t>(k)].playerdata); });
         ItemList_.push_back(std::move(item));
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtn();
-    });
+    OnClick(*closeBtn_, [this] { OnCloseBtn(); });
 }
 
 
@@ -383,15 +376,12 @@ void NewShortcutApplicationInfoNotification::InitRole() {
     IsRoleUp_ = false;
     roleGrid_->SetActive(false);
     SetUpBtmImage(*roleDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     for (const player::RolePtr& role : UIUtils::Account().data().roleDataArray) {
         if (!role || role->roleLevel == -1) continue;
         for (int page = 0; page < kPageChoices && static_cast<std::size_t>(page) < role->myTalentPageDataList.size(); ++page) {
             if (role->myTalentPageDataList[static_cast<std::size_t>(page)]->myTalentDataList.empty()) continue;
             const int index = static_cast<int>(roles_.size());
-            Entry entry = MakeEntry(*roleTemplate_, 5, [self, index, role, page] {
-                if (self) self->SelectRoleBtnClick(index, role, page);
-            });
+            Entry entry = MakeEntry(*roleTemplate_, 5, WhileAlive([this, index, role, page] { SelectRoleBtnClick(index, role, page); }));
             entry.w.headImage = social::CellPart<engine::Image>(*entry.root, 1);
             entry.w.heroName = social::CellPart<engine::Text>(*entry.root, 2);
             entry.w.talentName = social::CellPart<engine::Text>(*entry.root, 3);
@@ -408,13 +398,10 @@ void NewShortcutApplicationInfoNotification::InitCard() {
     IsCardUp_ = false;
     cardGrid_->SetActive(false);
     SetUpBtmImage(*cardDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     const auto& pages = UIUtils::Account().data().newCardPackageData->GetAllnewCardPageDataList();
     for (int i = 0; i < kCardPages && static_cast<std::size_t>(i) < pages.size(); ++i) {
         const auto page = pages[static_cast<std::size_t>(i)];
-        Entry entry = MakeEntry(*cardTemplate_, 2, [self, page, i] {
-            if (self) self->SelectCardBtnClick(page, i);
-        });
+        Entry entry = MakeEntry(*cardTemplate_, 2, WhileAlive([this, page, i] { SelectCardBtnClick(page, i); }));
         entry.w.cardIcon = social::CellPart<engine::Image>(*entry.root, 0);
         entry.w.cardName = social::CellPart<engine::Text>(*entry.root, 1);
         NewShortcutApplicationNotification::SetCardItem(*page, entry.w);
@@ -428,13 +415,10 @@ void NewShortcutApplicationInfoNotification::InitPet() {
     IsPetUp_ = false;
     petGrid_->SetActive(false);
     SetUpBtmImage(*petDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     for (const player::PetPtr& pet : UIUtils::Account().data().petDataArray) {
         if (!pet || pet->GetLevel(pet->petid.value_or("")) == -1) continue;
         const int index = static_cast<int>(pets_.size());
-        Entry entry = MakeEntry(*petTemplate_, 2, [self, pet, index] {
-            if (self) self->SelectPetBtnClick(pet, index);
-        });
+        Entry entry = MakeEntry(*petTemplate_, 2, WhileAlive([this, pet, index] { SelectPetBtnClick(pet, index); }));
         entry.w.petIcon = social::CellPart<engine::Image>(*entry.root, 0);
         entry.w.petName = social::CellPart<engine::Text>(*entry.root, 1);
         NewShortcutApplicationNotification::SetPet(*pet, entry.w);

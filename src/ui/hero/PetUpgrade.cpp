@@ -193,10 +193,7 @@ void NewPetsUpgradeNotification::OnUpgradeBtnClick() {
     }
     const auto& types = ListOf(row->Type);
     const auto& nums = ListOf(row->Num);
-    engine::Ref<NewPetsUpgradeNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), [self] {
-        if (self) self->SendUpgrade();
-    });
+    UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), WhileAlive([this] { SendUpgrade(); }));
 }
 
 void NewPetsUpgradeNotification::SendUpgrade() { UIUtils::Account().UpgradePet(petData_->petid.value_or(""), 0); }

@@ -310,12 +310,11 @@ void NewPetsNotification::SetMoneyGorup() {
 void NewPetsNotification::OnGetBtnClick() {
     const auto row = config::PetConfig::Current().Get(IdOf(*curPetData_));
     if (!UIUtils::ShowToastIfEnoughToBuy(row->MoneyType, row->UnlockNeedNum)) return;
-    engine::Ref<NewPetsNotification> self(this);
     const std::string id = IdOf(*curPetData_);
-    UIUtils::ShowToastToBuy(row->MoneyType, row->UnlockNeedNum, [self, id] {
-        if (!self || !UIUtils::Account().UnlockPet(id)) return;
-        ++self.Get()->pendingUnlocks_;
-    });
+    UIUtils::ShowToastToBuy(row->MoneyType, row->UnlockNeedNum, WhileAlive([this, id] {
+        if (!UIUtils::Account().UnlockPet(id)) return;
+        ++pendingUnlocks_;
+    }));
 }
 
 // Both replies carry the whole pet list, which the account store has taken already.

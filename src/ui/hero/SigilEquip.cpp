@@ -214,10 +214,7 @@ void NewPetsGemEquipNotification::Awake() {
         t.text = &Part<engine::Text>(*go, "TabText", me);
         t.icon = &Part<engine::Image>(*go, "IconImg", me);
         if (!t.button || !t.image) throw std::runtime_error(me + ": the tab \"" + go->Name() + "\" is no button with an image");
-        engine::Ref<S> self(this);
-        t.button->onClick.Connect([self, k] {
-            if (self) self->OnModeBtnClick(k);
-        });
+        OnClick(*t.button, [this, k] { OnModeBtnClick(k); });
         tabs_.push_back(t);
         ++k;
     }
@@ -236,10 +233,7 @@ void NewPetsGemEquipNotification::Awake() {
     }
     dropdown_->RefreshShownValue();
     {
-        engine::Ref<S> self(this);
-        dropdown_->onValueChanged.Connect([self](int v) {
-            if (self) self->OnDropDown(v);
-        });
+        dropdown_->onValueChanged.Connect(WhileAlive([this](int v) { OnDropDown(v); }));
     }
     jewelItem_->SetActive(false);
     sigilItem_->SetActive(false);
@@ -255,12 +249,10 @@ void NewPetsGemEquipNotification::Awake() {
 void NewPetsGemEquipNotification::OnShow() {
     BaseUIPanel::OnShow();
     // The forge-all preview opened from here sends its own forge: its reply is this panel's.
-    engine::Ref<NewPetsGemEquipNotification> self(this);
-    NewPetsSigilCraftNotification::markForgeAll = [self] {
-        if (!self) return;
-        self->GetClickIndex(1);
-        ++self.Get()->pendingForges_;
-    };
+    NewPetsSigilCraftNotification::markForgeAll = WhileAlive([this] {
+        GetClickIndex(1);
+        ++pendingForges_;
+    });
 }
 
 void NewPetsGemEquipNotification::OnHide() {
@@ -301,7 +293,6 @@ void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
 void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
     petSigilArray_.assign(data->petgemarray ? data->petgemarray->begin() : std::vector<int32_t>::const_iterator{},
                           data->petgemarray ? data->petgemarray->end() : std::vector<int32_t>::const_iterator{});
-    using S = NewPetsGemEquipNotification;
     BuildEntries(
         *sigilItem_, *sigilList_, sigCloneList_, sigilItemList_, posGroup_.size(),
         [&](engine::GameObject& copy, int i) {
@@ -319,10 +310,7 @@ void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
                 if (auto* pos = posGroup_[static_cast<std::size_t>(i)]->GetComponent<engine::RectTransform>()) rect->anchoredPosition = pos->anchoredPosition;
             }
             SigilItem* raw = item.get();
-            engine::Ref<S> self(this);
-            item->button->onClick.Connect([self, raw] {
-                if (self) raw->OnClickBtn();
-            });
+            OnClick(*item->button, [raw] { raw->OnClickBtn(); });
             return item;
         },
         [&](SigilItem& item, int i) { item.UpdateSigilItemInfo(data, i); });
@@ -433,7 +421,6 @@ void NewPetsGemEquipNotification::UpdateJewelItem() {
 }
 
 void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) {
-    using S = NewPetsGemEquipNotification;
     BuildEntries(
         *jewelItem_, *jewelItem_->Parent(), cloneList_, itemList_, jewelList.size(),
         [&](engine::GameObject& copy, int) {
@@ -447,10 +434,7 @@ void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) 
             item->highLight = &social::Bound<engine::GameObject>(cell, 3, "NewPetsGemEquipNotification sigil");
             item->highLight->SetActive(false);
             Item* raw = item.get();
-            engine::Ref<S> self(this);
-            item->button->onClick.Connect([self, raw] {
-                if (self) raw->OnClickBtn();
-            });
+            OnClick(*item->button, [raw] { raw->OnClickBtn(); });
             // Made while the equip tab is open: it can be dragged at once.
             if (dragging_) raw->OnAddDrag();
             return item;

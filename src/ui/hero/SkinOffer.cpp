@@ -120,10 +120,7 @@ void RewardChangeSubPanel::Awake() {
     list.content = engine::Ref<engine::RectTransform>(scrollView_->content.Get());
     list.cellTemplate = engine::Ref<engine::GameObject>(cell);
     if (auto* rect = cell->GetComponent<engine::RectTransform>()) list.cellSize = rect->sizeDelta;
-    engine::Ref<RewardChangeSubPanel> self(this);
-    list.onBindCell = [self](engine::GameObject& item, int index) {
-        if (self) self->OnGetItemByIndex(item, index);
-    };
+    list.onBindCell = WhileAlive([this](engine::GameObject& item, int index) { OnGetItemByIndex(item, index); });
     loopListView2_ = &list;
     list.SetItemCount(static_cast<int>(kOfferedSkins.size()));
 }

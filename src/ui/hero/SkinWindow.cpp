@@ -252,9 +252,7 @@ void CharacterNotification::Awake() {
         if (tabs[i] == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no button");
         const int index = static_cast<int>(i);
         characterBtnArray_.emplace_back(tabs[i]);
-        tabs[i]->onClick.Connect([self, index] {
-            if (self) self->OnCharacterBtnClick(index);
-        });
+        OnClick(*tabs[i], [this, index] { OnCharacterBtnClick(index); });
         charachterBtnHighLightObjArray_.emplace_back(&Need(tabs[i]->GetGameObject(), "HighLight", me));
         auto* red = tabs[i]->GetGameObject().GetComponent<UIRedImageHelper>();
         if (red == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no red dot");
@@ -287,9 +285,7 @@ void CharacterNotification::Awake() {
         buffSkillObjDataArray_.push_back(slot);
     }
     OnClick(*closeBtn_, &CharacterNotification::OnCloseBtnClick);
-    characterBtn_->onClick.Connect([self] {
-        if (self) self->OnCharacterBtnClick();
-    });
+    OnClick(*characterBtn_, [this] { OnCharacterBtnClick(); });
     characterBtnRedImageObj_ = &Need(characterBtn_->GetGameObject(), "RedImage", me);
     if (auto* red = characterBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
         red->Init(std::string(ev::UserDataEvent::OnDiamondChange), [self] {
@@ -548,10 +544,8 @@ void CharacterNotification::OnCharacterBtnClick() {
         UIUtils::ShowToastMoneyNotEnough(price->moneyType);
         return;
     }
-    engine::Ref<CharacterNotification> self(this);
     const int index = curSelectCharacter_;
-    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, [self, index] {
-        if (!self) return;
+    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, WhileAlive([this, index] {
         const player::RolePtr role = RoleAt(index);
         if (!role) return;
         const std::string& hero = HeroAt(index);
@@ -580,7 +574,7 @@ void CharacterNotification::OnCharacterBtnClick() {
         m.role = hero;
         m.power = role->roleLevel + 1;
         net.SendMessage(m, false);
-    });
+    }));
 }
 
 void CharacterNotification::OnUnlockSkinBtnClick() {
@@ -589,10 +583,8 @@ void CharacterNotification::OnUnlockSkinBtnClick() {
     const auto row = config::SkinConfig::Current().Get(name + std::to_string(curSkin_));
     const auto& roles = UIUtils::Account().data().roleDataArray;
     const std::string priceText = UIUtils::GetSkinPriceText(roles, *row);
-    engine::Ref<CharacterNotification> self(this);
     const int skin = curSkin_;
-    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, [self, row, name, skin] {
-        if (!self) return;
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, WhileAlive([this, row, name, skin] {
         // The balance is checked against the price shown (which steps with other owners); the
         // server prices the skin again itself.
         int next = 0;
@@ -607,7 +599,7 @@ void CharacterNotification::OnUnlockSkinBtnClick() {
         m.role = name;
         m.skin = skin;
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void CharacterNotification::OnUseSkinBtnClick() {
@@ -628,11 +620,10 @@ void CharacterNotification::OnPowerupBack(const net::S2C_Powerup& reply) {
     SetStars(reply.power);
     for (const auto& bar : propertyObjDataArray_) bar->Set(index, reply.power - 1, true);
     characterBtn_->GetGameObject().SetActive(false);
-    engine::Ref<CharacterNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self, index] {
-            if (self && self->GetGameObject().ActiveInHierarchy() && self->curSelectCharacter_ == index) self->UpdateView(index);
-        },
+        WhileAlive([this, index] {
+            if (GetGameObject().ActiveInHierarchy() && curSelectCharacter_ == index) UpdateView(index);
+        }),
         0.5f, 1, 0.0f);
 }
 
@@ -642,13 +633,11 @@ void CharacterNotification::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
     if (player::UserDataManager::CharacterNameIndex(hero) != curSelectCharacter_) return;
     starLightImageObj_->SetActive(true);
     const int index = curSelectCharacter_;
-    engine::Ref<CharacterNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self, index] {
-            if (!self) return;
-            if (self->GetGameObject().ActiveInHierarchy() && self->curSelectCharacter_ == index) self->UpdateView(index);
-            self->UpdateCharacterBtns();
-        },
+        WhileAlive([this, index] {
+            if (GetGameObject().ActiveInHierarchy() && curSelectCharacter_ == index) UpdateView(index);
+            UpdateCharacterBtns();
+        }),
         0.6f, 1, 0.0f);
 }
 

@@ -253,7 +253,6 @@ void S::Awake() {
     }
     engine::GameObject* down = GetGameObject().Find("DownObj/down");
     if (down == nullptr) throw std::runtime_error(me + ": no \"DownObj/down\"");
-    engine::Ref<S> self(this);
     const auto buttons = core::Utils::FindComponentArray<engine::Button>(down->GetTransform(), "TalentPageBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::Button* wear = nullptr;
@@ -265,12 +264,8 @@ void S::Awake() {
             throw std::runtime_error(me + ": \"TalentPageBtn" + std::to_string(i + 1) + "\" needs a button and a wear button");
         }
         const int index = static_cast<int>(i);
-        buttons[i]->onClick.Connect([self, index] {
-            if (self) self->OnTalentPageBtnClick(index);
-        });
-        wear->onClick.Connect([self, index] {
-            if (self) self->OnWearBtnClick(index);
-        });
+        OnClick(*buttons[i], [this, index] { OnTalentPageBtnClick(index); });
+        OnClick(*wear, [this, index] { OnWearBtnClick(index); });
         pageBtnArray_.emplace_back(buttons[i]);
         wearBtnArray_.emplace_back(wear);
     }
@@ -286,9 +281,7 @@ void S::Awake() {
     }
     for (auto& row : Talentbookpos_) row = {{{-480, 8}, {-240, 8}, {0, 8}}};
     if (window_) {
-        window_->onCloseBtnClick.push_back([self] {
-            if (self) self->OnCloseBtnClick();
-        });
+        window_->onCloseBtnClick.push_back(WhileAlive([this] { OnCloseBtnClick(); }));
     }
 }
 
