@@ -86,11 +86,6 @@ engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
     return copy;
 }
 
-UIElementBuilder& CellElements(engine::GameObject& cell) {
-    auto* b = cell.GetComponent<UIElementBuilder>();
-    if (b == nullptr) throw std::runtime_error(std::string(kMe) + ": a list template has no element list");
-    return *b;
-}
 
 }  // namespace
 
@@ -173,19 +168,19 @@ void NewArkEffectNotification::Awake() {
     const auto& rows = config::BirthAndEesurrectionEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& copy = CloneUnder(GetWorld(), *effectTemplate_);
-        UIElementBuilder& cell = CellElements(copy);
+        auto& cw = CellWidgets<bind::NewArkEffectNotification_EffectItem>(copy);
         auto item = std::make_unique<EffectItem>();
         item->View = this;
         item->Index = static_cast<int>(k);
         item->Go = &copy;
-        item->icon = &social::Bound<engine::Image>(cell, 0, kMe);
-        item->rarityBar = &social::Bound<engine::Image>(cell, 1, kMe);
-        item->highlight = &social::Bound<engine::GameObject>(cell, 2, kMe);
-        item->nameTxt = &social::Bound<engine::Text>(cell, 3, kMe);
-        item->btn = &social::Bound<engine::Button>(cell, 4, kMe);
-        item->lockImg = &social::Bound<engine::GameObject>(cell, 5, kMe);
-        item->limitedImg = &social::Bound<engine::GameObject>(cell, 6, kMe);
-        item->limitTxt = &social::Bound<engine::Text>(cell, 7, kMe);
+        item->icon = cw.efIcon.Get();
+        item->rarityBar = cw.efBar.Get();
+        item->highlight = &cw.efLight->GetGameObject();
+        item->nameTxt = cw.efName.Get();
+        item->btn = cw.efBtn.Get();
+        item->lockImg = &cw.efLock->GetGameObject();
+        item->limitedImg = &cw.efLimited->GetGameObject();
+        item->limitTxt = cw.efLimitedTxt.Get();
         item->highlight->SetActive(false);
         EffectItem* raw = item.get();
         OnClick(*item->btn, [raw] { raw->OnClickEffectItem(); });
@@ -286,19 +281,19 @@ void NewArkEffectNotification::CreateShipItems() {
     const auto& rows = config::ShipEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& copy = CloneUnder(GetWorld(), *shipItemTemplate_);
-        UIElementBuilder& cell = CellElements(copy);
+        auto& cw = CellWidgets<bind::NewArkEffectNotification_ShipItem>(copy);
         auto item = std::make_unique<ShipItem>();
         item->View = this;
         item->Index = static_cast<int>(k);
         item->row = rows[k];
         item->ID = rows[k]->ID;
         item->Go = &copy;
-        item->icon = &social::Bound<engine::Image>(cell, 0, kMe);
-        item->rarityBar = &social::Bound<engine::Image>(cell, 1, kMe);
-        item->highlight = &social::Bound<engine::GameObject>(cell, 2, kMe);
-        item->nameTxt = &social::Bound<engine::Text>(cell, 3, kMe);
-        item->btn = &social::Bound<engine::Button>(cell, 4, kMe);
-        item->lock = &social::Bound<engine::GameObject>(cell, 5, kMe);
+        item->icon = cw.siIcon.Get();
+        item->rarityBar = cw.siBar.Get();
+        item->highlight = &cw.siLight->GetGameObject();
+        item->nameTxt = cw.siName.Get();
+        item->btn = cw.siBtn.Get();
+        item->lock = &cw.siLock->GetGameObject();
         social::SetSprite(*item->icon, rows[k]->ShipEffectSpritePath);
         social::SetSprite(*item->rarityBar, std::string(kAtlas) + "shipDecorateItemBar_" + std::to_string(rows[k]->Rarity + 1));
         item->nameTxt->text = ShipTerm(rows[k]->ShipName_I2Localize);

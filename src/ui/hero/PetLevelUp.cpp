@@ -120,9 +120,9 @@ void NewPetsLevelUpNotification::CreateItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             auto item = std::make_unique<Item>();
             item->View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->loader = &social::Bound<engine::GameObject>(cell, 0, "NewPetsLevelUpNotification cost");
-            item->numTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsLevelUpNotification cost");
+            auto& cw = CellWidgets<bind::NewPetsLevelUpNotification_Item>(copy);
+            item->loader = cw.plLoader.Get();
+            item->numTxt = cw.plHeld.Get();
             engine::GameObject* goods = item->loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsLevelUpNotification: a cost line's loader has no \"GoodsItem\"");
             item->uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
@@ -165,10 +165,10 @@ void NewPetsLevelUpNotification::CreateSkillItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             auto item = std::make_unique<SkillItem>();
             item->View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->iconImg = &social::Bound<engine::Image>(cell, 0, "NewPetsLevelUpNotification skill");
-            item->nameTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsLevelUpNotification skill");
-            item->unlockTxt = &social::Bound<engine::Text>(cell, 2, "NewPetsLevelUpNotification skill");
+            auto& cw = CellWidgets<bind::NewPetsLevelUpNotification_SkillItem>(copy);
+            item->iconImg = cw.plsIcon.Get();
+            item->nameTxt = cw.plsName.Get();
+            item->unlockTxt = cw.plsEffect.Get();
             skillItemList_.push_back(std::move(item));
         }
         skillItemList_[i]->View->SetActive(true);

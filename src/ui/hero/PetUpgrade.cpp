@@ -122,9 +122,9 @@ void NewPetsUpgradeNotification::CreateItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             Item item;
             item.View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item.loader = &social::Bound<engine::GameObject>(cell, 0, "NewPetsUpgradeNotification cost");
-            item.numTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsUpgradeNotification cost");
+            auto& cw = CellWidgets<bind::NewPetsUpgradeNotification_Item>(copy);
+            item.loader = cw.puLoader.Get();
+            item.numTxt = cw.puHeld.Get();
             engine::GameObject* goods = item.loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsUpgradeNotification: a cost line's loader has no \"GoodsItem\"");
             item.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);

@@ -179,8 +179,8 @@ void NewPetsSigilCraftNotification::Fill(std::vector<Row>& rows, engine::GameObj
             copy.GetTransform().SetLocalScale({1, 1, 1});
             Row row;
             row.Go = engine::Ref<engine::GameObject>(&copy);
-            row.loader = &social::Bound<engine::GameObject>(social::ElementsOf(*copy.GetComponent<UIElementBuilder>()), 0,
-                                                            "NewPetsSigilCraftNotification row");
+            row.loader = &rowTemplate == item_.Get() ? CellWidgets<bind::NewPetsSigilCraftNotification_Item>(copy).scLoader.Get()
+                                                     : CellWidgets<bind::NewPetsSigilCraftNotification_CraftItem>(copy).scCraftLoader.Get();
             engine::GameObject* goods = row.loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsSigilCraftNotification: a row's loader has no \"GoodsItem\"");
             row.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);

@@ -299,12 +299,12 @@ void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
             auto item = std::make_unique<SigilItem>();
             item->View = this;
             item->Go = &copy;
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->bgImg = &social::Bound<engine::Image>(cell, 0, "NewPetsGemEquipNotification slot");
-            item->stateImg = &social::Bound<engine::Image>(cell, 1, "NewPetsGemEquipNotification slot");
-            item->lightImg = &social::Bound<engine::Image>(cell, 2, "NewPetsGemEquipNotification slot");
-            item->icon = &social::Bound<engine::Image>(cell, 3, "NewPetsGemEquipNotification slot");
-            item->button = &social::Bound<engine::Button>(cell, 4, "NewPetsGemEquipNotification slot");
+            auto& cw = CellWidgets<bind::NewPetsGemEquipNotification_SigilItem>(copy);
+            item->bgImg = cw.gesBg.Get();
+            item->stateImg = cw.gesState.Get();
+            item->lightImg = cw.gesLight.Get();
+            item->icon = cw.gesIcon.Get();
+            item->button = cw.gesBtn.Get();
             item->lightImg->GetGameObject().SetActive(false);
             if (auto* rect = copy.GetComponent<engine::RectTransform>()) {
                 if (auto* pos = posGroup_[static_cast<std::size_t>(i)]->GetComponent<engine::RectTransform>()) rect->anchoredPosition = pos->anchoredPosition;
@@ -427,11 +427,11 @@ void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) 
             auto item = std::make_unique<Item>();
             item->View = this;
             item->Go = &copy;
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->icon = &social::Bound<engine::Image>(cell, 0, "NewPetsGemEquipNotification sigil");
-            item->button = &social::Bound<engine::Button>(cell, 1, "NewPetsGemEquipNotification sigil");
-            item->numTxt = &social::Bound<engine::Text>(cell, 2, "NewPetsGemEquipNotification sigil");
-            item->highLight = &social::Bound<engine::GameObject>(cell, 3, "NewPetsGemEquipNotification sigil");
+            auto& cw = CellWidgets<bind::NewPetsGemEquipNotification_JewelItem>(copy);
+            item->icon = cw.gejIcon.Get();
+            item->button = cw.gejBtn.Get();
+            item->numTxt = cw.gejNum.Get();
+            item->highLight = &cw.gejHigh->GetGameObject();
             item->highLight->SetActive(false);
             Item* raw = item.get();
             OnClick(*item->button, [raw] { raw->OnClickBtn(); });
