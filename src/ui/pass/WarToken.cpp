@@ -47,8 +47,10 @@ using pass::Joined;
 
 void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
 
-void DropCellElements(engine::GameObject& cell) {
-    if (auto* builder = cell.GetComponent<UIElementBuilder>()) cell.GetWorld().Destroy(*builder);
+engine::CanvasGroup& GroupOf(engine::GameObject& go) {
+    auto* group = go.GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) throw std::runtime_error("battle pass: " + go.Name() + " has no canvas group");
+    return *group;
 }
 
 std::optional<std::string> ConfigOf(const std::string& config) {
@@ -87,20 +89,19 @@ void SetCanGainEffect(bool claimed, engine::CanvasGroup& group, std::shared_ptr<
 
 WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& panel, int index)
     : go_(&go), panel_(&panel), index_(index) {
-    const char* me = "WarTokenItem";
-    commonIconImg_ = &CellWidget<engine::Image>(go, 0, me);
-    getImg_ = &CellWidget<engine::GameObject>(go, 1, me);
-    numTxt_ = &CellWidget<engine::Text>(go, 2, me);
-    borderImg_ = &CellWidget<engine::GameObject>(go, 3, me);
-    comEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
-    comBtn_ = &CellWidget<engine::Button>(go, 5, me);
-    specialTokenItem_ = &CellWidget<engine::GameObject>(go, 6, me);
-    levelTxt_ = &CellWidget<engine::Text>(go, 7, me);
-    headIconBg_ = &CellWidget<engine::GameObject>(go, 8, me);
-    darkImg_ = &CellWidget<engine::GameObject>(go, 9, me);
-    comGroup_ = &CellWidget<engine::CanvasGroup>(go, 10, me);
-    comCardRarity_ = &CellWidget<engine::Image>(go, 11, me);
-    DropCellElements(go);
+    auto& cw = panel.CellWidgets<bind::NewWarTokenNotification_WarTokenItem>(go);
+    commonIconImg_ = cw.wtrIcon.Get();
+    getImg_ = &cw.wtrGet->GetGameObject();
+    numTxt_ = cw.wtrNum.Get();
+    borderImg_ = &cw.wtrBorder->GetGameObject();
+    comEffect_ = &cw.wtrEff->GetGameObject();
+    comBtn_ = cw.wtrBtn.Get();
+    specialTokenItem_ = cw.wtrSpecial.Get();
+    levelTxt_ = cw.wtrLevel.Get();
+    headIconBg_ = &cw.wtrBg->GetGameObject();
+    darkImg_ = &cw.wtrDark->GetGameObject();
+    comGroup_ = &GroupOf(*cw.wtrGroup);
+    comCardRarity_ = cw.wtrRar.Get();
     getImg_->SetActive(false);
     specialTokenItem_->SetActive(false);
     const auto& rows = panel.row();
@@ -157,19 +158,18 @@ void WarTokenItem::OnCommonBtnClick() {
 
 SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, int index, SeasonRow row)
     : go_(&go), view_(&view), index_(index), row_(std::move(row)) {
-    const char* me = "SpecialTokenItem";
-    specialIconImg_ = &CellWidget<engine::Image>(go, 0, me);
-    specialGetImg_ = &CellWidget<engine::GameObject>(go, 1, me);
-    specialNumTxt_ = &CellWidget<engine::Text>(go, 2, me);
-    goldBorderImg_ = &CellWidget<engine::Image>(go, 3, me);
-    SpecialEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
-    lockImg_ = &CellWidget<engine::GameObject>(go, 5, me);
-    specialBtn_ = &CellWidget<engine::Button>(go, 6, me);
-    headIconBg_ = &CellWidget<engine::GameObject>(go, 7, me);
-    darkImg_ = &CellWidget<engine::GameObject>(go, 8, me);
-    group_ = &CellWidget<engine::CanvasGroup>(go, 9, me);
-    specialCardRarity_ = &CellWidget<engine::Image>(go, 10, me);
-    DropCellElements(go);
+    auto& cw = view.panel().CellWidgets<bind::NewWarTokenNotification_SpecialTokenItem>(go);
+    specialIconImg_ = cw.wtsIcon.Get();
+    specialGetImg_ = &cw.wtsGet->GetGameObject();
+    specialNumTxt_ = cw.wtsNum.Get();
+    goldBorderImg_ = cw.wtsGold.Get();
+    SpecialEffect_ = &cw.wtsEff->GetGameObject();
+    lockImg_ = &cw.wtsLock->GetGameObject();
+    specialBtn_ = cw.wtsBtn.Get();
+    headIconBg_ = &cw.wtsBg->GetGameObject();
+    darkImg_ = &cw.wtsDark->GetGameObject();
+    group_ = &GroupOf(*cw.wtsGroup);
+    specialCardRarity_ = cw.wtsRar.Get();
     lockImg_->SetActive(true);
     UpdateSpecialTokenInfo(index_);
     engine::Ref<NewWarTokenNotification> owner(&view.panel());
@@ -225,17 +225,16 @@ void SpecialTokenItem::OnSpecialTokenBtnClick() {
 
 BigRewardItem::BigRewardItem(engine::GameObject& go, NewWarTokenNotification& panel, int index, const SeasonRow& row)
     : go_(&go), panel_(&panel), index_(index), row_(row) {
-    const char* me = "BigRewardItem";
-    headIconBgImg_ = &CellWidget<engine::GameObject>(go, 0, me);
-    iconImg_ = &CellWidget<engine::Image>(go, 1, me);
-    getImg_ = &CellWidget<engine::GameObject>(go, 2, me);
-    numTxt_ = &CellWidget<engine::Text>(go, 3, me);
-    goldBorder_ = &CellWidget<engine::GameObject>(go, 4, me);
-    effect_ = &CellWidget<engine::GameObject>(go, 5, me);
-    lockImg_ = &CellWidget<engine::GameObject>(go, 6, me);
-    specialBigRewardBtn_ = &CellWidget<engine::Button>(go, 7, me);
-    specialCardRarity_ = &CellWidget<engine::Image>(go, 8, me);
-    DropCellElements(go);
+    auto& cw = panel.CellWidgets<bind::NewWarTokenNotification_BigRewardTokenItem>(go);
+    headIconBgImg_ = &cw.wtbBg->GetGameObject();
+    iconImg_ = cw.wtbIcon.Get();
+    getImg_ = &cw.wtbGet->GetGameObject();
+    numTxt_ = cw.wtbNum.Get();
+    goldBorder_ = &cw.wtbGold->GetGameObject();
+    effect_ = &cw.wtbEff->GetGameObject();
+    lockImg_ = &cw.wtbLock->GetGameObject();
+    specialBigRewardBtn_ = cw.wtbBtn.Get();
+    specialCardRarity_ = cw.wtbRar.Get();
     lockImg_->SetActive(true);
     UpdateSpecialBigRewardTokenInfo(index, row);
 }
