@@ -37,18 +37,6 @@ constexpr const char* kMe = "NewArkEffectNotification";
 constexpr const char* kAtlas = "NewArkEffectNotification/";
 constexpr int kHull = 100, kDeck = 101, kDummy = 102, kTentacle = 103, kFire = 104, kGuardrail = 105, kStar = 106;
 
-template <class T>
-T& Child(engine::GameObject& root, const std::string& path) {
-    engine::GameObject* go = root.Find(path);
-    if (go == nullptr) throw std::runtime_error(std::string(kMe) + ": no \"" + path + "\" under " + root.Name());
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-        return *go;
-    } else {
-        T* c = go->GetComponent<T>();
-        if (c == nullptr) throw std::runtime_error(std::string(kMe) + ": \"" + path + "\" lacks its widget");
-        return *c;
-    }
-}
 
 std::string Tr(const std::string& key) { return core::Utils::GetTranslationSafely(key); }
 std::string ShipTerm(const std::string& term) { return Tr(config::ShipEffectConfig::GetI2LocalizeTerm(term)); }
@@ -125,7 +113,7 @@ void NewArkEffectNotification::Awake() {
     reviveHeroImg_ = w.arReviveHero.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
-    previewBtn_ = &Child<engine::Button>(*previewDownObj_, "PreviewBtn");
+    previewBtn_ = &FindChild<engine::Button>(*previewDownObj_, "PreviewBtn");
     shipItemTemplate_->SetActive(false);
     effectTemplate_->SetActive(false);
 
@@ -133,19 +121,19 @@ void NewArkEffectNotification::Awake() {
     for (engine::GameObject* btn : Numbered(tabBar, "ModeBtn")) {
         const int index = static_cast<int>(modeBtns_.size());
         modeBtns_.emplace_back(btn);
-        OnClick(Child<engine::Button>(tabBar, btn->Name()), [this, index] { OnModeBtnClick(index); });
+        OnClick(FindChild<engine::Button>(tabBar, btn->Name()), [this, index] { OnModeBtnClick(index); });
     }
     for (int i = 0; i < kCells; ++i) {
-        engine::GameObject& cell = Child<engine::GameObject>(decorateArea, "DecorateItem" + std::to_string(i + 1));
+        engine::GameObject& cell = FindChild(decorateArea, "DecorateItem" + std::to_string(i + 1));
         DecorateCell& c = cells_[i];
         c.Go = &cell;
-        c.card = &Child<engine::GameObject>(cell, "Item");
-        c.icon = &Child<engine::Image>(cell, "Item/IconImage");
-        c.titleImg = &Child<engine::Image>(cell, "Item/TitleImage");
-        c.nameTxt = &Child<engine::Text>(cell, "Item/NameTxt");
-        c.typeTxt = &Child<engine::Text>(cell, "Item/TitleImage/Text");
-        c.lockImg = &Child<engine::GameObject>(cell, "Item/LockImage");
-        c.clickImg = &Child<engine::GameObject>(cell, "CilckImage");
+        c.card = &FindChild(cell, "Item");
+        c.icon = &FindChild<engine::Image>(cell, "Item/IconImage");
+        c.titleImg = &FindChild<engine::Image>(cell, "Item/TitleImage");
+        c.nameTxt = &FindChild<engine::Text>(cell, "Item/NameTxt");
+        c.typeTxt = &FindChild<engine::Text>(cell, "Item/TitleImage/Text");
+        c.lockImg = &FindChild(cell, "Item/LockImage");
+        c.clickImg = &FindChild(cell, "CilckImage");
         c.btn = cell.GetComponent<engine::Button>();
         if (!c.btn) throw std::runtime_error(std::string(kMe) + ": a decoration cell has no button");
         c.lockImg->SetActive(false);
@@ -261,9 +249,9 @@ void NewArkEffectNotification::OnModeBtnClick(int index) {
     effectContent_->SetActive(index != 0);
     for (std::size_t k = 0; k < modeBtns_.size(); ++k) {
         engine::GameObject& btn = *modeBtns_[k];
-        if (k == 0) social::SetSprite(Child<engine::Image>(btn, "Icon"), std::string(kAtlas) + "shipDecorateTapBarIcon_shipDesign");
+        if (k == 0) social::SetSprite(FindChild<engine::Image>(btn, "Icon"), std::string(kAtlas) + "shipDecorateTapBarIcon_shipDesign");
         if (k == 1) {
-            social::SetSprite(Child<engine::Image>(btn, "Icon"),
+            social::SetSprite(FindChild<engine::Image>(btn, "Icon"),
                               std::string(kAtlas) + (index != 0 ? "shipDecorateTapBarIcon_dark" : "shipDecorateTapBarIcon_ship"));
         }
         const bool chosen = static_cast<int>(k) == index;
@@ -430,9 +418,9 @@ void NewArkEffectNotification::UpdateShipPreviewItem(const ShipRow& row, int slo
     bodyRow_ = row;
     const auto s = static_cast<std::size_t>(slot);
     const std::string id = ListOf(row->ShipItemEffectID).at(s);
-    social::SetSprite(Child<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
-    Child<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
-    Child<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
+    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
+    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
     const bool installed = !equipID_.empty() && s < equipID_.size() && equipID_[s] == id;
     const bool previewed = s < preEquipID_.size() && preEquipID_[s] == id;
     SetPreviewBar(installed, previewed);
@@ -443,9 +431,9 @@ void NewArkEffectNotification::SetPreviewBar(bool installed, bool previewed) {
     const char* bar = installed && previewed ? "shipDecorateItemSmallBarPlus_yellow"
                       : previewed || installed ? "shipDecorateItemSmallBarPlus_green"
                                                : "shipDecorateItemSmallBarPlus_btn";
-    Child<engine::Text>(*previewDownObj_, "PreviewTxt").text = Tr(text);
-    social::SetSprite(Child<engine::Image>(*previewDownObj_, "PreviewImg"), std::string(kAtlas) + bar);
-    social::SetSprite(Child<engine::Image>(*previewItem_, "TitleImage"),
+    FindChild<engine::Text>(*previewDownObj_, "PreviewTxt").text = Tr(text);
+    social::SetSprite(FindChild<engine::Image>(*previewDownObj_, "PreviewImg"), std::string(kAtlas) + bar);
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "TitleImage"),
                       std::string(kAtlas) + (previewed ? "shipDecorateItemSmallBar_title_green" : "shipDecorateItemSmallBar_title_none"));
     previewBtn_->GetGameObject().SetActive(!previewed);
 }
@@ -462,13 +450,13 @@ void NewArkEffectNotification::UpdateShipBodyShow(const std::string& decoration)
         }
     };
     switch (row->Type) {
-        case kHull: social::SetSprite(Child<engine::Image>(*shipRoot_, "Hull"), path); break;
-        case kDeck: social::SetSprite(Child<engine::Image>(*shipRoot_, "Deck"), path); break;
+        case kHull: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Hull"), path); break;
+        case kDeck: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Deck"), path); break;
         case kDummy: each("FakeNpc", false); break;
         case kTentacle: each("Tentacle", true); break;
         case kFire: each("FireBorn", false); break;
         case kGuardrail: each("Guardrail", true); break;
-        case kStar: social::SetSprite(Child<engine::Image>(*shipRoot_, "Star"), path); break;
+        case kStar: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Star"), path); break;
         default: break;
     }
 }
@@ -633,8 +621,8 @@ void NewArkEffectNotification::SetEffectPreview(int index) {
 void NewArkEffectNotification::SetTipTextOrBtn(int index) {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(index));
     engine::GameObject& buy = buyBtn_->GetGameObject();
-    UIUtils::SetMoneySpriteNew(Child<engine::Image>(buy, "Icon"), row->NeedNumType, 1);
-    Child<engine::Text>(buy, "Text").text = std::to_string(row->NeedNum);
+    UIUtils::SetMoneySpriteNew(FindChild<engine::Image>(buy, "Icon"), row->NeedNumType, 1);
+    FindChild<engine::Text>(buy, "Text").text = std::to_string(row->NeedNum);
     engine::GameObject& change = changeBtn_->GetGameObject();
     engine::GameObject& tip = tipTxt_->GetGameObject();
     const auto& account = UIUtils::Account().data();

@@ -533,7 +533,7 @@ void StrengthenSubPanel::Awake() {
     propertyViewArray_.push_back(std::make_unique<SpeedPropertyView>());
     propertyViewArray_.push_back(std::make_unique<DodgeProbabilityView>());
     for (int i = 0; i < kPropertyViews; ++i) {
-        propertyViewArray_[static_cast<std::size_t>(i)]->Init(Child(*rightObj_, "AttObj" + std::to_string(i + 1), me), *this);
+        propertyViewArray_[static_cast<std::size_t>(i)]->Init(FindChild(*rightObj_, "AttObj" + std::to_string(i + 1)), *this);
     }
     for (engine::GameObject* star : core::Utils::FindComponentArray<engine::GameObject>(newStarObj_->GetTransform(), "Star", -1)) {
         newStarObjArray_.emplace_back(star);

@@ -245,15 +245,15 @@ void CharacterNotification::Awake() {
     notification_->SetData(this);
     (void)characterSkinNumDic();
 
-    engine::GameObject& container = Need(GetGameObject(), "UIE - Notification Container", me);
+    engine::GameObject& container = FindChild(GetGameObject(), "UIE - Notification Container");
     engine::Ref<CharacterNotification> self(this);
-    const auto tabs = core::Utils::FindComponentArray<engine::Button>(Need(container, "CharacterBtns", me).GetTransform(), "CharacterBtn", -1);
+    const auto tabs = core::Utils::FindComponentArray<engine::Button>(FindChild(container, "CharacterBtns").GetTransform(), "CharacterBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i] == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no button");
         const int index = static_cast<int>(i);
         characterBtnArray_.emplace_back(tabs[i]);
         OnClick(*tabs[i], [this, index] { OnCharacterBtnClick(index); });
-        charachterBtnHighLightObjArray_.emplace_back(&Need(tabs[i]->GetGameObject(), "HighLight", me));
+        charachterBtnHighLightObjArray_.emplace_back(&FindChild(tabs[i]->GetGameObject(), "HighLight"));
         auto* red = tabs[i]->GetGameObject().GetComponent<UIRedImageHelper>();
         if (red == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no red dot");
         characterBtnRedArray_.emplace_back(red);
@@ -266,10 +266,10 @@ void CharacterNotification::Awake() {
         red->AddListenerMore(std::string(ev::RedImageEvent::Talent));
     }
     for (engine::GameObject* star :
-         core::Utils::FindComponentArray<engine::GameObject>(Need(container, "ModelShow/StarObjs", me).GetTransform(), "IsOnImage", -1)) {
+         core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "ModelShow/StarObjs").GetTransform(), "IsOnImage", -1)) {
         starObjArray_.emplace_back(star);
     }
-    const auto bars = core::Utils::FindComponentArray<engine::GameObject>(Need(container, "CharacterProperty", me).GetTransform(), "Property", -1);
+    const auto bars = core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "CharacterProperty").GetTransform(), "Property", -1);
     if (bars.size() != 4) throw std::runtime_error(std::string(me) + ": the template needs four property bars");
     propertyObjDataArray_.push_back(std::make_unique<HealthPropertyObjData>());
     propertyObjDataArray_.push_back(std::make_unique<ShieldPropertyObjData>());
@@ -277,7 +277,7 @@ void CharacterNotification::Awake() {
     propertyObjDataArray_.push_back(std::make_unique<CardPropertyObjData>());
     for (std::size_t i = 0; i < bars.size(); ++i) propertyObjDataArray_[i]->Init(bars[i]->GetTransform());
     for (engine::GameObject* item :
-         core::Utils::FindComponentArray<engine::GameObject>(Need(container, "CharacterBuffSkill", me).GetTransform(), "Item", -1)) {
+         core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "CharacterBuffSkill").GetTransform(), "Item", -1)) {
         BuffSkillObjData slot;
         slot.obj = item;
         slot.levelText = &NeedPart<engine::Text>(*item, "LevelText", me);
@@ -286,7 +286,7 @@ void CharacterNotification::Awake() {
     }
     OnClick(*closeBtn_, &CharacterNotification::OnCloseBtnClick);
     OnClick(*characterBtn_, [this] { OnCharacterBtnClick(); });
-    characterBtnRedImageObj_ = &Need(characterBtn_->GetGameObject(), "RedImage", me);
+    characterBtnRedImageObj_ = &FindChild(characterBtn_->GetGameObject(), "RedImage");
     if (auto* red = characterBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
         red->Init(std::string(ev::UserDataEvent::OnDiamondChange), [self] {
             if (!self || self->curSelectCharacter_ < 0 || !self->myRoleData_) return false;
@@ -301,7 +301,7 @@ void CharacterNotification::Awake() {
     OnClick(*rightChangeModelBtn_, &CharacterNotification::OnRightChangeModelBtnClick);
     UpdateCharacterBtns();
     if (auto* rect = skinImage_->GetGameObject().GetComponent<engine::RectTransform>()) baseSkinImagePos_ = rect->anchoredPosition;
-    talentBtnRedImageObj_ = &Need(talentBtn_->GetGameObject(), "RedImage", me);
+    talentBtnRedImageObj_ = &FindChild(talentBtn_->GetGameObject(), "RedImage");
     if (auto* red = talentBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
         red->Init(std::string(ev::RedImageEvent::Talent), [self] {
             return self && self->myRoleData_ && self->myRoleData_->roleLevel >= 0 && self->myRoleData_->talentAddNum() > 0;

@@ -70,18 +70,7 @@ void ColouredName(engine::Text& text, const std::string& term, int rarity) {
     text.color = UIUtils::GetGameItemColor(rarity);
 }
 
-engine::GameObject& ChildOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
-    engine::GameObject* o = under.Find(path);
-    if (o == nullptr) throw std::runtime_error(panel + ": " + under.Name() + " has no \"" + std::string(path) + "\"");
-    return *o;
-}
 
-template <class T>
-T& PartOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
-    T* c = ChildOf(under, path, panel).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error(panel + ": \"" + std::string(path) + "\" lacks its widget");
-    return *c;
-}
 
 engine::Animator& AnimatorOn(engine::GameObject& go) {
     if (auto* a = go.GetComponent<engine::Animator>()) return *a;
@@ -161,14 +150,14 @@ void NewForgingNotification::Awake() {
     weaponAnimIcon_ = w.fgAnimIcon.Get();
     weaponAnim_ = &AnimatorOn(*w.fgWeaponAnim);
     engine::GameObject& materialScroll = *w.fgMaterialScroll;
-    weaponTemplate_ = &ChildOf(weaponScroll, "Viewport/Content/WeaponItem", me);
-    materialTemplate_ = &ChildOf(materialScroll, "Viewport/Content/MaterialItem", me);
+    weaponTemplate_ = &FindChild(weaponScroll, "Viewport/Content/WeaponItem");
+    materialTemplate_ = &FindChild(materialScroll, "Viewport/Content/MaterialItem");
     weaponTemplate_->SetActive(false);
     materialTemplate_->SetActive(false);
-    drawsIcon_ = &PartOf<engine::Image>(*drawsObj_, "DrawsIcon", me);
-    drawsGet_ = &ChildOf(*drawsObj_, "GetIcon", me);
-    drawsName_ = &PartOf<engine::Text>(*drawsObj_, "DrawsNameText", me);
-    drawsLock_ = &PartOf<engine::Text>(*drawsObj_, "DrawsLockText", me);
+    drawsIcon_ = &FindChild<engine::Image>(*drawsObj_, "DrawsIcon");
+    drawsGet_ = &FindChild(*drawsObj_, "GetIcon");
+    drawsName_ = &FindChild<engine::Text>(*drawsObj_, "DrawsNameText");
+    drawsLock_ = &FindChild<engine::Text>(*drawsObj_, "DrawsLockText");
 
     for (const auto& row : config::ForgingConfig::Current().rowList()) {
         if (row->WeaponType <= kMostWeaponKind && std::find(type_.begin(), type_.end(), row->WeaponType) == type_.end()) {
@@ -182,8 +171,8 @@ void NewForgingNotification::Awake() {
         BaseTapBtn tab;
         tab.go = &copy;
         tab.Index = i;
-        tab.name = &PartOf<engine::Text>(copy, "TypeNameText", me);
-        tab.icon = &PartOf<engine::Image>(copy, "TypeIcon", me);
+        tab.name = &FindChild<engine::Text>(copy, "TypeNameText");
+        tab.icon = &FindChild<engine::Image>(copy, "TypeIcon");
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a tab without its button");
         OnClick(*button, [this, i] { OnTabClick(i); });
@@ -289,11 +278,11 @@ void NewForgingNotification::SelectType(int type) {
         copy.SetActive(true);
         auto btn = std::make_unique<BaseWeaponBtn>();
         btn->go = &copy;
-        btn->icon = &PartOf<engine::Image>(copy, "WeaponIcon", me);
-        btn->name = &PartOf<engine::Text>(copy, "WeaponNameText", me);
-        btn->canForge = &PartOf<engine::Text>(copy, "CanForgeText", me);
-        btn->select = &ChildOf(copy, "Select", me);
-        btn->lock = &ChildOf(copy, "Lock", me);
+        btn->icon = &FindChild<engine::Image>(copy, "WeaponIcon");
+        btn->name = &FindChild<engine::Text>(copy, "WeaponNameText");
+        btn->canForge = &FindChild<engine::Text>(copy, "CanForgeText");
+        btn->select = &FindChild(copy, "Select");
+        btn->lock = &FindChild(copy, "Lock");
         btn->select->SetActive(false);
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a weapon button without its button");
@@ -351,9 +340,9 @@ void NewForgingNotification::DrawMaterials(const config::ForgingConfig::Row& row
         copy.GetTransform().SetLocalScale({1, 1, 1});
         BaseMaterialBtn m;
         m.go = &copy;
-        m.icon = &PartOf<engine::Image>(copy, "MatIcon", me);
-        m.useCount = &PartOf<engine::Text>(copy, "UseCountText", me);
-        m.haveCount = &PartOf<engine::Text>(copy, "HaveCountText", me);
+        m.icon = &FindChild<engine::Image>(copy, "MatIcon");
+        m.useCount = &FindChild<engine::Text>(copy, "UseCountText");
+        m.haveCount = &FindChild<engine::Text>(copy, "HaveCountText");
         m.button = copy.GetComponent<engine::Button>();
         m.Index = static_cast<int>(materialBtns_.size());
         materialBtns_.push_back(m);
@@ -484,14 +473,14 @@ void NewForgingPotionNotification::Awake() {
     OnClick(*closebtn_, &S::OnCloseBtnClick);
     OnClick(*refinbtn_, &S::OnRefineClick);
     const std::string block = me + " block";
-    explIcon_ = &PartOf<engine::Image>(explanation, "icon", block);
-    explName_ = &PartOf<engine::Text>(explanation, "name", block);
-    explan_ = &PartOf<engine::Text>(explanation, "explan", block);
-    potionexp_ = &PartOf<engine::Text>(explanation, "potionexp", block);
-    formulaIcon_ = &PartOf<engine::Image>(formula, "icon", block);
-    formulaName_ = &PartOf<engine::Text>(formula, "name", block);
-    formulaLock_ = &PartOf<engine::Text>(formula, "islock", block);
-    formulaHook_ = &ChildOf(formula, "hook", block);
+    explIcon_ = &FindChild<engine::Image>(explanation, "icon");
+    explName_ = &FindChild<engine::Text>(explanation, "name");
+    explan_ = &FindChild<engine::Text>(explanation, "explan");
+    potionexp_ = &FindChild<engine::Text>(explanation, "potionexp");
+    formulaIcon_ = &FindChild<engine::Image>(formula, "icon");
+    formulaName_ = &FindChild<engine::Text>(formula, "name");
+    formulaLock_ = &FindChild<engine::Text>(formula, "islock");
+    formulaHook_ = &FindChild(formula, "hook");
     potionItem_->SetActive(false);
     materilItem_->SetActive(false);
 
@@ -506,11 +495,11 @@ void NewForgingPotionNotification::Awake() {
         item.newgo = &copy;
         item.newindex = static_cast<int>(k);
         item.newid = row.ID;
-        item.icon = &PartOf<engine::Image>(copy, "icon", cell);
-        item.lock = &ChildOf(copy, "Lock", cell);
-        item.light = &ChildOf(copy, "light", cell);
-        item.name = &PartOf<engine::Text>(copy, "name", cell);
-        item.isrefin = &PartOf<engine::Text>(copy, "isrefin", cell);
+        item.icon = &FindChild<engine::Image>(copy, "icon");
+        item.lock = &FindChild(copy, "Lock");
+        item.light = &FindChild(copy, "light");
+        item.name = &FindChild<engine::Text>(copy, "name");
+        item.isrefin = &FindChild<engine::Text>(copy, "isrefin");
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(cell + ": a potion cell without its button");
         const int index = static_cast<int>(k);
@@ -589,10 +578,10 @@ void NewForgingPotionNotification::OnPotionClick(int index) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             MaterialGrid grid;
             grid.newgo = &copy;
-            grid.materialicon = &PartOf<engine::Image>(copy, "materialicon", me);
-            grid.neednum = &PartOf<engine::Text>(copy, "neednum", me);
-            grid.totalnum = &PartOf<engine::Text>(copy, "totalnum", me);
-            grid.materialbtn = &PartOf<engine::Button>(copy, "materialbtn", me);
+            grid.materialicon = &FindChild<engine::Image>(copy, "materialicon");
+            grid.neednum = &FindChild<engine::Text>(copy, "neednum");
+            grid.totalnum = &FindChild<engine::Text>(copy, "totalnum");
+            grid.materialbtn = &FindChild<engine::Button>(copy, "materialbtn");
             materialGrids_.push_back(grid);
         }
         for (std::size_t i = 0; i < materialGrids_.size(); ++i) {
