@@ -38,7 +38,6 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CellWidget;
 using pass::CopyCell;
 using pass::ImageOf;
 using pass::Ints;

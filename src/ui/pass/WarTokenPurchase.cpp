@@ -38,9 +38,7 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CellWidget;
 using pass::CopyCell;
-using pass::ImageOf;
 using pass::Ints;
 using pass::Joined;
 
@@ -71,6 +69,18 @@ std::unique_ptr<shop::PurchaseFlow> MakeFlow(std::function<void(const net::S2C_P
     ends.granted = std::move(granted);
     ends.failed = std::move(failed);
     return std::make_unique<shop::PurchaseFlow>(std::move(ends), std::move(channel));
+}
+
+// The common and paid reward cells carry the same widgets under their own ids.
+struct RewardCell {
+    engine::Image *rarity, *bg, *icon, *cardRarity;
+    engine::Text *name, *num;
+};
+RewardCell RewardCellOf(const bind::NewWarTokenAdvancedNotification_CommonRewardItem& c) {
+    return {c.wacRar.Get(), c.wacBg.Get(), c.wacIcon.Get(), c.wacCRar.Get(), c.wacName.Get(), c.wacNum.Get()};
+}
+RewardCell RewardCellOf(const bind::NewWarTokenAdvancedNotification_SpecialRewardItem& c) {
+    return {c.wasRar.Get(), c.wasBg.Get(), c.wasIcon.Get(), c.wasCRar.Get(), c.wasName.Get(), c.wasNum.Get()};
 }
 
 }  // namespace
@@ -167,12 +177,12 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
         const int type = special ? r.SpecialType : r.CommonType;
         const std::string& config = special ? r.SpecialConfig : r.CommonConfig;
         const int num = special ? r.SpecialNum : r.CommonNum;
-        const char* me = special ? "SpecialRewardItem" : "CommonRewardItem";
-        social::SetSprite(CellWidget<engine::Image>(cell, 0, me), special ? r.SpecialIconUISpritePath : r.CommonIconUISpritePath);
-        engine::GameObject& bg = CellWidget<engine::GameObject>(cell, 1, me);
-        engine::Image& icon = CellWidget<engine::Image>(cell, 2, me);
-        UIUtils::SetItemIcon(config, type, ImageOf(bg), icon, num, CellWidget<engine::Image>(cell, 4, me),
-                             CellWidget<engine::Text>(cell, 5, me), 2);
+        const RewardCell c = special ? RewardCellOf(CellWidgets<bind::NewWarTokenAdvancedNotification_SpecialRewardItem>(cell))
+                                     : RewardCellOf(CellWidgets<bind::NewWarTokenAdvancedNotification_CommonRewardItem>(cell));
+        social::SetSprite(*c.rarity, special ? r.SpecialIconUISpritePath : r.CommonIconUISpritePath);
+        engine::GameObject& bg = c.bg->GetGameObject();
+        engine::Image& icon = *c.icon;
+        UIUtils::SetItemIcon(config, type, *c.bg, icon, num, *c.cardRarity, *c.num, 2);
         engine::Transform& t = icon.GetGameObject().GetTransform();
         if (type == -100) t.SetLocalScale({0.7f, 0.7f, 1});
         const engine::Vector3 at = t.LocalPosition();
@@ -183,7 +193,7 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
         } else {
             t.SetLocalPosition({at.x, -5.5f, at.z});
         }
-        UIUtils::SetItemName(config, type, CellWidget<engine::Text>(cell, 3, me), true);
+        UIUtils::SetItemName(config, type, *c.name, true);
     }
     for (std::size_t p = n; p < clones.size(); ++p) clones[p]->SetActive(false);
 }
@@ -429,7 +439,6 @@ std::vector<NewWarTokenBuyLevelNotification::Preview> NewWarTokenBuyLevelNotific
 }
 
 void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>& list) {
-    const char* me = "NewWarTokenBuyLevelNotification.ShowItem";
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyCell(*showItem_));
         engine::GameObject& cell = *cloneList_[i];
@@ -443,17 +452,17 @@ void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>
         const int gold = p.paid >= 0 ? at(r.SpecialRewardIndex) : r.CommonRewardIndex;
         const std::string config =
             p.paid >= 0 ? (r.SpecialConfig && j < r.SpecialConfig->size() ? (*r.SpecialConfig)[j] : std::string()) : r.CommonConfig;
-        engine::Text& numTxt = CellWidget<engine::Text>(cell, 5, me);
+        auto& c = CellWidgets<bind::NewWarTokenBuyLevelNotification_ShowItem>(cell);
+        engine::Text& numTxt = *c.wliNum;
         numTxt.text = std::to_string(num);
         numTxt.GetGameObject().SetActive(num > 1);
-        engine::Image& border = CellWidget<engine::Image>(cell, 2, me);
+        engine::Image& border = *c.wliBorder;
         social::SetSprite(border, p.big ? "NewWarTokenNotification/battlePassGoalRewardBarGoldFrame"
                                         : "NewWarTokenNotification/battlePassGoalRewardBarGoldFrame_low");
         border.GetGameObject().SetActive(gold == 1);
-        CellWidget<engine::GameObject>(cell, 3, me).SetActive(gold == 1);
-        UIUtils::SetItemIcon(config, type, ImageOf(CellWidget<engine::GameObject>(cell, 0, me)), CellWidget<engine::Image>(cell, 1, me),
-                             num, CellWidget<engine::Image>(cell, 6, me), numTxt, 2);
-        UIUtils::SetItemTipsBtn(CellWidget<engine::Button>(cell, 4, me), type,
+        c.wliEff->GetGameObject().SetActive(gold == 1);
+        UIUtils::SetItemIcon(config, type, *c.wliBg, *c.wliIcon, num, *c.wliRar, numTxt, 2);
+        UIUtils::SetItemTipsBtn(*c.wliTips, type,
                                 config.empty() ? std::nullopt : std::optional<std::string>(config));
     }
     for (std::size_t i = list.size(); i < cloneList_.size(); ++i) cloneList_[i]->SetActive(false);
