@@ -252,20 +252,18 @@ void TalentItem::ChangeHeightLight() {
 // ---- the detail panel --------------------------------------------------------------------------
 
 TalentDetailPanel::TalentDetailPanel(engine::GameObject& gameObject) : gameobject_(&gameObject) {
-    auto* builder = gameObject.GetComponent<UIElementBuilder>();
-    if (!builder) throw std::runtime_error("TalentDetailPanel: no element list");
-    const std::string me = "TalentDetailPanel";
-    talentIconImage_ = &social::Bound<engine::Image>(*builder, 0, me);
-    talentNameText_ = &social::Bound<engine::Text>(*builder, 1, me);
-    curlevelText_ = &social::Bound<engine::Text>(*builder, 2, me);
-    detailText_ = &social::Bound<engine::Text>(*builder, 3, me);
-    separateImageObj_ = &social::Bound<engine::GameObject>(*builder, 4, me);
-    nextLevelText_ = &social::Bound<engine::Text>(*builder, 5, me);
-    nextDetailText_ = &social::Bound<engine::Text>(*builder, 6, me);
-    talentLevelUpBtn_ = &social::Bound<engine::Button>(*builder, 7, me);
-    nextObj_ = &social::Bound<engine::GameObject>(*builder, 8, me);
-    warningText_ = &social::Bound<engine::Text>(*builder, 9, me);
-    gameObject.GetWorld().Destroy(*builder);
+    bind::TalentNotification_TalentDetail w;
+    w.Bind(gameObject, "TalentDetailPanel");
+    talentIconImage_ = w.tdIcon.Get();
+    talentNameText_ = w.tdName.Get();
+    curlevelText_ = w.tdCur.Get();
+    detailText_ = w.tdDetail.Get();
+    separateImageObj_ = &w.tdSep->GetGameObject();
+    nextLevelText_ = w.tdNextLevel.Get();
+    nextDetailText_ = w.tdNextDetail.Get();
+    talentLevelUpBtn_ = w.tdLevelUp.Get();
+    nextObj_ = w.tdNext.Get();
+    warningText_ = w.tdWarning.Get();
     TalentDetailPanel* self = this;
     engine::Ref<engine::GameObject> owner(&gameObject);
     talentLevelUpBtn_->onClick.Connect([self, owner] {
