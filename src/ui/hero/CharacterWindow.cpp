@@ -566,10 +566,10 @@ void StrengthenSubPanel::Awake() {
         cloneList_.emplace_back(&clone);
         CharacterItem item;
         item.game = &clone;
-        item.headImg = social::CellPart<engine::Image>(clone, 0);
-        item.headFrameImg = social::CellPart<engine::Image>(clone, 1);
-        item.btn = social::CellPart<engine::Button>(clone, 2);
-        if (!item.headImg || !item.headFrameImg || !item.btn) throw std::runtime_error(me + ": the hero list entry lacks its widgets");
+        auto& cw = CellWidgets<bind::NewCharacterNotification_HeadItem>(clone);
+        item.headImg = cw.hImg.Get();
+        item.headFrameImg = cw.hFrame.Get();
+        item.btn = cw.hBtn.Get();
         item.UpdateCharacterItemInfo(static_cast<int>(i));
         const int index = static_cast<int>(i);
         OnClick(*item.btn, [this, index] {
