@@ -43,12 +43,6 @@ NewShortcutApplicationNotification* List() {
     return p ? dynamic_cast<NewShortcutApplicationNotification*>(p->Data()) : nullptr;
 }
 
-template <class T>
-engine::Ref<T> CellOf(engine::GameObject& cell, std::size_t index, const char* owner) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error(std::string(owner) + ": \"" + cell.Name() + "\" lacks its widget " + std::to_string(index));
-    return engine::Ref<T>(part);
-}
 
 void Shown(engine::Component* c, bool on) {
     if (c) c->GetGameObject().SetActive(on);
@@ -133,18 +127,19 @@ void NewShortcutApplicationNotification::Awake() {
         clone.SetActive(true);
         Item item;
         item.root = &clone;
-        item.numText = CellOf<engine::Text>(clone, 0, "Item");
-        item.editBtn = CellOf<engine::Button>(clone, 1, "Item");
-        item.w.headImage = CellOf<engine::Image>(clone, 3, "Item");
-        item.w.heroName = CellOf<engine::Text>(clone, 4, "Item");
-        item.w.talentName = CellOf<engine::Text>(clone, 5, "Item");
-        item.w.talentIcon = CellOf<engine::Image>(clone, 6, "Item");
-        item.w.cardIcon = CellOf<engine::Image>(clone, 7, "Item");
-        item.w.cardName = CellOf<engine::Text>(clone, 8, "Item");
-        item.w.petIcon = CellOf<engine::Image>(clone, 9, "Item");
-        item.w.petName = CellOf<engine::Text>(clone, 10, "Item");
-        item.useBtn = CellOf<engine::Button>(clone, 11, "Item");
-        item.box = CellOf<engine::GameObject>(clone, 12, "Item");
+        auto& cw = CellWidgets<bind::NewShortcutApplicationNotification_Item>(clone);
+        item.numText = cw.iNum.Get();
+        item.editBtn = cw.iEdit.Get();
+        item.w.headImage = cw.iHead.Get();
+        item.w.heroName = cw.iHero.Get();
+        item.w.talentName = cw.iTalent.Get();
+        item.w.talentIcon = cw.iTalentIcon.Get();
+        item.w.cardIcon = cw.iCardIcon.Get();
+        item.w.cardName = cw.iCardName.Get();
+        item.w.petIcon = cw.iPetIcon.Get();
+        item.w.petName = cw.iPetName.Get();
+        item.useBtn = cw.iUse.Get();
+        item.box = cw.iBox.Get();
         item.itemindex = k;
         item.numText->text = std::to_string(k + 1);
         OnClick(*item.editBtn, [this, k] { OnClickEditBtn(k, items()[static_cast<std::size_t>(k)].playerdata); });
@@ -337,15 +332,13 @@ void NewShortcutApplicationInfoNotification::OnShow() {
 }
 
 NewShortcutApplicationInfoNotification::Entry NewShortcutApplicationInfoNotification::MakeEntry(
-    engine::GameObject& entryTemplate, std::size_t frameIndex, std::function<void()> onClick) {
+    engine::GameObject& entryTemplate, std::function<void()> onClick) {
     engine::GameObject& clone = GetWorld().Instantiate(entryTemplate, entryTemplate.Parent());
     clone.GetTransform().SetLocalScale({1, 1, 1});
     clone.SetActive(true);
     Entry entry;
     entry.root = &clone;
     if (auto* b = clone.GetComponent<engine::Button>()) b->onClick.Connect(std::move(onClick));
-    entry.frame = social::CellPart<engine::GameObject>(clone, frameIndex);
-    if (entry.frame) entry.frame->SetActive(false);
     return entry;
 }
 
@@ -381,11 +374,14 @@ void NewShortcutApplicationInfoNotification::InitRole() {
         for (int page = 0; page < kPageChoices && static_cast<std::size_t>(page) < role->myTalentPageDataList.size(); ++page) {
             if (role->myTalentPageDataList[static_cast<std::size_t>(page)]->myTalentDataList.empty()) continue;
             const int index = static_cast<int>(roles_.size());
-            Entry entry = MakeEntry(*roleTemplate_, 5, WhileAlive([this, index, role, page] { SelectRoleBtnClick(index, role, page); }));
-            entry.w.headImage = social::CellPart<engine::Image>(*entry.root, 1);
-            entry.w.heroName = social::CellPart<engine::Text>(*entry.root, 2);
-            entry.w.talentName = social::CellPart<engine::Text>(*entry.root, 3);
-            entry.w.talentIcon = social::CellPart<engine::Image>(*entry.root, 4);
+            Entry entry = MakeEntry(*roleTemplate_, WhileAlive([this, index, role, page] { SelectRoleBtnClick(index, role, page); }));
+            auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_RoleEntry>(*entry.root);
+            entry.frame = &cw.rFrame->GetGameObject();
+            entry.frame->SetActive(false);
+            entry.w.headImage = cw.rHead.Get();
+            entry.w.heroName = cw.rHero.Get();
+            entry.w.talentName = cw.rTalent.Get();
+            entry.w.talentIcon = cw.rTalentIcon.Get();
             NewShortcutApplicationNotification::SetInfo(*role, page, entry.w);
             roles_.push_back(std::move(entry));
         }
@@ -401,9 +397,12 @@ void NewShortcutApplicationInfoNotification::InitCard() {
     const auto& pages = UIUtils::Account().data().newCardPackageData->GetAllnewCardPageDataList();
     for (int i = 0; i < kCardPages && static_cast<std::size_t>(i) < pages.size(); ++i) {
         const auto page = pages[static_cast<std::size_t>(i)];
-        Entry entry = MakeEntry(*cardTemplate_, 2, WhileAlive([this, page, i] { SelectCardBtnClick(page, i); }));
-        entry.w.cardIcon = social::CellPart<engine::Image>(*entry.root, 0);
-        entry.w.cardName = social::CellPart<engine::Text>(*entry.root, 1);
+        Entry entry = MakeEntry(*cardTemplate_, WhileAlive([this, page, i] { SelectCardBtnClick(page, i); }));
+        auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_CardEntry>(*entry.root);
+        entry.frame = &cw.cFrame->GetGameObject();
+        entry.frame->SetActive(false);
+        entry.w.cardIcon = cw.cIcon.Get();
+        entry.w.cardName = cw.cName.Get();
         NewShortcutApplicationNotification::SetCardItem(*page, entry.w);
         cards_.push_back(std::move(entry));
     }
@@ -418,9 +417,12 @@ void NewShortcutApplicationInfoNotification::InitPet() {
     for (const player::PetPtr& pet : UIUtils::Account().data().petDataArray) {
         if (!pet || pet->GetLevel(pet->petid.value_or("")) == -1) continue;
         const int index = static_cast<int>(pets_.size());
-        Entry entry = MakeEntry(*petTemplate_, 2, WhileAlive([this, pet, index] { SelectPetBtnClick(pet, index); }));
-        entry.w.petIcon = social::CellPart<engine::Image>(*entry.root, 0);
-        entry.w.petName = social::CellPart<engine::Text>(*entry.root, 1);
+        Entry entry = MakeEntry(*petTemplate_, WhileAlive([this, pet, index] { SelectPetBtnClick(pet, index); }));
+        auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_PetEntry>(*entry.root);
+        entry.frame = &cw.pFrame->GetGameObject();
+        entry.frame->SetActive(false);
+        entry.w.petIcon = cw.pIcon.Get();
+        entry.w.petName = cw.pName.Get();
         NewShortcutApplicationNotification::SetPet(*pet, entry.w);
         pets_.push_back(std::move(entry));
     }

@@ -140,7 +140,7 @@ private:
     void SetCurData(const player::RolePtr& role, int talentindex, const std::shared_ptr<net::NewCardPageData>& card,
                     const player::PetPtr& pet, int cardpageindex);
     void ShowChoice();
-    Entry MakeEntry(engine::GameObject& entryTemplate, std::size_t frameIndex, std::function<void()> onClick);
+    Entry MakeEntry(engine::GameObject& entryTemplate, std::function<void()> onClick);
     void Light(std::vector<Entry>& list, std::size_t index);
     void SetUpBtmImage(engine::Image& arrow, bool open);
     void Toggle(int kind);
