@@ -580,7 +580,6 @@ void StrengthenSubPanel::Awake() {
     }
 }
 
-
 void StrengthenSubPanel::OnShow() {
     BaseUIPanel::OnShow();
     const player::RolePtr role = myRoleData();
@@ -622,10 +621,6 @@ void StrengthenSubPanel::OnHide() {
     if (auto* r = RectOf(*characterScrollRect_)) r->anchoredPosition.x = -96;
     if (auto* r = RectOf(*rightObj_)) r->anchoredPosition = {345.5f, 0};
     BaseUIPanel::OnHide();
-}
-
-void StrengthenSubPanel::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void StrengthenSubPanel::OnSelectCharacter(int clickIndex) {

@@ -210,7 +210,6 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     bool TakePending(Request kind, const std::string& hero);

@@ -43,7 +43,6 @@ NewShortcutApplicationNotification* List() {
     return p ? dynamic_cast<NewShortcutApplicationNotification*>(p->Data()) : nullptr;
 }
 
-
 void Shown(engine::Component* c, bool on) {
     if (c) c->GetGameObject().SetActive(on);
 }
@@ -147,19 +146,6 @@ void NewShortcutApplicationNotification::Awake() {
         ItemList_.push_back(std::move(item));
     }
     OnClick(*closeBtn_, [this] { OnCloseBtn(); });
-}
-
-
-void NewShortcutApplicationNotification::OnShow() {
-    BaseUIPanel::OnShow();
-}
-
-void NewShortcutApplicationNotification::OnHide() {
-    BaseUIPanel::OnHide();
-}
-
-void NewShortcutApplicationNotification::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void NewShortcutApplicationNotification::Show() {

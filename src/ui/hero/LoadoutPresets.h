@@ -88,9 +88,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     engine::Ref<engine::GameObject> template_;

@@ -29,7 +29,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-
 template <class T>
 const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
     static const std::vector<T> none;
@@ -73,18 +72,9 @@ void NewPetsLevelUpNotification::Awake() {
     OnClick(*upgradeBtn_, &S::OnUpgradeBtnClick);
 }
 
-
-void NewPetsLevelUpNotification::OnShow() {
-    BaseUIPanel::OnShow();
-}
-
 void NewPetsLevelUpNotification::OnHide() {
     BaseUIPanel::OnHide();
     pending_ = 0;
-}
-
-void NewPetsLevelUpNotification::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void NewPetsLevelUpNotification::Show(player::PetPtr data) {

@@ -70,9 +70,7 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void UpdatePetInfo(const player::PetPtr& data);

@@ -70,19 +70,6 @@ void NewPetsUpgradeNotification::Awake() {
     OnClick(*upgradeBtn_, &S::OnUpgradeBtnClick);
 }
 
-
-void NewPetsUpgradeNotification::OnShow() {
-    BaseUIPanel::OnShow();
-}
-
-void NewPetsUpgradeNotification::OnHide() {
-    BaseUIPanel::OnHide();
-}
-
-void NewPetsUpgradeNotification::OnDestroy() {
-    BaseUIPanel::OnDestroy();
-}
-
 void NewPetsUpgradeNotification::Show(player::PetPtr data) {
     if (!data) throw std::invalid_argument("NewPetsUpgradeNotification: no pet record");
     BaseUIPanel::Show();

@@ -63,9 +63,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void UpdatePetInfo(const player::PetPtr& data);

@@ -135,20 +135,11 @@ void NewPetsNotification::Awake() {
     OnClick(*skillCloseBtn_, &S::OnClickSkillCloseBtn);
 }
 
-
-void NewPetsNotification::OnShow() {
-    BaseFullViewNotification::OnShow();
-}
-
 void NewPetsNotification::OnHide() {
     BaseFullViewNotification::OnHide();
     // A reply that comes while hidden is not heard: nothing waits for it any more.
     pendingUnlocks_ = 0;
     pendingCarries_ = 0;
-}
-
-void NewPetsNotification::OnDestroy() {
-    BaseFullViewNotification::OnDestroy();
 }
 
 void NewPetsNotification::Show() {

@@ -74,9 +74,7 @@ public:
 protected:
     void Awake() override;
     void SetData() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void CreatePetsItem();

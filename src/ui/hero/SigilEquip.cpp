@@ -245,7 +245,6 @@ void NewPetsGemEquipNotification::Awake() {
     OnClick(*collectBtn_, &S::OnCollectBtnClick);
 }
 
-
 void NewPetsGemEquipNotification::OnShow() {
     BaseUIPanel::OnShow();
     // The forge-all preview opened from here sends its own forge: its reply is this panel's.
@@ -261,10 +260,6 @@ void NewPetsGemEquipNotification::OnHide() {
     NewPetsSigilCraftNotification::markForgeAll = nullptr;
     pendingForges_ = 0;
     pendingEquips_ = 0;
-}
-
-void NewPetsGemEquipNotification::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void NewPetsGemEquipNotification::Show(player::PetPtr data) {

@@ -142,7 +142,6 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct IntroGroup {

@@ -131,18 +131,9 @@ void RewardChangeSubPanel::OnGetItemByIndex(engine::GameObject& item, int index)
     it->second.UpdateView(scrollViewData_.at(static_cast<std::size_t>(index)));
 }
 
-
 void RewardChangeSubPanel::OnShow() {
     BaseUIPanel::OnShow();
     RefreshShown();
-}
-
-void RewardChangeSubPanel::OnHide() {
-    BaseUIPanel::OnHide();
-}
-
-void RewardChangeSubPanel::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void RewardChangeSubPanel::RefreshShown() {

@@ -337,19 +337,9 @@ void CharacterNotification::Awake() {
     }
 }
 
-
-
 void CharacterNotification::OnShow() {
     BaseUIPanel::OnShow();
     starText_->text = std::to_string(UIUtils::Account().starNum());
-}
-
-void CharacterNotification::OnHide() {
-    BaseUIPanel::OnHide();
-}
-
-void CharacterNotification::OnDestroy() {
-    BaseUIPanel::OnDestroy();
 }
 
 void CharacterNotification::ShowCharacter(int characterIndex) { OnCharacterBtnClick(characterIndex); }

@@ -113,8 +113,6 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void SetStars(int lit);

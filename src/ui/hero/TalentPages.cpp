@@ -285,11 +285,6 @@ void S::Awake() {
     }
 }
 
-void S::OnDestroy() {
-    BaseUIPanel::OnDestroy();
-}
-
-
 void S::OnShow() {
     BaseUIPanel::OnShow();
     const player::RolePtr record = myRoleData();

@@ -163,7 +163,6 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     friend class TalentItemView;

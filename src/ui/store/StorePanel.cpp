@@ -146,7 +146,6 @@ void NewStoreNotification::Awake() {
     OnClick(*refreshBtn_, &NewStoreNotification::OnRefreshBtnClick);
 }
 
-
 void NewStoreNotification::Show(const std::string& storeName) {
     shopname_ = storeName;
     BaseUIPanel::Show();
@@ -174,10 +173,6 @@ void NewStoreNotification::OnHide() {
     shopListData_.reset();
     nextCheckRefreshTime_ = 0;
     curShopindex_ = -1;
-}
-
-void NewStoreNotification::OnDestroy() {
-    BaseFullViewNotification::OnDestroy();
 }
 
 void NewStoreNotification::OnCloseBtnClick() { notification_->Hide(); }

@@ -78,7 +78,6 @@ protected:
     void SetData() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
     void OnCloseBtnClick() override;
     void UpdateByReconnect() override;
     void Update() override;
