@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
@@ -26,28 +27,16 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewArkEffectNotification.h"
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kMe = "NewArkEffectNotification";
-constexpr int kOk = 2001;
 constexpr const char* kAtlas = "NewArkEffectNotification/";
 constexpr int kHull = 100, kDeck = 101, kDummy = 102, kTentacle = 103, kFire = 104, kGuardrail = 105, kStar = 106;
 
-template <class T>
-T& Child(engine::GameObject& root, const std::string& path) {
-    engine::GameObject* go = root.Find(path);
-    if (go == nullptr) throw std::runtime_error(std::string(kMe) + ": no \"" + path + "\" under " + root.Name());
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-        return *go;
-    } else {
-        T* c = go->GetComponent<T>();
-        if (c == nullptr) throw std::runtime_error(std::string(kMe) + ": \"" + path + "\" lacks its widget");
-        return *c;
-    }
-}
 
 std::string Tr(const std::string& key) { return core::Utils::GetTranslationSafely(key); }
 std::string ShipTerm(const std::string& term) { return Tr(config::ShipEffectConfig::GetI2LocalizeTerm(term)); }
@@ -85,11 +74,6 @@ engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
     return copy;
 }
 
-UIElementBuilder& CellElements(engine::GameObject& cell) {
-    auto* b = cell.GetComponent<UIElementBuilder>();
-    if (b == nullptr) throw std::runtime_error(std::string(kMe) + ": a list template has no element list");
-    return *b;
-}
 
 }  // namespace
 
@@ -99,122 +83,104 @@ void ShowNewArkEffectNotification(player::RolePtr roleData) {
 
 void NewArkEffectNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    engine::GameObject& tabBar = social::Bound<engine::GameObject>(e, 0, kMe);
-    shipContent_ = &social::Bound<engine::GameObject>(e, 1, kMe);
-    effectContent_ = &social::Bound<engine::GameObject>(e, 2, kMe);
-    shipRoot_ = &social::Bound<engine::GameObject>(e, 3, kMe);
-    stateIcon_ = &social::Bound<engine::Image>(e, 4, kMe);
-    stateTxt_ = &social::Bound<engine::Text>(e, 5, kMe);
-    recoverBtn_ = &social::Bound<engine::Button>(e, 6, kMe);
-    previewEquipBtn_ = &social::Bound<engine::Button>(e, 7, kMe);
-    previewDownObj_ = &social::Bound<engine::GameObject>(e, 8, kMe);
-    previewItem_ = &social::Bound<engine::GameObject>(e, 9, kMe);
-    downGroupBg_ = &social::Bound<engine::GameObject>(e, 10, kMe);
-    nextBtn_ = &social::Bound<engine::Button>(e, 11, kMe);
-    lastBtn_ = &social::Bound<engine::Button>(e, 12, kMe);
-    shipItemTemplate_ = &social::Bound<engine::GameObject>(e, 13, kMe);
-    engine::GameObject& decorateArea = social::Bound<engine::GameObject>(e, 14, kMe);
-    effectTemplate_ = &social::Bound<engine::GameObject>(e, 15, kMe);
-    changeBtn_ = &social::Bound<engine::Button>(e, 16, kMe);
-    tipTxt_ = &social::Bound<engine::Text>(e, 17, kMe);
-    buyBtn_ = &social::Bound<engine::Button>(e, 18, kMe);
-    limitedImg_ = &social::Bound<engine::GameObject>(e, 19, kMe);
-    birthEffectImg_ = &social::Bound<engine::Image>(e, 20, kMe);
-    reviveEffectImg_ = &social::Bound<engine::Image>(e, 21, kMe);
-    birthHeroImg_ = &social::Bound<engine::Image>(e, 22, kMe);
-    reviveHeroImg_ = &social::Bound<engine::Image>(e, 23, kMe);
-    social::DropElements(*this);
+    ListenReply(&NewArkEffectNotification::OnEquipEffectCallBack);
+    ListenReply(&NewArkEffectNotification::OnBirthAndReliveEffectBuyCallBack);
+    bind::NewArkEffectNotification w;
+    w.Bind(*this);
+    engine::GameObject& tabBar = *w.arTabBar;
+    shipContent_ = w.arShipContent.Get();
+    effectContent_ = w.arEffectContent.Get();
+    shipRoot_ = w.arShip.Get();
+    stateIcon_ = w.arStateIcon.Get();
+    stateTxt_ = w.arStateText.Get();
+    recoverBtn_ = w.arRecover.Get();
+    previewEquipBtn_ = w.arEquip.Get();
+    previewDownObj_ = w.arPreviewDown.Get();
+    previewItem_ = w.arPreviewItem.Get();
+    downGroupBg_ = &w.arDownBg->GetGameObject();
+    nextBtn_ = w.arNext.Get();
+    lastBtn_ = w.arLast.Get();
+    shipItemTemplate_ = w.arShipItem.Get();
+    engine::GameObject& decorateArea = *w.arDecoArea;
+    effectTemplate_ = w.arEffectItem.Get();
+    changeBtn_ = w.arChange.Get();
+    tipTxt_ = w.arTip.Get();
+    buyBtn_ = w.arBuy.Get();
+    limitedImg_ = &w.arLimitedImg->GetGameObject();
+    birthEffectImg_ = w.arBirth.Get();
+    reviveEffectImg_ = w.arRevive.Get();
+    birthHeroImg_ = w.arBirthHero.Get();
+    reviveHeroImg_ = w.arReviveHero.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
-    previewBtn_ = &Child<engine::Button>(*previewDownObj_, "PreviewBtn");
+    previewBtn_ = &FindChild<engine::Button>(*previewDownObj_, "PreviewBtn");
     shipItemTemplate_->SetActive(false);
     effectTemplate_->SetActive(false);
 
     using S = NewArkEffectNotification;
-    engine::Ref<S> self(this);
     for (engine::GameObject* btn : Numbered(tabBar, "ModeBtn")) {
         const int index = static_cast<int>(modeBtns_.size());
         modeBtns_.emplace_back(btn);
-        Child<engine::Button>(tabBar, btn->Name()).onClick.Connect([self, index] {
-            if (self) self->OnModeBtnClick(index);
-        });
+        OnClick(FindChild<engine::Button>(tabBar, btn->Name()), [this, index] { OnModeBtnClick(index); });
     }
     for (int i = 0; i < kCells; ++i) {
-        engine::GameObject& cell = Child<engine::GameObject>(decorateArea, "DecorateItem" + std::to_string(i + 1));
+        engine::GameObject& cell = FindChild(decorateArea, "DecorateItem" + std::to_string(i + 1));
         DecorateCell& c = cells_[i];
         c.Go = &cell;
-        c.card = &Child<engine::GameObject>(cell, "Item");
-        c.icon = &Child<engine::Image>(cell, "Item/IconImage");
-        c.titleImg = &Child<engine::Image>(cell, "Item/TitleImage");
-        c.nameTxt = &Child<engine::Text>(cell, "Item/NameTxt");
-        c.typeTxt = &Child<engine::Text>(cell, "Item/TitleImage/Text");
-        c.lockImg = &Child<engine::GameObject>(cell, "Item/LockImage");
-        c.clickImg = &Child<engine::GameObject>(cell, "CilckImage");
+        c.card = &FindChild(cell, "Item");
+        c.icon = &FindChild<engine::Image>(cell, "Item/IconImage");
+        c.titleImg = &FindChild<engine::Image>(cell, "Item/TitleImage");
+        c.nameTxt = &FindChild<engine::Text>(cell, "Item/NameTxt");
+        c.typeTxt = &FindChild<engine::Text>(cell, "Item/TitleImage/Text");
+        c.lockImg = &FindChild(cell, "Item/LockImage");
+        c.clickImg = &FindChild(cell, "CilckImage");
         c.btn = cell.GetComponent<engine::Button>();
         if (!c.btn) throw std::runtime_error(std::string(kMe) + ": a decoration cell has no button");
         c.lockImg->SetActive(false);
         // Each cell acts for the ship effect clicked last.
-        c.btn->onClick.Connect([self, i] {
-            if (!self || self->shipItemArray_.empty()) return;
-            ShipItem& ship = *self->shipItemArray_.at(static_cast<std::size_t>(self->shipClickIndex_));
+        OnClick(*c.btn, [this, i] {
+            if (shipItemArray_.empty()) return;
+            ShipItem& ship = *shipItemArray_.at(static_cast<std::size_t>(shipClickIndex_));
             if (static_cast<std::size_t>(i) < ship.decorateItem.size()) ship.decorateItem[static_cast<std::size_t>(i)].OnClickDecorateItem();
         });
     }
-    social::OnClick(*previewBtn_, *this, &S::OnPrevewBtnClick);
-    social::OnClick(*recoverBtn_, *this, &S::OnRecoverBtnClick);
-    social::OnClick(*previewEquipBtn_, *this, &S::OnEquipBtnClick);
-    social::OnClick(*nextBtn_, *this, &S::OnClickNextBtn);
-    social::OnClick(*lastBtn_, *this, &S::OnClickLastBtn);
-    social::OnClick(*changeBtn_, *this, &S::OnChangeBtnClick);
-    social::OnClick(*buyBtn_, *this, &S::OnBuyBtnClick);
+    OnClick(*previewBtn_, &S::OnPrevewBtnClick);
+    OnClick(*recoverBtn_, &S::OnRecoverBtnClick);
+    OnClick(*previewEquipBtn_, &S::OnEquipBtnClick);
+    OnClick(*nextBtn_, &S::OnClickNextBtn);
+    OnClick(*lastBtn_, &S::OnClickLastBtn);
+    OnClick(*changeBtn_, &S::OnChangeBtnClick);
+    OnClick(*buyBtn_, &S::OnBuyBtnClick);
 
     // Tab 1's items, one per effect row.
     const auto& rows = config::BirthAndEesurrectionEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& copy = CloneUnder(GetWorld(), *effectTemplate_);
-        UIElementBuilder& cell = CellElements(copy);
+        auto& cw = CellWidgets<bind::NewArkEffectNotification_EffectItem>(copy);
         auto item = std::make_unique<EffectItem>();
         item->View = this;
         item->Index = static_cast<int>(k);
         item->Go = &copy;
-        item->icon = &social::Bound<engine::Image>(cell, 0, kMe);
-        item->rarityBar = &social::Bound<engine::Image>(cell, 1, kMe);
-        item->highlight = &social::Bound<engine::GameObject>(cell, 2, kMe);
-        item->nameTxt = &social::Bound<engine::Text>(cell, 3, kMe);
-        item->btn = &social::Bound<engine::Button>(cell, 4, kMe);
-        item->lockImg = &social::Bound<engine::GameObject>(cell, 5, kMe);
-        item->limitedImg = &social::Bound<engine::GameObject>(cell, 6, kMe);
-        item->limitTxt = &social::Bound<engine::Text>(cell, 7, kMe);
+        item->icon = cw.efIcon.Get();
+        item->rarityBar = cw.efBar.Get();
+        item->highlight = &cw.efLight->GetGameObject();
+        item->nameTxt = cw.efName.Get();
+        item->btn = cw.efBtn.Get();
+        item->lockImg = &cw.efLock->GetGameObject();
+        item->limitedImg = &cw.efLimited->GetGameObject();
+        item->limitTxt = cw.efLimitedTxt.Get();
         item->highlight->SetActive(false);
         EffectItem* raw = item.get();
-        item->btn->onClick.Connect([self, raw] {
-            if (self) raw->OnClickEffectItem();
-        });
+        OnClick(*item->btn, [raw] { raw->OnClickEffectItem(); });
         effectItems_.push_back(std::move(item));
     }
 }
 
 void NewArkEffectNotification::OnDestroy() {
-    Listen(false);
     CancelPreviewTimers();
     BaseUIPanel::OnDestroy();
 }
 
-void NewArkEffectNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewArkEffectNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_EquipEffect>(this, &S::OnEquipEffectCallBack);
-        net.RemoveListener<net::S2C_BirthAndReliveEffectBuy>(this, &S::OnBirthAndReliveEffectBuyCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_EquipEffect>(this, &S::OnEquipEffectCallBack);
-        net.AddListener<net::S2C_BirthAndReliveEffectBuy>(this, &S::OnBirthAndReliveEffectBuyCallBack);
-        listening_ = true;
-    }
-}
 
 void NewArkEffectNotification::Show(player::RolePtr roleData) {
     if (!roleData) throw std::invalid_argument(std::string(kMe) + ": no hero");
@@ -262,12 +228,10 @@ void NewArkEffectNotification::OnShow() {
     for (auto& c : cells_) c.Go->SetActive(false);
     downGroupBg_->SetActive(false);
     nextBtn_->GetGameObject().SetActive(false);
-    Listen(true);
 }
 
 void NewArkEffectNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     pendingShip_ = pendingChange_ = pendingBuy_ = 0;
     for (const auto& s : shipItemArray_) s->highlight->SetActive(false);
     clickBodyIndex_ = 0;
@@ -285,9 +249,9 @@ void NewArkEffectNotification::OnModeBtnClick(int index) {
     effectContent_->SetActive(index != 0);
     for (std::size_t k = 0; k < modeBtns_.size(); ++k) {
         engine::GameObject& btn = *modeBtns_[k];
-        if (k == 0) social::SetSprite(Child<engine::Image>(btn, "Icon"), std::string(kAtlas) + "shipDecorateTapBarIcon_shipDesign");
+        if (k == 0) social::SetSprite(FindChild<engine::Image>(btn, "Icon"), std::string(kAtlas) + "shipDecorateTapBarIcon_shipDesign");
         if (k == 1) {
-            social::SetSprite(Child<engine::Image>(btn, "Icon"),
+            social::SetSprite(FindChild<engine::Image>(btn, "Icon"),
                               std::string(kAtlas) + (index != 0 ? "shipDecorateTapBarIcon_dark" : "shipDecorateTapBarIcon_ship"));
         }
         const bool chosen = static_cast<int>(k) == index;
@@ -305,29 +269,26 @@ void NewArkEffectNotification::CreateShipItems() {
     const auto& rows = config::ShipEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& copy = CloneUnder(GetWorld(), *shipItemTemplate_);
-        UIElementBuilder& cell = CellElements(copy);
+        auto& cw = CellWidgets<bind::NewArkEffectNotification_ShipItem>(copy);
         auto item = std::make_unique<ShipItem>();
         item->View = this;
         item->Index = static_cast<int>(k);
         item->row = rows[k];
         item->ID = rows[k]->ID;
         item->Go = &copy;
-        item->icon = &social::Bound<engine::Image>(cell, 0, kMe);
-        item->rarityBar = &social::Bound<engine::Image>(cell, 1, kMe);
-        item->highlight = &social::Bound<engine::GameObject>(cell, 2, kMe);
-        item->nameTxt = &social::Bound<engine::Text>(cell, 3, kMe);
-        item->btn = &social::Bound<engine::Button>(cell, 4, kMe);
-        item->lock = &social::Bound<engine::GameObject>(cell, 5, kMe);
+        item->icon = cw.siIcon.Get();
+        item->rarityBar = cw.siBar.Get();
+        item->highlight = &cw.siLight->GetGameObject();
+        item->nameTxt = cw.siName.Get();
+        item->btn = cw.siBtn.Get();
+        item->lock = &cw.siLock->GetGameObject();
         social::SetSprite(*item->icon, rows[k]->ShipEffectSpritePath);
         social::SetSprite(*item->rarityBar, std::string(kAtlas) + "shipDecorateItemBar_" + std::to_string(rows[k]->Rarity + 1));
         item->nameTxt->text = ShipTerm(rows[k]->ShipName_I2Localize);
         item->highlight->SetActive(false);
         item->lock->SetActive(false);
         ShipItem* raw = item.get();
-        engine::Ref<NewArkEffectNotification> self(this);
-        item->btn->onClick.Connect([self, raw] {
-            if (self) raw->OnClickShipEffectItem();
-        });
+        OnClick(*item->btn, [raw] { raw->OnClickShipEffectItem(); });
         const auto& ids = ListOf(rows[k]->ShipItemEffectID);
         item->equipArray.assign(preEquipID_.size(), false);
         for (std::size_t s = 0; s < preEquipID_.size(); ++s) {
@@ -457,9 +418,9 @@ void NewArkEffectNotification::UpdateShipPreviewItem(const ShipRow& row, int slo
     bodyRow_ = row;
     const auto s = static_cast<std::size_t>(slot);
     const std::string id = ListOf(row->ShipItemEffectID).at(s);
-    social::SetSprite(Child<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
-    Child<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
-    Child<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
+    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
+    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
     const bool installed = !equipID_.empty() && s < equipID_.size() && equipID_[s] == id;
     const bool previewed = s < preEquipID_.size() && preEquipID_[s] == id;
     SetPreviewBar(installed, previewed);
@@ -470,9 +431,9 @@ void NewArkEffectNotification::SetPreviewBar(bool installed, bool previewed) {
     const char* bar = installed && previewed ? "shipDecorateItemSmallBarPlus_yellow"
                       : previewed || installed ? "shipDecorateItemSmallBarPlus_green"
                                                : "shipDecorateItemSmallBarPlus_btn";
-    Child<engine::Text>(*previewDownObj_, "PreviewTxt").text = Tr(text);
-    social::SetSprite(Child<engine::Image>(*previewDownObj_, "PreviewImg"), std::string(kAtlas) + bar);
-    social::SetSprite(Child<engine::Image>(*previewItem_, "TitleImage"),
+    FindChild<engine::Text>(*previewDownObj_, "PreviewTxt").text = Tr(text);
+    social::SetSprite(FindChild<engine::Image>(*previewDownObj_, "PreviewImg"), std::string(kAtlas) + bar);
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "TitleImage"),
                       std::string(kAtlas) + (previewed ? "shipDecorateItemSmallBar_title_green" : "shipDecorateItemSmallBar_title_none"));
     previewBtn_->GetGameObject().SetActive(!previewed);
 }
@@ -489,13 +450,13 @@ void NewArkEffectNotification::UpdateShipBodyShow(const std::string& decoration)
         }
     };
     switch (row->Type) {
-        case kHull: social::SetSprite(Child<engine::Image>(*shipRoot_, "Hull"), path); break;
-        case kDeck: social::SetSprite(Child<engine::Image>(*shipRoot_, "Deck"), path); break;
+        case kHull: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Hull"), path); break;
+        case kDeck: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Deck"), path); break;
         case kDummy: each("FakeNpc", false); break;
         case kTentacle: each("Tentacle", true); break;
         case kFire: each("FireBorn", false); break;
         case kGuardrail: each("Guardrail", true); break;
-        case kStar: social::SetSprite(Child<engine::Image>(*shipRoot_, "Star"), path); break;
+        case kStar: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Star"), path); break;
         default: break;
     }
 }
@@ -641,30 +602,27 @@ void NewArkEffectNotification::SetEffectPreview(int index) {
     birthEffectImg_->SetNativeSize();
     social::SetSprite(*reviveEffectImg_, row->ReliveEffectSpritePath);
     reviveEffectImg_->SetNativeSize();
-    engine::Ref<NewArkEffectNotification> self(this);
     heroTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->heroTimerIndex_ = -1;
-            self->birthHeroImg_->GetGameObject().SetActive(true);
-            self->SetCharacterSprite(*self->reviveHeroImg_);
-        },
+        WhileAlive([this] {
+            heroTimerIndex_ = -1;
+            birthHeroImg_->GetGameObject().SetActive(true);
+            SetCharacterSprite(*reviveHeroImg_);
+        }),
         0.45f);
     effectTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->effectTimerIndex_ = -1;
-            self->birthEffectImg_->GetGameObject().SetActive(false);
-            self->reviveEffectImg_->GetGameObject().SetActive(false);
-        },
+        WhileAlive([this] {
+            effectTimerIndex_ = -1;
+            birthEffectImg_->GetGameObject().SetActive(false);
+            reviveEffectImg_->GetGameObject().SetActive(false);
+        }),
         0.9f);
 }
 
 void NewArkEffectNotification::SetTipTextOrBtn(int index) {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(index));
     engine::GameObject& buy = buyBtn_->GetGameObject();
-    UIUtils::SetMoneySpriteNew(Child<engine::Image>(buy, "Icon"), row->NeedNumType, 1);
-    Child<engine::Text>(buy, "Text").text = std::to_string(row->NeedNum);
+    UIUtils::SetMoneySpriteNew(FindChild<engine::Image>(buy, "Icon"), row->NeedNumType, 1);
+    FindChild<engine::Text>(buy, "Text").text = std::to_string(row->NeedNum);
     engine::GameObject& change = changeBtn_->GetGameObject();
     engine::GameObject& tip = tipTxt_->GetGameObject();
     const auto& account = UIUtils::Account().data();
@@ -734,14 +692,12 @@ void NewArkEffectNotification::OnBuyBtnClick() {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
     const auto money = config::MaterialConfig::Current().Get(row->NeedNumType);
     const std::string text = core::Format(Tr("ShipEffetBuyTip"), row->NeedNum, Tr(config::MaterialConfig::GetI2LocalizeTerm(money->Name_I2Localize)));
-    engine::Ref<NewArkEffectNotification> self(this);
-    Popups::ShowBaseConfirmNotification(Tr("提示"), text, [self] {
-        if (!self) return;
+    Popups::ShowBaseConfirmNotification(Tr("提示"), text, WhileAlive([this] {
         const auto chosen =
-            config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(self->clickIndex_));
+            config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
         UIUtils::Account().BuyBirthAndReliveEffect(chosen->ID);
-        ++self->pendingBuy_;
-    });
+        ++pendingBuy_;
+    }));
 }
 
 // The store has applied the reply before the panel sees it; the panel redraws from it.
@@ -750,7 +706,7 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
     int& pending = outForm ? pendingChange_ : pendingShip_;
     if (pending == 0) return;
     --pending;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (outForm) {
         changeBtn_->GetGameObject().SetActive(false);
         tipTxt_->GetGameObject().SetActive(true);
@@ -769,7 +725,7 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
 void NewArkEffectNotification::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
     if (pendingBuy_ == 0) return;
     --pendingBuy_;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
     changeBtn_->GetGameObject().SetActive(true);
     tipTxt_->GetGameObject().SetActive(false);

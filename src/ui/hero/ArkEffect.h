@@ -127,7 +127,6 @@ protected:
 
 private:
     using BaseUIPanel::Show;
-    void Listen(bool on);
     void CreateShipItems();
     void UpdateShipBodyShow(const std::string& decoration);
     void UpdateLeftStateShow();
@@ -172,7 +171,6 @@ private:
     int clickIndex_ = 0;
     // The panel's own requests still waiting for their replies.
     int pendingShip_ = 0, pendingChange_ = 0, pendingBuy_ = 0;
-    bool listening_ = false;
     engine::Ref<engine::Popup> notification_;
 };
 

@@ -32,6 +32,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/bind/NewCharacterInfoNotification.h"
 
 namespace ui {
 namespace {
@@ -144,23 +145,23 @@ AttributeSheetReading ReadAttributeSheet(const battle::PropertyHolder& holder) {
 void NewCharacterInfoNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewCharacterInfoNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& attributeGroup = social::Bound<engine::GameObject>(e, 3, me);
-    engine::GameObject& weaponInfoItemRect = social::Bound<engine::GameObject>(e, 4, me);
-    nomalObj_ = &social::Bound<engine::GameObject>(e, 5, me);
-    accumlateObj_ = &social::Bound<engine::GameObject>(e, 6, me);
-    weaponNameText_ = &social::Bound<engine::Text>(e, 7, me);
-    weaponIcon_ = &social::Bound<engine::Image>(e, 8, me);
-    sepicalDesc_ = &social::Bound<engine::Text>(e, 9, me);
-    comDesc_ = &social::Bound<engine::Text>(e, 10, me);
-    lightFactorInfoPanel_ = &social::Bound<engine::GameObject>(e, 11, me);
-    darkFactorInfoPanel_ = &social::Bound<engine::GameObject>(e, 12, me);
-    engine::GameObject& lightFactorRect = social::Bound<engine::GameObject>(e, 13, me);
-    engine::GameObject& darkFactorRect = social::Bound<engine::GameObject>(e, 14, me);
-    weaponInfoGroup_ = &social::Bound<engine::GameObject>(e, 15, me);
-    noneTips_ = &social::Bound<engine::GameObject>(e, 16, me);
-    social::DropElements(*this);
+    bind::NewCharacterInfoNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.ciClose.Get();
+    engine::GameObject& attributeGroup = *w.ciAttributes;
+    engine::GameObject& weaponInfoItemRect = *w.ciWeaponRows;
+    nomalObj_ = &w.ciNomal->GetGameObject();
+    accumlateObj_ = &w.ciAccumlate->GetGameObject();
+    weaponNameText_ = w.ciWeaponName.Get();
+    weaponIcon_ = w.ciWeaponIcon.Get();
+    sepicalDesc_ = w.ciSpecial.Get();
+    comDesc_ = w.ciIntroduce.Get();
+    lightFactorInfoPanel_ = w.ciLightPanel.Get();
+    darkFactorInfoPanel_ = w.ciDarkPanel.Get();
+    engine::GameObject& lightFactorRect = *w.ciLightRect;
+    engine::GameObject& darkFactorRect = *w.ciDarkRect;
+    weaponInfoGroup_ = w.ciWeaponGroup.Get();
+    noneTips_ = &w.ciNoneTips->GetGameObject();
 
     for (engine::GameObject* line : core::Utils::FindComponentArray<engine::GameObject>(attributeGroup.GetTransform(), "ValueItem", kLines)) {
         engine::GameObject* value = line->Find("Value");
@@ -180,12 +181,12 @@ void NewCharacterInfoNotification::Awake() {
     slots(lightFactorRect, LUISpriteArray_, LUINameTextArray_, lightBtnArray_);
     slots(darkFactorRect, DUISpriteArray_, DUINameTextArray_, darkBtnArray_);
     using S = NewCharacterInfoNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
     for (engine::Button* b : lightBtnArray_) {
-        if (b) social::OnClick(*b, *this, &S::OnClickLightFactorBtn);
+        if (b) OnClick(*b, &S::OnClickLightFactorBtn);
     }
     for (engine::Button* b : darkBtnArray_) {
-        if (b) social::OnClick(*b, *this, &S::OnClickDarkFactorBtn);
+        if (b) OnClick(*b, &S::OnClickDarkFactorBtn);
     }
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/PropertyAdditionConfig.h"
@@ -27,11 +28,11 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewCharacterNotification.h"
 
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
 constexpr int kTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
 constexpr int kTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
@@ -119,36 +120,31 @@ std::shared_ptr<config::PropertyConfigRow> GetPropertyRowWithStrengthen(const pl
 void NewCharacterNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewCharacterNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    tweenRect_ = &social::Bound<engine::GameObject>(e, 1, me);
-    materialTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    crystalTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    starTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    characterObj_ = &social::Bound<engine::GameObject>(e, 5, me);
-    talentObj_ = &social::Bound<engine::GameObject>(e, 6, me);
-    social::DropElements(*this);
+    bind::NewCharacterNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.wClose.Get();
+    tweenRect_ = w.wTabs.Get();
+    materialTxt_ = w.wDiamond.Get();
+    crystalTxt_ = w.wCrystal.Get();
+    starTxt_ = w.wStar.Get();
+    characterObj_ = w.wChar.Get();
+    talentObj_ = w.wTalent.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     panelObjList_ = {characterObj_, talentObj_};
     for (const auto& obj : panelObjList_) panelCanvasGroupArray_.emplace_back(obj->GetComponent<engine::CanvasGroup>());
-    engine::Ref<NewCharacterNotification> self(this);
     const auto tabs = core::Utils::FindComponentArray<engine::Button>(tweenRect_->GetTransform(), "TapBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i] == nullptr) throw std::runtime_error(me + ": \"TapBtn" + std::to_string(i + 1) + "\" has no button");
         tapBtnArray_.emplace_back(tabs[i]);
         const int index = static_cast<int>(i);
         if (index < kContentTabs) {
-            tabs[i]->onClick.Connect([self, index] {
-                if (self) self->OnTapBtnClick(index, true);
-            });
+            OnClick(*tabs[i], [this, index] { OnTapBtnClick(index, true); });
         } else {
             tabs[i]->interactable = false;
         }
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
+    OnClick(*closeBtn_, [this] { OnCloseBtnClick(); });
 }
 
 void NewCharacterNotification::OnShow() {
@@ -469,54 +465,57 @@ int StrengthenSubPanel::heroIndex() const {
 
 void StrengthenSubPanel::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&StrengthenSubPanel::OnUseSkinCallBack);
+    ListenReply(&StrengthenSubPanel::OnUnlockSkinBack);
+    ListenReply(&StrengthenSubPanel::OnUnlockRoleBack);
+    ListenReply(&StrengthenSubPanel::OnPowerupBack);
+    ListenReply(&StrengthenSubPanel::OnAddPropertyPointCallBack);
+    ListenReply(&StrengthenSubPanel::OnResetPropertyPointCallBack);
     const std::string me = "StrengthenSubPanel";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    auto obj = [&](std::size_t i) { return engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, i, me)); };
-    auto text = [&](std::size_t i) { return engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, i, me)); };
-    auto button = [&](std::size_t i) { return engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, i, me)); };
-    auto image = [&](std::size_t i) { return engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, i, me)); };
-    starParentRect_ = obj(0);
-    cardNumText_ = text(1);
-    cardGridRect_ = obj(2);
-    starText_ = text(3);
-    propertyText_ = text(4);
-    resetPropertyBtn_ = button(5);
-    bloodlineText_ = text(6);
-    cardTipsBtn_ = button(7);
-    propertyTipsBtn_ = button(8);
-    starTipsBtn_ = button(9);
-    starLevelUpBtnObj_ = obj(10);
-    starLevelUpBtn_ = button(11);
-    characterImage_ = image(12);
-    characterLightImage_ = image(13);
-    characterName_ = text(14);
-    leftCharacterBtn_ = button(15);
-    rightCharacterBtn_ = button(16);
-    costImage_ = image(17);
-    costText_ = text(18);
-    unlockCharacterBtn_ = button(19);
-    unlockSkinBtn_ = button(20);
-    useSkinBtn_ = button(21);
-    needUnlockObj_ = obj(22);
-    characterScrollView_ = obj(23);
-    usingSkinTextObj_ = obj(24);
-    roleunlock_ = obj(25);
-    starunlock_ = obj(26);
-    rolenameText_ = text(27);
-    charactername_ = text(28);
-    roleintroduction_ = text(29);
-    headItem_ = obj(31);
-    newStarObj_ = obj(32);
-    bookBgImg_ = image(33);
-    flowerImg_ = image(34);
-    talentNameTxt_ = text(35);
-    talentNumTxt_ = text(36);
-    talentIntroTxt_ = text(37);
-    smallHeadIcon_ = image(38);
-    characterScrollRect_ = obj(39);
-    rightObj_ = obj(40);
-    topObj_ = obj(41);
-    social::DropElements(*this);
+    bind::NewCharacterNotification_CharacterObj w;
+    w.Bind(*this);
+    starParentRect_ = w.s0.Get();
+    cardNumText_ = w.s1.Get();
+    cardGridRect_ = w.s2.Get();
+    starText_ = w.s3.Get();
+    propertyText_ = w.s4.Get();
+    resetPropertyBtn_ = w.s5.Get();
+    bloodlineText_ = w.s6.Get();
+    cardTipsBtn_ = w.s7.Get();
+    propertyTipsBtn_ = w.s8.Get();
+    starTipsBtn_ = w.s9.Get();
+    starLevelUpBtnObj_ = w.s10.Get();
+    starLevelUpBtn_ = w.s11.Get();
+    characterImage_ = w.s12.Get();
+    characterLightImage_ = w.s13.Get();
+    characterName_ = w.s14.Get();
+    leftCharacterBtn_ = w.s15.Get();
+    rightCharacterBtn_ = w.s16.Get();
+    costImage_ = w.s17->GetGameObject().GetComponent<engine::Image>();
+    if (!costImage_) throw WidgetBindError("StrengthenSubPanel: \"s17\" has no Image");
+    costText_ = w.s18.Get();
+    unlockCharacterBtn_ = w.s19.Get();
+    unlockSkinBtn_ = w.s20.Get();
+    useSkinBtn_ = w.s21.Get();
+    needUnlockObj_ = w.s22.Get();
+    characterScrollView_ = w.s23.Get();
+    usingSkinTextObj_ = &w.s24->GetGameObject();
+    roleunlock_ = &w.s25->GetGameObject();
+    starunlock_ = &w.s26->GetGameObject();
+    rolenameText_ = w.s27.Get();
+    charactername_ = w.s28.Get();
+    roleintroduction_ = w.s29.Get();
+    headItem_ = w.s31.Get();
+    newStarObj_ = w.s32.Get();
+    bookBgImg_ = w.s33.Get();
+    flowerImg_ = w.s34.Get();
+    talentNameTxt_ = w.s35.Get();
+    talentNumTxt_ = w.s36.Get();
+    talentIntroTxt_ = w.s37.Get();
+    smallHeadIcon_ = w.s38.Get();
+    characterScrollRect_ = w.s39.Get();
+    rightObj_ = w.s40.Get();
+    topObj_ = w.s41.Get();
 
     for (engine::GameObject* star : core::Utils::FindComponentArray<engine::GameObject>(starParentRect_->GetTransform(), "Star", -1)) {
         starObjArray_.emplace_back(star);
@@ -534,14 +533,13 @@ void StrengthenSubPanel::Awake() {
     propertyViewArray_.push_back(std::make_unique<SpeedPropertyView>());
     propertyViewArray_.push_back(std::make_unique<DodgeProbabilityView>());
     for (int i = 0; i < kPropertyViews; ++i) {
-        propertyViewArray_[static_cast<std::size_t>(i)]->Init(Child(*rightObj_, "AttObj" + std::to_string(i + 1), me), *this);
+        propertyViewArray_[static_cast<std::size_t>(i)]->Init(FindChild(*rightObj_, "AttObj" + std::to_string(i + 1)), *this);
     }
     for (engine::GameObject* star : core::Utils::FindComponentArray<engine::GameObject>(newStarObj_->GetTransform(), "Star", -1)) {
         newStarObjArray_.emplace_back(star);
     }
 
-    engine::Ref<StrengthenSubPanel> self(this);
-    auto hook = [this](engine::Button& b, void (StrengthenSubPanel::*f)()) { social::OnClick(b, *this, f); };
+    auto hook = [this](engine::Button& b, void (StrengthenSubPanel::*f)()) { OnClick(b, f); };
     hook(*resetPropertyBtn_, &StrengthenSubPanel::OnResetPropertyBtnClick);
     hook(*starLevelUpBtn_, &StrengthenSubPanel::OnStartLevelUpBtnClick);
     hook(*leftCharacterBtn_, &StrengthenSubPanel::OnLeftCharacterBtnClick);
@@ -568,41 +566,17 @@ void StrengthenSubPanel::Awake() {
         cloneList_.emplace_back(&clone);
         CharacterItem item;
         item.game = &clone;
-        item.headImg = social::CellPart<engine::Image>(clone, 0);
-        item.headFrameImg = social::CellPart<engine::Image>(clone, 1);
-        item.btn = social::CellPart<engine::Button>(clone, 2);
-        if (!item.headImg || !item.headFrameImg || !item.btn) throw std::runtime_error(me + ": the hero list entry lacks its widgets");
+        auto& cw = CellWidgets<bind::NewCharacterNotification_HeadItem>(clone);
+        item.headImg = cw.hImg.Get();
+        item.headFrameImg = cw.hFrame.Get();
+        item.btn = cw.hBtn.Get();
         item.UpdateCharacterItemInfo(static_cast<int>(i));
         const int index = static_cast<int>(i);
-        item.btn->onClick.Connect([self, index] {
-            if (!self) return;
-            self->ClickCharacterItem(index);
-            self->OnSelectCharacter(index);
+        OnClick(*item.btn, [this, index] {
+            ClickCharacterItem(index);
+            OnSelectCharacter(index);
         });
         characterItemList_.push_back(std::move(item));
-    }
-}
-
-void StrengthenSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = StrengthenSubPanel;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UseSkin>(this, &S::OnUseSkinCallBack);
-        net.RemoveListener<net::S2C_UnlockSkin>(this, &S::OnUnlockSkinBack);
-        net.RemoveListener<net::S2C_UnlockRole>(this, &S::OnUnlockRoleBack);
-        net.RemoveListener<net::S2C_Powerup>(this, &S::OnPowerupBack);
-        net.RemoveListener<net::S2C_AddPropertyPoint>(this, &S::OnAddPropertyPointCallBack);
-        net.RemoveListener<net::S2C_ResetPropertyPoint>(this, &S::OnResetPropertyPointCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UseSkin>(this, &S::OnUseSkinCallBack);
-        net.AddListener<net::S2C_UnlockSkin>(this, &S::OnUnlockSkinBack);
-        net.AddListener<net::S2C_UnlockRole>(this, &S::OnUnlockRoleBack);
-        net.AddListener<net::S2C_Powerup>(this, &S::OnPowerupBack);
-        net.AddListener<net::S2C_AddPropertyPoint>(this, &S::OnAddPropertyPointCallBack);
-        net.AddListener<net::S2C_ResetPropertyPoint>(this, &S::OnResetPropertyPointCallBack);
-        listening_ = true;
     }
 }
 
@@ -610,7 +584,6 @@ void StrengthenSubPanel::OnShow() {
     BaseUIPanel::OnShow();
     const player::RolePtr role = myRoleData();
     if (!role) return;
-    Listen(true);
     const int index = heroIndex();
     if (index < 0) {
         engine::Logger::Error("StrengthenSubPanel: \"" + role->role.value_or("") + "\" is no hero of the game");
@@ -643,17 +616,11 @@ void StrengthenSubPanel::OnShow() {
 }
 
 void StrengthenSubPanel::OnHide() {
-    Listen(false);
     for (const auto& view : propertyViewArray_) view->OnHide();
     if (auto* r = RectOf(*topObj_)) r->anchoredPosition = {0, 50};
     if (auto* r = RectOf(*characterScrollRect_)) r->anchoredPosition.x = -96;
     if (auto* r = RectOf(*rightObj_)) r->anchoredPosition = {345.5f, 0};
     BaseUIPanel::OnHide();
-}
-
-void StrengthenSubPanel::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void StrengthenSubPanel::OnSelectCharacter(int clickIndex) {
@@ -825,10 +792,7 @@ void StrengthenSubPanel::OnStartLevelUpBtnClick() {
     if (!role || index < 0) return;
     const auto next = UIUtils::Account().GetPropertyConfig(role->role.value_or(""), role->roleLevel + 1);
     if (!next) return;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, [self, index] {
-        if (self) self->PowerUpRole(index);
-    });
+    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, WhileAlive([this, index] { PowerUpRole(index); }));
 }
 
 void StrengthenSubPanel::GuideStartLevelUpBtnClick() {
@@ -849,7 +813,7 @@ void StrengthenSubPanel::GuideShowStrengInfo(bool isShow) {
 }
 
 void StrengthenSubPanel::OnPowerupBack(const net::S2C_Powerup& reply) {
-    if (!TakePending(Request::Powerup, reply.role.value_or("")) || reply.rtCode != kOk) return;
+    if (!TakePending(Request::Powerup, reply.role.value_or("")) || reply.rtCode != net::ApiMessage::kSuccess) return;
     UpdateCharacterProperty();
     const player::RolePtr role = myRoleData();
     // The star gained.
@@ -1044,17 +1008,15 @@ void StrengthenSubPanel::OnUnlockSkinBtnClick() {
     if (!skin) return;
     const int price = skin->UnlockMoneyNum && !skin->UnlockMoneyNum->empty() ? skin->UnlockMoneyNum->front() : 0;
     if (!UIUtils::ShowToastIfEnoughToBuy(skin->UnlockMoneyType, price)) return;
-    engine::Ref<StrengthenSubPanel> self(this);
     const net::String hero = role->role;
-    UIUtils::ShowToastToBuy(skin->UnlockMoneyType, price, [self, hero] {
-        if (!self) return;
+    UIUtils::ShowToastToBuy(skin->UnlockMoneyType, price, WhileAlive([this, hero] {
         net::C2S_UnlockSkin m;
         m.uid = UIUtils::Account().userId();
         m.role = hero;
-        m.skin = self->curSkin();
-        self->NotePending(Request::UnlockSkin, hero.value_or(""));
+        m.skin = curSkin();
+        NotePending(Request::UnlockSkin, hero.value_or(""));
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
@@ -1063,10 +1025,8 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
     if (!role || index < 0) return;
     const auto h = config::PropertyConfig::Current().Get(role->role.value_or(""));
     if (!UIUtils::ShowToastIfEnoughToBuy(h->moneyType, h->UnlockNeedDiamond)) return;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, [self, index] {
-        if (!self) return;
-        self->NotePending(Request::UnlockRole, player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
+    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, WhileAlive([this, index] {
+        NotePending(Request::UnlockRole, player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
         if (Services().unlockRole) {
             Services().unlockRole(index);
             return;
@@ -1076,7 +1036,7 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
         m.uid = UIUtils::Account().userId();
         m.role = player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index));
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void StrengthenSubPanel::ShowUnLockAnimator() { ShowFor07(*roleunlock_); }
@@ -1089,11 +1049,11 @@ void StrengthenSubPanel::SetSkinImageSize(engine::Image& image) {
 }
 
 void StrengthenSubPanel::OnUseSkinCallBack(const net::S2C_UseSkin& reply) {
-    if (TakePending(Request::UseSkin, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacter();
+    if (TakePending(Request::UseSkin, reply.role.value_or("")) && reply.rtCode == net::ApiMessage::kSuccess) UpdateCharacter();
 }
 
 void StrengthenSubPanel::OnUnlockSkinBack(const net::S2C_UnlockSkin& reply) {
-    if (!TakePending(Request::UnlockSkin, reply.role.value_or("")) || reply.rtCode != kOk) return;
+    if (!TakePending(Request::UnlockSkin, reply.role.value_or("")) || reply.rtCode != net::ApiMessage::kSuccess) return;
     UpdateCharacter();
     ShowUnLockAnimator();
     const std::string id = reply.role.value_or("") + std::to_string(reply.skin);
@@ -1107,7 +1067,7 @@ void StrengthenSubPanel::OnUnlockSkinBack(const net::S2C_UnlockSkin& reply) {
 }
 
 void StrengthenSubPanel::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
-    if (!TakePending(Request::UnlockRole, reply.role.value_or("")) || reply.rtCode != kOk) return;
+    if (!TakePending(Request::UnlockRole, reply.role.value_or("")) || reply.rtCode != net::ApiMessage::kSuccess) return;
     UpdateCharacter();
     UpdateCharacterProperty();
     ShowUnLockAnimator();
@@ -1118,11 +1078,11 @@ void StrengthenSubPanel::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
 }
 
 void StrengthenSubPanel::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& reply) {
-    if (TakePending(Request::AddPoint, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacterProperty();
+    if (TakePending(Request::AddPoint, reply.role.value_or("")) && reply.rtCode == net::ApiMessage::kSuccess) UpdateCharacterProperty();
 }
 
 void StrengthenSubPanel::OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& reply) {
-    if (TakePending(Request::ResetPoints, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacterProperty();
+    if (TakePending(Request::ResetPoints, reply.role.value_or("")) && reply.rtCode == net::ApiMessage::kSuccess) UpdateCharacterProperty();
 }
 
 void StrengthenSubPanel::OnResetPropertyBtnClick() {
@@ -1139,15 +1099,13 @@ void StrengthenSubPanel::OnResetPropertyBtnClick() {
         return;
     }
     const net::String hero = role->role;
-    engine::Ref<StrengthenSubPanel> self(this);
-    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), [self, hero] {
-        if (!self) return;
-        self->NotePending(Request::ResetPoints, hero.value_or(""));
+    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), WhileAlive([this, hero] {
+        NotePending(Request::ResetPoints, hero.value_or(""));
         net::C2S_ResetPropertyPoint m;
         m.uid = UIUtils::Account().userId();
         m.role = hero;
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 }  // namespace ui

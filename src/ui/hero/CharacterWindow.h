@@ -210,10 +210,8 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     bool TakePending(Request kind, const std::string& hero);
     void SetCostArea(int moneyType, int price, engine::Button& unlockBtn);
 
@@ -232,7 +230,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<CharacterItem> characterItemList_;
     int curSkin_ = 0;
-    bool listening_ = false;
     std::array<std::multiset<std::string>, static_cast<std::size_t>(Request::Count)> pending_;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
@@ -20,11 +21,12 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/bind/NewShortcutApplicationNotification.h"
+#include "ui/bind/NewShortcutApplicationInfoNotification.h"
 
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kPageChoices = 2;  // the editor offers a hero's first two talent pages
 constexpr int kCardPages = 10;
 constexpr const char* kUp = "NewShortcutApplicationNotification/editBuildSelectPointToUp";
@@ -39,13 +41,6 @@ PresetServices& Services() {
 NewShortcutApplicationNotification* List() {
     engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewShortcutApplicationNotification);
     return p ? dynamic_cast<NewShortcutApplicationNotification*>(p->Data()) : nullptr;
-}
-
-template <class T>
-engine::Ref<T> CellOf(engine::GameObject& cell, std::size_t index, const char* owner) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error(std::string(owner) + ": \"" + cell.Name() + "\" lacks its widget " + std::to_string(index));
-    return engine::Ref<T>(part);
 }
 
 void Shown(engine::Component* c, bool on) {
@@ -114,73 +109,43 @@ void NewShortcutApplicationNotification::SetPet(const player::MyPetData& pet, co
 
 void NewShortcutApplicationNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewShortcutApplicationNotification::UseShort);
     const std::string me = "NewShortcutApplicationNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    template_ = &social::Bound<engine::GameObject>(e, 0, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    social::DropElements(*this);
+    bind::NewShortcutApplicationNotification w;
+    w.Bind(*this);
+    template_ = w.lTemplate.Get();
+    closeBtn_ = w.lClose.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     const auto row = config::BaseSettingConfig::Current().TryGet("FastEditNum");
     EditNum_ = row ? std::clamp(row->Value1, 0, kCardPages) : 0;
     template_->SetActive(false);
-    engine::Ref<NewShortcutApplicationNotification> self(this);
     for (int k = 0; k < EditNum_; ++k) {
         engine::GameObject& clone = GetWorld().Instantiate(*template_, template_->Parent());
         clone.GetTransform().SetLocalScale({1, 1, 1});
         clone.SetActive(true);
         Item item;
         item.root = &clone;
-        item.numText = CellOf<engine::Text>(clone, 0, "Item");
-        item.editBtn = CellOf<engine::Button>(clone, 1, "Item");
-        item.w.headImage = CellOf<engine::Image>(clone, 3, "Item");
-        item.w.heroName = CellOf<engine::Text>(clone, 4, "Item");
-        item.w.talentName = CellOf<engine::Text>(clone, 5, "Item");
-        item.w.talentIcon = CellOf<engine::Image>(clone, 6, "Item");
-        item.w.cardIcon = CellOf<engine::Image>(clone, 7, "Item");
-        item.w.cardName = CellOf<engine::Text>(clone, 8, "Item");
-        item.w.petIcon = CellOf<engine::Image>(clone, 9, "Item");
-        item.w.petName = CellOf<engine::Text>(clone, 10, "Item");
-        item.useBtn = CellOf<engine::Button>(clone, 11, "Item");
-        item.box = CellOf<engine::GameObject>(clone, 12, "Item");
+        auto& cw = CellWidgets<bind::NewShortcutApplicationNotification_Item>(clone);
+        item.numText = cw.iNum.Get();
+        item.editBtn = cw.iEdit.Get();
+        item.w.headImage = cw.iHead.Get();
+        item.w.heroName = cw.iHero.Get();
+        item.w.talentName = cw.iTalent.Get();
+        item.w.talentIcon = cw.iTalentIcon.Get();
+        item.w.cardIcon = cw.iCardIcon.Get();
+        item.w.cardName = cw.iCardName.Get();
+        item.w.petIcon = cw.iPetIcon.Get();
+        item.w.petName = cw.iPetName.Get();
+        item.useBtn = cw.iUse.Get();
+        item.box = cw.iBox.Get();
         item.itemindex = k;
         item.numText->text = std::to_string(k + 1);
-        item.editBtn->onClick.Connect([self, k] {
-            if (self) self->OnClickEditBtn(k, self->items()[static_cast<std::size_t>(k)].playerdata);
-        });
-        item.useBtn->onClick.Connect([self, k] {
-            if (self) self->OnClickUseBtn(k, self->items()[static_cast<std::size_t>(k)].playerdata);
-        });
+        OnClick(*item.editBtn, [this, k] { OnClickEditBtn(k, items()[static_cast<std::size_t>(k)].playerdata); });
+        OnClick(*item.useBtn, [this, k] { OnClickUseBtn(k, items()[static_cast<std::size_t>(k)].playerdata); });
         ItemList_.push_back(std::move(item));
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtn();
-    });
-}
-
-void NewShortcutApplicationNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_ShortcutUseData>(this, &NewShortcutApplicationNotification::UseShort);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_ShortcutUseData>(this, &NewShortcutApplicationNotification::UseShort);
-        listening_ = true;
-    }
-}
-
-void NewShortcutApplicationNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void NewShortcutApplicationNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void NewShortcutApplicationNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
+    OnClick(*closeBtn_, [this] { OnCloseBtn(); });
 }
 
 void NewShortcutApplicationNotification::Show() {
@@ -246,7 +211,7 @@ void NewShortcutApplicationNotification::UpdateView(const std::array<std::shared
 void NewShortcutApplicationNotification::UseShort(const net::S2C_ShortcutUseData& data) {
     // Only the answer to a save sent from here, once; the store keeps it only on success.
     if (pendingSaves_.erase(data.index) == 0) return;
-    if (data.rtCode != kOk) engine::Logger::Warning("preset slot " + std::to_string(data.index) + ": the save was refused");
+    if (data.rtCode != net::ApiMessage::kSuccess) engine::Logger::Warning("preset slot " + std::to_string(data.index) + ": the save was refused");
     UpdateView(UIUtils::Account().data().shortcutUseDataArrays);
 }
 
@@ -305,28 +270,28 @@ void NewShortcutApplicationNotification::OnCloseBtn() { notification_->Hide(); }
 void NewShortcutApplicationInfoNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewShortcutApplicationInfoNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    numText_ = &social::Bound<engine::Text>(e, 0, me);
-    top_.headImage = &social::Bound<engine::Image>(e, 2, me);
-    top_.heroName = &social::Bound<engine::Text>(e, 3, me);
-    top_.talentName = &social::Bound<engine::Text>(e, 4, me);
-    top_.talentIcon = &social::Bound<engine::Image>(e, 5, me);
-    roleDownBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    top_.cardIcon = &social::Bound<engine::Image>(e, 7, me);
-    top_.cardName = &social::Bound<engine::Text>(e, 8, me);
-    cardDownBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    top_.petIcon = &social::Bound<engine::Image>(e, 10, me);
-    top_.petName = &social::Bound<engine::Text>(e, 11, me);
-    petDownBtn_ = &social::Bound<engine::Button>(e, 12, me);
-    roleGrid_ = &social::Bound<engine::GameObject>(e, 13, me);
-    cardGrid_ = &social::Bound<engine::GameObject>(e, 14, me);
-    petGrid_ = &social::Bound<engine::GameObject>(e, 15, me);
-    saveBtn_ = &social::Bound<engine::Button>(e, 16, me);
-    roleTemplate_ = &social::Bound<engine::GameObject>(e, 17, me);
-    cardTemplate_ = &social::Bound<engine::GameObject>(e, 18, me);
-    petTemplate_ = &social::Bound<engine::GameObject>(e, 19, me);
-    maskBtn_ = &social::Bound<engine::Button>(e, 20, me);
-    social::DropElements(*this);
+    bind::NewShortcutApplicationInfoNotification w;
+    w.Bind(*this);
+    numText_ = w.eNum.Get();
+    top_.headImage = w.eHead.Get();
+    top_.heroName = w.eHero.Get();
+    top_.talentName = w.eTalent.Get();
+    top_.talentIcon = w.eTalentIcon.Get();
+    roleDownBtn_ = w.eRoleDown.Get();
+    top_.cardIcon = w.eCardIcon.Get();
+    top_.cardName = w.eCardName.Get();
+    cardDownBtn_ = w.eCardDown.Get();
+    top_.petIcon = w.ePetIcon.Get();
+    top_.petName = w.ePetName.Get();
+    petDownBtn_ = w.ePetDown.Get();
+    roleGrid_ = w.eRoleGrid.Get();
+    cardGrid_ = w.eCardGrid.Get();
+    petGrid_ = w.ePetGrid.Get();
+    saveBtn_ = w.eSave.Get();
+    roleTemplate_ = &w.eRoleT->GetGameObject();
+    cardTemplate_ = &w.eCardT->GetGameObject();
+    petTemplate_ = &w.ePetT->GetGameObject();
+    maskBtn_ = w.eMask.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     auto arrow = [&](engine::Button& b) -> engine::Image& {
@@ -339,7 +304,7 @@ void NewShortcutApplicationInfoNotification::Awake() {
     cardDownImg_ = &arrow(*cardDownBtn_);
     petDownImg_ = &arrow(*petDownBtn_);
     for (engine::GameObject* t : {roleTemplate_.Get(), cardTemplate_.Get(), petTemplate_.Get()}) t->SetActive(false);
-    auto hook = [this](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) { social::OnClick(b, *this, f); };
+    auto hook = [this](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) { OnClick(b, f); };
     hook(*roleDownBtn_, &NewShortcutApplicationInfoNotification::OnClickRoleDownBtn);
     hook(*cardDownBtn_, &NewShortcutApplicationInfoNotification::OnClickCardDownBtn);
     hook(*petDownBtn_, &NewShortcutApplicationInfoNotification::OnClicPetkDownBtn);
@@ -353,15 +318,13 @@ void NewShortcutApplicationInfoNotification::OnShow() {
 }
 
 NewShortcutApplicationInfoNotification::Entry NewShortcutApplicationInfoNotification::MakeEntry(
-    engine::GameObject& entryTemplate, std::size_t frameIndex, std::function<void()> onClick) {
+    engine::GameObject& entryTemplate, std::function<void()> onClick) {
     engine::GameObject& clone = GetWorld().Instantiate(entryTemplate, entryTemplate.Parent());
     clone.GetTransform().SetLocalScale({1, 1, 1});
     clone.SetActive(true);
     Entry entry;
     entry.root = &clone;
     if (auto* b = clone.GetComponent<engine::Button>()) b->onClick.Connect(std::move(onClick));
-    entry.frame = social::CellPart<engine::GameObject>(clone, frameIndex);
-    if (entry.frame) entry.frame->SetActive(false);
     return entry;
 }
 
@@ -392,19 +355,19 @@ void NewShortcutApplicationInfoNotification::InitRole() {
     IsRoleUp_ = false;
     roleGrid_->SetActive(false);
     SetUpBtmImage(*roleDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     for (const player::RolePtr& role : UIUtils::Account().data().roleDataArray) {
         if (!role || role->roleLevel == -1) continue;
         for (int page = 0; page < kPageChoices && static_cast<std::size_t>(page) < role->myTalentPageDataList.size(); ++page) {
             if (role->myTalentPageDataList[static_cast<std::size_t>(page)]->myTalentDataList.empty()) continue;
             const int index = static_cast<int>(roles_.size());
-            Entry entry = MakeEntry(*roleTemplate_, 5, [self, index, role, page] {
-                if (self) self->SelectRoleBtnClick(index, role, page);
-            });
-            entry.w.headImage = social::CellPart<engine::Image>(*entry.root, 1);
-            entry.w.heroName = social::CellPart<engine::Text>(*entry.root, 2);
-            entry.w.talentName = social::CellPart<engine::Text>(*entry.root, 3);
-            entry.w.talentIcon = social::CellPart<engine::Image>(*entry.root, 4);
+            Entry entry = MakeEntry(*roleTemplate_, WhileAlive([this, index, role, page] { SelectRoleBtnClick(index, role, page); }));
+            auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_RoleEntry>(*entry.root);
+            entry.frame = &cw.rFrame->GetGameObject();
+            entry.frame->SetActive(false);
+            entry.w.headImage = cw.rHead.Get();
+            entry.w.heroName = cw.rHero.Get();
+            entry.w.talentName = cw.rTalent.Get();
+            entry.w.talentIcon = cw.rTalentIcon.Get();
             NewShortcutApplicationNotification::SetInfo(*role, page, entry.w);
             roles_.push_back(std::move(entry));
         }
@@ -417,15 +380,15 @@ void NewShortcutApplicationInfoNotification::InitCard() {
     IsCardUp_ = false;
     cardGrid_->SetActive(false);
     SetUpBtmImage(*cardDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     const auto& pages = UIUtils::Account().data().newCardPackageData->GetAllnewCardPageDataList();
     for (int i = 0; i < kCardPages && static_cast<std::size_t>(i) < pages.size(); ++i) {
         const auto page = pages[static_cast<std::size_t>(i)];
-        Entry entry = MakeEntry(*cardTemplate_, 2, [self, page, i] {
-            if (self) self->SelectCardBtnClick(page, i);
-        });
-        entry.w.cardIcon = social::CellPart<engine::Image>(*entry.root, 0);
-        entry.w.cardName = social::CellPart<engine::Text>(*entry.root, 1);
+        Entry entry = MakeEntry(*cardTemplate_, WhileAlive([this, page, i] { SelectCardBtnClick(page, i); }));
+        auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_CardEntry>(*entry.root);
+        entry.frame = &cw.cFrame->GetGameObject();
+        entry.frame->SetActive(false);
+        entry.w.cardIcon = cw.cIcon.Get();
+        entry.w.cardName = cw.cName.Get();
         NewShortcutApplicationNotification::SetCardItem(*page, entry.w);
         cards_.push_back(std::move(entry));
     }
@@ -437,15 +400,15 @@ void NewShortcutApplicationInfoNotification::InitPet() {
     IsPetUp_ = false;
     petGrid_->SetActive(false);
     SetUpBtmImage(*petDownImg_, false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
     for (const player::PetPtr& pet : UIUtils::Account().data().petDataArray) {
         if (!pet || pet->GetLevel(pet->petid.value_or("")) == -1) continue;
         const int index = static_cast<int>(pets_.size());
-        Entry entry = MakeEntry(*petTemplate_, 2, [self, pet, index] {
-            if (self) self->SelectPetBtnClick(pet, index);
-        });
-        entry.w.petIcon = social::CellPart<engine::Image>(*entry.root, 0);
-        entry.w.petName = social::CellPart<engine::Text>(*entry.root, 1);
+        Entry entry = MakeEntry(*petTemplate_, WhileAlive([this, pet, index] { SelectPetBtnClick(pet, index); }));
+        auto& cw = CellWidgets<bind::NewShortcutApplicationInfoNotification_PetEntry>(*entry.root);
+        entry.frame = &cw.pFrame->GetGameObject();
+        entry.frame->SetActive(false);
+        entry.w.petIcon = cw.pIcon.Get();
+        entry.w.petName = cw.pName.Get();
         NewShortcutApplicationNotification::SetPet(*pet, entry.w);
         pets_.push_back(std::move(entry));
     }

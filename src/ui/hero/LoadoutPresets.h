@@ -88,12 +88,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     engine::Ref<engine::GameObject> template_;
     engine::Ref<engine::Button> closeBtn_;
     engine::Ref<engine::Popup> notification_;
@@ -102,7 +98,6 @@ private:
     std::set<int> pendingSaves_;
     int EditNum_ = 0;
     int CurItem_ = -1;
-    bool listening_ = false;
 };
 
 class NewShortcutApplicationInfoNotification : public BaseUIPanel {
@@ -142,7 +137,7 @@ private:
     void SetCurData(const player::RolePtr& role, int talentindex, const std::shared_ptr<net::NewCardPageData>& card,
                     const player::PetPtr& pet, int cardpageindex);
     void ShowChoice();
-    Entry MakeEntry(engine::GameObject& entryTemplate, std::size_t frameIndex, std::function<void()> onClick);
+    Entry MakeEntry(engine::GameObject& entryTemplate, std::function<void()> onClick);
     void Light(std::vector<Entry>& list, std::size_t index);
     void SetUpBtmImage(engine::Image& arrow, bool open);
     void Toggle(int kind);

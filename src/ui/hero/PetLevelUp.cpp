@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/PetAdditionConfig.h"
 #include "config/tables/PetConfig.h"
 #include "core/text/StringFormat.h"
@@ -20,14 +21,13 @@
 #include "ui/hero/PetWindow.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewPetsLevelUpNotification.h"
 
 namespace ui {
 
 namespace {
 
 using core::Utils::GetTranslationSafely;
-
-constexpr int kOk = 2001;
 
 template <class T>
 const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
@@ -49,55 +49,32 @@ std::shared_ptr<const config::PetLevelConfig::Row> NewPetsLevelUpNotification::G
 
 void NewPetsLevelUpNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewPetsLevelUpNotification::OnUpgradePetCallBack);
     const std::string me = "NewPetsLevelUpNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    headImg_ = &social::Bound<engine::Image>(e, 0, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    typeTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    nameTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    classTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    skillTemplate_ = &social::Bound<engine::GameObject>(e, 5, me);
-    levelTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    itemTemplate_ = &social::Bound<engine::GameObject>(e, 7, me);
-    upgradeBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    targetTxt_ = &social::Bound<engine::Text>(e, 9, me);
-    social::DropElements(*this);
+    bind::NewPetsLevelUpNotification w;
+    w.Bind(*this);
+    headImg_ = w.plHead.Get();
+    closeBtn_ = w.plClose.Get();
+    typeTxt_ = w.plType.Get();
+    nameTxt_ = w.plName.Get();
+    classTxt_ = w.plClass.Get();
+    skillTemplate_ = w.plSkill.Get();
+    levelTxt_ = w.plLevel.Get();
+    itemTemplate_ = w.plItem.Get();
+    upgradeBtn_ = w.plUpgrade.Get();
+    targetTxt_ = w.plTarget.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     itemTemplate_->SetActive(false);
     skillTemplate_->SetActive(false);
     using S = NewPetsLevelUpNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*upgradeBtn_, *this, &S::OnUpgradeBtnClick);
-}
-
-void NewPetsLevelUpNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewPetsLevelUpNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
-        listening_ = true;
-    }
-}
-
-void NewPetsLevelUpNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*upgradeBtn_, &S::OnUpgradeBtnClick);
 }
 
 void NewPetsLevelUpNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     pending_ = 0;
-}
-
-void NewPetsLevelUpNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void NewPetsLevelUpNotification::Show(player::PetPtr data) {
@@ -133,9 +110,9 @@ void NewPetsLevelUpNotification::CreateItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             auto item = std::make_unique<Item>();
             item->View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->loader = &social::Bound<engine::GameObject>(cell, 0, "NewPetsLevelUpNotification cost");
-            item->numTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsLevelUpNotification cost");
+            auto& cw = CellWidgets<bind::NewPetsLevelUpNotification_Item>(copy);
+            item->loader = cw.plLoader.Get();
+            item->numTxt = cw.plHeld.Get();
             engine::GameObject* goods = item->loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsLevelUpNotification: a cost line's loader has no \"GoodsItem\"");
             item->uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
@@ -178,10 +155,10 @@ void NewPetsLevelUpNotification::CreateSkillItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             auto item = std::make_unique<SkillItem>();
             item->View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->iconImg = &social::Bound<engine::Image>(cell, 0, "NewPetsLevelUpNotification skill");
-            item->nameTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsLevelUpNotification skill");
-            item->unlockTxt = &social::Bound<engine::Text>(cell, 2, "NewPetsLevelUpNotification skill");
+            auto& cw = CellWidgets<bind::NewPetsLevelUpNotification_SkillItem>(copy);
+            item->iconImg = cw.plsIcon.Get();
+            item->nameTxt = cw.plsName.Get();
+            item->unlockTxt = cw.plsEffect.Get();
             skillItemList_.push_back(std::move(item));
         }
         skillItemList_[i]->View->SetActive(true);
@@ -251,7 +228,7 @@ void NewPetsLevelUpNotification::OnUpgradePetCallBack(const net::S2C_UpgradePet&
     // the message.
     if (pending_ == 0 || reply.type != kLevelStep) return;
     --pending_;
-    if (reply.rtCode != kOk) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("升级失败"));
         return;
     }

@@ -70,12 +70,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void UpdatePetInfo(const player::PetPtr& data);
     void CreateItem(const player::PetPtr& data);
     void CreateSkillItem(const player::PetPtr& data);
@@ -92,7 +89,6 @@ private:
     int curLevel_ = 0;
     // Level-up requests of this popup waiting for their replies.
     int pending_ = 0;
-    bool listening_ = false;
 };
 
 // The catalogue's opener: the popup on an owned pet.

@@ -21,6 +21,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewPetsUpgradeNotification.h"
 
 namespace ui {
 
@@ -44,56 +45,29 @@ std::shared_ptr<const config::PetStarLevelConfig::Row> NewPetsUpgradeNotificatio
 
 void NewPetsUpgradeNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewPetsUpgradeNotification::OnUpgradePetCallBack);
     const std::string me = "NewPetsUpgradeNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    petIcon_ = &social::Bound<engine::Image>(e, 0, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    typeTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    nameTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    classTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    lightRoot_ = &social::Bound<engine::GameObject>(e, 5, me);
-    levelTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    magicTxt_ = &social::Bound<engine::Text>(e, 7, me);
-    itemTemplate_ = &social::Bound<engine::GameObject>(e, 8, me);
-    upgradeBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    classRoot_ = &social::Bound<engine::GameObject>(e, 10, me);
-    social::DropElements(*this);
+    bind::NewPetsUpgradeNotification w;
+    w.Bind(*this);
+    petIcon_ = w.puIcon.Get();
+    closeBtn_ = w.puClose.Get();
+    typeTxt_ = w.puType.Get();
+    nameTxt_ = w.puName.Get();
+    classTxt_ = w.puClass.Get();
+    lightRoot_ = w.puLights.Get();
+    levelTxt_ = w.puLevel.Get();
+    magicTxt_ = w.puMagic.Get();
+    itemTemplate_ = w.puItem.Get();
+    upgradeBtn_ = w.puUpgrade.Get();
+    classRoot_ = w.puClasses.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(classRoot_->GetTransform(), "Class", -1)) classGroup_.emplace_back(go);
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(lightRoot_->GetTransform(), "LightImg", -1)) lightGroup_.emplace_back(go);
     itemTemplate_->SetActive(false);
     using S = NewPetsUpgradeNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*upgradeBtn_, *this, &S::OnUpgradeBtnClick);
-}
-
-void NewPetsUpgradeNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewPetsUpgradeNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
-        listening_ = true;
-    }
-}
-
-void NewPetsUpgradeNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void NewPetsUpgradeNotification::OnHide() {
-    BaseUIPanel::OnHide();
-    Listen(false);
-}
-
-void NewPetsUpgradeNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*upgradeBtn_, &S::OnUpgradeBtnClick);
 }
 
 void NewPetsUpgradeNotification::Show(player::PetPtr data) {
@@ -135,9 +109,9 @@ void NewPetsUpgradeNotification::CreateItem(const player::PetPtr& data) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             Item item;
             item.View = engine::Ref<engine::GameObject>(&copy);
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item.loader = &social::Bound<engine::GameObject>(cell, 0, "NewPetsUpgradeNotification cost");
-            item.numTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsUpgradeNotification cost");
+            auto& cw = CellWidgets<bind::NewPetsUpgradeNotification_Item>(copy);
+            item.loader = cw.puLoader.Get();
+            item.numTxt = cw.puHeld.Get();
             engine::GameObject* goods = item.loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsUpgradeNotification: a cost line's loader has no \"GoodsItem\"");
             item.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
@@ -206,10 +180,7 @@ void NewPetsUpgradeNotification::OnUpgradeBtnClick() {
     }
     const auto& types = ListOf(row->Type);
     const auto& nums = ListOf(row->Num);
-    engine::Ref<NewPetsUpgradeNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), [self] {
-        if (self) self->SendUpgrade();
-    });
+    UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), WhileAlive([this] { SendUpgrade(); }));
 }
 
 void NewPetsUpgradeNotification::SendUpgrade() { UIUtils::Account().UpgradePet(petData_->petid.value_or(""), 0); }

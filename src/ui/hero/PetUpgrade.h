@@ -63,12 +63,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void UpdatePetInfo(const player::PetPtr& data);
     void CreateItem(const player::PetPtr& data);
     void SetUpgradeBtn();
@@ -83,7 +79,6 @@ private:
     std::vector<Item> itemList_;
     player::PetPtr petData_;
     int curLevel_ = 0;
-    bool listening_ = false;
 };
 
 // The catalogue's opener: the popup on an owned pet.

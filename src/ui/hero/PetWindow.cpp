@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/PetAdditionConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -24,6 +25,7 @@
 #include "ui/hero/SigilEquip.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewPetsNotification.h"
 
 namespace ui {
 
@@ -31,7 +33,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
 constexpr int kTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
 
@@ -76,34 +77,36 @@ void NewPetsNotification::SetData() {
 
 void NewPetsNotification::Awake() {
     BaseFullViewNotification::Awake();
+    ListenReply(&NewPetsNotification::OnUnlockPetCallBack);
+    ListenReply(&NewPetsNotification::OnUsePetCallBack);
     const std::string me = "NewPetsNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    petItemTemplate_ = &social::Bound<engine::GameObject>(e, 0, me);
-    jewelItemTemplate_ = &social::Bound<engine::GameObject>(e, 1, me);
-    skillItemTemplate_ = &social::Bound<engine::GameObject>(e, 2, me);
-    classRoot_ = &social::Bound<engine::GameObject>(e, 3, me);
-    moneyIconImg_ = &social::Bound<engine::Image>(e, 4, me);
-    moneyNumTxt_ = &social::Bound<engine::Text>(e, 5, me);
-    nameTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    typeTxt_ = &social::Bound<engine::Text>(e, 7, me);
-    classTxt_ = &social::Bound<engine::Text>(e, 8, me);
-    levelTxt_ = &social::Bound<engine::Text>(e, 9, me);
-    moneyRoot_ = &social::Bound<engine::GameObject>(e, 10, me);
-    petImg_ = &social::Bound<engine::Image>(e, 11, me);
-    getBtn_ = &social::Bound<engine::Button>(e, 12, me);
-    bakeBtn_ = &social::Bound<engine::Button>(e, 13, me);
-    levelupBtn_ = &social::Bound<engine::Button>(e, 14, me);
-    equipBtn_ = &social::Bound<engine::Button>(e, 15, me);
-    checkSkillBtn_ = &social::Bound<engine::Button>(e, 16, me);
-    carryBtn_ = &social::Bound<engine::Button>(e, 17, me);
-    takeOffBtn_ = &social::Bound<engine::Button>(e, 18, me);
-    skillInfoObj_ = &social::Bound<engine::GameObject>(e, 19, me);
-    skillIconImg_ = &social::Bound<engine::Image>(e, 20, me);
-    skillCloseBtn_ = &social::Bound<engine::Button>(e, 21, me);
-    skillNameTxt_ = &social::Bound<engine::Text>(e, 22, me);
-    skillStateTxt_ = &social::Bound<engine::Text>(e, 23, me);
-    skillContentTxt_ = &social::Bound<engine::Text>(e, 24, me);
-    social::DropElements(*this);
+    bind::NewPetsNotification w;
+    w.Bind(*this);
+    petItemTemplate_ = w.pwPetItem.Get();
+    jewelItemTemplate_ = w.pwJewelItem.Get();
+    skillItemTemplate_ = w.pwSkillItem.Get();
+    classRoot_ = w.pwClasses.Get();
+    moneyIconImg_ = w.pwPriceIcon.Get();
+    moneyNumTxt_ = w.pwPriceText.Get();
+    nameTxt_ = w.pwName.Get();
+    typeTxt_ = w.pwType.Get();
+    classTxt_ = w.pwClass.Get();
+    levelTxt_ = w.pwLevel.Get();
+    moneyRoot_ = w.pwMoney.Get();
+    petImg_ = w.pwPetImg.Get();
+    getBtn_ = w.pwGet.Get();
+    bakeBtn_ = w.pwBake.Get();
+    levelupBtn_ = w.pwLevelup.Get();
+    equipBtn_ = w.pwEquip.Get();
+    checkSkillBtn_ = w.pwCheckSkill.Get();
+    carryBtn_ = w.pwCarry.Get();
+    takeOffBtn_ = w.pwTakeOff.Get();
+    skillInfoObj_ = &w.pwSkillInfo->GetGameObject();
+    skillIconImg_ = w.pwSkillIcon.Get();
+    skillCloseBtn_ = w.pwSkillClose.Get();
+    skillNameTxt_ = w.pwSkillName.Get();
+    skillStateTxt_ = w.pwSkillState.Get();
+    skillContentTxt_ = w.pwSkillContent.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(classRoot_->GetTransform(), "Class", -1)) classGroup_.emplace_back(go);
@@ -122,47 +125,21 @@ void NewPetsNotification::Awake() {
     skillItemTemplate_->SetActive(false);
     skillInfoObj_->GetTransform().SetLocalScale({0, 0, 0});
     using S = NewPetsNotification;
-    social::OnClick(*getBtn_, *this, &S::OnGetBtnClick);
-    social::OnClick(*bakeBtn_, *this, &S::OnBakeBtnClick);
-    social::OnClick(*levelupBtn_, *this, &S::OnLevelupBtnClick);
-    social::OnClick(*equipBtn_, *this, &S::OnEquipBtnClick);
-    social::OnClick(*checkSkillBtn_, *this, &S::OnCheckSkillBtnClick);
-    social::OnClick(*carryBtn_, *this, &S::OnCarryBtnClick);
-    social::OnClick(*takeOffBtn_, *this, &S::OnClickTakeOffBtn);
-    social::OnClick(*skillCloseBtn_, *this, &S::OnClickSkillCloseBtn);
-}
-
-void NewPetsNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewPetsNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UnlockPet>(this, &S::OnUnlockPetCallBack);
-        net.RemoveListener<net::S2C_UsePet>(this, &S::OnUsePetCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UnlockPet>(this, &S::OnUnlockPetCallBack);
-        net.AddListener<net::S2C_UsePet>(this, &S::OnUsePetCallBack);
-        listening_ = true;
-    }
-}
-
-void NewPetsNotification::OnShow() {
-    BaseFullViewNotification::OnShow();
-    Listen(true);
+    OnClick(*getBtn_, &S::OnGetBtnClick);
+    OnClick(*bakeBtn_, &S::OnBakeBtnClick);
+    OnClick(*levelupBtn_, &S::OnLevelupBtnClick);
+    OnClick(*equipBtn_, &S::OnEquipBtnClick);
+    OnClick(*checkSkillBtn_, &S::OnCheckSkillBtnClick);
+    OnClick(*carryBtn_, &S::OnCarryBtnClick);
+    OnClick(*takeOffBtn_, &S::OnClickTakeOffBtn);
+    OnClick(*skillCloseBtn_, &S::OnClickSkillCloseBtn);
 }
 
 void NewPetsNotification::OnHide() {
     BaseFullViewNotification::OnHide();
-    Listen(false);
     // A reply that comes while hidden is not heard: nothing waits for it any more.
     pendingUnlocks_ = 0;
     pendingCarries_ = 0;
-}
-
-void NewPetsNotification::OnDestroy() {
-    Listen(false);
-    BaseFullViewNotification::OnDestroy();
 }
 
 void NewPetsNotification::Show() {
@@ -324,12 +301,11 @@ void NewPetsNotification::SetMoneyGorup() {
 void NewPetsNotification::OnGetBtnClick() {
     const auto row = config::PetConfig::Current().Get(IdOf(*curPetData_));
     if (!UIUtils::ShowToastIfEnoughToBuy(row->MoneyType, row->UnlockNeedNum)) return;
-    engine::Ref<NewPetsNotification> self(this);
     const std::string id = IdOf(*curPetData_);
-    UIUtils::ShowToastToBuy(row->MoneyType, row->UnlockNeedNum, [self, id] {
-        if (!self || !UIUtils::Account().UnlockPet(id)) return;
-        ++self.Get()->pendingUnlocks_;
-    });
+    UIUtils::ShowToastToBuy(row->MoneyType, row->UnlockNeedNum, WhileAlive([this, id] {
+        if (!UIUtils::Account().UnlockPet(id)) return;
+        ++pendingUnlocks_;
+    }));
 }
 
 // Both replies carry the whole pet list, which the account store has taken already.
@@ -343,7 +319,7 @@ void NewPetsNotification::Reselect() {
 void NewPetsNotification::OnUnlockPetCallBack(const net::S2C_UnlockPet& reply) {
     if (pendingUnlocks_ == 0) return;
     --pendingUnlocks_;
-    if (reply.rtCode != kOk) return;
+    if (reply.rtCode != net::ApiMessage::kSuccess) return;
     Reselect();
     UpdatePetsViewInfo(curPetData_);
     Popups::ShowToast(GetTranslationSafely("解锁成功"));
@@ -360,7 +336,7 @@ void NewPetsNotification::SendCarry() {
 void NewPetsNotification::OnUsePetCallBack(const net::S2C_UsePet& reply) {
     if (pendingCarries_ == 0) return;
     --pendingCarries_;
-    if (reply.rtCode != kOk) return;
+    if (reply.rtCode != net::ApiMessage::kSuccess) return;
     Reselect();
     UpdateBtnState();
     CreatePetsItem();

@@ -74,12 +74,9 @@ public:
 protected:
     void Awake() override;
     void SetData() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void CreatePetsItem();
     void UpdateSkillInfo(const config::PetConfig::Row& row);
     void CreateJewelsItem(const player::PetPtr& pet, const config::PetConfig::Row& row);
@@ -103,7 +100,6 @@ private:
     player::PetPtr curPetData_;
     bool curState_ = false;
     int pendingUnlocks_ = 0, pendingCarries_ = 0;
-    bool listening_ = false;
     static constexpr int kMoneyTypes[3] = {1, 0, 4};
 };
 

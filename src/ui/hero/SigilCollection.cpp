@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewPetSigilCollectionNotification.h"
 
 namespace ui {
 
@@ -29,11 +30,6 @@ engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
     return copy;
 }
 
-UIElementBuilder& CellElements(engine::GameObject& cell) {
-    auto* b = cell.GetComponent<UIElementBuilder>();
-    if (b == nullptr) throw std::runtime_error(std::string(kMe) + ": a cell template has no element list");
-    return *b;
-}
 
 std::unique_ptr<UIGoodsItem> GoodsUnder(engine::GameObject& loader) {
     engine::GameObject* goods = loader.Find("GoodsItem");
@@ -55,19 +51,19 @@ void ShowSigil(UIGoodsItem& goods, int index, int id) {
 
 void NewPetSigilCollectionNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, kMe);
-    showItemTemplate_ = &social::Bound<engine::GameObject>(e, 1, kMe);
-    rightGoods_ = GoodsUnder(social::Bound<engine::GameObject>(e, 2, kMe));
-    nameTxt_ = &social::Bound<engine::Text>(e, 3, kMe);
-    descTxt_ = &social::Bound<engine::Text>(e, 4, kMe);
-    sigilItemTemplate_ = &social::Bound<engine::GameObject>(e, 5, kMe);
-    social::DropElements(*this);
+    bind::NewPetSigilCollectionNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.clClose.Get();
+    showItemTemplate_ = w.clRow.Get();
+    rightGoods_ = GoodsUnder(*w.clRightLoader);
+    nameTxt_ = w.clName.Get();
+    descTxt_ = w.clDesc.Get();
+    sigilItemTemplate_ = w.cgCell.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     showItemTemplate_->SetActive(false);
     sigilItemTemplate_->SetActive(false);
-    social::OnClick(*closeBtn_, *this, &NewPetSigilCollectionNotification::OnCloseBtnClick);
+    OnClick(*closeBtn_, &NewPetSigilCollectionNotification::OnCloseBtnClick);
 }
 
 void NewPetSigilCollectionNotification::Show() {
@@ -96,12 +92,12 @@ void NewPetSigilCollectionNotification::CreateShowItem() {
     for (int i = 0; i < kGroups; ++i) {
         if (static_cast<std::size_t>(i) >= showItemList_.size()) {
             engine::GameObject& copy = CloneUnder(GetWorld(), *showItemTemplate_);
-            UIElementBuilder& cell = CellElements(copy);
+            auto& cw = CellWidgets<bind::NewPetSigilCollectionNotification_ShowItem>(copy);
             auto row = std::make_unique<ShowItem>();
             row->Go = &copy;
-            row->typeTxt = &social::Bound<engine::Text>(cell, 0, kMe);
-            row->typeImg = &social::Bound<engine::Image>(cell, 1, kMe);
-            row->itemTemplate = &social::Bound<engine::GameObject>(cell, 2, kMe);
+            row->typeTxt = cw.clType.Get();
+            row->typeImg = cw.clTypeImg.Get();
+            row->itemTemplate = cw.clCell.Get();
             row->itemTemplate->SetActive(false);
             showItemList_.push_back(std::move(row));
         }
@@ -124,13 +120,13 @@ void NewPetSigilCollectionNotification::ShowItem::UpdateRewardItem(NewPetSigilCo
     for (std::size_t k = 0; k < ids.size(); ++k) {
         if (k >= itemList.size()) {
             engine::GameObject& copy = CloneUnder(view.GetWorld(), *itemTemplate);
-            UIElementBuilder& cell = CellElements(copy);
+            auto& cw = view.CellWidgets<bind::NewPetSigilCollectionNotification_SigilItem>(copy);
             auto item = std::make_unique<SigilLeftItem>();
             item->View = &view;
             item->Go = &copy;
-            item->goods = GoodsUnder(social::Bound<engine::GameObject>(cell, 0, kMe));
-            item->clickImg = &social::Bound<engine::GameObject>(cell, 1, kMe);
-            item->btn = &social::Bound<engine::Button>(cell, 2, kMe);
+            item->goods = GoodsUnder(*cw.clLoader);
+            item->clickImg = &cw.clClick->GetGameObject();
+            item->btn = cw.clBtn.Get();
             SigilLeftItem* self = item.get();
             engine::Ref<NewPetSigilCollectionNotification> owner(&view);
             item->btn->onClick.Connect([owner, self] {
@@ -189,13 +185,13 @@ void NewPetSigilCollectionNotification::SetRightShowInfo(int id, int index) {
     for (std::size_t k = 0; k < grades.size(); ++k) {
         if (k >= sigilItemList_.size()) {
             engine::GameObject& copy = CloneUnder(GetWorld(), *sigilItemTemplate_);
-            UIElementBuilder& cell = CellElements(copy);
+            auto& cw = CellWidgets<bind::NewPetSigilCollectionNotification_GradeItem>(copy);
             auto item = std::make_unique<SigilItem>();
             item->View = this;
             item->Go = &copy;
-            item->icon = &social::Bound<engine::Image>(cell, 0, kMe);
-            item->clickImg = &social::Bound<engine::GameObject>(cell, 1, kMe);
-            item->btn = &social::Bound<engine::Button>(cell, 2, kMe);
+            item->icon = cw.cgIcon.Get();
+            item->clickImg = &cw.cgClick->GetGameObject();
+            item->btn = cw.cgBtn.Get();
             SigilItem* self = item.get();
             engine::Ref<NewPetSigilCollectionNotification> owner(this);
             item->btn->onClick.Connect([owner, self] {

@@ -17,6 +17,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewPetsSigilCraftNotification.h"
 
 namespace ui {
 
@@ -29,19 +30,19 @@ bool Contains(const std::vector<int>& list, int id) { return std::find(list.begi
 void NewPetsSigilCraftNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewPetsSigilCraftNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    allCraftBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    item_ = &social::Bound<engine::GameObject>(e, 2, me);
-    craftItem_ = &social::Bound<engine::GameObject>(e, 3, me);
-    social::DropElements(*this);
+    bind::NewPetsSigilCraftNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.scClose.Get();
+    allCraftBtn_ = w.scAll.Get();
+    item_ = w.scItem.Get();
+    craftItem_ = w.scCraft.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     item_->SetActive(false);
     craftItem_->SetActive(false);
     using S = NewPetsSigilCraftNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*allCraftBtn_, *this, &S::OnAllCraftBtnClick);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*allCraftBtn_, &S::OnAllCraftBtnClick);
 }
 
 const std::map<int, int>& NewPetsSigilCraftNotification::materialDic() const { return UIUtils::Account().data().materialDic; }
@@ -178,8 +179,8 @@ void NewPetsSigilCraftNotification::Fill(std::vector<Row>& rows, engine::GameObj
             copy.GetTransform().SetLocalScale({1, 1, 1});
             Row row;
             row.Go = engine::Ref<engine::GameObject>(&copy);
-            row.loader = &social::Bound<engine::GameObject>(social::ElementsOf(*copy.GetComponent<UIElementBuilder>()), 0,
-                                                            "NewPetsSigilCraftNotification row");
+            row.loader = &rowTemplate == item_.Get() ? CellWidgets<bind::NewPetsSigilCraftNotification_Item>(copy).scLoader.Get()
+                                                     : CellWidgets<bind::NewPetsSigilCraftNotification_CraftItem>(copy).scCraftLoader.Get();
             engine::GameObject* goods = row.loader->Find("GoodsItem");
             if (goods == nullptr) throw std::runtime_error("NewPetsSigilCraftNotification: a row's loader has no \"GoodsItem\"");
             row.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/PetConfig.h"
@@ -30,6 +31,7 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
+#include "ui/bind/NewPetsGemEquipNotification.h"
 
 namespace ui {
 
@@ -37,7 +39,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr const char* kSlotAccepts = "NewPetsNotification/PetGemBar_light_1";
 constexpr const char* kSlotOver = "NewPetsNotification/PetGemBar_light_2";
 constexpr const char* kZoneDragging = "NewPetsNotification/PetGemBigBar_2_light_white";
@@ -139,36 +140,39 @@ bool inSquare(engine::Vector2 point, engine::Vector2 centerPoint, float X, float
 
 void NewPetsGemEquipNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewPetsGemEquipNotification::OnForgePetSigilCallBack);
+    ListenReply(&NewPetsGemEquipNotification::OnEquipPetSigilCallBack);
     const std::string me = "NewPetsGemEquipNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    iconImg_ = &social::Bound<engine::Image>(e, 0, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    craftBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    allCraftBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    collectBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    jewelItem_ = &social::Bound<engine::GameObject>(e, 5, me);
-    sigilItem_ = &social::Bound<engine::GameObject>(e, 6, me);
-    sigilList_ = &social::Bound<engine::GameObject>(e, 7, me);
-    topObj_ = &social::Bound<engine::GameObject>(e, 8, me);
-    topIcon_ = &social::Bound<engine::Image>(e, 9, me);
-    topName_ = &social::Bound<engine::Text>(e, 10, me);
-    topIntro_ = &social::Bound<engine::Text>(e, 11, me);
-    jewelRariety_ = &social::Bound<engine::Image>(e, 12, me);
-    dropdown_ = &social::Bound<MyDropdown>(e, 13, me);
-    equipObj_ = &social::Bound<engine::GameObject>(e, 14, me);
-    craftObj_ = &social::Bound<engine::GameObject>(e, 15, me);
-    infoObj_ = &social::Bound<engine::GameObject>(e, 16, me);
-    craftIconImg_ = &social::Bound<engine::Image>(e, 17, me);
-    craftInfoIconImg_ = &social::Bound<engine::Image>(e, 18, me);
-    craftInfoNameTxt_ = &social::Bound<engine::Text>(e, 19, me);
-    craftInfoIntroTxt_ = &social::Bound<engine::Text>(e, 20, me);
-    cloneObj_ = &social::Bound<engine::GameObject>(e, 21, me);
-    lightImg_ = &social::Bound<engine::Image>(e, 22, me);
-    itemMask_ = &social::Bound<engine::GameObject>(e, 23, me);
-    engine::GameObject& introList = social::Bound<engine::GameObject>(e, 24, me);
-    engine::GameObject& craftRow = social::Bound<engine::GameObject>(e, 25, me);
-    engine::GameObject& tabBar = social::Bound<engine::GameObject>(e, 26, me);
-    social::DropElements(*this);
+    bind::NewPetsGemEquipNotification w;
+    w.Bind(*this);
+    iconImg_ = w.gePetImg.Get();
+    closeBtn_ = w.geClose.Get();
+    craftBtn_ = w.geCraft.Get();
+    allCraftBtn_ = w.geAllCraft.Get();
+    collectBtn_ = w.geCollect.Get();
+    jewelItem_ = w.geJewelItem.Get();
+    sigilItem_ = w.geSigilItem.Get();
+    sigilList_ = w.geSigilList.Get();
+    topObj_ = &w.geTop->GetGameObject();
+    topIcon_ = w.geTopIcon.Get();
+    topName_ = w.geTopName.Get();
+    topIntro_ = w.geTopIntro.Get();
+    jewelRariety_ = w.geRarity.Get();
+    dropdown_ = w.geDropdown->GetGameObject().GetComponent<MyDropdown>();
+    if (!dropdown_) throw WidgetBindError("NewPetsGemEquipNotification: \"geDropdown\" has no MyDropdown");
+    equipObj_ = w.geEquip.Get();
+    craftObj_ = w.geCraftBody.Get();
+    infoObj_ = w.geInfo.Get();
+    craftIconImg_ = w.geCraftIcon.Get();
+    craftInfoIconImg_ = w.geCraftInfoIcon.Get();
+    craftInfoNameTxt_ = w.geCraftInfoName.Get();
+    craftInfoIntroTxt_ = w.geCraftInfoIntro.Get();
+    cloneObj_ = w.geClone.Get();
+    lightImg_ = w.geLight.Get();
+    itemMask_ = &w.geMask->GetGameObject();
+    engine::GameObject& introList = *w.geIntros;
+    engine::GameObject& craftRow = *w.geCraftRow;
+    engine::GameObject& tabBar = *w.geTabs;
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
 
@@ -210,10 +214,7 @@ void NewPetsGemEquipNotification::Awake() {
         t.text = &Part<engine::Text>(*go, "TabText", me);
         t.icon = &Part<engine::Image>(*go, "IconImg", me);
         if (!t.button || !t.image) throw std::runtime_error(me + ": the tab \"" + go->Name() + "\" is no button with an image");
-        engine::Ref<S> self(this);
-        t.button->onClick.Connect([self, k] {
-            if (self) self->OnModeBtnClick(k);
-        });
+        OnClick(*t.button, [this, k] { OnModeBtnClick(k); });
         tabs_.push_back(t);
         ++k;
     }
@@ -232,60 +233,33 @@ void NewPetsGemEquipNotification::Awake() {
     }
     dropdown_->RefreshShownValue();
     {
-        engine::Ref<S> self(this);
-        dropdown_->onValueChanged.Connect([self](int v) {
-            if (self) self->OnDropDown(v);
-        });
+        dropdown_->onValueChanged.Connect(WhileAlive([this](int v) { OnDropDown(v); }));
     }
     jewelItem_->SetActive(false);
     sigilItem_->SetActive(false);
     lightImg_->GetGameObject().SetActive(false);
     itemMask_->SetActive(false);
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*craftBtn_, *this, &S::OnCraftBtnClick);
-    social::OnClick(*allCraftBtn_, *this, &S::OnAllCraftBtnClick);
-    social::OnClick(*collectBtn_, *this, &S::OnCollectBtnClick);
-}
-
-void NewPetsGemEquipNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewPetsGemEquipNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_ForgePetSigil>(this, &S::OnForgePetSigilCallBack);
-        net.RemoveListener<net::S2C_EquipPetSigil>(this, &S::OnEquipPetSigilCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ForgePetSigil>(this, &S::OnForgePetSigilCallBack);
-        net.AddListener<net::S2C_EquipPetSigil>(this, &S::OnEquipPetSigilCallBack);
-        listening_ = true;
-    }
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*craftBtn_, &S::OnCraftBtnClick);
+    OnClick(*allCraftBtn_, &S::OnAllCraftBtnClick);
+    OnClick(*collectBtn_, &S::OnCollectBtnClick);
 }
 
 void NewPetsGemEquipNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     // The forge-all preview opened from here sends its own forge: its reply is this panel's.
-    engine::Ref<NewPetsGemEquipNotification> self(this);
-    NewPetsSigilCraftNotification::markForgeAll = [self] {
-        if (!self) return;
-        self->GetClickIndex(1);
-        ++self.Get()->pendingForges_;
-    };
+    NewPetsSigilCraftNotification::markForgeAll = WhileAlive([this] {
+        GetClickIndex(1);
+        ++pendingForges_;
+    });
 }
 
 void NewPetsGemEquipNotification::OnHide() {
     BaseUIPanel::OnHide();
     OnRemoveAllDrag();
-    Listen(false);
     NewPetsSigilCraftNotification::markForgeAll = nullptr;
     pendingForges_ = 0;
     pendingEquips_ = 0;
-}
-
-void NewPetsGemEquipNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void NewPetsGemEquipNotification::Show(player::PetPtr data) {
@@ -314,28 +288,24 @@ void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
 void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
     petSigilArray_.assign(data->petgemarray ? data->petgemarray->begin() : std::vector<int32_t>::const_iterator{},
                           data->petgemarray ? data->petgemarray->end() : std::vector<int32_t>::const_iterator{});
-    using S = NewPetsGemEquipNotification;
     BuildEntries(
         *sigilItem_, *sigilList_, sigCloneList_, sigilItemList_, posGroup_.size(),
         [&](engine::GameObject& copy, int i) {
             auto item = std::make_unique<SigilItem>();
             item->View = this;
             item->Go = &copy;
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->bgImg = &social::Bound<engine::Image>(cell, 0, "NewPetsGemEquipNotification slot");
-            item->stateImg = &social::Bound<engine::Image>(cell, 1, "NewPetsGemEquipNotification slot");
-            item->lightImg = &social::Bound<engine::Image>(cell, 2, "NewPetsGemEquipNotification slot");
-            item->icon = &social::Bound<engine::Image>(cell, 3, "NewPetsGemEquipNotification slot");
-            item->button = &social::Bound<engine::Button>(cell, 4, "NewPetsGemEquipNotification slot");
+            auto& cw = CellWidgets<bind::NewPetsGemEquipNotification_SigilItem>(copy);
+            item->bgImg = cw.gesBg.Get();
+            item->stateImg = cw.gesState.Get();
+            item->lightImg = cw.gesLight.Get();
+            item->icon = cw.gesIcon.Get();
+            item->button = cw.gesBtn.Get();
             item->lightImg->GetGameObject().SetActive(false);
             if (auto* rect = copy.GetComponent<engine::RectTransform>()) {
                 if (auto* pos = posGroup_[static_cast<std::size_t>(i)]->GetComponent<engine::RectTransform>()) rect->anchoredPosition = pos->anchoredPosition;
             }
             SigilItem* raw = item.get();
-            engine::Ref<S> self(this);
-            item->button->onClick.Connect([self, raw] {
-                if (self) raw->OnClickBtn();
-            });
+            OnClick(*item->button, [raw] { raw->OnClickBtn(); });
             return item;
         },
         [&](SigilItem& item, int i) { item.UpdateSigilItemInfo(data, i); });
@@ -446,24 +416,20 @@ void NewPetsGemEquipNotification::UpdateJewelItem() {
 }
 
 void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) {
-    using S = NewPetsGemEquipNotification;
     BuildEntries(
         *jewelItem_, *jewelItem_->Parent(), cloneList_, itemList_, jewelList.size(),
         [&](engine::GameObject& copy, int) {
             auto item = std::make_unique<Item>();
             item->View = this;
             item->Go = &copy;
-            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
-            item->icon = &social::Bound<engine::Image>(cell, 0, "NewPetsGemEquipNotification sigil");
-            item->button = &social::Bound<engine::Button>(cell, 1, "NewPetsGemEquipNotification sigil");
-            item->numTxt = &social::Bound<engine::Text>(cell, 2, "NewPetsGemEquipNotification sigil");
-            item->highLight = &social::Bound<engine::GameObject>(cell, 3, "NewPetsGemEquipNotification sigil");
+            auto& cw = CellWidgets<bind::NewPetsGemEquipNotification_JewelItem>(copy);
+            item->icon = cw.gejIcon.Get();
+            item->button = cw.gejBtn.Get();
+            item->numTxt = cw.gejNum.Get();
+            item->highLight = &cw.gejHigh->GetGameObject();
             item->highLight->SetActive(false);
             Item* raw = item.get();
-            engine::Ref<S> self(this);
-            item->button->onClick.Connect([self, raw] {
-                if (self) raw->OnClickBtn();
-            });
+            OnClick(*item->button, [raw] { raw->OnClickBtn(); });
             // Made while the equip tab is open: it can be dragged at once.
             if (dragging_) raw->OnAddDrag();
             return item;
@@ -606,7 +572,7 @@ void NewPetsGemEquipNotification::LogMaterialID(const net::S2C_ForgePetSigil& re
 void NewPetsGemEquipNotification::OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& reply) {
     if (pendingForges_ == 0) return;
     --pendingForges_;
-    if (reply.rtCode != kOk) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("合成失败"));
         return;
     }
@@ -623,7 +589,7 @@ void NewPetsGemEquipNotification::OnEquipPetSigilCallBack(const net::S2C_EquipPe
     if (pendingEquips_ == 0) return;
     --pendingEquips_;
     const bool off = reply.type != 0;
-    if (reply.rtCode != kOk || reply.petId.value_or("") != IdOf(*petData_)) {
+    if (reply.rtCode != net::ApiMessage::kSuccess || reply.petId.value_or("") != IdOf(*petData_)) {
         Popups::ShowToast(GetTranslationSafely(off ? "卸下失败" : "装配失败"));
         return;
     }

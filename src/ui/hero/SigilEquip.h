@@ -142,7 +142,6 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct IntroGroup {
@@ -155,7 +154,6 @@ private:
         engine::Ref<engine::Text> text;
         engine::Ref<engine::Image> icon, image;
     };
-    void Listen(bool on);
     void UpdateEquipInfo(const player::PetPtr& data);
     void CreateSigilItem(const player::PetPtr& data);
     void UpdateIntroduceInfo(const player::PetPtr& data);
@@ -191,7 +189,6 @@ private:
     // Requests of this panel (and of the forge-all preview it opened) waiting for replies.
     int pendingForges_ = 0, pendingEquips_ = 0;
     bool dragging_ = false;
-    bool listening_ = false;
 };
 
 // The catalogue's opener: the panel on an owned pet.

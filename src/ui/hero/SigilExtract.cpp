@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -16,13 +17,13 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewPetSigilExtractNotification.h"
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kMe = "NewPetSigilExtractNotification";
-constexpr int kOk = 2001;
 constexpr int kNewYearMoney = 1;
 
 std::string Joined(const std::optional<std::vector<int32_t>>& list) {
@@ -35,62 +36,56 @@ std::string Joined(const std::optional<std::vector<int32_t>>& list) {
 
 void NewPetSigilExtractNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, kMe);
-    queBtn_ = &social::Bound<engine::Button>(e, 1, kMe);
-    engine::GameObject* blocks[2] = {&social::Bound<engine::GameObject>(e, 2, kMe), &social::Bound<engine::GameObject>(e, 3, kMe)};
-    for (int k = 0; k < 2; ++k) {
-        ownTxt_[k] = &social::Bound<engine::Text>(e, static_cast<std::size_t>(4 + 2 * k), kMe);
-        ownIcon_[k] = &social::Bound<engine::Image>(e, static_cast<std::size_t>(5 + 2 * k), kMe);
-    }
-    social::DropElements(*this);
+    ListenReply(&NewPetSigilExtractNotification::OnCondensedTimeCallBack);
+    ListenReply(&NewPetSigilExtractNotification::OnExtractSigilCallBack);
+    bind::NewPetSigilExtractNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.exClose.Get();
+    queBtn_ = w.exQue.Get();
+    engine::GameObject* blocks[2] = {w.exmBlock.Get(), w.exaBlock.Get()};
+    ownTxt_[0] = w.exOwn0.Get();
+    ownIcon_[0] = w.exOwnIcon0.Get();
+    ownTxt_[1] = w.exOwn1.Get();
+    ownIcon_[1] = w.exOwnIcon1.Get();
+    // Both blocks carry the same widgets under their own ids.
+    bind::NewPetSigilExtractNotification_MagicExtract m;
+    m.Bind(*blocks[0], TypeName());
+    bind::NewPetSigilExtractNotification_AdvancedExtract a;
+    a.Bind(*blocks[1], TypeName());
+    struct Block {
+        engine::Button* btn;
+        engine::Image* costIcon;
+        engine::Text *costTxt, *timeTxt, *newTxt;
+    };
+    const Block bound[2] = {{m.exmBtn.Get(), m.exmCostIcon.Get(), m.exmCost.Get(), m.exmTime.Get(), m.exmNew.Get()},
+                            {a.exaBtn.Get(), a.exaCostIcon.Get(), a.exaCost.Get(), a.exaTime.Get(), a.exaNew.Get()}};
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     Instance = this;
     using S = NewPetSigilExtractNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnClickCloseBtn);
-    social::OnClick(*queBtn_, *this, &S::OnClickQueBtn);
+    OnClick(*closeBtn_, &S::OnClickCloseBtn);
+    OnClick(*queBtn_, &S::OnClickQueBtn);
     Condensedextract* own[2] = {&magic_, &advanced_};
     for (int k = 0; k < 2; ++k) {
-        auto* b = blocks[k]->GetComponent<UIElementBuilder>();
-        if (b == nullptr) throw std::runtime_error(std::string(kMe) + ": an extraction block has no element list");
         Condensedextract& c = *own[k];
         c.View = this;
         c.mextractType = k;
-        c.btn = &social::Bound<engine::Button>(*b, 0, kMe);
-        c.costIcon = &social::Bound<engine::Image>(*b, 1, kMe);
-        c.costTxt = &social::Bound<engine::Text>(*b, 2, kMe);
-        c.timeTxt = &social::Bound<engine::Text>(*b, 3, kMe);
-        c.NewText = &social::Bound<engine::GameObject>(*b, 4, kMe);
+        c.btn = bound[k].btn;
+        c.costIcon = bound[k].costIcon;
+        c.costTxt = bound[k].costTxt;
+        c.timeTxt = bound[k].timeTxt;
+        c.NewText = &bound[k].newTxt->GetGameObject();
         c.timeTxt->text.clear();
         c.NewText->SetActive(false);
-        engine::Ref<S> self(this);
-        c.btn->onClick.Connect([self, &c] {
-            if (self) c.OnCliclMergeClick();
-        });
+        OnClick(*c.btn, [&c] { c.OnCliclMergeClick(); });
     }
 }
 
 void NewPetSigilExtractNotification::OnDestroy() {
-    Listen(false);
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
 }
 
-void NewPetSigilExtractNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewPetSigilExtractNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_CondensedTime>(this, &S::OnCondensedTimeCallBack);
-        net.RemoveListener<net::S2C_ExtractSigil>(this, &S::OnExtractSigilCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_CondensedTime>(this, &S::OnCondensedTimeCallBack);
-        net.AddListener<net::S2C_ExtractSigil>(this, &S::OnExtractSigilCallBack);
-        listening_ = true;
-    }
-}
 
 void NewPetSigilExtractNotification::Show() {
     BaseUIPanel::Show();
@@ -99,7 +94,6 @@ void NewPetSigilExtractNotification::Show() {
 
 void NewPetSigilExtractNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     const auto row = config::BaseSettingConfig::Current().Get("ExtralSigil");
     types_ = row->Value3 ? *row->Value3 : std::vector<int>{};
     nums_ = row->Value4 ? *row->Value4 : std::vector<int>{};
@@ -113,7 +107,6 @@ void NewPetSigilExtractNotification::OnShow() {
 
 void NewPetSigilExtractNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     IsCountDown = false;
     // Replies still on their way are no longer this showing's.
     pendingTimes_ = 0;
@@ -190,7 +183,7 @@ void NewPetSigilExtractNotification::TimeCountDown() {
 void NewPetSigilExtractNotification::OnCondensedTimeCallBack(const net::S2C_CondensedTime& m) {
     if (pendingTimes_ == 0) return;
     --pendingTimes_;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     magicTime = m.magicTime;
     advancedTime = m.advancedTime;
 }
@@ -200,7 +193,7 @@ void NewPetSigilExtractNotification::OnCondensedTimeCallBack(const net::S2C_Cond
 void NewPetSigilExtractNotification::OnExtractSigilCallBack(const net::S2C_ExtractSigil& m) {
     if (pendingDraws_ == 0) return;
     --pendingDraws_;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (m.boxdata) UIUtils::NewOpenBox(0, m.boxdata->typeArray, m.boxdata->configArray, m.boxdata->numArray, true, true);
     magicTime = m.magicTime;
     advancedTime = m.advancedTime;

@@ -70,7 +70,6 @@ protected:
     void Update() override;
 
 private:
-    void Listen(bool on);
     void TimeCountDown();
     void OnCondensedTimeCallBack(const net::S2C_CondensedTime& m);
     void OnExtractSigilCallBack(const net::S2C_ExtractSigil& m);
@@ -82,7 +81,6 @@ private:
     engine::Ref<engine::Popup> notification_;
     Condensedextract magic_, advanced_;
     std::vector<int> types_, nums_;
-    bool listening_ = false;
     int pendingTimes_ = 0, pendingDraws_ = 0;
     double tick_ = 0;
 };

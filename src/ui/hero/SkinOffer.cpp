@@ -20,6 +20,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/CharacterNotification.h"
 
 namespace ui {
 namespace {
@@ -104,9 +105,11 @@ void RewardChangeSubPanel::RewardItemView::UpdateView(const std::shared_ptr<conf
 
 void RewardChangeSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    scrollView_ = &social::Bound<engine::ScrollRect>(e, 0, "RewardChangeSubPanel");
-    social::DropElements(*this);
+    ListenReply(&RewardChangeSubPanel::OnUnlockSkinCallBack);
+    ListenReply(&RewardChangeSubPanel::OnLoginCallBack);
+    bind::CharacterNotification_RewardChangeSubPanel w;
+    w.Bind(*this);
+    scrollView_ = w.roScroll.Get();
     for (std::size_t i = 0; i < kOfferedSkins.size(); ++i) scrollViewData_[i] = config::SkinConfig::Current().Get(kOfferedSkins[i]);
     if (engine::PopupElement* host = HostElement(GetGameObject())) core::Utils::SetScrollRectInUIElement(*host, *scrollView_);
     if (!scrollView_->content) throw std::runtime_error("RewardChangeSubPanel: the scroll view has no content");
@@ -117,10 +120,7 @@ void RewardChangeSubPanel::Awake() {
     list.content = engine::Ref<engine::RectTransform>(scrollView_->content.Get());
     list.cellTemplate = engine::Ref<engine::GameObject>(cell);
     if (auto* rect = cell->GetComponent<engine::RectTransform>()) list.cellSize = rect->sizeDelta;
-    engine::Ref<RewardChangeSubPanel> self(this);
-    list.onBindCell = [self](engine::GameObject& item, int index) {
-        if (self) self->OnGetItemByIndex(item, index);
-    };
+    list.onBindCell = WhileAlive([this](engine::GameObject& item, int index) { OnGetItemByIndex(item, index); });
     loopListView2_ = &list;
     list.SetItemCount(static_cast<int>(kOfferedSkins.size()));
 }
@@ -131,35 +131,9 @@ void RewardChangeSubPanel::OnGetItemByIndex(engine::GameObject& item, int index)
     it->second.UpdateView(scrollViewData_.at(static_cast<std::size_t>(index)));
 }
 
-void RewardChangeSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using R = RewardChangeSubPanel;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UnlockSkin>(this, &R::OnUnlockSkinCallBack);
-        net.RemoveListener<net::S2C_Login>(this, &R::OnLoginCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UnlockSkin>(this, &R::OnUnlockSkinCallBack);
-        net.AddListener<net::S2C_Login>(this, &R::OnLoginCallBack);
-        listening_ = true;
-    }
-}
-
 void RewardChangeSubPanel::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     RefreshShown();
-}
-
-void RewardChangeSubPanel::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void RewardChangeSubPanel::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void RewardChangeSubPanel::RefreshShown() {

@@ -57,18 +57,14 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
 
     engine::Ref<engine::ScrollRect> scrollView_;
     engine::Ref<engine::RecyclingList> loopListView2_;
     std::array<std::shared_ptr<config::SkinConfigRow>, kOfferedSkins.size()> scrollViewData_;
     std::map<const engine::GameObject*, RewardItemView> views_;
     std::multiset<std::string> pending_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

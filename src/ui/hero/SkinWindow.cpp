@@ -29,6 +29,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/CharacterNotification.h"
 
 namespace ui {
 namespace {
@@ -218,44 +219,41 @@ const std::string& CharacterNotification::HeroName() const { return HeroAt(curSe
 
 void CharacterNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&CharacterNotification::OnUseSkinBack);
+    ListenReply(&CharacterNotification::OnUnlockSkinBack);
     constexpr const char* me = "CharacterNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    auto button = [&](std::size_t i) { return engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, i, me)); };
-    auto text = [&](std::size_t i) { return engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, i, me)); };
-    auto image = [&](std::size_t i) { return engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, i, me)); };
-    closeBtn_ = button(0);
-    characterNameText_ = text(1);
-    characterBtn_ = button(2);
-    characterBtnText_ = text(3);
-    characterBtnNumText_ = text(4);
-    skinImage_ = image(5);
-    rightChangeModelBtn_ = button(6);
-    leftChangeModelBtn_ = button(7);
-    modelNameText_ = text(8);
-    starLightImageObj_ = &social::Bound<engine::GameObject>(e, 9, me);
-    heroIntroduceText_ = text(10);
-    heroSkillIntroduceText_ = text(11);
-    talentBtn_ = button(12);
-    unlockSkinBtn_ = button(13);
-    useSkinBtn_ = button(14);
-    moneyImage_ = image(15);
-    starText_ = text(16);
-    social::DropElements(*this);
+    bind::CharacterNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.cnClose.Get();
+    characterNameText_ = w.cnName.Get();
+    characterBtn_ = w.cnCharBtn.Get();
+    characterBtnText_ = w.cnCharBtnText.Get();
+    characterBtnNumText_ = w.cnCharBtnNum.Get();
+    skinImage_ = w.cnSkin.Get();
+    rightChangeModelBtn_ = w.cnRight.Get();
+    leftChangeModelBtn_ = w.cnLeft.Get();
+    modelNameText_ = w.cnModelName.Get();
+    starLightImageObj_ = &w.cnStarLight->GetGameObject();
+    heroIntroduceText_ = w.cnIntro.Get();
+    heroSkillIntroduceText_ = w.cnSkillIntro.Get();
+    talentBtn_ = w.cnTalent.Get();
+    unlockSkinBtn_ = w.cnUnlockSkin.Get();
+    useSkinBtn_ = w.cnUseSkin.Get();
+    moneyImage_ = w.cnMoney.Get();
+    starText_ = w.cnStars.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     (void)characterSkinNumDic();
 
-    engine::GameObject& container = Need(GetGameObject(), "UIE - Notification Container", me);
+    engine::GameObject& container = FindChild(GetGameObject(), "UIE - Notification Container");
     engine::Ref<CharacterNotification> self(this);
-    const auto tabs = core::Utils::FindComponentArray<engine::Button>(Need(container, "CharacterBtns", me).GetTransform(), "CharacterBtn", -1);
+    const auto tabs = core::Utils::FindComponentArray<engine::Button>(FindChild(container, "CharacterBtns").GetTransform(), "CharacterBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i] == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no button");
         const int index = static_cast<int>(i);
         characterBtnArray_.emplace_back(tabs[i]);
-        tabs[i]->onClick.Connect([self, index] {
-            if (self) self->OnCharacterBtnClick(index);
-        });
-        charachterBtnHighLightObjArray_.emplace_back(&Need(tabs[i]->GetGameObject(), "HighLight", me));
+        OnClick(*tabs[i], [this, index] { OnCharacterBtnClick(index); });
+        charachterBtnHighLightObjArray_.emplace_back(&FindChild(tabs[i]->GetGameObject(), "HighLight"));
         auto* red = tabs[i]->GetGameObject().GetComponent<UIRedImageHelper>();
         if (red == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no red dot");
         characterBtnRedArray_.emplace_back(red);
@@ -268,10 +266,10 @@ void CharacterNotification::Awake() {
         red->AddListenerMore(std::string(ev::RedImageEvent::Talent));
     }
     for (engine::GameObject* star :
-         core::Utils::FindComponentArray<engine::GameObject>(Need(container, "ModelShow/StarObjs", me).GetTransform(), "IsOnImage", -1)) {
+         core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "ModelShow/StarObjs").GetTransform(), "IsOnImage", -1)) {
         starObjArray_.emplace_back(star);
     }
-    const auto bars = core::Utils::FindComponentArray<engine::GameObject>(Need(container, "CharacterProperty", me).GetTransform(), "Property", -1);
+    const auto bars = core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "CharacterProperty").GetTransform(), "Property", -1);
     if (bars.size() != 4) throw std::runtime_error(std::string(me) + ": the template needs four property bars");
     propertyObjDataArray_.push_back(std::make_unique<HealthPropertyObjData>());
     propertyObjDataArray_.push_back(std::make_unique<ShieldPropertyObjData>());
@@ -279,18 +277,16 @@ void CharacterNotification::Awake() {
     propertyObjDataArray_.push_back(std::make_unique<CardPropertyObjData>());
     for (std::size_t i = 0; i < bars.size(); ++i) propertyObjDataArray_[i]->Init(bars[i]->GetTransform());
     for (engine::GameObject* item :
-         core::Utils::FindComponentArray<engine::GameObject>(Need(container, "CharacterBuffSkill", me).GetTransform(), "Item", -1)) {
+         core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "CharacterBuffSkill").GetTransform(), "Item", -1)) {
         BuffSkillObjData slot;
         slot.obj = item;
         slot.levelText = &NeedPart<engine::Text>(*item, "LevelText", me);
         slot.introduceText = &NeedPart<engine::Text>(*item, "IntroduceText", me);
         buffSkillObjDataArray_.push_back(slot);
     }
-    social::OnClick(*closeBtn_, *this, &CharacterNotification::OnCloseBtnClick);
-    characterBtn_->onClick.Connect([self] {
-        if (self) self->OnCharacterBtnClick();
-    });
-    characterBtnRedImageObj_ = &Need(characterBtn_->GetGameObject(), "RedImage", me);
+    OnClick(*closeBtn_, &CharacterNotification::OnCloseBtnClick);
+    OnClick(*characterBtn_, [this] { OnCharacterBtnClick(); });
+    characterBtnRedImageObj_ = &FindChild(characterBtn_->GetGameObject(), "RedImage");
     if (auto* red = characterBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
         red->Init(std::string(ev::UserDataEvent::OnDiamondChange), [self] {
             if (!self || self->curSelectCharacter_ < 0 || !self->myRoleData_) return false;
@@ -301,23 +297,24 @@ void CharacterNotification::Awake() {
             return self->nextRow_ && price && UIUtils::Account().IsMoneyEnough(price->moneyType, price->UnlockNeedDiamond);
         });
     }
-    social::OnClick(*leftChangeModelBtn_, *this, &CharacterNotification::OnLeftChangeModelBtnClick);
-    social::OnClick(*rightChangeModelBtn_, *this, &CharacterNotification::OnRightChangeModelBtnClick);
+    OnClick(*leftChangeModelBtn_, &CharacterNotification::OnLeftChangeModelBtnClick);
+    OnClick(*rightChangeModelBtn_, &CharacterNotification::OnRightChangeModelBtnClick);
     UpdateCharacterBtns();
     if (auto* rect = skinImage_->GetGameObject().GetComponent<engine::RectTransform>()) baseSkinImagePos_ = rect->anchoredPosition;
-    talentBtnRedImageObj_ = &Need(talentBtn_->GetGameObject(), "RedImage", me);
+    talentBtnRedImageObj_ = &FindChild(talentBtn_->GetGameObject(), "RedImage");
     if (auto* red = talentBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
         red->Init(std::string(ev::RedImageEvent::Talent), [self] {
             return self && self->myRoleData_ && self->myRoleData_->roleLevel >= 0 && self->myRoleData_->talentAddNum() > 0;
         });
     }
     OnCharacterBtnClick(0);
-    social::OnClick(*useSkinBtn_, *this, &CharacterNotification::OnUseSkinBtnClick);
-    social::OnClick(*unlockSkinBtn_, *this, &CharacterNotification::OnUnlockSkinBtnClick);
+    OnClick(*useSkinBtn_, &CharacterNotification::OnUseSkinBtnClick);
+    OnClick(*unlockSkinBtn_, &CharacterNotification::OnUnlockSkinBtnClick);
     AddListener(ev::UserDataEvent::OnStarNumChange, [self] {
         if (self) self->starText_->text = std::to_string(UIUtils::Account().starNum());
     });
-    ListenLevels(true);
+    ListenReplyForLife(&CharacterNotification::OnPowerupBack);
+    ListenReplyForLife(&CharacterNotification::OnUnlockRoleBack);
 
     // The skin offer tab, when the template carries it; offered only when its rows exist.
     engine::GameObject* offer = container.Find("RewardChangeSubPanel");
@@ -340,51 +337,9 @@ void CharacterNotification::Awake() {
     }
 }
 
-void CharacterNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using C = CharacterNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_UseSkin>(this, &C::OnUseSkinBack);
-        net.RemoveListener<net::S2C_UnlockSkin>(this, &C::OnUnlockSkinBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_UseSkin>(this, &C::OnUseSkinBack);
-        net.AddListener<net::S2C_UnlockSkin>(this, &C::OnUnlockSkinBack);
-        listening_ = true;
-    }
-}
-
-void CharacterNotification::ListenLevels(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using C = CharacterNotification;
-    if (listeningLevels_) {
-        net.RemoveListener<net::S2C_Powerup>(this, &C::OnPowerupBack);
-        net.RemoveListener<net::S2C_UnlockRole>(this, &C::OnUnlockRoleBack);
-        listeningLevels_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_Powerup>(this, &C::OnPowerupBack);
-        net.AddListener<net::S2C_UnlockRole>(this, &C::OnUnlockRoleBack);
-        listeningLevels_ = true;
-    }
-}
-
 void CharacterNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     starText_->text = std::to_string(UIUtils::Account().starNum());
-}
-
-void CharacterNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void CharacterNotification::OnDestroy() {
-    Listen(false);
-    ListenLevels(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void CharacterNotification::ShowCharacter(int characterIndex) { OnCharacterBtnClick(characterIndex); }
@@ -579,10 +534,8 @@ void CharacterNotification::OnCharacterBtnClick() {
         UIUtils::ShowToastMoneyNotEnough(price->moneyType);
         return;
     }
-    engine::Ref<CharacterNotification> self(this);
     const int index = curSelectCharacter_;
-    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, [self, index] {
-        if (!self) return;
+    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, WhileAlive([this, index] {
         const player::RolePtr role = RoleAt(index);
         if (!role) return;
         const std::string& hero = HeroAt(index);
@@ -611,7 +564,7 @@ void CharacterNotification::OnCharacterBtnClick() {
         m.role = hero;
         m.power = role->roleLevel + 1;
         net.SendMessage(m, false);
-    });
+    }));
 }
 
 void CharacterNotification::OnUnlockSkinBtnClick() {
@@ -620,10 +573,8 @@ void CharacterNotification::OnUnlockSkinBtnClick() {
     const auto row = config::SkinConfig::Current().Get(name + std::to_string(curSkin_));
     const auto& roles = UIUtils::Account().data().roleDataArray;
     const std::string priceText = UIUtils::GetSkinPriceText(roles, *row);
-    engine::Ref<CharacterNotification> self(this);
     const int skin = curSkin_;
-    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, [self, row, name, skin] {
-        if (!self) return;
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, WhileAlive([this, row, name, skin] {
         // The balance is checked against the price shown (which steps with other owners); the
         // server prices the skin again itself.
         int next = 0;
@@ -638,7 +589,7 @@ void CharacterNotification::OnUnlockSkinBtnClick() {
         m.role = name;
         m.skin = skin;
         UIUtils::Account().net().SendMessage(m, false);
-    });
+    }));
 }
 
 void CharacterNotification::OnUseSkinBtnClick() {
@@ -659,11 +610,10 @@ void CharacterNotification::OnPowerupBack(const net::S2C_Powerup& reply) {
     SetStars(reply.power);
     for (const auto& bar : propertyObjDataArray_) bar->Set(index, reply.power - 1, true);
     characterBtn_->GetGameObject().SetActive(false);
-    engine::Ref<CharacterNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self, index] {
-            if (self && self->GetGameObject().ActiveInHierarchy() && self->curSelectCharacter_ == index) self->UpdateView(index);
-        },
+        WhileAlive([this, index] {
+            if (GetGameObject().ActiveInHierarchy() && curSelectCharacter_ == index) UpdateView(index);
+        }),
         0.5f, 1, 0.0f);
 }
 
@@ -673,13 +623,11 @@ void CharacterNotification::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
     if (player::UserDataManager::CharacterNameIndex(hero) != curSelectCharacter_) return;
     starLightImageObj_->SetActive(true);
     const int index = curSelectCharacter_;
-    engine::Ref<CharacterNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self, index] {
-            if (!self) return;
-            if (self->GetGameObject().ActiveInHierarchy() && self->curSelectCharacter_ == index) self->UpdateView(index);
-            self->UpdateCharacterBtns();
-        },
+        WhileAlive([this, index] {
+            if (GetGameObject().ActiveInHierarchy() && curSelectCharacter_ == index) UpdateView(index);
+            UpdateCharacterBtns();
+        }),
         0.6f, 1, 0.0f);
 }
 

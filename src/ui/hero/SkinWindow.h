@@ -113,12 +113,8 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-    void ListenLevels(bool on);
     void SetStars(int lit);
     // The price row of the button: the current row when the hero is locked, else the next one.
     [[nodiscard]] std::shared_ptr<config::PropertyConfigRow> PriceRow() const;
@@ -142,8 +138,6 @@ private:
     int curSkin_ = 0;
     std::shared_ptr<config::PropertyConfigRow> curRow_, nextRow_;
     std::string characterBtnClickSound_ = "UI/CommonBtn03";
-    bool listening_ = false;
-    bool listeningLevels_ = false;
 };
 
 // Opens the window from the scene's popup cache on a hero (the catalogue's opener and a hero).

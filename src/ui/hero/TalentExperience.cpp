@@ -18,6 +18,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/bind/DiamondToTalentExperienceNotification.h"
 
 namespace ui {
 
@@ -89,21 +90,21 @@ float Level::GetSliderValue() const {
 
 void DiamondToTalentExperienceNotification::Awake() {
     const std::string me = "DiamondToTalentExperienceNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    headImage_ = &social::Bound<engine::Image>(e, 1, me);
-    talentLevelText_ = &social::Bound<engine::Text>(e, 2, me);
-    expSlider_ = &social::Bound<engine::Slider>(e, 3, me);
-    expText_ = &social::Bound<engine::Text>(e, 4, me);
-    addExpText_ = &social::Bound<engine::Text>(e, 5, me);
-    useDiamondText_ = &social::Bound<engine::Text>(e, 6, me);
-    addBtn_ = &social::Bound<engine::Button>(e, 7, me);
-    maxBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    changeToExperienceText_ = &social::Bound<engine::Text>(e, 9, me);
-    haveDiamondText_ = &social::Bound<engine::Text>(e, 10, me);
-    confirmBtn_ = &social::Bound<engine::Button>(e, 11, me);
-    levelObj_ = &social::Bound<engine::GameObject>(e, 12, me);
-    social::DropElements(*this);
+    bind::DiamondToTalentExperienceNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.dtClose.Get();
+    headImage_ = w.dtHead.Get();
+    talentLevelText_ = w.dtLevel.Get();
+    expSlider_ = w.dtSlider.Get();
+    expText_ = w.dtExp.Get();
+    addExpText_ = w.dtAddExp.Get();
+    useDiamondText_ = w.dtUseDiamond.Get();
+    addBtn_ = w.dtAdd.Get();
+    maxBtn_ = w.dtMax.Get();
+    changeToExperienceText_ = w.dtChange.Get();
+    haveDiamondText_ = w.dtHave.Get();
+    confirmBtn_ = w.dtConfirm.Get();
+    levelObj_ = w.dtLevelObj.Get();
     using S = DiamondToTalentExperienceNotification;
     social::OnClick(*addBtn_, *this, &S::OnAddBtnClick);
     social::OnClick(*maxBtn_, *this, &S::OnMaxBtnClick);

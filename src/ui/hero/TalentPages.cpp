@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/MaterialConfig.h"
@@ -29,11 +30,11 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/bind/NewCharacterNotification.h"
 
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kHeroLocked = 4055;
 constexpr int kPageLocked = 4057;
 constexpr int kNewTalentLevelEvent = 30003;
@@ -188,39 +189,39 @@ bool S::isEditor() const { return window_ && window_->isEditor(); }
 
 void S::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&S::OnWearTalentPageCallBack);
+    ListenReply(&S::OnLearnNewTalentCallBack);
+    ListenReply(&S::OnResetNewTalentCallBack);
+    ListenReply(&S::OnLevelUpNewTalentCallBack);
     const std::string me = "TalentSubPanel";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    auto obj = [&](std::size_t i) { return engine::Ref<engine::GameObject>(&social::Bound<engine::GameObject>(e, i, me)); };
-    auto text = [&](std::size_t i) { return engine::Ref<engine::Text>(&social::Bound<engine::Text>(e, i, me)); };
-    auto button = [&](std::size_t i) { return engine::Ref<engine::Button>(&social::Bound<engine::Button>(e, i, me)); };
-    auto image = [&](std::size_t i) { return engine::Ref<engine::Image>(&social::Bound<engine::Image>(e, i, me)); };
-    nokText_ = text(0);
-    introduceText_ = text(1);
-    upgradeBtn_ = button(2);
-    flowerImg_ = image(3);
-    flowerlineImg_ = image(4);
-    talentpagename_ = text(5);
-    talentIcon_ = image(6);
-    talentName_ = text(7);
-    resetBtn_ = button(8);
-    rechargeBtn_ = button(9);
-    reduceBtn_ = button(10);
-    addBtn_ = button(11);
-    maxBtn_ = button(12);
-    leveltext_ = text(13);
-    uptalentpageBtn_ = button(14);
-    talentleveltext_ = text(15);
-    allmoney_ = obj(16);
-    fullscale_ = obj(17);
-    questionbtn_ = button(18);
-    onclicktalentlight_ = obj(19);
-    content_ = obj(20);
-    unshowTxt_ = obj(21);
-    downObj_ = obj(22);
-    rightObj_ = obj(23);
-    talentScrollObj_ = social::Bound<engine::GameObject>(e, 24, me).GetComponent<engine::CanvasGroup>();
+    bind::NewCharacterNotification_TalentObj w;
+    w.Bind(*this);
+    nokText_ = w.t0.Get();
+    introduceText_ = w.t1.Get();
+    upgradeBtn_ = w.t2.Get();
+    flowerImg_ = w.t3.Get();
+    flowerlineImg_ = w.t4.Get();
+    talentpagename_ = w.t5.Get();
+    talentIcon_ = w.t6.Get();
+    talentName_ = w.t7.Get();
+    resetBtn_ = w.t8.Get();
+    rechargeBtn_ = w.t9.Get();
+    reduceBtn_ = w.t10.Get();
+    addBtn_ = w.t11.Get();
+    maxBtn_ = w.t12.Get();
+    leveltext_ = w.t13.Get();
+    uptalentpageBtn_ = w.t14.Get();
+    talentleveltext_ = w.t15.Get();
+    allmoney_ = w.t16.Get();
+    fullscale_ = w.t17.Get();
+    questionbtn_ = w.t18.Get();
+    onclicktalentlight_ = &w.t19->GetGameObject();
+    content_ = w.t20.Get();
+    unshowTxt_ = &w.t21->GetGameObject();
+    downObj_ = w.t22.Get();
+    rightObj_ = w.t23.Get();
+    talentScrollObj_ = w.t24->GetComponent<engine::CanvasGroup>();
     if (!talentScrollObj_) throw std::runtime_error(me + ": element 24 lacks its canvas group");
-    social::DropElements(*this);
 
     engine::GameObject* money = allmoney_->Find("Money");
     if (money == nullptr || money->GetComponent<engine::Image>() == nullptr) throw std::runtime_error(me + ": no cost item \"Money\"");
@@ -252,65 +253,35 @@ void S::Awake() {
     }
     engine::GameObject* down = GetGameObject().Find("DownObj/down");
     if (down == nullptr) throw std::runtime_error(me + ": no \"DownObj/down\"");
-    engine::Ref<S> self(this);
     const auto buttons = core::Utils::FindComponentArray<engine::Button>(down->GetTransform(), "TalentPageBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::Button* wear = nullptr;
         if (buttons[i] != nullptr) {
-            engine::GameObject* w = buttons[i]->GetGameObject().Find("WearBtnObj");
-            wear = w ? w->GetComponent<engine::Button>() : nullptr;
+            engine::GameObject* wearObj = buttons[i]->GetGameObject().Find("WearBtnObj");
+            wear = wearObj ? wearObj->GetComponent<engine::Button>() : nullptr;
         }
         if (buttons[i] == nullptr || wear == nullptr) {
             throw std::runtime_error(me + ": \"TalentPageBtn" + std::to_string(i + 1) + "\" needs a button and a wear button");
         }
         const int index = static_cast<int>(i);
-        buttons[i]->onClick.Connect([self, index] {
-            if (self) self->OnTalentPageBtnClick(index);
-        });
-        wear->onClick.Connect([self, index] {
-            if (self) self->OnWearBtnClick(index);
-        });
+        OnClick(*buttons[i], [this, index] { OnTalentPageBtnClick(index); });
+        OnClick(*wear, [this, index] { OnWearBtnClick(index); });
         pageBtnArray_.emplace_back(buttons[i]);
         wearBtnArray_.emplace_back(wear);
     }
-    social::OnClick(*upgradeBtn_, *this, &S::OnUpGradeBtnClick);
-    social::OnClick(*resetBtn_, *this, &S::OnClickRestBtn);
-    social::OnClick(*reduceBtn_, *this, &S::OnClickReduceBtn);
-    social::OnClick(*addBtn_, *this, &S::OnClickAddBtn);
-    social::OnClick(*maxBtn_, *this, &S::OnClickMaxBtn);
-    social::OnClick(*rechargeBtn_, *this, &S::OnClickRechargeBtn);
-    social::OnClick(*uptalentpageBtn_, *this, &S::OnClickTalentpageBtn);
+    OnClick(*upgradeBtn_, &S::OnUpGradeBtnClick);
+    OnClick(*resetBtn_, &S::OnClickRestBtn);
+    OnClick(*reduceBtn_, &S::OnClickReduceBtn);
+    OnClick(*addBtn_, &S::OnClickAddBtn);
+    OnClick(*maxBtn_, &S::OnClickMaxBtn);
+    OnClick(*rechargeBtn_, &S::OnClickRechargeBtn);
+    OnClick(*uptalentpageBtn_, &S::OnClickTalentpageBtn);
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("TalentedGoldenDust"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
         UIUtils::FastSetTipsBtn(*questionbtn_, row->value1_I2Localize->front(), kTipsDownAndTargetUp, kTipsRightAndTargetLeft, "提示");
     }
     for (auto& row : Talentbookpos_) row = {{{-480, 8}, {-240, 8}, {0, 8}}};
     if (window_) {
-        window_->onCloseBtnClick.push_back([self] {
-            if (self) self->OnCloseBtnClick();
-        });
-    }
-}
-
-void S::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void S::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_WearTalenPage>(this, &S::OnWearTalentPageCallBack);
-        net.RemoveListener<net::S2C_LearnNewTalent>(this, &S::OnLearnNewTalentCallBack);
-        net.RemoveListener<net::S2C_ResetNewTalent>(this, &S::OnResetNewTalentCallBack);
-        net.RemoveListener<net::S2C_LevelUpNewTalent>(this, &S::OnLevelUpNewTalentCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_WearTalenPage>(this, &S::OnWearTalentPageCallBack);
-        net.AddListener<net::S2C_LearnNewTalent>(this, &S::OnLearnNewTalentCallBack);
-        net.AddListener<net::S2C_ResetNewTalent>(this, &S::OnResetNewTalentCallBack);
-        net.AddListener<net::S2C_LevelUpNewTalent>(this, &S::OnLevelUpNewTalentCallBack);
-        listening_ = true;
+        window_->onCloseBtnClick.push_back(WhileAlive([this] { OnCloseBtnClick(); }));
     }
 }
 
@@ -320,7 +291,6 @@ void S::OnShow() {
     if (!record) return;
     temproledata_ = std::make_shared<player::MyRoleData>(*record);
     Simulation::MaxIndexdic.clear();
-    Listen(true);
     if (curPageIndex_ == -1) {
         curPageIndex_ = 0;
         curTalentIndex_ = 0;
@@ -369,7 +339,6 @@ void S::OnHide() {
     simulationAddTalent_.clear();
     Simulation::TalentLeveldic.clear();
     Simulation::MaxIndexdic.clear();
-    Listen(false);
     Totaltalent_ = 0;
     for (auto& t : startTweens_) {
         if (t) t->Kill(false);
@@ -704,7 +673,7 @@ void S::OnWearBtnClick(int index) {
 }
 
 void S::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& reply) {
-    if (reply.rtCode != kOk) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         engine::Logger::Info("穿戴失败！！！！");
         return;
     }
@@ -925,7 +894,7 @@ void S::OnUpGradeBtnClick() {
 void S::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& reply) {
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
     if (!record || !temproledata_) return;
-    if (reply.rtCode == kOk) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         if (CanLevelUpTotalTalentNum_ >= static_cast<int>(simulationAddTalentID_.size())) RecordCommittedLevels(*record);
         TaskMyRoData();
         UpdateView(*record);
@@ -1044,7 +1013,7 @@ void S::OnClickRestBtn() {
 }
 
 void S::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& reply) {
-    if (reply.rtCode != kOk) return;
+    if (reply.rtCode != net::ApiMessage::kSuccess) return;
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
     if (!record) return;
     simulationAddTalent_.clear();
@@ -1163,7 +1132,7 @@ bool S::GetIsSendMessage() const {
 }
 
 void S::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& reply) {
-    if (reply.rtCode == kOk) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         const player::RolePtr record = AccountRole(reply.role.value_or(""));
         if (!record || !temproledata_) return;
         recordTalentLevel_ = CanLevelUpTotalTalentNum_;

@@ -163,11 +163,9 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     friend class TalentItemView;
-    void Listen(bool on);
     // The shown page of the working copy (null without one).
     [[nodiscard]] player::TalentPagePtr ShownPage() const;
     [[nodiscard]] player::TalentRow NodeRow(int node) const;
@@ -203,7 +201,6 @@ private:
     int Totaltalent_ = 0;
     ColorEnum TalentNumColor_ = ColorEnum::white;
     std::array<std::array<engine::Vector2, 3>, 2> Talentbookpos_{};
-    bool listening_ = false;
     std::vector<std::shared_ptr<engine::Tween>> startTweens_;
 };
 

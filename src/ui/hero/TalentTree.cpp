@@ -10,6 +10,7 @@
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -30,6 +31,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/TalentNotification.h"
 
 namespace ui {
 
@@ -38,7 +40,6 @@ namespace {
 using core::Utils::GetTranslationSafely;
 namespace ev = core::EventName;
 
-constexpr int kOk = 2001;
 
 template <class T>
 const std::vector<T>& Items(const config::ConfigList<T>& list) {
@@ -251,20 +252,18 @@ void TalentItem::ChangeHeightLight() {
 // ---- the detail panel --------------------------------------------------------------------------
 
 TalentDetailPanel::TalentDetailPanel(engine::GameObject& gameObject) : gameobject_(&gameObject) {
-    auto* builder = gameObject.GetComponent<UIElementBuilder>();
-    if (!builder) throw std::runtime_error("TalentDetailPanel: no element list");
-    const std::string me = "TalentDetailPanel";
-    talentIconImage_ = &social::Bound<engine::Image>(*builder, 0, me);
-    talentNameText_ = &social::Bound<engine::Text>(*builder, 1, me);
-    curlevelText_ = &social::Bound<engine::Text>(*builder, 2, me);
-    detailText_ = &social::Bound<engine::Text>(*builder, 3, me);
-    separateImageObj_ = &social::Bound<engine::GameObject>(*builder, 4, me);
-    nextLevelText_ = &social::Bound<engine::Text>(*builder, 5, me);
-    nextDetailText_ = &social::Bound<engine::Text>(*builder, 6, me);
-    talentLevelUpBtn_ = &social::Bound<engine::Button>(*builder, 7, me);
-    nextObj_ = &social::Bound<engine::GameObject>(*builder, 8, me);
-    warningText_ = &social::Bound<engine::Text>(*builder, 9, me);
-    gameObject.GetWorld().Destroy(*builder);
+    bind::TalentNotification_TalentDetail w;
+    w.Bind(gameObject, "TalentDetailPanel");
+    talentIconImage_ = w.tdIcon.Get();
+    talentNameText_ = w.tdName.Get();
+    curlevelText_ = w.tdCur.Get();
+    detailText_ = w.tdDetail.Get();
+    separateImageObj_ = &w.tdSep->GetGameObject();
+    nextLevelText_ = w.tdNextLevel.Get();
+    nextDetailText_ = w.tdNextDetail.Get();
+    talentLevelUpBtn_ = w.tdLevelUp.Get();
+    nextObj_ = w.tdNext.Get();
+    warningText_ = w.tdWarning.Get();
     TalentDetailPanel* self = this;
     engine::Ref<engine::GameObject> owner(&gameObject);
     talentLevelUpBtn_->onClick.Connect([self, owner] {
@@ -408,11 +407,12 @@ void TalentScrollView::DescribeFields(engine::FieldList<TalentScrollView>& f) {
 
 void TalentScrollView::Awake() {
     const std::string me = "TalentScrollView";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    talentDetailObj_ = &social::Bound<engine::GameObject>(e, 0, me);
-    attentionText_ = &social::Bound<engine::Text>(e, 1, me);
-    shipImageRect_ = &social::Bound<engine::RectTransform>(e, 2, me);
-    social::DropElements(*this);
+    bind::TalentNotification_ScrollView w;
+    w.Bind(*this);
+    talentDetailObj_ = &w.tnDetail->GetGameObject();
+    attentionText_ = w.tnAttention.Get();
+    shipImageRect_ = w.tnShip->GetGameObject().GetComponent<engine::RectTransform>();
+    if (!shipImageRect_) throw WidgetBindError("TalentScrollView: \"tnShip\" has no RectTransform");
     talentDetailPanel_ = std::make_unique<TalentDetailPanel>(*talentDetailObj_);
     shipImageBasePos_ = shipImageRect_->anchoredPosition;
     if (talentItemObj) talentItemObj->SetActive(false);
@@ -500,14 +500,14 @@ void TalentScrollView::SetTalentItemList(const player::RolePtr& roleData) {
 
 void TalentNotification::Awake() {
     const std::string me = "TalentNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    scrollViewObj_ = &social::Bound<engine::GameObject>(e, 1, me);
-    talentNumText_ = &social::Bound<engine::Text>(e, 2, me);
-    talentLevelText_ = &social::Bound<engine::Text>(e, 3, me);
-    resetTalentBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    changeExperienceBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    social::DropElements(*this);
+    bind::TalentNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.tnClose.Get();
+    scrollViewObj_ = &w.tnScroll->GetGameObject();
+    talentNumText_ = w.tnNum.Get();
+    talentLevelText_ = w.tnLevel.Get();
+    resetTalentBtn_ = w.tnReset.Get();
+    changeExperienceBtn_ = w.tnExp.Get();
     talentScrollView_ = scrollViewObj_->GetComponent<TalentScrollView>();
     if (!talentScrollView_) throw std::runtime_error("TalentNotification: the scroll view has no TalentScrollView");
     notification_ = &social::PopupOf(*this);
@@ -606,7 +606,7 @@ void TalentNotification::LevelUp(const player::TalentRow& row) {
 }
 
 void TalentNotification::OnAddTalentCallBack(const net::S2C_AddTalent& reply) {
-    if (reply.rtCode == kOk) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         // The account store has raised the level in the hero's record already (its handler runs
         // first) and raised the red-dot event.
         const std::string role = reply.role.value_or("");
@@ -630,7 +630,7 @@ void TalentNotification::OnAddTalentCallBack(const net::S2C_AddTalent& reply) {
 }
 
 void TalentNotification::OnResetTalentCallBack(const net::S2C_ResetTalent& reply) {
-    if (reply.rtCode == kOk) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         if (!myRoleData_) return;
         // The store has cleared the record of the hero it asked for; this popup's is that one.
         myRoleData_->myTalentDataList.clear();

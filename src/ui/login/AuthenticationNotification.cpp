@@ -28,13 +28,9 @@ std::function<void()> AuthenticationNotification::disconnect;
 
 void AuthenticationNotification::Awake() {
     BaseUIPanel::Awake();
-    engine::Ref<AuthenticationNotification> self(this);
-    if (confirmBtn) confirmBtn->onClick.Connect([self] {
-        if (self) self->OnConfirm();
-    });
-    if (cancelBtn) cancelBtn->onClick.Connect([self] {
-        if (self) self->OnCancel();
-    });
+    if (confirmBtn) OnClick(*confirmBtn, &AuthenticationNotification::OnConfirm);
+    if (cancelBtn) OnClick(*cancelBtn, &AuthenticationNotification::OnCancel);
+    ListenReply(&AuthenticationNotification::OnVarifyIdCard);
 }
 
 void AuthenticationNotification::Show(std::function<void()> confirmAction, std::function<void()> cancelAction) {
@@ -48,28 +44,6 @@ void AuthenticationNotification::OnShow() {
     BaseUIPanel::OnShow();
     if (nameInputField) nameInputField->SetText("");
     if (idInputField) idInputField->SetText("");
-    Listen(true);
-}
-
-void AuthenticationNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void AuthenticationNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void AuthenticationNotification::Listen(bool on) {
-    if (listening_ == on) return;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) {
-        net.AddListener<net::S2C_VarifyIdCard>(this, &AuthenticationNotification::OnVarifyIdCard);
-    } else {
-        net.RemoveListener<net::S2C_VarifyIdCard>(this, &AuthenticationNotification::OnVarifyIdCard);
-    }
-    listening_ = on;
 }
 
 void AuthenticationNotification::OnConfirm() {
@@ -85,16 +59,14 @@ void AuthenticationNotification::OnConfirm() {
 }
 
 void AuthenticationNotification::OnCancel() {
-    engine::Ref<AuthenticationNotification> self(this);
     // Confirming the reminder only closes it: the form stays for the player to fill in.
     Popups::ShowBaseConfirmNotification(
         core::Utils::GetTranslationSafely("提示"), core::Utils::GetTranslationSafely("游客模式提醒"), [] {},
-        [self] {
-            if (!self) return;
-            std::function<void()> action = std::move(self->cancelAction_);
-            self->Close();
+        WhileAlive([this] {
+            std::function<void()> action = std::move(cancelAction_);
+            Close();
             if (action) action();
-        },
+        }),
         core::Utils::GetTranslationSafely("前往认证"));
 }
 

@@ -39,19 +39,15 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void OnConfirm();
     void OnCancel();
     void OnVarifyIdCard(const net::S2C_VarifyIdCard& reply);
-    void Listen(bool on);
     void Close();
 
     std::function<void()> confirmAction_;
     std::function<void()> cancelAction_;
-    bool listening_ = false;
 };
 
 namespace Popups {

@@ -39,16 +39,9 @@ EmailServices EmailLoginNotification::services;
 
 void EmailLoginNotification::Awake() {
     BaseUIPanel::Awake();
-    engine::Ref<EmailLoginNotification> self(this);
-    if (loginBtn) loginBtn->onClick.Connect([self] {
-        if (self) self->OnLogin();
-    });
-    if (registerBtn) registerBtn->onClick.Connect([self] {
-        if (self) self->OnRegister();
-    });
-    if (closeBtn) closeBtn->onClick.Connect([self] {
-        if (self) PopupOfPanel(*self).Hide();
-    });
+    if (loginBtn) OnClick(*loginBtn, [this] { OnLogin(); });
+    if (registerBtn) OnClick(*registerBtn, [this] { OnRegister(); });
+    if (closeBtn) OnClick(*closeBtn, [this] { PopupOfPanel(*this).Hide(); });
 }
 
 void EmailLoginNotification::OnShow() {
@@ -74,16 +67,9 @@ void EmailLoginNotification::OnRegister() {
 
 void EmailRegisterNotification::Awake() {
     BaseUIPanel::Awake();
-    engine::Ref<EmailRegisterNotification> self(this);
-    if (registerBtn) registerBtn->onClick.Connect([self] {
-        if (self) self->OnRegister();
-    });
-    if (showPasswordBtn) showPasswordBtn->onClick.Connect([self] {
-        if (self) self->OnShowPassword();
-    });
-    if (closeBtn) closeBtn->onClick.Connect([self] {
-        if (self) PopupOfPanel(*self).Hide();
-    });
+    if (registerBtn) OnClick(*registerBtn, [this] { OnRegister(); });
+    if (showPasswordBtn) OnClick(*showPasswordBtn, [this] { OnShowPassword(); });
+    if (closeBtn) OnClick(*closeBtn, [this] { PopupOfPanel(*this).Hide(); });
 }
 
 void EmailRegisterNotification::Show(bool binding) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "session/LoginManager.h"
+#include "ui/bind/UILogin.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/BattleHud.h"
@@ -59,7 +60,36 @@ void UILogin::Close() {
 
 void UILogin::Awake() {
     BaseUIPanel::Awake();
-    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
+    bind::UILogin w;
+    w.Bind(*this);
+    // Kept by the screen's widget names for WidgetObject.
+    static_assert(bind::UILogin::kIds.size() == kWidgetCount, "one widget name a template id");
+    widgets_ = {&w.googlePlayLoginBtn->GetGameObject(),
+                &w.faceBookLoginBtn->GetGameObject(),
+                &w.versionText->GetGameObject(),
+                &w.visitorLoginBtn->GetGameObject(),
+                &w.startGameBtn->GetGameObject(),
+                &w.changeAccountBtn->GetGameObject(),
+                w.loginPanelObj.Get(),
+                w.welcomePanelObj.Get(),
+                &w.emailLoginBtn->GetGameObject(),
+                w.sdkPanel.Get(),
+                &w.sdkStartGameBtn->GetGameObject(),
+                &w.taptapBtn->GetGameObject(),
+                &w.layoutBgRect->GetGameObject(),
+                &w.vkSDKBtn->GetGameObject(),
+                &w.loginText->GetGameObject(),
+                &w.hintBtn->GetGameObject(),
+                &w.loadingtext->GetGameObject(),
+                &w.sureBtn->GetGameObject(),
+                &w.hook->GetGameObject(),
+                &w.pribacyBtn->GetGameObject(),
+                &w.userBtn->GetGameObject(),
+                &w.shieldingImg->GetGameObject(),
+                w.Protocolpanel.Get(),
+                &w.TopText->GetGameObject(),
+                &w.MidText->GetGameObject(),
+                &w.DownText->GetGameObject()};
 
     if (engine::Text* version = widgets_[kVersionText]->GetComponent<engine::Text>()) {
         version->text = "Version:" + (services.assetVersion ? services.assetVersion() : std::string());
@@ -131,10 +161,8 @@ void UILogin::Update() {
 void UILogin::Bind(Widget w, void (UILogin::*handler)()) {
     auto* button = widgets_[w]->GetComponent<engine::Button>();
     if (button == nullptr) throw std::runtime_error("UILogin: widget " + std::to_string(w) + " is no button");
-    engine::Ref<UILogin> self(this);
-    button->onClick.Connect([self, handler] {
-        if (UILogin* panel = self.Get()) (panel->*handler)();
-    });
+    // The screen's own OnClick flag hides the base's helper.
+    BaseUIPanel::OnClick(*button, handler);
 }
 
 void UILogin::SetActive(Widget w, bool active) { widgets_[w]->SetActive(active); }
@@ -237,15 +265,12 @@ void UILogin::OnGooglePlayLoginBtnClick() {
         return;
     }
     if (!googleHelper_) googleHelper_ = std::make_unique<GoogleHelper>(services.googleSignIn, std::string());
-    engine::Ref<UILogin> self(this);
     googleHelper_->SignIn(
-        [self](const GoogleSignInUser& user) {
-            UILogin* panel = self.Get();
-            if (panel == nullptr) return;
-            panel->googleHelper_->SignOut();
+        WhileAlive([this](const GoogleSignInUser& user) {
+            googleHelper_->SignOut();
             // The ID token is what the game server verifies with the sign-in provider.
             if (services.login != nullptr) services.login->SDKLogin(user.idToken, session::LoginType::GooglePlay, "", "");
-        },
+        }),
         [] { Warn(T("Google登录失败")); });
 }
 

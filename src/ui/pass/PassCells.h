@@ -1,6 +1,6 @@
 #pragma once
-// What the battle pass's panels share: cells copied from their templates, their widgets, and
-// the reward lists as the analytics write them.
+// What the battle pass's panels share: cells copied from their templates and the reward lists
+// as the analytics write them.
 
 #include <optional>
 #include <stdexcept>
@@ -15,14 +15,6 @@
 #include "ui/social/SocialWidgets.h"
 
 namespace ui::pass {
-
-// The widget at `index` of a cell's element list; std::runtime_error naming the cell without it.
-template <class T>
-T& CellWidget(engine::GameObject& cell, std::size_t index, const char* what) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error(std::string(what) + ": cell lacks its widget " + std::to_string(index));
-    return *part;
-}
 
 inline engine::Image& ImageOf(engine::GameObject& go) {
     auto* image = go.GetComponent<engine::Image>();

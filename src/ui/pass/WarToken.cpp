@@ -12,6 +12,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -27,6 +28,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/bind/NewWarTokenNotification.h"
 
 namespace ui {
 
@@ -36,18 +38,18 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CellWidget;
 using pass::CopyCell;
 using pass::ImageOf;
 using pass::Ints;
 using pass::Joined;
 
-constexpr int kOk = 2001;
 
 void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
 
-void DropCellElements(engine::GameObject& cell) {
-    if (auto* builder = cell.GetComponent<UIElementBuilder>()) cell.GetWorld().Destroy(*builder);
+engine::CanvasGroup& GroupOf(engine::GameObject& go) {
+    auto* group = go.GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) throw std::runtime_error("battle pass: " + go.Name() + " has no canvas group");
+    return *group;
 }
 
 std::optional<std::string> ConfigOf(const std::string& config) {
@@ -86,20 +88,19 @@ void SetCanGainEffect(bool claimed, engine::CanvasGroup& group, std::shared_ptr<
 
 WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& panel, int index)
     : go_(&go), panel_(&panel), index_(index) {
-    const char* me = "WarTokenItem";
-    commonIconImg_ = &CellWidget<engine::Image>(go, 0, me);
-    getImg_ = &CellWidget<engine::GameObject>(go, 1, me);
-    numTxt_ = &CellWidget<engine::Text>(go, 2, me);
-    borderImg_ = &CellWidget<engine::GameObject>(go, 3, me);
-    comEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
-    comBtn_ = &CellWidget<engine::Button>(go, 5, me);
-    specialTokenItem_ = &CellWidget<engine::GameObject>(go, 6, me);
-    levelTxt_ = &CellWidget<engine::Text>(go, 7, me);
-    headIconBg_ = &CellWidget<engine::GameObject>(go, 8, me);
-    darkImg_ = &CellWidget<engine::GameObject>(go, 9, me);
-    comGroup_ = &CellWidget<engine::CanvasGroup>(go, 10, me);
-    comCardRarity_ = &CellWidget<engine::Image>(go, 11, me);
-    DropCellElements(go);
+    auto& cw = panel.CellWidgets<bind::NewWarTokenNotification_WarTokenItem>(go);
+    commonIconImg_ = cw.wtrIcon.Get();
+    getImg_ = &cw.wtrGet->GetGameObject();
+    numTxt_ = cw.wtrNum.Get();
+    borderImg_ = &cw.wtrBorder->GetGameObject();
+    comEffect_ = &cw.wtrEff->GetGameObject();
+    comBtn_ = cw.wtrBtn.Get();
+    specialTokenItem_ = cw.wtrSpecial.Get();
+    levelTxt_ = cw.wtrLevel.Get();
+    headIconBg_ = &cw.wtrBg->GetGameObject();
+    darkImg_ = &cw.wtrDark->GetGameObject();
+    comGroup_ = &GroupOf(*cw.wtrGroup);
+    comCardRarity_ = cw.wtrRar.Get();
     getImg_->SetActive(false);
     specialTokenItem_->SetActive(false);
     const auto& rows = panel.row();
@@ -156,19 +157,18 @@ void WarTokenItem::OnCommonBtnClick() {
 
 SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, int index, SeasonRow row)
     : go_(&go), view_(&view), index_(index), row_(std::move(row)) {
-    const char* me = "SpecialTokenItem";
-    specialIconImg_ = &CellWidget<engine::Image>(go, 0, me);
-    specialGetImg_ = &CellWidget<engine::GameObject>(go, 1, me);
-    specialNumTxt_ = &CellWidget<engine::Text>(go, 2, me);
-    goldBorderImg_ = &CellWidget<engine::Image>(go, 3, me);
-    SpecialEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
-    lockImg_ = &CellWidget<engine::GameObject>(go, 5, me);
-    specialBtn_ = &CellWidget<engine::Button>(go, 6, me);
-    headIconBg_ = &CellWidget<engine::GameObject>(go, 7, me);
-    darkImg_ = &CellWidget<engine::GameObject>(go, 8, me);
-    group_ = &CellWidget<engine::CanvasGroup>(go, 9, me);
-    specialCardRarity_ = &CellWidget<engine::Image>(go, 10, me);
-    DropCellElements(go);
+    auto& cw = view.panel().CellWidgets<bind::NewWarTokenNotification_SpecialTokenItem>(go);
+    specialIconImg_ = cw.wtsIcon.Get();
+    specialGetImg_ = &cw.wtsGet->GetGameObject();
+    specialNumTxt_ = cw.wtsNum.Get();
+    goldBorderImg_ = cw.wtsGold.Get();
+    SpecialEffect_ = &cw.wtsEff->GetGameObject();
+    lockImg_ = &cw.wtsLock->GetGameObject();
+    specialBtn_ = cw.wtsBtn.Get();
+    headIconBg_ = &cw.wtsBg->GetGameObject();
+    darkImg_ = &cw.wtsDark->GetGameObject();
+    group_ = &GroupOf(*cw.wtsGroup);
+    specialCardRarity_ = cw.wtsRar.Get();
     lockImg_->SetActive(true);
     UpdateSpecialTokenInfo(index_);
     engine::Ref<NewWarTokenNotification> owner(&view.panel());
@@ -224,17 +224,16 @@ void SpecialTokenItem::OnSpecialTokenBtnClick() {
 
 BigRewardItem::BigRewardItem(engine::GameObject& go, NewWarTokenNotification& panel, int index, const SeasonRow& row)
     : go_(&go), panel_(&panel), index_(index), row_(row) {
-    const char* me = "BigRewardItem";
-    headIconBgImg_ = &CellWidget<engine::GameObject>(go, 0, me);
-    iconImg_ = &CellWidget<engine::Image>(go, 1, me);
-    getImg_ = &CellWidget<engine::GameObject>(go, 2, me);
-    numTxt_ = &CellWidget<engine::Text>(go, 3, me);
-    goldBorder_ = &CellWidget<engine::GameObject>(go, 4, me);
-    effect_ = &CellWidget<engine::GameObject>(go, 5, me);
-    lockImg_ = &CellWidget<engine::GameObject>(go, 6, me);
-    specialBigRewardBtn_ = &CellWidget<engine::Button>(go, 7, me);
-    specialCardRarity_ = &CellWidget<engine::Image>(go, 8, me);
-    DropCellElements(go);
+    auto& cw = panel.CellWidgets<bind::NewWarTokenNotification_BigRewardTokenItem>(go);
+    headIconBgImg_ = &cw.wtbBg->GetGameObject();
+    iconImg_ = cw.wtbIcon.Get();
+    getImg_ = &cw.wtbGet->GetGameObject();
+    numTxt_ = cw.wtbNum.Get();
+    goldBorder_ = &cw.wtbGold->GetGameObject();
+    effect_ = &cw.wtbEff->GetGameObject();
+    lockImg_ = &cw.wtbLock->GetGameObject();
+    specialBigRewardBtn_ = cw.wtbBtn.Get();
+    specialCardRarity_ = cw.wtbRar.Get();
     lockImg_->SetActive(true);
     UpdateSpecialBigRewardTokenInfo(index, row);
 }
@@ -259,33 +258,34 @@ void BigRewardItem::UpdateSpecialBigRewardTokenInfo(int index, const SeasonRow& 
 
 void NewWarTokenNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
+    ListenReply(&NewWarTokenNotification::OnWartokenGainCallBack);
+    bind::NewWarTokenNotification w;
+    w.Bind(*this);
     const std::string me = "NewWarTokenNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    seasonNameTxt_ = &social::Bound<engine::Text>(e, 1, me);
-    curLevelTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    curExpTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    buyLevelBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    (void)social::Bound<engine::GameObject>(e, 5, me);
-    bigRewardLevelTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    normalIconImg_ = &social::Bound<engine::Image>(e, 7, me);
-    normalGetImg_ = &social::Bound<engine::GameObject>(e, 8, me);
-    normalBorder_ = &social::Bound<engine::GameObject>(e, 9, me);
-    normalEffect_ = &social::Bound<engine::GameObject>(e, 10, me);
-    bigRewardTokenItem_ = &social::Bound<engine::GameObject>(e, 11, me);
-    lastTimeTxt_ = &social::Bound<engine::Text>(e, 12, me);
-    allGetBtn_ = &social::Bound<engine::Button>(e, 13, me);
-    levelUpTokenBtn_ = &social::Bound<engine::Button>(e, 14, me);
-    normalBtn_ = &social::Bound<engine::Button>(e, 15, me);
-    warTokenItem_ = &social::Bound<engine::GameObject>(e, 16, me);
-    expProgressSlider_ = &social::Bound<engine::Slider>(e, 17, me);
-    normalHeadIconBg_ = &social::Bound<engine::GameObject>(e, 18, me);
-    lockIconImg_ = &social::Bound<engine::GameObject>(e, 19, me);
-    normalNumTxt_ = &social::Bound<engine::Text>(e, 20, me);
-    detailBtn_ = &social::Bound<engine::Button>(e, 21, me);
-    normalCardRarity_ = &social::Bound<engine::Image>(e, 22, me);
-    seasonTopBg_ = &social::Bound<engine::Image>(e, 23, me);
-    social::DropElements(*this);
+    closeBtn_ = w.wtClose.Get();
+    seasonNameTxt_ = w.wtSeasonName.Get();
+    curLevelTxt_ = w.wtCurLevel.Get();
+    curExpTxt_ = w.wtCurExp.Get();
+    buyLevelBtn_ = w.wtBuyLevel.Get();
+    (void)w.wtScroll->GetGameObject();
+    bigRewardLevelTxt_ = w.wtBigLevel.Get();
+    normalIconImg_ = w.wtNIcon.Get();
+    normalGetImg_ = &w.wtNGet->GetGameObject();
+    normalBorder_ = &w.wtNBorder->GetGameObject();
+    normalEffect_ = &w.wtNEffect->GetGameObject();
+    bigRewardTokenItem_ = w.wtBig.Get();
+    lastTimeTxt_ = w.wtLastTime.Get();
+    allGetBtn_ = w.wtAllGet.Get();
+    levelUpTokenBtn_ = w.wtLevelUp.Get();
+    normalBtn_ = w.wtNBtn.Get();
+    warTokenItem_ = w.wtRow.Get();
+    expProgressSlider_ = w.wtExp.Get();
+    normalHeadIconBg_ = &w.wtNBg->GetGameObject();
+    lockIconImg_ = &w.wtLock->GetGameObject();
+    normalNumTxt_ = w.wtNNum.Get();
+    detailBtn_ = w.wtDetail.Get();
+    normalCardRarity_ = w.wtNRar.Get();
+    seasonTopBg_ = w.wtTopBg.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     warTokenItem_->SetActive(false);
@@ -294,10 +294,10 @@ void NewWarTokenNotification::Awake() {
     maxLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
     totalExp_ = config::BaseSettingConfig::Current().Get("PerWarTokenExp")->Value1;
     normalGetImg_->SetActive(false);
-    social::OnClick(*closeBtn_, *this, &NewWarTokenNotification::OnCloseBtnClick);
-    social::OnClick(*buyLevelBtn_, *this, &NewWarTokenNotification::OnBuyLevelBtnClick);
-    social::OnClick(*levelUpTokenBtn_, *this, &NewWarTokenNotification::OnLevelUpTokenBtnClick);
-    social::OnClick(*allGetBtn_, *this, &NewWarTokenNotification::OnAllGetBtnClick);
+    OnClick(*closeBtn_, &NewWarTokenNotification::OnCloseBtnClick);
+    OnClick(*buyLevelBtn_, &NewWarTokenNotification::OnBuyLevelBtnClick);
+    OnClick(*levelUpTokenBtn_, &NewWarTokenNotification::OnLevelUpTokenBtnClick);
+    OnClick(*allGetBtn_, &NewWarTokenNotification::OnAllGetBtnClick);
     detailBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("WarTokenNotification"); });
 }
 
@@ -307,22 +307,13 @@ void NewWarTokenNotification::Show() {
     GetCurLevelFromServe();
 }
 
-void NewWarTokenNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    UIUtils::Account().net().AddListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
-}
-
 void NewWarTokenNotification::OnHide() {
     BaseUIPanel::OnHide();
-    UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
     ListenView(false);
 }
 
 void NewWarTokenNotification::OnDestroy() {
     StopCountDown();
-    if (isShow()) {
-        UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
-    }
     ListenView(false);
     BaseUIPanel::OnDestroy();
 }
@@ -367,7 +358,7 @@ void NewWarTokenNotification::OnLevelUpTokenBtnClick() {
 }
 
 void NewWarTokenNotification::OnWartokenViewCallBack(const net::S2C_WartokenView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     row_.clear();
     isBuy_ = m.special;
     btnBuyNum_ = {};
@@ -497,11 +488,8 @@ void NewWarTokenNotification::SetWarTokenLastTime() {
 
 void NewWarTokenNotification::ReduceCurTime() {
     StopCountDown();
-    engine::Ref<NewWarTokenNotification> self(this);
     countDown_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (self) self->CountDownStep();
-        },
+        WhileAlive([this] { CountDownStep(); }),
         1.0f, -1, 1.0f);
 }
 
@@ -556,7 +544,7 @@ void NewWarTokenNotification::SendGain(int boxIndex, bool special) {
 }
 
 void NewWarTokenNotification::OnWartokenGainCallBack(const net::S2C_WartokenGain& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     curCommonItemUnlockArray_ = Ints(m.wartokenItem);
     curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
     UpdateWarItemInfo();

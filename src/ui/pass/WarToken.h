@@ -153,7 +153,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
     void Update() override;
     void OnDestroy() override;

@@ -11,6 +11,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -27,6 +28,8 @@
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewWarTokenAdvancedNotification.h"
+#include "ui/bind/NewWarTokenBuyLevelNotification.h"
 
 namespace ui {
 
@@ -35,13 +38,10 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CellWidget;
 using pass::CopyCell;
-using pass::ImageOf;
 using pass::Ints;
 using pass::Joined;
 
-constexpr int kOk = 2001;
 constexpr int kRevealBox = 200009;
 
 int PriceOf(int pack) { return config::GiftpackConfig::Current().Get(pack)->Price; }
@@ -71,23 +71,35 @@ std::unique_ptr<shop::PurchaseFlow> MakeFlow(std::function<void(const net::S2C_P
     return std::make_unique<shop::PurchaseFlow>(std::move(ends), std::move(channel));
 }
 
+// The common and paid reward cells carry the same widgets under their own ids.
+struct RewardCell {
+    engine::Image *rarity, *bg, *icon, *cardRarity;
+    engine::Text *name, *num;
+};
+RewardCell RewardCellOf(const bind::NewWarTokenAdvancedNotification_CommonRewardItem& c) {
+    return {c.wacRar.Get(), c.wacBg.Get(), c.wacIcon.Get(), c.wacCRar.Get(), c.wacName.Get(), c.wacNum.Get()};
+}
+RewardCell RewardCellOf(const bind::NewWarTokenAdvancedNotification_SpecialRewardItem& c) {
+    return {c.wasRar.Get(), c.wasBg.Get(), c.wasIcon.Get(), c.wasCRar.Get(), c.wasName.Get(), c.wasNum.Get()};
+}
+
 }  // namespace
 
 // ---- NewWarTokenAdvancedNotification -----------------------------------------------------------
 
 void NewWarTokenAdvancedNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
+    bind::NewWarTokenAdvancedNotification w;
+    w.Bind(*this);
     const std::string me = "NewWarTokenAdvancedNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    (void)social::Bound<engine::Text>(e, 1, me);
-    commonRewardItem_ = &social::Bound<engine::GameObject>(e, 2, me);
-    specialRewardItem_ = &social::Bound<engine::GameObject>(e, 3, me);
-    normalBuyBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    specialBuyBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    specialTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    masterTxt_ = &social::Bound<engine::Text>(e, 7, me);
-    social::DropElements(*this);
+    closeBtn_ = w.waClose.Get();
+    (void)*w.waFree;
+    commonRewardItem_ = w.waCommon.Get();
+    specialRewardItem_ = w.waSpecial.Get();
+    normalBuyBtn_ = w.waNormalBuy.Get();
+    specialBuyBtn_ = w.waSpecialBuy.Get();
+    specialTxt_ = w.waSpecialTxt.Get();
+    masterTxt_ = w.waMasterTxt.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     commonRewardItem_->SetActive(false);
@@ -95,24 +107,11 @@ void NewWarTokenAdvancedNotification::Awake() {
     normalPriceTxt_ = ChildText(*normalBuyBtn_);
     specialPriceTxt_ = ChildText(*specialBuyBtn_);
     if (!normalPriceTxt_ || !specialPriceTxt_) throw std::runtime_error(me + ": a buy button lacks its Text");
-    engine::Ref<NewWarTokenAdvancedNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
-    normalBuyBtn_->onClick.Connect([self] {
-        if (self) self->OnBuy(false);
-    });
-    specialBuyBtn_->onClick.Connect([self] {
-        if (self) self->OnBuy(true);
-    });
-    flow_ = MakeFlow(
-        [self](const net::S2C_PaymentSuccessful& r) {
-            if (self) self->OnGranted(r);
-        },
-        [self] {
-            if (self) self->PayFail();
-        },
-        channelForTesting);
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*normalBuyBtn_, [this] { OnBuy(false); });
+    OnClick(*specialBuyBtn_, [this] { OnBuy(true); });
+    flow_ = MakeFlow(WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); }), WhileAlive([this] { PayFail(); }),
+                     channelForTesting);
 }
 
 void NewWarTokenAdvancedNotification::OnDestroy() {
@@ -178,12 +177,12 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
         const int type = special ? r.SpecialType : r.CommonType;
         const std::string& config = special ? r.SpecialConfig : r.CommonConfig;
         const int num = special ? r.SpecialNum : r.CommonNum;
-        const char* me = special ? "SpecialRewardItem" : "CommonRewardItem";
-        social::SetSprite(CellWidget<engine::Image>(cell, 0, me), special ? r.SpecialIconUISpritePath : r.CommonIconUISpritePath);
-        engine::GameObject& bg = CellWidget<engine::GameObject>(cell, 1, me);
-        engine::Image& icon = CellWidget<engine::Image>(cell, 2, me);
-        UIUtils::SetItemIcon(config, type, ImageOf(bg), icon, num, CellWidget<engine::Image>(cell, 4, me),
-                             CellWidget<engine::Text>(cell, 5, me), 2);
+        const RewardCell c = special ? RewardCellOf(CellWidgets<bind::NewWarTokenAdvancedNotification_SpecialRewardItem>(cell))
+                                     : RewardCellOf(CellWidgets<bind::NewWarTokenAdvancedNotification_CommonRewardItem>(cell));
+        social::SetSprite(*c.rarity, special ? r.SpecialIconUISpritePath : r.CommonIconUISpritePath);
+        engine::GameObject& bg = c.bg->GetGameObject();
+        engine::Image& icon = *c.icon;
+        UIUtils::SetItemIcon(config, type, *c.bg, icon, num, *c.cardRarity, *c.num, 2);
         engine::Transform& t = icon.GetGameObject().GetTransform();
         if (type == -100) t.SetLocalScale({0.7f, 0.7f, 1});
         const engine::Vector3 at = t.LocalPosition();
@@ -194,7 +193,7 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
         } else {
             t.SetLocalPosition({at.x, -5.5f, at.z});
         }
-        UIUtils::SetItemName(config, type, CellWidget<engine::Text>(cell, 3, me), true);
+        UIUtils::SetItemName(config, type, *c.name, true);
     }
     for (std::size_t p = n; p < clones.size(); ++p) clones[p]->SetActive(false);
 }
@@ -251,17 +250,15 @@ void NewWarTokenAdvancedNotification::OnBuy(bool special) {
     productId_ = product;
     onClick_ = false;
     ShowBtn();
-    engine::Ref<NewWarTokenAdvancedNotification> self(this);
     timeIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->timeIndex_ = 0;
+        WhileAlive([this] {
+            timeIndex_ = 0;
             // The flow gives up an unanswered order by then; a paid one stays locked.
-            if (self->flow_->pending()) return;
-            self->onClick_ = true;
-            self->ShowBtn();
-            self->UpdateBuyBtn();
-        },
+            if (flow_->pending()) return;
+            onClick_ = true;
+            ShowBtn();
+            UpdateBuyBtn();
+        }),
         kRestoreSeconds);
     session::LogManager::Instance().LogEventToServer(30014, nullptr, {"0", "0", std::to_string(productId_)});
 }
@@ -298,7 +295,7 @@ void NewWarTokenAdvancedNotification::OnGranted(const net::S2C_PaymentSuccessful
 }
 
 void NewWarTokenAdvancedNotification::OnWartokenViewCallBack(const net::S2C_WartokenView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     isBuy_ = m.special;
     btnBuyNum_ = {};
     if (m.buyNum) {
@@ -317,46 +314,35 @@ void NewWarTokenAdvancedNotification::OnWartokenViewCallBack(const net::S2C_Wart
 
 void NewWarTokenBuyLevelNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
+    bind::NewWarTokenBuyLevelNotification w;
+    w.Bind(*this);
     const std::string me = "NewWarTokenBuyLevelNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    topTxt_ = &social::Bound<engine::Text>(e, 1, me);
-    slider_ = &social::Bound<engine::Slider>(e, 2, me);
-    silderTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    buyBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    showItem_ = &social::Bound<engine::GameObject>(e, 5, me);
-    addBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    reduceBtn_ = &social::Bound<engine::Button>(e, 7, me);
-    scrollContent_ = &social::Bound<engine::GameObject>(e, 8, me);
-    social::DropElements(*this);
+    closeBtn_ = w.wlClose.Get();
+    topTxt_ = w.wlTop.Get();
+    slider_ = w.wlSlider.Get();
+    silderTxt_ = w.wlSliderTxt.Get();
+    buyBtn_ = w.wlBuy.Get();
+    showItem_ = w.wlShow.Get();
+    addBtn_ = w.wlAdd.Get();
+    reduceBtn_ = w.wlReduce.Get();
+    scrollContent_ = w.wlContent.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     showItem_->SetActive(false);
     pricetext_ = ChildText(*buyBtn_);
     if (!pricetext_) throw std::runtime_error(me + ": the buy button lacks its Text");
     totalLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
-    engine::Ref<NewWarTokenBuyLevelNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*addBtn_, [this] {
+        if (slider_->Value() < slider_->maxValue) slider_->SetValue(slider_->Value() + 1);
     });
-    addBtn_->onClick.Connect([self] {
-        if (self && self->slider_->Value() < self->slider_->maxValue) self->slider_->SetValue(self->slider_->Value() + 1);
+    OnClick(*reduceBtn_, [this] {
+        if (slider_->Value() > 1) slider_->SetValue(slider_->Value() - 1);
     });
-    reduceBtn_->onClick.Connect([self] {
-        if (self && self->slider_->Value() > 1) self->slider_->SetValue(self->slider_->Value() - 1);
-    });
-    slider_->onValueChanged.Connect([self](float v) {
-        if (self) self->OnValueChanged(v);
-    });
-    social::OnClick(*buyBtn_, *this, &NewWarTokenBuyLevelNotification::OnBuyBtnClick);
-    flow_ = MakeFlow(
-        [self](const net::S2C_PaymentSuccessful& r) {
-            if (self) self->OnGranted(r);
-        },
-        [self] {
-            if (self) self->PayFail();
-        },
-        channelForTesting);
+    slider_->onValueChanged.Connect(WhileAlive([this](float v) { OnValueChanged(v); }));
+    OnClick(*buyBtn_, &NewWarTokenBuyLevelNotification::OnBuyBtnClick);
+    flow_ = MakeFlow(WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); }), WhileAlive([this] { PayFail(); }),
+                     channelForTesting);
 }
 
 void NewWarTokenBuyLevelNotification::OnDestroy() {
@@ -453,7 +439,6 @@ std::vector<NewWarTokenBuyLevelNotification::Preview> NewWarTokenBuyLevelNotific
 }
 
 void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>& list) {
-    const char* me = "NewWarTokenBuyLevelNotification.ShowItem";
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyCell(*showItem_));
         engine::GameObject& cell = *cloneList_[i];
@@ -467,17 +452,17 @@ void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>
         const int gold = p.paid >= 0 ? at(r.SpecialRewardIndex) : r.CommonRewardIndex;
         const std::string config =
             p.paid >= 0 ? (r.SpecialConfig && j < r.SpecialConfig->size() ? (*r.SpecialConfig)[j] : std::string()) : r.CommonConfig;
-        engine::Text& numTxt = CellWidget<engine::Text>(cell, 5, me);
+        auto& c = CellWidgets<bind::NewWarTokenBuyLevelNotification_ShowItem>(cell);
+        engine::Text& numTxt = *c.wliNum;
         numTxt.text = std::to_string(num);
         numTxt.GetGameObject().SetActive(num > 1);
-        engine::Image& border = CellWidget<engine::Image>(cell, 2, me);
+        engine::Image& border = *c.wliBorder;
         social::SetSprite(border, p.big ? "NewWarTokenNotification/battlePassGoalRewardBarGoldFrame"
                                         : "NewWarTokenNotification/battlePassGoalRewardBarGoldFrame_low");
         border.GetGameObject().SetActive(gold == 1);
-        CellWidget<engine::GameObject>(cell, 3, me).SetActive(gold == 1);
-        UIUtils::SetItemIcon(config, type, ImageOf(CellWidget<engine::GameObject>(cell, 0, me)), CellWidget<engine::Image>(cell, 1, me),
-                             num, CellWidget<engine::Image>(cell, 6, me), numTxt, 2);
-        UIUtils::SetItemTipsBtn(CellWidget<engine::Button>(cell, 4, me), type,
+        c.wliEff->GetGameObject().SetActive(gold == 1);
+        UIUtils::SetItemIcon(config, type, *c.wliBg, *c.wliIcon, num, *c.wliRar, numTxt, 2);
+        UIUtils::SetItemTipsBtn(*c.wliTips, type,
                                 config.empty() ? std::nullopt : std::optional<std::string>(config));
     }
     for (std::size_t i = list.size(); i < cloneList_.size(); ++i) cloneList_[i]->SetActive(false);
@@ -500,16 +485,14 @@ void NewWarTokenBuyLevelNotification::OnBuyBtnClick() {
     orderedNum_ = buyNum_;
     orderedLevel_ = level_;
     pricetext_->text = LocalizedEntry("Purchasing", 0);
-    engine::Ref<NewWarTokenBuyLevelNotification> self(this);
     timeIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self, remembered] {
-            if (!self) return;
-            self->timeIndex_ = 0;
+        WhileAlive([this, remembered] {
+            timeIndex_ = 0;
             // An order still open is not given back: the flow ends it.
-            if (self->flow_->pending()) return;
-            self->onClick_ = true;
-            self->pricetext_->text = remembered;
-        },
+            if (flow_->pending()) return;
+            onClick_ = true;
+            pricetext_->text = remembered;
+        }),
         kRestoreSeconds);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/WeaponConfig.h"
@@ -25,6 +26,8 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/store/StoreText.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewForgingNotification.h"
+#include "ui/bind/NewForgingPotionNotification.h"
 
 namespace ui {
 
@@ -36,7 +39,6 @@ using store::IntsOf;
 using store::kTipsDownAndTargetUp;
 using store::kTipsRightAndTargetLeft;
 
-constexpr int kOk = 2001;
 constexpr int kPotionKind = 200;
 constexpr int kMostWeaponKind = 199;
 constexpr float kRevealDelay = 1.5f;
@@ -68,18 +70,7 @@ void ColouredName(engine::Text& text, const std::string& term, int rarity) {
     text.color = UIUtils::GetGameItemColor(rarity);
 }
 
-engine::GameObject& ChildOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
-    engine::GameObject* o = under.Find(path);
-    if (o == nullptr) throw std::runtime_error(panel + ": " + under.Name() + " has no \"" + std::string(path) + "\"");
-    return *o;
-}
 
-template <class T>
-T& PartOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
-    T* c = ChildOf(under, path, panel).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error(panel + ": \"" + std::string(path) + "\" lacks its widget");
-    return *c;
-}
 
 engine::Animator& AnimatorOn(engine::GameObject& go) {
     if (auto* a = go.GetComponent<engine::Animator>()) return *a;
@@ -132,40 +123,41 @@ std::vector<int> Nums(const config::ForgingConfig::Row& row) {
 
 void NewForgingNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewForgingNotification::OnForgingCallBack);
     const std::string me = "NewForgingNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& weaponScroll = social::Bound<engine::GameObject>(e, 1, me);
-    leftBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    rightBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    typeItem_ = &social::Bound<engine::GameObject>(e, 4, me);
-    weaponNameText_ = &social::Bound<engine::Text>(e, 5, me);
-    sepicalDesc_ = &social::Bound<engine::Text>(e, 6, me);
-    comDesc_ = &social::Bound<engine::Text>(e, 7, me);
-    drawsObj_ = &social::Bound<engine::GameObject>(e, 8, me);
-    lackMaterialText_ = &social::Bound<engine::Text>(e, 9, me);
-    forgingBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    fire_ = &social::Bound<engine::GameObject>(e, 11, me);
-    weaponItems_ = MakeWeaponItems(social::Bound<engine::GameObject>(e, 12, me));
-    weaponIcon_ = &social::Bound<engine::Image>(e, 13, me);
-    accumlateObj_ = &social::Bound<engine::GameObject>(e, 14, me);
-    nomalObj_ = &social::Bound<engine::GameObject>(e, 15, me);
-    noMeterialText_ = &social::Bound<engine::Text>(e, 16, me);
-    forgingPanel_ = &social::Bound<engine::GameObject>(e, 17, me);
-    animPanel_ = &social::Bound<engine::GameObject>(e, 18, me);
-    forgingAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 20, me));
-    weaponAnimIcon_ = &social::Bound<engine::Image>(e, 21, me);
-    weaponAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 22, me));
-    engine::GameObject& materialScroll = social::Bound<engine::GameObject>(e, 24, me);
-    social::DropElements(*this);
-    weaponTemplate_ = &ChildOf(weaponScroll, "Viewport/Content/WeaponItem", me);
-    materialTemplate_ = &ChildOf(materialScroll, "Viewport/Content/MaterialItem", me);
+    bind::NewForgingNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.fgClose.Get();
+    engine::GameObject& weaponScroll = *w.fgWeaponScroll;
+    leftBtn_ = w.fgLeft.Get();
+    rightBtn_ = w.fgRight.Get();
+    typeItem_ = &w.fgTypeItem->GetGameObject();
+    weaponNameText_ = w.fgWeaponName.Get();
+    sepicalDesc_ = w.fgSpecial.Get();
+    comDesc_ = w.fgDesc.Get();
+    drawsObj_ = w.fgDraws.Get();
+    lackMaterialText_ = w.fgLack.Get();
+    forgingBtn_ = w.fgForge.Get();
+    fire_ = &w.fgFire->GetGameObject();
+    weaponItems_ = MakeWeaponItems(*w.fgInfoRect);
+    weaponIcon_ = w.fgWeaponIcon.Get();
+    accumlateObj_ = w.fgAccumlate.Get();
+    nomalObj_ = w.fgNomal.Get();
+    noMeterialText_ = w.fgNoMaterial.Get();
+    forgingPanel_ = w.fgForgingPanel.Get();
+    animPanel_ = w.fgAnimPanel.Get();
+    forgingAnim_ = &AnimatorOn(*w.fgForgeAnim);
+    weaponAnimIcon_ = w.fgAnimIcon.Get();
+    weaponAnim_ = &AnimatorOn(*w.fgWeaponAnim);
+    engine::GameObject& materialScroll = *w.fgMaterialScroll;
+    weaponTemplate_ = &FindChild(weaponScroll, "Viewport/Content/WeaponItem");
+    materialTemplate_ = &FindChild(materialScroll, "Viewport/Content/MaterialItem");
     weaponTemplate_->SetActive(false);
     materialTemplate_->SetActive(false);
-    drawsIcon_ = &PartOf<engine::Image>(*drawsObj_, "DrawsIcon", me);
-    drawsGet_ = &ChildOf(*drawsObj_, "GetIcon", me);
-    drawsName_ = &PartOf<engine::Text>(*drawsObj_, "DrawsNameText", me);
-    drawsLock_ = &PartOf<engine::Text>(*drawsObj_, "DrawsLockText", me);
+    drawsIcon_ = &FindChild<engine::Image>(*drawsObj_, "DrawsIcon");
+    drawsGet_ = &FindChild(*drawsObj_, "GetIcon");
+    drawsName_ = &FindChild<engine::Text>(*drawsObj_, "DrawsNameText");
+    drawsLock_ = &FindChild<engine::Text>(*drawsObj_, "DrawsLockText");
 
     for (const auto& row : config::ForgingConfig::Current().rowList()) {
         if (row->WeaponType <= kMostWeaponKind && std::find(type_.begin(), type_.end(), row->WeaponType) == type_.end()) {
@@ -179,35 +171,25 @@ void NewForgingNotification::Awake() {
         BaseTapBtn tab;
         tab.go = &copy;
         tab.Index = i;
-        tab.name = &PartOf<engine::Text>(copy, "TypeNameText", me);
-        tab.icon = &PartOf<engine::Image>(copy, "TypeIcon", me);
+        tab.name = &FindChild<engine::Text>(copy, "TypeNameText");
+        tab.icon = &FindChild<engine::Image>(copy, "TypeIcon");
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a tab without its button");
-        engine::Ref<NewForgingNotification> self(this);
-        button->onClick.Connect([self, i] {
-            if (self) self->OnTabClick(i);
-        });
+        OnClick(*button, [this, i] { OnTabClick(i); });
         tabs_.push_back(tab);
     }
     typeItem_->SetActive(false);
     leftBtn_->GetGameObject().SetActive(false);
     using S = NewForgingNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*leftBtn_, *this, &S::OnPreviousPage);
-    social::OnClick(*rightBtn_, *this, &S::OnNextPage);
-    social::OnClick(*forgingBtn_, *this, &S::OnForgingBtnClick);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*leftBtn_, &S::OnPreviousPage);
+    OnClick(*rightBtn_, &S::OnNextPage);
+    OnClick(*forgingBtn_, &S::OnForgingBtnClick);
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     ShowPage(0);
 }
 
-void NewForgingNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
-    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
-}
 
 void NewForgingNotification::Show() {
     BaseUIPanel::Show();
@@ -218,20 +200,17 @@ void NewForgingNotification::OnShow() {
     BaseUIPanel::OnShow();
     forgingPanel_->SetActive(true);
     animPanel_->SetActive(false);
-    Listen(true);
     for (BaseTapBtn& tab : tabs_) core::Utils::SetDark(*tab.go);
     OnTabClick(0);
     fire_->SetActive(false);
 }
 
 void NewForgingNotification::OnHide() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnHide();
 }
 
 void NewForgingNotification::OnDestroy() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnDestroy();
 }
@@ -299,19 +278,16 @@ void NewForgingNotification::SelectType(int type) {
         copy.SetActive(true);
         auto btn = std::make_unique<BaseWeaponBtn>();
         btn->go = &copy;
-        btn->icon = &PartOf<engine::Image>(copy, "WeaponIcon", me);
-        btn->name = &PartOf<engine::Text>(copy, "WeaponNameText", me);
-        btn->canForge = &PartOf<engine::Text>(copy, "CanForgeText", me);
-        btn->select = &ChildOf(copy, "Select", me);
-        btn->lock = &ChildOf(copy, "Lock", me);
+        btn->icon = &FindChild<engine::Image>(copy, "WeaponIcon");
+        btn->name = &FindChild<engine::Text>(copy, "WeaponNameText");
+        btn->canForge = &FindChild<engine::Text>(copy, "CanForgeText");
+        btn->select = &FindChild(copy, "Select");
+        btn->lock = &FindChild(copy, "Lock");
         btn->select->SetActive(false);
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(me + ": a weapon button without its button");
-        engine::Ref<NewForgingNotification> self(this);
         const int index = static_cast<int>(weaponBtns_.size());
-        button->onClick.Connect([self, index] {
-            if (self) self->OnWeaponClick(index);
-        });
+        OnClick(*button, [this, index] { OnWeaponClick(index); });
         weaponBtns_.push_back(std::move(btn));
     }
     for (std::size_t k = 0; k < weaponBtns_.size(); ++k) {
@@ -364,9 +340,9 @@ void NewForgingNotification::DrawMaterials(const config::ForgingConfig::Row& row
         copy.GetTransform().SetLocalScale({1, 1, 1});
         BaseMaterialBtn m;
         m.go = &copy;
-        m.icon = &PartOf<engine::Image>(copy, "MatIcon", me);
-        m.useCount = &PartOf<engine::Text>(copy, "UseCountText", me);
-        m.haveCount = &PartOf<engine::Text>(copy, "HaveCountText", me);
+        m.icon = &FindChild<engine::Image>(copy, "MatIcon");
+        m.useCount = &FindChild<engine::Text>(copy, "UseCountText");
+        m.haveCount = &FindChild<engine::Text>(copy, "HaveCountText");
         m.button = copy.GetComponent<engine::Button>();
         m.Index = static_cast<int>(materialBtns_.size());
         materialBtns_.push_back(m);
@@ -429,16 +405,13 @@ void NewForgingNotification::OnForgingBtnClick() {
     if (!row) return;
     fire_->SetActive(true);
     if (const auto weapon = config::WeaponConfig::Current().TryGet(curWeaponId_)) SizedSprite(*weaponAnimIcon_, weapon->Sprite, 2);
-    engine::Ref<NewForgingNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
-        if (self) self->SendForging();
-    });
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), WhileAlive([this] { SendForging(); }));
 }
 
 void NewForgingNotification::SendForging() { UIUtils::Account().Forge(curWeaponId_, 1); }
 
 void NewForgingNotification::OnForgingCallBack(const net::S2C_Forging& m) {
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         animPanel_->SetActive(false);
         forgingPanel_->SetActive(true);
         Popups::ShowToast(GetTranslationSafely("ForgingFail"));
@@ -456,12 +429,11 @@ void NewForgingNotification::PlayForging() {
     weaponAnim_->speed = 0;
     engine::Ref<NewForgingNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->weaponAnim_->GetGameObject().SetActive(true);
-            self->weaponAnim_->speed = 1;
+        WhileAlive([this] {
+            weaponAnim_->GetGameObject().SetActive(true);
+            weaponAnim_->speed = 1;
             Popups::ShowToast(GetTranslationSafely("ForgingSuccess"));
-        },
+        }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         [self] {
@@ -476,38 +448,39 @@ void NewForgingNotification::OnCloseBtnClick() { notification_->Hide(); }
 
 void NewForgingPotionNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewForgingPotionNotification::OnForgingCallBack);
     const std::string me = "NewForgingPotionNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    potionItem_ = &social::Bound<engine::GameObject>(e, 0, me);
-    engine::GameObject& explanation = social::Bound<engine::GameObject>(e, 1, me);
-    materilItem_ = &social::Bound<engine::GameObject>(e, 2, me);
-    engine::GameObject& formula = social::Bound<engine::GameObject>(e, 3, me);
-    refinbtn_ = &social::Bound<engine::Button>(e, 4, me);
-    lackText_ = &social::Bound<engine::GameObject>(e, 5, me);
-    noText_ = &social::Bound<engine::GameObject>(e, 6, me);
-    closebtn_ = &social::Bound<engine::Button>(e, 7, me);
-    frogeFire_ = &social::Bound<engine::GameObject>(e, 8, me);
-    allMaterial_ = &social::Bound<engine::GameObject>(e, 9, me);
-    potionPanel_ = &social::Bound<engine::GameObject>(e, 10, me);
-    animPanel_ = &social::Bound<engine::GameObject>(e, 11, me);
-    fPAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 13, me));
-    potionAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 14, me));
-    potionAnimIcon_ = &social::Bound<engine::Image>(e, 15, me);
-    social::DropElements(*this);
+    bind::NewForgingPotionNotification w;
+    w.Bind(*this);
+    potionItem_ = &w.ptPotionItem->GetGameObject();
+    engine::GameObject& explanation = *w.ptType;
+    materilItem_ = w.ptMaterialItem.Get();
+    engine::GameObject& formula = *w.ptFormula;
+    refinbtn_ = w.ptRefine.Get();
+    lackText_ = &w.ptLack->GetGameObject();
+    noText_ = &w.ptNo->GetGameObject();
+    closebtn_ = w.ptClose.Get();
+    frogeFire_ = &w.ptFire->GetGameObject();
+    allMaterial_ = w.ptAllMaterial.Get();
+    potionPanel_ = w.ptPotionPanel.Get();
+    animPanel_ = w.ptAnimPanel.Get();
+    fPAnim_ = &AnimatorOn(*w.ptFurnace);
+    potionAnim_ = &AnimatorOn(*w.ptPotionAnim);
+    potionAnimIcon_ = w.ptPotionAnimIcon.Get();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     using S = NewForgingPotionNotification;
-    social::OnClick(*closebtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*refinbtn_, *this, &S::OnRefineClick);
+    OnClick(*closebtn_, &S::OnCloseBtnClick);
+    OnClick(*refinbtn_, &S::OnRefineClick);
     const std::string block = me + " block";
-    explIcon_ = &PartOf<engine::Image>(explanation, "icon", block);
-    explName_ = &PartOf<engine::Text>(explanation, "name", block);
-    explan_ = &PartOf<engine::Text>(explanation, "explan", block);
-    potionexp_ = &PartOf<engine::Text>(explanation, "potionexp", block);
-    formulaIcon_ = &PartOf<engine::Image>(formula, "icon", block);
-    formulaName_ = &PartOf<engine::Text>(formula, "name", block);
-    formulaLock_ = &PartOf<engine::Text>(formula, "islock", block);
-    formulaHook_ = &ChildOf(formula, "hook", block);
+    explIcon_ = &FindChild<engine::Image>(explanation, "icon");
+    explName_ = &FindChild<engine::Text>(explanation, "name");
+    explan_ = &FindChild<engine::Text>(explanation, "explan");
+    potionexp_ = &FindChild<engine::Text>(explanation, "potionexp");
+    formulaIcon_ = &FindChild<engine::Image>(formula, "icon");
+    formulaName_ = &FindChild<engine::Text>(formula, "name");
+    formulaLock_ = &FindChild<engine::Text>(formula, "islock");
+    formulaHook_ = &FindChild(formula, "hook");
     potionItem_->SetActive(false);
     materilItem_->SetActive(false);
 
@@ -522,18 +495,15 @@ void NewForgingPotionNotification::Awake() {
         item.newgo = &copy;
         item.newindex = static_cast<int>(k);
         item.newid = row.ID;
-        item.icon = &PartOf<engine::Image>(copy, "icon", cell);
-        item.lock = &ChildOf(copy, "Lock", cell);
-        item.light = &ChildOf(copy, "light", cell);
-        item.name = &PartOf<engine::Text>(copy, "name", cell);
-        item.isrefin = &PartOf<engine::Text>(copy, "isrefin", cell);
+        item.icon = &FindChild<engine::Image>(copy, "icon");
+        item.lock = &FindChild(copy, "Lock");
+        item.light = &FindChild(copy, "light");
+        item.name = &FindChild<engine::Text>(copy, "name");
+        item.isrefin = &FindChild<engine::Text>(copy, "isrefin");
         auto* button = copy.GetComponent<engine::Button>();
         if (button == nullptr) throw std::runtime_error(cell + ": a potion cell without its button");
-        engine::Ref<NewForgingPotionNotification> self(this);
         const int index = static_cast<int>(k);
-        button->onClick.Connect([self, index] {
-            if (self) self->OnPotionClick(index);
-        });
+        OnClick(*button, [this, index] { OnPotionClick(index); });
         if (const auto bottle = config::BottleConfig::Current().TryGet(row.ID)) {
             social::SetSprite(*item.icon, bottle->Sprite);
             ColouredName(*item.name, config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize), bottle->Rarity);
@@ -554,13 +524,6 @@ void NewForgingPotionNotification::Awake() {
     }
 }
 
-void NewForgingPotionNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
-    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
-}
 
 void NewForgingPotionNotification::Show() {
     BaseUIPanel::Show();
@@ -573,18 +536,15 @@ void NewForgingPotionNotification::OnShow() {
     allMaterial_->SetActive(true);
     potionPanel_->SetActive(true);
     animPanel_->SetActive(false);
-    Listen(true);
     if (!potionItems_.empty()) OnPotionClick(0);
 }
 
 void NewForgingPotionNotification::OnHide() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnHide();
 }
 
 void NewForgingPotionNotification::OnDestroy() {
-    Listen(false);
     CancelTimers();
     BaseUIPanel::OnDestroy();
 }
@@ -618,10 +578,10 @@ void NewForgingPotionNotification::OnPotionClick(int index) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             MaterialGrid grid;
             grid.newgo = &copy;
-            grid.materialicon = &PartOf<engine::Image>(copy, "materialicon", me);
-            grid.neednum = &PartOf<engine::Text>(copy, "neednum", me);
-            grid.totalnum = &PartOf<engine::Text>(copy, "totalnum", me);
-            grid.materialbtn = &PartOf<engine::Button>(copy, "materialbtn", me);
+            grid.materialicon = &FindChild<engine::Image>(copy, "materialicon");
+            grid.neednum = &FindChild<engine::Text>(copy, "neednum");
+            grid.totalnum = &FindChild<engine::Text>(copy, "totalnum");
+            grid.materialbtn = &FindChild<engine::Button>(copy, "materialbtn");
             materialGrids_.push_back(grid);
         }
         for (std::size_t i = 0; i < materialGrids_.size(); ++i) {
@@ -660,10 +620,7 @@ void NewForgingPotionNotification::OnPotionClick(int index) {
 void NewForgingPotionNotification::OnRefineClick() {
     const auto row = config::ForgingConfig::Current().TryGet(curbottleid_);
     if (!row) return;
-    engine::Ref<NewForgingPotionNotification> self(this);
-    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
-        if (self) self->SendRefine();
-    });
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), WhileAlive([this] { SendRefine(); }));
 }
 
 void NewForgingPotionNotification::SendRefine() {
@@ -673,7 +630,7 @@ void NewForgingPotionNotification::SendRefine() {
 }
 
 void NewForgingPotionNotification::OnForgingCallBack(const net::S2C_Forging& m) {
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         potionPanel_->SetActive(true);
         animPanel_->SetActive(false);
         Popups::ShowToast(GetTranslationSafely("RefiningFailed"));
@@ -691,12 +648,11 @@ void NewForgingPotionNotification::PlayRefining() {
     potionAnim_->speed = 0;
     engine::Ref<NewForgingPotionNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->potionAnim_->GetGameObject().SetActive(true);
-            self->potionAnim_->speed = 1;
+        WhileAlive([this] {
+            potionAnim_->GetGameObject().SetActive(true);
+            potionAnim_->speed = 1;
             Popups::ShowToast(GetTranslationSafely("RefiningSuccess"));
-        },
+        }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         [self] {

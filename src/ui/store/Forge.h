@@ -95,7 +95,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void ShowPage(int page);
     void SetTab(BaseTapBtn& tab, int type);
     void SelectType(int type);
@@ -123,7 +122,6 @@ private:
     std::string curWeaponId_;
     int page_ = 0, selectedType_ = -1;
     std::vector<int> timers_;
-    bool listening_ = false;
 };
 
 class NewForgingPotionNotification : public BaseUIPanel {
@@ -161,7 +159,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void SendRefine();
     void PlayRefining();
     void CancelTimers();
@@ -178,7 +175,6 @@ private:
     std::vector<MaterialGrid> materialGrids_;
     std::string curbottleid_;
     std::vector<int> timers_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/SkinConfig.h"
@@ -26,6 +27,8 @@
 #include "ui/store/StoreText.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/bind/NewStoreNotification.h"
+#include "ui/bind/NewStoreItemInfoNotification.h"
 
 namespace ui {
 
@@ -37,7 +40,6 @@ using store::IntsOf;
 using store::kTipsDownAndTargetUp;
 using store::kTipsRightAndTargetLeft;
 
-constexpr int kOk = 2001;
 constexpr const char* kMagicShop = "MagicShop";
 constexpr int kCard = 7;
 constexpr int kSkin = 9;
@@ -98,20 +100,23 @@ void NewStoreNotification::SetData() {
 
 void NewStoreNotification::Awake() {
     BaseFullViewNotification::Awake();
+    ListenReply(&NewStoreNotification::OnShopListCallBack);
+    ListenReply(&NewStoreNotification::OnRefreshShopCallBack);
+    ListenReply(&NewStoreNotification::OnShopBuyCallBack);
     const std::string me = "NewStoreNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    showItem_ = &social::Bound<engine::GameObject>(e, 2, me);
-    refreshTimeText_ = &social::Bound<engine::Text>(e, 3, me);
-    costImage_ = &social::Bound<engine::Image>(e, 4, me);
-    costNumText_ = &social::Bound<engine::Text>(e, 5, me);
-    refreshBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    leftRefreshText_ = &social::Bound<engine::Text>(e, 7, me);
-    refreshicon_ = &social::Bound<engine::Image>(e, 9, me);
-    refreshtext_ = &social::Bound<engine::Text>(e, 10, me);
-    buyicon_ = &social::Bound<engine::Image>(e, 11, me);
-    buytext_ = &social::Bound<engine::Text>(e, 12, me);
-    refreshtxet_ = &social::Bound<engine::Text>(e, 14, me);
-    social::DropElements(*this);
+    bind::NewStoreNotification w;
+    w.Bind(*this);
+    showItem_ = w.GoodsCellT.Get();
+    refreshTimeText_ = w.stRefreshTime.Get();
+    costImage_ = w.stCostImage.Get();
+    costNumText_ = w.stCostNum.Get();
+    refreshBtn_ = w.stRefreshBtn.Get();
+    leftRefreshText_ = w.stLeftRefresh.Get();
+    refreshicon_ = w.stRefreshIcon.Get();
+    refreshtext_ = w.stRefreshMoney.Get();
+    buyicon_ = w.stBuyIcon.Get();
+    buytext_ = w.stBuyMoney.Get();
+    refreshtxet_ = w.stRefreshLabel.Get();
     refreshBtnObj_ = &refreshBtn_->GetGameObject();
     showItem_->SetActive(false);
     notification_ = &social::PopupOf(*this);
@@ -129,11 +134,8 @@ void NewStoreNotification::Awake() {
     const auto& items = firstTabItemList();
     for (std::size_t i = 0; i < items.size(); ++i) {
         TabItem& tab = *items[i];
-        engine::Ref<NewStoreNotification> self(this);
         const int index = static_cast<int>(i);
-        tab.button->onClick.Connect([self, index] {
-            if (self) self->OnClickFirstTab(index);
-        });
+        OnClick(*tab.button, [this, index] { OnClickFirstTab(index); });
         const bool magic = shops[i]->ID == kMagicShop;
         auto& red = tab.redImg->GetGameObject();
         auto* helper = red.GetComponent<UIRedImageHelper>();
@@ -141,23 +143,7 @@ void NewStoreNotification::Awake() {
         helper->redImageObj = &red;
         helper->Init(std::string(core::EventName::RedImageEvent::FreeGoods), [magic] { return magic && UIUtils::Account().data().IsFreeGoods; });
     }
-    social::OnClick(*refreshBtn_, *this, &NewStoreNotification::OnRefreshBtnClick);
-}
-
-void NewStoreNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = NewStoreNotification;
-    if (on) {
-        net.AddListener<net::S2C_ShopList>(this, &S::OnShopListCallBack);
-        net.AddListener<net::S2C_RefreshShop>(this, &S::OnRefreshShopCallBack);
-        net.AddListener<net::S2C_ShopBuy>(this, &S::OnShopBuyCallBack);
-    } else {
-        net.RemoveListener<net::S2C_ShopList>(this, &S::OnShopListCallBack);
-        net.RemoveListener<net::S2C_RefreshShop>(this, &S::OnRefreshShopCallBack);
-        net.RemoveListener<net::S2C_ShopBuy>(this, &S::OnShopBuyCallBack);
-    }
+    OnClick(*refreshBtn_, &NewStoreNotification::OnRefreshBtnClick);
 }
 
 void NewStoreNotification::Show(const std::string& storeName) {
@@ -168,7 +154,6 @@ void NewStoreNotification::Show(const std::string& storeName) {
 
 void NewStoreNotification::OnShow() {
     BaseFullViewNotification::OnShow();
-    Listen(true);
     int index = 0;
     if (!shopname_.empty()) {
         const auto shops = VisibleShops();
@@ -185,15 +170,9 @@ void NewStoreNotification::OnShow() {
 
 void NewStoreNotification::OnHide() {
     BaseFullViewNotification::OnHide();
-    Listen(false);
     shopListData_.reset();
     nextCheckRefreshTime_ = 0;
     curShopindex_ = -1;
-}
-
-void NewStoreNotification::OnDestroy() {
-    Listen(false);
-    BaseFullViewNotification::OnDestroy();
 }
 
 void NewStoreNotification::OnCloseBtnClick() { notification_->Hide(); }
@@ -239,7 +218,7 @@ void NewStoreNotification::SendRequestShopListProtocol() {
 }
 
 void NewStoreNotification::OnShopListCallBack(const net::S2C_ShopList& m) {
-    if (m.rtCode != kOk || !shopRow_ || m.outsideShopConfig.value_or("") != shopRow_->ID) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !shopRow_ || m.outsideShopConfig.value_or("") != shopRow_->ID) return;
     shopListData_ = m;
     nextRefreshTime_ = Now() + static_cast<float>(static_cast<double>(m.nextRefreshTime - m.curServerTime) * 0.001);
     ShowRefreshControls(true);
@@ -382,10 +361,7 @@ void NewStoreNotification::OnBuyClick() {
         return;
     }
     const int index = curItemIndex_;
-    engine::Ref<NewStoreNotification> self(this);
-    UIUtils::ShowToastToBuy(d->costType, d->costNum, [self, index] {
-        if (self) self->SendBuy(index);
-    });
+    UIUtils::ShowToastToBuy(d->costType, d->costNum, WhileAlive([this, index] { SendBuy(index); }));
 }
 
 void NewStoreNotification::SendBuy(int index) {
@@ -400,7 +376,7 @@ void NewStoreNotification::SendBuy(int index) {
 }
 
 void NewStoreNotification::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
-    if (m.rtCode != kOk || !shopRow_ || m.outsideShopConfig.value_or("") != shopRow_->ID) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !shopRow_ || m.outsideShopConfig.value_or("") != shopRow_->ID) return;
     const net::ShopData* old = Record(m.index);
     if (old == nullptr || !m.shopData) {
         engine::Logger::Error("S2C_ShopBuy: slot " + std::to_string(m.index) + " is not in the list shown");
@@ -445,10 +421,7 @@ void NewStoreNotification::OnRefreshBtnClick() {
     const auto& types = IntsOf(shopRow_->RefreshTimeNumCostType);
     const auto& nums = IntsOf(shopRow_->RefreshTimeNumCostNum);
     if (n < 0 || static_cast<std::size_t>(n) >= std::min(types.size(), nums.size())) return;
-    engine::Ref<NewStoreNotification> self(this);
-    UIUtils::ShowToastToBuy(types[static_cast<std::size_t>(n)], nums[static_cast<std::size_t>(n)], [self] {
-        if (self) self->SendRefresh();
-    });
+    UIUtils::ShowToastToBuy(types[static_cast<std::size_t>(n)], nums[static_cast<std::size_t>(n)], WhileAlive([this] { SendRefresh(); }));
 }
 
 void NewStoreNotification::SendRefresh() {
@@ -466,7 +439,7 @@ void NewStoreNotification::SendRefresh() {
 
 void NewStoreNotification::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) {
     const bool ours = shopRow_ && m.outsideShopConfig.value_or("") == shopRow_->ID;
-    if (m.rtCode != kOk || !ours || !shopListData_) {
+    if (m.rtCode != net::ApiMessage::kSuccess || !ours || !shopListData_) {
         ShowRefreshControls(true);
         Popups::ShowToast(BaseEntry("RefreshFail"));
         return;
@@ -486,26 +459,20 @@ void NewStoreNotification::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) 
 
 void NewStoreNotification::Item::Bind(engine::GameObject& cell) {
     go = &cell;
-    const std::string me = "NewStoreNotification goods cell";
-    UIElementBuilder* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error(me + ": no element list");
-    UIElementBuilder& e = social::ElementsOf(*builder);
-    loader = &social::Bound<engine::GameObject>(e, 1, me);
-    redImg = &social::Bound<engine::GameObject>(e, 2, me);
-    buyBtn = &social::Bound<engine::Button>(e, 3, me);
-    buyTypeImg = &social::Bound<engine::Image>(e, 4, me);
-    buyNumTxt = &social::Bound<engine::Text>(e, 5, me);
-    nameTxt = &social::Bound<engine::Text>(e, 6, me);
-    overSell = &social::Bound<engine::GameObject>(e, 8, me);
-    headFrameImg = &social::Bound<engine::Image>(e, 9, me);
-    iconImg = &social::Bound<engine::Image>(e, 10, me);
-    cardRarityImg = &social::Bound<engine::Image>(e, 11, me);
-    numTxt = &social::Bound<engine::Text>(e, 12, me);
+    auto& c = panel->CellWidgets<bind::NewStoreNotification_GoodsCell>(cell);
+    loader = c.stLoader.Get();
+    redImg = &c.stRed->GetGameObject();
+    buyBtn = c.stBuy.Get();
+    buyTypeImg = c.stBuyType.Get();
+    buyNumTxt = c.stBuyNum.Get();
+    nameTxt = c.stName.Get();
+    overSell = &c.stOver->GetGameObject();
+    headFrameImg = c.stHead.Get();
+    iconImg = c.stIcon.Get();
+    cardRarityImg = c.stRarity.Get();
+    numTxt = c.stNum.Get();
     Item* self = this;
-    engine::Ref<NewStoreNotification> owner(panel);
-    buyBtn->onClick.Connect([self, owner] {
-        if (owner) self->OnBuyBtnClick();
-    });
+    panel->OnClick(*buyBtn, [self] { self->OnBuyBtnClick(); });
 }
 
 void NewStoreNotification::Item::UpdateItem(const net::ShopData* d) {
@@ -549,26 +516,26 @@ void NewStoreNotification::Item::OnBuyBtnClick() {
 void NewStoreItemInfoNotification::Awake() {
     BaseUIPanel::Awake();
     const std::string me = "NewStoreItemInfoNotification";
-    UIElementBuilder& e = social::ElementsOf(*this);
-    closebtn_ = &social::Bound<engine::Button>(e, 0, me);
-    explan_ = &social::Bound<engine::Text>(e, 2, me);
-    caption_ = &social::Bound<engine::Text>(e, 3, me);
-    buybtn_ = &social::Bound<engine::Button>(e, 5, me);
-    costicon_ = &social::Bound<engine::Image>(e, 6, me);
-    costnum_ = &social::Bound<engine::Text>(e, 7, me);
-    headFrameImg_ = &social::Bound<engine::Image>(e, 8, me);
-    itemImage_ = &social::Bound<engine::Image>(e, 9, me);
-    cardRarityImg_ = &social::Bound<engine::Image>(e, 10, me);
-    itemNumTxt_ = &social::Bound<engine::Text>(e, 11, me);
-    itemTypeTxt_ = &social::Bound<engine::Text>(e, 12, me);
-    itemNameTxt_ = &social::Bound<engine::Text>(e, 13, me);
-    overSell_ = &social::Bound<engine::GameObject>(e, 14, me);
-    social::DropElements(*this);
+    bind::NewStoreItemInfoNotification w;
+    w.Bind(*this);
+    closebtn_ = w.siClose.Get();
+    explan_ = w.siExplan.Get();
+    caption_ = w.siCaption.Get();
+    buybtn_ = w.siBuy.Get();
+    costicon_ = w.siCostIcon.Get();
+    costnum_ = w.siCostNum.Get();
+    headFrameImg_ = w.siHead.Get();
+    itemImage_ = w.siIcon.Get();
+    cardRarityImg_ = w.siRarity.Get();
+    itemNumTxt_ = w.siNum.Get();
+    itemTypeTxt_ = w.siType.Get();
+    itemNameTxt_ = w.siName.Get();
+    overSell_ = &w.siOver->GetGameObject();
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
     using S = NewStoreItemInfoNotification;
-    social::OnClick(*buybtn_, *this, &S::OnBuyBtnClick);
-    social::OnClick(*closebtn_, *this, &S::OnCloseBtnClick);
+    OnClick(*buybtn_, &S::OnBuyBtnClick);
+    OnClick(*closebtn_, &S::OnCloseBtnClick);
     // The store opens this popup, so it is in the same cache by now.
     if (engine::Popup* store = UINotificationUtil::Cached(UINotificationUtil::NewStoreNotification)) {
         engine::Ref<NewStoreNotification> panel(store->DataAs<NewStoreNotification>());

@@ -78,13 +78,11 @@ protected:
     void SetData() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
     void OnCloseBtnClick() override;
     void UpdateByReconnect() override;
     void Update() override;
 
 private:
-    void Listen(bool on);
     void SendRequestShopListProtocol();
     void UpdateView();
     void UpdateItems();
@@ -110,7 +108,6 @@ private:
     std::string shopname_;
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<std::unique_ptr<Item>> showItemList_;
-    bool listening_ = false;
 };
 
 class NewStoreItemInfoNotification : public BaseUIPanel {
