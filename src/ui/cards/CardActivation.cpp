@@ -28,6 +28,8 @@
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardRunServices.h"
 #include "ui/cards/CardViews.h"
+#include "ui/bind/NewCardActivationNotification.h"
+#include "ui/bind/NewCardActiveNotification.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -55,10 +57,8 @@ ActivationCard::ActivationCard(NewCardActivationNotification& panel, const std::
     object.SetActive(true);
     if (auto* button = object.GetComponent<engine::Button>()) {
         button->onClick.Clear();
-        engine::Ref<NewCardActivationNotification> owner(&panel);
-        button->onClick.Connect([owner, id] {
-            if (owner) owner->OnClickCard(id, 0);
-        });
+        NewCardActivationNotification* owner = &panel;
+        button->onClick.Connect(panel.WhileAlive([owner, id] { owner->OnClickCard(id, 0); }));
     }
     UpdateCardActiation();
     panel.GetAllCardBtn(this);
@@ -94,25 +94,24 @@ void ActivationCard::SetLight(bool on) {
 
 void NewCardActivationNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto widgets = UIElementBuilder::TakeWidgets(*this, 6);
-    CardItem1_ = widgets[0];
-    CardItem2_ = widgets[1];
-    CardData_ = widgets[2];
-    CardNum_ = &ComponentOrThrow<engine::Text>(*widgets[3]);
-    CloseBtn_ = &ComponentOrThrow<engine::Button>(*widgets[4]);
-    Conten_ = &ComponentOrThrow<engine::RectTransform>(*widgets[5]);
+    bind::NewCardActivationNotification w;
+    w.Bind(*this);
+    CardItem1_ = w.acRow;
+    CardItem2_ = w.acArea;
+    CardData_ = &w.acData->GetGameObject();
+    CardNum_ = w.acNum;
+    CloseBtn_ = w.acClose;
+    Conten_ = &ComponentOrThrow<engine::RectTransform>(*w.acConten);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    // The detail view binds its own list: introduction, icon, frame, name, state, kind, button, info, stars.
-    detail_.Bind(*CardData_);
-    engine::Ref<NewCardActivationNotification> self(this);
-    CloseBtn_->onClick.Connect([self] {
-        if (self) self->OnClickClose();
-    });
-    detail_.button->onClick.Connect([self] {
-        if (self) self->OnClickActivateBtn();
-    });
-    const auto area = BuilderWidgets(*CardItem2_, 1);
-    cardTemplate_ = area[0];
+    bind::NewCardActivationNotification_CardData d;
+    d.Bind(*CardData_, TypeName());
+    detail_ = {.info = d.acInfo, .name = d.acName, .action = d.acAction, .type = d.acType,
+               .icon = d.acIcon, .frame = d.acFrame, .button = d.acActivate, .levelParent = d.acStars};
+    OnClick(*CloseBtn_, &NewCardActivationNotification::OnClickClose);
+    OnClick(*detail_.button, &NewCardActivationNotification::OnClickActivateBtn);
+    bind::NewCardActivationNotification_CardItem2 area;
+    area.Bind(*CardItem2_, TypeName());
+    cardTemplate_ = &area.acAreaCard->GetGameObject();
     cardTemplate_->SetActive(false);
     CardItem1_->SetActive(false);
     Instance = this;
@@ -215,11 +214,11 @@ void NewCardActivationNotification::GetAllCardCombo() {
 NewCardActivationNotification::ComboRow NewCardActivationNotification::MakeRow(engine::GameObject& go) {
     ComboRow row;
     row.GO = &go;
-    const auto widgets = BuilderWidgets(go, 4);
-    row.ComboCardIcon = &ComponentOrThrow<engine::Image>(*widgets[0]);
-    row.ComboCardName = &ComponentOrThrow<engine::Text>(*widgets[1]);
-    row.ComboCardBtn = &ComponentOrThrow<engine::Button>(*widgets[2]);
-    row.ActivationText = widgets[3];
+    auto& c = CellWidgets<bind::NewCardActivationNotification_CardItem1>(go);
+    row.ComboCardIcon = c.acRowIcon;
+    row.ComboCardName = c.acRowName;
+    row.ComboCardBtn = c.acRowBtn;
+    row.ActivationText = &c.acRowActive->GetGameObject();
     row.Light = row.ComboCardBtn->GetGameObject().Find("light");
     row.CardArray = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "card", -1);
     row.AddArray = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "add", -1);
@@ -257,10 +256,7 @@ void NewCardActivationNotification::UpdataCardItem(ComboRow& row, const std::str
                                            core::Utils::GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize)));
     if (row.ActivationText) row.ActivationText->SetActive(active);
     row.ComboCardBtn->onClick.Clear();
-    engine::Ref<NewCardActivationNotification> self(this);
-    row.ComboCardBtn->onClick.Connect([self, combocardid] {
-        if (self) self->OnClickCard(combocardid, 1);
-    });
+    OnClick(*row.ComboCardBtn, [this, combocardid] { OnClickCard(combocardid, 1); });
     if (row.cardlist.size() > row.CardArray.size()) {
         engine::Logger::Error("combo row of " + combocardid + ": " + std::to_string(row.cardlist.size()) +
                               " cards for " + std::to_string(row.CardArray.size()) + " places; the first are shown");
@@ -408,31 +404,26 @@ void NewCardActivationNotification::OnActiveViewClose(battle::PropertyHolder* ho
 
 void NewCardActiveNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 13);
-    cardIconImage_ = &ComponentOrThrow<engine::Image>(*w[0]);
-    cardTypeImage_ = &ComponentOrThrow<engine::Image>(*w[1]);
-    cardRarityImage_ = &ComponentOrThrow<engine::Image>(*w[2]);
-    nameText_ = &ComponentOrThrow<engine::Text>(*w[3]);
-    levelParent_ = w[4];
-    introduceText_ = &ComponentOrThrow<engine::Text>(*w[5]);
-    activeText_ = &ComponentOrThrow<engine::Text>(*w[6]);
-    activeBtn_ = &ComponentOrThrow<engine::Button>(*w[7]);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[8]);
-    beforeeffect_ = w[9];
-    activeeffect_ = w[10];
-    aftereffect_ = w[11];
-    finger_ = w[12];
+    bind::NewCardActiveNotification w;
+    w.Bind(*this);
+    cardIconImage_ = w.caIcon;
+    cardTypeImage_ = w.caType;
+    cardRarityImage_ = w.caRarity;
+    nameText_ = w.caName;
+    levelParent_ = w.caStars;
+    introduceText_ = w.caIntro;
+    activeText_ = w.caState;
+    activeBtn_ = w.caActive;
+    closeBtn_ = w.caClose;
+    beforeeffect_ = &w.caBefore->GetGameObject();
+    activeeffect_ = &w.caActiveFx->GetGameObject();
+    aftereffect_ = &w.caAfter->GetGameObject();
+    finger_ = &w.caFinger->GetGameObject();
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<NewCardActiveNotification> self(this);
-    activeBtn_->onClick.Connect([self] {
-        if (self) self->OnActiveBtnClick();
-    });
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    AddListener<battle::PropertyHolder*>(core::EventName::GameEvent::OnEquipmentManagerCardPackage, [self](battle::PropertyHolder* h) {
-        if (self) self->OnActiveViewClose(h);
-    });
+    OnClick(*activeBtn_, &NewCardActiveNotification::OnActiveBtnClick);
+    OnClick(*closeBtn_, &NewCardActiveNotification::OnCloseBtnClick);
+    AddListener<battle::PropertyHolder*>(core::EventName::GameEvent::OnEquipmentManagerCardPackage,
+                                         [this](battle::PropertyHolder* h) { OnActiveViewClose(h); });
 }
 
 void NewCardActiveNotification::Show(const std::string& cardId, int num) {
@@ -497,12 +488,10 @@ void NewCardActiveNotification::OnActiveBtnClick() {
 }
 
 void NewCardActiveNotification::OnCloseBtnClick() {
-    engine::Ref<NewCardActiveNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            if (auto* popup = self->GetComponent<engine::Popup>()) popup->Hide();
-        },
+        WhileAlive([this] {
+            if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+        }),
         kCloseDelay, 1, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "ui/bind/NewBackPackNotification.h"
 #include "ui/cards/CardRunServices.h"
 #include "ui/cards/CardViews.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -96,35 +97,26 @@ void BackpackGrid::Updata(const CardItemData& data, int index) {
     }
     dragItem->SetEnabled(true);
     NewBackPackNotification* owner = panel_;
-    engine::Ref<NewBackPackNotification> panelRef(owner);
-    dragItem->onBeginDrag = [panelRef, this](engine::Vector2) {
-        if (panelRef) panelRef->OnSlotDragStart(*this);
-    };
-    dragItem->onDrag = [panelRef](engine::Vector2 p) {
-        if (panelRef) panelRef->SetCanThrowHeightLight(p);
-    };
-    dragItem->onEndDrag = [panelRef, this](engine::Vector2) {
-        if (panelRef) panelRef->OnSlotDragEnd(*this);
-    };
+    dragItem->onBeginDrag = owner->WhileAlive([owner, this](engine::Vector2) { owner->OnSlotDragStart(*this); });
+    dragItem->onDrag = owner->WhileAlive([owner](engine::Vector2 p) { owner->SetCanThrowHeightLight(p); });
+    dragItem->onEndDrag = owner->WhileAlive([owner, this](engine::Vector2) { owner->OnSlotDragEnd(*this); });
 }
 
 // ---- the panel ----
 
 void NewBackPackNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 7);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    grid_ = w[1];
-    yellow_ = w[2];
-    parentObj_ = w[3];
-    white_ = w[4];
-    point_ = w[5];
-    scrollContent_ = &ComponentOrThrow<engine::RectTransform>(*w[6]);
+    bind::NewBackPackNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.bpClose;
+    grid_ = &w.bpGrid->GetGameObject();
+    yellow_ = &w.bpYellow->GetGameObject();
+    parentObj_ = w.bpParent;
+    white_ = &w.bpWhite->GetGameObject();
+    point_ = &w.bpPoint->GetGameObject();
+    scrollContent_ = &ComponentOrThrow<engine::RectTransform>(*w.bpContent);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<NewBackPackNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->Onclosebtn();
-    });
+    OnClick(*closeBtn_, &NewBackPackNotification::Onclosebtn);
     grid_->SetActive(false);
     for (int i = 0; i < kInitialSlots; ++i) AddGrid();
     TakeAreaRect();

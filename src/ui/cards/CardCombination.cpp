@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/bind/CardcombinationNotification.h"
 #include "ui/cards/CardViews.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
@@ -55,31 +56,31 @@ std::vector<std::string> Members(const config::CardComboConfig::Row& row) {
 
 void CardcombinationNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 12);
-    two_ = w[0];
-    three_ = w[1];
-    four_ = w[2];
-    combination_ = w[3];
-    comboName_ = &ComponentOrThrow<engine::Text>(*w[4]);
-    comboIntro_ = &ComponentOrThrow<engine::Text>(*w[5]);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[6]);
-    completeBtn_ = &ComponentOrThrow<engine::Button>(*w[7]);
-    completeText_ = &ComponentOrThrow<engine::Text>(*w[8]);
-    showItem_ = w[10];
-    cardData_ = w[11];
+    bind::CardcombinationNotification w;
+    w.Bind(*this);
+    two_ = w.ccTwo;
+    three_ = w.ccThree;
+    four_ = w.ccFour;
+    combination_ = w.ccCombination;
+    comboName_ = w.ccName;
+    comboIntro_ = w.ccIntro;
+    closeBtn_ = w.ccClose;
+    completeBtn_ = w.ccComplete;
+    completeText_ = w.ccCompleteText;
+    showItem_ = w.ccItem;
+    cardData_ = &w.cdData->GetGameObject();
     completeText_->text = BaseTerm("Completerubbings");
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    detail_.Bind(*cardData_);
+    bind::CardcombinationNotification_CardData d;
+    d.Bind(*cardData_, TypeName());
+    detail_ = {.info = d.cdInfo, .name = d.cdName, .action = d.cdAction, .type = d.cdType,
+               .icon = d.cdIcon, .frame = d.cdFrame, .button = d.cdActivate, .levelParent = d.cdStars};
     showItem_->SetActive(false);
-    engine::Ref<CardcombinationNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnClickCloseBtn();
-    });
-    detail_.button->onClick.Connect([self] {
-        if (!self) return;
-        const std::string id = self->detailId_;
-        self->OnClickCompleteBtn();
-        self->UpdataCardInfo(id, 1);
+    OnClick(*closeBtn_, &CardcombinationNotification::OnClickCloseBtn);
+    OnClick(*detail_.button, [this] {
+        const std::string id = detailId_;
+        OnClickCompleteBtn();
+        UpdataCardInfo(id, 1);
     });
     Instance = this;
 }
@@ -186,10 +187,10 @@ void CardcombinationNotification::ThrowCard() {
 CardcombinationNotification::Item CardcombinationNotification::MakeItem(engine::GameObject& go) {
     Item item;
     item.GO = &go;
-    const auto widgets = BuilderWidgets(go, 4);
-    item.ComboCardIcon = &ComponentOrThrow<engine::Image>(*widgets[0]);
-    item.ComboCardName = &ComponentOrThrow<engine::Text>(*widgets[1]);
-    item.ComboCardBtn = &ComponentOrThrow<engine::Button>(*widgets[2]);
+    auto& c = CellWidgets<bind::CardcombinationNotification_ShowItem>(go);
+    item.ComboCardIcon = c.ccItemIcon;
+    item.ComboCardName = c.ccItemName;
+    item.ComboCardBtn = c.ccItemBtn;
     item.group = item.ComboCardBtn->GetGameObject().GetComponent<engine::CanvasGroup>();
     item.Light = item.ComboCardBtn->GetGameObject().Find("light");
     item.CardArray = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "card", -1);
@@ -228,27 +229,23 @@ void CardcombinationNotification::UpdataCardItem(Item& item, const std::string& 
         if (!complete) item.tween = BlinkGroup(*item.group);
     }
     item.ComboCardBtn->onClick.Clear();
-    engine::Ref<CardcombinationNotification> self(this);
     const std::vector<std::string> list = cards;
-    item.ComboCardBtn->onClick.Connect([self, id, list] {
-        if (!self) return;
-        self->mayBeCardConfigList_ = list;
-        self->OnClickCard(id, 1);
+    OnClick(*item.ComboCardBtn, [this, id, list] {
+        mayBeCardConfigList_ = list;
+        OnClickCard(id, 1);
     });
     const std::size_t shown = std::min(cards.size(), item.CardArray.size());
     for (std::size_t i = 0; i < shown; ++i) {
         engine::GameObject& object = *item.CardArray[i];
-        engine::GameObject& info = ChildOrThrow(object, "cardinfo");
-        auto* icon = ChildOrThrow(info, "card").GetComponent<engine::Image>();
-        auto* frame = ChildOrThrow(info, "cardframe").GetComponent<engine::Image>();
+        engine::GameObject& info = FindChild(object, "cardinfo");
+        auto* icon = FindChild(info, "card").GetComponent<engine::Image>();
+        auto* frame = FindChild(info, "cardframe").GetComponent<engine::Image>();
         if (icon) DrawCard(cards[i], *icon, frame, false);
         object.SetActive(true);
         if (auto* button = object.GetComponent<engine::Button>()) {
             button->onClick.Clear();
             const std::string card = cards[i];
-            button->onClick.Connect([self, card] {
-                if (self) self->OnClickCard(card, 0);
-            });
+            OnClick(*button, [this, card] { OnClickCard(card, 0); });
         }
         CardClassesList_.push_back({cards[i], object.Find("Lignt")});
         if (ContainCard(cards[i])) core::Utils::SetDarkNormal(info);

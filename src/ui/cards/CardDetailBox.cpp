@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewCardBoxNotification.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
@@ -62,89 +63,77 @@ NewCardPackageEditorSubPanel* EditedDeck() {
 
 void NewCardBoxNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = BuilderWidgets(GetGameObject(), kWidgets);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    nameText_ = &ComponentOrThrow<engine::Text>(*w[1]);
-    rarityImage_ = &ComponentOrThrow<engine::Image>(*w[2]);
-    cardImage_ = &ComponentOrThrow<engine::Image>(*w[3]);
-    star_ = w[4];
-    upgradeBtn_ = &ComponentOrThrow<engine::Button>(*w[5]);
-    cardchip_ = &ComponentOrThrow<engine::Text>(*w[6]);
-    cardresult_ = &ComponentOrThrow<engine::Text>(*w[8]);
-    cardfragment_ = &ComponentOrThrow<engine::Image>(*w[13]);
-    typeImage_ = &ComponentOrThrow<engine::Image>(*w[17]);
-    fragmenttext_ = &ComponentOrThrow<engine::Text>(*w[19]);
-    fragmentslider_ = &ComponentOrThrow<engine::Slider>(*w[20]);
-    starlevel_ = w[21];
-    fullscaletext_ = &ComponentOrThrow<engine::Text>(*w[22]);
-    chip_ = w[23];
-    cardstarlevel_ = w[24];
-    tableInscription_ = w[25];
-    cardlock_ = w[26];
-    risingstar_ = w[27];
-    cardeffect_ = w[28];
-    addBtn_ = &ComponentOrThrow<engine::Button>(*w[29]);
-    removeBtn_ = &ComponentOrThrow<engine::Button>(*w[30]);
-    previousBtn_ = &ComponentOrThrow<engine::Button>(*w[31]);
-    nextBtn_ = &ComponentOrThrow<engine::Button>(*w[32]);
-    curCountText_ = &ComponentOrThrow<engine::Text>(*w[33]);
-    countShowObj_ = w[34];
-    titleTxt_ = &ComponentOrThrow<engine::Text>(*w[35]);
-    starBtn_ = &ComponentOrThrow<engine::Button>(*w[36]);
-    upgradeBackground_ = &ChildOrThrow(*w[5], "Background");
-    upgradeText_ = &ComponentOrThrow<engine::Text>(ChildOrThrow(*w[5], "Text"));
+    bind::NewCardBoxNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.bClose;
+    nameText_ = w.bName;
+    rarityImage_ = w.bRarity;
+    cardImage_ = w.bCard;
+    star_ = w.bStar;
+    upgradeBtn_ = w.bUpgrade;
+    cardchip_ = w.bChipLabel;
+    cardresult_ = w.bEffect;
+    cardfragment_ = w.bFragment;
+    typeImage_ = w.bType;
+    fragmenttext_ = w.bFragText;
+    fragmentslider_ = w.bFragSlider;
+    starlevel_ = &w.bStarLevel->GetGameObject();
+    fullscaletext_ = w.bFull;
+    chip_ = w.bChip;
+    cardstarlevel_ = w.bCardStarLevel;
+    tableInscription_ = &w.bInscription->GetGameObject();
+    cardlock_ = &w.bLock->GetGameObject();
+    risingstar_ = &w.bRising->GetGameObject();
+    cardeffect_ = &w.bCardEffect->GetGameObject();
+    addBtn_ = w.bAdd;
+    removeBtn_ = w.bRemove;
+    previousBtn_ = w.bPrev;
+    nextBtn_ = w.bNext;
+    curCountText_ = w.bCount;
+    countShowObj_ = w.bCountShow;
+    titleTxt_ = w.bTitle;
+    starBtn_ = w.bStarBtn;
+    upgradeBackground_ = &FindChild(upgradeBtn_->GetGameObject(), "Background");
+    upgradeText_ = &FindChild<engine::Text>(upgradeBtn_->GetGameObject(), "Text");
     highlightstars_ = Numbered(*star_, "Highlightstar");
-    cardexplain_ = &ComponentOrThrow<engine::Text>(*w[9]);
-    effectimg_ = w[10];
-    rubbingresult_ = &ComponentOrThrow<engine::Text>(*w[11]);
-    rubbing_ = &ComponentOrThrow<engine::Text>(*w[16]);
-    engine::Ref<NewCardBoxNotification> me(this);
-    for (const auto& b : Numbered(*w[15], "combobtn")) {
+    cardexplain_ = w.bComboName;
+    effectimg_ = &w.bComboImg->GetGameObject();
+    rubbingresult_ = w.bComboEffect;
+    rubbing_ = w.bComboCaption;
+    for (const auto& b : Numbered(*w.bComboRow, "combobtn")) {
         const int index = static_cast<int>(comboCardBtns_.size());
-        comboCardBtns_.push_back({b, &ChildOrThrow(*b, "frame"), &ComponentOrThrow<engine::Image>(ChildOrThrow(*b, "cardsp"))});
+        comboCardBtns_.push_back({b, &FindChild(*b, "frame"), &FindChild<engine::Image>(*b, "cardsp")});
         core::Utils::SetDark(*b);
-        ComponentOrThrow<engine::Button>(*b).onClick.Connect([me, index] {
-            if (me) me->UpdateCardCombin(index);
-        });
+        OnClick(ComponentOrThrow<engine::Button>(*b), [this, index] { UpdateCardCombin(index); });
     }
-    for (const auto& c : Numbered(*w[12], "card")) {
+    for (const auto& c : Numbered(*w.bMembers, "card")) {
         const int index = static_cast<int>(combinationcards_.size());
-        combinationcards_.push_back({c, &ComponentOrThrow<engine::Image>(ChildOrThrow(*c, "card")),
-                                     &ComponentOrThrow<engine::Image>(ChildOrThrow(*c, "frame")),
-                                     &ComponentOrThrow<engine::Text>(ChildOrThrow(*c, "name"))});
-        ComponentOrThrow<engine::Button>(*c).onClick.Connect([me, index] {
-            if (me) me->OnClickCardBtn(index);
-        });
+        combinationcards_.push_back({c, &FindChild<engine::Image>(*c, "card"), &FindChild<engine::Image>(*c, "frame"),
+                                     &FindChild<engine::Text>(*c, "name")});
+        OnClick(ComponentOrThrow<engine::Button>(*c), [this, index] { OnClickCardBtn(index); });
     }
-    addArray_ = Numbered(*w[12], "Add");
+    addArray_ = Numbered(*w.bMembers, "Add");
     for (const auto& s : Numbered(*starlevel_, "Star")) {
-        starLights_.emplace_back(&ChildOrThrow(*s, "light"));
-        starIcons_.emplace_back(&ChildOrThrow(*s, "Image"));
+        starLights_.emplace_back(&FindChild(*s, "light"));
+        starIcons_.emplace_back(&FindChild(*s, "Image"));
     }
     maxPageNum_ = player::PlayerNewCardPackageData::MaxPageCardNum();
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<NewCardBoxNotification> self(this);
-    const auto wire = [self](engine::Button& b, void (NewCardBoxNotification::*action)()) {
-        b.onClick.Connect([self, action] {
-            if (self) (self.Get()->*action)();
-        });
-    };
-    wire(*closeBtn_, &NewCardBoxNotification::OnClickCloseBtn);
-    wire(*upgradeBtn_, &NewCardBoxNotification::OnClickUpGradeBtn);
-    wire(*previousBtn_, &NewCardBoxNotification::OnClickPrevious);
-    wire(*nextBtn_, &NewCardBoxNotification::OnClickNext);
-    wire(*removeBtn_, &NewCardBoxNotification::OnClickRemoveBtn);
-    wire(*addBtn_, &NewCardBoxNotification::OnClickAddBtn);
-    wire(*starBtn_, &NewCardBoxNotification::OnClickStarBtn);
-    AddListener(kBoxAllPanelUpdate, [self](const core::EventArgs&) {
-        if (!self) return;
+    OnClick(*closeBtn_, &NewCardBoxNotification::OnClickCloseBtn);
+    OnClick(*upgradeBtn_, &NewCardBoxNotification::OnClickUpGradeBtn);
+    OnClick(*previousBtn_, &NewCardBoxNotification::OnClickPrevious);
+    OnClick(*nextBtn_, &NewCardBoxNotification::OnClickNext);
+    OnClick(*removeBtn_, &NewCardBoxNotification::OnClickRemoveBtn);
+    OnClick(*addBtn_, &NewCardBoxNotification::OnClickAddBtn);
+    OnClick(*starBtn_, &NewCardBoxNotification::OnClickStarBtn);
+    AddListener(kBoxAllPanelUpdate, [this](const core::EventArgs&) {
         // A card activated or starred up: the unlock mark for a moment, then the new state.
-        engine::Ref<engine::GameObject> mark = self->tableInscription_;
+        engine::Ref<engine::GameObject> mark = tableInscription_;
         mark->SetActive(true);
         core::VessaTimerManager::Instance().SetTimer([mark] {
             if (mark) mark->SetActive(false);
         }, 0.8f);
-        self->Init();
+        Init();
     });
 }
 

@@ -25,7 +25,6 @@ namespace ui::cards {
 class NewCardBoxNotification : public BaseUIPanel {
 public:
     static constexpr std::string_view kPath = "Assets.Resources.Prefab.UI.Notification.NewCardBoxNotification.prefab";
-    static constexpr int kWidgets = 37;
 
     using BaseUIPanel::Show;
     void Show(const std::string& cardId, int index, std::vector<std::string> cardList);

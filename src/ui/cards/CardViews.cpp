@@ -102,18 +102,6 @@ std::string BaseTerm(std::string_view rowName) {
     return core::Utils::GetTranslationSafely(rowName);
 }
 
-void CardDetailWidgets::Bind(const engine::GameObject& detail) {
-    const auto w = BuilderWidgets(detail, 9);
-    info = &ComponentOrThrow<engine::Text>(*w[0]);
-    icon = &ComponentOrThrow<engine::Image>(*w[1]);
-    frame = &ComponentOrThrow<engine::Image>(*w[2]);
-    name = &ComponentOrThrow<engine::Text>(*w[3]);
-    action = &ComponentOrThrow<engine::Text>(*w[4]);
-    type = &ComponentOrThrow<engine::Text>(*w[5]);
-    button = &ComponentOrThrow<engine::Button>(*w[6]);
-    levelParent = w[8];
-}
-
 void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame) {
     icon.sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
     if (auto* rect = icon.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {104.0f, 104.0f};

@@ -62,14 +62,12 @@ std::string BaseTerm(std::string_view row);
 // showing it again would run the panel's show hook twice).
 void ShowElement(engine::Component& panel);
 
-// The detail area of the activation popup and the combo view: its widget list's nine entries
-// (introduction, icon, frame, name, state, kind, button, info, level stars).
+// The detail area of the activation popup and the combo view, filled from its template's bindings.
 struct CardDetailWidgets {
     engine::Ref<engine::Text> info, name, action, type;
     engine::Ref<engine::Image> icon, frame;
     engine::Ref<engine::Button> button;
     engine::Ref<engine::GameObject> levelParent;
-    void Bind(const engine::GameObject& detail);
 };
 
 // A combo drawn in a card place: its icon at 104 by 104, no frame.

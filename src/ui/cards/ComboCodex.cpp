@@ -19,6 +19,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/rules/PlayerNewCardPackageData.h"
+#include "ui/bind/NewCombinationDrawingNotification.h"
 #include "ui/cards/CardViews.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -57,13 +58,12 @@ void NewCardScroll::UpdatanBtn(config::CardComboConfig::RowPtr row) {
     Row = std::move(row);
     cardbtn->onClick.Clear();
     SetSprite(*game, Row->IconSpritePath);
-    engine::Ref<NewCombinationDrawingNotification> owner(view);
+    NewCombinationDrawingNotification* owner = view;
     const int i = index;
-    cardbtn->onClick.Connect([owner, i] {
-        if (!owner) return;
+    cardbtn->onClick.Connect(owner->WhileAlive([owner, i] {
         const auto& buttons = owner->GetCardGameObjects();
         if (static_cast<std::size_t>(i) < buttons.size()) buttons[static_cast<std::size_t>(i)]->OnClickBtn();
-    });
+    }));
 }
 
 void NewCardScroll::OnClickBtn() {
@@ -77,9 +77,9 @@ void CombinationCard::Init(engine::GameObject& go) {
     Go = &go;
     cardpoint = {{2, {95.5f, 0.0f}}, {3, {46.5f, 0.0f}}, {4, {0.0f, 0.0f}}};
     panel = UIPanelManager::GetPanel<NewCombinationDrawingNotification>();
-    auto* builder = go.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("combo codex: no widget list on " + go.Name());
-    combtn = &ComponentOrThrow<engine::Button>(*UIElementBuilder::TakeWidgets(*builder, 1)[0]);
+    bind::NewCombinationDrawingNotification_ComCard w;
+    w.Bind(go, "NewCombinationDrawingNotification");
+    combtn = w.cdComBtn;
     addbtnAry = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "add", -1);
     cardAry = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "card", -1);
     cardBtnAry = core::Utils::FindComponentArray<engine::Button>(go.GetTransform(), "card", -1);
@@ -142,25 +142,26 @@ void CombinationCard::ShowLight(int k) {
 
 void NewCombinationDrawingNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 18);
-    closebtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    conbinationname_ = &ComponentOrThrow<engine::Text>(*w[1]);
-    singlelevel_ = w[2];
-    grouplevel_ = w[3];
-    assistlevel_ = w[4];
-    leftbtn_ = &ComponentOrThrow<engine::Button>(*w[5]);
-    rightbtn_ = &ComponentOrThrow<engine::Button>(*w[6]);
-    cardname = &ComponentOrThrow<engine::Text>(*w[7]);
-    cardintroduce = &ComponentOrThrow<engine::Text>(*w[8]);
-    scrollview_ = w[9];
-    comcard_ = w[10];
-    explain_ = &ComponentOrThrow<engine::Text>(*w[11]);
-    play_ = &ComponentOrThrow<engine::Text>(*w[12]);
-    introduce_ = &ComponentOrThrow<engine::Text>(*w[13]);
-    movebtn_ = &ComponentOrThrow<engine::Button>(*w[14]);
-    lefticon_ = &ComponentOrThrow<engine::Image>(*w[15]);
-    righticon_ = &ComponentOrThrow<engine::Image>(*w[16]);
-    conbinationcard_ = w[17];
+    bind::NewCombinationDrawingNotification w;
+    w.Bind(*this);
+    closebtn_ = w.cdClose;
+    conbinationname_ = w.cdTypeName;
+    singlelevel_ = w.cdSingle;
+    grouplevel_ = w.cdGroup;
+    assistlevel_ = w.cdAssist;
+    leftbtn_ = w.cdLeft;
+    rightbtn_ = w.cdRight;
+    cardname = w.cdCardName;
+    cardintroduce = w.cdCardIntro;
+    scrollview_ = &w.cdScroll->GetGameObject();
+    comcard_ = w.cdComCard;
+    explain_ = w.cdExplain;
+    play_ = w.cdPlay;
+    introduce_ = w.cdIntroduce;
+    movebtn_ = w.cdMove;
+    lefticon_ = w.cdLeftIcon;
+    righticon_ = w.cdRightIcon;
+    conbinationcard_ = &w.cdComboItem->GetGameObject();
     conbinationcard_->SetActive(false);
     singlestararry_ = core::Utils::FindComponentArray<engine::GameObject>(singlelevel_->GetTransform(), "star", -1);
     groupstararry_ = core::Utils::FindComponentArray<engine::GameObject>(grouplevel_->GetTransform(), "star", -1);
@@ -172,19 +173,10 @@ void NewCombinationDrawingNotification::Awake() {
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
     Pageindex_ = 0;
     BuildPage();
-    engine::Ref<NewCombinationDrawingNotification> self(this);
-    closebtn_->onClick.Connect([self] {
-        if (self) self->OnClickCloseBtn();
-    });
-    leftbtn_->onClick.Connect([self] {
-        if (self) self->OnClickLeftBtn();
-    });
-    rightbtn_->onClick.Connect([self] {
-        if (self) self->OnClickRightBtn();
-    });
-    movebtn_->onClick.Connect([self] {
-        if (self) self->OnMoveBtnClick();
-    });
+    OnClick(*closebtn_, &NewCombinationDrawingNotification::OnClickCloseBtn);
+    OnClick(*leftbtn_, &NewCombinationDrawingNotification::OnClickLeftBtn);
+    OnClick(*rightbtn_, &NewCombinationDrawingNotification::OnClickRightBtn);
+    OnClick(*movebtn_, &NewCombinationDrawingNotification::OnMoveBtnClick);
 }
 
 void NewCombinationDrawingNotification::Show() {

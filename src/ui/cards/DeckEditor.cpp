@@ -9,6 +9,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewCardPackageEditorSubPanel.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckOrderEditor.h"
@@ -36,7 +38,6 @@ namespace {
 
 constexpr const char* kAllPanelUpdate = "UserDataEventOnNewPackageAllPanelUpdate";
 constexpr const char* kEllipsis = "NewCardBoxNotiffiction/cardGroupIcon_ellipsis";
-constexpr int16_t kOk = 2001;
 constexpr int kGridColumns = 5;
 constexpr float kCellWidth = 150.0f;
 constexpr float kCellHeight = 165.0f;
@@ -63,12 +64,13 @@ std::string CardName(const std::string& id) {
 void TitleItem::Init(engine::GameObject& object) {
     gameObject = &object;
     rectTransform = object.GetComponent<engine::RectTransform>();
-    const auto w = BuilderWidgets(object, 5);
-    pageTypeImage = &ComponentOrThrow<engine::Image>(*w[0]);
-    isWearTextObj = w[1];
-    nameText = &ComponentOrThrow<engine::Text>(*w[2]);
-    lightImg = w[3];
-    selectImg = &ComponentOrThrow<engine::Image>(*w[4]);
+    bind::NewCardPackageEditorSubPanel_Title w;
+    w.Bind(object, "NewCardPackageEditorSubPanel");
+    pageTypeImage = w.tType;
+    isWearTextObj = &w.tWear->GetGameObject();
+    nameText = w.tName;
+    lightImg = &w.tLight->GetGameObject();
+    selectImg = w.tBar;
 }
 
 void TitleItem::UpdateView(const net::NewCardPageData& page, const std::vector<std::string>& cards) {
@@ -107,43 +109,33 @@ void TitleItem::SetByTitle(const TitleItem& other) {
 
 void NewCardPackageEditorSubPanel::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 10);
-    moveRect_ = w[0];
-    titleRect_ = &ComponentOrThrow<engine::RectTransform>(*w[1]);
-    cardScrollRect_ = w[2];
-    canvasGroup_ = &ComponentOrThrow<engine::CanvasGroup>(*w[3]);
-    cardComboGridRect_ = w[4];
-    cardComboGridLightImage_ = w[5];
-    cardPutInLightImage_ = &ComponentOrThrow<engine::Image>(*w[6]);
-    cardPageNumText_ = &ComponentOrThrow<engine::Text>(*w[7]);
-    finishBtn_ = &ComponentOrThrow<engine::Button>(*w[8]);
-    sortBtn_ = &ComponentOrThrow<engine::Button>(*w[9]);
+    bind::NewCardPackageEditorSubPanel w;
+    w.Bind(*this);
+    moveRect_ = w.eMove;
+    titleRect_ = &ComponentOrThrow<engine::RectTransform>(*w.eTitle);
+    cardScrollRect_ = w.eScroll;
+    canvasGroup_ = &ComponentOrThrow<engine::CanvasGroup>(*w.eMask);
+    cardComboGridRect_ = &w.eCombo->GetGameObject();
+    cardComboGridLightImage_ = &w.eComboLight->GetGameObject();
+    cardPutInLightImage_ = w.eDrop;
+    cardPageNumText_ = w.eCount;
+    finishBtn_ = w.eFinish;
+    sortBtn_ = w.eSort;
     titleBasePos_ = titleRect_->anchoredPosition;
     simpleEquipmentManager_.cardNumDic = run::SimpleEquipmentManager::CardCounts{};
     allSimpleEquipmentManager_.cardNumDic = run::SimpleEquipmentManager::CardCounts{};
     for (std::size_t i = 0; i < cardComboGridRect_->ChildCount(); ++i) {
         cardComboImageArray_.push_back(&ComponentOrThrow<engine::Image>(cardComboGridRect_->Child(i)));
     }
-    cellTemplate_ = &ChildOrThrow(*cardScrollRect_, "Viewport/Content/CardItem");
+    cellTemplate_ = &FindChild(*cardScrollRect_, "Viewport/Content/CardItem");
     cellTemplate_->SetActive(false);
     maxPageNum = player::PlayerNewCardPackageData::MaxPageCardNum();
-    engine::Ref<NewCardPackageEditorSubPanel> self(this);
-    finishBtn_->onClick.Connect([self] {
-        if (self) self->OnFinishBtnClick();
-    });
-    sortBtn_->onClick.Connect([self] {
-        if (self) self->OnSortBtnClick();
-    });
-    ComponentOrThrow<engine::Button>(*cardComboGridRect_).onClick.Connect([self] {
-        if (self) self->OnComboGridClick();
-    });
-    titleItem.Init(*w[1]);
-    AddListener(kAllPanelUpdate, [self](const core::EventArgs&) {
-        if (self) self->UpdateView();
-    });
-    AddListener(kReconnectEvent, [self](const core::EventArgs&) {
-        if (self) self->UpdateView();
-    });
+    OnClick(*finishBtn_, &NewCardPackageEditorSubPanel::OnFinishBtnClick);
+    OnClick(*sortBtn_, &NewCardPackageEditorSubPanel::OnSortBtnClick);
+    OnClick(*w.eCombo, &NewCardPackageEditorSubPanel::OnComboGridClick);
+    titleItem.Init(*w.eTitle);
+    AddListener(kAllPanelUpdate, [this](const core::EventArgs&) { UpdateView(); });
+    ListenReply(&NewCardPackageEditorSubPanel::OnChangeNewCardPage);
 }
 
 net::NewCardPageData* NewCardPackageEditorSubPanel::newCardPageData() const {
@@ -153,19 +145,13 @@ net::NewCardPageData* NewCardPackageEditorSubPanel::newCardPageData() const {
     return pages[static_cast<std::size_t>(index)].get();
 }
 
-engine::GameObject* NewCardPackageEditorSubPanel::finishBtn() const { return finishBtn_ ? &finishBtn_->GetGameObject() : nullptr; }
+// The base hears the reconnect event; a second entry under its name would be refused.
+void NewCardPackageEditorSubPanel::UpdateByReconnect() { UpdateView(); }
 
-void NewCardPackageEditorSubPanel::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) net.AddListener<net::S2C_ChangeNewCardPage>(this, &NewCardPackageEditorSubPanel::OnChangeNewCardPage);
-    else net.RemoveListener<net::S2C_ChangeNewCardPage>(this, &NewCardPackageEditorSubPanel::OnChangeNewCardPage);
-}
+engine::GameObject* NewCardPackageEditorSubPanel::finishBtn() const { return finishBtn_ ? &finishBtn_->GetGameObject() : nullptr; }
 
 void NewCardPackageEditorSubPanel::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     // The links the order editor and the combo view complete through.
     engine::Ref<NewCardPackageEditorSubPanel> self(this);
     NewCardPackageEditorSortNotification::deckEditor.setCardList = [self](std::vector<std::string> cards) {
@@ -216,7 +202,6 @@ void NewCardPackageEditorSubPanel::OnShow() {
 }
 
 void NewCardPackageEditorSubPanel::OnHide() {
-    Listen(false);
     if (auto* content = cellTemplate_ ? cellTemplate_->Parent() : nullptr) {
         if (auto* r = content->GetComponent<engine::RectTransform>()) r->anchoredPosition = {0.0f, 0.0f};
     }
@@ -231,7 +216,6 @@ void NewCardPackageEditorSubPanel::OnHide() {
 }
 
 void NewCardPackageEditorSubPanel::OnDestroy() {
-    Listen(false);
     StopFlashes();
     BaseUIPanel::OnDestroy();
 }
@@ -366,19 +350,16 @@ NewCardPackageEditorSubPanel::CardItem& NewCardPackageEditorSubPanel::Cell(std::
         }
         auto cell = std::make_unique<CardItem>();
         cell->go = &go;
-        cell->cardRarityImage = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "CardRarityImage"));
-        cell->fill = &ChildOrThrow(go, "CardRarityImage/fill");
-        cell->cardTypeImage = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "CardTypeImage"));
-        cell->starLevelParent = &ChildOrThrow(go, "StarLevel");
-        cell->nameText = &ComponentOrThrow<engine::Text>(ChildOrThrow(go, "Name"));
-        cell->nameTypeImg = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "NameBar"));
+        cell->cardRarityImage = &FindChild<engine::Image>(go, "CardRarityImage");
+        cell->fill = &FindChild(go, "CardRarityImage/fill");
+        cell->cardTypeImage = &FindChild<engine::Image>(go, "CardTypeImage");
+        cell->starLevelParent = &FindChild(go, "StarLevel");
+        cell->nameText = &FindChild<engine::Text>(go, "Name");
+        cell->nameTypeImg = &FindChild<engine::Image>(go, "NameBar");
         CardItem* raw = cell.get();
-        engine::Ref<NewCardPackageEditorSubPanel> self(this);
-        ComponentOrThrow<engine::Button>(ChildOrThrow(go, "DeleteBtn")).onClick.Connect([self, raw] {
-            if (self) self->RemoveCard(raw->cardId);
-        });
-        ComponentOrThrow<engine::Button>(ChildOrThrow(go, "CardTypeImage")).onClick.Connect([self, raw] {
-            if (self && host.showNewCardBox) host.showNewCardBox(raw->cardId, raw->curIndex, self->cardList);
+        OnClick(FindChild<engine::Button>(go, "DeleteBtn"), [this, raw] { RemoveCard(raw->cardId); });
+        OnClick(FindChild<engine::Button>(go, "CardTypeImage"), [this, raw] {
+            if (host.showNewCardBox) host.showNewCardBox(raw->cardId, raw->curIndex, cardList);
         });
         cells_.push_back(std::move(cell));
     }
@@ -519,7 +500,7 @@ void NewCardPackageEditorSubPanel::OnFinishBtnClick() {
 }
 
 void NewCardPackageEditorSubPanel::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& reply) {
-    if (reply.rtCode != kOk) return;
+    if (reply.rtCode != net::ApiMessage::kSuccess) return;
     auto& pages = Cards().newCardPageDataList;
     if (reply.index < 0 || static_cast<std::size_t>(reply.index) >= pages.size() || !pages[static_cast<std::size_t>(reply.index)]) {
         engine::Logger::Error("deck editor: S2C_ChangeNewCardPage for page " + std::to_string(reply.index) + ": no such page");

@@ -91,6 +91,7 @@ protected:
     void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
+    void UpdateByReconnect() override;
 
 private:
     struct CardItem {
@@ -107,7 +108,6 @@ private:
     void CardToast(const std::string& card);
     // Appends the card unless a deck card excludes it (the toast then).
     bool TryAppend(const std::string& card);
-    void Listen(bool on);
     void StopFlashes();
     [[nodiscard]] int DeckCount(const std::string& baseCard) const;
     [[nodiscard]] bool InDropArea(engine::Vector2 p) const;
@@ -125,7 +125,6 @@ private:
     std::vector<config::CardComboConfig::RowPtr> shownComboList_;
     run::SimpleEquipmentManager simpleEquipmentManager_, allSimpleEquipmentManager_;
     engine::Vector2 titleBasePos_{};
-    bool listening_ = false;
 };
 
 }  // namespace ui::cards

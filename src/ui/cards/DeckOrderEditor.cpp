@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/bind/NewCardPackageEditorSortNotification.h"
 #include "ui/cards/CardViews.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -72,24 +73,20 @@ std::string OriginId(const std::string& id) {
 
 void NewCardPackageEditorSortNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 8);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    card_ = w[1];
-    combocard_ = w[2];
-    saveBtn_ = &ComponentOrThrow<engine::Button>(*w[4]);
-    titleTxt_ = &ComponentOrThrow<engine::Text>(*w[5]);
-    contentTxt_ = &ComponentOrThrow<engine::Text>(*w[6]);
-    downBg_ = w[7];
+    bind::NewCardPackageEditorSortNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.sClose;
+    card_ = w.sCard;
+    combocard_ = &w.sCombo->GetGameObject();
+    saveBtn_ = w.sSave;
+    titleTxt_ = w.sTitle;
+    contentTxt_ = w.sContent;
+    downBg_ = &w.sDown->GetGameObject();
     card_->SetActive(false);
     combocard_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<NewCardPackageEditorSortNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnClickClose();
-    });
-    saveBtn_->onClick.Connect([self] {
-        if (self) self->OnClickSaveBtn();
-    });
+    OnClick(*closeBtn_, &NewCardPackageEditorSortNotification::OnClickClose);
+    OnClick(*saveBtn_, &NewCardPackageEditorSortNotification::OnClickSaveBtn);
 }
 
 void NewCardPackageEditorSortNotification::Show(const std::vector<std::string>& sortCardList, const std::string& titleText,
@@ -147,13 +144,13 @@ NewCardPackageEditorSortNotification::CardItem& NewCardPackageEditorSortNotifica
     auto item = std::make_unique<CardItem>();
     item->tf = &tf;
     item->index = slot;
-    item->cardbtnObj = &ChildOrThrow(tf, "cardinfo");
-    item->cardImage = &ComponentOrThrow<engine::Image>(ChildOrThrow(tf, "cardinfo/card"));
-    item->cardframe = &ComponentOrThrow<engine::Image>(ChildOrThrow(tf, "cardinfo/cardframe"));
-    item->cardlight = &ChildOrThrow(tf, "cardbg/light");
-    item->numBg = &ChildOrThrow(tf, "numBg");
-    item->cardName = &ComponentOrThrow<engine::Text>(ChildOrThrow(tf, "numBg/name"));
-    item->sortNum = &ComponentOrThrow<engine::Text>(ChildOrThrow(tf, "numBg/sortNum"));
+    item->cardbtnObj = &FindChild(tf, "cardinfo");
+    item->cardImage = &FindChild<engine::Image>(tf, "cardinfo/card");
+    item->cardframe = &FindChild<engine::Image>(tf, "cardinfo/cardframe");
+    item->cardlight = &FindChild(tf, "cardbg/light");
+    item->numBg = &FindChild(tf, "numBg");
+    item->cardName = &FindChild<engine::Text>(tf, "numBg/name");
+    item->sortNum = &FindChild<engine::Text>(tf, "numBg/sortNum");
     item->rect = item->cardbtnObj->GetComponent<engine::RectTransform>();
     item->sortNum->text = std::to_string(slot + 1);
     if (IsNeedDrag_) {
@@ -161,16 +158,9 @@ NewCardPackageEditorSortNotification::CardItem& NewCardPackageEditorSortNotifica
                                                                    : item->cardbtnObj->AddComponent<UIDragItem>();
         item->dragItem = &drag;
         CardItem* raw = item.get();
-        engine::Ref<NewCardPackageEditorSortNotification> self(this);
-        drag.onBeginDrag = [self, raw](engine::Vector2 p) {
-            if (self) self->OnBeginDrag(*raw, p);
-        };
-        drag.onDrag = [self, raw](engine::Vector2 p) {
-            if (self) self->OnDragMove(*raw, p);
-        };
-        drag.onEndDrag = [self, raw](engine::Vector2 p) {
-            if (self) self->OnEndDrag(*raw, p);
-        };
+        drag.onBeginDrag = WhileAlive([this, raw](engine::Vector2 p) { OnBeginDrag(*raw, p); });
+        drag.onDrag = WhileAlive([this, raw](engine::Vector2 p) { OnDragMove(*raw, p); });
+        drag.onEndDrag = WhileAlive([this, raw](engine::Vector2 p) { OnEndDrag(*raw, p); });
     }
     AllCardItemArray_.push_back(std::move(item));
     return *AllCardItemArray_.back();
@@ -242,10 +232,7 @@ void NewCardPackageEditorSortNotification::InitComboCard() {
             r->anchoredPosition = {base.x, base.y - static_cast<float>(AllComboCardItemArray_.size()) * kComboPitch};
         }
         const int index = static_cast<int>(AllComboCardItemArray_.size());
-        engine::Ref<NewCardPackageEditorSortNotification> self(this);
-        auto item = MakeComboCardItem(go, *row, index, [self, index] {
-            if (self) self->OnClikComboCard(index);
-        });
+        auto item = MakeComboCardItem(go, *row, index, WhileAlive([this, index] { OnClikComboCard(index); }));
         go.SetActive(IsNeedDrag_);
         AllComboCardItemArray_.push_back(std::move(item));
     }
@@ -298,8 +285,8 @@ void NewCardPackageEditorSortNotification::OnDragMove(CardItem& item, engine::Ve
         const std::string& id = tentative[static_cast<std::size_t>(view->index)];
         if (view->index == item.index) {
             if (cloneCard_ && !id.empty()) {
-                auto& picture = ComponentOrThrow<engine::Image>(ChildOrThrow(*cloneCard_, "card"));
-                auto& frame = ComponentOrThrow<engine::Image>(ChildOrThrow(*cloneCard_, "cardframe"));
+                auto& picture = FindChild<engine::Image>(*cloneCard_, "card");
+                auto& frame = FindChild<engine::Image>(*cloneCard_, "cardframe");
                 DrawPicture(id, picture, frame, view->cardName.Get(), false, view->index);
             }
             continue;

@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/bind/NewCardMagicBoxNotification.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardRunServices.h"
 #include "ui/cards/CardViews.h"
@@ -41,19 +42,17 @@ std::string OriginOf(const std::string& id) {
 
 void NewCardMagicBoxNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 5);
-    closeBtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    card_ = w[1];
-    combocard_ = w[2];
-    activenumtext_ = &ComponentOrThrow<engine::Text>(*w[3]);
-    fingerRect_ = &ComponentOrThrow<engine::RectTransform>(*w[4]);
+    bind::NewCardMagicBoxNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.mbClose;
+    card_ = w.mbCard;
+    combocard_ = &w.mbCombo->GetGameObject();
+    activenumtext_ = w.mbNum;
+    fingerRect_ = &ComponentOrThrow<engine::RectTransform>(w.mbFinger->GetGameObject());
     card_->SetActive(false);
     combocard_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<NewCardMagicBoxNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnClickClose();
-    });
+    OnClick(*closeBtn_, &NewCardMagicBoxNotification::OnClickClose);
     auto& local = CardRunServices::Get().localEquipment;
     localPlayerEquipmentManager_ = local ? local() : nullptr;
 }
@@ -167,18 +166,15 @@ void NewCardMagicBoxNotification::InitCardItem() {
         item->go = &go;
         item->index = static_cast<int>(i);
         item->cardId = CardList_[i];
-        item->cardinfo = &ChildOrThrow(go, "cardinfo");
-        item->card = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "cardinfo/card"));
-        item->cardframe = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "cardinfo/cardframe"));
-        item->light = &ChildOrThrow(go, "cardbg/light");
-        item->name = &ComponentOrThrow<engine::Text>(ChildOrThrow(go, "name"));
-        item->group = &ComponentOrThrow<engine::CanvasGroup>(*item->cardinfo);
+        item->cardinfo = &FindChild(go, "cardinfo");
+        item->card = &FindChild<engine::Image>(go, "cardinfo/card");
+        item->cardframe = &FindChild<engine::Image>(go, "cardinfo/cardframe");
+        item->light = &FindChild(go, "cardbg/light");
+        item->name = &FindChild<engine::Text>(go, "name");
+        item->group = &FindChild<engine::CanvasGroup>(go, "cardinfo");
         item->rect = go.GetComponent<engine::RectTransform>();
         const int slot = item->index;
-        engine::Ref<NewCardMagicBoxNotification> self(this);
-        ComponentOrThrow<engine::Button>(ChildOrThrow(go, "cardbg")).onClick.Connect([self, slot] {
-            if (self) self->OnClickCard(slot);
-        });
+        OnClick(FindChild<engine::Button>(go, "cardbg"), [this, slot] { OnClickCard(slot); });
         FillCard(*item);
         go.SetActive(true);
         AllCardItemArray_.push_back(std::move(item));
@@ -209,10 +205,7 @@ void NewCardMagicBoxNotification::InitComboCard() {
         engine::GameObject& go = world.Instantiate(*combocard_, combocard_->Parent());
         go.SetName("Combo" + std::to_string(AllComboCardItemArray_.size()));
         const int index = static_cast<int>(AllComboCardItemArray_.size());
-        engine::Ref<NewCardMagicBoxNotification> self(this);
-        auto item = MakeComboCardItem(go, *row, index, [self, index] {
-            if (self) self->OnClickCombo(index);
-        });
+        auto item = MakeComboCardItem(go, *row, index, WhileAlive([this, index] { OnClickCombo(index); }));
         go.SetActive(true);
         AllComboCardItemArray_.push_back(std::move(item));
     }

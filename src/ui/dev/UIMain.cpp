@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+#include "ui/bind/UIMain.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -22,14 +23,17 @@ bool UIMain::isFirstTime = true;
 
 void UIMain::Awake() {
     BaseUIPanel::Awake();
-    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
+    bind::UIMain w;
+    w.Bind(*this);
+    roomInputField_ = w.roomInputField;
+    reconnectRoomBtn_ = w.reconnectRoomBtn;
 
-    Bind(kCreateRoomBtn, [this] { OnCreateRoomBtnClick(); });
-    Bind(kClearAllReplayBtn, [] { match::SaveRecordManager::ClearAllReplay(); });
-    Bind(kReconnectRoomBtn, [] {
+    OnClick(*w.createRoomBtn, [this] { OnCreateRoomBtnClick(); });
+    OnClick(*w.clearAllReplayBtn, [] { match::SaveRecordManager::ClearAllReplay(); });
+    OnClick(*w.reconnectRoomBtn, [] {
         if (services.reconnectRoom) services.reconnectRoom();
     });
-    Bind(kDisconnectBtn, [] {
+    OnClick(*w.disconnectBtn, [] {
         if (services.disconnect) services.disconnect();
     });
     AddListener(kJoinedRoomEvent, [](const core::EventArgs&) {
@@ -37,40 +41,30 @@ void UIMain::Awake() {
     });
     AddListener<bool>(kReconnectAnswerEvent, [this](const bool& isIn) { UpdateReconnectRommBtn(isIn); });
     const bool haveRecord = services.haveSingleRecord && services.haveSingleRecord();
-    widgets_[kLoadSingleRecrodBtn]->SetActive(haveRecord);
-    if (haveRecord) Bind(kLoadSingleRecrodBtn, [] {
+    w.loadSingleRecrodBtn->GetGameObject().SetActive(haveRecord);
+    if (haveRecord) OnClick(*w.loadSingleRecrodBtn, [] {
             if (services.loadSingleRecord) services.loadSingleRecord();
         });
     if (isFirstTime) {
         if (services.init) services.init();
         isFirstTime = false;
     }
-    Bind(kConsoleBtn, [] {
+    OnClick(*w.consoleBtn, [] {
         if (services.showConsole) services.showConsole();
     });
-    Bind(kCharacterBtn, [] {
+    OnClick(*w.characterBtn, [] {
         if (services.showCharacter) services.showCharacter();
     });
-    Bind(kNewCardPackageBtn, [] { UINotificationUtil::ShowNewCardPackageNotification(); });
-    Bind(kShowShopBtn, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
-    Bind(kShowcardpool, [] { UINotificationUtil::ShowSummonCardNotification(); });
-    Bind(kShowfactorbackpack, [] { UINotificationUtil::ShowFactorBackpackNotification(); });
-    Bind(kShowzhanlin, [] { UINotificationUtil::ShowNewWarTokenNotification(); });
-    Bind(kShowPetBtn, [] { UINotificationUtil::ShowNewPetsNotification(); });
-}
-
-void UIMain::Bind(Widget w, std::function<void()> handler) {
-    auto* button = widgets_[w]->GetComponent<engine::Button>();
-    if (button == nullptr) throw std::runtime_error("UIMain: widget " + std::to_string(w) + " is no button");
-    engine::Ref<UIMain> self(this);
-    button->onClick.Connect([self, handler = std::move(handler)] {
-        if (self) handler();
-    });
+    OnClick(*w.newCardPackageBtn, [] { UINotificationUtil::ShowNewCardPackageNotification(); });
+    OnClick(*w.showShopBtn, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
+    OnClick(*w.showcardpool, [] { UINotificationUtil::ShowSummonCardNotification(); });
+    OnClick(*w.showfactorbackpack, [] { UINotificationUtil::ShowFactorBackpackNotification(); });
+    OnClick(*w.showzhanlin, [] { UINotificationUtil::ShowNewWarTokenNotification(); });
+    OnClick(*w.showPetBtn, [] { UINotificationUtil::ShowNewPetsNotification(); });
 }
 
 void UIMain::OnCreateRoomBtnClick() {
-    auto* input = widgets_[kRoomInputField]->GetComponent<engine::InputField>();
-    const std::string name = input ? input->GetText() : std::string();
+    const std::string name = roomInputField_ ? roomInputField_->GetText() : std::string();
     if (name.empty()) {
         Popups::ShowToast(T("房间名不能为空"));
         return;
@@ -81,10 +75,9 @@ void UIMain::OnCreateRoomBtnClick() {
         return;
     }
     if (match::SaveRecordManager::ExistsRecord(name)) {
-        engine::Ref<UIMain> self(this);
-        Popups::ShowBaseConfirmNotification(T("提示"), T("是否删除存档") + name, [self, name] {
+        Popups::ShowBaseConfirmNotification(T("提示"), T("是否删除存档") + name, [alive = WhileAlive([this, name] { JoinOrCreate(name); }), name]() mutable {
             match::SaveRecordManager::DeleteRecord(name);
-            if (self) self->JoinOrCreate(name);
+            alive();
         });
         return;
     }
@@ -95,6 +88,6 @@ void UIMain::JoinOrCreate(const std::string& name) {
     if (services.joinOrCreateRoom) services.joinOrCreateRoom(name);
 }
 
-void UIMain::UpdateReconnectRommBtn(bool isIn) { widgets_[kReconnectRoomBtn]->SetActive(isIn); }
+void UIMain::UpdateReconnectRommBtn(bool isIn) { reconnectRoomBtn_->GetGameObject().SetActive(isIn); }
 
 }  // namespace ui::dev

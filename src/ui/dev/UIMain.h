@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::dev {
@@ -38,12 +40,6 @@ public:
     // True until the first hub of the program run has asked whether the player is still in a room.
     static bool isFirstTime;
 
-    enum Widget : std::size_t {
-        kCreateRoomBtn, kRoomInputField, kReconnectRoomBtn, kClearAllReplayBtn, kLoadSingleRecrodBtn, kDisconnectBtn,
-        kConsoleBtn, kCharacterBtn, kNewCardPackageBtn, kShowShopBtn, kShowcardpool, kShowfactorbackpack, kShowzhanlin,
-        kShowPetBtn, kWidgetCount
-    };
-
     void OnCreateRoomBtnClick();
     void UpdateReconnectRommBtn(bool isIn);
 
@@ -51,9 +47,9 @@ protected:
     void Awake() override;
 
 private:
-    void Bind(Widget w, std::function<void()> handler);
     void JoinOrCreate(const std::string& name);
-    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<engine::InputField> roomInputField_;
+    engine::Ref<engine::Button> reconnectRoomBtn_;
 };
 
 }  // namespace ui::dev

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::dev {
@@ -37,7 +39,8 @@ protected:
     void OnShow() override;
 
 private:
-    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<engine::Button> enterGameBtn_;
+    engine::Ref<engine::Text> playerNumText_;
     std::vector<engine::Ref<engine::GameObject>> selectHeroBtnIsOnObjArray_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "core/events/EventDispatcher.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
@@ -221,6 +222,14 @@ TEST_F(DeckEditorTab, APageEditedIsStoredByTheServerAndEqualAfterANewLogin) {
     again = LoggedIn(netAgain, transportAgain);
     EXPECT_EQ(Page(*again, 1), Page(*store, 1));
     EXPECT_EQ(Page(*again, 0), Ids{"C1"});
+}
+
+TEST_F(DeckEditorTab, AReconnectRedrawsTheOpenTab) {
+    NewCardPackageEditorSubPanel& editor = Edit(1);
+    EXPECT_EQ(Tab().ReadText("Move/Mask/Count"), "0/3");
+    editor.cardList = {"C1", "C2"};
+    core::EventDispatcher::Instance().Dispatcher(BaseUIPanel::kReconnectEvent);
+    EXPECT_EQ(Tab().ReadText("Move/Mask/Count"), "2/3");
 }
 
 TEST_F(DeckEditorTab, FinishChecks) {
