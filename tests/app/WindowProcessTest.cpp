@@ -272,6 +272,44 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
     }
 }
 
+// A person alone at the window plays a while and then stands still, while a busy process shares
+// the client's two cores (the devserver and the display too). Regression: the party list marked
+// the person offline a few seconds into the battle and the offline takeover tree played the hero.
+// The hero's mind stays the person's at every printed tick, thousands of them.
+TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyProcessSharesTheCores) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "no taskset on this machine";
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_solo_busy");
+    const std::string cores = "taskset -c 0,1 ";
+    // A spinning shell on the same two cores, ended by its process id once the run is over.
+    const std::string command = cores + "sh -c 'while :; do :; done' & busy=$!; " + cores + "bash '" + root +
+                                "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --ticks 5000 --person --virtual-display -- --timeout 600 --print-every 100 --input-script '" +
+                                root + "/tests/app/data/window-solo-play-input.txt' > '" + out.string() +
+                                ".log' 2>&1; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    const std::string played = Read(out / "client.out");
+    int printed = 0, last = 0;
+    std::istringstream lines(played);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string head, player, id, mind, tree;
+        int tick = 0;
+        if (!(words >> head >> tick >> player >> id >> mind >> tree) || head != "skills" || mind != "mind") continue;
+        EXPECT_EQ(tree, "-") << line;
+        ++printed;
+        last = tick;
+    }
+    EXPECT_GE(last, 3000) << played;
+    EXPECT_GE(printed, 30) << played;
+    EXPECT_EQ(played.find("OfflinePlayerAITree"), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A person at the second client's window through a whole run, no bot pressing its screens: the
 // scripted clicks log in, join the first client's room by its code and stand while the bot's
 // team-mate plays; at the run's end, won or lost, they press the finish banner's end button, the

@@ -87,6 +87,7 @@ MyTDPlayer& AbstractLockstep::AddPlayer(std::uint8_t playerId, std::string playe
     if (isLocal) {
         localPlayer_ = &p;
         localId_.store(playerId);
+        localActiveMask_.store(trueIndex >= 1 && trueIndex <= 32 ? static_cast<int>(1U << (trueIndex - 1)) : 0);
     }
     UpdateActivePlayers();
     if (replayMode_ == ReplayMode::RECORD_REPLAY && replayRecord) {
@@ -108,6 +109,7 @@ void AbstractLockstep::RemovePlayer(std::uint8_t playerId) {
     if (localPlayer_ == p) {
         localPlayer_ = nullptr;
         localId_.store(-1);
+        localActiveMask_.store(0);
     }
     byId_[playerId] = nullptr;
     std::erase_if(players_, [p](const auto& owned) { return owned.get() == p; });
@@ -274,6 +276,10 @@ void AbstractLockstep::UpdateDataReliable(int tick) {
     }
     std::unique_ptr<SyncedData> record = pool.GetNew();
     record->Init(static_cast<std::uint8_t>(localId), tick, curSceneName);
+    // A pooled record still holds the mask of the tick it carried last. A room's relay gives
+    // every record the tick's mask; in local play the record comes straight back as the tick's
+    // own, and the player sending it is the one at play, whether it pressed anything or not.
+    record->activePlayer = isSendCodeFromServer_ ? 0 : localActiveMask_.load();
     if (callbacks_) callbacks_->GetLocalData(record->inputData);
     if (communicator_) {
         bytesToEncode_.clear();

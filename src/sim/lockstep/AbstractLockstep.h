@@ -202,6 +202,7 @@ protected:
     // The local player's id for the send task (-1: none), so it never touches a player object
     // the main thread may remove.
     std::atomic<int> localId_{-1};
+    std::atomic<int> localActiveMask_{0};  // bit (trueIndex - 1) of the local player
     std::vector<SyncedData*> auxPlayersSyncedData_;
     std::vector<InputDataBase*> auxPlayersInputData_;
     std::vector<int> auxActivePlayersIds_;

@@ -390,6 +390,49 @@ TEST_F(Manager, LocalPlayOnTheFramesClockMakesTheLocalRecordEveryFrame) {
     EXPECT_GT(mine->seen, 40);
 }
 
+// Regression: in local play nothing relays the records, and each one carried whatever mask its
+// pooled record last held (mostly none): the person at the window was taken for away and the
+// takeover tree played the hero. Once its first record is back, the local player is active on
+// every tick, pressing nothing, whatever the pool's records carried before.
+TEST_F(Manager, InLocalPlayThePlayerIsActiveOnEveryTickWhateverMaskThePooledRecordsCarried) {
+    for (const int stale : {0, 0b10, -1}) {
+        SCOPED_TRACE("pooled mask " + std::to_string(stale));
+        std::vector<std::unique_ptr<SyncedData>> used;
+        for (int i = 0; i < 64; ++i) {
+            used.push_back(SyncedData::pool().GetNew());
+            used.back()->activePlayer = stale;
+        }
+        for (auto& r : used) SyncedData::pool().GiveBack(std::move(r));
+        std::int64_t nowMs = 0;
+        TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+        TandemManager::sendWithFrames = true;
+        std::vector<int> masks;
+        Probe& probe = AddProbe("P", "p");
+        probe.onUpdate = [&masks](Probe&) {
+            const auto me = TandemManager::LocalPlayer();
+            masks.push_back(me && me->isActive ? TandemManager::smallestAndActiveId : -1);
+        };
+        LocalManager();
+        FramesUntilStarted();
+        masks.clear();
+        for (int frame = 0; frame < 200; ++frame) {
+            nowMs += 20;
+            world.Frame();
+            manager->Lockstep()->WaitPhysics();
+        }
+        TandemManager::sendWithFrames = false;
+        // The first ticks after the start run before the first record is back.
+        const auto firstActive = std::find(masks.begin(), masks.end(), 1);
+        ASSERT_NE(firstActive, masks.end());
+        EXPECT_LT(firstActive - masks.begin(), 5);
+        EXPECT_EQ(std::count(firstActive, masks.end(), 1), masks.end() - firstActive);
+        EXPECT_GT(masks.end() - firstActive, 150);
+        world.World().DestroyImmediate(manager->GetGameObject());
+        world.World().DestroyImmediate(probe.GetGameObject());
+        manager = nullptr;
+    }
+}
+
 TEST_F(Manager, AnObjectMadeDuringATickStartsAtTheEndOfThatTick) {
     engine::GameObject& tpl = world.World().CreateTemplate("Bolt");
     tpl.AddComponent<Probe>().tag = "bolt";
