@@ -390,7 +390,10 @@ for stem in alice bob; do
     [[ $rows == 1 ]] || failed=1
     tasks=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM task_progress WHERE uid = '${settled_uid//\'/}';")
     echo "$stem: task progress rows in the database for $settled_uid: $tasks"
-    ((tasks > 0)) || failed=1
+    # The game server counts a level once the relay played it for three seconds: a run cut
+    # shorter than that (tick 150 at 50 a second, with room for the waiting room) settles none.
+    ticks=$(awk '{ for (i = 1; i < NF; i++) if ($i == "ticks") print $(i + 1) }' <<<"$summary" | tail -n 1)
+    if ((${ticks:-0} >= 250)); then ((tasks > 0)) || failed=1; fi
   fi
   settled_uid=""
 done

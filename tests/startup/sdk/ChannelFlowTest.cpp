@@ -204,13 +204,14 @@ TEST_F(ChannelFlowTest, APaymentIsPricedByTheServerAndConfirmedOnce) {
     EXPECT_EQ(*replies.confirmations[0].numArray, (std::vector<int32_t>{60}));
     EXPECT_EQ(ledger.Balance(c.uid(), 0), before + 60);
 
-    // The same confirmation again grants nothing.
+    // The same confirmation again answers as granted, with its goods, and grants nothing more.
     net::C2S_PaymentSuccessful again;
     again.uid = c.uid();
     again.orderNumber = orderNumber;
     c.net.SendMessage(again, false);
     ASSERT_TRUE(Until([&] { return replies.confirmations.size() == 2; }));
-    EXPECT_NE(replies.confirmations[1].rtCode, 2001);
+    EXPECT_EQ(replies.confirmations[1].rtCode, 2001);
+    EXPECT_EQ(*replies.confirmations[1].numArray, (std::vector<int32_t>{60}));
     EXPECT_EQ(ledger.Balance(c.uid(), 0), before + 60);
 
     // A client that names a lower price is charged that, and the server does not accept it.
