@@ -91,6 +91,7 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "app/RunMatchLog.h"
 #include "app/RunPrefabRows.h"
+#include "app/RunRoleRows.h"
 #include "battle/level/LevelObjects.h"
 #include "app/RunSkills.h"
 #include "app/RunTalk.h"
@@ -317,7 +318,7 @@ public:
         std::vector<std::string> notes;
     };
 
-    class Scene final : public match::BattleSceneServices {
+    class Scene final : public RunSceneRows {
     public:
         RunBattle* battle = nullptr;
         std::string ActiveSceneName() override { return battle->SceneName(); }
