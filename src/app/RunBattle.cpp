@@ -91,6 +91,7 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "app/RunMatchLog.h"
 #include "app/RunPrefabRows.h"
+#include "app/RunEquipmentEvents.h"
 #include "app/RunRoleRows.h"
 #include "battle/level/LevelObjects.h"
 #include "app/RunSkills.h"
@@ -600,7 +601,7 @@ public:
     Level level;
     Input input;
     Characters characters;
-    match::MatchEquipmentServices equipment;
+    RunEquipmentServices equipment;
     LevelObjects levelObjects;
     // What the bottles act in: the simulation's clock and timers. One for the process, as the
     // bottle pools that keep it are.
