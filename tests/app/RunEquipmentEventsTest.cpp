@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,21 @@ namespace app {
 namespace {
 
 TEST(RunEquipmentEvents, TaskEventsCarryWhatTheCountersReadAndPanelEventsTheirTypes) {
-    config::WeaponConfig::LoadInstance("Pistol_Blue$$$$$3$$\n");
+    const std::filesystem::path shipped = std::filesystem::path(GAME_ASSETS_DIR) / "Config" / "WeaponConfig.txt";
+    std::string tableText;
+    {
+        std::ifstream in(shipped, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        tableText = text.str();
+    }
+    if (!tableText.empty() && tableText.back() != '\n') tableText += '\n';
+    // A demo weapon beside the shipped ones; the shipped table comes back for the later tests.
+    config::WeaponConfig::LoadInstance(tableText + "Demo_BlueWeapon$$$$$3$$\n");
+    struct Restore {
+        std::string text;
+        ~Restore() { config::WeaponConfig::LoadInstance(text); }
+    } restore{tableText};
     engine::ManualClock clock;
     engine::World world{clock};
     auto& holder = world.CreateObject("Hero").AddComponent<battle::PropertyHolder>();
@@ -52,7 +69,7 @@ TEST(RunEquipmentEvents, TaskEventsCarryWhatTheCountersReadAndPanelEventsTheirTy
     services.RaiseEvent("DailyTaskEventOnPlayerPickUpCard", &holder, "Card_1");
     services.RaiseEvent("DailyTaskEventOnActiveCard", &holder, "Card_2");
     services.RaiseEvent("DailyTaskEventOnActiveCardCombo", &holder, "Combo_1");
-    services.RaiseEvent("DailyTaskEventOnPickUpWeapon", &holder, "Pistol_Blue");
+    services.RaiseEvent("DailyTaskEventOnPickUpWeapon", &holder, "Demo_BlueWeapon");
     services.RaiseEvent("GameEventOnPlayerStateChange", &holder, "");
     services.RaiseEvent("GameEventOnCardComboChange", nullptr, "Combo_1");
     for (const auto& [name, handle] : handles) bus.RemoveListener(name, handle);

@@ -59,6 +59,9 @@ protected:
     void TearDown() override {
         match::CustomTandemManager::services = nullptr;
         match::CustomTandemManager::roomData = nullptr;
+        // The later tests of this process read the shipped tables.
+        config::PetAdditionConfig::LoadInstance(Shipped("PetAdditionConfig"));
+        config::PropertyAdditionConfig::LoadInstance(Shipped("PropertyAdditionConfig"));
     }
 
     // A peer's match manager over its own room records: BloodMage at level 1, the attack and the
