@@ -91,6 +91,8 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "app/RunMatchLog.h"
 #include "app/RunPrefabRows.h"
+#include "app/RunEquipmentEvents.h"
+#include "app/RunRoleRows.h"
 #include "battle/level/LevelObjects.h"
 #include "app/RunSkills.h"
 #include "app/RunTalk.h"
@@ -316,7 +318,7 @@ public:
         std::vector<std::string> notes;
     };
 
-    class Scene final : public match::BattleSceneServices {
+    class Scene final : public RunSceneRows {
     public:
         RunBattle* battle = nullptr;
         std::string ActiveSceneName() override { return battle->SceneName(); }
@@ -597,7 +599,7 @@ public:
     Level level;
     Input input;
     Characters characters;
-    match::MatchEquipmentServices equipment;
+    RunEquipmentServices equipment;
     LevelObjects levelObjects;
     // What the bottles act in: the simulation's clock and timers. One for the process, as the
     // bottle pools that keep it are.

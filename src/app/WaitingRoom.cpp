@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/RunRoleRows.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomCustomTandemManager.h"
@@ -38,7 +39,7 @@ bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManage
 }
 
 // What the room mode manager reaches of this client while the waiting room stands.
-class WaitingRoom::Services final : public match::BattleSceneServices, public match::WaitingRoomServices {
+class WaitingRoom::Services final : public RunSceneRows, public match::WaitingRoomServices {
 public:
     explicit Services(WaitingRoom& owner) : owner_(owner) {}
     std::string ActiveSceneName() override { return kSceneName; }

@@ -200,7 +200,12 @@ TEST_F(TalentRulesTest, AdditionsOfTalentsPetsAndConflicts) {
   fox.petlevel = 1;
   std::vector<AdditionRowPtr> owner;
   PetUtil::CollectAdditions(false, fox, owner);
-  EXPECT_EQ(owner.size(), 1u);  // once, though its row lists two talent cards
+  ASSERT_EQ(owner.size(), 2u);  // once for each of the two talent cards its row lists
+  EXPECT_EQ(owner[0]->ID, "petOwner");
+  EXPECT_EQ(owner[1]->ID, "petOwner");
+  std::vector<AdditionRowPtr> self;
+  PetUtil::CollectAdditions(true, fox, self);
+  EXPECT_TRUE(self.empty());  // a row without talent cards counts for nothing
   fox.petlevel = 2;
   std::vector<AdditionRowPtr> none;
   PetUtil::CollectAdditions(false, fox, none);

@@ -135,8 +135,10 @@ public:
     virtual void PauseSound(int index) { (void)index; }
     // A HUD or task event by name, with the holder it is about (may be null) and a text
     // argument (card or combo id, weapon name; empty for none).
+    // The task counters hear these, so the running client must fill it.
     virtual void RaiseEvent(const std::string& name, PropertyHolder* holder, const std::string& argument) {
         (void)name; (void)holder; (void)argument;
+        engine::UnfilledHook::Report("EquipmentServices.RaiseEvent", "app::RunEquipmentServices");
     }
     // An event every peer raises (a merge result): name and argument.
     virtual void RaiseSyncedEvent(const std::string& name, const std::string& argument) { (void)name; (void)argument; }

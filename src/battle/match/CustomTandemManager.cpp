@@ -637,6 +637,7 @@ battle::PropertyRowPtr CustomTandemManager::GetTalent(battle::PropertyRowPtr row
   const RolePtr* role = Find(Room().playerRoleDataDic, ownerId);
   if (!row || !role || !*role || (*role)->role.value_or("") != player::TalentUtil::NormalizePropertyConfig(row->ID)) return row;
   additionRowList.emplace();
+  (*role)->GetStrengthenAdditionList(*additionRowList);
   return Services().ApplyTalents(row, **role, *additionRowList);
 }
 

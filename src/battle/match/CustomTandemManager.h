@@ -31,6 +31,7 @@
 #include "net/core/WireTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/LockstepServices.h"
 
 namespace net {
@@ -115,14 +116,21 @@ class BattleSceneServices {
   [[nodiscard]] virtual battle::PropertyRowPtr GetPropertyConfig(const std::string& role, int level) {
     (void)role; (void)level; return nullptr;
   }
-  // The row with the role's talents applied (additions filled with its strengthen additions).
+  // The row with the role's worn talent pages applied; `additions` holds its strengthen
+  // additions already and receives the talents' after them.
   [[nodiscard]] virtual battle::PropertyRowPtr ApplyTalents(battle::PropertyRowPtr row, const player::MyRoleData& role,
                                                             std::vector<battle::AdditionRowPtr>& additions) {
-    (void)role; (void)additions; return row;
+    (void)role; (void)additions;
+    engine::UnfilledHook::Report("BattleSceneServices.ApplyTalents", "app::RunSceneRows");
+    return row;
   }
+  // The row with the worn pet's addition applied, to the pet itself or to its owner; `additions`
+  // receives the additions used.
   [[nodiscard]] virtual battle::PropertyRowPtr ApplyPet(battle::PropertyRowPtr row, bool isPet, const player::MyPetData& pet,
                                                         std::vector<battle::AdditionRowPtr>& additions) {
-    (void)isPet; (void)pet; (void)additions; return row;
+    (void)isPet; (void)pet; (void)additions;
+    engine::UnfilledHook::Report("BattleSceneServices.ApplyPet", "app::RunSceneRows");
+    return row;
   }
   // An ordinary pooled object of the template path at (0, 0), not synced.
   virtual engine::GameObject* Instantiate(const std::string& path) { (void)path; return nullptr; }

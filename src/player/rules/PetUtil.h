@@ -9,8 +9,8 @@
 namespace player::PetUtil {
 
 // Appends the addition row of "<petid><petlevel>" (throws when that pet-addition row is
-// missing); an empty or unknown addition id adds nothing. The row is applied once, whatever its
-// TalentCard list holds.
+// missing); an empty or unknown addition id adds nothing. The row is appended once for each
+// entry of its own TalentCard list (none without one).
 void CollectAdditions(bool isPet, const net::S2C_PetData& petData, std::vector<AdditionRowPtr>& additionRowList);
 
 }  // namespace player::PetUtil
