@@ -22,4 +22,13 @@ public:
     static constexpr std::string_view kPrefix = "unfilled hook: ";
 };
 
+// The guard of a required hook at its call: true when it is filled, else it reports itself
+// (`if (engine::RequiredHook(hook, "Panel.hook", "its filler")) hook(...);`).
+template <class Hook>
+bool RequiredHook(const Hook& hook, std::string_view name, std::string_view filler) {
+    if (hook) return true;
+    UnfilledHook::Report(name, filler);
+    return false;
+}
+
 }  // namespace engine

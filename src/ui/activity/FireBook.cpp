@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -81,7 +82,7 @@ void FireBook::ShowItem::SetLockText(bool isShow) { unlockTxt_->GetGameObject().
 void FireBook::ShowItem::OnGetBtnClick() { UIUtils::Account().CollectFireBookTask(index_); }
 
 void FireBook::ShowItem::OnGoBtnClick() {
-    if (FireBook::openHunterLevel) FireBook::openHunterLevel();
+    if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the client's lobby (app::ClientLobbyServices)")) FireBook::openHunterLevel();
 }
 
 // ---- boxes -----------------------------------------------------------------------------------
@@ -111,7 +112,8 @@ void FireBook::BoxItem::OnBoxBtnClick() {
     if (boxState_ == 1) {
         UIUtils::Account().OpenFireBookBox();
     } else if (boxState_ == 0) {
-        if (FireBook::openChestPreview) FireBook::openChestPreview(kBoxIds[index_]);
+        if (engine::RequiredHook(FireBook::openChestPreview, "FireBook.openChestPreview", "ui::RegisterDailyPanels"))
+            FireBook::openChestPreview(kBoxIds[index_]);
     } else {
         Popups::ShowToast(GetTranslationSafely("ReceivedReward"));
     }

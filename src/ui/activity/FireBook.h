@@ -29,7 +29,8 @@ public:
     static constexpr int kPointsPerBox = 50;
     static constexpr int kBoxIds[] = {720000, 720001, 720002, 720003, 720004, 720005, 720006};
 
-    // The hunter level panel and the chest preview; the app installs them (unset: nothing opens).
+    // The hunter level panel (the client's lobby installs it) and the chest preview (the daily
+    // panels' registration). Required: called empty they report themselves unfilled.
     static inline std::function<void()> openHunterLevel;
     static inline std::function<void(int chestId)> openChestPreview;
 

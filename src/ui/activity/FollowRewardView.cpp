@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/social/SocialWidgets.h"
 
@@ -86,7 +87,8 @@ void FollowRewardView::ShowItem::OnGoBtnClick() {
     const std::optional<std::string> key = row ? EntryAt(row->Value2, index_) : std::nullopt;
     const auto target = key ? config::BaseSettingConfig::Current().TryGet(*key) : nullptr;
     const std::optional<std::string> link = target ? EntryAt(target->Value2, 0) : std::nullopt;
-    if (link && HuntingActivityNotification::openUrl) HuntingActivityNotification::openUrl(*link);
+    if (link && engine::RequiredHook(HuntingActivityNotification::openUrl, "HuntingActivityNotification.openUrl", "the client's desktop hooks (app::UseDesktopForPanels)"))
+        HuntingActivityNotification::openUrl(*link);
 }
 
 FollowRewardView::FollowRewardView(engine::GameObject& page) {

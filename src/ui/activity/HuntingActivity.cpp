@@ -1,5 +1,6 @@
 #include "ui/activity/HuntingActivity.h"
 
+#include "platform/log/UnfilledHook.h"
 #include "ui/activity/ReplyLists.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ TabRewardView::TabRewardView(engine::GameObject& page) {
 
 void TabRewardView::OnBtnClick() {
     const std::string& address = OutsideEventSettings::Current().address;
-    if (address.empty() || !HuntingActivityNotification::openUrl) return;
+    if (address.empty() || !engine::RequiredHook(HuntingActivityNotification::openUrl, "HuntingActivityNotification.openUrl", "the client's desktop hooks (app::UseDesktopForPanels)")) return;
     HuntingActivityNotification::openUrl(address);
 }
 

@@ -99,8 +99,8 @@ public:
     static constexpr const char* kSelectSprite = "AnniversaryCelebration/normalLeftBigTagBarBot_select";
     static constexpr const char* kNoneSprite = "AnniversaryCelebration/normalLeftBigTagBarBot_none";
 
-    // The system browser of the outside event and follow pages; the app installs it (unset:
-    // nothing opens).
+    // The system browser of the outside event and follow pages; the client's desktop hooks
+    // install it. Required: called empty it reports itself unfilled.
     static inline std::function<void(const std::string& url)> openUrl;
 
     // The hub last created (never cleared, as the popup cache keeps it).

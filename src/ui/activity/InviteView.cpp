@@ -9,6 +9,7 @@
 #include "platform/engine/SystemShell.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
@@ -126,7 +127,7 @@ void InviteView::ShowItem::OnGetBtnClick() {
 
 void InviteView::ShowItem::OnGoBtnClick() {
     if (panel_->pageIndex() == 1) {
-        if (FireBook::openHunterLevel) FireBook::openHunterLevel();
+        if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the client's lobby (app::ClientLobbyServices)")) FireBook::openHunterLevel();
     } else {
         panel_->CopyInviteText();
     }

@@ -1,5 +1,6 @@
 #include "ui/activity/NightPatrolBounty.h"
 
+#include "platform/log/UnfilledHook.h"
 #include "ui/activity/ReplyLists.h"
 
 #include <stdexcept>
@@ -123,7 +124,8 @@ void NightPatrolBounty::TaskItem::OnClickReceive() {
 
 void NightPatrolBounty::TaskItem::OnClickGoTo() {
     const int checkType = row_->CheckType;
-    if (checkType != 1 && NightPatrolBounty::goTo) NightPatrolBounty::goTo(checkType);
+    if (checkType != 1 && engine::RequiredHook(NightPatrolBounty::goTo, "NightPatrolBounty.goTo", "the client's lobby (app::ClientLobbyServices)"))
+        NightPatrolBounty::goTo(checkType);
     engine::Logger::Info("去往的场景类型：" + std::to_string(checkType));
 }
 
@@ -171,7 +173,8 @@ void NightPatrolBounty::TaskBox::SetBoxBtnState(int rarity, int state) {
 
 void NightPatrolBounty::TaskBox::OnClickBox(int point, int needvalue) {
     if (state_ == 1 && page_->activevalue() < needvalue) {
-        if (NightPatrolBounty::openChestPreview) NightPatrolBounty::openChestPreview(BoxID_[static_cast<std::size_t>(point)]);
+        if (engine::RequiredHook(NightPatrolBounty::openChestPreview, "NightPatrolBounty.openChestPreview", "ui::RegisterDailyPanels"))
+            NightPatrolBounty::openChestPreview(BoxID_[static_cast<std::size_t>(point)]);
     } else if (state_ == 1) {
         player::UserDataManager& account = UIUtils::Account();
         net::C2S_OpenActiveBox m;

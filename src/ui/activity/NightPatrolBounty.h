@@ -38,9 +38,11 @@ public:
     static constexpr int kOpenBoxEvent = 20006;
     static constexpr const char* kRefreshEvent = "RedImageEventDailyTask";
 
-    // Where a task is done, by its CheckType; the app installs it (unset: nothing opens).
+    // Where a task is done, by its CheckType; the client's lobby installs it. Required: called
+    // empty it reports itself unfilled.
     static inline std::function<void(int checkType)> goTo;
-    // The chest preview of a box not yet reached (unset: nothing opens).
+    // The chest preview of a box not yet reached (the daily panels' registration). Required:
+    // called empty it reports itself unfilled.
     static inline std::function<void(int chestId)> openChestPreview;
 
     class TaskItem {

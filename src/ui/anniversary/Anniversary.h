@@ -37,7 +37,8 @@ class UIGoodsItem;
 // The activity hub the pages live in, as the hub's library installs it.
 struct AnniversaryHub {
     static constexpr const char* kPanel = "HuntingActivityNotification";
-    // Refreshes the hub's currency bar for the anniversary tab; unset, nothing.
+    // Refreshes the hub's currency bar for the anniversary tab. Optional: the bar keeps its
+    // count until the hub redraws it.
     static inline std::function<void()> refreshMoney;
 };
 
@@ -135,8 +136,10 @@ public:
 class AnniversaryCelebrationSubPanel : public BaseUIPanel {
 public:
     // Where a won potion drops: the lobby installs it (a bottle pick-up at the local player).
+    // Required: called empty it reports itself unfilled and the potion does not drop.
     static inline std::function<void(const std::string& potionId)> dropPotion;
     // Enters the special activity map (game type, difficulty, game config); the lobby installs it.
+    // Required: called empty it reports itself unfilled.
     static inline std::function<void(int gameType, int difficulty, const std::string& gameConfig)> enterMap;
 
     void RefreshEnergy();
@@ -214,8 +217,8 @@ public:
     static constexpr const char* kCanvasName = "AnniversaryRewardCanvas";
     static constexpr const char* kCakeController = "Assets.Resources.Animation.UI.AnniversaryFireWokEffect.Image.controller";
     static constexpr const char* kGlowController = "Assets.Resources.Animation.UI.RewardLight{0}.RewardLight{0}_Controller.controller";
-    // Loads an animator controller by asset path (none when it is not one); unset, the goods
-    // slot's loader.
+    // Loads an animator controller by asset path (none when it is not one). Optional: the goods
+    // slot's loader without it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> controllerLoader;
 
     // The canvas made once (or shown again) and its reveal shown with the box.

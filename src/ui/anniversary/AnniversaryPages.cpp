@@ -13,6 +13,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
@@ -326,7 +327,7 @@ void AnniversaryCelebrationSubPanel::OnGoToBtnClick() {
         Popups::ShowToast(GetTranslationSafely("今日进入次数已达到上限"));
         return;
     }
-    if (enterMap) enterMap(6, 0, std::string());
+    if (engine::RequiredHook(enterMap, "AnniversaryCelebrationSubPanel.enterMap", "the client's lobby (app::ClientSession)")) enterMap(6, 0, std::string());
 }
 
 void AnniversaryCelebrationSubPanel::OnHitDragonCallBack(const net::S2C_AnniversaryHitDragon& m) {
@@ -349,7 +350,7 @@ void AnniversaryCelebrationSubPanel::OnHitDragonCallBack(const net::S2C_Annivers
     // The server drew the potion and stored it; the store added it to the potion list.
     const std::string potion = m.potion.value_or("");
     if (const auto bottle = config::BottleConfig::Current().TryGet(potion)) {
-        if (dropPotion) dropPotion(potion);
+        if (engine::RequiredHook(dropPotion, "AnniversaryCelebrationSubPanel.dropPotion", "the lobby's simulation (app::PlayLobby)")) dropPotion(potion);
         Popups::ShowToast(core::Format(GetTranslationSafely("GetRewardByAttackDragon"),
                                        GetTranslationSafely(config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize))));
     }

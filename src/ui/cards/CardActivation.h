@@ -157,7 +157,8 @@ public:
     [[nodiscard]] int canActive() const { return canActive_; }
 
     // The magic box's hooks (it is built elsewhere): its count after an activation here, and its
-    // close when this view activates.
+    // close when this view activates (set by the card panels' registration). Optional: no magic
+    // box to tell without them.
     static inline std::function<void(int count)> onMagicBoxCount;
     static inline std::function<void()> closeMagicBox;
 

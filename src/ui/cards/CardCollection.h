@@ -31,7 +31,8 @@ class ScrollPanel;
 class NewCardPackageEditorSubPanel;
 
 // Replacements for the deck editor tab under the editor holder (set members are used instead of
-// the tab), and the card detail box (unset: a click opens nothing).
+// the tab), and the card detail box. Optional, each: the tab and the shared card detail box
+// without it (tests set their own).
 struct CardCollectionHooks {
     // The edited deck's cards.
     std::function<std::vector<std::string>()> editorCardList;

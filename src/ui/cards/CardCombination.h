@@ -51,6 +51,7 @@ public:
     [[nodiscard]] int curCardIndex() const { return curCardIndex_; }
     [[nodiscard]] const std::string& detailId() const { return detailId_; }
 
+    // Set by the deck editor tab. Optional: no completion without it.
     static inline DeckEditorLink deckEditor;
     static CardcombinationNotification* Instance;
 

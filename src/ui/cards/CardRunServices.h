@@ -17,6 +17,8 @@ class EquipmentManager;
 
 namespace ui::cards {
 
+// What the run's card panels read of the match; the client's battle fills them. Optional, each:
+// the running match's own without it (Reset puts those back).
 struct CardRunServices {
     // The local player's in-run deck as CardConfig ids, in deck order (empty: no deck).
     std::function<std::vector<std::string>()> deck;

@@ -56,6 +56,7 @@ class NewCardPackageEditorSubPanel : public BaseUIPanel {
 public:
     static constexpr std::string_view kTemplate = "Assets.Resources.Prefab.UI.Cards.NewCardPackageEditorSubPanel.prefab";
     static constexpr int kShownComboImages = 6;
+    // Set by the collection panel that holds the tab. Optional: see DeckEditorHost.
     static inline DeckEditorHost host;
 
     void UpdateView();

@@ -65,6 +65,7 @@ public:
     // The ids the slots show now (a drag shows its tentative order).
     [[nodiscard]] std::vector<std::string> ShownIds() const;
 
+    // Set by the deck editor tab while it edits a page. Optional: saving only closes without it.
     static inline DeckOrderLink deckEditor;
 
 protected:

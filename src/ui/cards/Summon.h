@@ -30,7 +30,8 @@ class SummonCardNotification : public BaseFullViewNotification {
 public:
     static constexpr std::string_view kPath = "Assets.Resources.Prefab.UI.Notification.SummonCardNotification.prefab";
     static constexpr int kEssenceMaterial = 100000;
-    // The draws' and boxes' analytics (event id and values; the client's beacons).
+    // The draws' and boxes' analytics (event id and values; the client's beacons). Optional: no
+    // analytics without it.
     struct Services {
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;
     };

@@ -29,7 +29,7 @@ public:
             .Add("colliderMask", &AutoSetAlphaByPhysics2D::colliderMask);
     }
     // Whether any collider on the mask overlaps the world box (centre, size, angle 0). The battle
-    // fills it with its physics world's query; without it nothing ever overlaps.
+    // fills it with its physics world's query. Optional: nothing ever overlaps without it.
     static inline std::function<bool(engine::Vector2 center, engine::Vector2 size, int mask)> overlapBox;
 
     bool isStatic = true;  // the watched area is taken once

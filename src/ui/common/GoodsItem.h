@@ -40,7 +40,7 @@ class UIGoodsItem {
 public:
     static constexpr std::size_t kWidgets = 14;
     // Loads the highlight's animator controller by asset path; none when it is not one. The
-    // client installs it; unset, highlights get no controller.
+    // client installs it. Optional: highlights get no controller without it.
     static std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> controllerLoader;
 
     // Binds the fourteen widgets of the slot's element list by position and destroys the list

@@ -6,6 +6,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
@@ -189,7 +190,8 @@ void FlagItem::OnClickFlag() {
 }
 
 void FlagItem::OnClickBox() {
-    if (HuntingNotification::openChestPreview) HuntingNotification::openChestPreview(boxId_);
+    if (engine::RequiredHook(HuntingNotification::openChestPreview, "HuntingNotification.openChestPreview", "ui::RegisterDailyPanels"))
+        HuntingNotification::openChestPreview(boxId_);
 }
 
 void FlagItem::SetFingerShown(bool shown) { fingerRect_->SetActive(shown); }

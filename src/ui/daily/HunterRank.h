@@ -75,7 +75,8 @@ private:
 
 class HuntingNotification : public BaseUIPanel {
 public:
-    // The rank box preview; empty until the preview panel is reached from here.
+    // The rank box preview (the daily panels' registration). Required: called empty it reports
+    // itself unfilled.
     static inline std::function<void(int boxId)> openChestPreview;
 
     void Show() override;

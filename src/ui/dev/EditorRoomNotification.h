@@ -48,6 +48,8 @@ class EditorRoomNotification : public BaseUIPanel {
 public:
     static constexpr int kFirstAiId = 50;
     static constexpr int kAiSlots = 3;
+    // Set by the developer room that opens the popup. Optional, each: no card packages, and no
+    // setting written, without them.
     static EditorRoomPopupServices services;
 
     void UpdateView();

@@ -119,8 +119,8 @@ class TestCollideInEditor : public engine::Behaviour {
 public:
     static void DescribeFields(engine::FieldList<TestCollideInEditor>&) {}
     static constexpr float kRadius = 2.0f;
-    // The name of an object whose collider overlaps the circle, if any; the running physics
-    // world's by default.
+    // The name of an object whose collider overlaps the circle, if any. Optional: the running
+    // physics world's without it.
     static inline std::function<std::optional<std::string>(engine::Vector2 center, float radius)> overlapCircle;
 
 protected:

@@ -36,6 +36,8 @@ class UIEditorLogin : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIEditorLogin.prefab";
     static constexpr const char* CustomNuvonServerSettingName = "CustomNuvonServerSettings";
+    // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry
+    // does nothing.
     static DevLoginServices services;
 
     enum Widget : std::size_t {

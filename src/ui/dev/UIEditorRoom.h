@@ -53,6 +53,8 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIEditorRoom.prefab";
     static constexpr const char* PlayerNumFormat = "玩家人数：{0}";
     static inline const std::set<std::string> exincludeSet{"Lobby", "Login", "Main", "Room"};
+    // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry
+    // does nothing.
     static EditorRoomServices services;
 
     void UpdateView();

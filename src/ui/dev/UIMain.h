@@ -36,6 +36,8 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIMain.prefab";
     static constexpr const char* kJoinedRoomEvent = "MainTutorialMenuEventOnJoinedRoom";
     static constexpr const char* kReconnectAnswerEvent = "MainTutorialMenuEventOnReconnectRoomMsgBack";
+    // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry
+    // does nothing.
     static MainScreenServices services;
     // True until the first hub of the program run has asked whether the player is still in a room.
     static bool isFirstTime;

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIRoom.prefab";
     static constexpr const char* PlayerNumFormat = "玩家人数：{0}";
     static constexpr std::array<const char*, 3> characterArray{"BloodMage", "Bowman", "Scat"};
+    // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry
+    // does nothing.
     static RoomScreenServices services;
 
     void UpdateView();

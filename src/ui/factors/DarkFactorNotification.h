@@ -43,7 +43,8 @@ class DarkFactorNotification : public TandemBaseUIPanel {
 public:
     enum Operation { EnterGame = 0, RandomCard = 1 };
 
-    // What the panel needs of the run; unset ends go to the match flow's services.
+    // What the panel needs of the run. Optional, each (the instance's and the defaults): the match
+    // flow's services without it.
     struct Services {
         std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
         std::function<void(const std::string& uid, const std::shared_ptr<net::BaseProtocol>&)> queueResend;

@@ -36,7 +36,8 @@ public:
     using ContentType = engine::InputField::ContentType;
     using AliceTalkItem = GuideNotification::AliceTalkItem;
 
-    // The login's next step once the closing scene has run (empty: nothing).
+    // The login's next step once the closing scene has run. Optional: nothing without it (the
+    // client's login enters the game itself once the dialog has closed).
     static std::function<void()>& EnterNewScene();
 
     using BaseUIPanel::Show;

@@ -32,7 +32,7 @@ public:
     // The request's kind for a level step (a stage step is 0, the rank-up popup's).
     static constexpr int kLevelStep = 1;
 
-    // What the popup reaches outside the UI; unset entries do nothing.
+    // What the popup reaches outside the UI. Optional: no analytics without it.
     struct Services {
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;
     };

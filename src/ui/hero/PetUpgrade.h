@@ -30,7 +30,8 @@ public:
     static constexpr int kMostRank = 5;
     static constexpr int kLevelsPerRank = 10;
 
-    // What the popup reaches outside the UI; unset entries do nothing.
+    // What the popup reaches outside the UI. Optional, each: no analytics, and the pet window
+    // shows its own pet, without them.
     struct Services {
         // Analytics: an event number and its values.
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;

@@ -31,7 +31,7 @@ public:
     static constexpr int kMostLevel = 50;
     static constexpr int kMostStage = 5;
 
-    // What the window reaches outside the UI; unset entries do nothing.
+    // What the window reaches outside the UI. Optional: see the entry.
     struct Services {
         // Closing inside the lobby: the player's character and pet and the lobby's pet figures
         // made again. Unset (or outside the lobby) closing only hides the window.

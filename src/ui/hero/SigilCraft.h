@@ -23,7 +23,8 @@ class NewPetsSigilCraftNotification : public BaseUIPanel {
 public:
     static constexpr int kTopRarity = 3;
 
-    // The sigil equip view marks the next forge result as a forge-all; unset does nothing.
+    // The sigil equip view marks the next forge result as a forge-all. Optional: a plain forge
+    // result without it.
     static inline std::function<void()> markForgeAll;
 
     // One row: a goods cell showing a sigil and an amount.

@@ -48,6 +48,7 @@ public:
     static constexpr int kForgeCount = 3;
     static constexpr int kForgeTopRarity = 3;
 
+    // Optional: no analytics without it.
     struct Services {
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;
     };

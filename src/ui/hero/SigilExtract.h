@@ -28,6 +28,7 @@ namespace ui {
 
 class NewPetSigilExtractNotification : public BaseUIPanel {
 public:
+    // Optional: no analytics without it.
     struct Services {
         // Analytics: an event number and its values.
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;

@@ -52,7 +52,7 @@ public:
         [[nodiscard]] float GetSliderValue() const;
     };
 
-    // Where the popup reports outside the UI; unset entries do nothing.
+    // Where the popup reports outside the UI. Optional: no analytics without it.
     struct Services {
         // Analytics of a completed exchange: the diamonds spent and the hero.
         std::function<void(int diamonds, const std::string& role)> purchaseItem;

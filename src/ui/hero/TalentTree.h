@@ -163,7 +163,7 @@ public:
     // The diamonds a tree reset is reported at when the price row is missing.
     static constexpr int kResetDiamonds = 1000;
 
-    // Where the popup reports outside the UI; unset entries do nothing.
+    // Where the popup reports outside the UI. Optional: no analytics without it.
     struct Services {
         // Analytics of a reset: the diamonds and the hero.
         std::function<void(int diamonds, const std::string& role)> purchaseItem;

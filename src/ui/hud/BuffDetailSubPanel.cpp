@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
@@ -274,7 +275,8 @@ void BuffDetailSubPanel::OnCardEndDrag(int slotIndex) {
     if (trashCanHeightLightObj_ && trashCanHeightLightObj_->ActiveSelf()) {
         const auto first = std::find_if(cardItemDataList_.begin(), cardItemDataList_.end(), [](const CardItemData* d) { return d->type == 1; });
         const int firstPick = static_cast<int>(first - cardItemDataList_.begin());
-        if (first != cardItemDataList_.end() && slotIndex >= firstPick && UIPlayerInfo::sendOtherMessage)
+        if (first != cardItemDataList_.end() && slotIndex >= firstPick &&
+            engine::RequiredHook(UIPlayerInfo::sendOtherMessage, "UIPlayerInfo.sendOtherMessage", "the client's battle view (app::BattleView)"))
             UIPlayerInfo::sendOtherMessage(battle::GetThrowCardOtherMessage(slotIndex - firstPick));
     }
     SetShown(trashCanHeightLightObj_.Get(), false);

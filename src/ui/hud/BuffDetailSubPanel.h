@@ -49,7 +49,7 @@ public:
         }
     };
 
-    // Whether the holder's player wears an achievement card (the match's, when empty).
+    // Whether the holder's player wears an achievement card. Optional: the match's without it.
     static inline std::function<bool(const battle::PropertyHolder&)> wearsAchievement;
 
     void InitState(battle::PropertyHolder& holder);

@@ -19,6 +19,8 @@ struct HudPlayer {
 };
 
 struct HudPlayers {
+    // Optional, each: the running lockstep's players, local player, smallest active id and
+    // arbitration flag without them (tests set their own).
     static inline std::function<std::vector<HudPlayer>()> source;
     static inline std::function<std::optional<HudPlayer>()> localSource;
     static inline std::function<int()> smallestAndActiveIdSource;

@@ -24,11 +24,12 @@ public:
     static constexpr std::string_view kGetVs[] = {"RaraziVozurEva", "Bridge",       "MapItemCommon",  "LobbyNew",
                                                   "Room",           "BloodMapItem", "floor_halfsnow"};
 
-    // The room's difficulty, none without a room state (the client sets it; none by default).
+    // The room's difficulty, none without a room state. Optional: no difficulty skin without it.
     static inline std::function<std::optional<int>()> roomDifficulty;
-    // The picture of an asset path; the stand-in bundles carry no textures, so by default none.
+    // The picture of an asset path. Optional: no picture without it (the stand-in bundles carry no
+    // textures).
     static inline std::function<std::shared_ptr<const engine::Texture>(const std::string& path)> pictureLoader;
-    // The tile of an asset path (by default none: the stand-in bundles carry no tiles).
+    // The tile of an asset path. Optional: no tile without it (the stand-in bundles carry none).
     static inline std::function<std::shared_ptr<const engine::TileBase>(const std::string& path)> tileLoader;
 
     engine::Ref<engine::RawImage> mapImage;

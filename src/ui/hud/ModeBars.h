@@ -40,7 +40,7 @@ public:
     static constexpr const char* kPrepareFormat = "距离{0}波敌袭";
     static constexpr const char* kWaveFormat = "第{0}波敌袭";
     static constexpr const char* kDigitSprite = "MapItemCommon/damageNum_white_{0}";
-    // The clock drawn (the running lockstep's when empty).
+    // The clock drawn. Optional: the running lockstep's without it.
     static inline std::function<const battle::level::DreamWaveTimer*()> clock;
 
     // Binds the group's element list: 0 BarRed, 1 BarGreen, 2 BarText, 3-6 the four digits.

@@ -45,7 +45,7 @@ public:
     // The character whose hand the card serves (the padlock asks whether it may take the goods);
     // the status panel sets it.
     engine::Ref<battle::PropertyHolder> holder;
-    // Simulation seconds (the running lockstep's unless set).
+    // Simulation seconds. Optional: the running lockstep's without it.
     static inline std::function<float()> simulationTime;
 
     // Fills and shows, or hides, the card for the pick-up (none hides it); the colour receives

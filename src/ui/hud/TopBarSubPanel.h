@@ -18,7 +18,7 @@ public:
     static constexpr float UpdatePintDeltaTime = 1.0f;
     // The icon of a round-trip time in milliseconds.
     [[nodiscard]] static std::string PingIcon(int ms);
-    // The round-trip time source (the room client's); tests set their own.
+    // The round-trip time source. Optional: the room client's without it (tests set their own).
     static inline std::function<int()> pingSource;
 
     [[nodiscard]] engine::Text* pingText() const { return pingText_.Get(); }

@@ -14,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
@@ -272,7 +273,8 @@ void UIBigMap::OnShowLevelInfo(const std::string& sceneName, const std::function
     const auto* players = sim::TandemManager::Players();
     const auto& user = player::UserDataManager::Instance();
     if (players && players->size() == 1 && match::RoomCustomDataManager::Instance().level == 1 && user.PassedBigMap() == 0 &&
-        user.data().hunterLevel == 1 && showGuide) {
+        user.data().hunterLevel == 1 &&
+        engine::RequiredHook(showGuide, "UIBigMap.showGuide", "the client's battle view (app::BattleView)")) {
         showGuide({-3});
     }
 }

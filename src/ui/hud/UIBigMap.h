@@ -39,9 +39,10 @@ public:
 
     enum class State { None = 0, WaitForSelectPath = 1, WaitForEnterGame = 2 };
 
-    // Simulation seconds (the running lockstep's unless set).
+    // Simulation seconds. Optional: the running lockstep's without it.
     static inline std::function<float()> simulationTime;
     // Opens the beginner guide with its type list (the guide's popup sits above the HUD).
+    // Required: the client's battle view fills it; called empty it reports itself unfilled.
     static inline std::function<void(const std::vector<int>&)> showGuide;
 
     static const std::map<int, std::string>& LevelTypeSprites();

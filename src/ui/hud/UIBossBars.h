@@ -25,10 +25,10 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIBossBars.prefab";
     using BossRow = std::shared_ptr<const config::PropertyConfigRow>;
 
-    // Opens the versus popup (the shared opener unless set).
+    // Opens the versus popup. Optional: the shared opener without it.
     static inline std::function<void(const BossRow&)> showVersus;
-    // Simulation ticks and seconds, and the level's synchronised start (the running lockstep's
-    // unless set).
+    // Simulation ticks and seconds, and the level's synchronised start. Optional: the running
+    // lockstep's without them.
     static inline std::function<int()> ticks;
     static inline std::function<float()> time;
     static inline std::function<float()> gameStartTime;

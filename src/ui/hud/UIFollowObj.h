@@ -73,10 +73,10 @@ public:
     static constexpr const char* kAddGoldKey = "金币加";
     static constexpr const char* kTalkingStr[3] = {"...", ".", ".."};
 
-    // Simulation seconds (the running lockstep's unless set).
+    // Simulation seconds. Optional: the running lockstep's without it.
     static inline std::function<float()> simulationTime;
     // The charge under way of a character's weapon or skills: begin (simulation seconds) and
-    // length, or none (the client's equipment).
+    // length, or none (the client's equipment). Optional: no charge bar without it.
     struct Charge {
         float begin = 0;
         float length = 0;
@@ -114,7 +114,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& cardlist() const { return cardlist_; }
     [[nodiscard]] const std::string& shownCardSprite() const { return shownCardSprite_; }
     [[nodiscard]] const std::string& shownCardFrame() const { return shownCardFrame_; }
-    // The animator controllers of the flashes (by asset path), or none.
+    // The animator controllers of the flashes (by asset path), or none. Optional: the flashes
+    // stay still without it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> effectController;
 
     // The buff strip: a buff with a state bar or a single icon was added to the character; the

@@ -20,6 +20,7 @@
 #include "platform/log/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Canvas.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
@@ -358,7 +359,7 @@ void UIGame::OnQuestionBtnClick() {
         engine::Logger::Warning("UIGame: the question page \"" + url + "\" is not a web address; not opened");
         return;
     }
-    if (openUrl) openUrl(url);
+    if (engine::RequiredHook(openUrl, "UIGame.openUrl", "the client's desktop hooks (app::UseDesktopForPanels)")) openUrl(url);
 }
 
 void UIGame::UpdateByReconnect() {

@@ -93,12 +93,13 @@ public:
     [[nodiscard]] bool isIdConfirmBtnActive() const { return isIdConfirmBtnActive_; }
     [[nodiscard]] float nextUpdateIdConfirmTextTime() const { return nextUpdateIdConfirmTextTime_; }
     // The identity verification panel with no actions (set by the login library, which sits
-    // above this one).
+    // above this one). Required: called empty it reports itself unfilled.
     static inline std::function<void()> showAuthentication;
     // The summon panel's stone count, refreshed when the new-year money changes (set by the cards
-    // library, which sits above this one).
+    // library, which sits above this one). Optional: the panel shows the count when it opens.
     static inline std::function<void()> refreshSummonStone;
     // What the lobby's red dots ask of the libraries above this one (the client's lobby fills it).
+    // Optional: an unset entry answers no dot.
     static inline LobbyRedDotHooks redDotHooks;
     // The lobby red dots the shortcut button's own dot sums up, in the menu's order.
     [[nodiscard]] const std::vector<engine::Ref<UIRedImageHelper>>& UIredList() const { return UIredList_; }
@@ -132,15 +133,16 @@ public:
     [[nodiscard]] engine::Color bannerShadowColor() const { return bannerShadowColor_; }
     [[nodiscard]] const std::string& bannerSpriteName() const { return bannerSpriteName_; }
     [[nodiscard]] const std::string& finishBannerSpriteName() const { return finishBannerSpriteName_; }
-    // The dream reward shown for a holder's first random-card key (the level triggers' popup);
-    // tests and the client set it.
+    // The dream reward shown for a holder's first random-card key. Optional: the level trigger
+    // manager's popup without it (tests set their own).
     static inline std::function<void(const std::string& key, int holderIndex)> showDreamReward;
-    // The developer tools' material grant goes to the game server through this (the front-end's
-    // send when empty), for the room client's user id.
+    // The developer tools' material grant goes to the game server through this, for the room
+    // client's user id. Optional: the front-end's send, and an empty id, without them.
     static inline std::function<void(net::C2S_AddMaterial&)> sendAddMaterial;
     static inline std::function<std::string()> localUserId;
     // The system browser; the question button opens the base setting "OpenUrl" with it, only
     // when that is a web address (the table is downloaded and the server may override rows).
+    // Required: the client's desktop hooks fill it; called empty it reports itself unfilled.
     static inline std::function<void(const std::string& url)> openUrl;
     [[nodiscard]] static bool IsWebAddress(std::string_view url);
     void OnQuestionBtnClick();
@@ -148,12 +150,14 @@ public:
     [[nodiscard]] ModeBars& modeBars() const { return *modeBars_; }
     // The mission's countdown ran out: the sky battle counts no more kills.
     void ControlSkyBattleScore() { modeBars_->Sky().SetAddScore(); }
-    // Whether the match allows a delayed game over (revive offer); the match sets it.
+    // Whether the match allows a delayed game over (revive offer); the match sets it. Optional:
+    // no delay without it.
     static inline std::function<bool()> isDelayGameOverTime;
     // The scene the next HUD made is for, taken once by it; the world's active scene when empty
     // (the client's lobby screen is no scene of its own).
     static inline std::string nextSceneName;
-    // The code of the room the player is in, which the lobby's join popup shows (none when unset).
+    // The code of the room the player is in, which the lobby's join popup shows. Optional: none
+    // without it.
     static inline std::function<std::string()> roomCode;
 
     // The friend list of the lobby and the rooms: the friend button (or its introduction button)
@@ -167,6 +171,7 @@ public:
     // The id the guide button hands to the guide introduction (the level triggers may set it).
     std::string showGuideID;
     // The guide introduction of an id (set by the guide library, which sits above this one).
+    // Required: called empty it reports itself unfilled.
     static inline std::function<void(const std::string& id)> openGuideIntroduce;
 
 protected:

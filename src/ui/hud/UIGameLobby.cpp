@@ -9,6 +9,7 @@
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/common/UIEffects.h"
@@ -158,7 +159,7 @@ void UIGame::SetUpIdConfirmBtn() {
     if (auto* b = button.GetComponent<engine::Button>()) {
         b->onClick.Connect([] {
             if (player::UserDataManager::Instance().data().realType == 0) {
-                if (showAuthentication) showAuthentication();
+                if (engine::RequiredHook(showAuthentication, "UIGame.showAuthentication", "ui::RegisterLoginPanels")) showAuthentication();
             } else {
                 player::UserDataManager::Instance().ShowLastGameTime();
             }

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -50,7 +51,7 @@ void UIGame::SetUpGuideButton() {
     showGuideID = *id;
     if (auto* b = button.GetComponent<engine::Button>()) {
         b->onClick.Connect([this] {
-            if (openGuideIntroduce) openGuideIntroduce(showGuideID);
+            if (engine::RequiredHook(openGuideIntroduce, "UIGame.openGuideIntroduce", "ui::RegisterGuidePanels")) openGuideIntroduce(showGuideID);
         });
     }
     const bool dream = curSceneName_ == "DreamDramaMap";
@@ -58,7 +59,7 @@ void UIGame::SetUpGuideButton() {
     if (auto* image = background != nullptr ? background->GetComponent<engine::Image>() : nullptr) {
         social::SetSprite(*image, dream ? "GuideNotification/guidanceUIPT_icon" : "GuideNotification/guidanceUINew_icon");
     }
-    if (dream && openGuideIntroduce) openGuideIntroduce(showGuideID);
+    if (dream && engine::RequiredHook(openGuideIntroduce, "UIGame.openGuideIntroduce", "ui::RegisterGuidePanels")) openGuideIntroduce(showGuideID);
 }
 
 // A master client's start button enters the room's adventure map.

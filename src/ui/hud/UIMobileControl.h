@@ -52,9 +52,10 @@ public:
 
     UIMobileControl();
 
-    // The simulation clock the fills read (the running lockstep's); tests set their own.
+    // The simulation clock the fills read. Optional: the running lockstep's without it (tests set
+    // their own).
     static inline std::function<sim::FP()> simulationTime;
-    // The local player's index (the running lockstep's local player); tests set their own.
+    // The local player's index. Optional: the running lockstep's local player without it.
     static inline std::function<int()> localPlayerIndex;
     // Opens the tips bubble next to a skill button (the shared tips popup's opener). Required:
     // called empty it reports itself unfilled and no tip shows.

@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -425,7 +426,8 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     std::erase_if(offered, [&](const std::string& id) { return containCard && containCard(holder, id); });
     if (offered.empty()) return;
     const std::string& card = offered.front();
-    if (sendOtherMessage) sendOtherMessage(battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, card));
+    if (engine::RequiredHook(sendOtherMessage, "UIPlayerInfo.sendOtherMessage", "the client's battle view (app::BattleView)"))
+        sendOtherMessage(battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, card));
     core::EventDispatcher::Instance().Dispatcher(GE::OnCardActive, card);
     std::string tip = "CardActiveTips";
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {

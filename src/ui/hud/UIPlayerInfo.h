@@ -57,17 +57,21 @@ public:
     // The layer of a character's hand-reach item.
     static constexpr int kCharacterReachLayer = 28;
 
-    // The local character's held weapon's ammunition state, or none (the client's equipment).
+    // What the status block reads of the local character's equipment and the match's card draw
+    // (the client's battle view fills them). Optional, each: without it no ammunition, no cards
+    // and no held weapon show, and no toast.
+    // The local character's held weapon's ammunition state, or none.
     static inline std::function<const battle::skills::BulletNumSkillCondition*(battle::PropertyHolder&)> weaponAmmo;
     // Cards in the character's card package list (0 without a list) and whether it holds a card.
     static inline std::function<int(battle::PropertyHolder&)> cardCount;
     static inline std::function<bool(battle::PropertyHolder&, const std::string&)> containCard;
     // The card ids of the local player's new-card package, in order (the match's draw).
     static inline std::function<std::vector<std::string>()> newCardPackage;
-    // The other message of the next input record.
+    // The other message of the next input record. Required: the client's battle view fills it;
+    // called empty it reports itself unfilled and the card activation is not sent.
     static inline std::function<void(const std::string&)> sendOtherMessage;
     static inline std::function<void(const std::string&)> showToast;
-    // The weapon row the character holds, or none (the client's equipment).
+    // The weapon row the character holds, or none.
     static inline std::function<std::shared_ptr<const config::WeaponConfigRow>(battle::PropertyHolder&)> heldWeapon;
 
     // The kind of objective the mission box shows.
@@ -75,9 +79,9 @@ public:
         Unkonwn = 0, TriggerCreateWarpGate = 1, CleanEnemy = 2, PK = 3, Escape = 4, Boss = 5, Tower = 6, SurviveCountDown = 7,
         SurviveCount = 8, SpecialCreateWarpGate = 9, NormalCountDown = 10, BrushType = 11, DeepDark = 12,
     };
-    // The room's level number (the tower floor).
+    // The room's level number (the tower floor). Optional: floor 0 without it.
     static inline std::function<int()> roomLevel;
-    // Simulation seconds (the running lockstep's unless set).
+    // Simulation seconds. Optional: the running lockstep's without it.
     static inline std::function<float()> simulationTime;
 
     // Mission handlers (the trigger manager's events call them; tests may too).

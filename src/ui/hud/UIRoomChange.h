@@ -24,12 +24,14 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIRoomChange.prefab";
     static constexpr const char* kArbitrationEvent = "GameEventOnArbitrationPlayerChange";
 
-    // A player's ship effect ids (the room's per-player "PlayerShipEffect"); none by default.
+    // A player's ship effect ids (the room's per-player "PlayerShipEffect"). Optional: none
+    // without it.
     static inline std::function<std::vector<std::string>(int id)> shipEffects;
-    // The tile asset of a path; by default a fresh empty tile named after the path (the stand-in
-    // bundles carry no tiles).
+    // The tile asset of a path. Optional: a fresh empty tile named after the path without it (the
+    // stand-in bundles carry no tiles).
     static inline std::function<std::shared_ptr<engine::Tile>(const std::string& path)> tileLoader;
-    // The animation controller of a path; none when the asset is not one (by default none).
+    // The animation controller of a path; none when the asset is not one. Optional: none without
+    // it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string& path)> controllerLoader;
 
     void OnArbitrationChange();

@@ -8,6 +8,7 @@
 #include "battle/characters/PlayerConnection.h"
 #include "battle/characters/PropertyHolder.h"
 #include "core/events/EventName.h"
+#include "platform/log/UnfilledHook.h"
 #include "ui/modes/StartPanels.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -96,7 +97,8 @@ void UITeamShow::Awake() {
     if (auto* button = playerInfoBtn.GetComponent<engine::Button>()) {
         button->onClick.Connect([] {
             battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
-            if (local != nullptr && showCharacterInfo) showCharacterInfo(*local);
+            if (local != nullptr && engine::RequiredHook(showCharacterInfo, "UITeamShow.showCharacterInfo", "the client's battle view (app::BattleView)"))
+                showCharacterInfo(*local);
         });
     }
     const std::string sceneName = GetGameObject().GetWorld().ActiveScene().Name();

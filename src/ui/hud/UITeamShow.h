@@ -43,19 +43,24 @@ public:
     static constexpr int kSlots = 4;
     static constexpr int kWidgetCount = 6;
 
-    // A player's hero and skin (the room's role data), or none.
+    // A player's hero and skin (the room's role data), or none. Optional: no head icon without it.
     static inline std::function<std::optional<std::pair<std::string, int>>(int playerId)> playerHero;
-    // The adventure map is on (its health comes from the room).
+    // The adventure map is on (its health comes from the room). Optional: off without it.
     static inline std::function<bool()> isBigMap;
-    // The room's chat lines, oldest first (the room data manager's list).
+    // The room's chat lines, oldest first (the room data manager's list). Optional: no lines
+    // without it.
     static inline std::function<std::vector<std::shared_ptr<const net::C2S_Chat>>()> roomChatList;
-    // Whether the lockstep engine runs (lines wait for it).
+    // Whether the lockstep engine runs (lines wait for it). Optional: the running lockstep's
+    // without it.
     static inline std::function<bool()> lockstepRunning;
-    // Points the follow camera at a character with a camera size.
+    // Points the follow camera at a character with a camera size. Optional: the camera rig's
+    // own follow without it.
     static inline std::function<void(battle::PropertyHolder&, float)> followCamera;
-    // The animator controller of an emoji (by asset path), or none.
+    // The animator controller of an emoji (by asset path), or none. Optional: emojis stay still
+    // without it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> emojiController;
-    // Opens the attribute sheet of a character (the hero panels' opener).
+    // Opens the attribute sheet of a character (the hero panels' opener). Required: the client's
+    // battle view fills it; called empty it reports itself unfilled.
     static inline std::function<void(battle::PropertyHolder&)> showCharacterInfo;
     // Lines held until the lockstep engine runs, at most this many (the oldest go first).
     static constexpr std::size_t kMostWaitingLines = 32;

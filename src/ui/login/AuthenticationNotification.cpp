@@ -5,6 +5,7 @@
 #include "core/text/UtilsText.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
@@ -92,7 +93,7 @@ void AuthenticationNotification::OnVarifyIdCard(const net::S2C_VarifyIdCard& rep
         Close();
         Popups::ShowWarningNotification(core::Utils::GetTranslationSafely("提示"), text, true, true, [] {
             UINotificationUtil::GetPopup(UINotificationUtil::BaseNotificationPath).notHideable = false;
-            if (disconnect) disconnect();
+            if (engine::RequiredHook(disconnect, "AuthenticationNotification.disconnect", "the client's login (app::ClientSession)")) disconnect();
         });
         return;
     }

@@ -25,7 +25,8 @@ public:
             .Add("confirmBtn", &AuthenticationNotification::confirmBtn)
             .Add("cancelBtn", &AuthenticationNotification::cancelBtn);
     }
-    // Ends the connection after the curfew warning (the lobby front end's disconnect).
+    // Ends the connection after the curfew warning (the lobby front end's disconnect). Required:
+    // the client's login fills it; called empty it reports itself unfilled.
     static std::function<void()> disconnect;
 
     engine::Ref<engine::InputField> nameInputField;

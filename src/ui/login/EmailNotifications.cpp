@@ -5,6 +5,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "session/LoginManager.h"
 #include "ui/common/Popups.h"
@@ -57,7 +58,7 @@ void EmailLoginNotification::OnLogin() {
         WarnKey("输入不能为空");
         return;
     }
-    if (services.login != nullptr) services.login->EmailLogin(email, password, false);
+    if (engine::RequiredHook(services.login, "EmailServices.login", "the client's login (app::ClientSession)")) services.login->EmailLogin(email, password, false);
 }
 
 void EmailLoginNotification::OnRegister() {
@@ -113,7 +114,8 @@ void EmailRegisterNotification::OnRegister() {
         if (EmailLoginNotification::services.bindEmail) EmailLoginNotification::services.bindEmail(email, password);
         return;
     }
-    if (EmailLoginNotification::services.login != nullptr) EmailLoginNotification::services.login->EmailLogin(email, password, true);
+    if (engine::RequiredHook(EmailLoginNotification::services.login, "EmailServices.login", "the client's login (app::ClientSession)"))
+        EmailLoginNotification::services.login->EmailLogin(email, password, true);
 }
 
 void RegisterLoginPanels() {

@@ -22,6 +22,7 @@ class LoginManager;
 namespace ui {
 
 // What the popups log in or bind with (filled by the client with the login screen's services).
+// login is required (a login without it reports it unfilled); bindEmail optional (no binding).
 struct EmailServices {
     session::LoginManager* login = nullptr;
     std::function<void(const std::string& email, const std::string& password)> bindEmail;

@@ -10,6 +10,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "session/LoginManager.h"
@@ -189,7 +190,8 @@ void UILogin::UpdateNotification() {
 
 void UILogin::OnVisitorLoginClick() {
     ShowRefusal("");
-    if (services.login != nullptr && !services.login->VisitorLogin() && services.connectFailed) services.connectFailed();
+    if (engine::RequiredHook(services.login, "LoginScreenServices.login", "the client's login (app::ClientSession)") && !services.login->VisitorLogin() && services.connectFailed)
+        services.connectFailed();
 }
 
 void UILogin::OnEmailLoginBtnClick() {

@@ -51,7 +51,9 @@ public:
 
     static void DescribeFields(engine::FieldList<UILogin>& f) { f.Add("isSupportGoogle", &UILogin::isSupportGoogle); }
 
-    // Set by the client before the panel is made; read at creation and on each click.
+    // Set by the client before the panel is made; read at creation and on each click. login is
+    // required (a login click without it reports it unfilled); the other entries optional, each
+    // doing nothing when unset.
     static LoginScreenServices services;
     // True until the first login screen is destroyed (the SDK start button logs in, later it
     // changes the account).

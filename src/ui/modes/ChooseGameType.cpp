@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/RectTransform.h"
 #include "player/rules/StrengthDataManager.h"
 #include "player/store/UserDataManager.h"
@@ -439,8 +440,8 @@ void ChooseGameTypeNotification::SetFirstClickCondition(bool on) {
 }
 
 void ChooseGameTypeNotification::Room(int gameType, int difficulty, const std::string& config) {
-    if (services.createRoom) services.createRoom(gameType, difficulty, config);
-    else engine::Logger::Warning("ChooseGameTypeNotification: no room front-end; room of type " + std::to_string(gameType) + " not created");
+    if (engine::RequiredHook(services.createRoom, "ChooseGameTypeNotification.createRoom", "the client's lobby (app::ClientSession)"))
+        services.createRoom(gameType, difficulty, config);
     Hide();
 }
 

@@ -26,7 +26,8 @@ public:
         Prologue = 0, Simple, Difficult, ParticularlyDifficult, Rank, PhantomTheater, Endless, DivinePunishment
     };
     // The room front-end (TutorialMenuMgr.JoinOrCreateRoomInLobbyScene), the scene loader's
-    // event and the rules popup. Unset entries are logged.
+    // event and the rules popup; the client's lobby fills them. createRoom is required (called
+    // empty it reports itself unfilled and no room is made); the others optional (logged).
     struct Services {
         std::function<void(int gameType, int difficulty, const std::string& gameConfig)> createRoom;
         std::function<void(const std::string& sceneEvent)> sceneEvent;

@@ -11,6 +11,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIEffects.h"
@@ -170,13 +171,13 @@ void NewDeepDarkLoadNotification::OnLoadClick() {
     if ((scene == "Room" || scene == "Lobby") && r.haveSpecialRecord()) {
         // An unreadable file leaves everything as it was.
         if (r.loadSpecialRoomDataAndSet()) {
-            if (r.setSceneSingleRecord) r.setSceneSingleRecord();
-            else engine::Logger::Warning("NewDeepDarkLoadNotification: no scene loader; the saved run is not entered");
+            if (engine::RequiredHook(r.setSceneSingleRecord, "DeepDarkRecordServices.setSceneSingleRecord", "the client's lobby (app::ClientSession)"))
+                r.setSceneSingleRecord();
         }
         return;
     }
-    if (r.checkReconnectRoom) r.checkReconnectRoom();
-    else engine::Logger::Warning("NewDeepDarkLoadNotification: no reconnect check");
+    if (engine::RequiredHook(r.checkReconnectRoom, "DeepDarkRecordServices.checkReconnectRoom", "the client's lobby (app::ClientSession)"))
+        r.checkReconnectRoom();
 }
 
 void NewDeepDarkLoadNotification::OnDeleteClick() {

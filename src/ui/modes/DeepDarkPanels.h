@@ -11,8 +11,9 @@
 
 namespace ui {
 
-// The suspended run's device side (unset: the single-player record's own functions; the scene
-// load and the reconnect check are logged).
+// The suspended run's device side. Optional: the single-player record's own functions without
+// them; the scene load and the reconnect check are required (called empty they report
+// themselves unfilled).
 struct DeepDarkRecordServices {
     std::function<void(const std::string& uid)> getSpecialDataName;
     std::function<bool()> haveSpecialRecord;

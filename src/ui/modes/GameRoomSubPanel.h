@@ -16,7 +16,8 @@ namespace ui {
 
 class GameRoomSubPanel : public core::EventBehaviour {
 public:
-    // The room front-end and the start panels. Unset entries do nothing (logged).
+    // The room front-end and the start panels. Optional, each: an unset entry does nothing
+    // (logged).
     struct Services {
         std::function<bool()> isMasterClient;
         std::function<void()> match;

@@ -26,7 +26,8 @@ class JoinRoomNotification : public BaseUIPanel {
 public:
     static constexpr std::string_view kDeveloperMarker = "NUVO";
     // The clipboard and the developer commands' ends (a typed scene entered; a console command
-    // queued for the local player's next input). Unset: the copy and commands are only logged.
+    // queued for the local player's next input). Optional, each: the copy and commands are only
+    // logged without them.
     struct Services {
         std::function<void(const std::string& text)> copyToClipboard;
         std::function<void(const std::string& scene)> enterScene;

@@ -21,8 +21,8 @@
 
 namespace ui {
 
-// The room and analytics calls of the start action. Unset entries fall back to the live room
-// client: connection, players, analytics, and the scene change on the master client.
+// The room and analytics calls of the start action. Optional, each: the live room client
+// without it (connection, players, analytics, and the scene change on the master client).
 struct ModeEntryServices {
     std::function<bool()> isConnected;
     // TutorialMenuMgr.EnterGameInRoom: the master resets the room's properties and names the next

@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
@@ -142,8 +143,10 @@ void ReviveNotification::OnConfirmBtnClick() {
     if (holder == nullptr || !holder->isDead()) return;
     // One purchase at a time: a second click while the server has not answered buys nothing.
     if (!pendingId_.empty()) return;
-    if (!services.queue || !services.localUid || !services.newId) {
-        engine::Logger::Error("ReviveNotification: no game-server services; the revive is not bought");
+    constexpr const char* kFiller = "the client's run services (app::ClientSession)";
+    const bool queue = engine::RequiredHook(services.queue, "ReviveServices.queue", kFiller);
+    const bool uid = engine::RequiredHook(services.localUid, "ReviveServices.localUid", kFiller);
+    if (!queue || !uid || !engine::RequiredHook(services.newId, "ReviveServices.newId", kFiller)) {
         return;
     }
     auto message = std::make_shared<net::C2S_Revive>();

@@ -23,7 +23,10 @@
 
 namespace ui {
 
-// What the panel needs of the client; the client sets them (tests record instead).
+// What the panel needs of the client; the client's run services set them (tests record
+// instead). queue, localUid and newId are required: a purchase without them reports them
+// unfilled and buys nothing. The rest are optional: the process-wide front-end, the
+// lockstep's local player, the input services' device, and no analytics, without them.
 struct ReviveServices {
     // The front-end whose confirmations the panel hears (the process-wide one when null).
     net::NetSystemManager* net = nullptr;

@@ -31,8 +31,8 @@ namespace ui {
 
 class DoubleText;
 
-// What the start panels need of the room: unset entries fall back to the room client (the
-// room data's link) and the battle scene's services.
+// What the start panels need of the room. Optional, each (and the overrides as a whole): the
+// room client (the room data's link) and the battle scene's services without it.
 struct StartPanelServices {
     std::function<bool()> isConnected;
     std::function<bool()> isMasterClient;
@@ -163,8 +163,8 @@ private:
 
 class KickOutNotification : public BaseUIPanel {
 public:
-    // Where the kick request goes: the local player's next synced input (the input services'
-    // device when unset).
+    // Where the kick request goes: the local player's next synced input. Optional: the input
+    // services' device without it.
     static inline std::function<void(const std::string& otherMessage)> setOtherMessage;
 
     using BaseUIPanel::Show;

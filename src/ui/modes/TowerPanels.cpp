@@ -12,6 +12,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -227,8 +228,8 @@ void TowerNotification::OnStartBtnClick() {
     const std::string scene = services.sceneName ? services.sceneName() : GetGameObject().GetWorld().ActiveScene().Name();
     if (scene == "Lobby") {
         auto join = [type = GameType()] {
-            if (services.joinOrCreateRoomInLobby) services.joinOrCreateRoomInLobby(type, 0, "");
-            else engine::Logger::Warning("TowerNotification: no room front-end; no tower room joined");
+            if (engine::RequiredHook(services.joinOrCreateRoomInLobby, "TowerStartServices.joinOrCreateRoomInLobby", "the client's lobby (app::ClientSession)"))
+                services.joinOrCreateRoomInLobby(type, 0, "");
         };
         if (services.atNextLockstepCheck) {
             services.atNextLockstepCheck(join);

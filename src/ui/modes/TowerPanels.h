@@ -26,7 +26,9 @@ class Popup;
 
 namespace ui {
 
-// What the tower panel needs of the room front-end and the scene (unset: logged and skipped).
+// What the tower panel needs of the room front-end and the scene. joinOrCreateRoomInLobby is
+// required (the client's lobby fills it; called empty it reports itself unfilled and no room is
+// joined); the others optional (the active scene, the lockstep timer, else logged and skipped).
 struct TowerStartServices {
     struct RoomPlayer {
         int actorNumber = 0;

@@ -9,6 +9,7 @@
 #include "core/utils/UtilsCollections.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -221,8 +222,8 @@ void TowerRankTab::SetTapBtnImage(int index, bool isActive) {
 void TowerRankTab::OnCardInfoClick(const TowerItemView& view) {
     const std::string title = core::Utils::GetTranslationSafely("DarkCardIntroduce");
     const std::string content = core::Format(core::Utils::GetTranslationSafely("DarkCardContent"), view.nameTexts[0] ? view.nameTexts[0]->text : std::string());
-    if (openCardList) openCardList(view.cardPackageList, title, content, false);
-    else engine::Logger::Warning("TowerRankTab: no card list popup for the run's cards");
+    if (engine::RequiredHook(openCardList, "TowerRankTab.openCardList", "the client's lobby and waiting room (app::ClientSession)"))
+        openCardList(view.cardPackageList, title, content, false);
 }
 
 bool TowerRankTab::OnGetItemByIndex(engine::GameObject& row, int index) {

@@ -77,7 +77,8 @@ std::string TowerRankRewardIcon(int rank);
 class TowerRankTab {
 public:
     // The card list popup (cards, title, content, whether the list can be reordered), which lives
-    // in a library above this one; unset: logged.
+    // in a library above this one. Required: the client fills it; called empty it reports itself
+    // unfilled.
     using CardListOpener = std::function<void(const std::vector<std::string>&, const std::string&, const std::string&, bool)>;
     static inline CardListOpener openCardList;
 

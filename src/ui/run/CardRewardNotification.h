@@ -43,7 +43,8 @@ public:
     // Chosen items whose id starts so get no choice marker.
     static constexpr const char* kRewardNotificationShield = "Resources_AtlantisMap";
     // Closes the in-level panels the reward replaces when it is shown (outside dream drama and
-    // test scenes); set by the library of those panels.
+    // test scenes); set by the library of those panels. Optional: those panels stay under the
+    // reward without it.
     static inline std::function<void()> closeReplacedPanels;
 
     // One offered item of the list.
@@ -135,7 +136,7 @@ public:
                                              const std::string& skinId);
     // Counts every '%'-joined card id of the text once (extra cards as their origin card).
     static void SerializeStrToCardNumDic(const std::string& serializeStr, SimpleEquipmentManager& into);
-    // The stored form's source; by default the room's and the room manager's settings.
+    // The stored form's source. Optional: the room's and the room manager's settings without it.
     static inline std::function<StoredCharacter(battle::PropertyHolder& local)> storedCharacter;
     // The skin's number: its id without the character's name (0 when none is left).
     static int SkinNumber(std::string skinId, const std::string& characterName);

@@ -45,9 +45,9 @@ struct CountTableData {
 class CountNotification : public BaseUIPanel {
 public:
     static constexpr int kRows = 4;
-    // Where the table reads the match: the live one (CurrentCountTable) unless set.
+    // Where the table reads the match. Optional: the live one (CurrentCountTable) without it.
     static inline std::function<CountTableData()> dataSource;
-    // Where a friend request goes: the game server unless set.
+    // Where a friend request goes. Optional: the game server without it.
     static inline std::function<void(net::C2S_FriendAdd&)> sendFriendAdd;
 
     using BaseUIPanel::Show;

@@ -103,7 +103,8 @@ struct EarnLoadout {
 
 class EarnNotification : public engine::Behaviour {
 public:
-    // Where a new screen reads its run: the match flow's (CurrentEarnRun) unless set.
+    // Where a new screen reads its run and loadout. Optional: the match flow's (CurrentEarnRun,
+    // CurrentEarnLoadout) without them.
     static inline std::function<EarnRun()> runSource;
     static inline std::function<EarnLoadout()> loadoutSource;
     // The grade icon shows this long after the screen is made (real time).

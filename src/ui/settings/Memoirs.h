@@ -31,8 +31,8 @@ class TweenAnimation;
 
 namespace ui {
 
-// What the memoirs reach outside the UI; unset hooks do nothing (the music and the pictures are
-// then left out, logged).
+// What the memoirs reach outside the UI. Optional, each: an unset hook does nothing (the music
+// and the pictures are then left out, logged).
 struct MemoirsServices {
     std::function<std::string()> localNickName;               // default: the room client's
     std::function<void(const std::string& url)> openUrl;       // the platform's URL opener

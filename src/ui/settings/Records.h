@@ -22,8 +22,9 @@ class RectTransform;
 
 namespace ui {
 
-// What closing the trophies reaches outside the UI. Unset hooks take the match's own objects
-// (the replay flags, the single-player manager, the room data, the match process).
+// What closing the trophies reaches outside the UI. Optional, each: an unset hook takes the
+// match's own objects (the replay flags, the single-player manager, the room data, the match
+// process).
 struct TrophyServices {
     std::function<std::shared_ptr<net::C2S_Count>()> countProtocol;
     std::function<int()> replayMode;  // 3 single-player, 2 watching a replay

@@ -29,8 +29,8 @@ namespace ui {
 
 class GridLayoutGroupInit;
 
-// What the settings panels reach outside the UI; the client fills these. An unset hook does
-// nothing (a test records instead).
+// What the settings panels reach outside the UI; the client fills these. Optional, each: an
+// unset hook does nothing (a test records instead).
 struct SettingsServices {
     // The active scene's name (default: the World's active scene).
     std::function<std::string()> sceneName;
@@ -200,6 +200,8 @@ private:
 // The privacy agreement: agreeing closes it; refusing or closing quits the application.
 class PrivacyAgreementNotification : public BaseUIPanel {
 public:
+    // Required: the client's desktop hooks fill it; called empty it reports itself unfilled and
+    // the game goes on.
     static inline std::function<void()> quitApplication;
     void Show() override;
 
@@ -213,6 +215,8 @@ private:
 // After the guide's opening film: skip the guide into the lobby, or play it.
 class SkipBootNotification : public BaseUIPanel {
 public:
+    // logEvent and appId optional (no analytics without them); loadLobby required (the guide run
+    // fills it; called empty it reports itself unfilled and the guide stays).
     struct Services {
         std::function<void(int event, std::vector<std::string> values)> logEvent;
         std::function<std::string()> appId;
@@ -233,7 +237,7 @@ protected:
 // A loading page whose character says a random tip in a bubble that types itself out.
 class NewLoadingUINotification : public BaseUIPanel {
 public:
-    // The draw of a tip candidate, 0 .. count-1 (default: the engine's generator).
+    // The draw of a tip candidate, 0 .. count-1. Optional: the engine's generator without it.
     static inline std::function<int(int count)> drawTip;
     void Show() override;
     void CloseLoadingPage();

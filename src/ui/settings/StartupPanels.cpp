@@ -10,6 +10,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TweenAnimation.h"
@@ -42,7 +43,8 @@ void PrivacyAgreementNotification::Awake() {
     w.Bind(*this);
     auto quit = [this] {
         social::PopupOf(*this).Hide();
-        if (quitApplication) quitApplication();
+        if (engine::RequiredHook(quitApplication, "PrivacyAgreementNotification.quitApplication", "the client's desktop hooks (app::UseDesktopForPanels)"))
+            quitApplication();
     };
     OnClick(*w.paClose, quit);
     OnClick(*w.paReject, quit);
@@ -84,7 +86,7 @@ void SkipBootNotification::OnSkip() {
     IsBoot = false;
     UIUtils::Account().isLobbyScene = true;
     social::PopupOf(*this).Hide();
-    if (services.loadLobby) services.loadLobby();
+    if (engine::RequiredHook(services.loadLobby, "SkipBootNotification.loadLobby", "the guide run (app::PlayGuide)")) services.loadLobby();
     if (services.logEvent) services.logEvent(40004, {"0", "1"});
 }
 

@@ -34,7 +34,8 @@ public:
         void SetSkinOwner(const std::string& skinId);
     };
 
-    // The hub's money bar after an exchange (the hub sets it).
+    // The hub's money bar after an exchange (the activity panels' registration sets it). Optional:
+    // the bar keeps its count until the hub redraws it.
     static inline std::function<void()> refreshHubMoney;
 
     // Binds the panel to activity `id` and asks the server for its remaining counts.

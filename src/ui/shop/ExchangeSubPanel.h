@@ -44,7 +44,8 @@ public:
     };
 
     static ActiveExchangeSubPanel* Instance;
-    // The hub's money bar after a replacement (the hub sets it).
+    // The hub's money bar after a replacement (the activity panels' registration sets it).
+    // Optional: the bar keeps its count until the hub redraws it.
     static inline std::function<void()> refreshHubMoney;
 
     void Show() override {}

@@ -178,7 +178,8 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Column>>& columns() const { return columns_; }
     [[nodiscard]] int advertLoads() const { return loadNum_; }
     static inline std::shared_ptr<sdk::ISDK> channelForTesting;
-    // The scene's music (its scene data's "BGM"), played again after an advert; unset: none.
+    // The scene's music (its scene data's "BGM"), played again after an advert (the client fills
+    // it). Optional: the music stays off after an advert without it.
     static inline std::function<std::string()> sceneBgm;
 
 protected:

@@ -104,7 +104,8 @@ private:
 class NewTransferNotification : public BaseUIPanel {
 public:
     // Ends the session after a transfer: reports the exit, stops reconnecting, disconnects and
-    // loads the login scene (installed by the client; unset, nothing happens).
+    // loads the login scene (installed by the client). Required: called empty it reports itself
+    // unfilled and the session goes on.
     static inline std::function<void()> disconnect;
 
     void Show() override;

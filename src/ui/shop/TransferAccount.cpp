@@ -5,6 +5,7 @@
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
@@ -96,7 +97,7 @@ void NewTransferNotification::OnTransferReply(const net::S2C_Transfer& m) {
         engine::Popup& popup = social::PopupOf(*settings);
         if (popup.IsVisible()) popup.Hide();
     }
-    if (disconnect) disconnect();
+    if (engine::RequiredHook(disconnect, "NewTransferNotification.disconnect", "the client's session (app::ClientSession)")) disconnect();
 }
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Fonts.h"
@@ -327,8 +328,7 @@ void UIChat::Awake() {
         if (engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") ShowBtn(false);
     });
     if (scene == "Room" && UIUtils::Account().data().hunterLevel == 1 && UIUtils::Account().PassedRoom() == 0) {
-        if (openRoomTour) openRoomTour();
-        else engine::Logger::Warning("UIChat: no guide for the room tour");
+        if (engine::RequiredHook(openRoomTour, "UIChat.openRoomTour", "ui::RegisterGuidePanels")) openRoomTour();
     }
 }
 
@@ -366,7 +366,7 @@ void UIChat::OnEmojiBtnClick() {
 }
 
 void UIChat::OncardBoxBtnClick() {
-    if (onCardBoxClick) onCardBoxClick(cardactivation_);
+    if (engine::RequiredHook(onCardBoxClick, "UIChat.onCardBoxClick", "ui::cards::RegisterCardPanels")) onCardBoxClick(cardactivation_);
     const std::string scene = engine::World::Current().ActiveScene().Name();
     if (scene == "BeginnerGuideStage1" || scene == "BeginnerGuideStage2") {
         core::EventDispatcher::Instance().Dispatcher("BeginnerGuideEventOnOpenCardMagicBox");
@@ -377,7 +377,7 @@ void UIChat::OnBackpackClick() {
     if (engine::World::Current().ActiveScene().Name() == "BeginnerGuideStage1") {
         core::EventDispatcher::Instance().Dispatcher("BeginnerGuideEventOnOpenBackPack");
     }
-    if (onBackpackClick) onBackpackClick(holder_.Get());
+    if (engine::RequiredHook(onBackpackClick, "UIChat.onBackpackClick", "ui::cards::RegisterCardPanels")) onBackpackClick(holder_.Get());
 }
 
 void UIChat::GetPickUpItem(battle::PropertyHolder& holder) {

@@ -32,7 +32,7 @@ public:
     static constexpr std::size_t kMostUnits = 30;
     static constexpr int kPhrases = 6;
     // The lockstep player's name of an actor number (none when no such player) and the local
-    // player's actor number; the live lockstep and room client by default.
+    // player's actor number. Optional, each: the live lockstep and room client without it.
     struct Services {
         std::function<std::optional<std::string>(int id)> playerName;
         std::function<int()> localActor;
@@ -69,17 +69,19 @@ public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Social.UIChat.prefab";
 
     static void SendChatProtocol(net::C2S_Chat& protocol);
-    // Whether the run is single-player (no relay); by default whether a single-player mode
-    // manager runs.
+    // Whether the run is single-player (no relay). Optional: whether a single-player mode manager
+    // runs, without it.
     static inline std::function<bool()> isSinglePlayer;
     // The card box opens the card activation popup with the count last received; the backpack
-    // button the card backpack (set by the card panels).
+    // button the card backpack (set by the card panels). Required: called empty they report
+    // themselves unfilled.
     static inline std::function<void(int activations)> onCardBoxClick;
     static inline std::function<void(battle::PropertyHolder* holder)> onBackpackClick;
     // Re-reads the backpack popup's grid when the popup exists (false: none; set by the card
-    // panels).
+    // panels). Optional: the holder is kept for the next backpack click without it.
     static inline std::function<bool(battle::PropertyHolder& holder)> refreshBackpack;
     // The room tour, the first time a hunter of level 1 waits in a room (set by the guide).
+    // Required: called empty it reports itself unfilled.
     static inline std::function<void()> openRoomTour;
 
     void OnSendBtnClick() { box_.OnSendBtnClick(); }

@@ -21,7 +21,8 @@ namespace ui {
 class FriendListSubPanel : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Social.FriendListSubPanel.prefab";
-    // What the list reads of and asks from the room client (the live room client by default).
+    // What the list reads of and asks from the room client. Optional, each: the live room client
+    // without it.
     struct Services {
         std::function<std::vector<room::FriendInfo>()> friends;
         // The network room the player is in ("" outside one).

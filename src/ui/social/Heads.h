@@ -22,7 +22,8 @@ public:
     // Owned ids past this many in one reply are not shown.
     static constexpr std::size_t kMostOwned = 1000;
     // What else shows the worn frame (the lobby's party display) and draws the hero inside the
-    // frame preview (the local lockstep player's hero and skin).
+    // frame preview (the local lockstep player's hero and skin). Optional, each: only this panel
+    // shows the frame, and the preview has no hero, without them.
     struct Services {
         std::function<void(const std::string& frame)> showWornFrame;
         std::function<void(engine::Image& headIconImg)> drawHeroHead;

@@ -8,6 +8,7 @@
 #include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NuvonNetwork.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
@@ -91,8 +92,8 @@ void NewRenameNotification::OnRenameBtnClick() {
         return;
     }
     if (num_ < 1) {
-        if (services.openRenameCardOffer) services.openRenameCardOffer();
-        else engine::Logger::Warning("NewRenameNotification: no gift-pack window to offer a rename card");
+        if (engine::RequiredHook(services.openRenameCardOffer, "NewRenameNotification.openRenameCardOffer", "app::RegisterClientPanels"))
+            services.openRenameCardOffer();
         return;
     }
     UIUtils::ShowToastToBuy(materialType_, 1, WhileAlive([this] { SendRename(); }));

@@ -20,7 +20,9 @@ namespace ui {
 class NewRenameNotification : public BaseUIPanel {
 public:
     // Where a player without a card goes (the gift-pack window's rename card column) and what
-    // else shows the name (the lobby's party display, the settings window's account page).
+    // else shows the name (the lobby's party display, the settings window's account page); the
+    // client's panel registration fills them. openRenameCardOffer is required (called empty it
+    // reports itself unfilled); showNewName optional (only this popup shows the new name).
     struct Services {
         std::function<void()> openRenameCardOffer;
         std::function<void(const std::string& nickname)> showNewName;

@@ -28,7 +28,7 @@ class Popup;
 
 namespace ui {
 
-// What the two panels reach outside the UI; unset entries do nothing.
+// What the two panels reach outside the UI. Optional, each: an unset entry does nothing.
 struct ForgeServices {
     std::function<void(int event, const std::vector<std::string>& values)> logEvent;
     std::function<void(const std::string& sound)> playSound;

@@ -31,7 +31,7 @@ namespace ui {
 
 class NewStoreNotification : public BaseFullViewNotification {
 public:
-    // What the window reaches outside the UI; unset entries do nothing.
+    // What the window reaches outside the UI. Optional: no analytics without it.
     struct Services {
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;
         std::function<void(const std::vector<int32_t>& types, const std::vector<int32_t>& nums, const std::vector<int>& logTypes)>
