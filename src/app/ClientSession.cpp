@@ -399,11 +399,10 @@ int ClientSession::Finish() {
     beacons_.Update();  // what was logged while leaving
     beacons_.Detach();
     match::UploadRecordManager::Serialize();
-    ui::TrophyNotification::services = {};
-    ui::NewSettingNotification::services = {};
-    ClearDesktopHooks();
-    ui::ScreenshotTool::fallbackFolder.clear();
-    ui::NewTransferNotification::disconnect = nullptr;
+    // The panels' ways to this session go before it leaves its room.
+    runHooks_.Clear();
+    settingsHooks_.Clear();
+    heroWindowHooks_.Clear();
     if (run.trophiesClosed || run.recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
     if (peer_.inRoom()) {
         peer_.LeaveRoom(false, true);

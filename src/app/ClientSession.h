@@ -351,6 +351,8 @@ private:
     std::unique_ptr<session::TutorialMenuMgr> menu_;
     std::unique_ptr<session::ReconnectManager> reconnect_;
     engine::HookScope heroWindowHooks_;
+    // The settings window's, the desktop's and the screenshots' hooks.
+    engine::HookScope settingsHooks_;
     // The room this run was settled in when this client played it before (empty: not played).
     std::string settledRoom_;
     std::string lastRoom_;

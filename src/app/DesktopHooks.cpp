@@ -4,6 +4,7 @@
 
 #include "platform/engine/SystemShell.h"
 #include "platform/engine/World.h"
+#include "platform/log/HookInstall.h"
 #include "startup/boot/PrivacyPolicyPanel.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/hud/UIGame.h"
@@ -13,28 +14,17 @@
 
 namespace app {
 
-void UseDesktopForPanels(engine::World& world) {
+void UseDesktopForPanels(engine::World& world, engine::HookScope& hooks) {
     const auto open = [](const std::string& url) { engine::SystemShell::OpenURL(url); };
     const auto copy = [](const std::string& text) { engine::SystemShell::SetClipboard(text); };
-    boot::PrivacyPolicyPanel::openUrl = open;
-    ui::UIGame::openUrl = open;
-    ui::HuntingActivityNotification::openUrl = open;
-    ui::NewMemoirsNotification::services.openUrl = open;
-    ui::NewSettingNotification::services.openUrl = open;
-    ui::NewSettingNotification::services.setClipboard = copy;
-    ui::JoinRoomNotification::services.copyToClipboard = copy;
-    ui::PrivacyAgreementNotification::quitApplication = [&world] { world.Quit(); };
-}
-
-void ClearDesktopHooks() {
-    boot::PrivacyPolicyPanel::openUrl = nullptr;
-    ui::UIGame::openUrl = nullptr;
-    ui::HuntingActivityNotification::openUrl = nullptr;
-    ui::NewMemoirsNotification::services.openUrl = nullptr;
-    ui::NewSettingNotification::services.openUrl = nullptr;
-    ui::NewSettingNotification::services.setClipboard = nullptr;
-    ui::JoinRoomNotification::services.copyToClipboard = nullptr;
-    ui::PrivacyAgreementNotification::quitApplication = nullptr;
+    hooks.Install(boot::PrivacyPolicyPanel::openUrl, open);
+    hooks.Install(ui::UIGame::openUrl, open);
+    hooks.Install(ui::HuntingActivityNotification::openUrl, open);
+    hooks.Install(ui::NewMemoirsNotification::services.openUrl, open);
+    hooks.Install(ui::NewSettingNotification::services.openUrl, open);
+    hooks.Install(ui::NewSettingNotification::services.setClipboard, copy);
+    hooks.Install(ui::JoinRoomNotification::services.copyToClipboard, copy);
+    hooks.Install(ui::PrivacyAgreementNotification::quitApplication, [&world] { world.Quit(); });
 }
 
 }  // namespace app

@@ -4,12 +4,13 @@
 // frame loop.
 
 namespace engine {
+class HookScope;
 class World;
-}
+}  // namespace engine
 
 namespace app {
 
-void UseDesktopForPanels(engine::World& world);
-void ClearDesktopHooks();
+// Installs the panels' desktop hooks into `hooks`, for as long as it holds them.
+void UseDesktopForPanels(engine::World& world, engine::HookScope& hooks);
 
 }  // namespace app

@@ -31,8 +31,8 @@ engine::Popup* Showing(const std::string& path) {
 
 LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
     : world_(world), options_(std::move(options)), hooks_(std::move(hooks)) {
-    ui::UIGame::redDotHooks.canLevelUpHunter = [] { return ui::IsCanLevelUpHunterLevel(); };
-    ui::UIGame::redDotHooks.showGuide = [](const std::vector<int>& steps) { ui::Popups::ShowGuideNotification(steps); };
+    redDots_.Install(ui::UIGame::redDotHooks.canLevelUpHunter, [] { return ui::IsCanLevelUpHunterLevel(); });
+    redDots_.Install(ui::UIGame::redDotHooks.showGuide, [](const std::vector<int>& steps) { ui::Popups::ShowGuideNotification(steps); });
     ui::UIGame::nextSceneName = "Lobby";
     try {
         engine::GameObject& hud = ui::OpenScreenTemplate(world_, ui::UIGame::kTemplate, options_.screenWidth,
@@ -42,7 +42,6 @@ LobbyScreen::LobbyScreen(engine::World& world, Options options, Hooks hooks)
         hud_ = engine::Ref<ui::UIGame>(hud.GetComponent<ui::UIGame>());
     } catch (...) {
         ui::UIGame::nextSceneName.clear();
-        ui::UIGame::redDotHooks = {};
         throw;
     }
     if (!hud_) throw std::runtime_error(std::string(ui::UIGame::kTemplate) + " carries no HUD panel");
@@ -54,7 +53,7 @@ LobbyScreen::~LobbyScreen() {
         if (Showing(path)) ui::UINotificationUtil::HideNotification(path);
     }
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
-    ui::UIGame::redDotHooks = {};
+    redDots_.Clear();
 }
 
 void LobbyScreen::Fail(std::string why) {

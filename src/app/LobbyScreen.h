@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/engine/Object.h"
+#include "platform/log/HookInstall.h"
 #include "ui/framework/DesignSize.h"
 
 namespace engine {
@@ -100,6 +101,8 @@ private:
     engine::World& world_;
     Options options_;
     Hooks hooks_;
+    // The HUD's red-dot hooks, filled while the screen stands.
+    engine::HookScope redDots_;
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<ui::UIGame> hud_;
     engine::Ref<engine::GameObject> strip_;

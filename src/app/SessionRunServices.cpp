@@ -58,9 +58,10 @@ void ClientSession::InstallRunServices() {
     };
     // The trophies' way out: the run leaves its room and clears the replay flags where it ends
     // anyway, once its settlement is confirmed and its record written.
-    ui::TrophyNotification::services = {};
-    ui::TrophyNotification::services.leaveRoom = [this] { run_->trophiesClosed = true; };
-    ui::TrophyNotification::services.clearRecordFlag = [this] { run_->trophiesClosed = true; };
+    ui::TrophyServices trophies;
+    trophies.leaveRoom = [this] { run_->trophiesClosed = true; };
+    trophies.clearRecordFlag = [this] { run_->trophiesClosed = true; };
+    runHooks_.Install(ui::TrophyNotification::services, std::move(trophies));
     // The master's room start message shows the start countdown on the other clients.
     roomData_.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
@@ -178,8 +179,9 @@ void ClientSession::InstallExits() {
     // single-player, replay and training-room steps have no run in this client.
     {
         ui::SettingsServices& exits = ui::NewSettingNotification::services;
-        exits.replayMode = [] { return static_cast<int>(sim::ReplayRecord::replayMode); };
-        exits.sendForcedSettlement = [this] {
+        engine::HookScope& h = runHooks_;
+        h.Install(exits.replayMode, [] { return static_cast<int>(sim::ReplayRecord::replayMode); });
+        h.Install(exits.sendForcedSettlement, [this] {
             match::ProcessManager* process = run_->battle ? run_->battle->Process() : nullptr;
             if (!process || phase_ != ClientPhase::Running || run_->finalPrinted) return;
             roomData_.roomName = peer_.room() ? peer_.room()->Name : options_.room;
@@ -191,22 +193,22 @@ void ClientSession::InstallExits() {
                 WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
             }
             run_->leftThroughSettings = true;
-        };
-        exits.raiseForceQuit = [] { core::EventDispatcher::Instance().Dispatcher("GameEventOnForceQuit"); };
-        exits.sendOutgoingCommands = quitSteps_.flushOutgoing;
-        exits.saveRecord = quitSteps_.saveReplay;
-        exits.leaveMatchRoom = quitSteps_.leaveRoom;
-        exits.clearRecordFlag = [this] { run_->recordFlagsToClear = true; };
-        exits.leaveWaitingRoom = [this] {
+        });
+        h.Install(exits.raiseForceQuit, [] { core::EventDispatcher::Instance().Dispatcher("GameEventOnForceQuit"); });
+        h.Install(exits.sendOutgoingCommands, quitSteps_.flushOutgoing);
+        h.Install(exits.saveRecord, quitSteps_.saveReplay);
+        h.Install(exits.leaveMatchRoom, quitSteps_.leaveRoom);
+        h.Install(exits.clearRecordFlag, [this] { run_->recordFlagsToClear = true; });
+        h.Install(exits.leaveWaitingRoom, [this] {
             quitSteps_.leaveRoom();
             run_->leftWaitingRoom = true;
-        };
+        });
         // Change account: this client logs in once, so it disconnects and ends; the channel's
         // account switch follows.
-        exits.disconnect = [this] { accountChanged_ = true; };
-        exits.changeAccount = [] {
+        h.Install(exits.disconnect, [this] { accountChanged_ = true; });
+        h.Install(exits.changeAccount, [] {
             if (const auto& channel = sdk::SDKController::SDKManager()) channel->ChangeAccount();
-        };
+        });
     }
 
     // Everybody down with a revive offered: the count-down the HUD shows, at the tick it began.
@@ -222,9 +224,9 @@ void ClientSession::InstallExits() {
     // The settings window tells the waiting room by a room scene's name: the waiting room's scene
     // is the content's ("Demo_Lobby"), so while it stands the window hears "Room" and its leave
     // leaves the waiting room, not a match.
-    ui::NewSettingNotification::services.sceneName = [this] {
+    runHooks_.Install(ui::NewSettingNotification::services.sceneName, [this] {
         return run_->waiting ? std::string("Room") : world_.ActiveScene().Name();
-    };
+    });
 }
 
 }  // namespace app

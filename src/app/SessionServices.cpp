@@ -8,6 +8,7 @@
 #include "app/RunContent.h"
 #include "app/boot/BootClient.h"
 #include "battle/bigmap/BigMapSaveFile.h"
+#include "battle/match/ProcessManager.h"
 #include "battle/match/RoomKeys.h"
 #include "battle/match/SinglePlayerRecord.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
@@ -45,6 +46,7 @@
 #include "ui/store/Forge.h"
 #include "ui/store/StorePanel.h"
 #include "ui/login/EmailNotifications.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 
 namespace app {
@@ -236,14 +238,15 @@ void ClientSession::InstallAccountServices() {
     menu_->recreateLobbyHero = RecreateLobbyHero;
     // The settings windows' bindings go through the session; a success closes the e-mail popup
     // and the older window's binding row.
-    ui::NewSettingNotification::services.bindGooglePlay = [this](const std::string& idToken) { menu_->BindingWithGooglePlay(idToken); };
-    ui::NewSettingNotification::services.bindFacebook = [this](const std::string& cid) { menu_->BindingWithFacebook(cid); };
-    ui::NewSettingNotification::services.androidChannelSdk = [] {
+    ui::SettingsServices& settings = ui::NewSettingNotification::services;
+    settingsHooks_.Install(settings.bindGooglePlay, [this](const std::string& idToken) { menu_->BindingWithGooglePlay(idToken); });
+    settingsHooks_.Install(settings.bindFacebook, [this](const std::string& cid) { menu_->BindingWithFacebook(cid); });
+    settingsHooks_.Install(settings.androidChannelSdk, [] {
         return dynamic_cast<const sdk::BaseAndroidSDKManager*>(sdk::SDKController::SDKManager().get()) != nullptr;
-    };
-    UseDesktopForPanels(world_);
+    });
+    UseDesktopForPanels(world_, settingsHooks_);
     // Screenshots go to this client's data folder (this desktop is none of the table's platforms).
-    ui::ScreenshotTool::fallbackFolder = (dataDir_ / "Screenshots").string();
+    settingsHooks_.Install(ui::ScreenshotTool::fallbackFolder, (dataDir_ / "Screenshots").string());
     hooks_.quitApplication = [this] { world_.Quit(); };
     hooks_.bindingSucceeded = [] {
         ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
@@ -261,6 +264,10 @@ void ClientSession::InstallAccountServices() {
     ui::SetCharacterWindowServices(std::move(heroWindow));
     // A transferred test-server account is gone: the session ends for the login scene.
     heroWindowHooks_.Install(ui::NewTransferNotification::disconnect, [this] { menu_->Disconnect(); });
+    // An advert stops the music; the gift pack plays the scene's own again.
+    heroWindowHooks_.Install(ui::BenefitSubPanel::sceneBgm, [] {
+        return match::ProcessManager::Instance ? match::ProcessManager::Instance->GetServices().SceneData("BGM") : std::string();
+    });
     heroWindowHooks_.Install(ui::DiamondToTalentExperienceNotification::services, decltype(ui::DiamondToTalentExperienceNotification::services){});
     heroWindowHooks_.Install(ui::TalentNotification::services, decltype(ui::TalentNotification::services){});
     heroWindowHooks_.Install(ui::NewPetsUpgradeNotification::services, decltype(ui::NewPetsUpgradeNotification::services){});

@@ -14,6 +14,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/log/HookInstall.h"
 #include "platform/room/NetworkingPeer.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
@@ -58,48 +59,50 @@ public:
 
     // The start strip opens the start panel of the room's game type; the tower and endless panels
     // start through this room. The hooks reach the newest waiting room through `current`, so a
-    // hook kept past its room does nothing.
+    // hook kept past its room does nothing. Rooms that stand at once share one install, which
+    // ends with the last of them, whatever order they go in.
     static inline Services* current = nullptr;
+    static inline std::weak_ptr<engine::HookScope> shared;
     void UsePanels() {
-        previousStrip = ui::GameRoomSubPanel::services;
-        previousTower = ui::TowerNotification::services;
         current = this;
-        ui::GameRoomSubPanel::services.isMasterClient = [] { return current && current->owner_.peer_.isMasterClient(); };
-        ui::GameRoomSubPanel::services.openStartPanel = [](const std::string& opener, int difficulty) {
+        panels_ = shared.lock();
+        if (panels_) return;
+        panels_ = std::make_shared<engine::HookScope>();
+        shared = panels_;
+        engine::HookScope& h = *panels_;
+        h.Install(ui::GameRoomSubPanel::services.isMasterClient, [] { return current && current->owner_.peer_.isMasterClient(); });
+        h.Install(ui::TowerRankTab::openCardList, ui::cards::ShowNewCardPackageEditorSortNotification);
+        h.Install(ui::GameRoomSubPanel::services.openStartPanel, [](const std::string& opener, int difficulty) {
             try {
-                ui::TowerRankTab::openCardList = ui::cards::ShowNewCardPackageEditorSortNotification;
                 if (!ui::OpenStartPanel(opener, difficulty)) engine::Logger::Warning("waiting room: no start panel " + opener);
             } catch (const std::exception& e) {
                 engine::Logger::Error("waiting room: the start panel " + opener + " did not open: " + e.what());
             }
-        };
+        });
         ui::TowerStartServices& tower = ui::TowerNotification::services;
-        tower.isConnected = [] { return current && current->CustomIsConnected(); };
-        tower.enterGameInRoom = [](const std::string& scene) {
+        h.Install(tower.isConnected, [] { return current && current->CustomIsConnected(); });
+        h.Install(tower.enterGameInRoom, [](const std::string& scene) {
             if (!current || !current->owner_.peer_.isMasterClient()) return;
             current->owner_.roomData_.ResetServerProperty(false);
             match::SceneChanges(current->owner_.roomData_).SetScene(scene, 0, 0);
-        };
-        tower.tandemPlayerCount = [] { return current ? ActiveMembers(current->owner_.peer_) : 0; };
-        tower.roomPlayers = [] {
+        });
+        h.Install(tower.tandemPlayerCount, [] { return current ? ActiveMembers(current->owner_.peer_) : 0; });
+        h.Install(tower.roomPlayers, [] {
             std::vector<ui::TowerStartServices::RoomPlayer> out;
             if (!current) return out;
             for (const auto& p : current->owner_.peer_.playerList()) {
                 if (p) out.push_back({p->ID, p->UserId});
             }
             return out;
-        };
+        });
     }
     void RestorePanels() {
-        if (current != this) return;
-        current = nullptr;
-        ui::GameRoomSubPanel::services = previousStrip;
-        ui::TowerNotification::services = previousTower;
+        if (current == this) current = nullptr;
+        panels_.reset();
     }
 
-    // What was installed before the waiting room, put back when it goes.
-    ui::GameRoomSubPanel::Services previousStrip;
-    ui::TowerStartServices previousTower;
+    // What was installed before the waiting room, put back when the last room goes.
+    std::shared_ptr<engine::HookScope> panels_;
     match::BattleSceneServices* previousScene = nullptr;
     match::WaitingRoomServices* previousRoom = nullptr;
     match::RoomCustomDataManager* previousData = nullptr;

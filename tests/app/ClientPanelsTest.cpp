@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,12 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SystemShell.h"
 #include "platform/engine/World.h"
+#include "platform/log/HookInstall.h"
 #include "startup/boot/PrivacyPolicyPanel.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/hud/UIGame.h"
 #include "ui/modes/JoinRoom.h"
+#include "ui/settings/Memoirs.h"
 #include "ui/settings/Settings.h"
 
 namespace app {
@@ -35,12 +39,13 @@ TEST(ClientPanels, TheDeveloperScreensAreKnownOnlyToADeveloperBuild) {
 }
 
 // The panels' desktop calls reach the system shell, and the privacy agreement's refusal quits the
-// engine; an address that is empty opens nothing.
+// engine; an address that is empty opens nothing. The scope's end takes every one away again.
 TEST(ClientPanels, TheDesktopCallsOfThePanelsReachTheSystemShellAndTheQuitTheEngine) {
     engine::ManualClock clock;
     engine::World world{clock};
     engine::SystemShell::Reset();
-    UseDesktopForPanels(world);
+    auto hooks = std::make_unique<engine::HookScope>();
+    UseDesktopForPanels(world, *hooks);
     ui::NewSettingNotification::services.setClipboard("Ann");
     EXPECT_EQ(engine::SystemShell::Clipboard(), "Ann");
     ui::JoinRoomNotification::services.copyToClipboard("room-7");
@@ -53,8 +58,14 @@ TEST(ClientPanels, TheDesktopCallsOfThePanelsReachTheSystemShellAndTheQuitTheEng
     EXPECT_FALSE(world.IsQuitting());
     ui::PrivacyAgreementNotification::quitApplication();
     EXPECT_TRUE(world.IsQuitting());
-    ClearDesktopHooks();
+    hooks.reset();
+    EXPECT_FALSE(boot::PrivacyPolicyPanel::openUrl);
+    EXPECT_FALSE(ui::UIGame::openUrl);
+    EXPECT_FALSE(ui::HuntingActivityNotification::openUrl);
+    EXPECT_FALSE(ui::NewMemoirsNotification::services.openUrl);
     EXPECT_FALSE(ui::NewSettingNotification::services.openUrl);
+    EXPECT_FALSE(ui::NewSettingNotification::services.setClipboard);
+    EXPECT_FALSE(ui::JoinRoomNotification::services.copyToClipboard);
     EXPECT_FALSE(ui::PrivacyAgreementNotification::quitApplication);
     engine::SystemShell::Reset();
 }

@@ -38,6 +38,7 @@
 #include "ui/modes/ReviveNotification.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/store/StorePanel.h"
 
@@ -253,6 +254,13 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
     EXPECT_FALSE(ui::TrophyNotification::services.leaveRoom);
     EXPECT_FALSE(ui::NewSettingNotification::services.sceneName);
     EXPECT_FALSE(ui::NewSettingNotification::services.sendForcedSettlement);
+    EXPECT_FALSE(ui::NewSettingNotification::services.bindGooglePlay);
+    EXPECT_FALSE(ui::NewSettingNotification::services.openUrl);
+    EXPECT_FALSE(ui::PrivacyAgreementNotification::quitApplication);
+    EXPECT_FALSE(ui::UIGame::openUrl);
+    EXPECT_TRUE(ui::ScreenshotTool::fallbackFolder.empty());
+    EXPECT_FALSE(ui::NewTransferNotification::disconnect);
+    EXPECT_FALSE(ui::BenefitSubPanel::sceneBgm);
     EXPECT_FALSE(ui::UIMobileControl::tipsOpener);
     EXPECT_FALSE(ui::BigMapRouteServices::changeSceneInGame);
     EXPECT_FALSE(ui::UIGame::roomCode);

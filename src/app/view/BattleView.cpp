@@ -229,18 +229,10 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
                                           {0, 0, 8, 8}, {0.5f, 0.5f}, 8.0f);
 }
 
+// The view's hooks go with its hook scopes (the HUD's first).
 BattleView::~BattleView() {
-    view::CharacterLooks::Uninstall();
-    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = nullptr;
-    view::ObjectLooks::Uninstall();
-    ClientLobbyServices::statueViews = {};
-    view::BulletViewHooks::createEffect = nullptr;
-    view::RenderHooks::playEffectSound = nullptr;
-    match::MatchCharacterServices::shakeCamera = nullptr;
-    match::MatchCharacterServices::spawnHitEffect = nullptr;
-    RunBattle::SetBuffEffects(nullptr);
-    player::UserDataManager::onShakeChanged = nullptr;
-    ui::UIPlayerInfo::sendOtherMessage = nullptr;
+    hudHooks_.Clear();
+    hooks_.Clear();
 }
 
 void BattleView::UseContent(RunContent& content) {
@@ -267,8 +259,9 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
         return;
     }
     view::ObjectLooks::Install();
+    hooks_.Installed([] { view::ObjectLooks::Uninstall(); });
     // Panels ask for their animator controllers by asset path (the lobby's too, before a battle).
-    ui::UIGoodsItem::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    hooks_.Install(ui::UIGoodsItem::controllerLoader, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
     // The lobby's statues wake and freeze as its trigger manager asks.
     const auto statue = [](battle::level::BaseTrigger& trigger) {
         auto* v = trigger.GetGameObject().GetComponent<view::ChooseHeroTriggerRenderController2>();
@@ -282,25 +275,26 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
         }
         return v;
     };
-    ClientLobbyServices::statueViews.unfreeze = [statue](battle::level::BaseTrigger& t) {
+    hooks_.Install(ClientLobbyServices::statueViews.unfreeze, [statue](battle::level::BaseTrigger& t) {
         if (auto* v = statue(t)) v->Unfreeze();
-    };
-    ClientLobbyServices::statueViews.freeze = [statue](battle::level::BaseTrigger& t) {
+    });
+    hooks_.Install(ClientLobbyServices::statueViews.freeze, [statue](battle::level::BaseTrigger& t) {
         if (auto* v = statue(t)) v->Freeze();
-    };
-    ClientLobbyServices::statueViews.hideHero = [statue](battle::level::BaseTrigger& t) {
+    });
+    hooks_.Install(ClientLobbyServices::statueViews.hideHero, [statue](battle::level::BaseTrigger& t) {
         if (auto* v = statue(t)) v->OnSetHeroSpriteEnable(false);
-    };
-    view::BulletViewHooks::createEffect = [](const std::string& path, const engine::Vector2& at) {
+    });
+    hooks_.Install(view::BulletViewHooks::createEffect, [](const std::string& path, const engine::Vector2& at) {
         return ShowEffect(path, {at.x, at.y, 0});
-    };
+    });
 }
 
 void BattleView::UseLooks(const std::string& looksJson) {
     view::CharacterLooks::Load(looksJson);
     view::CharacterLooks::Install();
-    view::FactorForRoomAnimatorCharacterRenderController::masterFactors = MasterLightFactors;
-    view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
+    hooks_.Installed([] { view::CharacterLooks::Uninstall(); });
+    hooks_.Install(view::FactorForRoomAnimatorCharacterRenderController::masterFactors, MasterLightFactors);
+    hooks_.Install(view::RenderHooks::playEffectSound, [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); });
     view::RegisterEffectClasses();
     view::RegisterDayNightClasses();
     view::RegisterWarningClasses();
@@ -310,22 +304,23 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterDecorationClasses();
     view::RegisterSavedStateClasses();
     view::RegisterDressingClasses();
-    view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
-    view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
+    hooks_.Install(view::RenderHooks::showHitEffect, [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); });
+    hooks_.Install(view::RenderHooks::showDeathEffect, [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); });
     RunBattle::SetBuffEffects(&TheBattleEffects());
+    hooks_.Installed([] { RunBattle::SetBuffEffects(nullptr); });
     // A damage row's hit effects, placed from the hit's record; called inside the step, so
     // nothing here may throw into it.
-    match::MatchCharacterServices::spawnHitEffect = [](const std::string& name, const battle::HitCloneData& data) {
+    hooks_.Install(match::MatchCharacterServices::spawnHitEffect, [](const std::string& name, const battle::HitCloneData& data) {
         const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
         engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
         if (effect) InitReceivers(*effect, data, name);
-    };
+    });
 }
 
 // The room ship's dressing reads each player's ship effects from the mode manager and its
 // animations from the view's controllers.
-static void WireRoomChange() {
-    ui::UIRoomChange::shipEffects = [](int id) {
+static void WireRoomChange(engine::HookScope& hooks) {
+    hooks.Install(ui::UIRoomChange::shipEffects, [](int id) {
         std::vector<std::string> effects;
         if (match::CustomTandemManager* manager = match::CustomTandemManager::instance) {
             if (const net::StringArray ids = manager->GetPlayerShipEffect(id)) {
@@ -333,30 +328,30 @@ static void WireRoomChange() {
             }
         }
         return effects;
-    };
-    ui::UIRoomChange::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    });
+    hooks.Install(ui::UIRoomChange::controllerLoader, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
     // The goods slots' highlights take their controllers from the same looks.
-    ui::UIGoodsItem::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    hooks.Install(ui::UIGoodsItem::controllerLoader, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
     // The map HUD's first-visit guide is the guide library's popup.
-    ui::UIBigMap::showGuide = [](const std::vector<int>& types) { ui::Popups::ShowGuideNotification(types); };
+    hooks.Install(ui::UIBigMap::showGuide, [](const std::vector<int>& types) { ui::Popups::ShowGuideNotification(types); });
 }
 
 // The status block reads the local character's equipment and the match's card draw.
-static void WirePlayerInfo() {
+static void WirePlayerInfo(engine::HookScope& hooks) {
     using Info = ui::UIPlayerInfo;
     const auto equipment = [](battle::PropertyHolder& h) { return h.GetGameObject().GetComponent<battle::equipment::EquipmentManager>(); };
-    Info::weaponAmmo = [equipment](battle::PropertyHolder& h) -> const battle::skills::BulletNumSkillCondition* {
+    hooks.Install(Info::weaponAmmo, [equipment](battle::PropertyHolder& h) -> const battle::skills::BulletNumSkillCondition* {
         const auto* e = equipment(h);
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         return w != nullptr && w->skillContainer != nullptr ? w->skillContainer->bulletNumSkillCondition : nullptr;
-    };
-    Info::heldWeapon = [equipment](battle::PropertyHolder& h) -> std::shared_ptr<const config::WeaponConfigRow> {
+    });
+    hooks.Install(Info::heldWeapon, [equipment](battle::PropertyHolder& h) -> std::shared_ptr<const config::WeaponConfigRow> {
         const auto* e = equipment(h);
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         return w != nullptr ? w->weaponRow : nullptr;
-    };
+    });
     // The main skill container's charge, else the special one's (container 1).
-    ui::UIFollowObj::chargeOf = [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
+    hooks.Install(ui::UIFollowObj::chargeOf, [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
         const auto* e = equipment(h);
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         if (w == nullptr) return std::nullopt;
@@ -366,12 +361,12 @@ static void WirePlayerInfo() {
             if (c != nullptr && c->isAccumlating()) return ui::UIFollowObj::Charge{c->accumalteBeginTime.AsFloat(), c->accumlateTime.AsFloat()};
         }
         return std::nullopt;
-    };
-    Info::cardCount = [equipment](battle::PropertyHolder& h) {
+    });
+    hooks.Install(Info::cardCount, [equipment](battle::PropertyHolder& h) {
         const auto* e = equipment(h);
         return e != nullptr ? e->CardPackageNum() : 0;
-    };
-    Info::containCard = [equipment](battle::PropertyHolder& h, const std::string& id) {
+    });
+    hooks.Install(Info::containCard, [equipment](battle::PropertyHolder& h, const std::string& id) {
         const auto* e = equipment(h);
         if (e == nullptr) return false;
         for (const auto* list : {&e->talentCardList, &e->baseCardList, &e->rewardCardList, &e->cardPackageList, &e->pickUpCardList}) {
@@ -381,8 +376,8 @@ static void WirePlayerInfo() {
             }
         }
         return false;
-    };
-    Info::newCardPackage = [] {
+    });
+    hooks.Install(Info::newCardPackage, [] {
         std::vector<std::string> ids;
         match::CustomTandemManager* manager = match::CustomTandemManager::instance;
         const auto local = sim::TandemManager::LocalPlayer();
@@ -394,23 +389,36 @@ static void WirePlayerInfo() {
             }
         }
         return ids;
-    };
-    Info::showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
-    ui::UITeamShow::roomChatList = [] {
+    });
+    hooks.Install(Info::showToast, [](const std::string& text) { ui::Popups::ShowToast(text); });
+    hooks.Install(ui::UITeamShow::roomChatList, [] {
         const auto& list = match::RoomCustomDataManager::Instance().chatList;
         return std::vector<std::shared_ptr<const net::C2S_Chat>>(list.begin(), list.end());
-    };
-    ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
-    ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
-    ui::UITeamShow::showCharacterInfo = [](battle::PropertyHolder& h) {
+    });
+    hooks.Install(ui::UITeamShow::isBigMap, [] { return match::CustomTandemManager::IsBigMap; });
+    hooks.Install(ui::UITeamShow::emojiController, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
+    hooks.Install(ui::UITeamShow::showCharacterInfo, [](battle::PropertyHolder& h) {
         ui::ShowNewCharacterInfoNotification(h);
-    };
+    });
+    // The party's head icons: each player's hero and skin from the room's role records.
+    hooks.Install(ui::UITeamShow::playerHero, [](int playerId) -> std::optional<std::pair<std::string, int>> {
+        const auto& roles = match::RoomCustomDataManager::Instance().playerRoleDataDic;
+        const auto it = roles.find(playerId);
+        if (it == roles.end() || !it->second || !it->second->role) return std::nullopt;
+        return std::make_pair(*it->second->role, static_cast<int>(it->second->curSkin));
+    });
+    // The tower's floor is the room's level.
+    hooks.Install(Info::roomLevel, [] { return static_cast<int>(match::RoomCustomDataManager::Instance().level); });
+    hooks.Install(ui::UIFollowObj::effectController,
+                  [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
 }
 
 void BattleView::BuildBattleHud(engine::World& world) {
-    WireRoomChange();
-    WirePlayerInfo();
-    ui::UIGame::isDelayGameOverTime = [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); };
+    // A new scene's HUD: the last one's hooks go first.
+    hudHooks_.Clear();
+    WireRoomChange(hudHooks_);
+    WirePlayerInfo(hudHooks_);
+    hudHooks_.Install(ui::UIGame::isDelayGameOverTime, [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); });
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
     heroHp_.clear();
@@ -439,9 +447,9 @@ void BattleView::BuildBattleHud(engine::World& world) {
         battleHud_->Pad().AddInputState(input_->Keyboard().state());
     }
     // The automatic card activation travels in the next record of the device the pad feeds.
-    ui::UIPlayerInfo::sendOtherMessage = [this](const std::string& message) {
+    hudHooks_.Install(ui::UIPlayerInfo::sendOtherMessage, [this](const std::string& message) {
         if (battleHud_) battleHud_->Touch().state().SetOtherMessage(message);
-    };
+    });
     // Only a window draws frames to take it down again; a screenshot shows the level itself.
     if (window_) ShowLoadingScreen(world);
 }
@@ -451,11 +459,11 @@ void BattleView::BuildBattleHud(engine::World& world) {
 void BattleView::ShowLoadingScreen(engine::World& world) {
     engine::GameObject* screen = loadingScreen_.Get();
     if (screen == nullptr) {
-        ui::LoadingSlider::roomDifficulty = []() -> std::optional<int> {
+        hooks_.Install(ui::LoadingSlider::roomDifficulty, []() -> std::optional<int> {
             const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
             if (room.link() == nullptr) return std::nullopt;
             return room.difficulty;
-        };
+        });
         engine::GameObject& canvasObject = world.CreateObject("LoadingScreen");
         world.KeepAcrossLoads(canvasObject);
         auto& canvas = canvasObject.AddComponent<engine::Canvas>();
@@ -542,10 +550,10 @@ void BattleView::BuildArena(engine::World& world) {
     rig.camera = &camera;
     cam.AddComponent<view::CameraShake>();
     view::CameraShake::IsShake = player::UserDataManager::StoredIsShake();
-    player::UserDataManager::onShakeChanged = [](bool on) { view::CameraShake::IsShake = on; };
-    match::MatchCharacterServices::shakeCamera = [](float duration, float range, float frequency) {
+    hooks_.Install(player::UserDataManager::onShakeChanged, [](bool on) { view::CameraShake::IsShake = on; });
+    hooks_.Install(match::MatchCharacterServices::shakeCamera, [](float duration, float range, float frequency) {
         view::CameraShake::StartShake(duration, range, frequency);
-    };
+    });
 }
 
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {

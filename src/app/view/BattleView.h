@@ -23,6 +23,7 @@
 #include "app/view/ScreenAlbum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/log/HookInstall.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ private:
     engine::Ref<engine::Camera> camera_;
     std::vector<engine::Ref<engine::SpriteRenderer>> bodies_;
     std::shared_ptr<engine::Sprite> wallSprite_, pilotSprite_, crateSprite_;
+    // The process-wide hooks the view fills: for its whole life, and for the current HUD.
+    engine::HookScope hooks_;
+    engine::HookScope hudHooks_;
 };
 
 }  // namespace app
