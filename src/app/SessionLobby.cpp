@@ -111,6 +111,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
 
 void ClientSession::OpenLobby() {
     try {
+        lobby_.reset();  // the old screen's hooks go before the new one's come
         lobby_ = MakeLobbyScreen();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
@@ -129,6 +130,7 @@ void ClientSession::StepLobby() {
         return;
     }
     if (prologue_->TakeBackInLobby()) {
+        lobby_.reset();
         lobby_ = MakeLobbyScreen();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
     }

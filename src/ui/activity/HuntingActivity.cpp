@@ -20,6 +20,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
+#include "player/rules/TaskRules.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
@@ -240,20 +241,8 @@ void HuntingActivityNotification::SetRedImageShow(int viewIndex) {
     }
 }
 
-bool DailyTaskRedDot(const player::UserData& data) {
-    for (const auto& task : data.dailyTaskDataArray) {
-        if (task && task->isFinish && !task->isReceive) return true;
-    }
-    if (const auto row = config::TaskConfig::Current().TryGet(1); row && row->ActiveValue) {
-        for (std::size_t i = 0; i < data.activeBoxState.size() && i < row->ActiveValue->size(); ++i) {
-            if (data.activeBoxState[i] == 1 && data.activeValue >= (*row->ActiveValue)[i]) return true;
-        }
-    }
-    return false;
-}
-
 void HuntingActivityNotification::ShowTaskRedImg() {
-    const bool red = DailyTaskRedDot(UIUtils::Account().data());
+    const bool red = player::DailyTaskRedDot(UIUtils::Account().data());
     SecondItem* second = SecondOf(6);
     if (second == nullptr) return;
     second->isShowRed = red;

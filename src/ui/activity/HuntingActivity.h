@@ -235,8 +235,5 @@ private:
 // Opens the hub on a page (a negative page: the page shown last) and, for page 0, a position
 // of the activity tab.
 void ShowHuntingActivityNotification(int page, int secondPage);
-// The daily tasks' red dot: a finished task not received, or an unopened activeness box (state 1)
-// whose activeness the account has reached (task row 1's list).
-[[nodiscard]] bool DailyTaskRedDot(const player::UserData& data);
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/framework/PageOpeners.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/shop/ActivityExchange.h"
 #include "ui/shop/ExchangeSubPanel.h"
@@ -10,6 +12,8 @@
 namespace ui {
 
 void RegisterActivityPanels() {
+    // The HUD's hub buttons open it by path (the HUD sits below this library).
+    PageOpeners::Install(UINotificationUtil::HuntingActivityNotification, [](int page, int subPage) { ShowHuntingActivityNotification(page, subPage); });
     engine::ComponentRegistry::Global().TypeOf<HuntingActivityNotification>();
     // The hub's anniversary pages are components of its template.
     RegisterAnniversaryPanels();

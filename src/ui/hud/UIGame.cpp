@@ -31,8 +31,6 @@
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/JoinRoom.h"
 #include "ui/hud/TopBarSubPanel.h"
-#include "ui/activity/HuntingActivity.h"
-#include "ui/activity/RegisterActivity.h"
 
 namespace ui {
 namespace {
@@ -175,27 +173,18 @@ void UIGame::Awake() {
         }
         // The anniversary button opens the activity hub on the cake lottery.
         if (auto* b = WidgetObject(AnniversaryBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] {
-                RegisterActivityPanels();
-                ShowHuntingActivityNotification(11, 0);
-            });
+            b->onClick.Connect([] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 11, 0); });
         }
         // The other pages of the activity hub: sign-in, invitations, the first recharge, tasks and
         // the activities.
         for (const auto& [widget, page] : {std::pair{DailySignBtn, 1}, std::pair{ActivityInfoBtn, 1}, std::pair{InviteBtn, 3},
                                            std::pair{FirstBtn, 5}, std::pair{TaskBtn, 6}}) {
             if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
-                b->onClick.Connect([page] {
-                    RegisterActivityPanels();
-                    ShowHuntingActivityNotification(page, 0);
-                });
+                b->onClick.Connect([page] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, page, 0); });
             }
         }
         if (auto* b = WidgetObject(ActivityBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([this] {
-                RegisterActivityPanels();
-                ShowHuntingActivityNotification(0, activityOpenIndex_);
-            });
+            b->onClick.Connect([this] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 0, activityOpenIndex_); });
         }
         if (auto* b = WidgetObject(PlayerLevelBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([this] {

@@ -13,8 +13,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "player/rules/TaskRules.h"
 #include "player/store/UserDataManager.h"
-#include "ui/activity/HuntingActivity.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
 #include "ui/social/SocialWidgets.h"
@@ -80,7 +80,7 @@ void UIGame::SetUpRedDots() {
     listed(bind(DailySignBtn, ev::DailySign, [account] { return !account().isFinishDailySign; }));
     listed(bind(MailBtn, ev::Mail, [account] { return MailRedDot(account()); }));
     listed(bind(GifBtn, ev::Giftpack, [account] { return GiftPackRedDot(account()); }));
-    listed(bind(TaskBtn, ev::DailyTask, [account] { return DailyTaskRedDot(account()); }));
+    listed(bind(TaskBtn, ev::DailyTask, [account] { return player::DailyTaskRedDot(account()); }));
     listed(bind(ShopBtn, ev::FreeGoods, [account] { return account().IsFreeGoods; }));
     listed(bind(InviteBtn, ev::Invite, [account] { return !account().isFinishInviteTask; }));
     listed(bind(ActivityInfoBtn, ev::DailySign, [account] { return !account().isFinishDailySign; }));

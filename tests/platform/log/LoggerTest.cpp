@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,20 @@ TEST_F(LoggerTest, UnfilledHookLogsOnceNamingTheHookAndItsFiller) {
     EXPECT_EQ(seen.messages[0].second, "unfilled hook: Characters.UseSkillOnce (filled by the match services)");
     EXPECT_EQ(UnfilledHook::Reported(), (std::vector<std::string>{"Characters.UseSkillOnce", "Input.WeaponCount"}));
     UnfilledHook::Reset();
+    EXPECT_TRUE(UnfilledHook::Reported().empty());
+}
+
+// A required hook's guard lets a filled hook through silently and names an empty one.
+TEST_F(LoggerTest, ARequiredHookCalledEmptyReportsItsNameAndIsNotCalled) {
+    UnfilledHook::Reset();
+    std::function<void(int)> hook;
+    int calls = 0;
+    if (RequiredHook(hook, "Panel.open", "the client")) hook(1);
+    EXPECT_EQ(UnfilledHook::Reported(), (std::vector<std::string>{"Panel.open"}));
+    UnfilledHook::Reset();
+    hook = [&calls](int n) { calls += n; };
+    if (RequiredHook(hook, "Panel.open", "the client")) hook(2);
+    EXPECT_EQ(calls, 2);
     EXPECT_TRUE(UnfilledHook::Reported().empty());
 }
 

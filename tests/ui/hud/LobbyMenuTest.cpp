@@ -19,6 +19,8 @@
 #include "config/tables/TaskConfig.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "platform/log/UnfilledHook.h"
+#include "ui/framework/PageOpeners.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -123,6 +125,31 @@ TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventu
 TEST_F(AdventureHud, TheLevelButtonIsHiddenWithoutAnAdventureMap) {
     MakeHud();
     EXPECT_FALSE(game().WidgetObject(UIGame::LevelBtn).ActiveSelf());
+}
+
+// The hub's buttons open it by path on their page, through the opener the activity panels'
+// registration installs (the HUD does not link them); with none installed a press reports it.
+TEST_F(LobbyHud, TheActivityButtonsOpenTheHubByPathOnTheirPages) {
+    std::vector<std::pair<int, int>> pages;
+    PageOpeners::Install(UINotificationUtil::HuntingActivityNotification, [&pages](int page, int subPage) { pages.emplace_back(page, subPage); });
+    const auto press = [this](int widget) { game().WidgetObject(widget).GetComponent<engine::Button>()->onClick.Emit(); };
+    const struct {
+        int widget;
+        std::pair<int, int> page;
+    } cases[] = {{UIGame::AnniversaryBtn, {11, 0}}, {UIGame::DailySignBtn, {1, 0}}, {UIGame::ActivityInfoBtn, {1, 0}},
+                 {UIGame::InviteBtn, {3, 0}},       {UIGame::FirstBtn, {5, 0}},     {UIGame::TaskBtn, {6, 0}},
+                 {UIGame::ActivityBtn, {0, game().activityOpenIndex()}}};
+    for (const auto& c : cases) {
+        pages.clear();
+        press(c.widget);
+        EXPECT_EQ(pages, (std::vector<std::pair<int, int>>{c.page})) << c.widget;
+    }
+    PageOpeners::Install(UINotificationUtil::HuntingActivityNotification, nullptr);
+    engine::UnfilledHook::Reset();
+    press(UIGame::TaskBtn);
+    const std::vector<std::string> reported = engine::UnfilledHook::Reported();
+    engine::UnfilledHook::Reset();
+    EXPECT_EQ(reported, (std::vector<std::string>{std::string("PageOpeners[") + UINotificationUtil::HuntingActivityNotification + "]"}));
 }
 
 TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
