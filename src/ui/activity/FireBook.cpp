@@ -82,7 +82,7 @@ void FireBook::ShowItem::SetLockText(bool isShow) { unlockTxt_->GetGameObject().
 void FireBook::ShowItem::OnGetBtnClick() { UIUtils::Account().CollectFireBookTask(index_); }
 
 void FireBook::ShowItem::OnGoBtnClick() {
-    if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the client's lobby (app::ClientLobbyServices)")) FireBook::openHunterLevel();
+    if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the lobby's scopes (app::EnterLobbyScopes)")) FireBook::openHunterLevel();
 }
 
 // ---- boxes -----------------------------------------------------------------------------------

@@ -127,7 +127,7 @@ void InviteView::ShowItem::OnGetBtnClick() {
 
 void InviteView::ShowItem::OnGoBtnClick() {
     if (panel_->pageIndex() == 1) {
-        if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the client's lobby (app::ClientLobbyServices)")) FireBook::openHunterLevel();
+        if (engine::RequiredHook(FireBook::openHunterLevel, "FireBook.openHunterLevel", "the lobby's scopes (app::EnterLobbyScopes)")) FireBook::openHunterLevel();
     } else {
         panel_->CopyInviteText();
     }

@@ -124,7 +124,7 @@ void NightPatrolBounty::TaskItem::OnClickReceive() {
 
 void NightPatrolBounty::TaskItem::OnClickGoTo() {
     const int checkType = row_->CheckType;
-    if (checkType != 1 && engine::RequiredHook(NightPatrolBounty::goTo, "NightPatrolBounty.goTo", "the client's lobby (app::ClientLobbyServices)"))
+    if (checkType != 1 && engine::RequiredHook(NightPatrolBounty::goTo, "NightPatrolBounty.goTo", "the lobby's scopes (app::EnterLobbyScopes)"))
         NightPatrolBounty::goTo(checkType);
     engine::Logger::Info("去往的场景类型：" + std::to_string(checkType));
 }

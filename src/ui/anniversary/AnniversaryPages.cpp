@@ -350,7 +350,7 @@ void AnniversaryCelebrationSubPanel::OnHitDragonCallBack(const net::S2C_Annivers
     // The server drew the potion and stored it; the store added it to the potion list.
     const std::string potion = m.potion.value_or("");
     if (const auto bottle = config::BottleConfig::Current().TryGet(potion)) {
-        if (engine::RequiredHook(dropPotion, "AnniversaryCelebrationSubPanel.dropPotion", "the lobby's simulation (app::PlayLobby)")) dropPotion(potion);
+        if (engine::RequiredHook(dropPotion, "AnniversaryCelebrationSubPanel.dropPotion", "the lobby's scopes (app::EnterLobbyScopes)")) dropPotion(potion);
         Popups::ShowToast(core::Format(GetTranslationSafely("GetRewardByAttackDragon"),
                                        GetTranslationSafely(config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize))));
     }
