@@ -295,7 +295,7 @@ bool ClientSession::AfterView() {
         // record saved, the room left (it is not one to rejoin).
         if (run.battle && (phase_ == ClientPhase::Running || phase_ == ClientPhase::Building)) {
             roomData_.roomName = peer_.room() ? peer_.room()->Name : options_.room;
-            roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);
+            if (roomData_.firstRandomSeed == 0) roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);  // the room's, else this run's
             match::QuitRunningMatch(run.battle->Process(), quitSteps_);
         }
         return false;

@@ -659,8 +659,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     // The lobby hall under the lobby HUD, for the person at the window: a camera over it (made in
     // the hall's scene, it goes with the hall; a battle makes its own).
-    // Back in the lobby (after the prologue or a run): the battle's HUD, kept across loads, goes.
-    if (!battle && battleHud_ && match::LobbyCustomTandemManager::Current()) {
+    // Back in the lobby (after the prologue or a run), or on the adventure map between two
+    // levels: the battle's HUD, kept across loads, goes; the next level builds its own.
+    if (!battle && battleHud_ && (match::LobbyCustomTandemManager::Current() || MapShows())) {
         battleHud_.reset();
         battleHudScene_.clear();
         heroHp_.clear();
