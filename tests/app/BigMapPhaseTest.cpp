@@ -548,6 +548,15 @@ TEST_F(BigMapPhaseTest, EachRoomGrowsTheMapOfItsOwnFirstSeedAndItsPeersTheSameOn
         b = MakePeer(roomStateB, 2, "MapClientB" + round, roomB, false);
         EXPECT_EQ(a->Map().Digest(), b->Map().Digest()) << "seed " << seed;
         digests.push_back(a->Map().Digest());
+        // The scene's lake object is found by its name: lakes of several cells form.
+        using battle::bigmap::BigMapBoard;
+        int lakeCells = 0;
+        for (int x = BigMapBoard::MinX; x <= BigMapBoard::MaxX; ++x) {
+            for (int y = -BigMapBoard::PathMaxY; y <= BigMapBoard::PathMaxY; ++y) {
+                lakeCells += a->Map().staticDecorationMap(x, y) >= battle::bigmap::DecorationCode::WaterBase ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lakeCells, 6) << "seed " << seed;
         b.reset();
         a.reset();
         world.Frame();
