@@ -91,10 +91,13 @@ TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHa
     state.tick = 200;
     state.bodies = {HudBody("Player_1", 0, 0)};
     state.heroes = {{1, true, 9, 0, false}};
+    // The battle HUD's canvases that draw.
     const auto battleCanvases = [this] {
         std::size_t n = 0;
         engine::Scene& kept = world.World().KeptScene();
-        for (std::size_t i = 0; i < kept.RootCount(); ++i) n += kept.Root(i).Name() == "BattleHud" ? 1 : 0;
+        for (std::size_t i = 0; i < kept.RootCount(); ++i) {
+            n += kept.Root(i).Name() == "BattleHud" && kept.Root(i).ActiveInHierarchy() ? 1 : 0;
+        }
         return n;
     };
     for (int visit = 1; visit <= 2; ++visit) {
@@ -106,9 +109,9 @@ TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHa
         world.Frame();
         ASSERT_TRUE(BattleView::MapShows());
         view.OnFrame(world.World(), nullptr);
-        world.Frame();
         EXPECT_EQ(view.Hud(), nullptr) << "map visit " << visit;
-        EXPECT_EQ(battleCanvases(), 0u) << "map visit " << visit;
+        EXPECT_EQ(battleCanvases(), 0u) << "not drawn from the map's first frame, map visit " << visit;
+        world.Frame();
         world.World().DestroyImmediate(map);
         ++state.tick;
     }
