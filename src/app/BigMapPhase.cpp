@@ -304,6 +304,10 @@ BigMapPhase::~BigMapPhase() {
     // The figures before the map: the send task reads the walk's local input through them
     // until they are gone.
     sim::MyDefaultLockstep::WaitAllPhysics();
+    // The reels may outlive the map in the scene's popup cache: their lever goes with it.
+    if (auto* reels = ui::UIPanelManager::GetPanel<ui::run::CardPackageRandomNotification>(); reels && reels->device == lever_.get()) {
+        reels->device = nullptr;
+    }
     driver_.reset();
     if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
     std::vector<engine::GameObject*> figures;
