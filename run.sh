@@ -10,7 +10,8 @@
 # which the clients walk between its levels (scripts/match.sh alone plays the demo levels one after
 # another, without the prologue).
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
-# --screens DIR: pictures of the screens the first client passes, and a contact sheet of them).
+# --screens DIR: pictures of the screens the first client passes, and a contact sheet of them;
+# --mode levels: the demo levels one after another instead of the adventure map).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -18,7 +18,7 @@
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
-#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--kill-on-map]
+#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--levels NAME,NAME...] [--language NAME]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
@@ -61,6 +61,8 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
+#   --mode MODE      the mode to play: adventure (as --adventure) or levels (the demo levels one
+#                    after another through each warp gate, the default)
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
@@ -127,6 +129,13 @@ while (($#)); do
     --back-at) back_at=$2; shift 2 ;;
     --leave-at) leave_at=$2; shift 2 ;;
     --adventure) adventure=1; shift ;;
+    --mode)
+      case $2 in
+        adventure) adventure=1 ;;
+        levels) adventure="" ;;
+        *) echo "match.sh: --mode: adventure or levels (no other mode is playable in a run yet)" >&2; exit 2 ;;
+      esac
+      shift 2 ;;
     --prologue) prologue=1; shift ;;
     --levels) levels=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;

@@ -6,6 +6,7 @@
 #include "app/RunContent.h"
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapMatchManagers.h"
+#include "battle/bigmap/BigMapManagers.h"
 #include "battle/bigmap/BigMapScene.h"
 #include "battle/bigmap/BigMapSettings.h"
 #include "battle/bigmap/BigMapUtil.h"
@@ -34,6 +35,9 @@
 #include "sim/lockstep/TDPlayer.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIBigMap.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/run/CardPackageRandomNotification.h"
 #include "ui/modes/NewLongMapAnimator.h"
 
 namespace app {
@@ -46,6 +50,8 @@ using battle::bigmap::PathChoice;
 constexpr const char* kPathButtons[] = {"UIBigMap/PathFollowObj1/PathBtn", "UIBigMap/PathFollowObj2/PathBtn",
                                         "UIBigMap/PathFollowObj3/PathBtn"};
 constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
+// The card-package reels' lever.
+constexpr const char* kLeverButton = "ScrollBtn";
 // Half the drawn map's height in world units: a few cells around the party.
 constexpr float kMapCameraSize = 9.0f;
 // The path pieces' templates, by piece name ("-1to0", "2to1", ...).
@@ -205,9 +211,26 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
         for (const auto& done : *room.bigMapEnterSceneNameInfo) entered.push_back(done.value_or(""));
     }
     s.enteredScenes = [entered] { return entered; };
-    // The card-package panel is opened here; the bot confirms it (the panel's message "7").
-    s.showCardPackage = [this](double) { cardPackageOpen_ = true; };
-    s.hideCardPackage = [this] { cardPackageOpen_ = false; };
+    // The card-package step: the client with the HUD opens the reels with the local player's
+    // dealt packages and pool from the room; their lever sends the pull (message "7") in the
+    // map's local input. The map hides them once every player has pulled.
+    selectedCardPackages_ = room.playerSelectRandomCardPackageDic;
+    totalCardPackages_ = room.playerTotalRandomCardPackageDic;
+    lever_ = std::make_unique<MapLeverInput>(walk_->local);
+    s.showCardPackage = [this](double delay) {
+        cardPackageOpen_ = true;
+        if (!options_.hud) return;
+        Guarded([&] { OpenCardPackageReels(delay); }, true);
+    };
+    s.hideCardPackage = [this] {
+        cardPackageOpen_ = false;
+        if (!options_.hud) return;
+        Guarded(
+            [] {
+                if (auto* reels = ui::UIPanelManager::GetPanel<ui::run::CardPackageRandomNotification>()) reels->Hide();
+            },
+            true);
+    };
     s.enterLevel = [this](const BigMapLevelEntry& entry) {
         entered_ = entry;
         if (options_.enterLevel) options_.enterLevel(entry);
@@ -216,19 +239,26 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
     engine::GameObject& managerObject = world_.CreateObject("Manager", scene_);
     managerObject_ = &managerObject;
     manager_ = &managerObject.AddComponent<sim::MyTandemManager>();
-    services.getInstantiatePlayerObject = [this](sim::TDPlayer& player) {
-        engine::GameObject& figure = world_.CreateObject("MapFigure" + std::to_string(player.Id()), scene_);
-        figure.AddComponent<battle::bigmap::BigMapCharacterBehaviour>().manager = walk_;
-        return &figure;
-    };
     manager_->services = std::move(services);
+    // The map's match manager makes the HUD and the players' figures, through this map's
+    // services (a second peer in the same process has its own); while it lives the shared map
+    // data stay through the map scene's clearing.
+    sceneServices_.phase = this;
+    {
+        const ManagerServicesScope scope(sceneServices_);
+        managerObject.AddComponent<battle::bigmap::BigMapCustomTandemManager>();
+    }
+    {
+        auto made = manager_->services.getInstantiatePlayerObject;
+        if (!made) throw std::runtime_error(name + ": the map's match manager makes no figures");
+        manager_->services.getInstantiatePlayerObject = [this, made](sim::TDPlayer& player) {
+            const ManagerServicesScope scope(sceneServices_);
+            return made(player);
+        };
+    }
 
     if (options_.hud) {
-        const auto hud = content->Template(world_, ui::UIBigMap::kTemplate);
-        if (!hud || !hud->Root()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
-        engine::GameObject& canvas = world_.Instantiate(*hud->Root());
-        hudCanvas_ = &canvas;
-        driver_ = std::make_unique<ui::UIDriver>(canvas);
+        if (!hudCanvas_.Get()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
         // A marker over every open level, as the map places its level objects.
         for (const battle::bigmap::Placement& level : started.levels) {
             const auto show = [&level] {
@@ -240,12 +270,44 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
     }
 }
 
+engine::GameObject* BigMapPhase::MapSceneServices::Instantiate(const std::string& path) {
+    return phase ? phase->InstantiateForManager(path) : nullptr;
+}
+
+BigMapPhase::ManagerServicesScope::ManagerServicesScope(match::BattleSceneServices& services)
+    : previous_(match::CustomTandemManager::services) {
+    match::CustomTandemManager::services = &services;
+}
+
+BigMapPhase::ManagerServicesScope::~ManagerServicesScope() { match::CustomTandemManager::services = previous_; }
+
+engine::GameObject* BigMapPhase::InstantiateForManager(const std::string& path) {
+    if (path == battle::bigmap::kBigMapCanvas) {
+        // One peer per process shows the HUD.
+        if (!options_.hud || hudCanvas_.Get()) return nullptr;
+        const auto hud = content_->Template(world_, ui::UIBigMap::kTemplate);
+        if (!hud || !hud->Root()) return nullptr;
+        engine::GameObject& canvas = world_.Instantiate(*hud->Root());
+        hudCanvas_ = &canvas;
+        driver_ = std::make_unique<ui::UIDriver>(canvas);
+        return &canvas;
+    }
+    // The content ships no hero's own map figure: every player gets the stand-in figure, made in
+    // this map's scene.
+    if (path != battle::bigmap::kFallbackFigure) return nullptr;
+    return &world_.CreateObject("MapFigure", scene_);
+}
+
 BigMapPhase::~BigMapPhase() {
     // At once, as a battle goes: the next session's manager may be made before the frame ends.
     // Everything but the manager first, then the manager (its send task goes with it).
     // The figures before the map: the send task reads the walk's local input through them
     // until they are gone.
     sim::MyDefaultLockstep::WaitAllPhysics();
+    // The reels may outlive the map in the scene's popup cache: their lever goes with it.
+    if (auto* reels = ui::UIPanelManager::GetPanel<ui::run::CardPackageRandomNotification>(); reels && reels->device == lever_.get()) {
+        reels->device = nullptr;
+    }
     driver_.reset();
     if (engine::GameObject* o = hudCanvas_.Get()) world_.DestroyImmediate(*o);
     std::vector<engine::GameObject*> figures;
@@ -257,7 +319,10 @@ BigMapPhase::~BigMapPhase() {
     for (const auto& root : roots_) {
         if (engine::GameObject* o = root.Get()) world_.DestroyImmediate(*o);
     }
-    if (engine::GameObject* o = managerObject_.Get()) world_.DestroyImmediate(*o);
+    if (engine::GameObject* o = managerObject_.Get()) {
+        const ManagerServicesScope scope(sceneServices_);
+        world_.DestroyImmediate(*o);
+    }
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
 }
 
@@ -431,10 +496,47 @@ ui::UIBigMap* BigMapPhase::Hud() const {
     return canvas ? canvas->GetComponentInChildren<ui::UIBigMap>(true) : nullptr;
 }
 
+void BigMapPhase::OpenCardPackageReels(double delay) {
+    const auto local = sim::TandemManager::LocalPlayer();
+    const int id = local ? local->Id() : 0;
+    const auto entry = [id](const std::map<int, net::IntArray>& table) -> const std::vector<int32_t>* {
+        const auto it = table.find(id);
+        return it != table.end() && it->second ? &*it->second : nullptr;
+    };
+    const std::vector<int32_t>* dealt = entry(selectedCardPackages_);
+    const std::vector<int32_t>* pool = entry(totalCardPackages_);
+    const std::vector<int> dealtPositions = dealt ? std::vector<int>(dealt->begin(), dealt->end()) : std::vector<int>{};
+    const std::vector<int> poolPositions = pool ? std::vector<int>(pool->begin(), pool->end()) : std::vector<int>{};
+    ui::run::ShowCardPackageRandomNotification(dealt ? &dealtPositions : nullptr, poolPositions, static_cast<float>(delay), lever_.get());
+    cardPackageShown_ = true;
+}
+
+bool BigMapPhase::CardPackageShows() const {
+    if (!cardPackageShown_) return false;
+    const auto* reels = ui::UIPanelManager::GetPanel<ui::run::CardPackageRandomNotification>();
+    return reels && reels->GetGameObject().ActiveInHierarchy();
+}
+
 bool BigMapPhase::ConfirmCardPackage() {
     if (!cardPackageOpen_ || cardPackageConfirmed_ || !walk_->Walk()) return false;
+    if (!cardPackageShown_) {
+        // A peer without the reels (no HUD in this process) pulls straight through its input.
+        cardPackageConfirmed_ = true;
+        lever_->SetOtherMessage(std::max(1, sim::TandemManager::Ticks()),
+                                battle::GetOtherMessage(battle::OtherMessageKeyValue::BigMapCardPackageBtn, ""));
+        return true;
+    }
+    // The reels show: the lever is pressed as a person would, once it is there to press.
+    try {
+        const ui::UIDriver reels = ui::UIDriver::ForPopup(ui::UINotificationUtil::CardPackageRandomNotification);
+        const ui::WidgetState lever = reels.State(kLeverButton);
+        if (!lever.active || !lever.interactable) return false;
+        reels.Click(kLeverButton);
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Info(std::string("map: the bot waits for the reels: ") + e.what());
+        return false;
+    }
     cardPackageConfirmed_ = true;
-    walk_->local.Set(std::to_string(battle::OtherMessageKeyValue::BigMapCardPackageBtn), sim::TandemManager::Ticks());
     return true;
 }
 

@@ -18,6 +18,9 @@
 #include "battle/bigmap/BigMapScene.h"
 #include "battle/bigmap/BigMapTandem.h"
 #include "battle/bigmap/BigMapWalk.h"
+#include "battle/characters/InputServices.h"
+#include "net/core/WireTypes.h"
+#include "battle/match/CustomTandemManager.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/render/Camera.h"
@@ -97,9 +100,12 @@ public:
     // first path button shown, else the enter button when it is shown and not yet used. True when
     // it pressed one.
     bool BotPress();
-    // The card package the walk opened is confirmed at once: this client shows no panel of it.
-    // True when it was confirmed now. A person at the window presses the HUD's buttons itself.
+    // The bot pulls the lever of the card-package reels the walk opened, through the UI driver
+    // as a person would (a peer without the reels pulls through its input). True when it pulled
+    // now. A person at the window pulls it himself.
     bool ConfirmCardPackage();
+    // The card-package reels were opened on this client and still show.
+    [[nodiscard]] bool CardPackageShows() const;
     // What the peers compare: the map's digest and the walk's state.
     [[nodiscard]] std::string Checksum() const;
     // The scenes of the level infos the walk showed, in order.
@@ -123,8 +129,27 @@ public:
     std::function<void(int tick, const std::string& checksum)> onChecksum;
 
 private:
+    // What the map's match manager makes goes through these: its HUD and the players' figures.
+    struct MapSceneServices final : match::BattleSceneServices {
+        BigMapPhase* phase = nullptr;
+        engine::GameObject* Instantiate(const std::string& path) override;
+    };
+    // The manager's services are this map's while it makes something.
+    class ManagerServicesScope {
+    public:
+        explicit ManagerServicesScope(match::BattleSceneServices& services);
+        ~ManagerServicesScope();
+        ManagerServicesScope(const ManagerServicesScope&) = delete;
+        ManagerServicesScope& operator=(const ManagerServicesScope&) = delete;
+
+    private:
+        match::BattleSceneServices* previous_;
+    };
+    engine::GameObject* InstantiateForManager(const std::string& path);
+
     engine::World& world_;
     engine::Scene& scene_;
+    MapSceneServices sceneServices_;
     BigMapPhaseOptions options_;
     std::unique_ptr<battle::bigmap::BigMapData> ownMap_;
     battle::bigmap::BigMapData* map_ = nullptr;
@@ -140,6 +165,23 @@ private:
     std::vector<std::pair<int, std::string>> checksums_;
     bool cardPackageOpen_ = false;
     bool cardPackageConfirmed_ = false;
+    bool cardPackageShown_ = false;
+    // The local player's pulls go into the map's local input.
+    class MapLeverInput final : public battle::IInputDevice {
+    public:
+        explicit MapLeverInput(battle::bigmap::BigMapLocalInput& local) : local_(local) {}
+        battle::PlayerInputRecord SampleRecord() override { return {}; }
+        void SetButtonIndex(battle::ButtonName, std::uint8_t) override {}
+        [[nodiscard]] std::int32_t PendingOtherMessageTick() const override { return local_.Get().second; }
+        void SetOtherMessage(std::int32_t tick, const std::string& message) override { local_.Set(message, tick); }
+        void SetUISelectKey(std::int32_t, int) override {}
+
+    private:
+        battle::bigmap::BigMapLocalInput& local_;
+    };
+    std::unique_ptr<MapLeverInput> lever_;
+    std::map<int, net::IntArray> selectedCardPackages_, totalCardPackages_;
+    void OpenCardPackageReels(double delay);
     std::optional<battle::bigmap::BigMapLevelEntry> entered_;
 
     // The drawn map: what the scene shows of the map data and the renderers that show it.

@@ -65,7 +65,8 @@ public:
     bool MayStartCountdown() const override { return true; }
     void OnStartStrip() override { Screen("start-strip"); }
     bool PressStart(StartStrip& strip, std::function<void()> start) override { return strip.Watch(std::move(start)); }
-    void OnMap(BigMapPhase& map) override { map.ConfirmCardPackage(); }
+    // The person pulls the card-package lever and presses the map's buttons himself.
+    void OnMap(BigMapPhase&) override {}
     void OnRunSettled(const std::function<void(const std::string&)>&) override {}
 };
 

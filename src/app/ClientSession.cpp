@@ -86,6 +86,15 @@ void SessionRoomEvents::Fail(std::string why) {
 void SessionProcessServices::MarkUploadRecord(const std::string& roomName, int state) {
     match::UploadRecordManager::SetMasterClient(roomName, state);
 }
+void SessionProcessServices::ShowSceneNameBanner() {
+    // Shown from inside the tick: what goes wrong in the banner stays there.
+    try {
+        ui::UINotificationUtil::ShowSceneBannerNotification();
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: no level banner: ") + e.what());
+    }
+}
+
 void SessionProcessServices::SetLobbyCanBegin(bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; }
 int32_t SessionProcessServices::DrawInclusive(int32_t low, int32_t high) {
     if (high <= low) return low;
@@ -295,7 +304,7 @@ bool ClientSession::AfterView() {
         // record saved, the room left (it is not one to rejoin).
         if (run.battle && (phase_ == ClientPhase::Running || phase_ == ClientPhase::Building)) {
             roomData_.roomName = peer_.room() ? peer_.room()->Name : options_.room;
-            roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);
+            if (roomData_.firstRandomSeed == 0) roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);  // the room's, else this run's
             match::QuitRunningMatch(run.battle->Process(), quitSteps_);
         }
         return false;

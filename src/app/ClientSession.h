@@ -139,6 +139,9 @@ public:
     void SetLobbyCanBegin(bool canBegin) override;
     // The settlement's reward amounts (outside the simulation: each client draws its own).
     int32_t DrawInclusive(int32_t low, int32_t high) override;
+    // The level's banner, once the level has begun: the mode or difficulty, the level and its
+    // extra cards; it fades and closes itself.
+    void ShowSceneNameBanner() override;
 
 private:
     std::mt19937 draws{std::random_device{}()};

@@ -4,6 +4,7 @@
 
 #include "app/ClientSession.h"
 #include "app/account/ClientStartupHooks.h"
+#include "battle/match/RoomKeys.h"
 #include "config/ConfigManager.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/common/Notifications.h"
@@ -59,6 +60,12 @@ std::uint32_t SeedOfRoom(const std::string& room) {
         h *= 16777619U;
     }
     return h == 0 ? 1 : h;
+}
+
+void SetRoomSeeds(room::Hashtable& properties, std::uint32_t seed) {
+    const auto value = static_cast<std::int32_t>(seed);
+    properties.Set(std::string(match::keys::FirstRandomSeed), value);
+    properties.Set(std::string(match::keys::randomSeed), value);
 }
 
 MatchClient::MatchClient(ClientOptions options, std::FILE* out, MatchView* view)

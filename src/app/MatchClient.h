@@ -50,6 +50,7 @@
 
 #include "app/ClientOptions.h"
 #include "app/MatchView.h"
+#include "platform/room/Value.h"
 
 namespace app {
 
@@ -78,6 +79,10 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
 
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);
+
+// A new room's seeds: the first one, which the adventure map, its decorations, rewards and fog
+// grow from, and the simulation's, both the same at the start.
+void SetRoomSeeds(room::Hashtable& properties, std::uint32_t seed);
 
 // The config tables of the folder (empty: the source tree's table folder), loaded once per
 // process; false when they did not load. tablesDir becomes the folder used.

@@ -206,7 +206,7 @@ void ClientSession::StepRunning() {
 void ClientSession::Settle() {
     // The room the run was played in, also when the client is no longer in it.
     roomData_.roomName = peer_.room() ? peer_.room()->Name : !run_->targetRoom.empty() ? run_->targetRoom : options_.room;
-    roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);
+    if (roomData_.firstRandomSeed == 0) roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);  // the room's, else this run's
     match::ProcessManager* process = run_->battle ? run_->battle->Process() : nullptr;
     if (process && process->isGameOver) {
         // A lost match: the game over sent and queued its settlement already.

@@ -185,7 +185,7 @@ void ClientSession::InstallExits() {
             match::ProcessManager* process = run_->battle ? run_->battle->Process() : nullptr;
             if (!process || phase_ != ClientPhase::Running || run_->finalPrinted) return;
             roomData_.roomName = peer_.room() ? peer_.room()->Name : options_.room;
-            roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);
+            if (roomData_.firstRandomSeed == 0) roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);  // the room's, else this run's
             run_->settlement = process->SendCountToServer(true);
             if (run_->settlement) {
                 // Given up: not a room to go back to; a restarted client delivers the queue.

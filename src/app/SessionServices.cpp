@@ -345,10 +345,13 @@ void ClientSession::InstallRoomServices() {
         p.Set(std::string("isReadyAll"), std::int32_t{0});
         p.Set(std::string("isSend"), false);
         p.Set(std::string("startTime"), std::int64_t{0});
-        p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed_));
+        // Each room grows its own map from its first seed; a person's room without a seed or a
+        // run name given takes the seed of its own code.
+        const std::uint32_t seed = options_.seed != 0 || !options_.room.empty() ? seed_ : SeedOfRoom(roomName);
+        SetRoomSeeds(p, seed);
         p.Set(std::string("stepDeltaTime"), std::int32_t{20});
         p.Set(std::string("playTime"), std::int32_t{0});
-        p.Set(std::string("SyncedDataSceneName"), run_->levels.front() + "-" + std::to_string(seed_));
+        p.Set(std::string("SyncedDataSceneName"), run_->levels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
         // An adventure room names its map: the clients walk it before every level.
         if (options_.adventure) p.Set(std::string(match::keys::BigMapName), std::string(kAdventureMapName));

@@ -14,9 +14,13 @@
 
 #include "app/ClientPanels.h"
 #include "app/BigMapPhase.h"
+#include "app/MatchClient.h"
 #include "app/RunContent.h"
 #include "app/RunLevelServices.h"
 #include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapMatchManagers.h"
+#include "battle/bigmap/BigMapTandem.h"
+#include "battle/match/CustomTandemManager.h"
 #include "battle/bigmap/BigMapUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -488,6 +492,77 @@ TEST(BigMapLevelEnd, TheNextSceneIsTheRoomsMapWhileTheRunWalksOne) {
     match::RoomCustomDataManager last;
     last.bigMapName = std::string("DemoRun");
     EXPECT_EQ(RunLevelServices::NextSceneAfterLevel(last, false, ""), "") << "the default run's last level ends it";
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The map's match manager lives with the map: the shared map data survive the map scene's
+// clearing while the party walks it, and are cleared again once the map is gone.
+TEST_F(BigMapPhaseTest, WhileTheMapsMatchManagerLivesTheSharedMapIsKept) {
+    EXPECT_FALSE(match::CustomTandemManager::IsBigMap);
+    Start();
+    EXPECT_TRUE(match::CustomTandemManager::IsBigMap);
+    EXPECT_NE(match::CustomTandemManager::GetInstance<battle::bigmap::BigMapCustomTandemManager>(), nullptr);
+    const std::string digest = a->Map().Digest();
+    battle::bigmap::BigMapManager::ClearMapData();
+    EXPECT_FALSE(battle::bigmap::BigMapManager::Data().pathList.empty());
+    EXPECT_EQ(battle::bigmap::BigMapManager::Data().Digest(), digest);
+    // Each player has a figure in the map's scene that joined the walk.
+    RunUntil([] { return false; }, 5);
+    std::size_t figures = 0;
+    engine::Scene* scene = world.World().GetScene("MapClientA");
+    ASSERT_NE(scene, nullptr);
+    for (engine::GameObject* root : scene->Roots()) {
+        if (const auto* c = root->GetComponent<battle::bigmap::BigMapCharacterBehaviour>()) figures += c->manager ? 1 : 0;
+    }
+    EXPECT_EQ(figures, 2u);
+    b.reset();
+    a.reset();
+    world.Frame();
+    EXPECT_FALSE(match::CustomTandemManager::IsBigMap);
+    battle::bigmap::BigMapManager::ClearMapData();
+    EXPECT_TRUE(battle::bigmap::BigMapManager::Data().pathList.empty());
+}
+
+// The seeds go into the room as the client writes a new room's properties; every peer reads them
+// from there. Rooms of other seeds grow other maps; the peers of one room the same one.
+TEST_F(BigMapPhaseTest, EachRoomGrowsTheMapOfItsOwnFirstSeedAndItsPeersTheSameOne) {
+    const auto roomOf = [](std::uint32_t seed, match::RoomCustomDataManager& room) {
+        room::Hashtable properties;
+        SetRoomSeeds(properties, seed);
+        room.OnNuvonCustomRoomPropertiesChanged(properties, 0);
+    };
+    std::vector<std::string> digests;
+    for (const std::uint32_t seed : {SeedOfRoom("match-101"), SeedOfRoom("match-102")}) {
+        roomOf(seed, roomA);
+        roomOf(seed, roomB);
+        EXPECT_EQ(roomA.firstRandomSeed, static_cast<std::int32_t>(seed));
+        EXPECT_EQ(roomA.randomSeed, static_cast<std::int32_t>(seed));
+        // Each peer builds the map as its client starts the map scene.
+        const std::string round = std::to_string(digests.size());
+        a = MakePeer(roomStateA, 1, "MapClientA" + round, roomA, true);
+        b = MakePeer(roomStateB, 2, "MapClientB" + round, roomB, false);
+        EXPECT_EQ(a->Map().Digest(), b->Map().Digest()) << "seed " << seed;
+        digests.push_back(a->Map().Digest());
+        // The scene's lake object is found by its name: lakes of several cells form.
+        using battle::bigmap::BigMapBoard;
+        int lakeCells = 0;
+        for (int x = BigMapBoard::MinX; x <= BigMapBoard::MaxX; ++x) {
+            for (int y = -BigMapBoard::PathMaxY; y <= BigMapBoard::PathMaxY; ++y) {
+                lakeCells += a->Map().staticDecorationMap(x, y) >= battle::bigmap::DecorationCode::WaterBase ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lakeCells, 6) << "seed " << seed;
+        b.reset();
+        a.reset();
+        world.Frame();
+        battle::bigmap::BigMapManager::Data().Clear();
+    }
+    EXPECT_NE(digests[0], digests[1]);
 }
 
 }  // namespace

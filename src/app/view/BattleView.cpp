@@ -667,8 +667,11 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     // The lobby hall under the lobby HUD, for the person at the window: a camera over it (made in
     // the hall's scene, it goes with the hall; a battle makes its own).
-    // Back in the lobby (after the prologue or a run): the battle's HUD, kept across loads, goes.
-    if (!battle && battleHud_ && match::LobbyCustomTandemManager::Current()) {
+    // Back in the lobby (after the prologue or a run), or on the adventure map between two
+    // levels: the battle's HUD, kept across loads, goes; the next level builds its own.
+    if (!battle && battleHud_ && (match::LobbyCustomTandemManager::Current() || MapShows())) {
+        // Its canvas goes at the frame's end: from this frame on it is not drawn.
+        battleHud_->Canvas().GetGameObject().SetActive(false);
         battleHud_.reset();
         battleHudScene_.clear();
         heroHp_.clear();
@@ -685,8 +688,15 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
         Sync(world, *battle);
         if (album_ && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
     }
-    // The map's showing also begins a script's part that waits for it.
-    if ((album_ || script_) && MapShows()) OnScreen(world, ScreenAlbum::kMapScreen);
+    // The map's showing also begins a script's part that waits for it. The map after a level
+    // is pictured too, as the party comes back to it.
+    const bool mapShows = MapShows();
+    if (mapShows && !mapShown_) ++mapVisits_;
+    mapShown_ = mapShows;
+    if (album_ && mapShows && mapVisits_ == 2 && !album_->Has(ScreenAlbum::kMapAgainScreen)) {
+        OnScreen(world, ScreenAlbum::kMapAgainScreen);
+    }
+    if ((album_ || script_) && mapShows) OnScreen(world, ScreenAlbum::kMapScreen);
     // The frames of a battle belong to the screen over it: the map, the reward popup or the battle.
     if (album_ && battle && currentScreen_ != "end-of-run") {
         engine::Popup* reward = ui::UINotificationUtil::Cached(ui::UINotificationUtil::CardRewardNotification);

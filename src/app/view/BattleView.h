@@ -110,6 +110,8 @@ private:
     int presented_ = 0;
     bool screenshotWritten_ = false;
     int syncedTick_ = -1;
+    bool mapShown_ = false;  // the adventure map showed last frame
+    int mapVisits_ = 0;
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;

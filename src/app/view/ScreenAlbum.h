@@ -26,6 +26,8 @@ public:
     static constexpr const char* kContactSheet = "contact-sheet.png";
     // The adventure map between levels, taken once its HUD shows.
     static constexpr const char* kMapScreen = "map";
+    // The map the party comes back to after its first level.
+    static constexpr const char* kMapAgainScreen = "map-again";
 
     // The folder is made on the first picture; the screen's size in pixels.
     ScreenAlbum(std::string folder, int screenWidth, int screenHeight);

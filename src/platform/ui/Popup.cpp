@@ -49,6 +49,10 @@ void PopupElement::StopAnimation() {
         auto a = std::move(animation_);
         a->Kill(false);
     }
+    if (stay_) {
+        auto a = std::move(stay_);
+        a->Kill(false);
+    }
 }
 
 void PopupElement::Apply(float shown) {
@@ -87,6 +91,15 @@ void PopupElement::Show(bool instantAction) {
         Apply(1.0f);
         onShowFinished.Emit();
         onShown.Emit();
+        if (stayDuration > 0.0f && visible_) {
+            Ref<PopupElement> self(this);
+            stay_ = Tweens::MakeSequence();
+            stay_->AppendInterval(stayDuration).SetUpdate(true).OnComplete([self] {
+                if (!self) return;
+                self->stay_ = nullptr;
+                self->HideItself();
+            });
+        }
     };
     if (instantAction || showDuration <= 0.0f) finish();
     else Animate(0.0f, 1.0f, showDuration, Ease::OutBack, finish);

@@ -37,7 +37,8 @@ public:
     static void DescribeFields(FieldList<PopupElement>& f) {
         f.Add("elementCategory", &PopupElement::elementCategory).Add("elementName", &PopupElement::elementName)
             .Add("startHidden", &PopupElement::startHidden).Add("showDuration", &PopupElement::showDuration)
-            .Add("hideDuration", &PopupElement::hideDuration).Add("hiddenScale", &PopupElement::hiddenScale);
+            .Add("hideDuration", &PopupElement::hideDuration).Add("hiddenScale", &PopupElement::hiddenScale)
+            .Add("stayDuration", &PopupElement::stayDuration);
     }
     std::string elementCategory;
     std::string elementName;
@@ -45,6 +46,9 @@ public:
     float showDuration = 0.25f;
     float hideDuration = 0.2f;
     float hiddenScale = 0.8f;
+    // Once shown, the element hides itself after this many seconds of unscaled time (0: it stays
+    // until hidden).
+    float stayDuration = 0.0f;
 
     Signal<> onShowStarted;
     Signal<> onShowFinished;
@@ -68,6 +72,8 @@ protected:
     void OnDestroy() override;
     // After the hide finished and onHidden ran.
     virtual void AfterHidden() { GetGameObject().SetActive(false); }
+    // The hide at the end of stayDuration.
+    virtual void HideItself() { Hide(); }
 
 private:
     void StopAnimation();
@@ -76,6 +82,7 @@ private:
     void Animate(float from, float to, float duration, Ease ease, std::function<void()> finish);
     bool visible_ = false;
     std::shared_ptr<Sequence> animation_;
+    std::shared_ptr<Sequence> stay_;
 };
 
 class Popup : public PopupElement {
@@ -99,6 +106,7 @@ public:
 
 protected:
     void AfterHidden() override;
+    void HideItself() override { Hide(); }
 
 private:
     Ref<Component> data_;

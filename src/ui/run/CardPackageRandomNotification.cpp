@@ -226,7 +226,13 @@ void CardPackageRandomNotification::Hide() {
         [self] {
             if (!self) return;
             for (ScrollItem& reel : self->scrollItemArray_) reel.Clean();
-            PopupOf(*self).Hide();
+            // The template keeps the reels from being closed from outside; the panel's own close
+            // goes through.
+            engine::Popup& popup = PopupOf(*self);
+            const bool kept = popup.notHideable;
+            popup.notHideable = false;
+            popup.Hide();
+            popup.notHideable = kept;
         },
         1.5f);
 }

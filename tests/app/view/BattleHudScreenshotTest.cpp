@@ -18,6 +18,8 @@
 #include "platform/window/Png.h"
 #include "ui/hud/HudFixture.h"
 #include "ui/hud/TopBarSubPanel.h"
+#include "ui/hud/UIBigMap.h"
+#include "ui/hud/BattleHud.h"
 
 namespace app {
 namespace {
@@ -76,6 +78,43 @@ TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
                       << "); this run's image is " << actual;
     }
     fs::remove(shot);
+}
+
+// Between two levels the adventure map shows: the last level's battle HUD (pad, status block,
+// party list, card strip, head-up bars, ping box, all on its canvas) goes and is not drawn over
+// the map; the next level builds its own again.
+TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHasItsOwn) {
+    ClientOptions options;
+    options.screenshot = (fs::temp_directory_path() / ("map_hud_" + std::to_string(::getpid()) + ".png")).string();
+    BattleView view(options);
+    app::BattleState state;
+    state.tick = 200;
+    state.bodies = {HudBody("Player_1", 0, 0)};
+    state.heroes = {{1, true, 9, 0, false}};
+    // The battle HUD's canvases that draw.
+    const auto battleCanvases = [this] {
+        std::size_t n = 0;
+        engine::Scene& kept = world.World().KeptScene();
+        for (std::size_t i = 0; i < kept.RootCount(); ++i) {
+            n += kept.Root(i).Name() == "BattleHud" && kept.Root(i).ActiveInHierarchy() ? 1 : 0;
+        }
+        return n;
+    };
+    for (int visit = 1; visit <= 2; ++visit) {
+        view.OnFrame(world.World(), &state);
+        ASSERT_NE(view.Hud(), nullptr) << "level " << visit;
+        EXPECT_EQ(battleCanvases(), 1u) << "level " << visit;
+        // The level is passed: the map's HUD shows, no battle is drawn.
+        engine::GameObject& map = ui::InstantiateHudTemplate(world.World(), ui::UIBigMap::kTemplate, nullptr);
+        world.Frame();
+        ASSERT_TRUE(BattleView::MapShows());
+        view.OnFrame(world.World(), nullptr);
+        EXPECT_EQ(view.Hud(), nullptr) << "map visit " << visit;
+        EXPECT_EQ(battleCanvases(), 0u) << "not drawn from the map's first frame, map visit " << visit;
+        world.Frame();
+        world.World().DestroyImmediate(map);
+        ++state.tick;
+    }
 }
 
 }  // namespace

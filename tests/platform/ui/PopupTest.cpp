@@ -94,6 +94,29 @@ TEST_F(Popups, NotHideableIgnoresHideAndDestroyAfterHideDestroys) {
     EXPECT_FALSE(object);
 }
 
+// A template's stay duration: once shown, the popup hides itself after that much unscaled time;
+// shown again, it counts from its new show; a not-hideable one stays.
+TEST_F(Popups, APopupWithAStayDurationHidesItselfAfterItOnUnscaledTime) {
+    RectTransform& rt = Box("popup", {300, 200});
+    auto& popup = rt.GetGameObject().AddComponent<Popup>();
+    popup.stayDuration = 1.0f;
+    world.SetTimeScale(0.0f);
+    popup.Show(true);
+    for (int i = 0; i < 18; ++i) Frame(0.05);
+    EXPECT_TRUE(popup.IsVisible()) << "0.9 s of its 1 s";
+    popup.Show(true);
+    for (int i = 0; i < 18; ++i) Frame(0.05);
+    EXPECT_TRUE(popup.IsVisible()) << "shown again: 0.9 s of a new second";
+    for (int i = 0; i < 4; ++i) Frame(0.05);
+    EXPECT_FALSE(popup.IsVisible());
+    Settle(popup);
+    EXPECT_FALSE(rt.GetGameObject().ActiveSelf());
+    popup.notHideable = true;
+    popup.Show(true);
+    for (int i = 0; i < 30; ++i) Frame(0.05);
+    EXPECT_TRUE(popup.IsVisible());
+}
+
 // The panel a popup carries in its data slot.
 class Panel final : public Behaviour {};
 

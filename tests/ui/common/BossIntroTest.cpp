@@ -51,6 +51,17 @@ TEST_F(BossIntro, BossesOfOneFrameShareAnIntroAndOneBeyondTheSlotsAddsAnEmptyNam
     EXPECT_EQ(Names(), "Config/PropertyConfig/Boss_A_Name、Config/PropertyConfig/Boss_B_Name、");
 }
 
+// The shipped intro's template hides it after a short stay, before the fight has gone far.
+TEST_F(BossIntro, TheShippedIntroHidesItselfAfterItsStay) {
+    Popups::ShowVSNotification(Boss("Boss_Wolf"));
+    Run(0.1f);
+    engine::Popup* intro = UINotificationUtil::Cached(UINotificationUtil::VSNotification);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->IsVisible());
+    for (int i = 0; i < 6; ++i) Run(0.5f);
+    EXPECT_FALSE(intro->IsVisible()) << "3 s after it showed";
+}
+
 TEST_F(BossIntro, AHerosPortraitIsItsIndexAndSkin) {
     auto& roles = match::RoomCustomDataManager::Instance().playerRoleDataDic;
     const auto role = [](const std::string& hero, int skin) {

@@ -123,5 +123,25 @@ TEST_F(CardPackageReels, TheLeverSendsThePullInTheLocalRecordEachTimeItIsPressed
     EXPECT_TRUE(popup.State("ScrollBtn").active);
 }
 
+// Every player pulled: the map closes the reels. The template keeps them from being closed from
+// outside, yet the panel's own close hides them 1.5 s later.
+TEST_F(CardPackageReels, ThePanelsOwnCloseHidesTheReelsTheTemplateKeepsOpen) {
+    const std::vector<int> dealt{0, 1};
+    run::ShowCardPackageRandomNotification(&dealt, {0, 1, 2}, 0.0f, &device);
+    Settle();
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::CardPackageRandomNotification);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->notHideable);
+    popup->Hide();
+    EXPECT_TRUE(popup->IsVisible()) << "closed from outside";
+    Panel().Hide();
+    for (int i = 0; i < 4; ++i) {
+        engine::TweenManager::Default().Update(0.5f);
+        world.Frame(0.5);
+    }
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_TRUE(popup->notHideable);
+}
+
 }  // namespace
 }  // namespace ui::test
