@@ -16,6 +16,7 @@
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/bind/TowerRewardNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -304,20 +305,16 @@ void TowerNotification::OnShowRewardBtnClick() { UINotificationUtil::ShowTowerRe
 
 void TowerRewardNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 1);
-    closeBtn_ = Of<engine::Button>(w[0]);
+    bind::TowerRewardNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.rClose;
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
     const std::string crystal = core::Utils::GetTranslationSafely("魔晶");
     for (engine::Text* t : core::Utils::FindComponentArray<engine::Text>(popup.GetTransform(), "Text", -1)) {
         if (t) t->text += crystal;
     }
-    engine::Ref<TowerRewardNotification> self(this);
-    if (closeBtn_) {
-        closeBtn_->onClick.Connect([self] {
-            if (self) social::PopupOf(*self).Hide();
-        });
-    }
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
 }
 
 namespace Popups {
