@@ -14,6 +14,7 @@
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/bind/NewDeepDarkLoadNotification.h"
+#include "ui/bind/NewDeepDarkNotification.h"
 #include "ui/bind/NewDeepDarkRewardNotification.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -55,7 +56,7 @@ DeepDarkRecordServices& NewDeepDarkNotification::Record() {
 }
 
 void NewDeepDarkNotification::Awake() {
-    Bind(Layout{18, -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "DeepDarkIntroduce", false, true});
+    Bind<bind::NewDeepDarkNotification>(Layout{"DeepDarkIntroduce", false, true});
     Instance = this;
     SetStartBtn();
 }
