@@ -113,17 +113,11 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-
     engine::Ref<engine::Button> closeBtn_, transferBtn_;
     std::array<engine::Ref<engine::Text>, 4> transferTxt_;
     std::function<void()> confirmAction_;
-    bool listening_ = false;
 };
 
 class NewTransferCardBoxNotification : public BaseUIPanel {
