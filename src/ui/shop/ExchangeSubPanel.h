@@ -60,7 +60,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
     void Update() override;
@@ -70,7 +69,6 @@ private:
         int tab = 1, type = 0, boxId = 0;
     };
     void SelectTab(int tab);
-    void Listen(bool on);
     void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
     ItemClass MakeRow(engine::GameObject& go);
 
@@ -83,7 +81,6 @@ private:
     std::vector<std::unique_ptr<ItemClass>> ItemClasseList_;
     int curGoodsType_ = 0;
     std::optional<Pending> pending_;
-    bool listening_ = false;
 };
 
 }  // namespace ui
