@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
@@ -122,21 +123,19 @@ void FireBook::BoxItem::OnBoxBtnClick() {
 // ---- the page --------------------------------------------------------------------------------
 
 FireBook::FireBook(engine::GameObject& page) {
-    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("FireBook: the page has no element list");
-    const std::string me = "FireBook";
-    posterImg_ = &social::Bound<engine::Image>(*e, 0, me);
-    warnText_ = &social::Bound<engine::Text>(*e, 1, me);
-    scrollRect_ = &social::Bound<engine::GameObject>(*e, 2, me);
-    showItem_ = &social::Bound<engine::GameObject>(*e, 3, me);
-    allGetBtn_ = &social::Bound<engine::Button>(*e, 4, me);
-    detailBtn_ = &social::Bound<engine::Button>(*e, 5, me);
-    nameTxt_ = &social::Bound<engine::Text>(*e, 6, me);
-    downObj_ = &social::Bound<engine::GameObject>(*e, 7, me);
-    boxItem_ = &social::Bound<engine::GameObject>(*e, 8, me);
-    progressSlider_ = &social::Bound<engine::Slider>(*e, 9, me);
-    expNum_ = &social::Bound<engine::Text>(*e, 10, me);
-    page.GetWorld().Destroy(*e);
+    bind::HuntingActivityNotification_View5 w;
+    w.Bind(page, "FireBook");
+    posterImg_ = w.fbPoster.Get();
+    warnText_ = w.fbWarn.Get();
+    scrollRect_ = w.fbTasks.Get();
+    showItem_ = w.fbRow.Get();
+    allGetBtn_ = w.fbAllGet.Get();
+    detailBtn_ = w.fbDetail.Get();
+    nameTxt_ = w.fbName.Get();
+    downObj_ = w.fbDown.Get();
+    boxItem_ = w.fbBox.Get();
+    progressSlider_ = w.fbSlider.Get();
+    expNum_ = w.fbExp.Get();
     showItem_->SetActive(false);
     boxItem_->SetActive(false);
     totalValue_ = 350;

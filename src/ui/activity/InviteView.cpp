@@ -15,6 +15,7 @@
 #include "session/LogManager.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/ReplyLists.h"
+#include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -142,28 +143,27 @@ std::size_t InviteView::ShowItem::rewardCellsShown() const {
 // ---- the page --------------------------------------------------------------------------------
 
 InviteView::InviteView(engine::GameObject& page, bool& isTimeStart) : isTimeStart_(&isTimeStart) {
-    auto* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("InviteView: the page has no element list");
-    const std::string me = "InviteView";
-    posterImg_ = &social::Bound<engine::Image>(*e, 0, me);
-    inviteObj_ = &social::Bound<engine::GameObject>(*e, 1, me);
-    inviteCodeTxt_ = &social::Bound<engine::Text>(*e, 2, me);
-    copyBtn_ = &social::Bound<engine::Button>(*e, 3, me);
-    bindBtn_ = &social::Bound<engine::Button>(*e, 4, me);
-    warnText_ = &social::Bound<engine::Text>(*e, 5, me);
-    scrollRect_ = &social::Bound<engine::GameObject>(*e, 6, me);
-    pageSelectObj_ = &social::Bound<engine::GameObject>(*e, 7, me);
-    showItem_ = &social::Bound<engine::GameObject>(*e, 8, me);
-    allGetBtn_ = &social::Bound<engine::Button>(*e, 9, me);
-    detailBtn_ = &social::Bound<engine::Button>(*e, 10, me);
-    rewardTipsTxt_ = &social::Bound<engine::Text>(*e, 11, me);
-    boxBtn_ = &social::Bound<engine::Button>(*e, 12, me);
-    getNumTxt_ = &social::Bound<engine::Text>(*e, 13, me);
-    bindObj_ = &social::Bound<engine::GameObject>(*e, 14, me);
-    bindCodeTxt_ = &social::Bound<engine::Text>(*e, 15, me);
-    downObj_ = &social::Bound<engine::GameObject>(*e, 16, me);
-    boxImg_ = &social::Bound<engine::Image>(*e, 17, me);
-    refreshBtn_ = &social::Bound<engine::Button>(*e, 18, me);
+    bind::HuntingActivityNotification_View4 w;
+    w.Bind(page, "InviteView");
+    posterImg_ = w.ivPoster.Get();
+    inviteObj_ = w.ivInvite.Get();
+    inviteCodeTxt_ = w.ivCode.Get();
+    copyBtn_ = w.ivCopy.Get();
+    bindBtn_ = w.ivBind.Get();
+    warnText_ = w.ivWarn.Get();
+    scrollRect_ = w.ivScroll.Get();
+    pageSelectObj_ = w.ivPages.Get();
+    showItem_ = &w.ivRow->GetGameObject();
+    allGetBtn_ = w.ivAllGet.Get();
+    detailBtn_ = w.ivDetail.Get();
+    rewardTipsTxt_ = w.ivTips.Get();
+    boxBtn_ = w.ivBox.Get();
+    getNumTxt_ = w.ivNum.Get();
+    bindObj_ = w.ivBound.Get();
+    bindCodeTxt_ = w.ivBoundCode.Get();
+    downObj_ = w.ivDown.Get();
+    boxImg_ = w.ivBoxImg.Get();
+    refreshBtn_ = w.ivRefresh.Get();
     // The list's viewport: the parent of the row template's parent.
     engine::GameObject* content = showItem_->Parent();
     viewport_ = content ? content->Parent() : nullptr;

@@ -31,6 +31,7 @@
 #include "platform/ui/Text.h"
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewCardPackageNotification.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/DeckEditor.h"
@@ -121,24 +122,25 @@ bool NewCardPackageNotification::CanLevelUp(const std::string& cardId) {
 
 void NewCardPackageNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 17);
-    cardScrollRect_ = engine::Ref<engine::ScrollRect>(&ComponentOf<engine::ScrollRect>(*w[0]));
-    sortBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[1]));
-    myPageObj_ = w[2];
-    editorModeObj_ = w[3];
-    maskWhenDragObj_ = w[4];
-    tempObj_ = w[5];
-    closeBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[6]));
-    ruleBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[7]));
-    collectionSlider_ = engine::Ref<engine::Slider>(&ComponentOf<engine::Slider>(*w[8]));
-    collectionText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[9]));
-    starSlider_ = engine::Ref<engine::Slider>(&ComponentOf<engine::Slider>(*w[10]));
-    starText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[11]));
-    combinationBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[12]));
-    selectCardObj_ = w[13];
-    typeItem_ = w[14];
-    resetBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[15]));
-    bgImg_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(*w[16]));
+    bind::NewCardPackageNotification w;
+    w.Bind(*this);
+    cardScrollRect_ = w.mCardScroll.Get();
+    sortBtn_ = w.mSort.Get();
+    myPageObj_ = w.mMyPage.Get();
+    editorModeObj_ = w.mEditor.Get();
+    maskWhenDragObj_ = &w.mMask->GetGameObject();
+    tempObj_ = w.mTemp.Get();
+    closeBtn_ = w.mClose.Get();
+    ruleBtn_ = w.mRule.Get();
+    collectionSlider_ = w.mCollectionSlider.Get();
+    collectionText_ = w.mCollectionText.Get();
+    starSlider_ = w.mStarSlider.Get();
+    starText_ = w.mStarText.Get();
+    combinationBtn_ = w.mCombination.Get();
+    selectCardObj_ = &w.mSelectCard->GetGameObject();
+    typeItem_ = w.mTypeItem.Get();
+    resetBtn_ = w.mReset.Get();
+    bgImg_ = w.mBg.Get();
     selectCloseBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(*selectCardObj_, "SelectCloseBtn")));
     typeItem_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) {
@@ -175,15 +177,9 @@ void NewCardPackageNotification::Awake() {
     list.cellSize = {190.0f, 253.0f};
     grid_ = engine::Ref<engine::RecyclingList>(&list);
     engine::Ref<NewCardPackageNotification> self(this);
-    grid_->onBindCell = [self](engine::GameObject& c, int index) {
-        if (self) self->BindCell(c, index);
-    };
+    grid_->onBindCell = WhileAlive([this](engine::GameObject& c, int index) { BindCell(c, index); });
 
-    const auto wire = [self](engine::Button& b, void (NewCardPackageNotification::*action)()) {
-        b.onClick.Connect([self, action] {
-            if (self) (self.Get()->*action)();
-        });
-    };
+    const auto wire = [this](engine::Button& b, void (NewCardPackageNotification::*action)()) { OnClick(b, action); };
     wire(*closeBtn_, &NewCardPackageNotification::OnClickClose);
     wire(*sortBtn_, &NewCardPackageNotification::OnClickSort);
     wire(*selectCloseBtn_, &NewCardPackageNotification::OnClickSelectClose);
@@ -211,9 +207,7 @@ void NewCardPackageNotification::LinkEditor() {
         if (self->scrollPanel_) self->scrollPanel_->isShowAnimation = true;
         self->UpdateView();
     };
-    host.updateCardScrollView = [self] {
-        if (self) self->UpdateCardScrollView();
-    };
+    host.updateCardScrollView = WhileAlive([this] { UpdateCardScrollView(); });
     host.curScrollRect = [self]() -> engine::RectTransform* {
         engine::GameObject* open = self && self->scrollPanel_ ? self->scrollPanel_->GetCurScrollRect() : nullptr;
         return open ? open->GetComponent<engine::RectTransform>() : nullptr;
@@ -350,10 +344,7 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
     }
     auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));
     button.onClick.Clear();
-    engine::Ref<NewCardPackageNotification> self(this);
-    button.onClick.Connect([self, id] {
-        if (self) self->OnCardClick(id);
-    });
+    OnClick(button, [this, id] { OnCardClick(id); });
 }
 
 void NewCardPackageNotification::OnCardClick(const std::string& cardId) {
@@ -477,7 +468,6 @@ void NewCardPackageNotification::OnClickFilterButton(int group, int index) {
 
 void NewCardPackageNotification::BuildFilterGroups() {
     engine::GameObject* parent = typeItem_->GetTransform().Parent() ? &typeItem_->GetTransform().Parent()->GetGameObject() : nullptr;
-    engine::Ref<NewCardPackageNotification> self(this);
     for (int g = 0; g < kGroups; ++g) {
         if (static_cast<std::size_t>(g) >= groupViews_.size()) {
             auto view = std::make_unique<GroupView>();
@@ -498,9 +488,7 @@ void NewCardPackageNotification::BuildFilterGroups() {
                 engine::GameObject& btn = GetWorld().Instantiate(*view.btnItem, &view.btnItem->GetTransform().Parent()->GetGameObject());
                 btn.SetName("BtnItem" + std::to_string(b));
                 const int group = g, index = static_cast<int>(b);
-                ComponentOf<engine::Button>(btn).onClick.Connect([self, group, index] {
-                    if (self) self->OnClickFilterButton(group, index);
-                });
+                OnClick(ComponentOf<engine::Button>(btn), [this, group, index] { OnClickFilterButton(group, index); });
                 view.btnItemList.emplace_back(&btn);
             }
             engine::GameObject& btn = *view.btnItemList[b];

@@ -12,6 +12,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/utils/Utils.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/CardMagicBoxNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -38,7 +40,6 @@ namespace {
 
 namespace ev = core::EventName;
 
-constexpr int16_t kOk = 2001;
 constexpr int kCardBoxUnlock = 14;
 constexpr int kCardItemType = 3;
 constexpr const char* kRarityPrefix = "CardRewardNotification/newInGameReward_colorLine_";
@@ -144,76 +145,44 @@ std::vector<const config::CardPackageLevelData*> CardPackagesInConfigOrder() {
 
 void CardMagicBoxNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 19);
-    closeBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[0]));
-    boxScrollRect_ = engine::Ref<engine::ScrollRect>(&ComponentOf<engine::ScrollRect>(*w[1]));
-    boxNameText_ = engine::Ref<DoubleText>(&ComponentOf<DoubleText>(*w[2]));
-    boxLevelText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[3]));
-    curCrystalText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[4]));
-    cardScrollRect_ = engine::Ref<engine::ScrollRect>(&ComponentOf<engine::ScrollRect>(*w[5]));
-    cardImage_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(*w[6]));
-    cardBgImage_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(*w[7]));
-    cardNameText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[8]));
-    stateTextObj_ = w[9];
-    rightBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[10]));
-    leftBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[11]));
-    rarityText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[12]));
-    introduceText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[13]));
-    unlockText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[14]));
-    levelUpBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[15]));
-    moneyTypeImage_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(*w[16]));
-    costText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[17]));
-    btnText_ = engine::Ref<DoubleText>(&ComponentOf<DoubleText>(*w[18]));
+    bind::CardMagicBoxNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.mClose.Get();
+    boxScrollRect_ = w.mBoxScroll.Get();
+    boxNameText_ = engine::Ref<DoubleText>(&ComponentOf<DoubleText>(w.mBoxName->GetGameObject()));
+    boxLevelText_ = w.mBoxLevel.Get();
+    curCrystalText_ = w.mCrystal.Get();
+    cardScrollRect_ = w.mCardScroll.Get();
+    cardImage_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(w.mCardImage->GetGameObject()));
+    cardBgImage_ = w.mCardBg.Get();
+    cardNameText_ = w.mCardName.Get();
+    stateTextObj_ = &w.mState->GetGameObject();
+    rightBtn_ = w.mRight.Get();
+    leftBtn_ = w.mLeft.Get();
+    rarityText_ = w.mRarity.Get();
+    introduceText_ = w.mIntro.Get();
+    unlockText_ = w.mUnlock.Get();
+    levelUpBtn_ = w.mLevelUp.Get();
+    moneyTypeImage_ = w.mMoney.Get();
+    costText_ = w.mCost.Get();
+    btnText_ = engine::Ref<DoubleText>(&ComponentOf<DoubleText>(w.mBtnText->GetGameObject()));
     if (auto* popup = GetComponent<engine::Popup>()) {
         popup->SetData(this);
         core::Utils::SetScrollRectInUIElement(*popup, *boxScrollRect_);
         core::Utils::SetScrollRectInUIElement(*popup, *cardScrollRect_);
     }
-    engine::Ref<CardMagicBoxNotification> self(this);
     boxLoopListView_ = engine::Ref<engine::RecyclingList>(&ListOver(*boxScrollRect_, "Item"));
-    boxLoopListView_->onBindCell = [self](engine::GameObject& cell, int index) {
-        if (self) self->BindBox(cell, index);
-    };
+    boxLoopListView_->onBindCell = WhileAlive([this](engine::GameObject& cell, int index) { BindBox(cell, index); });
     cardGridLoopListView_ = engine::Ref<engine::RecyclingList>(&ListOver(*cardScrollRect_, "ItemGrid"));
-    cardGridLoopListView_->onBindCell = [self](engine::GameObject& cell, int line) {
-        if (self) self->BindLine(cell, line);
-    };
-    const auto wire = [self](engine::Button& b, void (CardMagicBoxNotification::*action)()) {
-        b.onClick.Connect([self, action] {
-            if (self) (self.Get()->*action)();
-        });
-    };
+    cardGridLoopListView_->onBindCell = WhileAlive([this](engine::GameObject& cell, int line) { BindLine(cell, line); });
+    const auto wire = [this](engine::Button& b, void (CardMagicBoxNotification::*action)()) { OnClick(b, action); };
     wire(*closeBtn_, &CardMagicBoxNotification::OnCloseBtnClick);
     wire(*leftBtn_, &CardMagicBoxNotification::OnLeftBtnClick);
     wire(*rightBtn_, &CardMagicBoxNotification::OnRightBtnClick);
     wire(*levelUpBtn_, &CardMagicBoxNotification::OnLevelUpBtnClick);
-    AddListener(ev::UserDataEvent::OnCrystalChange, [self](const core::EventArgs&) {
-        if (self) self->OnCrystalChange();
-    });
+    AddListener(ev::UserDataEvent::OnCrystalChange, [this](const core::EventArgs&) { OnCrystalChange(); });
     levelBtnRedImageHelper_ = engine::Ref<UIRedImageHelper>(levelUpBtn_->GetGameObject().GetComponent<UIRedImageHelper>());
-}
-
-void CardMagicBoxNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void CardMagicBoxNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void CardMagicBoxNotification::OnHide() { Listen(false); }
-
-void CardMagicBoxNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) {
-        net.AddListener<net::S2C_LevelUpCardPackage>(this, &CardMagicBoxNotification::OnLevelUpCardPackageCallBack);
-    } else {
-        net.RemoveListener<net::S2C_LevelUpCardPackage>(this, &CardMagicBoxNotification::OnLevelUpCardPackageCallBack);
-    }
+    ListenReply(&CardMagicBoxNotification::OnLevelUpCardPackageCallBack);
 }
 
 void CardMagicBoxNotification::Show(CardPackages cardPackageDataList) {
@@ -332,10 +301,7 @@ void CardMagicBoxNotification::BindBox(engine::GameObject& cell, int index) {
         cell.GetWorld().Destroy(*builder);
         made->redImageHelper = engine::Ref<UIRedImageHelper>(cell.GetComponent<UIRedImageHelper>());
         BoxItem* raw = made.get();
-        engine::Ref<CardMagicBoxNotification> self(this);
-        made->btn->onClick.Connect([self, raw] {
-            if (self) self->OnBoxItemClick(raw->index);
-        });
+        OnClick(*made->btn, [this, raw] { OnBoxItemClick(raw->index); });
         boxItems_.push_back(std::move(made));
         item = raw;
     }
@@ -533,7 +499,7 @@ void CardMagicBoxNotification::OnLevelUpBtnClick() {
 }
 
 void CardMagicBoxNotification::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPackage& protocol) {
-    if (protocol.rtCode != kOk || !protocol.packageData) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess || !protocol.packageData) return;
     // The store has applied the reply already (its listener came first).
     Show(UIUtils::Account().data().packageDataList);
     const std::string id = protocol.packageData->cardPackage.value_or("");

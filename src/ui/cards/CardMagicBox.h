@@ -72,9 +72,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct BoxItem;
@@ -90,7 +87,6 @@ private:
     void BindBox(engine::GameObject& cell, int index);
     void BindLine(engine::GameObject& cell, int line);
     void FillCell(CardCell& cell, int slot);
-    void Listen(bool on);
 
     engine::Ref<engine::Button> closeBtn_, rightBtn_, leftBtn_, levelUpBtn_;
     engine::Ref<engine::ScrollRect> boxScrollRect_, cardScrollRect_;
@@ -111,7 +107,6 @@ private:
     int leftBtnReduceLevel_ = -1;
     int rightBtnAddLevel_ = -1;
     std::string clickSound_;
-    bool listening_ = false;
     // Per cell object of the two lists, made once and kept with the cell.
     std::vector<std::unique_ptr<BoxItem>> boxItems_;
     std::vector<std::unique_ptr<GridLine>> gridLines_;

@@ -14,6 +14,7 @@
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -27,6 +28,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/SummonCardNotification.h"
+#include "ui/bind/SummonCardpoolNotification.h"
+#include "ui/bind/SummonrewardNotification.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/CardViews.h"
 #include "ui/common/GoodsItem.h"
@@ -40,7 +44,6 @@ namespace ui::cards {
 
 namespace {
 
-constexpr int16_t kOk = 2001;
 
 std::string JoinBy(const std::vector<std::string>& parts, const char* sep) {
     std::string out;
@@ -82,46 +85,44 @@ void SummonCardNotification::SetData() {
 
 void SummonCardNotification::Awake() {
     BaseFullViewNotification::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 19);
-    poolName_ = &ComponentOrThrow<engine::Text>(*w[0]);
-    poolPicture_ = &ComponentOrThrow<engine::Image>(*w[1]);
-    introduce_ = &ComponentOrThrow<engine::Text>(*w[2]);
-    ruleBtn_ = &ComponentOrThrow<engine::Button>(*w[3]);
-    essenceText_ = &ComponentOrThrow<engine::Text>(*w[4]);
-    stoneText_ = &ComponentOrThrow<engine::Text>(*w[5]);
-    tenBtn_ = &ComponentOrThrow<engine::Button>(*w[6]);
-    singleBtn_ = &ComponentOrThrow<engine::Button>(*w[7]);
-    shopBtn_ = &ComponentOrThrow<engine::Button>(*w[8]);
-    slider_ = &ComponentOrThrow<engine::Slider>(*w[9]);
-    sliderText_ = &ComponentOrThrow<engine::Text>(*w[10]);
-    boxBtn_ = &ComponentOrThrow<engine::Button>(*w[11]);
-    explanation_ = &ComponentOrThrow<engine::Text>(*w[12]);
-    container_ = w[13];
-    poolTemplate_ = w[14];
-    clockImage_ = &ComponentOrThrow<engine::Image>(*w[15]);
-    clockText_ = &ComponentOrThrow<engine::Text>(*w[16]);
-    summonBg_ = w[17];
-    title_ = w[18];
+    bind::SummonCardNotification w;
+    w.Bind(*this);
+    poolName_ = w.scPoolName.Get();
+    poolPicture_ = w.scPicture.Get();
+    introduce_ = w.scIntro.Get();
+    ruleBtn_ = w.scRule.Get();
+    essenceText_ = w.scEssence.Get();
+    stoneText_ = w.scStone.Get();
+    tenBtn_ = w.scTen.Get();
+    singleBtn_ = w.scSingle.Get();
+    shopBtn_ = w.scShop.Get();
+    slider_ = w.scSlider.Get();
+    sliderText_ = w.scSliderText.Get();
+    boxBtn_ = w.scBox.Get();
+    explanation_ = w.scExplain.Get();
+    container_ = w.scPools.Get();
+    poolTemplate_ = w.scPoolCard.Get();
+    clockImage_ = w.scClock.Get();
+    clockText_ = w.scClockText.Get();
+    summonBg_ = w.scArea.Get();
+    title_ = w.scTitle.Get();
     boxImage_ = boxBtn_->GetGameObject().GetComponent<engine::Image>();
     boxGlow_ = &ChildOrThrow(boxBtn_->GetGameObject(), "effect");
     totalText_ = &ComponentOrThrow<engine::Text>(ChildOrThrow(*summonBg_, "TotalNum"));
     poolTemplate_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<SummonCardNotification> self(this);
-    auto wire = [self](engine::Button& b, void (SummonCardNotification::*action)()) {
-        b.onClick.Connect([self, action] {
-            if (self) (self.Get()->*action)();
-        });
-    };
+    auto wire = [this](engine::Button& b, void (SummonCardNotification::*action)()) { OnClick(b, action); };
     wire(*singleBtn_, &SummonCardNotification::OnClickSingleBtn);
     wire(*tenBtn_, &SummonCardNotification::OnClickTenBtn);
     wire(*shopBtn_, &SummonCardNotification::OnClickShopBtn);
     wire(*boxBtn_, &SummonCardNotification::OnClickBoxBtn);
     wire(*ruleBtn_, &SummonCardNotification::OnClickRuleBtn);
+    ListenReply(&SummonCardNotification::OnRandomCardPool);
+    ListenReply(&SummonCardNotification::OnRandomCardReward);
+    ListenReply(&SummonCardNotification::OnRefreshCardPool);
 }
 
 void SummonCardNotification::OnDestroy() {
-    Listen(false);
     StopCountdown();
     BaseFullViewNotification::OnDestroy();
 }
@@ -130,26 +131,10 @@ void SummonCardNotification::Show() {
     ShowElement(*this);
 }
 
-void SummonCardNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (on) {
-        net.AddListener<net::S2C_RandomCardPool>(this, &SummonCardNotification::OnRandomCardPool);
-        net.AddListener<net::S2C_RandomCardReward>(this, &SummonCardNotification::OnRandomCardReward);
-        net.AddListener<net::S2C_RefreshCardPool>(this, &SummonCardNotification::OnRefreshCardPool);
-    } else {
-        net.RemoveListener<net::S2C_RandomCardPool>(this, &SummonCardNotification::OnRandomCardPool);
-        net.RemoveListener<net::S2C_RandomCardReward>(this, &SummonCardNotification::OnRandomCardReward);
-        net.RemoveListener<net::S2C_RefreshCardPool>(this, &SummonCardNotification::OnRefreshCardPool);
-    }
-}
-
 void SummonCardNotification::OnShow() {
     net::C2S_RefreshCardPool m;
     m.uid = UIUtils::Account().userId();
     UIUtils::Account().net().SendMessage(m, false);
-    Listen(true);
     BaseFullViewNotification::OnShow();
     introduce_->text = core::Format(BaseTerm("SummonForItem"), 10);
     GetMaterialAndCrystal();
@@ -157,7 +142,6 @@ void SummonCardNotification::OnShow() {
 }
 
 void SummonCardNotification::OnHide() {
-    Listen(false);
     BaseFullViewNotification::OnHide();
     for (BaseCard& c : basecardarray_) c.go->SetActive(false);
 }
@@ -190,7 +174,7 @@ engine::GameObject& SummonCardNotification::GetTenBtn() const { return tenBtn_->
 void SummonCardNotification::SetSummonAreaShown(bool shown) { SetShownChildren(*summonBg_, shown); }
 
 void SummonCardNotification::OnRefreshCardPool(const net::S2C_RefreshCardPool& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     ShowCardPool(m);
 }
 
@@ -261,11 +245,8 @@ void SummonCardNotification::Init() {
         c.name = &ComponentOrThrow<engine::Text>(ChildOrThrow(*items[i], "name"));
         c.btn = &ComponentOrThrow<engine::Button>(ChildOrThrow(*items[i], "frame"));
         c.btn->onClick.Clear();
-        engine::Ref<SummonCardNotification> self(this);
         const int index = static_cast<int>(i);
-        c.btn->onClick.Connect([self, index] {
-            if (self) self->OnClickBaseCard(index);
-        });
+        OnClick(*c.btn, [this, index] { OnClickBaseCard(index); });
         const auto pool = config::NewCardPoolConfig::Current().Get(c.ID);
         c.icon->sprite = SpriteManager::LoadSpriteForce(pool->Icon);
         c.name->text = Tr(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
@@ -426,7 +407,7 @@ void SummonCardNotification::SendMessage(int num) {
 }
 
 void SummonCardNotification::OnRandomCardPool(const net::S2C_RandomCardPool& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     // The account store has booked the price, the cards and the materials of this reply.
     if (m.cardPoolData) {
         for (std::size_t i = 0; i < myCardIds_.size(); ++i) {
@@ -470,7 +451,7 @@ void SummonCardNotification::OnClickBoxBtn() {
 }
 
 void SummonCardNotification::OnRandomCardReward(const net::S2C_RandomCardReward& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (m.cardPoolData) {
         for (std::size_t i = 0; i < myCardIds_.size(); ++i) {
             if (myCardIds_[i] == m.cardPoolData->newCardPoolConfig.value_or("")) rewardnumlist_[i] = m.cardPoolData->rewardNum;
@@ -525,37 +506,34 @@ void GiveController(engine::GameObject* o, const std::string& path) {
 
 void SummonCardpoolNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 18);
-    boxLayout_ = w[0];
-    drawLayout_ = w[1];
-    boxConfirm_ = &ComponentOrThrow<engine::Button>(*w[2]);
-    drawConfirm_ = &ComponentOrThrow<engine::Button>(*w[3]);
-    singleLayout_ = w[4];
-    tenLayout_ = w[5];
-    essenceTotal_ = w[6];
-    boxTypeLabel_ = w[7];
-    boxName_ = &ComponentOrThrow<engine::Text>(*w[8]);
-    singleSlot_ = w[9];
-    boxSlot_ = w[10];
-    boxEssence_ = w[11];
-    intro_ = w[15];
-    mask_ = w[16];
-    cardBg_ = w[17];
+    bind::SummonCardpoolNotification w;
+    w.Bind(*this);
+    boxLayout_ = w.spBoxLayout.Get();
+    drawLayout_ = w.spDrawLayout.Get();
+    boxConfirm_ = w.spBoxOk.Get();
+    drawConfirm_ = w.spDrawOk.Get();
+    singleLayout_ = w.spSingle.Get();
+    tenLayout_ = w.spTen.Get();
+    essenceTotal_ = w.spEssence.Get();
+    boxTypeLabel_ = w.spBoxType.Get();
+    boxName_ = w.spBoxName.Get();
+    singleSlot_ = w.spSingleSlot.Get();
+    boxSlot_ = w.spBoxSlot.Get();
+    boxEssence_ = w.spBoxEssence.Get();
+    intro_ = w.spIntro.Get();
+    mask_ = &w.spMask->GetGameObject();
+    cardBg_ = &w.spCardBg->GetGameObject();
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<SummonCardpoolNotification> self(this);
-    boxConfirm_->onClick.Connect([self] {
-        if (self) self->OnClickCardpoolDetermineBtn();
-    });
-    drawConfirm_->onClick.Connect([self] {
-        if (self) self->OnClickLuckDrawDetermine();
-    });
+    OnClick(*boxConfirm_, [this] { OnClickCardpoolDetermineBtn(); });
+    OnClick(*drawConfirm_, [this] { OnClickLuckDrawDetermine(); });
     boxConfirm_->GetGameObject().SetActive(false);
     drawConfirm_->GetGameObject().SetActive(false);
-    const auto intro = BuilderWidgets(*intro_, 4);
-    introBg_ = intro[0];
-    introEffect_ = intro[1];
-    introCard_ = intro[2];
-    introMask_ = intro[3];
+    bind::SummonCardpoolNotification_Intro intro;
+    intro.Bind(*intro_, TypeName());
+    introBg_ = &intro.spIntroBg->GetGameObject();
+    introEffect_ = &intro.spIntroFx->GetGameObject();
+    introCard_ = &intro.spIntroCard->GetGameObject();
+    introMask_ = &intro.spIntroMask->GetGameObject();
     introIcon_ = Part<engine::Image>(introCard_.Get(), "CardIconImage");
     introType_ = Part<engine::Image>(introCard_.Get(), "CardTypeImage");
     introRarity_ = Part<engine::Image>(introCard_.Get(), "CardRarity");
@@ -957,18 +935,16 @@ void SummonCardpoolNotification::OnHide() {
 // ---- the bonus box's cards ----
 
 void SummonrewardNotification::Awake() {
-    const auto w = UIElementBuilder::TakeWidgets(*this, 4);
-    closebtn_ = &ComponentOrThrow<engine::Button>(*w[0]);
-    cardgrid_ = w[1];
-    card_ = w[2];
-    introduce_ = &ComponentOrThrow<engine::Text>(*w[3]);
+    bind::SummonrewardNotification w;
+    w.Bind(*this);
+    closebtn_ = w.srClose.Get();
+    cardgrid_ = w.srGrid.Get();
+    card_ = w.srCard.Get();
+    introduce_ = w.srIntro.Get();
     BaseUIPanel::Awake();
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
     card_->SetActive(false);
-    engine::Ref<SummonrewardNotification> self(this);
-    closebtn_->onClick.Connect([self] {
-        if (self) self->OnClickCloseBtn();
-    });
+    OnClick(*closebtn_, [this] { OnClickCloseBtn(); });
 }
 
 void SummonrewardNotification::Show(const std::string& giveCardConfig) {

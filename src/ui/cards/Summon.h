@@ -85,7 +85,6 @@ protected:
     void OnCloseBtnClick() override;
 
 private:
-    void Listen(bool on);
     void ShowCardPool(const net::S2C_RefreshCardPool& m);
     void Init();
     void UpdateInterface();
@@ -114,7 +113,6 @@ private:
     int curCardIndex_ = -1;
     int boxbtnstate_ = 0;
     bool isRefresh_ = false;
-    bool listening_ = false;
     int countdownTimer_ = -1;
 };
 

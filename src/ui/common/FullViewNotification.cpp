@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/BaseFullViewNotification.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -21,22 +21,6 @@ namespace {
 constexpr const char* kSelectedFirstTab = "CommonUI/UIremake_normalLeftTag_1_1";
 constexpr const char* kUnselectedFirstTab = "CommonUI/UIremake_normalLeftTag_2_1";
 
-engine::GameObject& Part(engine::GameObject& under, std::string_view path) {
-    engine::GameObject* o = under.Find(path);
-    if (o == nullptr) throw std::runtime_error(under.Name() + ": no \"" + std::string(path) + "\" in the full-view frame");
-    return *o;
-}
-
-template <class T>
-T& PartOf(engine::GameObject& under, std::string_view path) {
-    T* c = Part(under, path).GetComponent<T>();
-    if (c == nullptr) {
-        throw std::runtime_error(under.Name() + ": \"" + std::string(path) + "\" has no " +
-                                 engine::UnqualifiedTypeName(typeid(T)));
-    }
-    return *c;
-}
-
 }  // namespace
 
 engine::Color BaseFullViewNotification::UnselectedLabelColour() { return {175.0f / 255, 141.0f / 255, 121.0f / 255, 1.0f}; }
@@ -44,22 +28,22 @@ engine::Color BaseFullViewNotification::UnselectedLabelColour() { return {175.0f
 void BaseFullViewNotification::Awake() {
     BaseUIPanel::Awake();
     engine::GameObject& self = GetGameObject();
-    engine::GameObject& background = Part(self, "UIE - Notification Container/Background");
-    BgImg = &PartOf<engine::RawImage>(self, "UIE - Notification Container/Background");
-    topObj = &Part(background, "Top");
-    leftObj = &Part(background, "AdaptObj/Left");
-    downTipObj = &Part(background, "DownTips");
-    topTipObj = &Part(background, "TopTips");
-    rightObj = &Part(background, "AdaptObj/Right");
-    titleTxt_ = &PartOf<engine::Text>(*topObj, "Title");
-    downTipsTxt_ = &PartOf<engine::Text>(*downTipObj, "Text");
-    closeBtn = &PartOf<engine::Button>(*topObj, "CloseBtn");
-    firstBtnList = &PartOf<engine::RectTransform>(*leftObj, "Scroll View/Viewport/FirstBtnList");
-    secondBtnList = &PartOf<engine::RectTransform>(*downTipObj, "Scroll View/Viewport/SecondBtnList");
-    secondBtn = &Part(secondBtnList->GetGameObject(), "SecondBtn");
-    firstBtn = &Part(firstBtnList->GetGameObject(), "FirstBtn");
+    engine::GameObject& background = FindChild(self, "UIE - Notification Container/Background");
+    BgImg = &FindChild<engine::RawImage>(self, "UIE - Notification Container/Background");
+    topObj = &FindChild(background, "Top");
+    leftObj = &FindChild(background, "AdaptObj/Left");
+    downTipObj = &FindChild(background, "DownTips");
+    topTipObj = &FindChild(background, "TopTips");
+    rightObj = &FindChild(background, "AdaptObj/Right");
+    titleTxt_ = &FindChild<engine::Text>(*topObj, "Title");
+    downTipsTxt_ = &FindChild<engine::Text>(*downTipObj, "Text");
+    closeBtn = &FindChild<engine::Button>(*topObj, "CloseBtn");
+    firstBtnList = &FindChild<engine::RectTransform>(*leftObj, "Scroll View/Viewport/FirstBtnList");
+    secondBtnList = &FindChild<engine::RectTransform>(*downTipObj, "Scroll View/Viewport/SecondBtnList");
+    secondBtn = &FindChild(secondBtnList->GetGameObject(), "SecondBtn");
+    firstBtn = &FindChild(firstBtnList->GetGameObject(), "FirstBtn");
     InitView();
-    closeBtn->onClick.Connect([this] { OnCloseBtnClick(); });
+    OnClick(*closeBtn, [this] { OnCloseBtnClick(); });
 }
 
 void BaseFullViewNotification::InitView() {
@@ -105,19 +89,28 @@ void BaseFullViewNotification::CreateTabItems(int totalCount, const std::vector<
             go.GetTransform().SetLocalScale(engine::Vector3::One());
             auto item = std::make_unique<TabItem>();
             item->go = &go;
-            auto* builder = go.GetComponent<UIElementBuilder>();
-            if (builder == nullptr) throw std::runtime_error(go.Name() + ": a tab without its widget list");
-            item->bgImg = &common::BuilderWidget<engine::Image>(*builder, 0);
-            item->nameTxt = &common::BuilderWidget<engine::Text>(*builder, 1);
-            item->redImg = &common::BuilderWidget<engine::Image>(*builder, 2);
-            item->button = &common::BuilderWidget<engine::Button>(*builder, 3);
-            GetGameObject().GetWorld().Destroy(*builder);
+            // The windows that copy the frame keep its tab ids: the tabs bind through the frame's own.
+            if (second) {
+                bind::BaseFullViewNotification_SecondBtn w;
+                w.Bind(go, TypeName());
+                item->button = w.fvSecondTab;
+                item->nameTxt = w.fvSecondName;
+                item->redImg = w.fvSecondRed;
+            } else {
+                bind::BaseFullViewNotification_FirstBtn w;
+                w.Bind(go, TypeName());
+                item->button = w.fvFirstTab;
+                item->nameTxt = w.fvFirstName;
+                item->redImg = w.fvFirstRed;
+            }
+            item->bgImg = go.GetComponent<engine::Image>();
+            if (!item->bgImg) throw std::runtime_error(TypeName() + ": the tab \"" + go.Name() + "\" has no Image");
             item->View = this;
             item->Index = data.Index;
             Refresh(*item, data, second);
             if (second) {
                 TabItem* record = item.get();
-                item->button->onClick.Connect([record] { record->View->UpdateSecondTabBtnState(record->Index); });
+                OnClick(*item->button, [this, record] { UpdateSecondTabBtnState(record->Index); });
             }
             records.push_back(std::move(item));
             clones.emplace_back(&go);

@@ -8,6 +8,7 @@
 #include "core/utils/UtilsCollections.h"
 #include "platform/engine/World.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/bind/VSNotification.h"
 #include "ui/widgets/SpriteManager.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "core/text/UtilsText.h"
@@ -62,11 +63,10 @@ std::string VSNotification::GetSpritePath(const sim::TDPlayerInfo& playerInfo) {
 
 void VSNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("VSNotification: no widget list on " + GetGameObject().Name());
-    playerText_ = builder->Widget(0).GetComponent<engine::Text>();
-    bossText_ = builder->Widget(1).GetComponent<engine::Text>();
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::VSNotification w;
+    w.Bind(*this);
+    playerText_ = w.vPlayer;
+    bossText_ = w.vBoss;
     playerImageArray_ = Slots(GetGameObject(), "UIE - Notification Container/Shake/PlayerIcon", "Player");
     bossImageArray_ = Slots(GetGameObject(), "UIE - Notification Container/Shake/BossIcon", "BossImage");
 
@@ -106,12 +106,7 @@ void VSNotification::Show(BossRow bossRow) {
     // A batch left from an earlier intro.
     if (popup && !popup->IsVisible() && !bossRowList_.empty()) bossRowList_.clear();
     if (bossRowList_.empty()) {
-        engine::Ref<VSNotification> self(this);
-        core::VessaTimerManager::Instance().SetTimer(
-            [self] {
-                if (self) self->PlayBatch();
-            },
-            kBatchSeconds);
+        core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] { PlayBatch(); }), kBatchSeconds);
     }
     bossRowList_.push_back(std::move(bossRow));
 }

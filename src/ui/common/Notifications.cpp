@@ -13,6 +13,11 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/bind/BaseConfirmNotification.h"
+#include "ui/bind/BaseNotification.h"
+#include "ui/bind/CommonRuleNotification.h"
+#include "ui/bind/MultiButtonNotification.h"
+#include "ui/bind/TipsNotification.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
@@ -142,12 +147,12 @@ bool ToastNotification::SetItemImage(engine::Image& image, const std::string& sp
 // ---------------- warning ----------------
 
 void WarningNotification::Awake() {
-    BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
-        messageText = &common::BuilderWidget<engine::Text>(b, 1);
-        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
-        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 3);
-    });
+    bind::BaseNotification w;
+    w.Bind(*this);
+    titleText_ = w.wTitle.Get();
+    messageText = w.wMessage.Get();
+    closeBtn_ = w.wClose.Get();
+    scrollRect_ = w.wScroll.Get();
     notification_ = &OwnPopup(*this);
     notification_->onHideStarted.Connect([this] { UpdateOnHide(); });
     Instance = this;
@@ -200,14 +205,23 @@ void WarningNotification::UpdateView(const Data& d) {
 // ---------------- confirm ----------------
 
 void ConfirmNotification::Awake() {
-    BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
-        messageText_ = &common::BuilderWidget<engine::Text>(b, 1);
-        confirmBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
-        cancelBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
-        confirmBtnText_ = &common::BuilderWidget<engine::Text>(b, 4);
-        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 5);
-    });
+    // The confirm and the multi-button templates list the same ids.
+    const auto take = [this](auto& w) {
+        w.Bind(*this);
+        titleText_ = w.cTitle.Get();
+        messageText_ = w.cMessage.Get();
+        confirmBtn_ = w.cConfirm.Get();
+        cancelBtn_ = w.cCancel.Get();
+        confirmBtnText_ = w.cConfirmLabel.Get();
+        scrollRect_ = w.cScroll.Get();
+    };
+    if (dynamic_cast<MultiConfirmNotification*>(this) != nullptr) {
+        bind::MultiButtonNotification w;
+        take(w);
+    } else {
+        bind::BaseConfirmNotification w;
+        take(w);
+    }
     notification_ = &OwnPopup(*this);
     if (scrollRect_->content) baseContentSizeDelta_ = scrollRect_->content->sizeDelta;
     notification_->onHideStarted.Connect([this] {
@@ -314,7 +328,16 @@ void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
 // ---------------- tips ----------------
 
 void TipsNotification::Awake() {
-    BindWidgets(*this, [this](const UIElementBuilder& b) { SetComponent(b); });
+    if (typeid(*this) == typeid(TipsNotification)) {
+        bind::TipsNotification w;
+        w.Bind(*this);
+        tipsTitleText_ = w.tTitle.Get();
+        tipsText_ = w.tText.Get();
+        bgRect_ = &w.tBg->Rect();
+    } else {
+        // A derived bubble's template lists more widgets: it binds them in its SetComponent.
+        BindWidgets(*this, [this](const UIElementBuilder& b) { SetComponent(b); });
+    }
     notification_ = &OwnPopup(*this);
     offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
     offsetHeight_ = bgRect_->sizeDelta.y - tipsText_->Rect().sizeDelta.y;
@@ -501,16 +524,16 @@ void TipsInit::OnInAnimationsStart() {
 
 void CommonRuleNotification::Awake() {
     BaseUIPanel::Awake();
-    BindWidgets(*this, [this](const UIElementBuilder& b) {
-        leftTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 0);
-        rightTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 1);
-        titleText_ = &common::BuilderWidget<engine::Text>(b, 2);
-        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
-        ruleItem_ = &b.Widget(4);
-        content_ = &Need<engine::RectTransform>(b.Widget(5), "Viewport/Content");
-    });
+    bind::CommonRuleNotification w;
+    w.Bind(*this);
+    leftTitleIcon_ = w.ruleLeft;
+    rightTitleIcon_ = w.ruleRight;
+    titleText_ = w.ruleTitle;
+    closeBtn_ = w.ruleClose;
+    ruleItem_ = w.ruleItem;
+    content_ = &FindChild<engine::RectTransform>(w.ruleScroll->GetGameObject(), "Viewport/Content");
     OwnPopup(*this);
-    closeBtn_->onClick.Connect([this] { Need<engine::Popup>(GetGameObject(), "").Hide(); });
+    OnClick(*closeBtn_, [this] { Need<engine::Popup>(GetGameObject(), "").Hide(); });
 }
 
 }  // namespace ui

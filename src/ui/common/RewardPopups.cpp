@@ -42,7 +42,8 @@
 #include "platform/window/Screenshot.h"
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/CommonRuleNotification.h"
+#include "ui/bind/OpenTreasureNotification.h"
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/common/ComponentAdders.h"
 #include "ui/common/FullViewNotification.h"
@@ -101,16 +102,15 @@ void CommonRuleNotification::Show(const std::string& id) {
             engine::GameObject& go = world.Instantiate(*ruleItem_, ruleItem_->Parent());
             go.SetActive(true);
             go.GetTransform().SetLocalScale({1, 1, 1});
-            auto* b = go.GetComponent<UIElementBuilder>();
-            if (b == nullptr) throw std::runtime_error("CommonRuleNotification: a rule entry has no UIElementBuilder");
+            bind::CommonRuleNotification_RuleItem w;
+            w.Bind(go, TypeName());
             RuleItem item;
             item.go = &go;
-            item.iconLeft = &common::BuilderWidget<engine::Image>(*b, 0);
-            item.iconRight = &common::BuilderWidget<engine::Image>(*b, 1);
-            item.titleText = &common::BuilderWidget<engine::Text>(*b, 2);
-            item.ruleText = &common::BuilderWidget<engine::Text>(*b, 3);
+            item.iconLeft = w.rLeft;
+            item.iconRight = w.rRight;
+            item.titleText = w.rHead;
+            item.ruleText = w.rBody;
             item.index = static_cast<int>(ruleItems_.size());
-            world.Destroy(*b);
             ruleItems_.push_back(item);
         }
         for (RuleItem& item : ruleItems_) {
@@ -139,27 +139,26 @@ void CommonRuleNotification::UpdateRuleContent(RuleItem& item, const std::string
 
 void OpenTreasureNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* b = GetGameObject().GetComponent<UIElementBuilder>();
-    if (b == nullptr) throw std::runtime_error("OpenTreasureNotification: no UIElementBuilder");
-    type0Image_ = &common::BuilderWidget<engine::Image>(*b, 0);
-    bgImage_ = &common::BuilderWidget<engine::Image>(*b, 1);
-    iconImage_ = &common::BuilderWidget<engine::Image>(*b, 2);
-    rarityText_ = &common::BuilderWidget<engine::Text>(*b, 3);
-    nameText_ = &common::BuilderWidget<engine::Text>(*b, 4);
-    btn_ = &common::BuilderWidget<engine::Button>(*b, 5);
-    effectImageObj_ = &b->Widget(6);
-    itemObj_ = &b->Widget(7);
-    getText_ = &common::BuilderWidget<engine::Text>(*b, 8);
-    type7EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 9);
-    type8EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 10);
-    engine::GameObject& groups = b->Widget(11);
-    GetGameObject().GetWorld().Destroy(*b);
+    bind::OpenTreasureNotification w;
+    w.Bind(*this);
+    type0Image_ = w.o0;
+    bgImage_ = w.oBg;
+    iconImage_ = w.oIcon;
+    rarityText_ = w.oRarity;
+    nameText_ = w.oName;
+    btn_ = w.oBtn;
+    effectImageObj_ = &w.oEffect->GetGameObject();
+    itemObj_ = w.oItem;
+    getText_ = w.oGet;
+    type7EffectImage_ = w.o7;
+    type8EffectImage_ = w.o8;
+    engine::GameObject& groups = *w.oLight;
     for (int i = 1;; ++i) {
         engine::GameObject* g = groups.Find("Type" + std::to_string(i));
         if (g == nullptr) break;
         typeObjArray_.push_back(g);
     }
-    btn_->onClick.Connect([this] { OnBtnClick(); });
+    OnClick(*btn_, &OpenTreasureNotification::OnBtnClick);
     PopupOn(*this).SetData(this);
 }
 

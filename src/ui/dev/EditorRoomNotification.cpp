@@ -9,17 +9,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Selectable.h"
+#include "ui/bind/EditorRoomNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui::dev {
 namespace {
-
-enum Widget : std::size_t {
-    kChooseRandomCardPackageBtn, kUseBaseCardPackageToggle, kChooseBaseCardPackageBtn, kUseRandomTypeToggle,
-    kRandomTypeDropdown, kUseRandomNumToggle, kRandomNumDropdown, kScrollRect, kAddAIObj, kAddAIBtn,
-    kChooseNewCardPackageBtn, kLightFactorEditorBtn, kDarkFactorEditorBtn, kLightFactorBtn, kPopupWidgetCount
-};
 
 void PutInt32(std::vector<uint8_t>& out, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -42,73 +37,67 @@ std::vector<int32_t> Positions(const std::vector<int>& selection) { return {sele
 
 EditorRoomPopupServices EditorRoomNotification::services;
 
-template <class T>
-T& EditorRoomNotification::Get(std::size_t i) const {
-    T* c = widgets_.at(i)->GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("EditorRoomNotification: widget " + std::to_string(i) + " lacks its component");
-    return *c;
-}
-
 void EditorRoomNotification::Awake() {
     BaseUIPanel::Awake();
-    widgets_ = UIElementBuilder::TakeWidgets(*this, kPopupWidgetCount);
-    for (Widget w : {kRandomTypeDropdown, kRandomNumDropdown}) {
-        auto& d = Get<engine::Dropdown>(w);
-        for (const std::string& text : d.optionTexts) d.options.push_back({text, nullptr});
-        d.optionTexts.clear();
+    bind::EditorRoomNotification w;
+    w.Bind(*this);
+    chooseBaseCardPackageBtn_ = w.chooseBaseCardPackageBtn;
+    useBaseCardPackageToggle_ = w.useBaseSettingCardPackageToggle;
+    useRandomTypeToggle_ = w.useBaseSettingCardPackageRandomToggle;
+    randomTypeDropdown_ = w.cardTypeRandomTypeDropdown;
+    useRandomNumToggle_ = w.useBaseSettingRandomCardPackageNumToggle;
+    randomNumDropdown_ = w.randomCardPackageNumDropdown;
+    addAIObj_ = w.addAIObj;
+    addAIBtn_ = w.addAIBtn;
+    lightFactorEditorBtn_ = w.lightFactorEditorBtn;
+    darkFactorEditorBtn_ = w.darkFactorEditorBtn;
+    for (engine::Dropdown* d : {randomTypeDropdown_.Get(), randomNumDropdown_.Get()}) {
+        for (const std::string& text : d->optionTexts) d->options.push_back({text, nullptr});
+        d->optionTexts.clear();
     }
-    engine::Ref<EditorRoomNotification> self(this);
-    Get<engine::Button>(kChooseRandomCardPackageBtn).onClick.Connect([self] {
-        if (!self) return;
+    OnClick(*w.chooseRandomCardPackageBtn, [this] {
         Popups::ShowBaseSelectArrayNotification(
-            services.cardPackageIds ? services.cardPackageIds() : std::vector<std::string>{}, self->randomSelectList_,
+            services.cardPackageIds ? services.cardPackageIds() : std::vector<std::string>{}, randomSelectList_,
             std::numeric_limits<int>::min(),
-            [self](const std::vector<int>& chosen) {
-                if (!self) return;
-                self->randomSelectList_ = chosen;
+            WhileAlive([this](const std::vector<int>& chosen) {
+                randomSelectList_ = chosen;
                 if (services.writeRandomCardPackage) services.writeRandomCardPackage(Positions(chosen));
                 HideList();
-            },
+            }),
             nullptr, [](const std::vector<int>&) { HideList(); });
     });
-    Get<engine::Toggle>(kUseBaseCardPackageToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self) self->OnBaseToggle(isOn);
-    });
-    Get<engine::Button>(kChooseBaseCardPackageBtn).onClick.Connect([self] {
-        if (!self) return;
+    useBaseCardPackageToggle_->onValueChanged.Connect(WhileAlive([this](bool isOn) { OnBaseToggle(isOn); }));
+    OnClick(*chooseBaseCardPackageBtn_, [this] {
         Popups::ShowBaseSelectArrayNotification(
-            services.cardPackageIds ? services.cardPackageIds() : std::vector<std::string>{}, self->baseSelectList_,
+            services.cardPackageIds ? services.cardPackageIds() : std::vector<std::string>{}, baseSelectList_,
             std::numeric_limits<int>::min(),
-            [self](const std::vector<int>& chosen) {
-                if (!self) return;
-                self->baseSelectList_ = chosen;
+            WhileAlive([this](const std::vector<int>& chosen) {
+                baseSelectList_ = chosen;
                 if (services.writeEditorSetting) {
                     services.writeEditorSetting(match::EditorCustomSetting::CustomBaseCardPackage, Int32Array(chosen));
                 }
                 HideList();
-            },
+            }),
             nullptr, [](const std::vector<int>&) { HideList(); });
     });
-    Get<engine::Toggle>(kUseRandomTypeToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self) self->OnValueToggle(kRandomTypeDropdown, match::EditorCustomSetting::CustomCardPackageRandomType, -1, isOn);
-    });
-    Get<engine::Dropdown>(kRandomTypeDropdown).onValueChanged.Connect([self](int) {
-        if (self) self->WriteValue(kRandomTypeDropdown, match::EditorCustomSetting::CustomCardPackageRandomType, -1);
-    });
-    Get<engine::Toggle>(kUseRandomNumToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self) self->OnValueToggle(kRandomNumDropdown, match::EditorCustomSetting::CustomRandomCardPackageNum, 0, isOn);
-    });
-    Get<engine::Dropdown>(kRandomNumDropdown).onValueChanged.Connect([self](int) {
-        if (self) self->WriteValue(kRandomNumDropdown, match::EditorCustomSetting::CustomRandomCardPackageNum, 0);
-    });
+    useRandomTypeToggle_->onValueChanged.Connect(WhileAlive([this](bool isOn) {
+        OnValueToggle(*randomTypeDropdown_, match::EditorCustomSetting::CustomCardPackageRandomType, -1, isOn);
+    }));
+    randomTypeDropdown_->onValueChanged.Connect(WhileAlive([this](int) {
+        WriteValue(*randomTypeDropdown_, match::EditorCustomSetting::CustomCardPackageRandomType, -1);
+    }));
+    useRandomNumToggle_->onValueChanged.Connect(WhileAlive([this](bool isOn) {
+        OnValueToggle(*randomNumDropdown_, match::EditorCustomSetting::CustomRandomCardPackageNum, 0, isOn);
+    }));
+    randomNumDropdown_->onValueChanged.Connect(WhileAlive([this](int) {
+        WriteValue(*randomNumDropdown_, match::EditorCustomSetting::CustomRandomCardPackageNum, 0);
+    }));
     AddListener("MainTutorialMenuEventOnPlayerDisconnect", [this](const core::EventArgs&) { UpdateView(); });
 
-    Get<engine::Button>(kAddAIBtn).onClick.Connect([self] {
-        if (self) self->OnAddAIBtnClick();
-    });
+    OnClick(*addAIBtn_, &EditorRoomNotification::OnAddAIBtnClick);
     aiList_ = match::AIRandomManager::ParseAiList(services.aiListText ? services.aiListText() : std::string());
     for (int s = 0;; ++s) {
-        engine::GameObject* slot = widgets_[kAddAIObj]->Find("AISelect" + std::to_string(s + 1));
+        engine::GameObject* slot = addAIObj_->Find("AISelect" + std::to_string(s + 1));
         if (slot == nullptr) break;
         engine::GameObject* dropdownObject = slot->Find("Dropdown");
         auto* dropdown = dropdownObject ? dropdownObject->GetComponent<engine::Dropdown>() : nullptr;
@@ -118,9 +107,7 @@ void EditorRoomNotification::Awake() {
         for (const std::string& tree : aiList_) dropdown->options.push_back({tree, nullptr});
         dropdown->SetValueWithoutNotify(0);
         dropdown->RefreshShownValue();
-        dropdown->onValueChanged.Connect([self, s](int index) {
-            if (self) self->OnAISelectDropDownValueChanged(s, index);
-        });
+        dropdown->onValueChanged.Connect(WhileAlive([this, s](int index) { OnAISelectDropDownValueChanged(s, index); }));
         aiSlots_.emplace_back(slot);
         aiSelectDropDown_.emplace_back(dropdown);
     }
@@ -130,16 +117,10 @@ void EditorRoomNotification::Awake() {
         addNewCardPackageCardList_.push_back(id);
         for (int l = 1; l <= level; ++l) addNewCardPackageCardList_.push_back(id + std::to_string(l));
     }
-    Get<engine::Button>(kChooseNewCardPackageBtn).onClick.Connect([self] {
-        if (self) self->ChooseNewCards();
-    });
-    Get<engine::Button>(kLightFactorEditorBtn).onClick.Connect([self] {
-        if (self) self->ChooseFactors(0);
-    });
-    Get<engine::Button>(kDarkFactorEditorBtn).onClick.Connect([self] {
-        if (self) self->ChooseFactors(1);
-    });
-    Get<engine::Button>(kLightFactorBtn).onClick.Connect([] {
+    OnClick(*w.chooseNewCardPackageBtn, &EditorRoomNotification::ChooseNewCards);
+    OnClick(*lightFactorEditorBtn_, [this] { ChooseFactors(0); });
+    OnClick(*darkFactorEditorBtn_, [this] { ChooseFactors(1); });
+    OnClick(*w.lightFactorBtn, [] {
         if (services.openFactorWindow) services.openFactorWindow();
     });
     if (engine::GameObject* close = GetGameObject().Find("Background/CloseBtn")) {
@@ -157,15 +138,16 @@ void EditorRoomNotification::OnShow() {
 void EditorRoomNotification::UpdateView() {
     const bool master = services.isMasterClient && services.isMasterClient();
     const auto named = [](int id) { return services.hasPlayerName && services.hasPlayerName(id); };
-    for (Widget w : {kUseBaseCardPackageToggle, kUseRandomTypeToggle, kUseRandomNumToggle, kAddAIObj, kLightFactorEditorBtn,
-                     kDarkFactorEditorBtn}) {
-        widgets_[w]->SetActive(master);
+    for (engine::GameObject* o : {&useBaseCardPackageToggle_->GetGameObject(), &useRandomTypeToggle_->GetGameObject(),
+                                  &useRandomNumToggle_->GetGameObject(), addAIObj_.Get(), &lightFactorEditorBtn_->GetGameObject(),
+                                  &darkFactorEditorBtn_->GetGameObject()}) {
+        o->SetActive(master);
     }
-    widgets_[kChooseBaseCardPackageBtn]->SetActive(master && Get<engine::Toggle>(kUseBaseCardPackageToggle).IsOn());
-    widgets_[kRandomTypeDropdown]->SetActive(master && Get<engine::Toggle>(kUseRandomTypeToggle).IsOn());
-    widgets_[kRandomNumDropdown]->SetActive(master && Get<engine::Toggle>(kUseRandomNumToggle).IsOn());
+    chooseBaseCardPackageBtn_->GetGameObject().SetActive(master && useBaseCardPackageToggle_->IsOn());
+    randomTypeDropdown_->GetGameObject().SetActive(master && useRandomTypeToggle_->IsOn());
+    randomNumDropdown_->GetGameObject().SetActive(master && useRandomNumToggle_->IsOn());
     if (!master) return;
-    widgets_[kAddAIBtn]->SetActive(!named(kFirstAiId + kAiSlots - 1));
+    addAIBtn_->GetGameObject().SetActive(!named(kFirstAiId + kAiSlots - 1));
     for (int s = 0; s < kAiSlots; ++s) {
         const int id = kFirstAiId + s;
         aiSlots_[static_cast<std::size_t>(s)]->SetActive(named(id));
@@ -183,7 +165,7 @@ void EditorRoomNotification::UpdateView() {
 }
 
 void EditorRoomNotification::OnBaseToggle(bool isOn) {
-    widgets_[kChooseBaseCardPackageBtn]->SetActive(isOn);
+    chooseBaseCardPackageBtn_->GetGameObject().SetActive(isOn);
     if (!isOn) baseSelectList_.clear();
     if (services.writeEditorSetting) {
         services.writeEditorSetting(match::EditorCustomSetting::CustomBaseCardPackage,
@@ -191,19 +173,19 @@ void EditorRoomNotification::OnBaseToggle(bool isOn) {
     }
 }
 
-void EditorRoomNotification::OnValueToggle(std::size_t dropdown, match::EditorCustomSetting setting, int offset, bool isOn) {
-    widgets_[dropdown]->SetActive(isOn);
+void EditorRoomNotification::OnValueToggle(engine::Dropdown& dropdown, match::EditorCustomSetting setting, int offset, bool isOn) {
+    dropdown.GetGameObject().SetActive(isOn);
     if (isOn) {
         WriteValue(dropdown, setting, offset);
         return;
     }
     if (services.writeEditorSetting) services.writeEditorSetting(setting, {});
-    Get<engine::Dropdown>(dropdown).SetValueWithoutNotify(0);
+    dropdown.SetValueWithoutNotify(0);
 }
 
-void EditorRoomNotification::WriteValue(std::size_t dropdown, match::EditorCustomSetting setting, int offset) {
+void EditorRoomNotification::WriteValue(engine::Dropdown& dropdown, match::EditorCustomSetting setting, int offset) {
     std::vector<uint8_t> bytes;
-    PutInt32(bytes, Get<engine::Dropdown>(dropdown).Value() + offset);
+    PutInt32(bytes, dropdown.Value() + offset);
     if (services.writeEditorSetting) services.writeEditorSetting(setting, bytes);
 }
 
@@ -225,21 +207,19 @@ void EditorRoomNotification::OnAISelectDropDownValueChanged(int dropDownIndex, i
 
 void EditorRoomNotification::ChooseNewCards() {
     const int limit = services.maxPageCardNum ? services.maxPageCardNum() : 0;
-    engine::Ref<EditorRoomNotification> self(this);
     Popups::ShowBaseSelectArrayNotification(
         addNewCardPackageCardList_, newCardPackageSelectList_, limit,
-        [self](const std::vector<int>& chosen) {
-            if (!self) return;
-            self->newCardPackageSelectList_ = chosen;
+        WhileAlive([this](const std::vector<int>& chosen) {
+            newCardPackageSelectList_ = chosen;
             // Each entry names a card id: the level variants name the card of that level.
             std::vector<int32_t> rows;
             for (int at : chosen) {
-                const std::string& card = self->addNewCardPackageCardList_.at(static_cast<std::size_t>(at));
+                const std::string& card = addNewCardPackageCardList_.at(static_cast<std::size_t>(at));
                 rows.push_back(services.cardRowPosition ? services.cardRowPosition(card) : -1);
             }
             if (services.writeNewCardPackage) services.writeNewCardPackage(rows);
             HideList();
-        },
+        }),
         [limit](const std::vector<int>&) {
             Popups::ShowWarningNotification(core::Utils::GetTranslationSafely("警告"),
                                             core::Format(core::Utils::GetTranslationSafely("必须选择{0}张卡牌"), limit));
@@ -252,12 +232,10 @@ void EditorRoomNotification::ChooseFactors(int type) {
     for (const auto& [id, rowType] : services.factorRows ? services.factorRows() : std::vector<std::pair<int32_t, int>>{}) {
         if (rowType == type) entries.push_back(std::to_string(id));
     }
-    engine::Ref<EditorRoomNotification> self(this);
-    const auto keep = [self, type](const std::vector<int>& chosen) {
-        if (!self) return;
-        (type == 0 ? self->lightFactorSelectList_ : self->darkFactorSelectList_) = chosen;
+    const auto keep = WhileAlive([this, type](const std::vector<int>& chosen) {
+        (type == 0 ? lightFactorSelectList_ : darkFactorSelectList_) = chosen;
         HideList();
-    };
+    });
     Popups::ShowBaseSelectArrayNotification(entries, type == 0 ? lightFactorSelectList_ : darkFactorSelectList_,
                                             services.factorMaxNum ? services.factorMaxNum() : 0, keep, keep,
                                             [](const std::vector<int>&) { HideList(); });

@@ -66,16 +66,17 @@ protected:
     void OnShow() override;
 
 private:
-    template <class T>
-    T& Get(std::size_t i) const;
     void OnBaseToggle(bool isOn);
-    void OnValueToggle(std::size_t dropdown, match::EditorCustomSetting setting, int offset, bool isOn);
-    void WriteValue(std::size_t dropdown, match::EditorCustomSetting setting, int offset);
+    void OnValueToggle(engine::Dropdown& dropdown, match::EditorCustomSetting setting, int offset, bool isOn);
+    void WriteValue(engine::Dropdown& dropdown, match::EditorCustomSetting setting, int offset);
     void ChooseFactors(int type);
     void ChooseNewCards();
     std::vector<int32_t> Factors(int type, const std::vector<int>& selection) const;
 
-    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<engine::Button> chooseBaseCardPackageBtn_, addAIBtn_, lightFactorEditorBtn_, darkFactorEditorBtn_;
+    engine::Ref<engine::Toggle> useBaseCardPackageToggle_, useRandomTypeToggle_, useRandomNumToggle_;
+    engine::Ref<engine::Dropdown> randomTypeDropdown_, randomNumDropdown_;
+    engine::Ref<engine::GameObject> addAIObj_;
     std::vector<engine::Ref<engine::GameObject>> aiSlots_;
     std::vector<engine::Ref<engine::Dropdown>> aiSelectDropDown_;
     std::vector<std::string> aiList_;

@@ -13,6 +13,7 @@
 #include "session/LoginManager.h"
 #include "sim/lockstep/AbstractLockstep.h"
 #include "sim/physics/TDPhysics2D.h"
+#include "ui/bind/UIEditorLogin.h"
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui::dev {
@@ -22,78 +23,61 @@ constexpr float kSettleDelay = 0.01f;
 
 DevLoginServices UIEditorLogin::services;
 
-template <class W>
-W& UIEditorLogin::Get(Widget w) const {
-    auto* c = widgets_[w]->GetComponent<W>();
-    if (c == nullptr) throw std::runtime_error("UIEditorLogin: widget " + std::to_string(w) + " lacks its control");
-    return *c;
-}
-
-void UIEditorLogin::Click(Widget w, std::function<void()> handler) {
-    engine::Ref<UIEditorLogin> self(this);
-    Get<engine::Button>(w).onClick.Connect([self, handler = std::move(handler)] {
-        if (self) handler();
-    });
-}
-
 void UIEditorLogin::Awake() {
     BaseUIPanel::Awake();
-    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
+    bind::UIEditorLogin w;
+    w.Bind(*this);
+    userIdInputField_ = w.userIdInputField;
+    nickNameInputField_ = w.nickNameInputField;
+    nextSceneDropdown_ = w.nextSceneDropdown;
+    lobbytext_ = w.lobbytext;
+    oldLoginObj_ = w.oldLoginObj;
+    newLoinObj_ = w.newLoinObj;
+    autoLoginBtn_ = w.autoLoginBtn;
 
-    engine::Ref<UIEditorLogin> self(this);
-    auto& servers = Get<engine::Dropdown>(kServerDropDown);
+    engine::Dropdown& servers = *w.serverDropDown;
     servers.options.clear();
     for (const std::string& name : services.serverEntries) servers.options.push_back({name, nullptr});
     servers.SetValueWithoutNotify(0);
-    servers.onValueChanged.Connect([self](int index) {
-        if (self) self->OnServerDropDownValueChage(index);
-    });
+    servers.onValueChanged.Connect(WhileAlive([this](int index) { OnServerDropDownValueChage(index); }));
     OnServerDropDownValueChage(0);
 
-    Click(kConnectBtn, [this] { OnConnectBtnClick(); });
-    Click(kChooseBtn, [this] {
+    OnClick(*w.connectBtn, &UIEditorLogin::OnConnectBtnClick);
+    OnClick(*w.chooseBtn, [this] {
         if (!services.showLobbyList) return;
-        engine::Ref<UIEditorLogin> me(this);
-        services.showLobbyList([me](int row) {
-            if (!me) return;
-            me->curLobbyIndex = row;
-            me->UpdateLobbyText();
-        });
+        services.showLobbyList(WhileAlive([this](int row) {
+            curLobbyIndex = row;
+            UpdateLobbyText();
+        }));
     });
-    Click(kJoinBtn, [this] {
+    OnClick(*w.joinBtn, [this] {
         if (services.joinLobby) services.joinLobby(curLobbyIndex);
     });
-    widgets_[kConnectToServerObj]->SetActive(true);
-    widgets_[kChooseLobbyObj]->SetActive(false);
-    if (auto* version = widgets_[kVersionText]->GetComponent<engine::Text>()) {
-        version->text = "Version:" + (services.assetVersion ? services.assetVersion() : std::string());
-    }
-    Get<engine::Toggle>(kIsNewLoginToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self) self->IsNewLoginToggleOnValueChange(isOn);
-    });
-    Get<engine::Dropdown>(kNextSceneDropdown).onValueChanged.Connect([self](int index) {
-        if (self) self->OnNextSceneDropdownValueChange(index);
-    });
+    w.connectToServerObj->SetActive(true);
+    w.chooseLobbyObj->SetActive(false);
+    w.versionText->text = "Version:" + (services.assetVersion ? services.assetVersion() : std::string());
+    w.isNewLoginToggle->onValueChanged.Connect(WhileAlive([this](bool isOn) { IsNewLoginToggleOnValueChange(isOn); }));
+    nextSceneDropdown_->onValueChanged.Connect(WhileAlive([this](int index) { OnNextSceneDropdownValueChange(index); }));
 
-    Click(kVisitorLoginBtn, [] {
+    OnClick(*w.visitorLoginBtn, [] {
         if (services.login) services.login->VisitorLogin();
     });
-    Click(kGooglePlayLoginBtn, [] {
+    OnClick(*w.googlePlayLoginBtn, [] {
         if (services.login) services.login->EditorGooglePlayLogin();
     });
-    Click(kFaceBookLoginBtn, [] {
+    OnClick(*w.faceBookLoginBtn, [] {
         if (services.login) services.login->EditorFacebookLogin();
     });
-    Click(kEmailLoginBtn, [] { UINotificationUtil::ShowEmailLoginNotification(); });
-    Click(kAutoLoginBtn, [] {
+    OnClick(*w.emailLoginBtn, [] { UINotificationUtil::ShowEmailLoginNotification(); });
+    OnClick(*autoLoginBtn_, [] {
         if (services.login) services.login->AutoLoginLastUid();
     });
-    Click(kMySDKBtn, [] {
+    OnClick(*w.mySDKBtn, [] {
         if (services.channelLogin) services.channelLogin();
     });
-    Get<engine::Toggle>(kIsMultiThreadToggle).onValueChanged.Connect([](bool isOn) { sim::AbstractLockstep::IsAsyncUpdateByDefault = isOn; });
-    Get<engine::Toggle>(kIsTandemMultiThreadToggle).onValueChanged.Connect([](bool isOn) { sim::TDPhysics2D::IsTandemAsync = isOn; });
-    Get<engine::Toggle>(kIsSingleMode).onValueChanged.Connect([](bool isOn) { match::CustomTandemManager::IsSingleMode = isOn; });
+    w.isMultiThreadToggle->onValueChanged.Connect([](bool isOn) { sim::AbstractLockstep::IsAsyncUpdateByDefault = isOn; });
+    w.isTandemMultiThreadToggle->onValueChanged.Connect([](bool isOn) { sim::TDPhysics2D::IsTandemAsync = isOn; });
+    w.isSingleMode->onValueChanged.Connect([](bool isOn) { match::CustomTandemManager::IsSingleMode = isOn; });
 }
 
 void UIEditorLogin::Update() {
@@ -112,27 +96,26 @@ void UIEditorLogin::OnServerDropDownValueChage(int index) {
 
 void UIEditorLogin::OnConnectBtnClick() {
     if (services.login == nullptr) return;
-    services.login->EditorConnect(Get<engine::InputField>(kUserIdInputField).GetText(),
-                                  Get<engine::InputField>(kNickNameInputField).GetText());
+    services.login->EditorConnect(userIdInputField_->GetText(), nickNameInputField_->GetText());
 }
 
 void UIEditorLogin::OnNextSceneDropdownValueChange(int index) {
-    const auto& options = Get<engine::Dropdown>(kNextSceneDropdown).options;
+    const auto& options = nextSceneDropdown_->options;
     if (index < 0 || static_cast<std::size_t>(index) >= options.size() || services.login == nullptr) return;
     services.login->nextScene = options[static_cast<std::size_t>(index)].text;
 }
 
 void UIEditorLogin::IsNewLoginToggleOnValueChange(bool isOn) {
-    widgets_[kNewLoinObj]->SetActive(isOn);
-    widgets_[kOldLoginObj]->SetActive(!isOn);
-    if (isOn) widgets_[kAutoLoginBtn]->SetActive(services.login != nullptr && services.login->HaveLastUid());
+    newLoinObj_->SetActive(isOn);
+    oldLoginObj_->SetActive(!isOn);
+    if (isOn) autoLoginBtn_->GetGameObject().SetActive(services.login != nullptr && services.login->HaveLastUid());
 }
 
 void UIEditorLogin::UpdateLobbyText() {
     const std::vector<std::string> lobbies = services.lobbies ? services.lobbies() : std::vector<std::string>{};
     const std::string name =
         curLobbyIndex >= 0 && static_cast<std::size_t>(curLobbyIndex) < lobbies.size() ? lobbies[static_cast<std::size_t>(curLobbyIndex)] : "";
-    if (auto* text = widgets_[kLobbytext]->GetComponent<engine::Text>()) text->text = core::Format("当前服务器：{0}", name);
+    lobbytext_->text = core::Format("当前服务器：{0}", name);
 }
 
 }  // namespace ui::dev

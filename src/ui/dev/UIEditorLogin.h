@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace session {
@@ -40,14 +44,6 @@ public:
     // does nothing.
     static DevLoginServices services;
 
-    enum Widget : std::size_t {
-        kServerDropDown, kConnectBtn, kUserIdInputField, kNickNameInputField, kConnectToServerObj, kChooseLobbyObj,
-        kJoinBtn, kChooseBtn, kLobbytext, kSyncWindowInputField, kNextSceneDropdown, kVersionText, kIsNewLoginToggle,
-        kVisitorLoginBtn, kGooglePlayLoginBtn, kFaceBookLoginBtn, kEmailLoginBtn, kEmailInputField,
-        kEmailPasswordInputField, kIsRegisterEmailToggle, kOldLoginObj, kNewLoinObj, kAutoLoginBtn, kIsMultiThreadToggle,
-        kIsTandemMultiThreadToggle, kIsTwoMutiThreadToggle, kIsSingleMode, kMySDKBtn, kWidgetCount
-    };
-
     int curLobbyIndex = 0;
 
     void OnServerDropDownValueChage(int index);
@@ -61,10 +57,11 @@ protected:
     void Update() override;
 
 private:
-    template <class W>
-    W& Get(Widget w) const;
-    void Click(Widget w, std::function<void()> handler);
-    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<engine::InputField> userIdInputField_, nickNameInputField_;
+    engine::Ref<engine::Dropdown> nextSceneDropdown_;
+    engine::Ref<engine::Text> lobbytext_;
+    engine::Ref<engine::GameObject> oldLoginObj_, newLoinObj_;
+    engine::Ref<engine::Button> autoLoginBtn_;
     float sinceCreation_ = 0.0f;
     bool timerFired_ = false;
 };

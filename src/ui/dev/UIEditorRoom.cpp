@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "sim/replay/ReplayRecord.h"
 #include "ui/dev/EditorRoomNotification.h"
+#include "ui/bind/UIEditorRoom.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -43,12 +44,6 @@ std::vector<std::string> TablePetIds() {
 }
 namespace {
 
-enum Widget : std::size_t {
-    kEnterGameBtn, kBackBtn, kPlayerNumText, kSceneDropDown, kPlayerListBtn, kCharacterDropDown, kRecordToggle,
-    kReplayToggle, kReplayDropdown, kReplaySelectObj, kCharacterLevelDropDown, kCharacterSkinDropDown, kTalentBtn,
-    kLoadRecordModeToggle, kReplayLevelSelectObj, kReplayLevelDropDown, kWeaponDropDown, kWeapon2DropDown,
-    kMoreSettingBtn, kSceneNameInputField, kPetBtn, kWidgetCount
-};
 constexpr const char* kRoomEvents[] = {"MainTutorialMenuEventOnCreateRoom", "MainTutorialMenuEventOnPlayerConnect",
                                        "MainTutorialMenuEventOnPlayerDisconnect"};
 
@@ -114,62 +109,47 @@ bool PopupFactors(std::vector<int32_t>& light, std::vector<int32_t>& dark) {
 
 EditorRoomServices UIEditorRoom::services;
 
-template <class T>
-T& UIEditorRoom::Get(std::size_t i) const {
-    T* c = widgets_.at(i)->GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("UIEditorRoom: widget " + std::to_string(i) + " lacks its component");
-    return *c;
-}
-
 void UIEditorRoom::Awake() {
     BaseUIPanel::Awake();
-    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
-    for (std::size_t i = 0; i < kWidgetCount; ++i) {
-        if (auto* d = widgets_[i]->GetComponent<engine::Dropdown>()) TakeTemplateOptions(*d);
+    auto w = std::make_shared<bind::UIEditorRoom>();
+    w->Bind(*this);
+    w_ = w;
+    for (engine::Dropdown* d : {w->sceneDropDown.Get(), w->characterDropDown.Get(), w->replayDropdown.Get(),
+                                w->characterLevelDropDown.Get(), w->characterSkinDropDown.Get(), w->replayLevelDropDown.Get(),
+                                w->weaponDropDown.Get(), w->weapon2DropDown.Get(), w->petbtn.Get()}) {
+        TakeTemplateOptions(*d);
     }
     engine::Ref<UIEditorRoom> self(this);
-    Get<engine::Button>(kEnterGameBtn).onClick.Connect([self] {
-        if (self) self->OnEnterGameBtnClick();
-    });
-    Get<engine::Button>(kBackBtn).onClick.Connect([] {
+    OnClick(*w_->enterGameBtn, &UIEditorRoom::OnEnterGameBtnClick);
+    OnClick(*w_->backBtn, [] {
         if (services.leaveRoom) services.leaveRoom();
     });
-    Get<engine::Dropdown>(kSceneDropDown).onValueChanged.Connect([self](int index) {
-        if (self && services.setGameSceneName) services.setGameSceneName(OptionText(self->Get<engine::Dropdown>(kSceneDropDown), index));
+    w_->sceneDropDown->onValueChanged.Connect([self](int index) {
+        if (self && services.setGameSceneName) services.setGameSceneName(OptionText((*self->w_->sceneDropDown), index));
     });
-    Get<engine::Button>(kPlayerListBtn).onClick.Connect([] { Popups::ShowRoomNotification([](int) {}); });
-    Get<engine::Dropdown>(kCharacterDropDown).onValueChanged.Connect([self](int index) {
-        if (self) self->OnCharacterValueChange(index);
-    });
-    Get<engine::Dropdown>(kCharacterLevelDropDown).onValueChanged.Connect([self](int index) {
+    OnClick(*w_->playerListBtn, [] { Popups::ShowRoomNotification([](int) {}); });
+    w_->characterDropDown->onValueChanged.Connect(WhileAlive([this](int index) { OnCharacterValueChange(index); }));
+    w_->characterLevelDropDown->onValueChanged.Connect([self](int index) {
         if (self) self->ChangeOwnRole([index](player::MyRoleData& r) {
             r.roleLevel = index;
             r.strengthenId = std::vector<int32_t>{};
         });
     });
-    Get<engine::Dropdown>(kCharacterSkinDropDown).onValueChanged.Connect([self](int index) {
+    w_->characterSkinDropDown->onValueChanged.Connect([self](int index) {
         if (self) self->ChangeOwnRole([index](player::MyRoleData& r) { r.curSkin = index; });
     });
-    Get<engine::Toggle>(kRecordToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self && isOn) self->Get<engine::Toggle>(kReplayToggle).SetIsOn(false);
+    w_->recordToggle->onValueChanged.Connect([self](bool isOn) {
+        if (self && isOn) (*self->w_->replayToggle).SetIsOn(false);
     });
-    Get<engine::Toggle>(kReplayToggle).onValueChanged.Connect([self](bool isOn) {
-        if (self) self->OnReplayToggleValueChanged(isOn);
-    });
-    Get<engine::Dropdown>(kReplayDropdown).onValueChanged.Connect([self](int index) {
-        if (self) self->OnReplayDropdownValueChanged(index);
-    });
-    Get<engine::Button>(kMoreSettingBtn).onClick.Connect([] { UINotificationUtil::ShowEditorRoomNotification(); });
-    Get<engine::InputField>(kSceneNameInputField).onValueChanged.Connect([self](const std::string&) {
-        if (self) self->RefreshSceneNameList();
-    });
+    w_->replayToggle->onValueChanged.Connect(WhileAlive([this](bool isOn) { OnReplayToggleValueChanged(isOn); }));
+    w_->replayDropdown->onValueChanged.Connect(WhileAlive([this](int index) { OnReplayDropdownValueChanged(index); }));
+    OnClick(*w_->moreSettingBtn, [] { UINotificationUtil::ShowEditorRoomNotification(); });
+    w_->sceneNameInputField->onValueChanged.Connect(WhileAlive([this](const std::string&) { RefreshSceneNameList(); }));
     for (const char* event : kRoomEvents) AddListener(event, [this](const core::EventArgs&) { UpdateView(); });
-    Get<engine::Button>(kTalentBtn).onClick.Connect([self] {
-        if (self) self->OnTalentBtnClick();
-    });
+    OnClick(*w_->talentBtn, &UIEditorRoom::OnTalentBtnClick);
 
     // The scene list: the template's entries, the file's scenes, then every long map.
-    auto& scenes = Get<engine::Dropdown>(kSceneDropDown);
+    auto& scenes = (*w_->sceneDropDown);
     for (const auto& o : scenes.options) sceneNameList_.push_back(o.text);
     const std::string text = services.sceneListText ? services.sceneListText() : std::string();
     std::size_t from = 0;
@@ -191,16 +171,16 @@ void UIEditorRoom::Awake() {
     weaponNames_ = services.weaponNames ? services.weaponNames() : std::vector<std::string>{};
     std::vector<std::string> weapons{""};
     weapons.insert(weapons.end(), weaponNames_.begin(), weaponNames_.end());
-    for (Widget w : {kWeaponDropDown, kWeapon2DropDown}) {
-        SetOptions(Get<engine::Dropdown>(w), weapons);
-        Get<engine::Dropdown>(w).onValueChanged.Connect([self](int) {
+    for (engine::Dropdown* d : {w_->weaponDropDown.Get(), w_->weapon2DropDown.Get()}) {
+        SetOptions(*d, weapons);
+        d->onValueChanged.Connect([self](int) {
             if (self) self->ChangeOwnRole([](player::MyRoleData&) {});
         });
     }
     std::vector<std::string> pets{""};
     for (const std::string& id : services.petIds ? services.petIds() : std::vector<std::string>{}) pets.push_back(id);
-    SetOptions(Get<engine::Dropdown>(kPetBtn), pets);
-    Get<engine::Dropdown>(kPetBtn).onValueChanged.Connect([](int) { engine::Logger::Error("暂时不可用"); });
+    SetOptions((*w_->petbtn), pets);
+    w_->petbtn->onValueChanged.Connect([](int) { engine::Logger::Error("暂时不可用"); });
 }
 
 // Each non-empty line less its last character (the carriage return of the file's line ends).
@@ -218,24 +198,24 @@ void UIEditorRoom::OnShow() {
     if (services.writePlayerName) services.writePlayerName();
     if (services.writeEditorSetting) services.writeEditorSetting(match::EditorCustomSetting::NewCardPackge, {1});
     OnCharacterValueChange(0);
-    Get<engine::Toggle>(kRecordToggle).SetIsOn(true);
+    w_->recordToggle->SetIsOn(true);
 }
 
 void UIEditorRoom::UpdateView() {
     const bool master = services.isMasterClient && services.isMasterClient();
-    widgets_[kEnterGameBtn]->SetActive(master);
-    widgets_[kSceneDropDown]->SetActive(master);
-    widgets_[kReplayToggle]->SetActive(master);
-    if (!master) Get<engine::Toggle>(kReplayToggle).SetIsOn(false);
-    Get<engine::Text>(kPlayerNumText).text = core::Format(PlayerNumFormat, services.playerCount ? services.playerCount() : 0);
+    w_->enterGameBtn->GetGameObject().SetActive(master);
+    w_->sceneDropDown->GetGameObject().SetActive(master);
+    w_->replayToggle->GetGameObject().SetActive(master);
+    if (!master) w_->replayToggle->SetIsOn(false);
+    w_->playerNumText->text = core::Format(PlayerNumFormat, services.playerCount ? services.playerCount() : 0);
 }
 
 void UIEditorRoom::RefreshSceneNameList() {
-    auto& scenes = Get<engine::Dropdown>(kSceneDropDown);
+    auto& scenes = (*w_->sceneDropDown);
     scenes.options.clear();
     sceneNameList_ = SceneLines();
     for (const std::string& id : services.longMapIds ? services.longMapIds() : std::vector<std::string>{}) sceneNameList_.push_back(id);
-    const std::string filter = Lower(Get<engine::InputField>(kSceneNameInputField).GetText());
+    const std::string filter = Lower(w_->sceneNameInputField->GetText());
     for (const std::string& name : sceneNameList_) {
         if (!filter.empty() && Lower(name).find(filter) == std::string::npos) continue;
         if (!name.empty() && !exincludeSet.contains(name)) scenes.options.push_back({name, nullptr});
@@ -252,8 +232,8 @@ std::string UIEditorRoom::GetWeaponSerialize(int index) const {
 }
 
 std::string UIEditorRoom::GetWeaponSerialize() const {
-    const int first = Get<engine::Dropdown>(kWeaponDropDown).Value();
-    const int second = Get<engine::Dropdown>(kWeapon2DropDown).Value();
+    const int first = w_->weaponDropDown->Value();
+    const int second = w_->weapon2DropDown->Value();
     if (first == 0 && second == 0) return {};
     return GetWeaponSerialize(first) + "$" + GetWeaponSerialize(second);
 }
@@ -276,15 +256,15 @@ void UIEditorRoom::ChangeOwnRole(const std::function<void(player::MyRoleData&)>&
 }
 
 void UIEditorRoom::OnCharacterValueChange(int index) {
-    const std::string hero = OptionText(Get<engine::Dropdown>(kCharacterDropDown), Get<engine::Dropdown>(kCharacterDropDown).Value());
-    SetOptions(Get<engine::Dropdown>(kCharacterLevelDropDown), Numbers(NumberedRows(services.hasPropertyRow, hero)));
-    SetOptions(Get<engine::Dropdown>(kCharacterSkinDropDown), Numbers(NumberedRows(services.hasSkinRow, hero)));
+    const std::string hero = OptionText((*w_->characterDropDown), w_->characterDropDown->Value());
+    SetOptions((*w_->characterLevelDropDown), Numbers(NumberedRows(services.hasPropertyRow, hero)));
+    SetOptions((*w_->characterSkinDropDown), Numbers(NumberedRows(services.hasSkinRow, hero)));
     auto role = std::make_shared<player::MyRoleData>();
-    role->role = OptionText(Get<engine::Dropdown>(kCharacterDropDown), index);
-    role->roleLevel = Get<engine::Dropdown>(kCharacterLevelDropDown).Value();
+    role->role = OptionText((*w_->characterDropDown), index);
+    role->roleLevel = w_->characterLevelDropDown->Value();
     role->talentLevel = 1000;
     role->normalTalentLevel = 1000;
-    role->curSkin = Get<engine::Dropdown>(kCharacterSkinDropDown).Value();
+    role->curSkin = w_->characterSkinDropDown->Value();
     WriteRole(role);
 }
 
@@ -299,23 +279,23 @@ void UIEditorRoom::OnTalentBtnClick() {
     engine::Ref<UIEditorRoom> self(this);
     services.openHeroWindow(copy, [self, copy] {
         if (!self) return;
-        self->Get<engine::Dropdown>(kCharacterLevelDropDown).SetValueWithoutNotify(copy->roleLevel);
-        self->Get<engine::Dropdown>(kCharacterSkinDropDown).SetValueWithoutNotify(copy->curSkin);
+        (*self->w_->characterLevelDropDown).SetValueWithoutNotify(copy->roleLevel);
+        (*self->w_->characterSkinDropDown).SetValueWithoutNotify(copy->curSkin);
         self->WriteRole(copy);
     });
 }
 
 void UIEditorRoom::OnReplayToggleValueChanged(bool isEnable) {
-    widgets_[kReplaySelectObj]->SetActive(isEnable);
-    widgets_[kReplayLevelSelectObj]->SetActive(isEnable);
-    widgets_[kLoadRecordModeToggle]->SetActive(isEnable);
+    w_->replaySelectObj->SetActive(isEnable);
+    w_->replayLevelSelectObj->SetActive(isEnable);
+    w_->loadRecordModeToggle->GetGameObject().SetActive(isEnable);
     if (!isEnable) return;
-    Get<engine::Toggle>(kRecordToggle).SetIsOn(false);
+    w_->recordToggle->SetIsOn(false);
     replayNames_ = match::SaveRecordManager::GetRecordArray();
-    SetOptions(Get<engine::Dropdown>(kReplayDropdown), replayNames_);
+    SetOptions((*w_->replayDropdown), replayNames_);
     if (replayNames_.empty()) {
         replayLevels_.clear();
-        SetOptions(Get<engine::Dropdown>(kReplayLevelDropDown), {});
+        SetOptions((*w_->replayLevelDropDown), {});
         return;
     }
     OnReplayDropdownValueChanged(0);
@@ -338,14 +318,14 @@ void UIEditorRoom::OnReplayDropdownValueChanged(int index) {
     replayLevels_ = std::move(levels);
     std::vector<std::string> names;
     for (const auto& [level, file] : replayLevels_) names.push_back(file);
-    SetOptions(Get<engine::Dropdown>(kReplayLevelDropDown), names);
+    SetOptions((*w_->replayLevelDropDown), names);
 }
 
 void UIEditorRoom::OnEnterGameBtnClick() {
     using sim::ReplayRecord;
-    if (Get<engine::Toggle>(kReplayToggle).IsOn()) {
-        const int replay = Get<engine::Dropdown>(kReplayDropdown).Value();
-        const int level = Get<engine::Dropdown>(kReplayLevelDropDown).Value();
+    if (w_->replayToggle->IsOn()) {
+        const int replay = w_->replayDropdown->Value();
+        const int level = w_->replayLevelDropDown->Value();
         // Nothing to replay: the start waits for a recorded room and level.
         if (replay >= static_cast<int>(replayNames_.size()) || level >= static_cast<int>(replayLevels_.size())) {
             Popups::ShowToast(core::Utils::GetTranslationSafely("没有录像"));
@@ -353,12 +333,12 @@ void UIEditorRoom::OnEnterGameBtnClick() {
         }
         ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
         ReplayRecord::ReplayPath = match::SaveRecordManager::SearchDirectory() + "/" + replayNames_[static_cast<std::size_t>(replay)];
-        ReplayRecord::IsDeepLoadRecord = Get<engine::Toggle>(kLoadRecordModeToggle).IsOn();
+        ReplayRecord::IsDeepLoadRecord = w_->loadRecordModeToggle->IsOn();
         ReplayRecord::IsSaveRecord = false;
         ReplayRecord::ReplayLevel = replayLevels_[static_cast<std::size_t>(level)].first;
     } else {
         ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
-        ReplayRecord::IsSaveRecord = Get<engine::Toggle>(kRecordToggle).IsOn();
+        ReplayRecord::IsSaveRecord = w_->recordToggle->IsOn();
         ReplayRecord::ReplayLevel = 1;
     }
     std::vector<int32_t> light, dark;

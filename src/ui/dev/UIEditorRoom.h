@@ -4,6 +4,7 @@
 // What it reads of the tables and writes into the room goes through EditorRoomServices.
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/engine/Object.h"
 #include "ui/framework/BaseUIPanel.h"
+
+namespace ui::bind {
+struct UIEditorRoom;
+}
 
 namespace ui::dev {
 
@@ -73,15 +78,13 @@ protected:
     void OnShow() override;
 
 private:
-    template <class T>
-    T& Get(std::size_t i) const;
     void WriteRole(const match::RolePtr& role);
     void ChangeOwnRole(const std::function<void(player::MyRoleData&)>& change);
     void OnTalentBtnClick();
     std::string GetWeaponSerialize(int index) const;
     std::vector<std::string> SceneLines() const;
 
-    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    std::shared_ptr<const bind::UIEditorRoom> w_;  // the template's widgets, bound by id
     std::vector<std::string> sceneStrArray_;
     std::vector<std::string> sceneNameList_;
     std::vector<std::string> weaponNames_;

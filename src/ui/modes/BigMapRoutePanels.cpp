@@ -22,7 +22,8 @@
 #include "platform/ui/RectTransform.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/NewBigMapEnterNotification.h"
+#include "ui/bind/NewBigMapNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -218,26 +219,27 @@ bool NewBigMapNotification::IsDecider() const { return sim::TandemManager::isArb
 
 void NewBigMapNotification::Awake() {
     TandemBaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 15);
-    closeBtn_ = w[1]->GetComponent<engine::Button>();
-    titleText_ = w[2]->GetComponent<engine::Text>();
-    gameType_ = w[3]->GetComponent<engine::Text>();
-    gameTime_ = w[4]->GetComponent<engine::Text>();
-    difficultyText_ = w[6]->GetComponent<engine::Text>();
-    columnTemplate_ = w[7];
-    closeBtnBG_ = w[8];
-    chatBtn_ = w[9];
-    downMap_ = w[12];
-    mapInfo_ = w[13];
-    uiSetBtn_ = w[14];
+    bind::NewBigMapNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.close;
+    titleText_ = w.title;
+    gameType_ = w.gtype;
+    gameTime_ = w.gtime;
+    difficultyText_ = w.dtext;
+    columnTemplate_ = w.column;
+    closeBtnBG_ = &w.closebg->GetGameObject();
+    chatBtn_ = &w.chat->GetGameObject();
+    downMap_ = &w.down->GetGameObject();
+    mapInfo_ = &w.info->GetGameObject();
+    uiSetBtn_ = &w.set->GetGameObject();
     if (engine::GameObject* begin = mapInfo_->Find("BeginGame")) beginBtn_ = begin->GetComponent<engine::Button>();
     if (engine::GameObject* tile = mapInfo_->Find("Tile")) tileText_ = tile->GetComponent<engine::Text>();
     if (engine::GameObject* info = mapInfo_->Find("MapInfo")) infoText_ = info->GetComponent<engine::Text>();
     if (engine::GameObject* goal = mapInfo_->Find("MapGoal")) goalText_ = goal->GetComponent<engine::Text>();
     if (engine::GameObject* content = downMap_->Find("Content")) tostText_ = content->GetComponent<engine::Text>();
     columnTemplate_->SetActive(false);
-    if (engine::Button* b = closeBtn_.Get()) b->onClick.Connect([this] { OnCloseBtn(); });
-    if (engine::Button* b = beginBtn_.Get()) b->onClick.Connect([this] { OnClikBeginGame(); });
+    OnClick(*closeBtn_, &NewBigMapNotification::OnCloseBtn);
+    if (engine::Button* b = beginBtn_.Get()) OnClick(*b, &NewBigMapNotification::OnClikBeginGame);
     if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->SetData(this);
     AddListener(core::EventName::GameEvent::OnArbitrationPlayerChange, [this](const core::EventArgs&) { OnArbitrationPlayerChange(); });
     Instance = this;
@@ -518,19 +520,20 @@ BigMapRouteServices& NewBigMapEnterNotification::S() {
 
 void NewBigMapEnterNotification::Awake() {
     TandemBaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 15);
-    title_ = w[0]->GetComponent<engine::Text>();
-    timeText_ = w[1]->GetComponent<engine::Text>();
-    beginBtn_ = w[2]->GetComponent<engine::Button>();
-    induceText_ = w[4]->GetComponent<engine::Text>();
-    content1_ = w[5]->GetComponent<engine::Text>();
-    content2_ = w[6]->GetComponent<engine::Text>();
-    map_ = w[8]->GetComponent<engine::Text>();
-    difficult_ = w[9]->GetComponent<engine::Text>();
-    Place(*w[11], 4.5f, 266.5f);
-    Place(*w[12], 4.5f, -233.5f);
+    bind::NewBigMapEnterNotification w;
+    w.Bind(*this);
+    title_ = w.etitle;
+    timeText_ = w.etime;
+    beginBtn_ = w.ebegin;
+    induceText_ = w.einduce;
+    content1_ = w.ec1;
+    content2_ = w.ec2;
+    map_ = w.emap;
+    difficult_ = w.ediff;
+    Place(*w.etop, 4.5f, 266.5f);
+    Place(*w.edown, 4.5f, -233.5f);
     if (engine::Button* b = beginBtn_.Get()) {
-        b->onClick.Connect([this] { OnClcikBiginGame(); });
+        OnClick(*b, &NewBigMapEnterNotification::OnClcikBiginGame);
         b->GetGameObject().SetActive(sim::TandemManager::isArbitrationPlayer);
     }
     if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->SetData(this);

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/rules/StrengthDataManager.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/ChooseGameTypeNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/modes/ModeWidgets.h"
@@ -57,13 +58,6 @@ const Mode& ModeOf(T t) {
     return modes[static_cast<int>(t)];
 }
 
-template <class C>
-engine::Ref<C> Part(const std::vector<engine::Ref<engine::GameObject>>& w, std::size_t i) {
-    C* c = w[i]->GetComponent<C>();
-    if (c == nullptr) throw std::runtime_error("ChooseGameTypeNotification: widget " + std::to_string(i) + " (" + w[i]->Name() + ") lacks its component");
-    return engine::Ref<C>(c);
-}
-
 player::UserDataManager& Account() { return UIUtils::Account(); }
 bool Holds(int unlockItem) { return Account().data().unlockItemSet.contains(unlockItem); }
 int Vitality() { return Account().strengthDataManager().curStrength; }
@@ -81,33 +75,34 @@ bool ChooseGameTypeNotification::Locked(CheckpointType t) const {
 
 void ChooseGameTypeNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 26);
-    riskBtn_ = Part<engine::Button>(w, 0);
-    mysteryBtn_ = Part<engine::Button>(w, 1);
-    beginBtn_ = Part<engine::Button>(w, 2);
-    closeBtn_ = Part<engine::Button>(w, 3);
-    leftBtn_ = Part<engine::Button>(w, 4);
-    rightBtn_ = Part<engine::Button>(w, 5);
-    checkpointInfo_ = Part<engine::Text>(w, 6);
-    checkPoint_ = Part<engine::Button>(w, 7);
-    unlockInfo_ = Part<engine::Text>(w, 8);
-    itemGrid_ = w[9];
-    rankBtn_ = Part<engine::Button>(w, 10);
-    ruleBtn_ = Part<engine::Button>(w, 11);
-    rankfreetext_ = Part<engine::Text>(w, 12);
-    rankpay_ = w[13];
-    vitalityslider_ = Part<engine::Slider>(w, 14);
-    slidervalue_ = Part<engine::Text>(w, 15);
-    timeTxt_ = Part<engine::Text>(w, 16);
-    clickEffect_ = w[17];
-    endlessBtn_ = Part<engine::Button>(w, 18);
-    boxRewardObj_ = w[19];
-    fillImg_ = Part<engine::Image>(w, 20);
-    boxImg_ = Part<engine::Image>(w, 21);
-    progressTxt_ = Part<engine::Text>(w, 22);
-    abyssBoxBtn_ = Part<engine::Button>(w, 23);
-    pointImg_ = w[24];
-    titleTxt_ = Part<engine::Text>(w, 25);
+    bind::ChooseGameTypeNotification w;
+    w.Bind(*this);
+    riskBtn_ = w.cgRisk;
+    mysteryBtn_ = w.cgMystery;
+    beginBtn_ = w.cgBegin;
+    closeBtn_ = w.cgClose;
+    leftBtn_ = w.cgLeft;
+    rightBtn_ = w.cgRight;
+    checkpointInfo_ = w.cgInfo;
+    checkPoint_ = w.cgPoint;
+    unlockInfo_ = w.cgUnlock;
+    itemGrid_ = w.cgItems;
+    rankBtn_ = w.cgRank;
+    ruleBtn_ = w.cgRule;
+    rankfreetext_ = w.cgFree;
+    rankpay_ = w.cgPay;
+    vitalityslider_ = w.cgSlider;
+    slidervalue_ = w.cgSliderValue;
+    timeTxt_ = w.cgTime;
+    clickEffect_ = w.cgClick;
+    endlessBtn_ = w.cgEndless;
+    boxRewardObj_ = w.cgBox;
+    fillImg_ = w.cgFill;
+    boxImg_ = w.cgBoxImg;
+    progressTxt_ = w.cgProgress;
+    abyssBoxBtn_ = w.cgBoxBtn;
+    pointImg_ = w.cgPointer;
+    titleTxt_ = w.cgTitle;
     notification_ = GetComponent<engine::Popup>();
 
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
@@ -129,12 +124,7 @@ void ChooseGameTypeNotification::Awake() {
     OnRiskBtnClick();
     OnLeftBtnClick();
 
-    engine::Ref<ChooseGameTypeNotification> self(this);
-    const auto hook = [&self](engine::Button& b, void (ChooseGameTypeNotification::*f)()) {
-        b.onClick.Connect([self, f] {
-            if (self) (self.Get()->*f)();
-        });
-    };
+    const auto hook = [this](engine::Button& b, void (ChooseGameTypeNotification::*f)()) { OnClick(b, f); };
     hook(*closeBtn_, &ChooseGameTypeNotification::OnClickCloseBtn);
     hook(*riskBtn_, &ChooseGameTypeNotification::OnRiskBtnClick);
     hook(*mysteryBtn_, &ChooseGameTypeNotification::OnMysteryBtnClick);

@@ -14,6 +14,9 @@
 #include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewDeepDarkLoadNotification.h"
+#include "ui/bind/NewDeepDarkNotification.h"
+#include "ui/bind/NewDeepDarkRewardNotification.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -54,7 +57,7 @@ DeepDarkRecordServices& NewDeepDarkNotification::Record() {
 }
 
 void NewDeepDarkNotification::Awake() {
-    Bind(Layout{18, -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "DeepDarkIntroduce", false, true});
+    Bind<bind::NewDeepDarkNotification>(Layout{"DeepDarkIntroduce", false, true});
     Instance = this;
     SetStartBtn();
 }
@@ -129,26 +132,17 @@ void NewDeepDarkNotification::EnterRoom() {
 
 void NewDeepDarkLoadNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 5);
-    closeBtn_ = w[0] ? w[0]->GetComponent<engine::Button>() : nullptr;
-    loadBtn_ = w[1] ? w[1]->GetComponent<engine::Button>() : nullptr;
-    deleteBtn_ = w[2] ? w[2]->GetComponent<engine::Button>() : nullptr;
-    floorText_ = w[3] ? w[3]->GetComponent<engine::Text>() : nullptr;
-    timeText_ = w[4] ? w[4]->GetComponent<engine::Text>() : nullptr;
-    if (!closeBtn_ || !loadBtn_ || !deleteBtn_ || !floorText_ || !timeText_) {
-        throw std::runtime_error("NewDeepDarkLoadNotification: a widget of the element list lacks its component");
-    }
+    bind::NewDeepDarkLoadNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.lClose;
+    loadBtn_ = w.lLoad;
+    deleteBtn_ = w.lDelete;
+    floorText_ = w.lFloor;
+    timeText_ = w.lTime;
     social::PopupOf(*this).SetData(this);
-    engine::Ref<NewDeepDarkLoadNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
-    loadBtn_->onClick.Connect([self] {
-        if (self) self->OnLoadClick();
-    });
-    deleteBtn_->onClick.Connect([self] {
-        if (self) self->OnDeleteClick();
-    });
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*loadBtn_, &NewDeepDarkLoadNotification::OnLoadClick);
+    OnClick(*deleteBtn_, &NewDeepDarkLoadNotification::OnDeleteClick);
 }
 
 void NewDeepDarkLoadNotification::Show(int level, const std::string& time) {
@@ -199,22 +193,16 @@ void NewDeepDarkLoadNotification::OnDeleteClick() {
 
 void NewDeepDarkRewardNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 2);
+    bind::NewDeepDarkRewardNotification w;
+    w.Bind(*this);
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
     const std::string crystal = core::Utils::GetTranslationSafely("魔晶");
     for (engine::Text* t : core::Utils::FindComponentArray<engine::Text>(popup.GetTransform(), "Text", -1)) {
         if (t) t->text += crystal;
     }
-    if (auto* warning = w[1] ? w[1]->GetComponent<engine::Text>() : nullptr) {
-        warning->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("DeepDarkRewardTips", 0);
-    }
-    engine::Ref<NewDeepDarkRewardNotification> self(this);
-    if (auto* close = w[0] ? w[0]->GetComponent<engine::Button>() : nullptr) {
-        close->onClick.Connect([self] {
-            if (self) social::PopupOf(*self).Hide();
-        });
-    }
+    w.dWarn->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("DeepDarkRewardTips", 0);
+    OnClick(*w.dClose, [this] { social::PopupOf(*this).Hide(); });
 }
 
 void NewDeepDarkRewardNotification::Show() {

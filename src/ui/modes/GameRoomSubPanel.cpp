@@ -10,6 +10,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/GameRoomSubPanel.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -39,16 +40,15 @@ std::string GameRoomSubPanel::StartPanelOf(int gameType) {
 }
 
 void GameRoomSubPanel::Awake() {
-    const auto w = UIElementBuilder::TakeWidgets(*this, 6);
-    startBtn_ = w[0]->GetComponent<engine::Button>();
-    cancelMatchBtn_ = w[1]->GetComponent<engine::Button>();
-    startMatchBtn_ = w[2]->GetComponent<engine::Button>();
-    countImageBgObj_ = w[3];
-    countText_ = w[4]->GetComponent<engine::Text>();
-    btnParentObj_ = w[5];
-    if (!startBtn_ || !cancelMatchBtn_ || !startMatchBtn_ || !countText_) {
-        throw std::runtime_error("GameRoomSubPanel: a widget of the element list lacks its component");
-    }
+    bind::GameRoomSubPanel w;
+    w.Bind(*this);
+    startBtn_ = w.rsStart;
+    cancelMatchBtn_ = w.rsCancel;
+    startMatchBtn_ = w.rsMatch;
+    countImageBgObj_ = &w.rsCountBg->GetGameObject();
+    countText_ = w.rsCount;
+    btnParentObj_ = w.rsButtons;
+    // A strip of the room screen, not a panel: its own weak reference guards the callbacks.
     engine::Ref<GameRoomSubPanel> self(this);
     startBtn_->onClick.Connect([self] {
         if (self) self->OnStartBtnClick();

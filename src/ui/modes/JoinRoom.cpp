@@ -7,7 +7,8 @@
 #include "platform/engine/Logger.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/JoinRoomNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -16,7 +17,6 @@
 namespace ui {
 namespace {
 
-constexpr int kFound = 2001;
 constexpr int kLongMap = 2, kPhantomTheatre = 4, kPuppetCity = 3, kActivitySide = 6;
 
 std::string Without(std::string text, const std::string& tag) {
@@ -28,36 +28,18 @@ std::string Without(std::string text, const std::string& tag) {
 
 void JoinRoomNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 6);
-    roomcode_ = w[0]->GetComponent<engine::Text>();
-    copyBtn_ = w[1]->GetComponent<engine::Button>();
-    inputText_ = w[2]->GetComponent<engine::InputField>();
-    searchroomBtn_ = w[3]->GetComponent<engine::Button>();
-    closeBtn_ = w[4]->GetComponent<engine::Button>();
-    upObj_ = w[5];
-    if (!roomcode_ || !copyBtn_ || !inputText_ || !searchroomBtn_ || !closeBtn_) {
-        throw std::runtime_error("JoinRoomNotification: a widget of the element list lacks its component");
-    }
-    engine::Ref<JoinRoomNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseClick();
-    });
-    searchroomBtn_->onClick.Connect([self] {
-        if (self) self->OnsearchroomClick();
-    });
-    copyBtn_->onClick.Connect([self] {
-        if (self) self->OnCopyClick();
-    });
-}
-
-void JoinRoomNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_JoinRoom>(this, &JoinRoomNotification::OnJoinRoomCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_JoinRoom>(this, &JoinRoomNotification::OnJoinRoomCallBack);
-        listening_ = true;
-    }
+    bind::JoinRoomNotification w;
+    w.Bind(*this);
+    roomcode_ = w.jrCode;
+    copyBtn_ = w.jrCopy;
+    inputText_ = w.jrInput;
+    searchroomBtn_ = w.jrSearch;
+    closeBtn_ = w.jrClose;
+    upObj_ = w.jrUp;
+    OnClick(*closeBtn_, &JoinRoomNotification::OnCloseClick);
+    OnClick(*searchroomBtn_, &JoinRoomNotification::OnsearchroomClick);
+    OnClick(*copyBtn_, &JoinRoomNotification::OnCopyClick);
+    ListenReply(&JoinRoomNotification::OnJoinRoomCallBack);
 }
 
 void JoinRoomNotification::Show(const std::string& roomid) {
@@ -70,17 +52,6 @@ void JoinRoomNotification::OnShow() {
     upObj_->SetActive(!roomId_.empty());
     if (!roomId_.empty()) roomcode_->text = roomId_;
     inputText_->SetText("");
-    Listen(true);
-}
-
-void JoinRoomNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void JoinRoomNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
 }
 
 void JoinRoomNotification::OnCloseClick() { GetGameObject().GetComponent<engine::Popup>()->Hide(); }
@@ -122,7 +93,7 @@ void JoinRoomNotification::DeveloperCommands(const std::string& code) {
 }
 
 void JoinRoomNotification::OnJoinRoomCallBack(const net::S2C_JoinRoom& m) {
-    if (m.rtCode != kFound) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast("房间不存在");
         return;
     }

@@ -48,11 +48,8 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void DeveloperCommands(const std::string& code);
 
     engine::Ref<engine::Text> roomcode_;
@@ -60,7 +57,6 @@ private:
     engine::Ref<engine::InputField> inputText_;
     engine::Ref<engine::GameObject> upObj_;
     std::string roomId_;
-    bool listening_ = false;
 };
 
 namespace Popups {

@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/tween/Tweens.h"
+#include "ui/bind/LongMapAnimatorNotificaion.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/LongMapPlayback.h"
@@ -30,11 +31,10 @@ void SetSprite(engine::Image* image, const std::string& name) {
     if (image != nullptr) image->sprite = SpriteManager::LoadSpriteForce(Sprite(name));
 }
 
-template <class T>
-engine::Ref<T> PanelWidget(const UIElementBuilder& builder, std::size_t i) {
-    T* c = builder.Widget(i).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("LongMapAnimatorPanel: widget " + std::to_string(i) + " lacks its component");
-    return engine::Ref<T>(c);
+engine::RectTransform& RectOf(const engine::GameObject& widget) {
+    auto* rect = widget.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) throw std::runtime_error("LongMapAnimatorPanel: widget \"" + widget.Name() + "\" is no rectangle");
+    return *rect;
 }
 
 template <class T>
@@ -63,22 +63,21 @@ LongMapAnimatorPanel::LongMapAnimatorPanel()
 
 void LongMapAnimatorPanel::Init(engine::GameObject& panelObj, engine::Popup& popup) {
     notification = &popup;
-    auto* builder = panelObj.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("LongMapAnimatorPanel: " + panelObj.Name() + " has no widget list");
-    playersRect = PanelWidget<engine::RectTransform>(*builder, 0);
-    bigMapImageRect = PanelWidget<engine::RectTransform>(*builder, 1);
-    rightAnimator = &longmap::AnimatorWithClips(builder->Widget(2), {{"1", kRightClipSeconds, 1},
+    bind::LongMapAnimatorNotificaion_LongMapPanel w;
+    w.Bind(panelObj, "LongMapAnimatorPanel");
+    playersRect = &RectOf(*w.tPlayers);
+    bigMapImageRect = &RectOf(*w.tBigMapRect);
+    rightAnimator = &longmap::AnimatorWithClips(*w.tRight, {{"1", kRightClipSeconds, 1},
                                                                     {"2", kRightClipSeconds, 2},
                                                                     {"3", kRightClipSeconds, 3},
                                                                     {"21", kRight21Seconds, 21},
                                                                     {"22", kRightClipSeconds, 22}});
-    bigMapImage = PanelWidget<engine::Image>(*builder, 3);
-    mapGridRect = PanelWidget<engine::RectTransform>(*builder, 4);
-    smallBigMapImage = PanelWidget<engine::Image>(*builder, 5);
-    rigt2Obj = &builder->Widget(6);
-    moveImage1 = PanelWidget<engine::Image>(*builder, 7);
-    moveImage2 = PanelWidget<engine::Image>(*builder, 8);
-    panelObj.GetWorld().Destroy(*builder);
+    bigMapImage = w.tBigMapImg;
+    mapGridRect = &RectOf(*w.tGrid);
+    smallBigMapImage = w.tSmall;
+    rigt2Obj = w.tRight2;
+    moveImage1 = w.tMove1;
+    moveImage2 = w.tMove2;
 
     for (auto* node : core::Utils::FindComponentArray<engine::RectTransform>(bigMapImageRect->GetGameObject().GetTransform(), "ItemImage", -1)) {
         itemRectArray.emplace_back(node);
@@ -342,8 +341,9 @@ void LongMapAnimatorPanel::OnHide() {
 
 void LongMapAnimatorNotificaion::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 1);
-    longMapPanelObj_ = w[0];
+    bind::LongMapAnimatorNotificaion w;
+    w.Bind(*this);
+    longMapPanelObj_ = w.tPanel;
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(GetGameObject().Name() + ": no popup");
     notification_ = popup;

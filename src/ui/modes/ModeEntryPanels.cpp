@@ -13,7 +13,9 @@
 #include "platform/room/NuvonNetwork.h"
 #include "session/LogManager.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/PhantomTheaterNotificaion.h"
+#include "ui/bind/PuppetCityNotificaion.h"
+#include "ui/bind/RewardGridPanel.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
@@ -80,20 +82,25 @@ void ModeEntryNotificaion::ItemData::UpdateMateril(int id) {
 
 void ModeEntryNotificaion::Awake() {
     BaseUIPanel::Awake();
-    const auto widgets = UIElementBuilder::TakeWidgets(*this, 2);
-    enterBtn_ = widgets[0]->GetComponent<engine::Button>();
-    rewardGridObj_ = widgets[1];
-    if (!enterBtn_) throw std::runtime_error(GetGameObject().Name() + ": widget 0 is not a button");
+    // The two entry templates list the same ids.
+    const auto take = [this](auto& w) {
+        w.Bind(*this);
+        enterBtn_ = w.pEnter;
+        rewardGridObj_ = w.pReward;
+    };
+    if (dynamic_cast<PhantomTheaterNotificaion*>(this) != nullptr) {
+        bind::PhantomTheaterNotificaion w;
+        take(w);
+    } else {
+        bind::PuppetCityNotificaion w;
+        take(w);
+    }
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(GetGameObject().Name() + ": no popup");
     notification_ = popup;
     popup->SetData(this);
-    engine::Ref<ModeEntryNotificaion> self(this);
-    enterBtn_->onClick.Connect([self] {
-        if (self) self->OnEnterBtnClick();
-    });
-    item_ = rewardGridObj_->Find("RewardGrid/Item");
-    if (!item_) throw std::runtime_error(GetGameObject().Name() + ": no icon template RewardGrid/Item");
+    OnClick(*enterBtn_, &ModeEntryNotificaion::OnEnterBtnClick);
+    item_ = &FindChild(*rewardGridObj_, "RewardGrid/Item");
 }
 
 void ModeEntryNotificaion::Show() {
@@ -208,9 +215,10 @@ void RewardGridPanel::Awake() { Init(); }
 void RewardGridPanel::Init() {
     if (isInit_) return;
     isInit_ = true;
-    const auto widgets = UIElementBuilder::TakeWidgets(*this, 2);
-    firstPassObj_ = widgets[0];
-    rewardGridObj_ = widgets[1];
+    bind::RewardGridPanel w;
+    w.Bind(*this);
+    firstPassObj_ = &w.gFirst->GetGameObject();
+    rewardGridObj_ = w.gGrid;
     groupInit_ = rewardGridObj_->GetComponent<GridLayoutGroupInit>();
     if (!groupInit_) throw std::runtime_error("RewardGridPanel: no grid filler on " + rewardGridObj_->Name());
     groupInit_->createItemInitFunc = [] { return std::make_unique<RewardItem>(); };

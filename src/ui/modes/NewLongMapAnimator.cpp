@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/tween/Tweens.h"
+#include "ui/bind/NewLongMapAnimatorNotificaion.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/LongMapPlayback.h"
@@ -37,11 +38,10 @@ void SetSprite(engine::Image* image, const std::string& path) {
     if (image != nullptr) image->sprite = SpriteManager::LoadSpriteForce(path);
 }
 
-template <class T>
-engine::Ref<T> WidgetOf(const UIElementBuilder& builder, std::size_t i) {
-    T* c = builder.Widget(i).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("NewLongMapAnimatorPanel: widget " + std::to_string(i) + " lacks its component");
-    return engine::Ref<T>(c);
+engine::RectTransform& RectOf(const engine::GameObject& widget) {
+    auto* rect = widget.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) throw std::runtime_error("NewLongMapAnimatorPanel: widget \"" + widget.Name() + "\" is no rectangle");
+    return *rect;
 }
 
 template <class T>
@@ -64,17 +64,17 @@ NewLongMapAnimatorPanel::NewLongMapAnimatorPanel()
 
 void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popup) {
     notification = &popup;
-    const auto* builder = root.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("NewLongMapAnimatorPanel: " + root.Name() + " has no widget list");
-    playersRect = WidgetOf<engine::RectTransform>(*builder, 0);
-    mapAnimator = &longmap::AnimatorWithClips(builder->Widget(1), {{"MapMoving", kMapMovingSeconds, 0}});
-    sceneImgGroup = WidgetOf<engine::RectTransform>(*builder, 2);
-    fadeImgGroup = WidgetOf<engine::RectTransform>(*builder, 3);
-    rightImg = &builder->Widget(4);
-    leftImg = &builder->Widget(5);
-    mapRect = WidgetOf<engine::RectTransform>(*builder, 6);
-    roadsImgGroup = &builder->Widget(7);
-    finishObj = &builder->Widget(8);
+    bind::NewLongMapAnimatorNotificaion_AnimGroup w;
+    w.Bind(root, "NewLongMapAnimatorPanel");
+    playersRect = &RectOf(*w.tPlayers);
+    mapAnimator = &longmap::AnimatorWithClips(w.tMap->GetGameObject(), {{"MapMoving", kMapMovingSeconds, 0}});
+    sceneImgGroup = &RectOf(*w.tScenes);
+    fadeImgGroup = &RectOf(*w.tFades);
+    rightImg = &w.tRight->GetGameObject();
+    leftImg = &w.tLeft->GetGameObject();
+    mapRect = &RectOf(*w.tMapRect);
+    roadsImgGroup = w.tRoads;
+    finishObj = w.tFinish;
     const auto refs = [](const std::vector<engine::Image*>& images) {
         return std::vector<engine::Ref<engine::Image>>(images.begin(), images.end());
     };
@@ -370,8 +370,9 @@ void NewLongMapAnimatorPanel::OnHide() {
 
 void NewLongMapAnimatorNotificaion::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 1);
-    animGroup_ = w[0];
+    bind::NewLongMapAnimatorNotificaion w;
+    w.Bind(*this);
+    animGroup_ = w.tAnim;
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(GetGameObject().Name() + ": no popup");
     notification_ = popup;

@@ -20,7 +20,7 @@
 #include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/ReviveNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -58,15 +58,14 @@ bool Names(const std::optional<std::vector<net::String>>& list, const std::strin
 }  // namespace
 
 void ReviveNotification::Awake() {
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("ReviveNotification: no widget list on " + GetGameObject().Name());
-    characterImage_ = &common::BuilderWidget<engine::Image>(*builder, 0);
-    numText_ = &common::BuilderWidget<engine::Text>(*builder, 1);
-    confirmBtn_ = &common::BuilderWidget<engine::Button>(*builder, 2);
-    costDiamondObj_ = &builder->Widget(3);
-    cannotReviveObj_ = &builder->Widget(4);
-    haveDiamondText_ = &common::BuilderWidget<engine::Text>(*builder, 5);
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::ReviveNotification w;
+    w.Bind(*this);
+    characterImage_ = w.rHead;
+    numText_ = w.rNum;
+    confirmBtn_ = w.rConfirm;
+    costDiamondObj_ = w.rCost;
+    cannotReviveObj_ = &w.rCannot->GetGameObject();
+    haveDiamondText_ = w.rHave;
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error("ReviveNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;

@@ -15,7 +15,7 @@
 #include "platform/log/Logger.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/SceneBannerNotification.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -51,13 +51,12 @@ void SceneBannerNotification::Devilitem::UpDateItem(const config::CardConfigRow&
 
 void SceneBannerNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("SceneBannerNotification: no widget list on " + GetGameObject().Name());
-    place_ = &common::BuilderWidget<engine::Text>(*builder, 0);
-    scenename_ = &common::BuilderWidget<engine::Text>(*builder, 1);
-    item_ = &builder->Widget(2);
-    devil_ = &builder->Widget(3);
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::SceneBannerNotification w;
+    w.Bind(*this);
+    place_ = w.bPlace;
+    scenename_ = w.bScene;
+    item_ = w.bItem;
+    devil_ = w.bDevil;
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error("SceneBannerNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;

@@ -6,17 +6,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/ShopConfirmNotification.h"
+#include "ui/bind/ShopSelectNotification.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 namespace {
-
-UIElementBuilder& Builder(engine::Component& self) {
-    auto* builder = self.GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("shop popup: no widget list on " + self.GetGameObject().Name());
-    return *builder;
-}
 
 void SetSprite(engine::Image& image, const std::string& path) {
     if (SpritePtr sprite = SpriteManager::LoadSpriteForce(path)) image.sprite = std::move(sprite);
@@ -36,11 +31,11 @@ std::vector<std::string> ShopSelectNotification::ThemeSprites(const std::string&
 }
 
 void ShopSelectNotification::Awake() {
-    UIElementBuilder& b = Builder(*this);
-    bgImage_ = &common::BuilderWidget<engine::Image>(b, 0);
-    titleBgImage_ = &common::BuilderWidget<engine::Image>(b, 1);
-    priceBoxImage_ = &common::BuilderWidget<engine::Image>(b, 2);
-    GetGameObject().GetWorld().Destroy(b);
+    bind::ShopSelectNotification w;
+    w.Bind(*this);
+    bgImage_ = w.sBg;
+    titleBgImage_ = w.sTitleBg;
+    priceBoxImage_ = w.sPriceBox;
     themeSprites_ = ThemeSprites(GetGameObject().GetWorld().ActiveScene().Name());
     if (themeSprites_.empty()) return;
     SetSprite(*bgImage_, themeSprites_[0]);
@@ -53,9 +48,9 @@ std::string ShopConfirmNotification::ThemeSprite(const std::string& sceneName) {
 }
 
 void ShopConfirmNotification::Awake() {
-    UIElementBuilder& b = Builder(*this);
-    bgImage_ = &common::BuilderWidget<engine::Image>(b, 0);
-    GetGameObject().GetWorld().Destroy(b);
+    bind::ShopConfirmNotification w;
+    w.Bind(*this);
+    bgImage_ = w.cBg;
     themeSprite_ = ThemeSprite(GetGameObject().GetWorld().ActiveScene().Name());
     if (!themeSprite_.empty()) SetSprite(*bgImage_, themeSprite_);
 }

@@ -22,6 +22,11 @@
 #include "platform/room/NuvonNetwork.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/ActiveSideNotificaion.h"
+#include "ui/bind/ChooseBigMapNotification.h"
+#include "ui/bind/KickOutNotification.h"
+#include "ui/bind/LongMapEnterNotificaion.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -39,23 +44,8 @@ using core::Utils::GetTranslationSafely;
 using player::UnlockItem;
 using BigMapRow = config::BigMapIntroduceConfigRow;
 
-constexpr int kMaterialUsed = 2001;
 constexpr int kGameTypeEvent = 40001;
 
-template <class C>
-engine::Ref<C> Widget(const std::vector<engine::Ref<engine::GameObject>>& w, std::size_t i, const char* panel) {
-    C* c = w[i]->GetComponent<C>();
-    if (c == nullptr) throw std::runtime_error(std::string(panel) + ": widget " + std::to_string(i) + " (" + w[i]->Name() + ") lacks its component");
-    return engine::Ref<C>(c);
-}
-
-template <class P>
-void Hook(engine::Button& b, P* panel, void (P::*f)()) {
-    engine::Ref<P> self(panel);
-    b.onClick.Connect([self, f] {
-        if (self) (self.Get()->*f)();
-    });
-}
 
 // ---- the room front-end, from the overrides or the room client ----
 
@@ -239,24 +229,25 @@ void ChooseBigMapNotification::KingdomSelectBtn::ChangeHighLight(int difficulty)
 
 void ChooseBigMapNotification::Awake() {
     BaseUIPanel::Awake();
-    constexpr const char* kName = "ChooseBigMapNotification";
-    const auto w = UIElementBuilder::TakeWidgets(*this, 15);
-    mapNameText_ = Widget<DoubleText>(w, 0, kName);
-    mapIntroduceText_ = Widget<engine::Text>(w, 1, kName);
-    enterBtn_ = Widget<engine::Button>(w, 2, kName);
-    noOpenTextObj_ = w[3];
-    cancelBtn_ = Widget<engine::Button>(w, 4, kName);
-    difficultyBtn_ = Widget<engine::Button>(w, 5, kName);
-    difficultyText_ = Widget<engine::Text>(w, 6, kName);
-    difficultyIconObj_ = w[7];
-    mapImage_ = Widget<engine::Image>(w, 9, kName);
-    rewardGridObj_ = w[10];
-    difficultyBgImage_ = Widget<engine::Image>(w, 11, kName);
-    difficultyImage_ = Widget<engine::Image>(w, 12, kName);
-    enterBtnNormalTextObj_ = w[13];
-    enterBtnDifficultyTextObj_ = w[14];
+    bind::ChooseBigMapNotification w;
+    w.Bind(*this);
+    mapNameText_ = w.cbName->GetComponent<DoubleText>();
+    if (!mapNameText_) throw std::runtime_error("ChooseBigMapNotification: the map name has no DoubleText");
+    mapIntroduceText_ = w.cbIntro;
+    enterBtn_ = w.cbEnter;
+    noOpenTextObj_ = &w.cbNoOpen->GetGameObject();
+    cancelBtn_ = w.cbCancel;
+    difficultyBtn_ = w.cbDiffBtn;
+    difficultyText_ = w.cbDiffText;
+    difficultyIconObj_ = &w.cbDiffIcon->GetGameObject();
+    mapImage_ = w.cbMapImg;
+    rewardGridObj_ = w.cbReward;
+    difficultyBgImage_ = w.cbDiffBg;
+    difficultyImage_ = w.cbDiffImg;
+    enterBtnNormalTextObj_ = &w.cbEnterN->GetGameObject();
+    enterBtnDifficultyTextObj_ = &w.cbEnterD->GetGameObject();
     for (int i = 1;; ++i) {
-        engine::GameObject* mark = w[8]->Find("Image" + std::to_string(i));
+        engine::GameObject* mark = w.cbLocks->Find("Image" + std::to_string(i));
         if (mark == nullptr) break;
         lockObjArray_.emplace_back(mark);
     }
@@ -278,10 +269,7 @@ void ChooseBigMapNotification::Awake() {
             btn.index = table.TryGetListIndex(btn.row->ID);
             if (btn.selectImage) btn.selectImage->GetGameObject().SetActive(false);
         }
-        engine::Ref<ChooseBigMapNotification> self(this);
-        btn.button->onClick.Connect([self, row = btn.row] {
-            if (self) self->OnSelectBtnClick(row);
-        });
+        OnClick(*btn.button, [this, row = btn.row] { OnSelectBtnClick(row); });
         selectBtnArray_.push_back(std::move(btn));
     }
     // A stored position past the table (a kingdom since removed) starts on the first.
@@ -303,9 +291,9 @@ void ChooseBigMapNotification::Awake() {
         noOpenCanvasGroup_ = tip->GetComponent<engine::CanvasGroup>();
     }
     if (noOpenCanvasGroup_) noOpenCanvasGroup_->alpha = 0.0f;
-    Hook(*cancelBtn_, this, &ChooseBigMapNotification::OnCancelBtnClick);
-    Hook(*enterBtn_, this, &ChooseBigMapNotification::OnEnterBtnClick);
-    Hook(*difficultyBtn_, this, &ChooseBigMapNotification::OnDifficultyBtnClick);
+    OnClick(*cancelBtn_, &ChooseBigMapNotification::OnCancelBtnClick);
+    OnClick(*enterBtn_, &ChooseBigMapNotification::OnEnterBtnClick);
+    OnClick(*difficultyBtn_, &ChooseBigMapNotification::OnDifficultyBtnClick);
     UpdateDifficultyView();
     // The marks are drawn only now: the sound follows them.
     UpdateEnterSound();
@@ -406,13 +394,14 @@ void ChooseBigMapNotification::OnCancelBtnClick() { notification_->Hide(); }
 
 void LongMapEnterNotificaion::Awake() {
     BaseUIPanel::Awake();
-    constexpr const char* kName = "LongMapEnterNotificaion";
-    const auto w = UIElementBuilder::TakeWidgets(*this, 6);
-    enterBtn_ = Widget<engine::Button>(w, 1, kName);
-    rewardGridObj_ = w[2];
-    leftBgImg_ = Widget<engine::Image>(w, 4, kName);
-    modeText_ = Widget<engine::Text>(w, 5, kName);
-    Hook(*enterBtn_, this, &LongMapEnterNotificaion::OnEnterBtnClick);
+    bind::LongMapEnterNotificaion w;
+    w.Bind(*this);
+    enterBtn_ = w.lmEnter;
+    rewardGridObj_ = w.lmReward;
+    leftBgImg_ = w.lmLeftBg;
+    modeText_ = w.lmMode;
+    OnClick(*enterBtn_, &LongMapEnterNotificaion::OnEnterBtnClick);
+    ListenReply(&LongMapEnterNotificaion::OnUseMaterialCallBack);
 }
 
 void LongMapEnterNotificaion::Show(int difficulty) {
@@ -433,40 +422,16 @@ void LongMapEnterNotificaion::Show(int difficulty) {
     ShowRewardGrid(*rewardGridObj_, difficulty == 1 ? "LongMapDifficulty" : difficulty == 2 ? "LongMapChapterIII" : "LongMap");
 }
 
-void LongMapEnterNotificaion::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_UseMaterial>(this, &LongMapEnterNotificaion::OnUseMaterialCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_UseMaterial>(this, &LongMapEnterNotificaion::OnUseMaterialCallBack);
-        listening_ = true;
-    }
-}
-
 void LongMapEnterNotificaion::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     const int d = Room().difficulty;
     if (d == 0 || d == 1) modeText_->text = GetTranslationSafely("巡夜道场介绍");
     else if (d == 2) modeText_->text = GetTranslationSafely("AbyssIntroduction");
 }
 
-void LongMapEnterNotificaion::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void LongMapEnterNotificaion::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
 void LongMapEnterNotificaion::OnEnterBtnClick() {
     if (!Connected()) return;
-    engine::Ref<LongMapEnterNotificaion> self(this);
-    StartRoomAfterCountdown([self] {
-        if (self) self->Entry();
-    });
+    StartRoomAfterCountdown(WhileAlive([this] { Entry(); }));
 }
 
 void LongMapEnterNotificaion::Entry() {
@@ -526,7 +491,7 @@ void LongMapEnterNotificaion::Entry() {
 
 void LongMapEnterNotificaion::OnUseMaterialCallBack(const net::S2C_UseMaterial& reply) {
     // The scene was set once at entry; a confirmed factor charge changes nothing more.
-    if (reply.rtCode != kMaterialUsed) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         engine::Logger::Warning("LongMapEnterNotificaion: factor use refused (" + std::to_string(reply.rtCode) + ")");
     }
 }
@@ -555,17 +520,16 @@ void LongMapEnterNotificaion::GameTypeRecond(const std::string& typeIndex) {
 
 void ActiveSideNotificaion::Awake() {
     BaseUIPanel::Awake();
-    constexpr const char* kName = "ActiveSideNotificaion";
-    const auto w = UIElementBuilder::TakeWidgets(*this, 4);
-    enterBtn_ = Widget<engine::Button>(w, 0, kName);
-    rewardGridObj_ = w[1];
-    titleTxt_ = Widget<engine::Text>(w, 2, kName);
-    introTxt_ = Widget<engine::Text>(w, 3, kName);
+    bind::ActiveSideNotificaion w;
+    w.Bind(*this);
+    enterBtn_ = w.asEnter;
+    rewardGridObj_ = w.asReward;
+    titleTxt_ = w.asTitle;
+    introTxt_ = w.asIntro;
     titleTxt_->text = GetTranslationSafely("ActiveSideTitle");
     introTxt_->text = GetTranslationSafely("ActiveSideIntroduce");
-    Hook(*enterBtn_, this, &ActiveSideNotificaion::OnEnterBtnClick);
-    item_ = rewardGridObj_->Find("RewardGrid/Item");
-    if (!item_) throw std::runtime_error("ActiveSideNotificaion: no RewardGrid/Item under the reward object");
+    OnClick(*enterBtn_, &ActiveSideNotificaion::OnEnterBtnClick);
+    item_ = &FindChild(*rewardGridObj_, "RewardGrid/Item");
 }
 
 void ActiveSideNotificaion::Show() {
@@ -605,15 +569,15 @@ void ActiveSideNotificaion::OnEnterBtnClick() {
 
 void KickOutNotification::Awake() {
     BaseUIPanel::Awake();
-    constexpr const char* kName = "KickOutNotification";
-    const auto w = UIElementBuilder::TakeWidgets(*this, 5);
-    headIconImage_ = Widget<engine::Image>(w, 0, kName);
-    playerIndexImage_ = Widget<engine::Image>(w, 1, kName);
-    nameText_ = Widget<engine::Text>(w, 2, kName);
-    computerBtn_ = Widget<engine::Button>(w, 3, kName);
-    kickOutBtn_ = Widget<engine::Button>(w, 4, kName);
-    Hook(*computerBtn_, this, &KickOutNotification::OnComputerBtnClick);
-    Hook(*kickOutBtn_, this, &KickOutNotification::OnkickOutBtnClick);
+    bind::KickOutNotification w;
+    w.Bind(*this);
+    headIconImage_ = w.koHead;
+    playerIndexImage_ = w.koIndex;
+    nameText_ = w.koName;
+    computerBtn_ = w.koComputer;
+    kickOutBtn_ = w.koKick;
+    OnClick(*computerBtn_, &KickOutNotification::OnComputerBtnClick);
+    OnClick(*kickOutBtn_, &KickOutNotification::OnkickOutBtnClick);
 }
 
 void KickOutNotification::Show(int trueIndex, std::shared_ptr<const engine::Sprite> headSprite,

@@ -126,12 +126,9 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void Entry();
-    void Listen(bool on);
 
     engine::Ref<engine::Button> enterBtn_;
     engine::Ref<engine::GameObject> rewardGridObj_;
@@ -139,7 +136,6 @@ private:
     engine::Ref<engine::Text> modeText_;
     std::optional<std::string> sceneName_;
     std::string enterPressedSprite_;
-    bool listening_ = false;
 };
 
 class ActiveSideNotificaion : public BaseUIPanel {

@@ -17,6 +17,9 @@
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/bind/NewDeepDarkNotification.h"
+#include "ui/bind/TowerNotification.h"
+#include "ui/bind/TowerRewardNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -34,11 +37,6 @@ constexpr std::uint32_t kDimTabText = 0xFFA983FFu;  // (255, 169, 131, 255)
 std::string OwnUserId() {
     auto& s = UIUtils::Account().services();
     return s.localUserId ? s.localUserId() : std::string();
-}
-
-template <class T>
-engine::Ref<T> Of(const engine::Ref<engine::GameObject>& go) {
-    return go ? engine::Ref<T>(go->GetComponent<T>()) : engine::Ref<T>();
 }
 
 void SetTextColor(const std::vector<engine::Ref<engine::Text>>& texts, std::size_t i, engine::Color c) {
@@ -61,7 +59,7 @@ std::string TowerNotification::LockReason() const {
 int TowerNotification::UnlockItemId() const { return static_cast<int>(player::UnlockItem::Tower); }
 
 void TowerNotification::Awake() {
-    Bind(Layout{19, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "RankIntroduce", true, false});
+    Bind<bind::TowerNotification>(Layout{"RankIntroduce", true, false});
 }
 
 void TowerNotification::OnDestroy() {
@@ -70,28 +68,26 @@ void TowerNotification::OnDestroy() {
     rankTab_.reset();
 }
 
+template <class W>
 void TowerNotification::Bind(const Layout& l) {
-    const auto all = UIElementBuilder::TakeWidgets(*this, l.count);
-    const auto w = [&all](int i) { return i < 0 ? engine::Ref<engine::GameObject>() : all[static_cast<std::size_t>(i)]; };
-    selfBestHead_ = Of<engine::Image>(w(0));
-    selfBestText_ = Of<engine::Text>(w(1));
-    startBtn_ = Of<engine::Button>(w(2));
-    rankingList_ = Of<engine::ScrollRect>(w(3));
-    if (engine::GameObject* t = w(6) ? w(6)->Find("IntroduceText") : nullptr) introduceText_ = t->GetComponent<engine::Text>();
-    lockImageBtn_ = Of<engine::Button>(w(7));
-    tapBtnParent_ = w(l.tapParent);
-    endTimeText_ = Of<engine::Text>(w(l.endTime));
-    playTab_ = w(l.playTab);
-    rankingTab_ = w(l.rankingTab);
-    showRewardBtn_ = Of<engine::Button>(w(l.showReward));
-    personalRow_ = w(l.personal);
-    noRecord_ = w(l.noRecord);
-    if (engine::GameObject* c = w(l.floors) ? w(l.floors)->Find("Viewport/Content") : nullptr) levelContent_ = c->GetComponent<engine::RectTransform>();
-    factorGroup_ = w(l.factors);
-    selfBestTitle_ = w(l.bestTitle);
-    if (!startBtn_ || !lockImageBtn_ || !showRewardBtn_ || !playTab_ || !rankingTab_ || !w(l.modeParent)) {
-        throw std::runtime_error("TowerNotification: a widget of the element list lacks its component");
-    }
+    W w;
+    w.Bind(*this);
+    selfBestHead_ = w.tHead;
+    selfBestText_ = w.tBestText;
+    startBtn_ = w.tStart;
+    rankingList_ = w.tRankList;
+    if (engine::GameObject* t = w.tIntro->Find("IntroduceText")) introduceText_ = t->GetComponent<engine::Text>();
+    lockImageBtn_ = w.tLock;
+    if constexpr (requires { w.tTapParent; }) tapBtnParent_ = w.tTapParent;
+    endTimeText_ = w.tEndTime;
+    playTab_ = w.tPlay;
+    rankingTab_ = w.tRank;
+    showRewardBtn_ = w.tReward;
+    personalRow_ = w.tPersonal;
+    noRecord_ = w.tNoRecord;
+    if (engine::GameObject* c = w.tFloors->GetGameObject().Find("Viewport/Content")) levelContent_ = c->GetComponent<engine::RectTransform>();
+    factorGroup_ = w.tFactors;
+    selfBestTitle_ = &w.tBestTitle->GetGameObject();
     if (selfBestText_) selfBestText_->text.clear();
     if (selfBestHead_) selfBestHead_->GetGameObject().SetActive(false);
     if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(l.introduceId, 0);
@@ -121,7 +117,7 @@ void TowerNotification::Bind(const Layout& l) {
         if (self) self->OnShowRewardBtnClick();
     });
 
-    const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w(l.modeParent)->GetTransform(), "ModeBtn", -1);
+    const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w.tModeParent->GetTransform(), "ModeBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::GameObject& b = *buttons[i];
         engine::GameObject* text = b.Find("ModeText");
@@ -153,6 +149,8 @@ void TowerNotification::Bind(const Layout& l) {
     playTabView_->Create({factorGroup_, levelContent_ ? engine::Ref<engine::GameObject>(&levelContent_->GetGameObject()) : engine::Ref<engine::GameObject>()},
                          l.endless);
 }
+template void TowerNotification::Bind<bind::TowerNotification>(const Layout&);
+template void TowerNotification::Bind<bind::NewDeepDarkNotification>(const Layout&);
 
 
 void TowerNotification::Show(bool canEnter) {
@@ -305,20 +303,16 @@ void TowerNotification::OnShowRewardBtnClick() { UINotificationUtil::ShowTowerRe
 
 void TowerRewardNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 1);
-    closeBtn_ = Of<engine::Button>(w[0]);
+    bind::TowerRewardNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.rClose;
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
     const std::string crystal = core::Utils::GetTranslationSafely("魔晶");
     for (engine::Text* t : core::Utils::FindComponentArray<engine::Text>(popup.GetTransform(), "Text", -1)) {
         if (t) t->text += crystal;
     }
-    engine::Ref<TowerRewardNotification> self(this);
-    if (closeBtn_) {
-        closeBtn_->onClick.Connect([self] {
-            if (self) social::PopupOf(*self).Hide();
-        });
-    }
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
 }
 
 namespace Popups {

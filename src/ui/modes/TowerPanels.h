@@ -67,16 +67,16 @@ public:
     [[nodiscard]] const std::string& StartClickSound() const { return startClickSound_; }
 
 protected:
-    // Widget positions past the shared first eight (-1: the panel has none).
+    // What differs between the tower's and the endless mode's templates besides their widgets.
     struct Layout {
-        std::size_t count;
-        int tapParent, endTime, playTab, rankingTab, modeParent, showReward, personal, noRecord, floors, factors, bestTitle;
         const char* introduceId;
         bool hookStart;
         bool endless;
     };
     void Awake() override;
     void OnDestroy() override;
+    // W: the template's generated bindings (the tower's, or the endless mode's without tabs).
+    template <class W>
     void Bind(const Layout& layout);
     virtual void OnShow();
     virtual void OnHide();

@@ -8,6 +8,7 @@
 #include "config/tables/NewTreasureConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
@@ -20,7 +21,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kOpenTreasureEvent = 20006;
 constexpr float kNoSpriteSize = 60.0f;
 
@@ -280,7 +280,7 @@ void TowerPlayTab::SendLevelTreasure() {
 
 template <class Reply>
 void TowerPlayTab::ApplyLevelTreasure(const Reply& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     levelTreasureArray = m.levelTreasureArray.value_or(std::vector<int32_t>{});
     levelTreasureIsOpenArray = m.levelTreasureIsOpenArray.value_or(std::vector<int32_t>{});
     for (std::size_t i = 0; i < levelItemArray.size() && i < levelTreasureIsOpenArray.size(); ++i) {
@@ -290,7 +290,7 @@ void TowerPlayTab::ApplyLevelTreasure(const Reply& m) {
 
 template <class Reply>
 void TowerPlayTab::ApplyOpenTreasure(const Reply& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     levelAllTreasureOpenArray = m.levelAllTreasureOpenArray.value_or(std::vector<int32_t>{});
     for (std::size_t i = 0; i < levelItemArray.size() && i < levelAllTreasureOpenArray.size(); ++i) {
         levelItemArray[i]->UpdateTreasureSprite(levelAllTreasureOpenArray[i]);

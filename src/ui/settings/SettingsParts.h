@@ -12,9 +12,6 @@
 namespace ui::settings {
 
 std::string SceneName();
-// The element list of an object (std::runtime_error without one), and its removal once bound.
-UIElementBuilder& ListOf(engine::GameObject& go);
-void DropList(engine::GameObject& go);
 // The children prefix1, prefix2, ... in order, up to most, stopping at the first missing one.
 std::vector<engine::GameObject*> Numbered(engine::GameObject& parent, std::string_view prefix, std::size_t most);
 void SetShown(engine::GameObject* go, bool shown);

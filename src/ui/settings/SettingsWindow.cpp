@@ -48,16 +48,6 @@ std::string SceneName() {
     return engine::World::Current().ActiveScene().Name();
 }
 
-UIElementBuilder& ListOf(engine::GameObject& go) {
-    auto* b = go.GetComponent<UIElementBuilder>();
-    if (b == nullptr) throw std::runtime_error(go.Name() + ": no element list");
-    return *b;
-}
-
-void DropList(engine::GameObject& go) {
-    if (auto* b = go.GetComponent<UIElementBuilder>()) go.GetWorld().Destroy(*b);
-}
-
 std::vector<engine::GameObject*> Numbered(engine::GameObject& parent, std::string_view prefix, std::size_t most) {
     std::vector<engine::GameObject*> out;
     for (std::size_t i = 1; out.size() < most; ++i) {

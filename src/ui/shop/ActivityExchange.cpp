@@ -12,12 +12,14 @@
 #include "config/tables/SkinConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "ui/bind/ActivityInfoNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -31,7 +33,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kExchangeEvent = 20009;
 
 int At(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
@@ -192,19 +193,18 @@ void ActivityInfoNotification::ExchangeItem::UpdateRemainInfo(int n) {
 
 void ActivityInfoNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "ActivityInfoNotification";
-    activityBg_ = &social::Bound<engine::Image>(e, 0, me);
-    topDes_ = &social::Bound<engine::Text>(e, 1, me);
-    topMoneyCount_ = &social::Bound<engine::Text>(e, 2, me);
-    topIcon_ = &social::Bound<engine::Image>(e, 3, me);
-    detailBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    warnText_ = &social::Bound<engine::Text>(e, 5, me);
-    engine::GameObject& scroll = social::Bound<engine::GameObject>(e, 6, me);
-    exchangeItem_ = &social::Bound<engine::GameObject>(e, 7, me);
-    social::DropElements(*this);
+    bind::ActivityInfoNotification w;
+    w.Bind(*this);
+    activityBg_ = w.aiBg.Get();
+    topDes_ = w.aiDes.Get();
+    topMoneyCount_ = w.aiMoney.Get();
+    topIcon_ = w.aiIcon.Get();
+    detailBtn_ = w.aiDetail.Get();
+    warnText_ = w.aiWarn.Get();
+    engine::GameObject& scroll = (*w.aiScroll);
+    exchangeItem_ = &w.aiItem->GetGameObject();
     content_ = scroll.Find("Viewport/Content");
-    if (!content_) throw std::runtime_error(me + ": the scroll view lacks \"Viewport/Content\"");
+    if (!content_) throw std::runtime_error(TypeName() + ": the scroll view lacks \"Viewport/Content\"");
     exchangeItem_->SetActive(false);
     detailBtn_->onClick.Connect([] {
         const auto rule = config::BaseSettingConfig::Current().Get("ActivityCommonRuleId");
@@ -262,7 +262,7 @@ void ActivityInfoNotification::IsShow(int id) {
 }
 
 void ActivityInfoNotification::OnOpenExchangeViewCallBack(const net::S2C_OpenExchangeView& m) {
-    if (m.rtCode != kOk || !row_) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !row_) return;
     remainNumArray_ = Ints(m.remainNum);
     itemCount_ = static_cast<int>(remainNumArray_.size());
     UpdateViewInfo();
@@ -309,10 +309,7 @@ ActivityInfoNotification::ExchangeItem& ActivityInfoNotification::ItemAt(std::si
         item->haveText = need(Named<engine::Text>(copy, "HaveText"), "HaveText");
         item->remainText = need(Named<engine::Text>(copy, "RemainText"), "RemainText");
         const int index = static_cast<int>(exchangeList_.size());
-        engine::Ref<ActivityInfoNotification> self(this);
-        item->exchangeBtn->onClick.Connect([self, index] {
-            if (self) self->OnClickExchangeItem(index);
-        });
+        OnClick(*item->exchangeBtn, [this, index] { OnClickExchangeItem(index); });
         exchangeList_.push_back(std::move(item));
     }
     return *exchangeList_[i];
@@ -357,7 +354,7 @@ void ActivityInfoNotification::OnActivityExchangeCallBack(const net::S2C_Activit
     const Pending sent = *pending_;
     pending_.reset();
     // The store has charged the named offer's price and added the rewards.
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     SetWallet(sent.moneyType);
     const std::vector<int> remain = Ints(m.remainNum);
     for (std::size_t i = 0; i < exchangeList_.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -23,6 +24,7 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
+#include "ui/bind/NewGiftPackNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/shop/GiftPack.h"
@@ -39,7 +41,6 @@ namespace {
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kRevealBox = 200009;
 constexpr const char* kAdvertIcon = "NewGiftPackNotification/gameGiftUINew_advIcon";
 constexpr const char* kMoneyIcon = "NewGiftPackNotification/gameGiftUINew_rmbIcon";
@@ -109,25 +110,21 @@ std::optional<std::array<int, 2>> BenefitSubPanel::GetBuyBtnTypeAndBtnExpendNum(
 
 void BenefitSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "BenefitSubPanel";
-    showBtn_ = &social::Bound<engine::GameObject>(e, 0, me);
-    allBtn_ = &social::Bound<engine::GameObject>(e, 1, me);
-    allPanel_ = &social::Bound<engine::GameObject>(e, 2, me);
-    social::DropElements(*this);
+    bind::NewGiftPackNotification_View2 w;
+    w.Bind(*this);
+    showBtn_ = &w.bShow->GetGameObject();
+    allBtn_ = w.bBtns.Get();
+    allPanel_ = w.bPanels.Get();
     SubPanelInstance = this;
     const auto panels = core::Utils::FindComponentArray<engine::GameObject>(allPanel_->GetTransform(), "Panel", -1);
     const auto buttons = core::Utils::FindComponentArray<engine::Button>(allBtn_->GetTransform(), "Btn", -1);
     if (panels.size() != buttons.size() || panels.size() > kAllBtnPos.size()) {
-        throw std::runtime_error(me + ": one column button per column panel, five at most");
+        throw std::runtime_error(TypeName() + ": one column button per column panel, five at most");
     }
-    engine::Ref<BenefitSubPanel> self(this);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i] == nullptr) throw std::runtime_error(me + ": column button " + std::to_string(i + 1) + " is no button");
+        if (buttons[i] == nullptr) throw std::runtime_error(TypeName() + ": column button " + std::to_string(i + 1) + " is no button");
         columnBtn_.emplace_back(buttons[i]);
-        buttons[i]->onClick.Connect([self, i] {
-            if (self) self->OnClickColumnBtn(static_cast<int>(i));
-        });
+        OnClick(*buttons[i], [this, i] { OnClickColumnBtn(static_cast<int>(i)); });
     }
     giftPackDatalist_ = GetGiftPack();
     for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -140,26 +137,16 @@ void BenefitSubPanel::Awake() {
     ++loadNum_;
     if (auto* qv = dynamic_cast<sdk::QVSDKManager*>(qv_.get())) qv->LoadAD();
     shop::PurchaseEnds ends;
-    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
-        if (self) self->OnGranted(r);
-    };
-    ends.failed = [self] {
-        if (self) self->PayFail();
-    };
+    ends.granted = WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); });
+    ends.failed = WhileAlive([this] { PayFail(); });
     flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), qv_);
-    AddListener(ev::GameEvent::OnLoadADFail, [self](const core::EventArgs&) {
-        if (self) self->OnLoadADFail();
-    });
-    AddListener(ev::GameEvent::OnWatchSucces, [self](const core::EventArgs&) {
-        if (self) self->OnWatchSucces();
-    });
-    AddListener(ev::GameEvent::OnPlayADFial, [self](const core::EventArgs&) {
-        if (self) self->OnPlayADFial();
-    });
+    AddListener(ev::GameEvent::OnLoadADFail, [this](const core::EventArgs&) { OnLoadADFail(); });
+    AddListener(ev::GameEvent::OnWatchSucces, [this](const core::EventArgs&) { OnWatchSucces(); });
+    AddListener(ev::GameEvent::OnPlayADFial, [this](const core::EventArgs&) { OnPlayADFial(); });
     // An advert closed before its end comes as a failed buy; a payment's failure is the flow's.
-    AddListener(ev::GameEvent::OnBuyFail, [self](const core::EventArgs&) {
-        if (self) self->OnAdvertClosed();
-    });
+    AddListener(ev::GameEvent::OnBuyFail, [this](const core::EventArgs&) { OnAdvertClosed(); });
+    ListenReply(&BenefitSubPanel::OnRefreshGiftPackCallBack);
+    ListenReply(&BenefitSubPanel::OnOpenBoxCallBack);
 }
 
 void BenefitSubPanel::Start() {
@@ -168,35 +155,18 @@ void BenefitSubPanel::Start() {
 }
 
 void BenefitSubPanel::OnDestroy() {
-    Listen(false);
     StopCountdowns();
     flow_.reset();
     if (SubPanelInstance == this) SubPanelInstance = nullptr;
     BaseUIPanel::OnDestroy();
 }
 
-void BenefitSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_RefreshGiftPack>(this, &BenefitSubPanel::OnRefreshGiftPackCallBack);
-        net.RemoveListener<net::S2C_OpenBox>(this, &BenefitSubPanel::OnOpenBoxCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_RefreshGiftPack>(this, &BenefitSubPanel::OnRefreshGiftPackCallBack);
-        net.AddListener<net::S2C_OpenBox>(this, &BenefitSubPanel::OnOpenBoxCallBack);
-        listening_ = true;
-    }
-}
-
 void BenefitSubPanel::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     for (auto& c : columns_) LayOut(*c);
 }
 
 void BenefitSubPanel::OnHide() {
-    Listen(false);
     StopCountdowns();
     // A hidden page hears no advert result nor reply: its action ends here (what the server
     // grants still reaches the account through the store).
@@ -334,12 +304,8 @@ void BenefitSubPanel::LayOut(Column& c) {
             v->discount->SetActive(false);
             PackView* view = v.get();
             Column* column = &c;
-            v->buyBtn->onClick.Connect([self, view, column] {
-                if (self) self->OnRowBuy(*view, *column);
-            });
-            v->refreshBtn->onClick.Connect([self, view] {
-                if (self) self->OnRowRefresh(*view);
-            });
+            OnClick(*v->buyBtn, [this, view, column] { OnRowBuy(*view, *column); });
+            OnClick(*v->refreshBtn, [this, view] { OnRowRefresh(*view); });
             const auto detail = [self, view, column] {
                 if (!self || !view->row) return;
                 ShowNewGiftPackInfoNotification(view->row->ID, self->PageData(view->row->ID), view->slot, column->data);
@@ -682,7 +648,7 @@ void BenefitSubPanel::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     claimWaiting_ = false;
     // The claim ended either way: the page is usable again.
     PayFail();
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(core::Utils::GetApiMessageTranslation(m.rtCode));
         return;
     }
@@ -693,7 +659,7 @@ void BenefitSubPanel::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
 void BenefitSubPanel::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m) {
     if (!refreshWaiting_) return;
     refreshWaiting_ = false;
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(m.dgMessage ? std::string(*m.dgMessage) : std::string());
         // A refused refresh gives the page back (and cost nothing).
         if (buyType_ != 4) PayFail();

@@ -6,12 +6,14 @@
 #include "config/tables/NewTreasureConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "ui/bind/ActiveExchangeSubPanel.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
@@ -22,7 +24,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kSigilUseEvent = 50006;
 constexpr int kSigilGainEvent = 50005;
 
@@ -106,46 +107,30 @@ void ActiveExchangeSubPanel::ItemClass::UpdateItem(int tab, int i, const config:
 
 void ActiveExchangeSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "ActiveExchangeSubPanel";
-    ReplaceBtn1_ = &social::Bound<engine::Button>(e, 0, me);
-    ReplaceBtn2_ = &social::Bound<engine::Button>(e, 1, me);
-    Item_ = &social::Bound<engine::GameObject>(e, 2, me);
-    TimeText_ = &social::Bound<engine::Text>(e, 3, me);
-    social::DropElements(*this);
+    bind::ActiveExchangeSubPanel w;
+    w.Bind(*this);
+    ReplaceBtn1_ = w.aeTab1.Get();
+    ReplaceBtn2_ = w.aeTab2.Get();
+    Item_ = w.aeItem.Get();
+    TimeText_ = w.aeTime.Get();
     ReplaceBtn1Image_ = ReplaceBtn1_->GetGameObject().GetComponent<engine::Image>();
     ReplaceBtn2Image_ = ReplaceBtn2_->GetGameObject().GetComponent<engine::Image>();
     Instance = this;
-    social::OnClick(*ReplaceBtn1_, *this, &ActiveExchangeSubPanel::OnClickReplaceBtn1);
-    social::OnClick(*ReplaceBtn2_, *this, &ActiveExchangeSubPanel::OnClickReplaceBtn2);
+    OnClick(*ReplaceBtn1_, &ActiveExchangeSubPanel::OnClickReplaceBtn1);
+    OnClick(*ReplaceBtn2_, &ActiveExchangeSubPanel::OnClickReplaceBtn2);
     Item_->SetActive(false);
     SelectTab(1);
+    ListenReply(&ActiveExchangeSubPanel::OnOpenBoxCallBack);
 }
 
 void ActiveExchangeSubPanel::OnDestroy() {
-    Listen(false);
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
 }
 
-void ActiveExchangeSubPanel::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
 void ActiveExchangeSubPanel::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     pending_.reset();
-}
-
-void ActiveExchangeSubPanel::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_OpenBox>(this, &ActiveExchangeSubPanel::OnOpenBoxCallBack);
-    listening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_OpenBox>(this, &ActiveExchangeSubPanel::OnOpenBoxCallBack);
-    listening_ = true;
 }
 
 void ActiveExchangeSubPanel::SelectTab(int tab) {
@@ -159,9 +144,10 @@ void ActiveExchangeSubPanel::SelectTab(int tab) {
 ActiveExchangeSubPanel::ItemClass ActiveExchangeSubPanel::MakeRow(engine::GameObject& go) {
     ItemClass row;
     row.go = &go;
-    row.given = GoodsOf(Need(social::CellPart<engine::GameObject>(go, 0), "its given cell"));
-    row.received = GoodsOf(Need(social::CellPart<engine::GameObject>(go, 1), "its received cell"));
-    row.ReplaceBtn = &Need(social::CellPart<engine::Button>(go, 2), "its replace button");
+    const auto& w = CellWidgets<bind::ActiveExchangeSubPanel_Item>(go);
+    row.given = GoodsOf(w.aeG1->GetGameObject());
+    row.received = GoodsOf(w.aeG2->GetGameObject());
+    row.ReplaceBtn = w.aeRep;
     if (engine::GameObject* arrow = go.Find("arow")) row.arow = arrow->GetComponent<engine::Image>();
     return row;
 }
@@ -173,11 +159,8 @@ void ActiveExchangeSubPanel::Init() {
             engine::GameObject& copy = Item_->GetWorld().Instantiate(*Item_, Item_->Parent());
             copy.GetTransform().SetLocalScale(engine::Vector3::One());
             ItemClasseList_.push_back(std::make_unique<ItemClass>(MakeRow(copy)));
-            engine::Ref<ActiveExchangeSubPanel> self(this);
             const int index = static_cast<int>(i);
-            ItemClasseList_.back()->ReplaceBtn->onClick.Connect([self, index] {
-                if (self) self->OnClickReplaceBtn(index);
-            });
+            OnClick(*ItemClasseList_.back()->ReplaceBtn, [this, index] { OnClickReplaceBtn(index); });
         }
         ItemClass& row = *ItemClasseList_[i];
         row.UpdateItem(ExChangeType_, static_cast<int>(i), *MyRow_);
@@ -210,7 +193,7 @@ void ActiveExchangeSubPanel::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     if (!pending_) return;
     const Pending sent = *pending_;
     pending_.reset();
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(m.boxID, m.typeArray, m.configArray, m.numArray, true, true);
     Init();
     if (refreshHubMoney) refreshHubMoney();

@@ -61,7 +61,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
     void Update() override;
@@ -71,7 +70,6 @@ private:
         int tab = 1, type = 0, boxId = 0;
     };
     void SelectTab(int tab);
-    void Listen(bool on);
     void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
     ItemClass MakeRow(engine::GameObject& go);
 
@@ -84,7 +82,6 @@ private:
     std::vector<std::unique_ptr<ItemClass>> ItemClasseList_;
     int curGoodsType_ = 0;
     std::optional<Pending> pending_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

@@ -16,6 +16,8 @@
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/NewFirstRechargeLoginPushNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/UIUtils.h"
 #include "ui/shop/GiftPack.h"
@@ -26,7 +28,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kOk = 2001;
 
 using core::Utils::GetTranslationSafely;
 
@@ -59,16 +60,14 @@ UIGoodsItemData GoodsOfBoxEntry(int itemId, int k) {
 
 void NewFirstRechargeLoginPushNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewFirstRechargeLoginPushNotification";
-    btnGroup_ = &social::Bound<engine::GameObject>(e, 0, me);
-    (void)social::Bound<engine::RawImage>(e, 1, me);
-    getBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    rewardList_ = &social::Bound<engine::GameObject>(e, 3, me);
-    goBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    tipTxt_ = &social::Bound<engine::Text>(e, 5, me);
-    rewardItem_ = &social::Bound<engine::GameObject>(e, 6, me);
-    social::DropElements(*this);
+    bind::NewFirstRechargeLoginPushNotification w;
+    w.Bind(*this);
+    btnGroup_ = w.frTabs.Get();
+    getBtn_ = w.frGet.Get();
+    rewardList_ = w.frList.Get();
+    goBtn_ = w.frGo.Get();
+    tipTxt_ = w.frTip.Get();
+    rewardItem_ = w.frItem.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     rewardItem_->SetActive(false);
@@ -76,21 +75,20 @@ void NewFirstRechargeLoginPushNotification::Awake() {
     isRecharge_ = info && info->rechargeNum > 0;
     std::vector<engine::Button*> tabs = core::Utils::FindComponentArray<engine::Button>(btnGroup_->GetTransform(), "Btn", -1);
     if (tabs.size() > kBoxIds.size()) {
-        engine::Logger::Error(me + ": " + std::to_string(tabs.size()) + " tabs for " + std::to_string(kBoxIds.size()) + " boxes");
+        engine::Logger::Error(TypeName() + ": " + std::to_string(tabs.size()) + " tabs for " + std::to_string(kBoxIds.size()) + " boxes");
         tabs.resize(kBoxIds.size());
     }
-    engine::Ref<NewFirstRechargeLoginPushNotification> self(this);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        if (tabs[i] == nullptr) throw std::runtime_error(me + ": tab Btn" + std::to_string(i + 1) + " lacks its button");
+        if (tabs[i] == nullptr) throw std::runtime_error(TypeName() + ": tab Btn" + std::to_string(i + 1) + " lacks its button");
         tabBtnArray_.push_back(tabs[i]);
         tabImgArray_.push_back(tabs[i]->GetGameObject().GetComponent<engine::Image>());
         const int index = static_cast<int>(i);
-        tabs[i]->onClick.Connect([self, index] {
-            if (self) self->OnTabClick(index);
-        });
+        OnClick(*tabs[i], [this, index] { OnTabClick(index); });
     }
-    social::OnClick(*goBtn_, *this, &NewFirstRechargeLoginPushNotification::OnGoBtnClick);
-    social::OnClick(*getBtn_, *this, &NewFirstRechargeLoginPushNotification::OnGetBtnClick);
+    OnClick(*goBtn_, &NewFirstRechargeLoginPushNotification::OnGoBtnClick);
+    OnClick(*getBtn_, &NewFirstRechargeLoginPushNotification::OnGetBtnClick);
+    ListenReply(&NewFirstRechargeLoginPushNotification::OnInfoReply);
+    ListenReply(&NewFirstRechargeLoginPushNotification::OnGetRewardReply);
 }
 
 void NewFirstRechargeLoginPushNotification::Show() {
@@ -101,34 +99,9 @@ void NewFirstRechargeLoginPushNotification::Show() {
 
 void NewFirstRechargeLoginPushNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     net::C2S_FirstRechargeInfoData m;
     m.uid = UIUtils::Account().userId();
     UIUtils::Account().net().SendMessage(m, false);
-}
-
-void NewFirstRechargeLoginPushNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void NewFirstRechargeLoginPushNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void NewFirstRechargeLoginPushNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    auto& net = UIUtils::Account().net();
-    using P = NewFirstRechargeLoginPushNotification;
-    if (on) {
-        net.AddListener<net::S2C_FirstRechargeInfoData>(this, &P::OnInfoReply);
-        net.AddListener<net::S2C_FirstRechargeGetReward>(this, &P::OnGetRewardReply);
-    } else {
-        net.RemoveListener<net::S2C_FirstRechargeInfoData>(this, &P::OnInfoReply);
-        net.RemoveListener<net::S2C_FirstRechargeGetReward>(this, &P::OnGetRewardReply);
-    }
 }
 
 void NewFirstRechargeLoginPushNotification::OnTabClick(int index) {
@@ -225,7 +198,7 @@ void NewFirstRechargeLoginPushNotification::OnGetBtnClick() {
 }
 
 void NewFirstRechargeLoginPushNotification::OnInfoReply(const net::S2C_FirstRechargeInfoData& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::Account().mutableData().firstRechargeInfo = std::make_shared<net::S2C_FirstRechargeInfoData>(m);
     isRecharge_ = m.rechargeNum > 0;
     // A day past the last box opens the last box.
@@ -234,7 +207,7 @@ void NewFirstRechargeLoginPushNotification::OnInfoReply(const net::S2C_FirstRech
 }
 
 void NewFirstRechargeLoginPushNotification::OnGetRewardReply(const net::S2C_FirstRechargeGetReward& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     const auto box = m.itemData;
     if (box) UIUtils::NewOpenBox(box->boxID, box->typeArray, box->configArray, box->numArray, true, true);
     UpdateBtnState(curIndex_, StatesOf(m.getType), m.day);

@@ -21,6 +21,8 @@
 #include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "ui/bind/NewGiftPackLoginPushNotification.h"
+#include "ui/bind/NewGiftPackNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/PageOpeners.h"
@@ -41,7 +43,6 @@ namespace {
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kRevealBox = 200009;
 
 template <class T>
@@ -80,46 +81,36 @@ void RefreshGiftPackWindowCounts() {
 
 void NewGiftPackNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewGiftPackNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& btnArray = social::Bound<engine::GameObject>(e, 1, me);
-    engine::GameObject& viewArray = social::Bound<engine::GameObject>(e, 2, me);
-    talkBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    talkObj_ = &social::Bound<engine::GameObject>(e, 4, me);
-    contentTxt_ = &social::Bound<engine::Text>(e, 5, me);
-    detailBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    summonNumTxt_ = &social::Bound<engine::Text>(e, 7, me);
-    crystalNumTxt_ = &social::Bound<engine::Text>(e, 8, me);
-    social::DropElements(*this);
+    bind::NewGiftPackNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.gClose.Get();
+    engine::GameObject& btnArray = (*w.gTabs);
+    engine::GameObject& viewArray = (*w.gViews);
+    talkBtn_ = w.gTalk.Get();
+    talkObj_ = &w.gBubble->GetGameObject();
+    contentTxt_ = w.gContent.Get();
+    detailBtn_ = w.gDetail.Get();
+    summonNumTxt_ = w.gSummon.Get();
+    crystalNumTxt_ = w.gCrystal.Get();
     const auto tweens = talkObj_->GetComponents<engine::TweenAnimation>();
-    if (tweens.size() < 2) throw std::runtime_error(me + ": the talk bubble needs its show and hide tweens");
+    if (tweens.size() < 2) throw std::runtime_error(TypeName() + ": the talk bubble needs its show and hide tweens");
     bubble_.content = contentTxt_;
     bubble_.showTween = tweens[0];
     bubble_.hideTween = tweens[1];
     bubble_.delayTime = tweens[0]->duration;
     for (engine::Button* b : Children<engine::Button>(btnArray, "Btn")) {
-        if (b == nullptr) throw std::runtime_error(me + ": a tab is no button");
+        if (b == nullptr) throw std::runtime_error(TypeName() + ": a tab is no button");
         allBtn_.emplace_back(b);
         btnSpriteArray_.emplace_back(b->GetGameObject().GetComponent<engine::Image>());
     }
     for (engine::GameObject* v : Children<engine::GameObject>(viewArray, "View")) allView_.emplace_back(v);
-    if (allBtn_.size() != allView_.size()) throw std::runtime_error(me + ": as many tabs as pages are needed");
-    engine::Ref<NewGiftPackNotification> self(this);
+    if (allBtn_.size() != allView_.size()) throw std::runtime_error(TypeName() + ": as many tabs as pages are needed");
     for (std::size_t i = 0; i < allBtn_.size(); ++i) {
-        allBtn_[i]->onClick.Connect([self, i] {
-            if (self) self->OnClickBtn(static_cast<int>(i));
-        });
+        OnClick(*allBtn_[i], [this, i] { OnClickBtn(static_cast<int>(i)); });
     }
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnClickCloseBtn();
-    });
-    talkBtn_->onClick.Connect([self] {
-        if (self) self->SetTalkContent();
-    });
-    detailBtn_->onClick.Connect([self] {
-        if (self) self->OnClickDetailBtn();
-    });
+    OnClick(*closeBtn_, &NewGiftPackNotification::OnClickCloseBtn);
+    OnClick(*talkBtn_, &NewGiftPackNotification::SetTalkContent);
+    OnClick(*detailBtn_, &NewGiftPackNotification::OnClickDetailBtn);
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
 }
@@ -181,12 +172,10 @@ void NewGiftPackNotification::SetTalkContent() {
     TextShow(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(terms[static_cast<std::size_t>(candidate)])));
     curIndex_ = candidate;
     PressTalker(talkBtn_->GetGameObject().GetTransform(), scaleTween_);
-    engine::Ref<NewGiftPackNotification> self(this);
-    timer_ = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (!self) return;
-        self->timer_ = 0;
-        self->TextHide(true);
-    }, kTalkSeconds);
+    timer_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        timer_ = 0;
+        TextHide(true);
+    }), kTalkSeconds);
 }
 
 void NewGiftPackNotification::TextShow(const std::string& str) { bubble_.Show(str, GetGameObject().GetTransform()); }
@@ -197,11 +186,10 @@ void NewGiftPackNotification::TextHide(bool instant) { bubble_.Hide(instant); }
 
 void CrystalSubPanel::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "CrystalSubPanel";
-    crystal_ = &social::Bound<engine::Text>(e, 0, me);
-    engine::GameObject& content = social::Bound<engine::GameObject>(e, 1, me);
-    social::DropElements(*this);
+    bind::NewGiftPackNotification_View3 w;
+    w.Bind(*this);
+    crystal_ = w.cNum.Get();
+    engine::GameObject& content = (*w.cContent);
 
     std::vector<std::shared_ptr<net::S2C_GiftPackData>> packs;
     for (const auto& p : UIUtils::Account().data().giftPackArray) {
@@ -209,7 +197,6 @@ void CrystalSubPanel::Awake() {
     }
     std::stable_sort(packs.begin(), packs.end(), [](const auto& a, const auto& b) { return a->gifpackID < b->gifpackID; });
     const auto objects = Children<engine::GameObject>(content, "Item");
-    engine::Ref<CrystalSubPanel> self(this);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         engine::GameObject& go = *objects[i];
         if (i >= packs.size()) {
@@ -224,7 +211,7 @@ void CrystalSubPanel::Awake() {
         engine::GameObject* buy = go.Find("BuyBtn");
         engine::GameObject* price = buy ? buy->Find("PriceObj/Text") : nullptr;
         if (!buy || !price || !buy->GetComponent<engine::Button>() || !price->GetComponent<engine::Text>()) {
-            throw std::runtime_error(me + ": item " + go.Name() + " lacks its \"BuyBtn\" with \"PriceObj/Text\"");
+            throw std::runtime_error(TypeName() + ": item " + go.Name() + " lacks its \"BuyBtn\" with \"PriceObj/Text\"");
         }
         item.buyBtn = buy->GetComponent<engine::Button>();
         item.priceText = price->GetComponent<engine::Text>();
@@ -238,22 +225,14 @@ void CrystalSubPanel::Awake() {
             if (bonus) extra->GetComponent<engine::Text>()->text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
         }
         const int index = static_cast<int>(items_.size());
-        item.buyBtn->onClick.Connect([self, index] {
-            if (self) self->OnClickItem(index);
-        });
+        OnClick(*item.buyBtn, [this, index] { OnClickItem(index); });
         items_.push_back(std::move(item));
         SetPrice(index);
     }
-    AddListener(ev::UserDataEvent::OnCrystalChange, [self](const core::EventArgs&) {
-        if (self) self->OnCrystalChange();
-    });
+    AddListener(ev::UserDataEvent::OnCrystalChange, [this](const core::EventArgs&) { OnCrystalChange(); });
     shop::PurchaseEnds ends;
-    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
-        if (self) self->OnGranted(r);
-    };
-    ends.failed = [self] {
-        if (self) self->PayFail();
-    };
+    ends.granted = WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); });
+    ends.failed = WhileAlive([this] { PayFail(); });
     flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
 }
 
@@ -304,33 +283,21 @@ void CrystalSubPanel::PayFail() {
 
 void NewGiftPackLoginPushNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewGiftPackLoginPushNotification";
-    bgImg_ = &social::Bound<engine::Image>(e, 0, me);
-    characterImg_ = &social::Bound<engine::Image>(e, 1, me);
-    buyBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    goBtn_ = &social::Bound<engine::Button>(e, 4, me);
-    social::DropElements(*this);
+    bind::NewGiftPackLoginPushNotification w;
+    w.Bind(*this);
+    bgImg_ = w.pBg.Get();
+    characterImg_ = w.pChar.Get();
+    buyBtn_ = w.pBuy.Get();
+    closeBtn_ = w.pClose.Get();
+    goBtn_ = w.pGo.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
-    engine::Ref<NewGiftPackLoginPushNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    buyBtn_->onClick.Connect([self] {
-        if (self) self->OnClickBuyBtn();
-    });
-    goBtn_->onClick.Connect([self] {
-        if (self) self->OnClickGoBtn();
-    });
+    OnClick(*closeBtn_, &NewGiftPackLoginPushNotification::OnCloseBtnClick);
+    OnClick(*buyBtn_, &NewGiftPackLoginPushNotification::OnClickBuyBtn);
+    OnClick(*goBtn_, &NewGiftPackLoginPushNotification::OnClickGoBtn);
     shop::PurchaseEnds ends;
-    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
-        if (self) self->OnGranted(r);
-    };
-    ends.failed = [self] {
-        if (self) self->PayFail();
-    };
+    ends.granted = WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); });
+    ends.failed = WhileAlive([this] { PayFail(); });
     flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
 }
 

@@ -190,7 +190,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void BuildColumn(Column& c, engine::GameObject& panel, int index);
     void SortColumn(Column& c);
     void LayOut(Column& c);
@@ -221,8 +220,7 @@ private:
     bool refreshWaiting_ = false; // this page's slot refresh waits for its reply
     int loadNum_ = 0;
     int selectedColumn_ = 0;
-    bool listening_ = false;
-    std::vector<int> countdowns_;
+        std::vector<int> countdowns_;
 };
 
 // The login posters: each sells one gift pack for real money or leads to the battle pass; a

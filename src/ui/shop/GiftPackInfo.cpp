@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/bind/NewGiftPackInfoNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -36,13 +37,6 @@ std::string RefreshIcon(int type) {
     return money ? money->UISpritePathBig : std::string();
 }
 
-template <class T>
-T* CellWidget(engine::GameObject& cell, std::size_t index) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error("NewGiftPackInfoNotification: reward cell lacks its widget " + std::to_string(index));
-    return part;
-}
-
 void SetSize(engine::Image& image, float w, float h) {
     if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
 }
@@ -51,23 +45,21 @@ void SetSize(engine::Image& image, float w, float h) {
 
 void NewGiftPackInfoNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewGiftPackInfoNotification";
-    iconImg_ = &social::Bound<engine::Image>(e, 0, me);
-    (void)social::Bound<engine::Text>(e, 1, me);
-    iconNameTxt_ = &social::Bound<engine::Text>(e, 2, me);
-    refreshTimeTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    refreshCountTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    rewardIconImg_ = &social::Bound<engine::Image>(e, 5, me);
-    rewardNumTxt_ = &social::Bound<engine::Text>(e, 6, me);
-    showItem_ = &social::Bound<engine::GameObject>(e, 7, me);
-    buyBtn_ = &social::Bound<engine::Button>(e, 8, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 9, me);
-    bgImg_ = &social::Bound<engine::Image>(e, 10, me);
-    discountBgImg_ = &social::Bound<engine::Image>(e, 11, me);
-    payNumTxt_ = &social::Bound<engine::Text>(e, 12, me);
-    refreshBtn_ = &social::Bound<engine::Button>(e, 13, me);
-    social::DropElements(*this);
+    bind::NewGiftPackInfoNotification w;
+    w.Bind(*this);
+    iconImg_ = w.iIcon.Get();
+    iconNameTxt_ = w.iName.Get();
+    refreshTimeTxt_ = w.iTime.Get();
+    refreshCountTxt_ = w.iCount.Get();
+    rewardIconImg_ = w.iRIcon.Get();
+    rewardNumTxt_ = w.iRNum.Get();
+    showItem_ = w.rItem.Get();
+    buyBtn_ = w.iBuy.Get();
+    closeBtn_ = w.iClose.Get();
+    bgImg_ = w.iBg.Get();
+    discountBgImg_ = w.iDiscBg.Get();
+    payNumTxt_ = w.iPay.Get();
+    refreshBtn_ = w.iRefresh.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     showItem_->SetActive(false);
@@ -76,13 +68,8 @@ void NewGiftPackInfoNotification::Awake() {
     if (engine::GameObject* i = buyBtn_->GetGameObject().Find("Image")) view_.buyBtnImage = i->GetComponent<engine::Image>();
     discountBgImg_->GetGameObject().SetActive(false);
     if (engine::GameObject* t = discountBgImg_->GetGameObject().Find("Text")) disCountText_ = t->GetComponent<engine::Text>();
-    engine::Ref<NewGiftPackInfoNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
-    buyBtn_->onClick.Connect([self] {
-        if (self) self->OnBuyBtnClick();
-    });
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*buyBtn_, &NewGiftPackInfoNotification::OnBuyBtnClick);
     refreshBtn_->GetGameObject().SetActive(false);
     view_.buyType = 3;
     view_.expendNum = 0;
@@ -165,12 +152,10 @@ void NewGiftPackInfoNotification::UpdateGiftPack() {
         auto left = std::make_shared<int64_t>(data_->LaveTime / 1000);
         const bool isRefresh = slot == nullptr;
         engine::Ref<engine::Text> text = refreshTimeTxt_;
-        engine::Ref<NewGiftPackInfoNotification> self(this);
         countdown_ = core::VessaTimerManager::Instance().SetTimer(
-            [self, left, text, isRefresh] {
-                if (!self) return;
+            WhileAlive([this, left, text, isRefresh] {
                 if (*left < 0) {
-                    self->StopCountdown();
+                    StopCountdown();
                     return;
                 }
                 *left -= 1;
@@ -179,7 +164,7 @@ void NewGiftPackInfoNotification::UpdateGiftPack() {
                     text->text = core::Format(GetTranslationSafely(isRefresh ? "GiftPackTip007" : "GiftPackTime"), t / 86400,
                                               t % 86400 / 3600, t % 3600 / 60);
                 }
-            },
+            }),
             1.0f, -1, 1.0f);
     }
     if (auto* page = UIPanelManager::GetPanel<BenefitSubPanel>()) page->SetBtn(view_, view_.buyType);
@@ -199,17 +184,15 @@ void NewGiftPackInfoNotification::CreateShowItem(std::size_t count) {
         const int type = (*row.Type)[i];
         const int num = row.Num && i < row.Num->size() ? (*row.Num)[i] : 0;
         // The shared reward-cell display: tips on hold, icon, background, rarity frame and count.
-        engine::Image* headIconBg = CellWidget<engine::GameObject>(cell, 3)->GetComponent<engine::Image>();
-        if (headIconBg == nullptr) throw std::runtime_error("NewGiftPackInfoNotification: the reward cell's head background has no image");
+        const auto& c = CellWidgets<bind::NewGiftPackInfoNotification_RewardItem>(cell);
         try {
-            UIUtils::SetRewardItemIcon(config, type, *CellWidget<engine::Button>(cell, 5));
-            UIUtils::SetItemIcon(config, type, *headIconBg, *CellWidget<engine::Image>(cell, 0), num, *CellWidget<engine::Image>(cell, 4),
-                                 *CellWidget<engine::Text>(cell, 1), 0);
+            UIUtils::SetRewardItemIcon(config, type, *c.rTips);
+            UIUtils::SetItemIcon(config, type, *c.rHead, *c.rIcon, num, *c.rRarity, *c.rNum, 0);
         } catch (const std::exception& e) {
             engine::Logger::Error("NewGiftPackInfoNotification: reward " + std::to_string(i) + ": " + e.what());
         }
-        UIUtils::SetItemName(config, type, *CellWidget<engine::Text>(cell, 2), false);
-        UIUtils::SetMaterialColorByRarity(config, type, *CellWidget<engine::Text>(cell, 6));
+        UIUtils::SetItemName(config, type, *c.rName, false);
+        UIUtils::SetMaterialColorByRarity(config, type, *c.rType);
     }
     for (std::size_t i = count; i < cloneList_.size(); ++i) cloneList_[i]->SetActive(false);
 }

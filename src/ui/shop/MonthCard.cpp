@@ -18,6 +18,8 @@
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/NewMonthCardNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -35,7 +37,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kBuyEvent = 30016;
 constexpr int kGainEvent = 30015;
 
@@ -121,30 +122,29 @@ int MonthCardNotification::CardPackOf(int card) const {
 
 void MonthCardNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "MonthCardNotification";
-    TimeText_ = &social::Bound<engine::Text>(e, 0, me);
-    boxImg_ = &social::Bound<engine::Image>(e, 1, me);
-    dayGainItem_ = &social::Bound<engine::GameObject>(e, 2, me);
-    weekCardItem_ = &social::Bound<engine::GameObject>(e, 3, me);
-    monthCardItem_ = &social::Bound<engine::GameObject>(e, 4, me);
-    weekCardBuyBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    monthCardBuyBtn_ = &social::Bound<engine::Button>(e, 6, me);
-    getBtn_ = &social::Bound<engine::Button>(e, 7, me);
-    getTxt_ = &social::Bound<engine::GameObject>(e, 8, me);
-    downGroup_ = &social::Bound<engine::GameObject>(e, 9, me);
-    detailBtn_ = &social::Bound<engine::Button>(e, 10, me);
-    leftRebateImg_ = &social::Bound<engine::Image>(e, 11, me);
-    rightRebateImg_ = &social::Bound<engine::Image>(e, 12, me);
-    social::DropElements(*this);
+    bind::NewMonthCardNotification w;
+    w.Bind(*this);
+    TimeText_ = w.mcTime.Get();
+    boxImg_ = w.mcBox.Get();
+    dayGainItem_ = w.mcDay.Get();
+    weekCardItem_ = w.mcWeek.Get();
+    monthCardItem_ = w.mcMonth.Get();
+    weekCardBuyBtn_ = w.mcWeekBuy.Get();
+    monthCardBuyBtn_ = w.mcMonthBuy.Get();
+    getBtn_ = w.mcGet.Get();
+    getTxt_ = &w.mcGetTxt->GetGameObject();
+    downGroup_ = w.mcDown.Get();
+    detailBtn_ = w.mcDetail.Get();
+    leftRebateImg_ = w.mcLRebate.Get();
+    rightRebateImg_ = w.mcRRebate.Get();
     if (auto* popup = GetGameObject().GetComponent<engine::Popup>(); popup != nullptr && popup->Data() == nullptr) popup->SetData(this);
     leftPriceImage_ = weekCardBuyBtn_->GetGameObject().Find("PriceImage");
     rightPriceImage_ = monthCardBuyBtn_->GetGameObject().Find("PriceImage");
     if (engine::GameObject* t = weekCardBuyBtn_->GetGameObject().Find("Text")) weekCaption_ = t->GetComponent<engine::Text>();
     if (engine::GameObject* t = monthCardBuyBtn_->GetGameObject().Find("Text")) monthCaption_ = t->GetComponent<engine::Text>();
-    social::OnClick(*weekCardBuyBtn_, *this, &MonthCardNotification::OnClickWeekCardBuyBtn);
-    social::OnClick(*monthCardBuyBtn_, *this, &MonthCardNotification::OnClickMonthCardBuyBtn);
-    social::OnClick(*getBtn_, *this, &MonthCardNotification::OnClickGetBtn);
+    OnClick(*weekCardBuyBtn_, &MonthCardNotification::OnClickWeekCardBuyBtn);
+    OnClick(*monthCardBuyBtn_, &MonthCardNotification::OnClickMonthCardBuyBtn);
+    OnClick(*getBtn_, &MonthCardNotification::OnClickGetBtn);
     detailBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("MonthCardNotification"); });
     dayGainItem_->SetActive(false);
     weekCardItem_->SetActive(false);
@@ -152,15 +152,14 @@ void MonthCardNotification::Awake() {
     CreateWeekAndMonthCardItem();
     CreateDayGainItem();
 
-    engine::Ref<MonthCardNotification> self(this);
     shop::PurchaseEnds ends;
-    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
-        if (self) self->UpdateMonthCardView(r);
-    };
-    ends.failed = [self] {
-        if (self) self->OnBuyFail();
-    };
+    ends.granted = WhileAlive([this](const net::S2C_PaymentSuccessful& r) { UpdateMonthCardView(r); });
+    ends.failed = WhileAlive([this] { OnBuyFail(); });
     flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
+    // The order and payment replies are the purchase flow's: only the flow that placed the
+    // order hears them.
+    ListenReply(&MonthCardNotification::OnMonthCardViewCallBack);
+    ListenReply(&MonthCardNotification::OnOpenBoxCallBack);
 }
 
 void MonthCardNotification::CreateWeekAndMonthCardItem() {
@@ -169,9 +168,10 @@ void MonthCardNotification::CreateWeekAndMonthCardItem() {
         if (!row->value1_I2Localize) continue;
         for (const std::string& term : *row->value1_I2Localize) {
             engine::GameObject& line = CopyOf(*templ);
-            auto* text = social::CellPart<engine::Text>(line, 0);
-            if (text == nullptr) text = line.GetComponentInChildren<engine::Text>();
-            if (text != nullptr) text->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term));
+            engine::Text* text = nullptr;
+            if (templ == weekCardItem_.Get()) text = CellWidgets<bind::NewMonthCardNotification_WeekCardItem>(line).wlText.Get();
+            else text = CellWidgets<bind::NewMonthCardNotification_MonthCardItem>(line).mlText.Get();
+            text->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term));
         }
     }
 }
@@ -181,9 +181,9 @@ void MonthCardNotification::CreateDayGainItem() {
     if (!box->ForUIType) return;
     for (std::size_t i = 0; i < box->ForUIType->size(); ++i) {
         engine::GameObject& cell = CopyOf(*dayGainItem_);
-        auto* icon = social::CellPart<engine::Image>(cell, 0);
-        auto* num = social::CellPart<engine::Text>(cell, 1);
-        if (icon == nullptr || num == nullptr) throw std::runtime_error("MonthCardNotification: a daily reward lacks its icon or amount");
+        const auto& dw = CellWidgets<bind::NewMonthCardNotification_DayGainItem>(cell);
+        engine::Image* icon = dw.dgIcon.Get();
+        engine::Text* num = dw.dgNum.Get();
         const int n = box->ForUINum && i < box->ForUINum->size() ? (*box->ForUINum)[i] : 0;
         const std::string config = box->ForUIConfig && i < box->ForUIConfig->size() ? (*box->ForUIConfig)[i] : std::string();
         SetDayGainIcon(*icon, *num, (*box->ForUIType)[i], n, config);
@@ -192,7 +192,6 @@ void MonthCardNotification::CreateDayGainItem() {
 
 void MonthCardNotification::OnDestroy() {
     CancelTimeout();
-    Listen(false);
     flow_.reset();
     BaseUIPanel::OnDestroy();
 }
@@ -204,33 +203,16 @@ void MonthCardNotification::Show() {
 
 void MonthCardNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     GetItemFromServe();
 }
 
 void MonthCardNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     claimPending_ = false;
     onClick_ = true;
     ShowBtn();
     CancelTimeout();
     SetButtonMoneyText();
-}
-
-void MonthCardNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_MonthCardView>(this, &MonthCardNotification::OnMonthCardViewCallBack);
-        net.RemoveListener<net::S2C_OpenBox>(this, &MonthCardNotification::OnOpenBoxCallBack);
-        listening_ = false;
-    }
-    if (!on) return;
-    // The order and payment replies are the purchase flow's: only the flow that placed the
-    // order hears them.
-    net.AddListener<net::S2C_MonthCardView>(this, &MonthCardNotification::OnMonthCardViewCallBack);
-    net.AddListener<net::S2C_OpenBox>(this, &MonthCardNotification::OnOpenBoxCallBack);
-    listening_ = true;
 }
 
 void MonthCardNotification::GetItemFromServe() {
@@ -240,7 +222,7 @@ void MonthCardNotification::GetItemFromServe() {
 }
 
 void MonthCardNotification::OnMonthCardViewCallBack(const net::S2C_MonthCardView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UpdateBoxAndTextCondition(m.boxState == 2);
     TimeText_->GetGameObject().SetActive(m.day > 0);
     downGroup_->SetActive(m.day > 0);
@@ -282,7 +264,7 @@ void MonthCardNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     // Only the answer to the panel's own claim: other requests' bundles are theirs.
     if (!claimPending_) return;
     claimPending_ = false;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
     UpdateBoxAndTextCondition(true);
     if (auto* window = UIPanelManager::GetPanel<NewGiftPackNotification>()) window->GetMaterialAndCrystal();
@@ -311,14 +293,12 @@ void MonthCardNotification::StartPurchase(int card) {
     if (caption) caption->text = PurchasingText();
     ShowBtn();
     CancelTimeout();
-    engine::Ref<MonthCardNotification> self(this);
-    TimeIndex_ = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (!self) return;
-        self->TimeIndex_ = -1;
-        if (engine::Text* c = self->CaptionOf(self->CardOfProduct())) c->text = self->restoreCaption_;
-        self->onClick_ = true;
-        self->ShowBtn();
-    }, kPurchaseTimeoutSeconds);
+    TimeIndex_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        TimeIndex_ = -1;
+        if (engine::Text* c = CaptionOf(CardOfProduct())) c->text = restoreCaption_;
+        onClick_ = true;
+        ShowBtn();
+    }), kPurchaseTimeoutSeconds);
     session::LogManager::Instance().LogEventToServer(kBuyEvent, nullptr, {"0", "0", std::to_string(productId_)});
 }
 
@@ -333,7 +313,7 @@ void MonthCardNotification::ShowBtn() {
     button.onClick.Clear();
     if (onClick_) {
         const int card = CardOfProduct();
-        social::OnClick(button, *this, card == 0 ? &MonthCardNotification::OnClickWeekCardBuyBtn : &MonthCardNotification::OnClickMonthCardBuyBtn);
+        OnClick(button, card == 0 ? &MonthCardNotification::OnClickWeekCardBuyBtn : &MonthCardNotification::OnClickMonthCardBuyBtn);
         core::Utils::SetUINormal(button.GetGameObject());
         weekCardBuyBtn_->interactable = true;
         monthCardBuyBtn_->interactable = true;

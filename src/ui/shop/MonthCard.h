@@ -70,7 +70,6 @@ private:
     void CreateWeekAndMonthCardItem();
     void CreateDayGainItem();
     void GetItemFromServe();
-    void Listen(bool on);
     void OnMonthCardViewCallBack(const net::S2C_MonthCardView& m);
     void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
     void UpdateBoxAndTextCondition(bool claimed);
@@ -100,7 +99,6 @@ private:
     int TimeIndex_ = -1;
     std::string restoreCaption_;
     bool claimPending_ = false;
-    bool listening_ = false;
     std::unique_ptr<shop::PurchaseFlow> flow_;
 };
 

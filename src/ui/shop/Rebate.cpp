@@ -6,6 +6,7 @@
 #include "config/tables/GiftpackRebateConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewRebateNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -23,17 +25,9 @@ namespace ui {
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr std::size_t kMinRows = 3;
 
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-T& RowWidget(engine::GameObject& row, std::size_t index) {
-    T* part = social::CellPart<T>(row, index);
-    if (part == nullptr) throw std::runtime_error("NewRebateNotification: row lacks its widget " + std::to_string(index));
-    return *part;
-}
 
 template <class T>
 std::vector<T> ListOf(const std::optional<std::vector<T>>& v) {
@@ -48,17 +42,15 @@ void RebuildLayoutOf(engine::GameObject& go) {
 
 void NewRebateNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    showItem_ = &social::Bound<engine::GameObject>(e, 0, "NewRebateNotification");
-    closeBtn_ = &social::Bound<engine::Button>(e, 1, "NewRebateNotification");
-    social::DropElements(*this);
+    bind::NewRebateNotification w;
+    w.Bind(*this);
+    showItem_ = w.rbRow;
+    closeBtn_ = w.rbClose;
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     showItem_->SetActive(false);
-    engine::Ref<NewRebateNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
+    ListenReply(&NewRebateNotification::OnRewardReply);
 }
 
 void NewRebateNotification::Show() {
@@ -69,55 +61,28 @@ void NewRebateNotification::Show() {
     CreateShowItems();
 }
 
-void NewRebateNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void NewRebateNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void NewRebateNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void NewRebateNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    auto& net = UIUtils::Account().net();
-    if (on) {
-        net.AddListener<net::S2C_GetRebateReward>(this, &NewRebateNotification::OnRewardReply);
-    } else {
-        net.RemoveListener<net::S2C_GetRebateReward>(this, &NewRebateNotification::OnRewardReply);
-    }
-}
-
 void NewRebateNotification::CreateShowItems() {
     const std::size_t packs = giftData_ && giftData_->giftIdArray ? giftData_->giftIdArray->size() : 0;
     const std::size_t count = std::max(packs + 1, kMinRows);
     engine::Transform* parent = showItem_->GetTransform().Parent();
-    engine::Ref<NewRebateNotification> self(this);
     while (rows_.size() < count) {
         engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*showItem_, parent ? &parent->GetGameObject() : nullptr);
         copy.SetActive(true);
         copy.GetTransform().SetLocalScale({1, 1, 1});
         auto row = std::make_unique<ShowItem>();
         row->game = &copy;
-        row->iconImg = &RowWidget<engine::Image>(copy, 0);
-        row->nameTxt = &RowWidget<engine::Text>(copy, 1);
-        row->item = &RowWidget<engine::GameObject>(copy, 2);
-        row->getBtn = &RowWidget<engine::Button>(copy, 3);
-        row->getTxt = &RowWidget<engine::Text>(copy, 4);
-        row->numTxt = &RowWidget<engine::Text>(copy, 5);
-        row->itemObj = &RowWidget<engine::GameObject>(copy, 6);
+        bind::NewRebateNotification_ShowItem rw;
+        rw.Bind(copy, TypeName());
+        row->iconImg = rw.rbIcon;
+        row->nameTxt = rw.rbName;
+        row->item = rw.rbItem;
+        row->getBtn = rw.rbGet;
+        row->getTxt = rw.rbGot;
+        row->numTxt = rw.rbNum;
+        row->itemObj = &rw.rbObj->GetGameObject();
         row->item->SetActive(false);
         const int index = static_cast<int>(rows_.size());
-        row->getBtn->onClick.Connect([self, index] {
-            if (self) self->OnGetBtnClick(index);
-        });
+        OnClick(*row->getBtn, [this, index] { OnGetBtnClick(index); });
         rows_.push_back(std::move(row));
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -179,9 +144,9 @@ void NewRebateNotification::FillCells(ShowItem& row, const std::vector<int>& typ
     while (row.cells.size() < types.size()) {
         engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*row.item, parent ? &parent->GetGameObject() : nullptr);
         copy.GetTransform().SetLocalScale({1, 1, 1});
-        engine::GameObject* goods = social::CellPart<engine::GameObject>(copy, 0);
-        if (goods == nullptr) throw std::runtime_error("NewRebateNotification: reward cell lacks its goods slot");
-        row.cells.push_back({&copy, std::make_unique<UIGoodsItem>(*goods)});
+        bind::NewRebateNotification_Item cw;
+        cw.Bind(copy, TypeName());
+        row.cells.push_back({&copy, std::make_unique<UIGoodsItem>(*cw.rbgSlot)});
     }
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
         row.cells[k].game->SetActive(k < types.size());
@@ -209,7 +174,7 @@ void NewRebateNotification::OnGetBtnClick(int index) {
 }
 
 void NewRebateNotification::OnRewardReply(const net::S2C_GetRebateReward& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (m.itemData) UIUtils::NewOpenBox(m.itemData->boxID, m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, true, true);
     if (m.buyGiftInfoData) {
         UIUtils::Account().mutableData().buyGiftInfo = m.buyGiftInfoData;

@@ -19,6 +19,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewRechargeNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -108,66 +109,51 @@ NewRechargeNotification::PackPage* NewRechargeNotification::PageOfTab(int tab) {
 
 void NewRechargeNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewRechargeNotification";
-    closebtn_ = &social::Bound<engine::Button>(e, 0, me);
-    engine::GameObject& allbtn = social::Bound<engine::GameObject>(e, 1, me);
-    engine::GameObject& allview = social::Bound<engine::GameObject>(e, 2, me);
-    // The element list's order: tabs 1 and 2, views 1 and 2, tabs 3 and 4, views 3 to 6, tabs 5 and 6.
-    constexpr std::array<std::pair<int, int>, 6> tabAt = {{{0, 3}, {1, 4}, {2, 7}, {3, 8}, {4, 13}, {5, 14}}};
-    constexpr std::array<std::pair<int, int>, 6> viewAt = {{{0, 5}, {1, 6}, {2, 9}, {3, 10}, {4, 11}, {5, 12}}};
-    for (const auto& [k, at] : tabAt) christmas_[static_cast<std::size_t>(k)].tab = &social::Bound<engine::Button>(e, static_cast<std::size_t>(at), me);
-    for (const auto& [k, at] : viewAt) christmas_[static_cast<std::size_t>(k)].view = &social::Bound<engine::GameObject>(e, static_cast<std::size_t>(at), me);
-    social::DropElements(*this);
+    bind::NewRechargeNotification w;
+    w.Bind(*this);
+    closebtn_ = w.gClose.Get();
+    engine::GameObject& allbtn = (*w.gTabs);
+    engine::GameObject& allview = (*w.gViews);
+    const std::array<engine::Button*, 6> christmasTabs = {w.gXB1.Get(), w.gXB2.Get(), w.gXB3.Get(), w.gXB4.Get(), w.gXB5.Get(), w.gXB6.Get()};
+    const std::array<engine::GameObject*, 6> christmasViews = {w.gXV1.Get(), w.gXV2.Get(), w.gXV3.Get(), w.gXV4.Get(), w.gXV5.Get(), w.gXV6.Get()};
+    for (std::size_t k = 0; k < christmas_.size() && k < christmasTabs.size(); ++k) {
+        christmas_[k].tab = christmasTabs[k];
+        christmas_[k].view = christmasViews[k];
+    }
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
 
-    engine::Ref<NewRechargeNotification> self(this);
     for (engine::Button* b : core::Utils::FindComponentArray<engine::Button>(allbtn.GetTransform(), "Btn", -1)) {
-        if (b == nullptr) throw std::runtime_error(me + ": a tab is no button");
+        if (b == nullptr) throw std::runtime_error(TypeName() + ": a tab is no button");
         const int index = static_cast<int>(btnarray_.size());
         btnarray_.emplace_back(b);
-        b->onClick.Connect([self, index] {
-            if (self) self->OnClickBtn(index);
-        });
+        OnClick(*b, [this, index] { OnClickBtn(index); });
     }
     for (engine::GameObject* v : core::Utils::FindComponentArray<engine::GameObject>(allview.GetTransform(), "View", -1)) {
         viewarray_.emplace_back(v);
     }
-    if (viewarray_.size() < 11 || btnarray_.size() < viewarray_.size()) throw std::runtime_error(me + ": eleven pages and a tab for each are needed");
+    if (viewarray_.size() < 11 || btnarray_.size() < viewarray_.size()) throw std::runtime_error(TypeName() + ": eleven pages and a tab for each are needed");
 
     const PackList sorted = SortGiftDataArray();
     UIUtils::Account().mutableData().giftPackArray = sorted;
     BuildPackPages(sorted);
     BuildTransferPages();
 
-    AddListener(ev::UserDataEvent::OnCrystalChange, [self](const core::EventArgs&) {
-        if (self) self->OnCrystalChangeText();
-    });
-    closebtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
+    AddListener(ev::UserDataEvent::OnCrystalChange, [this](const core::EventArgs&) { OnCrystalChangeText(); });
+    OnClick(*closebtn_, &NewRechargeNotification::OnCloseBtnClick);
     Instance = this;
     for (std::size_t k = 0; k < christmas_.size(); ++k) {
         ChristmasView& c = christmas_[k];
         c.buyBtn = &NeedChild<engine::Button>(*c.view, "BuyBtn");
         c.buyText = &NeedChild<engine::Text>(*c.view, "BuyBtn/Text");
         const int id = kChristmasPacks[k];
-        c.buyBtn->onClick.Connect([self, id] {
-            if (self) self->OnClickChristmasBuyBtn(id);
-        });
+        OnClick(*c.buyBtn, [this, id] { OnClickChristmasBuyBtn(id); });
         const int tab = 100 + static_cast<int>(k);
-        c.tab->onClick.Connect([self, tab] {
-            if (self) self->OnClickChristmasBtn(tab);
-        });
+        OnClick(*c.tab, [this, tab] { OnClickChristmasBtn(tab); });
     }
     shop::PurchaseEnds ends;
-    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
-        if (self) self->OnGranted(r);
-    };
-    ends.failed = [self] {
-        if (self) self->PayFail();
-    };
+    ends.granted = WhileAlive([this](const net::S2C_PaymentSuccessful& r) { OnGranted(r); });
+    ends.failed = WhileAlive([this] { PayFail(); });
     flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
 }
 
@@ -219,9 +205,7 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
             if (bonus) NeedChild<engine::Text>(go, "extra").text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
         }
         const int index = static_cast<int>(crystalStore_.itemarray.size());
-        NeedChild<engine::Button>(go, "BuyBtn").onClick.Connect([self, index] {
-            if (self) self->OnCrystalBuy(index);
-        });
+        OnClick(NeedChild<engine::Button>(go, "BuyBtn"), [this, index] { OnCrystalBuy(index); });
         crystalStore_.itemarray.push_back(std::move(cell));
     }
     OnCrystalChangeText();
@@ -422,10 +406,7 @@ void NewRechargeNotification::ShowBtn(PackPage& page, int pageTab, const net::S2
     page.buybtn->onClick.Clear();
     if (data != nullptr && Available(*data)) {
         core::Utils::SetUINormal(page.buybtn->GetGameObject());
-        engine::Ref<NewRechargeNotification> self(this);
-        page.buybtn->onClick.Connect([self, pageTab] {
-            if (self) self->OnPackBuy(pageTab);
-        });
+        OnClick(*page.buybtn, [this, pageTab] { OnPackBuy(pageTab); });
     } else {
         core::Utils::SetUIGrey(page.buybtn->GetGameObject());
     }

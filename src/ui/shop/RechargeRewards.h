@@ -39,11 +39,8 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
     void CreateRewardItems(const std::vector<int>& items);
     void UpdateBtnState(int index, const std::vector<int>& states, int day);
 
@@ -55,7 +52,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> cloneList_;
     std::vector<std::unique_ptr<UIGoodsItem>> rewardItemList_;
     bool isRecharge_ = false;
-    bool listening_ = false;
     int curIndex_ = 0;
 };
 
@@ -71,9 +67,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct RewardCell {
@@ -88,7 +81,6 @@ private:
         int index = 0;
         std::vector<RewardCell> cells;
     };
-    void Listen(bool on);
     void CreateShowItems();
     void UpdateRow(ShowItem& row, int index);
     void FillCells(ShowItem& row, const std::vector<int>& types, const std::vector<std::string>& configs,
@@ -98,7 +90,6 @@ private:
     engine::Ref<engine::Button> closeBtn_;
     std::vector<std::unique_ptr<ShowItem>> rows_;
     std::shared_ptr<net::S2C_BuyGiftInfo> giftData_;
-    bool listening_ = false;
 };
 
 class NewTransferNotification : public BaseUIPanel {
@@ -114,17 +105,11 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
-    void OnHide() override;
-    void OnDestroy() override;
 
 private:
-    void Listen(bool on);
-
     engine::Ref<engine::Button> closeBtn_, transferBtn_;
     std::array<engine::Ref<engine::Text>, 4> transferTxt_;
     std::function<void()> confirmAction_;
-    bool listening_ = false;
 };
 
 class NewTransferCardBoxNotification : public BaseUIPanel {

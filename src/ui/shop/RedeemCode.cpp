@@ -6,6 +6,10 @@
 #include "core/text/UtilsText.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/ExchangeNotification.h"
+#include "ui/bind/GoodAppraiseInfoNotification.h"
+#include "ui/bind/GoodAppraiseNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -19,7 +23,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kOk = 2001;
 constexpr int kAppraiseEvent = 20010;
 constexpr int kProtocolInfoEvent = 60001;
 // The analytics name no code: a fixed stand-in is logged instead of the reward code.
@@ -51,7 +54,7 @@ AppraiseSettings& AppraiseSettings::Current() {
 
 std::string RedeemToastKey(int rtCode, bool isExchange) {
     switch (rtCode) {
-        case kOk: return isExchange ? "ExchangeSuccess" : "";
+        case net::ApiMessage::kSuccess: return isExchange ? "ExchangeSuccess" : "";
         case 4061: return "Exchange1";
         case 4062: return "Exchange2";
         case 4063: return "Exchange3";
@@ -65,7 +68,7 @@ std::string RedeemToastKey(int rtCode, bool isExchange) {
 std::string AppraiseToastText(int rtCode, bool isExchange) {
     switch (rtCode) {
         // Only a code the server granted is a success.
-        case kOk: return isExchange ? GetTranslationSafely("Exchange4") : "";
+        case net::ApiMessage::kSuccess: return isExchange ? GetTranslationSafely("Exchange4") : "";
         case 4061: return GetTranslationSafely("Exchange1");
         case 4062: return GetTranslationSafely("Exchange2");
         case 4063: return GetTranslationSafely("Exchange3");
@@ -80,48 +83,29 @@ std::string AppraiseToastText(int rtCode, bool isExchange) {
 
 void ExchangeNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "ExchangeNotification";
-    inputText_ = &social::Bound<engine::InputField>(e, 0, me);
-    exchangeBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    closeBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    social::DropElements(*this);
+    bind::ExchangeNotification w;
+    w.Bind(*this);
+    inputText_ = w.exInput.Get();
+    exchangeBtn_ = w.exBtn.Get();
+    closeBtn_ = w.exClose.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
-    social::OnClick(*exchangeBtn_, *this, &ExchangeNotification::OnClickExchangeBtn);
-    engine::Ref<ExchangeNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
+    OnClick(*exchangeBtn_, &ExchangeNotification::OnClickExchangeBtn);
+    ListenReply(&ExchangeNotification::OnExchangeCallBack);
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
 }
 
 void ExchangeNotification::Show() { social::PopupOf(*this).Show(); }
 
 void ExchangeNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     inputText_->SetText("");
 }
 
 void ExchangeNotification::OnHide() {
     BaseUIPanel::OnHide();
-    Listen(false);
     // A reply arriving while hidden is not heard; the next code starts afresh.
     pending_.reset();
-}
-
-void ExchangeNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void ExchangeNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_Exchange>(this, &ExchangeNotification::OnExchangeCallBack);
-    listening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_Exchange>(this, &ExchangeNotification::OnExchangeCallBack);
-    listening_ = true;
 }
 
 void ExchangeNotification::OnClickExchangeBtn() {
@@ -180,17 +164,16 @@ void AppraisePopupBase::OnExchangeCallBack(const net::S2C_Exchange& m) {
 
 void GoodAppraiseNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "GoodAppraiseNotification";
-    bgIcon_ = &social::Bound<engine::Image>(e, 0, me);
-    contentTxt_ = &social::Bound<engine::Text>(e, 1, me);
-    appraiseBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    cancelBtn_ = &social::Bound<engine::Button>(e, 3, me);
-    social::DropElements(*this);
+    bind::GoodAppraiseNotification w;
+    w.Bind(*this);
+    bgIcon_ = w.gaBg.Get();
+    contentTxt_ = w.gaText.Get();
+    appraiseBtn_ = w.gaRate.Get();
+    cancelBtn_ = w.gaCancel.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
-    social::OnClick(*appraiseBtn_, *this, &GoodAppraiseNotification::OnClickAppraiseBtn);
-    social::OnClick(*cancelBtn_, *this, &GoodAppraiseNotification::OnClickCancelBtn);
+    OnClick(*appraiseBtn_, &GoodAppraiseNotification::OnClickAppraiseBtn);
+    OnClick(*cancelBtn_, &GoodAppraiseNotification::OnClickCancelBtn);
 }
 
 void GoodAppraiseNotification::Show(bool isTap) {
@@ -227,15 +210,14 @@ void GoodAppraiseNotification::OnClickCancelBtn() {
 
 void GoodAppraiseInfoNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "GoodAppraiseInfoNotification";
-    goBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    thinkBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    social::DropElements(*this);
+    bind::GoodAppraiseInfoNotification w;
+    w.Bind(*this);
+    goBtn_ = w.giGo.Get();
+    thinkBtn_ = w.giThink.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
-    social::OnClick(*goBtn_, *this, &GoodAppraiseInfoNotification::OnClickGoBtn);
-    social::OnClick(*thinkBtn_, *this, &GoodAppraiseInfoNotification::OnClickThinkBtn);
+    OnClick(*goBtn_, &GoodAppraiseInfoNotification::OnClickGoBtn);
+    OnClick(*thinkBtn_, &GoodAppraiseInfoNotification::OnClickThinkBtn);
 }
 
 void GoodAppraiseInfoNotification::Show() { social::PopupOf(*this).Show(); }

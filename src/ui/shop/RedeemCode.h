@@ -48,16 +48,13 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     void OnExchangeCallBack(const net::S2C_Exchange& m);
-    void Listen(bool on);
 
     engine::Ref<engine::InputField> inputText_;
     engine::Ref<engine::Button> exchangeBtn_, closeBtn_;
     std::optional<std::string> pending_;
-    bool listening_ = false;
 };
 
 // What both rating popups share: the reply listener kept from the first showing until the popup

@@ -8,6 +8,8 @@
 #include "platform/log/UnfilledHook.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "net/ApiMessage.h"
+#include "ui/bind/NewTransferNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/shop/RechargeRewards.h"
@@ -17,7 +19,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kOk = 2001;
 
 using core::Utils::GetTranslationSafely;
 
@@ -25,32 +26,29 @@ using core::Utils::GetTranslationSafely;
 
 void NewTransferNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewTransferNotification";
-    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
-    for (std::size_t i = 0; i < transferTxt_.size(); ++i) transferTxt_[i] = &social::Bound<engine::Text>(e, i + 1, me);
-    transferBtn_ = &social::Bound<engine::Button>(e, 5, me);
-    social::DropElements(*this);
+    bind::NewTransferNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.trClose.Get();
+    transferTxt_ = {w.trTxt1.Get(), w.trTxt2.Get(), w.trTxt3.Get(), w.trTxt4.Get()};
+    transferBtn_ = w.trBtn.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     // A missing row or fewer than four terms is a content error: Get throws.
     const auto row = config::BaseI2LocalizeConfig::Current().Get("TransferDetail");
     if (!row->value1_I2Localize || row->value1_I2Localize->size() < transferTxt_.size()) {
-        throw std::runtime_error(me + ": \"TransferDetail\" has fewer than four terms");
+        throw std::runtime_error(TypeName() + ": \"TransferDetail\" has fewer than four terms");
     }
     for (std::size_t i = 0; i < transferTxt_.size(); ++i) {
         transferTxt_[i]->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm((*row->value1_I2Localize)[i]));
     }
-    engine::Ref<NewTransferNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
+    OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
     confirmAction_ = [] {
         net::C2S_Transfer m;
         m.uid = UIUtils::Account().userId();
         UIUtils::Account().net().SendMessage(m, false);
     };
-    social::OnClick(*transferBtn_, *this, &NewTransferNotification::OnTransferBtnClick);
+    OnClick(*transferBtn_, &NewTransferNotification::OnTransferBtnClick);
+    ListenReply(&NewTransferNotification::OnTransferReply);
 }
 
 void NewTransferNotification::Show() {
@@ -59,39 +57,13 @@ void NewTransferNotification::Show() {
     if (!popup.IsVisible()) popup.Show();
 }
 
-void NewTransferNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    Listen(true);
-}
-
-void NewTransferNotification::OnHide() {
-    Listen(false);
-    BaseUIPanel::OnHide();
-}
-
-void NewTransferNotification::OnDestroy() {
-    Listen(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void NewTransferNotification::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    auto& net = UIUtils::Account().net();
-    if (on) {
-        net.AddListener<net::S2C_Transfer>(this, &NewTransferNotification::OnTransferReply);
-    } else {
-        net.RemoveListener<net::S2C_Transfer>(this, &NewTransferNotification::OnTransferReply);
-    }
-}
-
 void NewTransferNotification::OnTransferBtnClick() {
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"),
                                         GetTranslationSafely("此操作不可恢复，将删除您在测试服的账号，请确定"), confirmAction_);
 }
 
 void NewTransferNotification::OnTransferReply(const net::S2C_Transfer& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     // The settings window goes first, as the session ends under it.
     if (BaseUIPanel* settings = UIPanelManager::GetPanel("NewSettingNotification")) {
         engine::Popup& popup = social::PopupOf(*settings);

@@ -11,6 +11,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewTransferCardBoxNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -30,30 +31,26 @@ using core::Utils::GetTranslationSafely;
 
 void NewTransferCardBoxNotification::Awake() {
     BaseUIPanel::Awake();
-    UIElementBuilder& e = social::ElementsOf(*this);
-    const std::string me = "NewTransferCardBoxNotification";
-    closebtn_ = &social::Bound<engine::Button>(e, 0, me);
-    lastCardBtn_ = &social::Bound<engine::Button>(e, 1, me);
-    nextCardBtn_ = &social::Bound<engine::Button>(e, 2, me);
-    cardNameTxt_ = &social::Bound<engine::Text>(e, 3, me);
-    hasExchangeTxt_ = &social::Bound<engine::Text>(e, 4, me);
-    describeTxt_ = &social::Bound<engine::Text>(e, 5, me);
-    iconImg_ = &social::Bound<engine::Image>(e, 6, me);
-    typeImg_ = &social::Bound<engine::Image>(e, 7, me);
-    rarityImg_ = &social::Bound<engine::Image>(e, 8, me);
-    nameTxt_ = &social::Bound<engine::Text>(e, 9, me);
-    effect_ = &social::Bound<engine::GameObject>(e, 10, me);
-    exchangeBtn_ = &social::Bound<engine::Button>(e, 11, me);
-    social::DropElements(*this);
+    bind::NewTransferCardBoxNotification w;
+    w.Bind(*this);
+    closebtn_ = w.cbClose.Get();
+    lastCardBtn_ = w.cbLast.Get();
+    nextCardBtn_ = w.cbNext.Get();
+    cardNameTxt_ = w.cbCardName.Get();
+    hasExchangeTxt_ = w.cbHas.Get();
+    describeTxt_ = w.cbDesc.Get();
+    iconImg_ = w.cbIcon.Get();
+    typeImg_ = w.cbType.Get();
+    rarityImg_ = w.cbRarity.Get();
+    nameTxt_ = w.cbName.Get();
+    effect_ = &w.cbEffect->GetGameObject();
+    exchangeBtn_ = w.cbExchange.Get();
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
-    engine::Ref<NewTransferCardBoxNotification> self(this);
-    closebtn_->onClick.Connect([self] {
-        if (self) social::PopupOf(*self).Hide();
-    });
-    social::OnClick(*lastCardBtn_, *this, &NewTransferCardBoxNotification::OnLastCardClick);
-    social::OnClick(*nextCardBtn_, *this, &NewTransferCardBoxNotification::OnNextCardClick);
-    social::OnClick(*exchangeBtn_, *this, &NewTransferCardBoxNotification::OnExchangeBtnClick);
+    OnClick(*closebtn_, [this] { social::PopupOf(*this).Hide(); });
+    OnClick(*lastCardBtn_, &NewTransferCardBoxNotification::OnLastCardClick);
+    OnClick(*nextCardBtn_, &NewTransferCardBoxNotification::OnNextCardClick);
+    OnClick(*exchangeBtn_, &NewTransferCardBoxNotification::OnExchangeBtnClick);
 }
 
 void NewTransferCardBoxNotification::Show(int index, const std::string& cardId, const std::vector<std::string>& cardList,
@@ -138,10 +135,8 @@ void NewTransferCardBoxNotification::OnExchangeBtnClick() {
         return;
     }
     if (level > 1 || owned >= enough) {
-        engine::Ref<NewTransferCardBoxNotification> self(this);
-        Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), GetTranslationSafely("TransferInfo_08"), [self] {
-            if (self) self->SendExchange();
-        });
+        Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), GetTranslationSafely("TransferInfo_08"),
+                                            WhileAlive([this] { SendExchange(); }));
         return;
     }
     SendExchange();
