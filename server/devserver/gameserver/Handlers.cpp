@@ -312,6 +312,22 @@ struct RunPlayed {
   int64_t ms = 0;
 };
 
+// The levels of a run: those the relay played; those a player alone in a relayed level went on
+// to (its scene changes stay with its client: no more than one a shortest lone level of the time
+// relayed alone); and those the account played on alone off the relay (each single-play start
+// it announced is a level, or on an adventure map every other one, the others its walks; and no
+// more than one a shortest level of the time it stayed connected).
+RunPlayed PlayedOf(const MatchSeen& seen, int64_t minLevelMs, int64_t minLoneLevelMs) {
+  RunPlayed run{seen.levels, seen.playedMs};
+  if (seen.levels > 0 && minLoneLevelMs > 0) run.levels += seen.loneMs / minLoneLevelMs;
+  if (seen.sessions > 0 && seen.soloStarts > 0 && minLevelMs > 0) {
+    const int64_t starts = seen.mapRoom ? (seen.soloStarts + 1) / 2 : seen.soloStarts;
+    run.levels += std::min(starts, seen.soloMs / minLevelMs);
+    run.ms += seen.soloMs;
+  }
+  return run;
+}
+
 // The most one run can add to a task: a task of the run's end once, a task of levels passed one
 // a level played, any other no more than its goal and no faster than one goal in three minutes
 // of play (the run's kills, pick-ups and spending are the clients' word; its time the relay's).
@@ -397,9 +413,11 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
   const std::string roomId = Text(m.roomId);
   AccountStore& store = c.server.store();
-  const int players = store.MatchPlayers(c.uid, roomId);
   c.server.FlushRun(roomId);
-  const RunPlayed run{store.MatchScenes(c.uid, roomId), store.MatchPlayedMs(c.uid, roomId)};
+  c.server.FlushSolo(c.uid);
+  const MatchSeen seen = store.MatchSeenBy(c.uid, roomId);
+  const int players = seen.players;
+  const RunPlayed run = PlayedOf(seen, c.server.settings().minLevelMs, c.server.settings().minLoneLevelMs);
   if (players > 0 && m.level > run.levels) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId + "' refused: level " +
                                            std::to_string(m.level) + " past the " + std::to_string(run.levels) +

@@ -293,6 +293,132 @@ TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
   EXPECT_TRUE(game->store().Tasks(uid, 0, PlayerDay() + 1).empty());
 }
 
+// A player alone goes on off the relay (its client leaves the room and announces each level it
+// plays alone): the levels it played after the relay's count, one a start announced and no more
+// than one a shortest level of the time it stayed connected; a room the relay never played counts
+// none of it; a player left alone in a relayed level goes on in the same session, whose time
+// alone bounds the levels it may have played.
+class AloneTest : public EconomyTest {
+ protected:
+  void Alone(int type) {
+    net::C2S_PlaySceneState state;
+    state.uid = uid;
+    state.type = type;
+    Send(*player, state);
+    RoundTrip(*player);
+  }
+  void Settle(const std::string& room, int level) {
+    auto count = Count(room, 0, 100000, 0);
+    count->level = level;
+    count->gameResult = 1;
+    net::C2S_ResendCount resend;
+    resend.countArray.emplace().push_back(count);
+    Resend(resend);
+  }
+  // Time passes with both clients answering (a silent connection is closed).
+  void Wait(int64_t ms) {
+    for (; ms > 0; ms -= 20'000) {
+      clock.Advance(std::min<int64_t>(ms, 20'000));
+      RoundTrip(*player);
+      RoundTrip(*partner);
+    }
+  }
+  void Leave() {
+    for (Client* c : {player, partner}) {
+      c->peer.LeaveRoom(false, false);
+      ASSERT_TRUE(PumpUntil([&] { return !c->peer.inRoom() && c->peer.insideLobby(); }));
+    }
+  }
+};
+
+TEST_F(AloneTest, ARoomNeverRelayedPaysNothingForLevelsPlayedAlone) {
+  const std::string unplayed = PlayMatch({player, partner});
+  Leave();
+  Alone(1);
+  Wait(120'000);
+  Settle(unplayed, 0);
+  EXPECT_EQ(Balances(uid).star, 0);
+  EXPECT_EQ(game->store().MatchScenes(uid, unplayed), 0);
+}
+
+TEST_F(AloneTest, ARunContinuedAloneSettlesTheLevelsPlayedAloneAndNoMore) {
+  // The waiting room and one level relayed, then two levels alone (40 s each).
+  const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {"Demo_Level1"});
+  Leave();
+  Alone(1);
+  Wait(40'000);
+  Alone(1);
+  Wait(40'000);
+  Settle(played, 4);
+  EXPECT_EQ(Balances(uid).star, 0) << "a level past the three played is refused whole";
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  Settle(played, 3);
+  EXPECT_EQ(Balances(uid).star, 3000) << "three levels: one relayed, two alone";
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{0, 3}}));
+}
+
+TEST_F(AloneTest, StartsFasterThanALevelAndTimeInTheLobbyCountNothing) {
+  const std::string rushed = PlayMatch({player, partner});
+  PlayLevels(rushed, {"Demo_Level1"});
+  Leave();
+  for (int i = 0; i < 50; ++i) Alone(1);
+  Wait(4'000);
+  Alone(0);
+  Wait(600'000);
+  Settle(rushed, 3);
+  EXPECT_EQ(Balances(uid).star, 0) << "one relayed level and one of 4 s alone: not three";
+  Settle(rushed, 2);
+  EXPECT_EQ(Balances(uid).star, 2000);
+}
+
+TEST_F(AloneTest, APlayerLeftAloneInARelayedLevelMayHavePlayedOneLevelATenSecondsAlone) {
+  const std::string leftAlone = PlayMatch({player, partner});
+  PlayLevels(leftAlone, {});
+  game->OnRoomSessionStarted(leftAlone, "-7", {"Demo_Level1", false});
+  game->OnRoomTicksRelayed(leftAlone, 800, 20, 2);
+  game->OnRoomTicksRelayed(leftAlone, 800 + 2500, 20, 1);
+  Settle(leftAlone, 7);
+  EXPECT_EQ(Balances(uid).star, 0) << "seven levels: past the six it could have played";
+  Settle(leftAlone, 3);
+  EXPECT_EQ(Balances(uid).star, 6000) << "a level's stars for each of the six";
+}
+
+// An adventure map's walks between levels are no levels: a relayed session of the map's scene
+// counts nothing, and alone every other start is a walk.
+TEST_F(EconomyTest, AdventureMapWalksAreNoLevels) {
+  const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {});
+  game->OnRoomSessionStarted(played, "-1", {"BigMapGrass", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->OnRoomSessionStarted(played, "-2", {"Demo_Level1", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->OnRoomSessionStarted(played, "-3", {"BigMapGrass", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->FlushRun(played);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 1) << "one level between two walks";
+  // Alone: a walk, a level, a walk, the boss.
+  for (int i = 0; i < 4; ++i) {
+    net::C2S_PlaySceneState state;
+    state.uid = uid;
+    state.type = 1;
+    Send(*player, state);
+    RoundTrip(*player);
+    for (int step = 0; step < 2; ++step) {
+      clock.Advance(15'000);
+      RoundTrip(*player);
+      RoundTrip(*partner);
+    }
+  }
+  auto count = Count(played, 0, 100000, 0);
+  count->level = 3;
+  count->gameResult = 1;
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(count);
+  Resend(resend);
+  EXPECT_EQ(Balances(uid).star, 3000) << "one level relayed, two alone";
+}
+
 TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) {
   const std::string played = PlayMatch({player, partner});
   const Account before = Balances(uid);
