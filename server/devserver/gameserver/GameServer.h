@@ -383,6 +383,11 @@ void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& r
 std::shared_ptr<net::S2C_DailyTaskData> DailyTaskRecord(GameServer& server, const std::string& uid, int taskId);
 // The account's certificate count, which reaches the level road's rewards.
 void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
+// Certificates a settlement's count row credits (bounded to what 32 bits carry), and the count
+// rows the account has passed.
+void AddCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
+bool HasPassedCount(AccountStore& store, const std::string& uid, const std::string& row);
+void MarkPassedCount(AccountStore& store, const std::string& uid, const std::string& row);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

@@ -445,6 +445,14 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
       out.balancesChanged = true;
     }
     RecordTasks(c, m, run);
+    // The player level: the certificates of the run's own count row, as the server's table gives
+    // them (the first pass of a row adds its bonus once), whatever the settlement says.
+    const std::string row = Text(m.passCountConfig);
+    if (c.server.config().CountRowReachable(row, run.levels)) {
+      const bool first = !HasPassedCount(store, c.uid, row);
+      AddCertificates(store, c.uid, c.server.config().CountCertificates(row, first));
+      MarkPassedCount(store, c.uid, row);
+    }
     // The level the run reached in its game type: what the hunter ranks' play goals read.
     PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
     RecordClimbRun(c.server, c.uid, roomId, m, players);

@@ -223,6 +223,13 @@ class ServerConfig {
   config::DailyTaskConfig::RowPtr DailyTask(int id) const { return dailyTask_.TryGet(id); }
   config::AchievementConfig::RowPtr Achievement(int id) const { return achievement_.TryGet(id); }
   config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
+  // The certificates a count row credits, with its first-pass bonus when `firstPass`; 0 without
+  // such a row.
+  int64_t CountCertificates(const std::string& rowId, bool firstPass) const {
+    const auto row = rowId.empty() ? nullptr : count_.TryGet(rowId);
+    if (!row) return 0;
+    return std::max<int64_t>(row->CertificateBaseNum, 0) + (firstPass ? std::max<int64_t>(row->FirstPassCertificateNum, 0) : 0);
+  }
   const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
   config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
   const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }

@@ -15,6 +15,8 @@
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/SqlQuery.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 
 namespace gameserver::test {
 namespace {
@@ -382,6 +384,55 @@ TEST_F(AloneTest, APlayerLeftAloneInARelayedLevelMayHavePlayedOneLevelATenSecond
   EXPECT_EQ(Balances(uid).star, 0) << "seven levels: past the six it could have played";
   Settle(leftAlone, 3);
   EXPECT_EQ(Balances(uid).star, 6000) << "a level's stars for each of the six";
+}
+
+// A confirmed settlement credits the certificates of its own count row (its first pass adds the
+// row's bonus once), whatever the settlement says it earned, and records the level reached in its
+// game type; the next login carries the certificates, the rows passed and the progress.
+TEST_F(EconomyTest, ConfirmedSettlementsMoveTheAccountsProgressAndTheNextLoginShowsIt) {
+  // Each run with a partner of its own (a room of its own).
+  int runs = 0;
+  auto run = [&](const std::string& row, int level, int certificates) {
+    Client& other = LoggedInGuest("Run" + std::to_string(++runs));
+    const std::string room = PlayMatch({&other, player});
+    PlayLevels(room, {"Demo_Level1", "Demo_Level2"});
+    auto count = Count(room, 0, 0, 0, row);
+    count->certificateNum = certificates;
+    count->gameType = 0;
+    count->level = level;
+    net::C2S_ResendCount resend;
+    resend.countArray.emplace().push_back(count);
+    Resend(resend);
+  };
+  auto certificates = [&] {
+    SqlQuery q(game->store().Handle(), "SELECT certificates FROM accounts WHERE uid = ?1;");
+    q.Bind(1, uid);
+    return q.Row() ? q.Int(0) : -1;
+  };
+  // "BigMapGrass-d": 1 certificate, 2 more on its first pass; the settlement's 1,000,000 counts for nothing.
+  run("BigMapGrass-d", 2, 1000000);
+  EXPECT_EQ(certificates(), 3);
+  run("BigMapGrass-d", 1, 0);
+  EXPECT_EQ(certificates(), 4) << "no second first pass";
+  run("Tower-3", 2, 0);
+  EXPECT_EQ(certificates(), 4) << "a row the two levels played cannot reach";
+  run("NoSuchRow-b", 2, 0);
+  EXPECT_EQ(certificates(), 4);
+
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  player = &NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(*player), 2001);
+  const auto login = Last<net::S2C_Login>(*player);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->certificateNum, 4);
+  ASSERT_TRUE(login->passedCountConfig);
+  ASSERT_EQ(login->passedCountConfig->size(), 1u);
+  EXPECT_EQ(TextOf((*login->passedCountConfig)[0]), "BigMapGrass-d");
+  ASSERT_TRUE(login->processDataArray);
+  ASSERT_EQ(login->processDataArray->size(), 1u);
+  EXPECT_EQ((*login->processDataArray)[0]->totalGameType, 0);
+  EXPECT_EQ((*login->processDataArray)[0]->level, 2);
 }
 
 // An adventure map's walks between levels are no levels: a relayed session of the map's scene
