@@ -949,6 +949,7 @@ void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::st
       // count a session for less).
       const bool walk = room.sceneName.rfind("BigMap", 0) == 0;
       seen.level = begun > 1 && !walk;
+      seen.played = !walk;
       store_.NoteMatchSession(roomName, room.adventureMap || walk);
       room::Log(room::LogLevel::Info, "game server: matched room '" + roomName + "' plays '" + sceneName + "'" +
                                           (begun == 1 ? ", its waiting room" : walk ? ", a walk of its map" : ""));
@@ -961,10 +962,15 @@ void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::st
 
 void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
   const auto it = sessions_.find(roomName);
-  if (it == sessions_.end() || !it->second.level || stepMs <= 0) return;
+  if (it == sessions_.end() || !it->second.played || stepMs <= 0) return;
   SessionSeen& seen = it->second;
   if (players == 1 && ticks > seen.ticks) seen.loneTicks += ticks - seen.ticks;
   seen.ticks = std::max(seen.ticks, ticks);
+  if (!seen.level) {
+    seen.stepMs = stepMs;
+    if (seen.loneTicks - seen.storedLoneTicks >= 250) FlushRun(roomName);
+    return;
+  }
   seen.stepMs = stepMs;
   constexpr int kStoreEveryTicks = 250;
   if (!seen.entered && int64_t{seen.ticks} * stepMs >= settings_.minLevelMs) {
@@ -976,19 +982,20 @@ void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int 
 
 void GameServer::FlushRun(const std::string& roomName) {
   const auto it = sessions_.find(roomName);
-  if (it == sessions_.end() || !it->second.level) return;
+  if (it == sessions_.end() || !it->second.played) return;
   SessionSeen& seen = it->second;
   if (api()) seen.lastSeenMs = api()->NowMs();
   try {
+    store_.AddLoneTime(roomName, int64_t{seen.loneTicks - seen.storedLoneTicks} * seen.stepMs);
+    seen.storedLoneTicks = seen.loneTicks;
+    if (!seen.level) return;
     if (!seen.entered) {
       if (int64_t{seen.ticks} * seen.stepMs < settings_.minLevelMs) return;
       store_.EnterMatchLevel(roomName, seen.scene);
       seen.entered = true;
     }
     store_.AddMatchTime(roomName, int64_t{seen.ticks - seen.storedTicks} * seen.stepMs);
-    store_.AddLoneTime(roomName, int64_t{seen.loneTicks - seen.storedLoneTicks} * seen.stepMs);
     seen.storedTicks = seen.ticks;
-    seen.storedLoneTicks = seen.loneTicks;
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }

@@ -129,6 +129,9 @@ struct GameServerSettings {
   // (its scene changes stay with its client): the session's time alone may hold one more level
   // for each this long.
   int64_t minLoneLevelMs = 10000;
+  // The random additions of the count rows' rewards: an integer from `low` to `high`, both
+  // included (none: uniform from the system's random source; tests fix it).
+  std::function<int64_t(int64_t low, int64_t high)> countDraw;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -277,6 +280,8 @@ class GameServer : public devserver::GameServerHook {
   struct SessionSeen {
     std::string scene;
     bool level = false;       // a level scene of a matched room
+    bool played = false;      // a session of a matched room that is no walk of its map (its
+                              // waiting room's too: a player alone plays its levels in it)
     bool entered = false;     // counted as one of the room's levels
     int ticks = 0;            // relayed so far
     int storedTicks = 0;      // of which the store holds the time

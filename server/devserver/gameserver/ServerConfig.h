@@ -90,6 +90,15 @@ class ServerConfig {
     int64_t diamond = 0, crystal = 0;
   };
   CountBound MostEarned(const std::string& rowId, int players) const;
+  // What a count row credits a run of `players` players: each amount its base, its random
+  // addition (`draw(low, high)`, both included; none when a currency's high bound is 0) and its
+  // addition for the players, with the row's first-pass bonus when `firstPass`. None without the
+  // row.
+  struct CountReward {
+    int64_t diamond = 0, exp = 0, certificates = 0, coin = 0, crystal = 0, summonStone = 0;
+  };
+  std::optional<CountReward> CountRewardOf(const std::string& rowId, int players, bool firstPass,
+                                           const std::function<int64_t(int64_t, int64_t)>& draw) const;
   // Whether the count row `rowId` exists and a run of `levels` levels can be paid by it: a row of
   // a level count ("Tower-3") needs that many, a graded row ("BigMapGrass-b") the levels its
   // grade stands for, a row of neither (a dream drama's) one.
@@ -223,13 +232,6 @@ class ServerConfig {
   config::DailyTaskConfig::RowPtr DailyTask(int id) const { return dailyTask_.TryGet(id); }
   config::AchievementConfig::RowPtr Achievement(int id) const { return achievement_.TryGet(id); }
   config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
-  // The certificates a count row credits, with its first-pass bonus when `firstPass`; 0 without
-  // such a row.
-  int64_t CountCertificates(const std::string& rowId, bool firstPass) const {
-    const auto row = rowId.empty() ? nullptr : count_.TryGet(rowId);
-    if (!row) return 0;
-    return std::max<int64_t>(row->CertificateBaseNum, 0) + (firstPass ? std::max<int64_t>(row->FirstPassCertificateNum, 0) : 0);
-  }
   const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
   config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
   const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }

@@ -95,6 +95,15 @@ class EconomyTest : public GameServerHarness {
     EXPECT_TRUE(player->peer.connected());
   }
 
+  // The developer option: the account of `named` at `num` of `figure`, asked by the player.
+  void SetFigure(const std::string& named, const std::string& figure, int num) {
+    net::C2S_AddMaterial2 m;
+    m.uid = named;
+    m.config = figure;
+    m.num = num;
+    Send(*player, m);
+  }
+
   Client* player = nullptr;
   Client* partner = nullptr;
   std::string uid, partnerUid;
@@ -138,7 +147,8 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
   real.countArray->back()->level = 8;  // the repeat counts nothing, its level neither
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
-  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  // "Tower-2" for two players: 10 + 4 + 1 + first pass 5, whatever the settlement said.
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 20);
   EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}})) << "the level its run reached";
 }
 
@@ -435,6 +445,16 @@ TEST_F(EconomyTest, ConfirmedSettlementsMoveTheAccountsProgressAndTheNextLoginSh
   EXPECT_EQ((*login->processDataArray)[0]->level, 2);
 }
 
+// A room of one plays its whole run in its first relayed session (its scene changes stay with
+// its client): that session's time alone bounds its levels too.
+TEST_F(AloneTest, ARoomOfOnePlaysItsRunInItsFirstSessionAndSettlesIt) {
+  const std::string room = PlayMatch({player, partner});
+  game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomTicksRelayed(room, 4000, 20, 1);  // 80 s alone
+  Settle(room, 3);
+  EXPECT_EQ(Balances(uid).star, 8000) << "three levels claimed, eight possible";
+}
+
 // An adventure map's walks between levels are no levels: a relayed session of the map's scene
 // counts nothing, and alone every other start is a walk.
 TEST_F(EconomyTest, AdventureMapWalksAreNoLevels) {
@@ -518,7 +538,7 @@ TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) 
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(Balances(uid).star, before.star + 2000);
-  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 20) << "the row's, not the settlement's 5";
   EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}}));
   EXPECT_EQ(game->store().MatchPlayedMs(uid, played), 30000 + 30000 + 12000);
   ExpectPartnerUndisturbed(partnerBefore);
@@ -622,6 +642,42 @@ class DeveloperServerTest : public EconomyTest {
     EconomyTest::SetUp();
   }
 };
+
+// The developer option puts the session's own account at a rank, a player level and a balance,
+// only on a developer server; the next login shows them.
+
+TEST_F(EconomyTest, TheDeveloperAccountSettingIsRefusedWithoutTheDeveloperFlag) {
+  SetFigure(uid, "hunterLevel", 5);
+  SetFigure(uid, "diamond", 5000);
+  RoundTrip(*player);
+  EXPECT_EQ(PlayerLedger(game->store()).HunterLevel(uid), 0);
+  EXPECT_EQ(Balances(uid).diamond, 100);
+}
+
+TEST_F(DeveloperServerTest, TheDeveloperAccountSettingPutsTheOwnAccountAtARankLevelAndBalance) {
+  SetFigure(uid, "hunterLevel", 5);
+  SetFigure(uid, "certificateNum", 40);
+  SetFigure(uid, "diamond", 5000);
+  SetFigure(uid, "crystal", 70);
+  SetFigure(partnerUid, "diamond", 9000);  // another account: refused
+  SetFigure(uid, "nonsense", 1);
+  SetFigure(uid, "star", -1);
+  RoundTrip(*player);
+  EXPECT_EQ(Balances(partnerUid).diamond, 100);
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  player = &NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(*player), 2001);
+  const auto login = Last<net::S2C_Login>(*player);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->hunterLevel, 5);
+  EXPECT_EQ(login->certificateNum, 40);
+  EXPECT_EQ(login->moneyData->diamond, 5000);
+  EXPECT_EQ(login->moneyData->crystal, 70);
+  EXPECT_EQ(login->moneyData->star, 0);
+  ASSERT_TRUE(login->unopenPlayerLevelItem);
+  EXPECT_EQ(*login->unopenPlayerLevelItem, (std::vector<int32_t>{10, 20, 30, 40})) << "the level road's rewards reached";
+}
 
 TEST_F(DeveloperServerTest, TheMaterialGrantAddsMaterialsOnlyForTheSendersOwnAccount) {
   constexpr int32_t kMaterial = 1001;
