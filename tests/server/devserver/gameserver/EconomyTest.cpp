@@ -676,7 +676,7 @@ TEST_F(DeveloperServerTest, TheDeveloperAccountSettingPutsTheOwnAccountAtARankLe
   EXPECT_EQ(login->moneyData->crystal, 70);
   EXPECT_EQ(login->moneyData->star, 0);
   ASSERT_TRUE(login->unopenPlayerLevelItem);
-  EXPECT_EQ(*login->unopenPlayerLevelItem, (std::vector<int32_t>{10, 20, 30, 40})) << "the level road's rewards reached";
+  EXPECT_EQ(*login->unopenPlayerLevelItem, (std::vector<int32_t>{2, 4, 6, 8, 10, 12, 14})) << "the level road's rewards reached";
 }
 
 TEST_F(DeveloperServerTest, TheMaterialGrantAddsMaterialsOnlyForTheSendersOwnAccount) {
