@@ -194,7 +194,12 @@ int DevServer::StepMsOf(const ServerRoom& r) const {
 }
 
 void DevServer::SessionStarted(ServerRoom& r) {
-  hook_.OnRoomSessionStarted(r.name, r.relay.sceneName());
+  GameServerHook::RoomScene scene;
+  if (const Value* v = r.props.Find(std::string("sceneName")); v && v->As<std::string>()) scene.sceneName = *v->As<std::string>();
+  if (const Value* v = r.props.Find(std::string("BigMapName")); v && v->As<std::string>()) {
+    scene.adventureMap = !v->As<std::string>()->empty();
+  }
+  hook_.OnRoomSessionStarted(r.name, r.relay.sceneName(), scene);
   NoteTickDue(r);
   ScheduleTick(r);
   r.startWaitSince = 0;

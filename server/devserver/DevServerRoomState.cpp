@@ -692,7 +692,7 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   auto ticks = r.relay.Advance(now, active);
   NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
   const int64_t stepMs = ticks.empty() ? 0 : (r.relay.NextDueMs() - firstDue) / static_cast<int64_t>(ticks.size());
-  if (!ticks.empty()) hook_.OnRoomTicksRelayed(r.name, r.relay.nextTick(), static_cast<int>(stepMs));
+  if (!ticks.empty()) hook_.OnRoomTicksRelayed(r.name, r.relay.nextTick(), static_cast<int>(stepMs), static_cast<int>(active.size()));
   const std::vector<int> receivers(active.begin(), active.end());
   for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;

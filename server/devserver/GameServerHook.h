@@ -125,12 +125,20 @@ class GameServerHook {
   // What the room's relay played, the only account of a run a settlement may be judged by (its
   // members write the room's properties, "level" and "sceneName" among them, as they like): a
   // session of `sceneName` began (its members announced it and agreed), and the running session
-  // has relayed `ticks` ticks so far, `stepMs` apart.
-  virtual void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
-    (void)roomName, (void)sceneName;
+  // has relayed `ticks` ticks so far, `stepMs` apart. `room` is what the room's properties said
+  // of the scene as the session began: its "sceneName" and whether it names an adventure map
+  // ("BigMapName"); members' words, which a game server may use only to count a session for less.
+  struct RoomScene {
+    std::string sceneName;
+    bool adventureMap = false;
+  };
+  virtual void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName, const RoomScene& room) {
+    (void)roomName, (void)sceneName, (void)room;
   }
-  virtual void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
-    (void)roomName, (void)ticks, (void)stepMs;
+  // `players`: the members whose input the session relays (1: a player alone, whose level
+  // changes the relay does not see).
+  virtual void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
+    (void)roomName, (void)ticks, (void)stepMs, (void)players;
   }
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet

@@ -44,11 +44,14 @@ void ScriptedGameServerHook::OnRoomLeft(const std::string& uid, const std::strin
   roomChanges.push_back({uid, roomName, false, isMatch, inactive});
 }
 
-void ScriptedGameServerHook::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
+void ScriptedGameServerHook::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName,
+                                                  const RoomScene& room) {
+  (void)room;
   sessions.emplace_back(roomName, sceneName);
 }
 
-void ScriptedGameServerHook::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+void ScriptedGameServerHook::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
+  (void)players;
   relayed[roomName] = {ticks, stepMs};
 }
 

@@ -50,8 +50,8 @@ class ScriptedGameServerHook : public GameServerHook {
   PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
-  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) override;
-  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) override;
+  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName, const RoomScene& room) override;
+  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) override;
 };
 
 }  // namespace devserver

@@ -290,6 +290,17 @@ const char* const kMigrations[] = {
     "ALTER TABLE match_members ADD COLUMN last_scene TEXT NOT NULL DEFAULT '';"
     "UPDATE match_members SET scenes = 0, level = 0;"
     "ALTER TABLE task_progress ADD COLUMN day INTEGER NOT NULL DEFAULT -1;",
+    // 26 -> 27: what the server saw of a matched room besides its levels: the relay sessions
+    // begun (a room never played has none), whether it walks an adventure map, and each member's
+    // single-play (announced starts and the time it was connected in them); the count rows an
+    // account has passed; the unlock items earned outside the rank rows.
+    "ALTER TABLE match_members ADD COLUMN sessions INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN map_room INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN solo_starts INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN solo_ms INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN lone_ms INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE passed_counts (uid TEXT NOT NULL, row_id TEXT NOT NULL, PRIMARY KEY (uid, row_id));"
+    "CREATE TABLE unlocks (uid TEXT NOT NULL, item INTEGER NOT NULL, PRIMARY KEY (uid, item));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -568,6 +579,57 @@ void AccountStore::AddMatchTime(const std::string& roomId, int64_t ms) {
   if (ms <= 0) return;
   Statement s(db_, "UPDATE match_members SET played_ms = MIN(played_ms + ?2, 4611686018427387904) WHERE room_id = ?1;");
   s.Bind(1, roomId).Bind(2, ms).Run();
+}
+
+void AccountStore::AddLoneTime(const std::string& roomId, int64_t ms) {
+  if (ms <= 0) return;
+  Statement s(db_, "UPDATE match_members SET lone_ms = MIN(lone_ms + ?2, 4611686018427387904) WHERE room_id = ?1;");
+  s.Bind(1, roomId).Bind(2, ms).Run();
+}
+
+void AccountStore::NoteMatchSession(const std::string& roomId, bool mapRoom) {
+  Statement s(db_, "UPDATE match_members SET sessions = sessions + 1, map_room = MAX(map_room, ?2) WHERE room_id = ?1;");
+  s.Bind(1, roomId).Bind(2, int64_t{mapRoom ? 1 : 0}).Run();
+}
+
+MatchSeen AccountStore::MatchSeenBy(const std::string& uid, const std::string& roomId) {
+  Statement s(db_,
+              "SELECT players, scenes, played_ms, sessions, map_room, solo_starts, solo_ms, lone_ms FROM match_members"
+              " WHERE room_id = ?1 AND uid = ?2 AND joined = 1;");
+  s.Bind(1, roomId).Bind(2, uid);
+  MatchSeen m;
+  if (!s.Step()) return m;
+  m.players = static_cast<int>(s.Int(0));
+  m.levels = s.Int(1);
+  m.playedMs = s.Int(2);
+  m.sessions = s.Int(3);
+  m.mapRoom = s.Int(4) != 0;
+  m.soloStarts = s.Int(5);
+  m.soloMs = s.Int(6);
+  m.loneMs = s.Int(7);
+  return m;
+}
+
+void AccountStore::AddSoloPlay(const std::string& uid, const std::string& roomId, int64_t starts, int64_t ms) {
+  Statement s(db_,
+              "UPDATE match_members SET solo_starts = MIN(solo_starts + ?3, 1000000),"
+              " solo_ms = MIN(solo_ms + ?4, 4611686018427387904) WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid).Bind(3, std::max<int64_t>(starts, 0)).Bind(4, std::max<int64_t>(ms, 0)).Run();
+}
+
+std::string AccountStore::SoloPlayRoom(const std::string& uid, int64_t since) {
+  Statement s(db_,
+              "SELECT room_id FROM match_members m WHERE uid = ?1 AND joined = 1 AND sessions > 0 AND matched_at >= ?2"
+              " AND NOT EXISTS (SELECT 1 FROM settlements t WHERE t.uid = m.uid AND t.room_id = m.room_id)"
+              " ORDER BY matched_at DESC, rowid DESC LIMIT 1;");
+  s.Bind(1, uid).Bind(2, since);
+  return s.Step() ? s.Text(0) : std::string();
+}
+
+bool AccountStore::HasSettlement(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT 1 FROM settlements WHERE uid = ?1 AND room_id = ?2;");
+  s.Bind(1, uid).Bind(2, roomId);
+  return s.Step();
 }
 
 bool AccountStore::IsMatchRoom(const std::string& roomId) {

@@ -117,9 +117,21 @@ struct TaskProgress {
   std::string extra;
 };
 
+// What the server saw of one member's part in a matched room.
+struct MatchSeen {
+  int players = 0;          // 0: not a room the account was matched into and joined
+  int64_t levels = 0;       // levels the relay played
+  int64_t playedMs = 0;     // their time
+  int64_t sessions = 0;     // relay sessions begun, the waiting room's included
+  bool mapRoom = false;     // the room walks an adventure map between its levels
+  int64_t soloStarts = 0;   // single-play starts the account announced
+  int64_t soloMs = 0;       // and the time it was connected in them
+  int64_t loneMs = 0;       // time the relay played the room's levels with one member alone
+};
+
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 26;
+  static constexpr int kSchemaVersion = 27;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -166,6 +178,18 @@ class AccountStore {
   void EnterMatchLevel(const std::string& roomId, const std::string& scene);
   void AddMatchTime(const std::string& roomId, int64_t ms);
   bool IsMatchRoom(const std::string& roomId);
+  // A relay session of the matched room began (`mapRoom`: its room named an adventure map).
+  void NoteMatchSession(const std::string& roomId, bool mapRoom);
+  void AddLoneTime(const std::string& roomId, int64_t ms);
+  // All the server saw of the account's part in a matched room it joined (nothing otherwise).
+  MatchSeen MatchSeenBy(const std::string& uid, const std::string& roomId);
+  // The account played on alone in the room, off the relay: starts announced and the time it
+  // was connected in them.
+  void AddSoloPlay(const std::string& uid, const std::string& roomId, int64_t starts, int64_t ms);
+  bool HasSettlement(const std::string& uid, const std::string& roomId);
+  // The matched room an account's single play belongs to: the last one matched since `since` that
+  // it joined, whose relay played it and that it has not settled; empty when none.
+  std::string SoloPlayRoom(const std::string& uid, int64_t since);
   int64_t MatchScenes(const std::string& uid, const std::string& roomId);
   int64_t MatchPlayedMs(const std::string& uid, const std::string& roomId);
 

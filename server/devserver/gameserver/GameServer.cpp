@@ -931,7 +931,8 @@ void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomNam
 // enough) and the time played in them. A matched room's first session is its waiting room; every
 // later one is a level of the run (their names are the clients' own, opaque to the server). The
 // time goes to the store every few seconds of play, and whenever a settlement is about to read it.
-void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) {
+void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName,
+                                      const RoomScene& room) {
   try {
     FlushRun(roomName);
     const int64_t now = api() ? api()->NowMs() : 0;
@@ -944,9 +945,14 @@ void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::st
     seen.lastSeenMs = now;
     seen.begun = begun;
     if (store_.IsMatchRoom(roomName)) {
-      seen.level = begun > 1;
+      // A walk of the adventure map between levels is no level (the room's own word can only
+      // count a session for less).
+      const bool walk = room.sceneName.rfind("BigMap", 0) == 0;
+      seen.level = begun > 1 && !walk;
+      seen.played = !walk;
+      store_.NoteMatchSession(roomName, room.adventureMap || walk);
       room::Log(room::LogLevel::Info, "game server: matched room '" + roomName + "' plays '" + sceneName + "'" +
-                                          (seen.level ? "" : ", its waiting room"));
+                                          (begun == 1 ? ", its waiting room" : walk ? ", a walk of its map" : ""));
     }
     sessions_[roomName] = std::move(seen);
   } catch (const StoreError& e) {
@@ -954,11 +960,17 @@ void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::st
   }
 }
 
-void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) {
+void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
   const auto it = sessions_.find(roomName);
-  if (it == sessions_.end() || !it->second.level || stepMs <= 0) return;
+  if (it == sessions_.end() || !it->second.played || stepMs <= 0) return;
   SessionSeen& seen = it->second;
+  if (players == 1 && ticks > seen.ticks) seen.loneTicks += ticks - seen.ticks;
   seen.ticks = std::max(seen.ticks, ticks);
+  if (!seen.level) {
+    seen.stepMs = stepMs;
+    if (seen.loneTicks - seen.storedLoneTicks >= 250) FlushRun(roomName);
+    return;
+  }
   seen.stepMs = stepMs;
   constexpr int kStoreEveryTicks = 250;
   if (!seen.entered && int64_t{seen.ticks} * stepMs >= settings_.minLevelMs) {
@@ -970,10 +982,13 @@ void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int 
 
 void GameServer::FlushRun(const std::string& roomName) {
   const auto it = sessions_.find(roomName);
-  if (it == sessions_.end() || !it->second.level) return;
+  if (it == sessions_.end() || !it->second.played) return;
   SessionSeen& seen = it->second;
   if (api()) seen.lastSeenMs = api()->NowMs();
   try {
+    store_.AddLoneTime(roomName, int64_t{seen.loneTicks - seen.storedLoneTicks} * seen.stepMs);
+    seen.storedLoneTicks = seen.loneTicks;
+    if (!seen.level) return;
     if (!seen.entered) {
       if (int64_t{seen.ticks} * seen.stepMs < settings_.minLevelMs) return;
       store_.EnterMatchLevel(roomName, seen.scene);
@@ -981,6 +996,35 @@ void GameServer::FlushRun(const std::string& roomName) {
     }
     store_.AddMatchTime(roomName, int64_t{seen.ticks - seen.storedTicks} * seen.stepMs);
     seen.storedTicks = seen.ticks;
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
+void GameServer::OnSoloPlay(const std::string& uid, bool playing) {
+  try {
+    FlushSolo(uid);
+    solo_.erase(uid);
+    if (!playing) return;
+    const std::string room = store_.SoloPlayRoom(uid, UnixSeconds() - 86400);
+    if (room.empty()) {
+      room::Log(room::LogLevel::Info, "game server: " + uid + " plays alone outside a matched room it played: not counted");
+      return;
+    }
+    store_.AddSoloPlay(uid, room, 1, 0);
+    solo_[uid] = {room, api() ? api()->NowMs() : 0};
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
+void GameServer::FlushSolo(const std::string& uid) {
+  const auto it = solo_.find(uid);
+  if (it == solo_.end() || !api()) return;
+  const int64_t now = api()->NowMs();
+  try {
+    store_.AddSoloPlay(uid, it->second.room, 0, now - it->second.sinceMs);
+    it->second.sinceMs = now;
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }
@@ -1008,6 +1052,7 @@ void GameServer::OnRoomLeft(const std::string& uid, const std::string& roomName,
 }
 
 void GameServer::OnDisconnected(const std::string& uid) {
+  OnSoloPlay(uid, false);
   std::vector<std::string> rooms;
   for (const WaitingRoom& w : waiting_) {
     if (std::find(w.users.begin(), w.users.end(), uid) != w.users.end()) rooms.push_back(w.gameId);

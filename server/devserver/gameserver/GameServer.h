@@ -125,6 +125,13 @@ struct GameServerSettings {
   // run, which its settlement may be paid for, once it has run this long (no level is passed
   // faster; a shorter one cut by the run's end is no level).
   int64_t minLevelMs = 3000;
+  // A player alone in a level session goes from level to level without the relay seeing it
+  // (its scene changes stay with its client): the session's time alone may hold one more level
+  // for each this long.
+  int64_t minLoneLevelMs = 10000;
+  // The random additions of the count rows' rewards: an integer from `low` to `high`, both
+  // included (none: uniform from the system's random source; tests fix it).
+  std::function<int64_t(int64_t low, int64_t high)> countDraw;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -147,10 +154,18 @@ class GameServer : public devserver::GameServerHook {
   devserver::PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
-  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName) override;
-  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs) override;
+  void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName,
+                            const RoomScene& room = {}) override;
+  void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players = 2) override;
   // Writes what the relay played of the room so far into the store (a settlement reads it there).
   void FlushRun(const std::string& roomName);
+  // The account announced a single-play level (C2S_PlaySceneState 1: its client plays on alone,
+  // off the relay) or its end (0, back in the lobby; a disconnection ends it too). Only the
+  // account's last matched room counts it, when its relay played that room at all and the account
+  // has not settled it; the time counted is the time the account stayed connected.
+  void OnSoloPlay(const std::string& uid, bool playing);
+  // Writes the account's running single-play time into the store (a settlement reads it there).
+  void FlushSolo(const std::string& uid);
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
@@ -265,14 +280,24 @@ class GameServer : public devserver::GameServerHook {
   struct SessionSeen {
     std::string scene;
     bool level = false;       // a level scene of a matched room
+    bool played = false;      // a session of a matched room that is no walk of its map (its
+                              // waiting room's too: a player alone plays its levels in it)
     bool entered = false;     // counted as one of the room's levels
     int ticks = 0;            // relayed so far
     int storedTicks = 0;      // of which the store holds the time
+    int loneTicks = 0;        // relayed with one member playing
+    int storedLoneTicks = 0;
     int stepMs = 0;
     int begun = 0;            // the room's sessions so far, this one included
     int64_t lastSeenMs = 0;
   };
   std::map<std::string, SessionSeen> sessions_;
+  // The single-play level each account is in: its room and since when.
+  struct SoloSeen {
+    std::string room;
+    int64_t sinceMs = 0;
+  };
+  std::map<std::string, SoloSeen> solo_;
   // While a handler runs: the pushes it made, sent once its transaction has committed.
   std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };
@@ -363,6 +388,11 @@ void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& r
 std::shared_ptr<net::S2C_DailyTaskData> DailyTaskRecord(GameServer& server, const std::string& uid, int taskId);
 // The account's certificate count, which reaches the level road's rewards.
 void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
+// Certificates a settlement's count row credits (bounded to what 32 bits carry), and the count
+// rows the account has passed.
+void AddCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
+bool HasPassedCount(AccountStore& store, const std::string& uid, const std::string& row);
+void MarkPassedCount(AccountStore& store, const std::string& uid, const std::string& row);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <random>
 
 #include "net/core/Utf8.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -312,6 +315,22 @@ struct RunPlayed {
   int64_t ms = 0;
 };
 
+// The levels of a run: those the relay played; those a player alone in a relayed level went on
+// to (its scene changes stay with its client: no more than one a shortest lone level of the time
+// relayed alone); and those the account played on alone off the relay (each single-play start
+// it announced is a level, or on an adventure map every other one, the others its walks; and no
+// more than one a shortest level of the time it stayed connected).
+RunPlayed PlayedOf(const MatchSeen& seen, int64_t minLevelMs, int64_t minLoneLevelMs) {
+  RunPlayed run{seen.levels, seen.playedMs};
+  if (minLoneLevelMs > 0) run.levels += seen.loneMs / minLoneLevelMs;
+  if (seen.sessions > 0 && seen.soloStarts > 0 && minLevelMs > 0) {
+    const int64_t starts = seen.mapRoom ? (seen.soloStarts + 1) / 2 : seen.soloStarts;
+    run.levels += std::min(starts, seen.soloMs / minLevelMs);
+    run.ms += seen.soloMs;
+  }
+  return run;
+}
+
 // The most one run can add to a task: a task of the run's end once, a task of levels passed one
 // a level played, any other no more than its goal and no faster than one goal in three minutes
 // of play (the run's kills, pick-ups and spending are the clients' word; its time the relay's).
@@ -388,6 +407,36 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m, const RunPlayed& ru
 // a run earns at most a level's worth for each level the relay played.
 constexpr int64_t kMostStarsPerLevel = 1000;
 
+std::function<int64_t(int64_t, int64_t)> CountDraw(GameServer& server) {
+  if (server.settings().countDraw) return server.settings().countDraw;
+  return [](int64_t low, int64_t high) {
+    static std::mt19937_64 random{std::random_device{}()};
+    return std::uniform_int_distribution<int64_t>(low, high)(random);
+  };
+}
+
+// A run's experience is the talent experience of the hero the account played in it (the one the
+// settlement names for it, when the account owns it), raising its talent level by the talent
+// level rows.
+void CreditRunExperience(HandlerContext& c, const net::C2S_Count& m, int64_t exp) {
+  if (exp <= 0 || !m.roomUidArray || !m.characterName) return;
+  size_t at = 0;
+  while (at < m.roomUidArray->size() && Text((*m.roomUidArray)[at]) != c.uid) ++at;
+  if (at >= m.roomUidArray->size() || at >= m.characterName->size()) return;
+  const int role = HeroIndex(Text((*m.characterName)[at]));
+  HeroRecords heroes(c.server.store());
+  const std::optional<HeroState> hero = role >= 0 ? heroes.Hero(c.uid, role) : std::nullopt;
+  if (!hero || hero->talentLevel < 0) return;
+  const auto& rows = c.server.config().talentLevels().rowList();
+  auto needAt = [&](int level) { return static_cast<int64_t>(std::max(rows[static_cast<size_t>(level)]->Exp, 0)); };
+  int level = hero->talentLevel;
+  int64_t experience = int64_t{hero->talentExperience} + exp;
+  while (level < static_cast<int>(rows.size()) && experience >= needAt(level)) experience -= needAt(level++);
+  if (level >= static_cast<int>(rows.size())) experience = 0;  // the top level holds no experience
+  heroes.SetTalentLevels(c.uid, hero->role, level, static_cast<int>(std::min<int64_t>(experience, INT32_MAX)),
+                         hero->normalTalentLevel);
+}
+
 // A settlement is paid only for what the server saw of its run: the room it matched the account
 // into and the account joined, the levels the room's relay played and their time. Its count row
 // must be one those levels can reach (the row's amounts bound the currencies), its level is at
@@ -397,9 +446,11 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
   const std::string roomId = Text(m.roomId);
   AccountStore& store = c.server.store();
-  const int players = store.MatchPlayers(c.uid, roomId);
   c.server.FlushRun(roomId);
-  const RunPlayed run{store.MatchScenes(c.uid, roomId), store.MatchPlayedMs(c.uid, roomId)};
+  c.server.FlushSolo(c.uid);
+  const MatchSeen seen = store.MatchSeenBy(c.uid, roomId);
+  const int players = seen.players;
+  const RunPlayed run = PlayedOf(seen, c.server.settings().minLevelMs, c.server.settings().minLoneLevelMs);
   if (players > 0 && m.level > run.levels) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId + "' refused: level " +
                                            std::to_string(m.level) + " past the " + std::to_string(run.levels) +
@@ -408,15 +459,23 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
     return;
   }
   const bool played = players > 0 && run.levels > 0;
+  // The run's count row pays what the server's table gives it (its own draws, the first pass of
+  // the row by the server's record), nothing the settlement says; stars, the run's pick-ups
+  // without a row column, are the client's word bounded by the levels played.
+  const std::string row = Text(m.passCountConfig);
+  const bool reachable = played && c.server.config().CountRowReachable(row, run.levels);
+  const bool firstPass = reachable && !HasPassedCount(store, c.uid, row);
+  const std::optional<ServerConfig::CountReward> reward =
+      reachable ? c.server.config().CountRewardOf(row, players, firstPass, CountDraw(c.server)) : std::nullopt;
   std::vector<Amount> gains;
-  if (played && m.moneyData) {
-    const std::string row = Text(m.passCountConfig);
-    const ServerConfig::CountBound most = c.server.config().CountRowReachable(row, run.levels)
-                                              ? c.server.config().MostEarned(row, players)
-                                              : ServerConfig::CountBound{};
-    gains = {{0, std::clamp<int64_t>(m.moneyData->diamond, 0, most.diamond)},
-             {2, std::clamp<int64_t>(m.moneyData->star, 0, run.levels * kMostStarsPerLevel)},
-             {4, std::clamp<int64_t>(m.moneyData->crystal, 0, most.crystal)}};
+  if (played) {
+    gains.push_back({2, m.moneyData ? std::clamp<int64_t>(m.moneyData->star, 0, run.levels * kMostStarsPerLevel) : 0});
+  }
+  if (reward) {
+    gains.push_back({0, reward->diamond});
+    gains.push_back({1, reward->summonStone});
+    gains.push_back({3, reward->coin});
+    gains.push_back({4, reward->crystal});
   }
   const Ledger counted = store.RecordSettlement(c.uid, roomId, gains, UnixSeconds());
   if (counted == Ledger::Counted && !played) {
@@ -427,6 +486,12 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
       out.balancesChanged = true;
     }
     RecordTasks(c, m, run);
+    // The player level (certificates) and the played hero's talent experience from the row.
+    if (reward) {
+      AddCertificates(store, c.uid, reward->certificates);
+      MarkPassedCount(store, c.uid, row);
+      CreditRunExperience(c, m, reward->exp);
+    }
     // The level the run reached in its game type: what the hunter ranks' play goals read.
     PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
     RecordClimbRun(c.server, c.uid, roomId, m, players);
@@ -615,6 +680,41 @@ void AddMaterial(HandlerContext& c, net::C2S_AddMaterial& m) {
   c.Reply(balances);
 }
 
+// The developer option that puts the session's own account at a figure, for tests and for trying
+// panels by hand: `config` names it ("hunterLevel", "certificateNum", or a balance: "diamond",
+// "newYearMoney", "star", "dollMatchineCoin", "crystal") and `num` is its new value. Only on a
+// server run with its developer flag; the password and id fields are not read.
+void SetAccountFigure(HandlerContext& c, net::C2S_AddMaterial2& m) {
+  const std::string figure = Text(m.config);
+  if (!c.server.settings().developerTools) {
+    room::Log(room::LogLevel::Warning, "game server: developer setting of " + c.uid + " refused: not a developer server");
+    return;
+  }
+  if (!SpeaksForSender(c, m.uid) || m.num < 0) {
+    room::Log(room::LogLevel::Warning, "game server: developer setting of " + c.uid + " refused");
+    return;
+  }
+  PlayerLedger ledger(c.server.store());
+  static const std::pair<const char*, int> kBalances[] = {
+      {"diamond", 0}, {"newYearMoney", 1}, {"star", 2}, {"dollMatchineCoin", 3}, {"crystal", 4}};
+  if (figure == "hunterLevel") {
+    ledger.SetHunterLevel(c.uid, std::min(m.num, CurrentPlayerRules().maxHunterLevel));
+  } else if (figure == "certificateNum") {
+    SetCertificates(c.server.store(), c.uid, m.num);
+  } else {
+    const auto* balance = std::find_if(std::begin(kBalances), std::end(kBalances),
+                                       [&](const auto& b) { return figure == b.first; });
+    if (balance == std::end(kBalances) ||
+        !c.server.store().Apply(c.uid, {{balance->second, int64_t{m.num} - ledger.Balance(c.uid, balance->second)}})) {
+      room::Log(room::LogLevel::Warning, "game server: developer setting '" + figure + "' of " + c.uid + " refused");
+      return;
+    }
+  }
+  room::Log(room::LogLevel::Info, "game server: developer setting: " + c.uid + " " + figure + " = " + std::to_string(m.num));
+  net::S2C_RefreshPlayerData balances = c.server.BalancesMessage(c.uid);
+  c.Reply(balances);
+}
+
 void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
   if (!SpeaksForSender(c, m.uid)) return;
   Confirmed confirmed;
@@ -650,6 +750,7 @@ void RegisterSettlementHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_UseVitality>(UseVitality);
   r.Register<net::C2S_EnterAffixation>(EnterAffixation);
   r.Register<net::C2S_AddMaterial>(AddMaterial);
+  r.Register<net::C2S_AddMaterial2>(SetAccountFigure);
 }
 
 }  // namespace gameserver

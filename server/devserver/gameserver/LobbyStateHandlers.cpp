@@ -75,6 +75,7 @@ void SceneState(HandlerContext& c, net::C2S_PlaySceneState& m) {
     return;
   }
   SetColumn(c, "scene_state", static_cast<int64_t>(m.type));
+  c.server.OnSoloPlay(c.uid, m.type == 1);
 }
 
 void PotionPickedUp(HandlerContext& c, net::C2S_PlayerPotionSerialize& m) {

@@ -326,6 +326,32 @@ ServerConfig::CountBound ServerConfig::MostEarned(const std::string& rowId, int 
   return row ? RowBound(*row, players) : CountBound{};
 }
 
+std::optional<ServerConfig::CountReward> ServerConfig::CountRewardOf(
+    const std::string& rowId, int players, bool firstPass, const std::function<int64_t(int64_t, int64_t)>& draw) const {
+  const auto row = rowId.empty() ? nullptr : count_.TryGet(rowId);
+  if (!row) return std::nullopt;
+  const size_t p = static_cast<size_t>(std::max(players, 1) - 1);
+  auto drawn = [&](const config::ConfigList<int32_t>& range, bool always) -> int64_t {
+    const int64_t low = Entry(range, 0), high = Entry(range, 1);
+    if ((!always && high == 0) || high < low) return always ? std::max<int64_t>(low, 0) : 0;
+    return draw(low, high);
+  };
+  auto first = [&](int32_t bonus) -> int64_t { return firstPass ? bonus : 0; };
+  CountReward r;
+  const int64_t shared = drawn(row->AddRange, true) + Entry(row->PlayerNumAdd, p);
+  r.diamond = row->DiamondBaseNum + shared + first(row->DiamondFirstPass);
+  r.exp = row->ExpBaseNum + shared + first(row->ExpFirstPass);
+  r.certificates = row->CertificateBaseNum + first(row->FirstPassCertificateNum);
+  r.coin = row->DollMachineCoinBaseNum + drawn(row->DollMachineCoinAddRange, false) +
+           Entry(row->DollMachineCoinPlayerNumAdd, p) + first(row->DollMachineFirstPass);
+  r.crystal = row->CrystalBaseNum + drawn(row->CrystalAddRange, false) + Entry(row->CrystalPlayerNumAdd, p) +
+              first(row->CrystalFirstPass);
+  r.summonStone = row->SummonStoneBaseNum + drawn(row->SummonStoneAddRange, false) +
+                  Entry(row->SummonStonePlayerNumAdd, p) + first(row->SummonStoneFirstPass);
+  for (int64_t* v : {&r.diamond, &r.exp, &r.certificates, &r.coin, &r.crystal, &r.summonStone}) *v = std::clamp<int64_t>(*v, 0, INT32_MAX);
+  return r;
+}
+
 bool ServerConfig::CountRowReachable(const std::string& rowId, int64_t levels) const {
   if (rowId.empty() || !count_.TryGet(rowId)) return false;
   const size_t dash = rowId.rfind('-');

@@ -90,6 +90,15 @@ class ServerConfig {
     int64_t diamond = 0, crystal = 0;
   };
   CountBound MostEarned(const std::string& rowId, int players) const;
+  // What a count row credits a run of `players` players: each amount its base, its random
+  // addition (`draw(low, high)`, both included; none when a currency's high bound is 0) and its
+  // addition for the players, with the row's first-pass bonus when `firstPass`. None without the
+  // row.
+  struct CountReward {
+    int64_t diamond = 0, exp = 0, certificates = 0, coin = 0, crystal = 0, summonStone = 0;
+  };
+  std::optional<CountReward> CountRewardOf(const std::string& rowId, int players, bool firstPass,
+                                           const std::function<int64_t(int64_t, int64_t)>& draw) const;
   // Whether the count row `rowId` exists and a run of `levels` levels can be paid by it: a row of
   // a level count ("Tower-3") needs that many, a graded row ("BigMapGrass-b") the levels its
   // grade stands for, a row of neither (a dream drama's) one.

@@ -315,11 +315,36 @@ void ReceivePlayerLevelItem(HandlerContext& c, net::C2S_ReceivePlayerLevelItem& 
   treasure.itemData.emplace();
   if (!GrantLevelItems(c.server, c.uid, *reward, *treasure.itemData)) return answer(rt::kBadParameters);
   Claim(store, c.uid, kLevelReward, m.playerLevelId, kOnce);
+  // A feature the level road unlocks is the account's from now on, and new until the lobby shows it.
+  if (const auto row = c.server.config().PlayerLevel(m.playerLevelId); row && row->RewardType != 0 && row->RewardType != 1) {
+    SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
+    q.Bind(1, c.uid).Bind(2, static_cast<int64_t>(row->RewardItemInt));
+    q.Row();
+    RecordNewUnlocks(store, c.uid, {row->RewardItemInt});
+  }
   answer(rt::kOk);
   if (!treasure.itemData->empty()) c.Reply(treasure);
 }
 
 }  // namespace
+
+void AddCertificates(AccountStore& store, const std::string& uid, int64_t certificates) {
+  if (certificates <= 0) return;
+  SqlQuery q(store.Handle(), "UPDATE accounts SET certificates = MIN(certificates + ?2, 2147483647) WHERE uid = ?1;");
+  q.Bind(1, uid).Bind(2, certificates).Row();
+}
+
+bool HasPassedCount(AccountStore& store, const std::string& uid, const std::string& row) {
+  SqlQuery q(store.Handle(), "SELECT 1 FROM passed_counts WHERE uid = ?1 AND row_id = ?2;");
+  q.Bind(1, uid).Bind(2, row);
+  return q.Row();
+}
+
+void MarkPassedCount(AccountStore& store, const std::string& uid, const std::string& row) {
+  SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO passed_counts (uid, row_id) VALUES (?1, ?2);");
+  q.Bind(1, uid).Bind(2, row);
+  q.Row();
+}
 
 void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates) {
   SqlQuery q(store.Handle(), "UPDATE accounts SET certificates = ?2 WHERE uid = ?1;");
@@ -362,6 +387,16 @@ void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& r
     if (!Claimed(store, uid, kLevelReward, row->ID, kOnce)) unclaimed.push_back(row->ID);
   }
   reply.unopenPlayerLevelItem = std::move(unclaimed);
+  // The unlock items earned outside the rank rows (the client adds the ranks' own) and the count
+  // rows passed (a row not among them earns its first-pass bonus).
+  reply.unlockItem.emplace();
+  SqlQuery u(store.Handle(), "SELECT item FROM unlocks WHERE uid = ?1 ORDER BY item;");
+  u.Bind(1, uid);
+  while (u.Row()) reply.unlockItem->push_back(static_cast<int32_t>(u.Int(0)));
+  reply.passedCountConfig.emplace();
+  SqlQuery p(store.Handle(), "SELECT row_id FROM passed_counts WHERE uid = ?1 ORDER BY row_id;");
+  p.Bind(1, uid);
+  while (p.Row()) reply.passedCountConfig->push_back(p.Text(0));
 }
 
 void RegisterTaskHandlers(HandlerRegistry& r) {

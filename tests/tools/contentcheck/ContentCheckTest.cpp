@@ -163,9 +163,9 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"AnniversarySignConfig", "1", 1, "50000001", ""},  // box 50000001's first type is the diamond material
       {"NewTreasureConfig", "200009", 5, "-5;7", "AnniversarySignConfig:7:7:RewardItemStr:200009"},
       {"NewTreasureConfig", "200009", 7, "", "AnniversarySignConfig:7:7:RewardItemStr:200009"},
-      {"PlayerLevelConfig", "20", 4, "99", "PlayerLevelConfig:3:20:RewardItemInt:99"},
-      {"PlayerLevelConfig", "10", 3, "Nothing", "PlayerLevelConfig:2:10:RewardItemStr:Nothing"},
-      {"PlayerLevelConfig", "30", 4, "999", "PlayerLevelConfig:4:30:RewardItemInt:999"},
+      {"PlayerLevelConfig", "6", 4, "99", "PlayerLevelConfig:4:6:RewardItemInt:99"},
+      {"PlayerLevelConfig", "4", 3, "Nothing", "PlayerLevelConfig:3:4:RewardItemStr:Nothing"},
+      {"PlayerLevelConfig", "2", 4, "999", "PlayerLevelConfig:2:2:RewardItemInt:999"},
       {"PlayerHeadConfig", "10000", 0, "10009", "PlayerHeadConfig:0:::"},
       {"BaseSettingConfig", "AnniversaryCrystalExchange", 5, "100;100", "BaseSettingConfig:"},
       {"BaseSettingConfig", "ExchangePanelB", 7, "3002", "BaseSettingConfig:"},

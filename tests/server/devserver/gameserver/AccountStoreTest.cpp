@@ -190,7 +190,9 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
         " DROP TABLE new_unlocks; ALTER TABLE accounts DROP COLUMN weapon_serialize;"
         " ALTER TABLE accounts DROP COLUMN prologue_success; ALTER TABLE accounts DROP COLUMN scene_state;"
         " ALTER TABLE match_members DROP COLUMN played_ms; ALTER TABLE match_members DROP COLUMN last_scene;"
-        " ALTER TABLE task_progress DROP COLUMN day;"
+        " ALTER TABLE task_progress DROP COLUMN day; ALTER TABLE match_members DROP COLUMN sessions;"
+        " ALTER TABLE match_members DROP COLUMN map_room; ALTER TABLE match_members DROP COLUMN solo_starts;"
+        " ALTER TABLE match_members DROP COLUMN solo_ms; ALTER TABLE match_members DROP COLUMN lone_ms; DROP TABLE passed_counts; DROP TABLE unlocks;"
         "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
         "PRAGMA user_version=16;";
     ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

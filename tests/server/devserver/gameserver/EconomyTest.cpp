@@ -15,6 +15,8 @@
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/SqlQuery.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 
 namespace gameserver::test {
 namespace {
@@ -93,6 +95,15 @@ class EconomyTest : public GameServerHarness {
     EXPECT_TRUE(player->peer.connected());
   }
 
+  // The developer option: the account of `named` at `num` of `figure`, asked by the player.
+  void SetFigure(const std::string& named, const std::string& figure, int num) {
+    net::C2S_AddMaterial2 m;
+    m.uid = named;
+    m.config = figure;
+    m.num = num;
+    Send(*player, m);
+  }
+
   Client* player = nullptr;
   Client* partner = nullptr;
   std::string uid, partnerUid;
@@ -136,7 +147,8 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
   real.countArray->back()->level = 8;  // the repeat counts nothing, its level neither
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
-  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  // "Tower-2" for two players: 10 + 4 + 1 + first pass 5, whatever the settlement said.
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 20);
   EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}})) << "the level its run reached";
 }
 
@@ -293,6 +305,191 @@ TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
   EXPECT_TRUE(game->store().Tasks(uid, 0, PlayerDay() + 1).empty());
 }
 
+// A player alone goes on off the relay (its client leaves the room and announces each level it
+// plays alone): the levels it played after the relay's count, one a start announced and no more
+// than one a shortest level of the time it stayed connected; a room the relay never played counts
+// none of it; a player left alone in a relayed level goes on in the same session, whose time
+// alone bounds the levels it may have played.
+class AloneTest : public EconomyTest {
+ protected:
+  void Alone(int type) {
+    net::C2S_PlaySceneState state;
+    state.uid = uid;
+    state.type = type;
+    Send(*player, state);
+    RoundTrip(*player);
+  }
+  void Settle(const std::string& room, int level) {
+    auto count = Count(room, 0, 100000, 0);
+    count->level = level;
+    count->gameResult = 1;
+    net::C2S_ResendCount resend;
+    resend.countArray.emplace().push_back(count);
+    Resend(resend);
+  }
+  // Time passes with both clients answering (a silent connection is closed).
+  void Wait(int64_t ms) {
+    for (; ms > 0; ms -= 20'000) {
+      clock.Advance(std::min<int64_t>(ms, 20'000));
+      RoundTrip(*player);
+      RoundTrip(*partner);
+    }
+  }
+  void Leave() {
+    for (Client* c : {player, partner}) {
+      c->peer.LeaveRoom(false, false);
+      ASSERT_TRUE(PumpUntil([&] { return !c->peer.inRoom() && c->peer.insideLobby(); }));
+    }
+  }
+};
+
+TEST_F(AloneTest, ARoomNeverRelayedPaysNothingForLevelsPlayedAlone) {
+  const std::string unplayed = PlayMatch({player, partner});
+  Leave();
+  Alone(1);
+  Wait(120'000);
+  Settle(unplayed, 0);
+  EXPECT_EQ(Balances(uid).star, 0);
+  EXPECT_EQ(game->store().MatchScenes(uid, unplayed), 0);
+}
+
+TEST_F(AloneTest, ARunContinuedAloneSettlesTheLevelsPlayedAloneAndNoMore) {
+  // The waiting room and one level relayed, then two levels alone (40 s each).
+  const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {"Demo_Level1"});
+  Leave();
+  Alone(1);
+  Wait(40'000);
+  Alone(1);
+  Wait(40'000);
+  Settle(played, 4);
+  EXPECT_EQ(Balances(uid).star, 0) << "a level past the three played is refused whole";
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  Settle(played, 3);
+  EXPECT_EQ(Balances(uid).star, 3000) << "three levels: one relayed, two alone";
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{0, 3}}));
+}
+
+TEST_F(AloneTest, StartsFasterThanALevelAndTimeInTheLobbyCountNothing) {
+  const std::string rushed = PlayMatch({player, partner});
+  PlayLevels(rushed, {"Demo_Level1"});
+  Leave();
+  for (int i = 0; i < 50; ++i) Alone(1);
+  Wait(4'000);
+  Alone(0);
+  Wait(600'000);
+  Settle(rushed, 3);
+  EXPECT_EQ(Balances(uid).star, 0) << "one relayed level and one of 4 s alone: not three";
+  Settle(rushed, 2);
+  EXPECT_EQ(Balances(uid).star, 2000);
+}
+
+TEST_F(AloneTest, APlayerLeftAloneInARelayedLevelMayHavePlayedOneLevelATenSecondsAlone) {
+  const std::string leftAlone = PlayMatch({player, partner});
+  PlayLevels(leftAlone, {});
+  game->OnRoomSessionStarted(leftAlone, "-7", {"Demo_Level1", false});
+  game->OnRoomTicksRelayed(leftAlone, 800, 20, 2);
+  game->OnRoomTicksRelayed(leftAlone, 800 + 2500, 20, 1);
+  Settle(leftAlone, 7);
+  EXPECT_EQ(Balances(uid).star, 0) << "seven levels: past the six it could have played";
+  Settle(leftAlone, 3);
+  EXPECT_EQ(Balances(uid).star, 6000) << "a level's stars for each of the six";
+}
+
+// A confirmed settlement credits the certificates of its own count row (its first pass adds the
+// row's bonus once), whatever the settlement says it earned, and records the level reached in its
+// game type; the next login carries the certificates, the rows passed and the progress.
+TEST_F(EconomyTest, ConfirmedSettlementsMoveTheAccountsProgressAndTheNextLoginShowsIt) {
+  // Each run with a partner of its own (a room of its own).
+  int runs = 0;
+  auto run = [&](const std::string& row, int level, int certificates) {
+    Client& other = LoggedInGuest("Run" + std::to_string(++runs));
+    const std::string room = PlayMatch({&other, player});
+    PlayLevels(room, {"Demo_Level1", "Demo_Level2"});
+    auto count = Count(room, 0, 0, 0, row);
+    count->certificateNum = certificates;
+    count->gameType = 0;
+    count->level = level;
+    net::C2S_ResendCount resend;
+    resend.countArray.emplace().push_back(count);
+    Resend(resend);
+  };
+  auto certificates = [&] {
+    SqlQuery q(game->store().Handle(), "SELECT certificates FROM accounts WHERE uid = ?1;");
+    q.Bind(1, uid);
+    return q.Row() ? q.Int(0) : -1;
+  };
+  // "BigMapGrass-d": 1 certificate, 2 more on its first pass; the settlement's 1,000,000 counts for nothing.
+  run("BigMapGrass-d", 2, 1000000);
+  EXPECT_EQ(certificates(), 3);
+  run("BigMapGrass-d", 1, 0);
+  EXPECT_EQ(certificates(), 4) << "no second first pass";
+  run("Tower-3", 2, 0);
+  EXPECT_EQ(certificates(), 4) << "a row the two levels played cannot reach";
+  run("NoSuchRow-b", 2, 0);
+  EXPECT_EQ(certificates(), 4);
+
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  player = &NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(*player), 2001);
+  const auto login = Last<net::S2C_Login>(*player);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->certificateNum, 4);
+  ASSERT_TRUE(login->passedCountConfig);
+  ASSERT_EQ(login->passedCountConfig->size(), 1u);
+  EXPECT_EQ(TextOf((*login->passedCountConfig)[0]), "BigMapGrass-d");
+  ASSERT_TRUE(login->processDataArray);
+  ASSERT_EQ(login->processDataArray->size(), 1u);
+  EXPECT_EQ((*login->processDataArray)[0]->totalGameType, 0);
+  EXPECT_EQ((*login->processDataArray)[0]->level, 2);
+}
+
+// A room of one plays its whole run in its first relayed session (its scene changes stay with
+// its client): that session's time alone bounds its levels too.
+TEST_F(AloneTest, ARoomOfOnePlaysItsRunInItsFirstSessionAndSettlesIt) {
+  const std::string room = PlayMatch({player, partner});
+  game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomTicksRelayed(room, 4000, 20, 1);  // 80 s alone
+  Settle(room, 3);
+  EXPECT_EQ(Balances(uid).star, 8000) << "three levels claimed, eight possible";
+}
+
+// An adventure map's walks between levels are no levels: a relayed session of the map's scene
+// counts nothing, and alone every other start is a walk.
+TEST_F(EconomyTest, AdventureMapWalksAreNoLevels) {
+  const std::string played = PlayMatch({player, partner});
+  PlayLevels(played, {});
+  game->OnRoomSessionStarted(played, "-1", {"BigMapGrass", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->OnRoomSessionStarted(played, "-2", {"Demo_Level1", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->OnRoomSessionStarted(played, "-3", {"BigMapGrass", true});
+  game->OnRoomTicksRelayed(played, 3000, 20);
+  game->FlushRun(played);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 1) << "one level between two walks";
+  // Alone: a walk, a level, a walk, the boss.
+  for (int i = 0; i < 4; ++i) {
+    net::C2S_PlaySceneState state;
+    state.uid = uid;
+    state.type = 1;
+    Send(*player, state);
+    RoundTrip(*player);
+    for (int step = 0; step < 2; ++step) {
+      clock.Advance(15'000);
+      RoundTrip(*player);
+      RoundTrip(*partner);
+    }
+  }
+  auto count = Count(played, 0, 100000, 0);
+  count->level = 3;
+  count->gameResult = 1;
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(count);
+  Resend(resend);
+  EXPECT_EQ(Balances(uid).star, 3000) << "one level relayed, two alone";
+}
+
 TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) {
   const std::string played = PlayMatch({player, partner});
   const Account before = Balances(uid);
@@ -341,7 +538,7 @@ TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRelayPlayed) 
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(Balances(uid).star, before.star + 2000);
-  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 20) << "the row's, not the settlement's 5";
   EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}}));
   EXPECT_EQ(game->store().MatchPlayedMs(uid, played), 30000 + 30000 + 12000);
   ExpectPartnerUndisturbed(partnerBefore);
@@ -445,6 +642,42 @@ class DeveloperServerTest : public EconomyTest {
     EconomyTest::SetUp();
   }
 };
+
+// The developer option puts the session's own account at a rank, a player level and a balance,
+// only on a developer server; the next login shows them.
+
+TEST_F(EconomyTest, TheDeveloperAccountSettingIsRefusedWithoutTheDeveloperFlag) {
+  SetFigure(uid, "hunterLevel", 5);
+  SetFigure(uid, "diamond", 5000);
+  RoundTrip(*player);
+  EXPECT_EQ(PlayerLedger(game->store()).HunterLevel(uid), 0);
+  EXPECT_EQ(Balances(uid).diamond, 100);
+}
+
+TEST_F(DeveloperServerTest, TheDeveloperAccountSettingPutsTheOwnAccountAtARankLevelAndBalance) {
+  SetFigure(uid, "hunterLevel", 5);
+  SetFigure(uid, "certificateNum", 40);
+  SetFigure(uid, "diamond", 5000);
+  SetFigure(uid, "crystal", 70);
+  SetFigure(partnerUid, "diamond", 9000);  // another account: refused
+  SetFigure(uid, "nonsense", 1);
+  SetFigure(uid, "star", -1);
+  RoundTrip(*player);
+  EXPECT_EQ(Balances(partnerUid).diamond, 100);
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  player = &NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(*player), 2001);
+  const auto login = Last<net::S2C_Login>(*player);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->hunterLevel, 5);
+  EXPECT_EQ(login->certificateNum, 40);
+  EXPECT_EQ(login->moneyData->diamond, 5000);
+  EXPECT_EQ(login->moneyData->crystal, 70);
+  EXPECT_EQ(login->moneyData->star, 0);
+  ASSERT_TRUE(login->unopenPlayerLevelItem);
+  EXPECT_EQ(*login->unopenPlayerLevelItem, (std::vector<int32_t>{2, 4, 6, 8, 10, 12, 14})) << "the level road's rewards reached";
+}
 
 TEST_F(DeveloperServerTest, TheMaterialGrantAddsMaterialsOnlyForTheSendersOwnAccount) {
   constexpr int32_t kMaterial = 1001;

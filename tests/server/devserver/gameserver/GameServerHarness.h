@@ -61,6 +61,8 @@ class GameServerHarness : public ::testing::Test {
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     s.giftPacks = TestGiftPacks();
+    // The count rows' random additions at their highest: a run's rewards are known.
+    s.countDraw = [](int64_t, int64_t high) { return high; };
     if (adjustSettings) adjustSettings(s);
     game = std::make_unique<GameServer>(s);
     devserver::ServerSettings settings;

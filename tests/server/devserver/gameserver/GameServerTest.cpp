@@ -175,7 +175,8 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
     EXPECT_EQ(*(*confirm->countRoomNameArray)[0], room);
   }
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
-  EXPECT_EQ(game->store().Find(uid)->diamond, before + 30);
+  // What "BigMapGrass-c" gives two players (20 + 10 + 3 + first pass 20), not the settlement's 30.
+  EXPECT_EQ(game->store().Find(uid)->diamond, before + 53);
   // The run's task counts join the account's progress once, a negative count as 0.
   const auto daily = game->store().Tasks(uid, 0, PlayerDay());
   ASSERT_EQ(daily.size(), 1U);

@@ -252,11 +252,14 @@ class ShippedHunterRankTest : public HunterRankTest {
 };
 
 TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
-  // Rank 1 of the shipped rows asks for level 1 in game type 1 and opens box 3001 (5 of
-  // material 3001, 10 diamonds); rank 2 a hero at level 2 and five daily-task rewards.
+  // The shipped rows rise with the demo run: rank 1 asks for level 1 in game type 0 (the demo
+  // run's) and opens box 3001 (5 of material 3001, 10 diamonds); rank 2 level 2 there; rank 3 a
+  // talent level (a run's experience); rank 4 a hero at level 2 and five daily-task rewards.
   PlayerLedger ledger(game->store());
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
   ledger.RecordProgress(uid, 1, 1);
+  EXPECT_EQ(Rise(uid)->rtCode, 5001) << "the tower's level is not the demo run's";
+  ledger.RecordProgress(uid, 0, 1);
   const int diamonds = ledger.Balance(uid, 0);
   const auto first = Rise(uid);
   ASSERT_TRUE(first);
@@ -265,12 +268,21 @@ TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
   EXPECT_EQ(first->openBoxData->boxID, 3001);
   EXPECT_EQ(ledger.Balance(uid, 0) - diamonds, 10);
   EXPECT_EQ(ledger.Balance(uid, 3001), 5);
+  EXPECT_EQ(Rise(uid)->rtCode, 5001);
+  ledger.RecordProgress(uid, 0, 2);
+  EXPECT_EQ(Rise(uid)->rtCode, 2001);
+  EXPECT_EQ(Rise(uid)->rtCode, 5001);
+  const std::optional<HeroState> hero = HeroRecords(game->store()).Hero(uid, 0);
+  ASSERT_TRUE(hero);
+  HeroRecords(game->store()).SetTalentLevels(uid, 0, 1, 0, hero->normalTalentLevel);
+  EXPECT_EQ(Rise(uid)->rtCode, 2001);
+  EXPECT_EQ(ledger.HunterLevel(uid), 3);
   ledger.SetHeroLevel(uid, 0, 2);
   for (int day = 0; day < 4; ++day) AddClaim(game->store(), uid, 0, 1, day);
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
   AddClaim(game->store(), uid, 0, 1, 4);
   EXPECT_EQ(Rise(uid)->rtCode, 2001);
-  EXPECT_EQ(ledger.HunterLevel(uid), 2);
+  EXPECT_EQ(ledger.HunterLevel(uid), 4);
   ExpectPartnerUndisturbed();
 }
 

@@ -435,7 +435,9 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
         " DROP TABLE new_unlocks; ALTER TABLE accounts DROP COLUMN weapon_serialize;"
         " ALTER TABLE accounts DROP COLUMN prologue_success; ALTER TABLE accounts DROP COLUMN scene_state;"
         " ALTER TABLE match_members DROP COLUMN played_ms; ALTER TABLE match_members DROP COLUMN last_scene;"
-        " ALTER TABLE task_progress DROP COLUMN day;"
+        " ALTER TABLE task_progress DROP COLUMN day; ALTER TABLE match_members DROP COLUMN sessions;"
+        " ALTER TABLE match_members DROP COLUMN map_room; ALTER TABLE match_members DROP COLUMN solo_starts;"
+        " ALTER TABLE match_members DROP COLUMN solo_ms; ALTER TABLE match_members DROP COLUMN lone_ms; DROP TABLE passed_counts; DROP TABLE unlocks;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -264,8 +264,14 @@ TEST_F(TaskRewardTest, ALevelRoadRewardIsClaimedOnceWhenTheCertificatesReachIt) 
   EXPECT_EQ(Count("SELECT COUNT(*) FROM hero_skins WHERE uid = 't1'"), 1) << "the skin is owned where skins are worn from";
   EXPECT_EQ(Count("SELECT level FROM heroes WHERE uid = 't1' AND role = 1"), 0) << "the hero is owned";
 
-  // The login lists what is reached and not claimed, and the claims of the task records.
+  // The login lists what is reached and not claimed, the features the road unlocked (new until
+  // the lobby shows them), and the claims of the task records.
   SetCertificates(game->store(), "t1", 30);
+  net::C2S_ReceivePlayerLevelItem feature;
+  feature.uid = std::string("t1");
+  feature.playerLevelId = 30;
+  ASSERT_EQ(As<net::S2C_ReceivePlayerLevelItem>(Exchange(feature, "t1"), 0)->rtCode, 2001);
+  SetCertificates(game->store(), "t1", 45);
   net::S2C_Login login;
   login.dailyTaskData.emplace();
   login.achievementData.emplace();
@@ -284,8 +290,11 @@ TEST_F(TaskRewardTest, ALevelRoadRewardIsClaimedOnceWhenTheCertificatesReachIt) 
   claim.taskId = 20001;
   ASSERT_EQ(As<net::S2C_ReceiveDailyTask>(Exchange(claim), 0)->rtCode, 2001);
   FillTaskState(*game, "t1", login);
-  EXPECT_EQ(login.certificateNum, 30);
-  EXPECT_EQ(*login.unopenPlayerLevelItem, (std::vector<int32_t>{30}));
+  EXPECT_EQ(login.certificateNum, 45);
+  EXPECT_TRUE(login.unopenPlayerLevelItem->empty()) << "40 names no item: no reward to claim";
+  EXPECT_EQ(*login.unlockItem, (std::vector<int32_t>{21})) << "the hunter ranks, from the road";
+  FillLobbyState(*game, "t1", login);
+  EXPECT_EQ(*login.newUnlockItem, (std::vector<int32_t>{21}));
   EXPECT_TRUE((*login.dailyTaskData)[0]->isReceive);
   EXPECT_TRUE((*login.dailyTaskData)[0]->isFinish);
   EXPECT_FALSE((*login.dailyTaskData)[1]->isReceive);
