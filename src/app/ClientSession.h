@@ -255,6 +255,10 @@ private:
     void InstallRunServices();
     void InstallExits();
     void InstallLobbyServices();
+    // A person's name dialog, shown in a start scene of its own while it stands.
+    static constexpr const char* kNameScene = "Login";
+    void OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel);
+    void CloseNameDialog();
 
     // The phases.
     void StepLogin();
@@ -343,6 +347,7 @@ private:
     std::unique_ptr<player::StoreRoomCallbacks> storeCallbacks_;
     session::SessionHooks hooks_;
     std::string refusal_;
+    std::string nameDialogBack_;
     bool entered_ = false;
     bool disconnected_ = false;
     bool connectFailed_ = false;

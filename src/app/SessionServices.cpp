@@ -32,6 +32,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/InputDialogs.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetLevelUp.h"
@@ -198,8 +199,17 @@ void ClientSession::InstallAccountServices() {
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
-                                   std::function<void()>) { confirm(options_.name, ""); };
+    if (person_) {
+        // A person names the account on the name dialog, in the start scene "Login" where it
+        // has its guide character; the scene goes with the dialog.
+        hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
+                                       std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
+        hooks_.closeNameDialog = [this] { CloseNameDialog(); };
+    } else {
+        // The bot answers with its --name.
+        hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
+                                       std::function<void()>) { confirm(options_.name, ""); };
+    }
     hooks_.showConfirm = [](const std::string&, const std::string&, std::function<void()> confirm,
                             std::function<void()>) {
         if (confirm) confirm();
@@ -361,6 +371,37 @@ void ClientSession::InstallRoomServices() {
     // Heard before the lobby front-end's own listener, which moves into the room at once.
     net_.protocolMap.AddListener<net::S2C_Match, MatchFound>(&matchFound_, &MatchFound::On);
     matchFoundListening_ = true;
+}
+
+}  // namespace app
+
+namespace app {
+
+void ClientSession::OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel) {
+    if (!world_.GetScene(kNameScene)) {
+        nameDialogBack_ = world_.ActiveScene().Name();
+        const engine::World::SceneSource source = world_.GetSceneSource();
+        world_.SetSceneSource([source](std::string_view name) -> std::optional<std::string> {
+            if (name == kNameScene) return std::string(R"({"objects": []})");
+            return source ? source(name) : std::nullopt;
+        });
+        try {
+            world_.SetActiveScene(world_.LoadScene(kNameScene, engine::LoadMode::Additive));
+        } catch (const std::exception& e) {
+            Log(std::string("the name dialog's scene: ") + e.what());
+        }
+        world_.SetSceneSource(source);
+    }
+    ui::Popups::ShowNameInputFieldIntConfirmNotificaition(hooks_.Translate("设置名字"), std::move(confirm), std::move(cancel),
+                                                         engine::InputField::ContentType::Standard, true, false, true, std::nullopt);
+    if (view_) view_->OnScreen(world_, "name");
+}
+
+void ClientSession::CloseNameDialog() {
+    ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NameInputFieldConfirmNotification);
+    if (!world_.GetScene(kNameScene)) return;
+    if (engine::Scene* back = nameDialogBack_.empty() ? nullptr : world_.GetScene(nameDialogBack_)) world_.SetActiveScene(*back);
+    world_.UnloadScene(kNameScene);
 }
 
 }  // namespace app
