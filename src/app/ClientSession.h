@@ -2,7 +2,7 @@
 // The client's session: what MatchClient::Run keeps from its start to its end, and the phases it
 // goes through, each a step of its own run once a frame:
 //
-//   login -> (developer main, developer builds) -> lobby -> joining -> waiting room
+//   login -> (developer main, developer builds) -> (a new account's guide stage) -> lobby -> joining -> waiting room
 //         -> [map <-> battle] -> settlement -> end of run -> back to the lobby -> lobby ...
 //
 // What belongs to one run (the room it plays, its levels, its battle, waiting room and map, its
@@ -79,6 +79,7 @@ class ClientDriver;
 class DevScreens;
 class LobbyHall;
 class LobbyScreen;
+class GuideStageStep;
 class PrologueStep;
 class RunBattle;
 class RunContent;
@@ -86,6 +87,7 @@ class StartStrip;
 
 enum class ClientPhase {
     Login,      // the login screen (or the developer login) until the account entered
+    Guide,      // a new account's guide stage, as the login chose, until it asks for the lobby
     DevMain,    // developer builds: the developer hub until a room is chosen
     Lobby,      // the lobby screen and its hall until a room to play is known
     Joining,    // until this client is in that room
@@ -262,6 +264,8 @@ private:
 
     // The phases.
     void StepLogin();
+    void StartGuideStage();
+    void StepGuide();
     void StepDevMain();
     void StepLobby();
     void StepJoining();
@@ -398,6 +402,8 @@ private:
     std::vector<std::string> screenOrder_;
     std::unique_ptr<LobbyScreen> lobby_;
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
+    std::unique_ptr<GuideStageStep> guideStage_;
+    std::string loginScene_;  // the scene the login entered
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;
     engine::HookScope lobbyPanelsHooks_;

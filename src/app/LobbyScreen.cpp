@@ -103,9 +103,12 @@ void LobbyScreen::Update() {
                     break;
                 }
                 // A joiner with the prologue before it opens the choice for its Begin, then joins.
+                // A new account's first tour ends with the choice opened for the player.
                 if (options_.opener || options_.prologue) {
-                    hud.Click(kStartButton);
+                    if (!Showing(ui::UINotificationUtil::ChooseGameTypeNotification)) hud.Click(kStartButton);
                     step_ = Step::ChoiceOpening;
+                } else if (Showing(ui::UINotificationUtil::ChooseGameTypeNotification)) {
+                    ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification).Click("Background/CloseBtn");
                 } else if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::JoinRoomNotification);
                            !popup || !popup->GetGameObject().ActiveInHierarchy()) {
                     hud.Click(kJoinButton);  // once the closed popup is gone from the screen

@@ -195,7 +195,10 @@ void ClientSession::InstallAccountServices() {
 
     // The headless stand-ins of the login screens and popups.
     hooks_.showWarning = [this](const std::string&, const std::string& text, bool) { refusal_ = text; };
-    hooks_.loadScene = [this](const std::string&) { entered_ = true; };
+    hooks_.loadScene = [this](const std::string& scene) {
+        entered_ = true;
+        loginScene_ = scene;
+    };
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };

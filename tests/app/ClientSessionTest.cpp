@@ -150,9 +150,11 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         ASSERT_TRUE(session.Start()) << ReadFile(outFile);
         ASSERT_EQ(session.phase(), ClientPhase::Login);
 
-        // Login: the bot pressed the guest button; the account entered and is printed; the
-        // lobby opens once the room client is in its lobby.
+        // Login: the bot pressed the guest button; the account entered and is printed; a new
+        // account's guide stage is played as the login chose, and the lobby opens once the room
+        // client is in its lobby.
         ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen);
+        EXPECT_EQ(LinesStarting(ReadFile(outFile), "guide stage BeginnerGuideStage1 played").size(), 1u) << ReadFile(outFile);
         EXPECT_TRUE(session.peer().insideLobby());
         ASSERT_NE(session.store(), nullptr);
         EXPECT_EQ(&ui::UIUtils::Account(), session.store());
@@ -190,7 +192,7 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
     }
     std::fclose(out);
-    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
                                   ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
     const std::string printed = ReadFile(outFile);
     const std::vector<std::string> finals = LinesStarting(printed, "final ");
@@ -234,7 +236,7 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
     }
     std::fclose(out);
-    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
                                   ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
     const std::string printed = ReadFile(outFile);
     const std::vector<std::string> left = LinesStarting(printed, "left ");
