@@ -9,6 +9,7 @@
 #include "app/RunContent.h"
 #include "app/WaitingRoom.h"
 #include "app/account/PublishedRole.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "net/messages/AllMessages.h"
 #include "session/TutorialMenuMgr.h"
 #include "ui/anniversary/Anniversary.h"
@@ -62,6 +63,9 @@ void ClientSession::InstallLobbyServices() {
                                                [this](const std::string& line) { Log(line); });
     lobbyPanelsHooks_.Install(ui::ChooseGameTypeNotification::services, decltype(ui::ChooseGameTypeNotification::services){});
     lobbyPanelsHooks_.Install(ui::GameRoomSubPanel::services, ui::GameRoomSubPanel::Services{});
+    // The lobby's managers read this client's account (its guide finished or not, its unlocks),
+    // set as each lobby opens: the login replaces the account's data.
+    lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountData, nullptr);
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
@@ -112,6 +116,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
 void ClientSession::OpenLobby() {
     try {
         lobby_ = MakeLobbyScreen();
+        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, !person_);
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
@@ -130,6 +135,7 @@ void ClientSession::StepLobby() {
     }
     if (prologue_->TakeBackInLobby()) {
         lobby_ = MakeLobbyScreen();
+        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, !person_);
     }
     if (!lobby_->Failure().empty()) {

@@ -107,6 +107,15 @@ void ClientSession::InstallStartupServices() {
     };
     // The store's own toasts (a refused promotion, a friend request) and their texts.
     storeServices_.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    // A rank rise in the lobby: the guide's level-up tour (at rank 1 the first adventure's prompt).
+    storeServices_.showLevelUpGuide = [this](const net::S2C_LevelUpHunter& reply) {
+        if (phase_ != ClientPhase::Lobby) return;
+        try {
+            ui::Popups::ShowGuideNotification(reply);
+        } catch (const std::exception& e) {
+            Log(std::string("the hunter level-up tour did not open: ") + e.what());
+        }
+    };
     storeServices_.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
     player::UseAchievementTable(storeServices_);
     player::UseHunterAndChannelTables(storeServices_);

@@ -364,12 +364,12 @@ void GuideNotification::FinishLobbyGuide() {
     }
     PauseGame(false);
     SendFinishGuide();
-    session::LogManager::Instance().OnRewardDiamond(player::UserDataManager::Instance().diamond(),
+    session::LogManager::Instance().OnRewardDiamond(UIUtils::Account().diamond(),
                                                     session::LogManager::RewardDiamondReason::GameBegin, "");
     if (Hooks().markFinished) {
         Hooks().markFinished();
     } else {
-        player::UserDataManager::Instance().mutableData().isFinishGuide = true;
+        UIUtils::Account().mutableData().isFinishGuide = true;
     }
     SetSettingButton(true);
     CheckTypeArray();
@@ -919,6 +919,10 @@ engine::Routine GuideNotification::FirstAdventureCoroutine() {
 namespace Popups {
 void ShowGuideNotification(const std::vector<int>& typeArray) {
     UINotificationUtil::Open<GuideNotification>(UINotificationUtil::GuideNotification, typeArray);
+}
+
+void ShowGuideNotification(const net::S2C_LevelUpHunter& protocol) {
+    UINotificationUtil::PanelOf<GuideNotification>(UINotificationUtil::GuideNotification).Show(protocol);
 }
 }  // namespace Popups
 

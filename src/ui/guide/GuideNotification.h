@@ -324,6 +324,8 @@ private:
 namespace Popups {
 // The guide overlay of the scene, made on first use, shown with the codes.
 void ShowGuideNotification(const std::vector<int>& typeArray);
+// The hunter level-up tour of the reply, beside any other flow.
+void ShowGuideNotification(const net::S2C_LevelUpHunter& protocol);
 }  // namespace Popups
 
 }  // namespace ui
