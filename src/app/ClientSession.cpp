@@ -144,7 +144,8 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       beacons_(session::LogManager::Instance()),
       recorder_(options_.record),
       run_(std::make_unique<RunState>(firstLevels_)) {
-    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 60;
+    // A new account plays its guide stage and the lobby's first tour before the run: a minute more.
+    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 120;
     deadline_ = timeout_ > 0 ? Clock::now() + std::chrono::seconds(timeout_) : Clock::time_point::max();
     seed_ = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     driver_ = MakeClientDriver(options_, person_, view_, world_, [this](const std::string& line) { Log(line); });
@@ -288,6 +289,7 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     if (!shown && phase_ == ClientPhase::Guide && guideStage_) shown = guideStage_->State();
     if (!shown && person_ && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
     view_->OnFrame(world_, shown);
+    if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
     // The frame's work (the world's frame and the view's) by the screen it showed.
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];

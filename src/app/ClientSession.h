@@ -257,6 +257,8 @@ private:
     void InstallRunServices();
     void InstallExits();
     void InstallLobbyServices();
+    // Whether the headless thumb taps the lobby's guide tours for this client.
+    [[nodiscard]] bool GuideThumb() const;
     // A person's name dialog, shown in a start scene of its own while it stands.
     static constexpr const char* kNameScene = "Login";
     void OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel);

@@ -107,17 +107,19 @@ void LobbyHall::AfterFrame() {
     if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
     if (options_.openGuides) services_->OpenPendingGuides();
     if (options_.onFrame) options_.onFrame(frame);
-    if (options_.tapGuide) {
-        // The headless player's thumb: one tap on the frame after the guide asks for it.
-        const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
-        if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
-            engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-        } else {
-            engine::Input::SetTouches({});
-        }
-        PressGuideReveal();
-    }
+    if (options_.tapGuide) PressGuide();
     heroSeen_ = heroSeen_ || LocalCharacter() != nullptr;
+}
+
+void LobbyHall::PressGuide() {
+    // The headless player's thumb: one tap on the frame after the guide asks for it.
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+    } else {
+        engine::Input::SetTouches({});
+    }
+    PressGuideReveal();
 }
 
 void LobbyHall::PressGuideReveal() {

@@ -67,6 +67,10 @@ public:
     // The scene the hall's objects live in.
     [[nodiscard]] engine::Scene& HallScene() const { return *scene_; }
 
+    // The headless thumb on the guide's prompts (with LobbyOptions::tapGuide, after each frame);
+    // again after a window's frame, which clears the frame's touches.
+    void PressGuide();
+
 private:
     void PressGuideReveal();
     engine::World& world_;

@@ -48,6 +48,11 @@ bool MatchRunning(room::NetworkingPeer& peer) {
 
 }  // namespace
 
+bool ClientSession::GuideThumb() const {
+    // A person's input script knows nothing of the guide's taps: the headless thumb gives them.
+    return !person_ || !options_.inputScript.empty();
+}
+
 void ClientSession::InstallLobbyServices() {
     // A new account's prologue, begun from the game-type choice's Begin.
     GuideOptions prologueOptions;
@@ -117,7 +122,7 @@ void ClientSession::OpenLobby() {
     try {
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, !person_);
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
     } catch (const std::exception& e) {
@@ -136,7 +141,7 @@ void ClientSession::StepLobby() {
     if (prologue_->TakeBackInLobby()) {
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, !person_);
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
     }
     if (!lobby_->Failure().empty()) {
         Fail(lobby_->Failure());
