@@ -267,6 +267,7 @@ private:
     // The phases.
     void StepLogin();
     void StartGuideStage();
+    static constexpr int kGuideStagePictureFrame = 60;
     void StepGuide();
     void StepDevMain();
     void StepLobby();

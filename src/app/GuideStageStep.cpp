@@ -65,7 +65,7 @@ void GuideStageStep::AfterFrame() {
     }
     const std::string next = play_->Next();
     if (next.empty()) {
-        if (options_.inputDevice == nullptr && ++frames_ > kMaxFrames) {
+        if (++frames_ > kMaxFrames && options_.inputDevice == nullptr) {
             failure_ = "the guide stage did not end within " + std::to_string(kMaxFrames) + " frames";
             Finish();
         }

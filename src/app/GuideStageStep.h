@@ -33,6 +33,8 @@ public:
     // The stage's battle as last recorded while it is played (null otherwise), for the view.
     [[nodiscard]] const BattleState* State() const { return play_ ? &play_->State() : nullptr; }
     [[nodiscard]] const GuidePresentation& Presentation() const { return presentation_; }
+    // The frames the stage has been played.
+    [[nodiscard]] int Frames() const { return frames_; }
 
 private:
     void Start();

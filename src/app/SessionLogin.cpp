@@ -183,10 +183,11 @@ void ClientSession::StartGuideStage() {
     guide.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
     guideStage_ = std::make_unique<GuideStageStep>(world_, std::move(guide), [this](const std::string& line) { Log(line); });
     phase_ = ClientPhase::Guide;
-    if (view_) view_->OnScreen(world_, "guide-stage");
 }
 
 void ClientSession::StepGuide() {
+    // The stage's picture once its intro shows (its first second is black).
+    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, "guide-stage");
     if (!guideStage_ || !guideStage_->Done()) return;
     const std::string failure = guideStage_->Failure();
     guideStage_.reset();

@@ -211,9 +211,10 @@ void ClientSession::InstallAccountServices() {
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    if (person_) {
+    if (person_ && options_.inputScript.empty()) {
         // A person names the account on the name dialog, in the start scene "Login" where it
-        // has its guide character; the scene goes with the dialog.
+        // has its guide character; the scene goes with the dialog. (A person's input script
+        // knows nothing of it: it is answered with --name, as the bot does.)
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
                                        std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
         hooks_.closeNameDialog = [this] { CloseNameDialog(); };
