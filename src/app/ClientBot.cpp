@@ -4,6 +4,7 @@
 #include "app/LobbyScreen.h"
 #include "app/MatchView.h"
 #include "app/RunEndScreens.h"
+#include "platform/ui/Popup.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/login/UILogin.h"
@@ -21,7 +22,10 @@ constexpr const char* kSettingsLeave = "Background/TapObjs/Tap1/LeaveRoomBtn";
 // Presses every screen as a player would, through the UI driver.
 class ClientBot final : public ClientDriver {
 public:
-    using ClientDriver::ClientDriver;
+    ClientBot(const ClientOptions& options, MatchView* view, engine::World& world, Log log)
+        : ClientDriver(options, view, world, std::move(log)) {
+        closesGuideTips_ = true;
+    }
 
     void OnLoginScreen(ui::UILogin& screen) override {
         // The guest button, or, once this device has logged in before, the welcome panel's start.
@@ -77,6 +81,18 @@ void ClientDriver::Screen(const std::string& name) {
 }
 
 void ClientDriver::DuringBattle(int tick, bool& settingsOpened) {
+    if (const engine::Popup* tip = ui::UINotificationUtil::Cached(ui::UINotificationUtil::GuideIntroduceNotification);
+        closesGuideTips_ && tip && tip->IsVisible()) {
+        // Whichever layout the tip has: the paged one's close, else the single picture's.
+        const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::GuideIntroduceNotification);
+        for (const char* close : {"Group/CloseBtn1", "Group/CloseBtn"}) {
+            if (popup.State(close).interactable) {
+                popup.Click(close);
+                if (log_) log_(std::string("bot: closed the guide tip"));
+                break;
+            }
+        }
+    }
     if (options_.leaveTick < 0 || tick < options_.leaveTick) return;
     // Given up as a player would: the settings window, then its leave button once it shows.
     if (!settingsOpened) {

@@ -48,11 +48,14 @@ public:
     virtual void OnMap(BigMapPhase& map) = 0;
     // The run's settlement is out: what is looked at before the final line.
     virtual void OnRunSettled(const std::function<void(const std::string&)>& print) = 0;
-    // A frame of a running battle at the run's tick: the settings window's leave at --leave-at.
+    // A frame of a running battle at the run's tick: a level's guide tip closed by the bot, the
+    // settings window's leave at --leave-at.
     void DuringBattle(int tick, bool& settingsOpened);
 
 protected:
     void Screen(const std::string& name);
+    // The bot closes a guide tip a level's trigger opened, once it shows; a person reads it.
+    bool closesGuideTips_ = false;
 
     const ClientOptions& options_;
     MatchView* view_;

@@ -12,6 +12,7 @@
 #include "app/DesktopHooks.h"
 #include "app/LobbyHall.h"
 #include "app/LobbyScreen.h"
+#include "app/GuideStageStep.h"
 #include "app/PrologueStep.h"
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
@@ -36,6 +37,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
 #include "ui/settings/Records.h"
@@ -50,6 +52,7 @@ namespace app {
 const char* PhaseName(ClientPhase phase) {
     switch (phase) {
         case ClientPhase::Login: return "login";
+        case ClientPhase::Guide: return "guide stage";
         case ClientPhase::DevMain: return "developer main";
         case ClientPhase::Lobby: return "lobby";
         case ClientPhase::Joining: return "joining";
@@ -150,7 +153,8 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       beacons_(session::LogManager::Instance()),
       recorder_(options_.record),
       run_(std::make_unique<RunState>(firstLevels_)) {
-    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 60;
+    // A new account plays its guide stage and the lobby's first tour before the run: a minute more.
+    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 120;
     deadline_ = timeout_ > 0 ? Clock::now() + std::chrono::seconds(timeout_) : Clock::time_point::max();
     seed_ = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     driver_ = MakeClientDriver(options_, person_, view_, world_, [this](const std::string& line) { Log(line); });
@@ -244,6 +248,7 @@ bool ClientSession::Frame() {
     }
     switch (phase_) {
         case ClientPhase::Login: StepLogin(); break;
+        case ClientPhase::Guide: StepGuide(); break;
         case ClientPhase::DevMain: StepDevMain(); break;
         case ClientPhase::Lobby: StepLobby(); break;
         case ClientPhase::Joining: StepJoining(); break;
@@ -274,8 +279,14 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
         shownEndScreen_ = endScreen;
     }
     if (lobbyHall_ && phase_ == ClientPhase::Lobby) lobbyHall_->AfterFrame();
-    if (lobby_ && phase_ == ClientPhase::Lobby) lobby_->Update();
+    // A new account's first tour is played first: the lobby screen waits for its end (other
+    // tours may keep the overlay to the end of the scene).
+    const ui::GuideNotification* guide = ui::GuideNotification::Instance();
+    const bool firstTour = guide && guide->isShowing() && !guide->startedFlows().empty() &&
+                           guide->startedFlows().back() == ui::GuideNotification::kLobbyFirst;
+    if (lobby_ && phase_ == ClientPhase::Lobby && !firstTour) lobby_->Update();
     if (phase_ == ClientPhase::Lobby) prologue_->AfterFrame();
+    if (phase_ == ClientPhase::Guide && guideStage_) guideStage_->AfterFrame();
     RunState& run = *run_;
     if (run.battle) frameWork_ += Clock::now() - frameStart;
     if (!view_) return;
@@ -284,8 +295,10 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // The prologue's battle while the person plays it, and the waiting room's, where the person's
     // hero walks and the battle HUD's settings button shows.
     if (!shown && phase_ == ClientPhase::Lobby && personsPrologue_) shown = prologue_->State();
+    if (!shown && phase_ == ClientPhase::Guide && guideStage_) shown = guideStage_->State();
     if (!shown && person_ && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
     view_->OnFrame(world_, shown);
+    if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
     // The frame's work (the world's frame and the view's) by the screen it showed.
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];

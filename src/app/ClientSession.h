@@ -2,7 +2,7 @@
 // The client's session: what MatchClient::Run keeps from its start to its end, and the phases it
 // goes through, each a step of its own run once a frame:
 //
-//   login -> (developer main, developer builds) -> lobby -> joining -> waiting room
+//   login -> (developer main, developer builds) -> (a new account's guide stage) -> lobby -> joining -> waiting room
 //         -> [map <-> battle] -> settlement -> end of run -> back to the lobby -> lobby ...
 //
 // What belongs to one run (the room it plays, its levels, its battle, waiting room and map, its
@@ -79,6 +79,7 @@ class ClientDriver;
 class DevScreens;
 class LobbyHall;
 class LobbyScreen;
+class GuideStageStep;
 class PrologueStep;
 class RunBattle;
 class RunContent;
@@ -86,6 +87,7 @@ class StartStrip;
 
 enum class ClientPhase {
     Login,      // the login screen (or the developer login) until the account entered
+    Guide,      // a new account's guide stage, as the login chose, until it asks for the lobby
     DevMain,    // developer builds: the developer hub until a room is chosen
     Lobby,      // the lobby screen and its hall until a room to play is known
     Joining,    // until this client is in that room
@@ -258,9 +260,18 @@ private:
     void InstallRunServices();
     void InstallExits();
     void InstallLobbyServices();
+    // Whether the headless thumb taps the lobby's guide tours for this client.
+    [[nodiscard]] bool GuideThumb() const;
+    // A person's name dialog, shown in a start scene of its own while it stands.
+    static constexpr const char* kNameScene = "Login";
+    void OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel);
+    void CloseNameDialog();
 
     // The phases.
     void StepLogin();
+    void StartGuideStage();
+    static constexpr int kGuideStagePictureFrame = 60;
+    void StepGuide();
     void StepDevMain();
     void StepLobby();
     void StepJoining();
@@ -346,6 +357,7 @@ private:
     std::unique_ptr<player::StoreRoomCallbacks> storeCallbacks_;
     session::SessionHooks hooks_;
     std::string refusal_;
+    std::string nameDialogBack_;
     bool entered_ = false;
     bool disconnected_ = false;
     bool connectFailed_ = false;
@@ -398,6 +410,8 @@ private:
     std::vector<std::string> screenOrder_;
     std::unique_ptr<LobbyScreen> lobby_;
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
+    std::unique_ptr<GuideStageStep> guideStage_;
+    std::string loginScene_;  // the scene the login entered
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;
     engine::HookScope lobbyPanelsHooks_;

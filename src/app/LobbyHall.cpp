@@ -19,6 +19,8 @@
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/roomlink/RoomLockstepState.h"
+#include "ui/cards/Summon.h"
+#include "ui/framework/UIDriver.h"
 #include "ui/guide/GuideNotification.h"
 
 namespace app {
@@ -105,16 +107,30 @@ void LobbyHall::AfterFrame() {
     if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
     if (options_.openGuides) services_->OpenPendingGuides();
     if (options_.onFrame) options_.onFrame(frame);
-    if (options_.tapGuide) {
-        // The headless player's thumb: one tap on the frame after the guide asks for it.
-        const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
-        if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
-            engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-        } else {
-            engine::Input::SetTouches({});
-        }
-    }
+    if (options_.tapGuide) PressGuide();
     heroSeen_ = heroSeen_ || LocalCharacter() != nullptr;
+}
+
+void LobbyHall::PressGuide() {
+    // The headless player's thumb: one tap on the frame after the guide asks for it.
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+    } else {
+        engine::Input::SetTouches({});
+    }
+    PressGuideReveal();
+}
+
+void LobbyHall::PressGuideReveal() {
+    // The first tour's card reveal closes only on its confirm, shown at once in the guide.
+    const auto* reveal = ui::UIPanelManager::GetPanel<ui::cards::SummonCardpoolNotification>();
+    if (reveal == nullptr || !reveal->isShow() || !reveal->confirmShown()) return;
+    try {
+        ui::UIDriver::ForPopup(ui::cards::SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("lobby: the guide's card reveal could not be confirmed: ") + e.what());
+    }
 }
 
 std::string LobbyHall::LocalHero() const {
@@ -123,7 +139,7 @@ std::string LobbyHall::LocalHero() const {
 }
 
 std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared_ptr<RunContent> content,
-                                               room::NetworkingPeer& peer, net::NetSystemManager& net) {
+                                               room::NetworkingPeer& peer, net::NetSystemManager& net, bool bot) {
     LobbyOptions options;
     options.content = std::move(content);
     options.scene = LobbyHall::kClientScene;
@@ -133,8 +149,9 @@ std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared
     options.send = [&net](const std::shared_ptr<net::BaseProtocol>& message) {
         if (message) net.SendMessage(*message, false);
     };
-    options.tapGuide = false;
-    options.openGuides = false;
+    // The guide's tours open over the hall: a new account's first tour, the unlock tours.
+    options.tapGuide = bot;
+    options.openGuides = true;
     LobbyHall::SetUp setUp;
     setUp.ownScene = true;
     try {

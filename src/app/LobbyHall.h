@@ -67,7 +67,12 @@ public:
     // The scene the hall's objects live in.
     [[nodiscard]] engine::Scene& HallScene() const { return *scene_; }
 
+    // The headless thumb on the guide's prompts (with LobbyOptions::tapGuide, after each frame);
+    // again after a window's frame, which clears the frame's touches.
+    void PressGuide();
+
 private:
+    void PressGuideReveal();
     engine::World& world_;
     LobbyOptions options_;
     LobbyShown ownShown_;
@@ -88,7 +93,8 @@ private:
 // The client's hall under its lobby HUD, in a scene of its own on the frames' real time, its
 // requests sent to the game server; the guide it may ask for is not opened (the client plays no
 // guide). Null, with the reason logged, when it cannot be built: the HUD works without it.
+// bot: the headless thumb presses the guide's prompts (else a person does).
 std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared_ptr<RunContent> content,
-                                               room::NetworkingPeer& peer, net::NetSystemManager& net);
+                                               room::NetworkingPeer& peer, net::NetSystemManager& net, bool bot = true);
 
 }  // namespace app

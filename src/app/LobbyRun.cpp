@@ -264,6 +264,28 @@ public:
         };
         hooks.hideCharacterPanel = [] { ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NewCharacterNotification); };
         hooks.unlockWalkthrough = ui::tours::UnlockWalkthrough;
+        // The first tour's reveal of the cards of the player's first card page.
+        hooks.openCardPool = [&shown] {
+            try {
+                // An account without a card page yet is shown an empty reveal.
+                std::vector<std::string> cards;
+                const auto& store = player::UserDataManager::Instance().data().newCardPackageData;
+                if (store && !store->GetAllnewCardPageDataList().empty()) {
+                    for (const auto& card : store->GetPageData(0).newCardPackageConfig.value_or(std::vector<net::String>{})) {
+                        if (card) cards.push_back(*card);
+                    }
+                }
+                ui::cards::ShowSummonCardpoolNotification2(std::move(cards));
+                shown.guideOpened.emplace_back("SummonCardpoolNotification");
+            } catch (const std::exception& e) {
+                shown.popupErrors.push_back(std::string("card pool: ") + e.what());
+                engine::Logger::Error("lobby: the guide's card pool did not open: " + std::string(e.what()));
+            }
+        };
+        hooks.cardPoolShown = [] {
+            const auto* reveal = ui::UIPanelManager::GetPanel<ui::cards::SummonCardpoolNotification>();
+            return reveal != nullptr && reveal->isShow();
+        };
         savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
         hooks.openChooseGameType = [&shown] {

@@ -102,9 +102,20 @@ void LobbyScreen::Update() {
                     break;
                 }
                 // A joiner with the prologue before it opens the choice for its Begin, then joins.
+                // A new account's first tour ends with the choice opened for the player.
                 if (options_.opener || options_.prologue) {
-                    hud.Click(kStartButton);
+                    if (!Showing(ui::UINotificationUtil::ChooseGameTypeNotification)) hud.Click(kStartButton);
                     step_ = Step::ChoiceOpening;
+                } else if (engine::Popup* choice = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseGameTypeNotification);
+                           choice && choice->GetGameObject().ActiveInHierarchy()) {
+                    // A joiner closes it (its close button, where the page shows one) and waits
+                    // until it is gone from the screen.
+                    const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    if (choice->IsVisible() && panel.State("Background/CloseBtn").interactable) {
+                        panel.Click("Background/CloseBtn");
+                    } else if (choice->IsVisible()) {
+                        ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    }
                 } else if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::JoinRoomNotification);
                            !popup || !popup->GetGameObject().ActiveInHierarchy()) {
                     hud.Click(kJoinButton);  // once the closed popup is gone from the screen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/bigmap/BigMapManager.h"
+#include "platform/log/UnfilledHook.h"
 #include "battle/bigmap/BigMapMatchManagers.h"
 #include "battle/ai/BaseAIController.h"
 #include "battle/ai/CampManager.h"
@@ -426,7 +427,11 @@ public:
             if (match::ProcessManager* process = match::ProcessManager::Instance) process->GetGold(holderIndex, amount);
         }
         void ShowGuideIntroduce(const std::string& guideId) override {
-            if (battle->options_.showGuideIntroduce) battle->options_.showGuideIntroduce(guideId);
+            if (battle->options_.showGuideIntroduce) {
+                battle->options_.showGuideIntroduce(guideId);
+            } else {
+                engine::UnfilledHook::Report("RunOptions.showGuideIntroduce", "the client's run (app::ClientSession)");
+            }
         }
         // Where the bot plays the local hero it answers the reward popup as a person would: the
         // first offer, kept on the current weapon, sent with its records by the popup's buttons

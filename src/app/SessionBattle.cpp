@@ -16,6 +16,7 @@
 #include "session/ReconnectManager.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideIntroduce.h"
 
 namespace app {
 
@@ -96,6 +97,12 @@ void ClientSession::StartBattle() {
         Print("reward " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + offer);
     };
     runOptions.rewardAnswerDelay = options_.rewardWaitSeconds;
+    // A level trigger's guide tip opens on its popup; the bot closes it again (ClientDriver).
+    runOptions.showGuideIntroduce = [this](const std::string& id) {
+        Log("guide tip " + id);
+        ui::Popups::ShowGuideIntroduceNotification(id);
+        if (view_) view_->OnScreen(world_, "guide-tip");
+    };
     matchLog_.sceneName = processServices_.sceneName;
     runOptions.matchLog = &matchLog_;
     runOptions.localUserId = [this] { return LocalUserId(); };

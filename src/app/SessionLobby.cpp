@@ -9,6 +9,7 @@
 #include "app/RunContent.h"
 #include "app/WaitingRoom.h"
 #include "app/account/PublishedRole.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "net/messages/AllMessages.h"
 #include "session/TutorialMenuMgr.h"
 #include "ui/anniversary/Anniversary.h"
@@ -47,6 +48,11 @@ bool MatchRunning(room::NetworkingPeer& peer) {
 
 }  // namespace
 
+bool ClientSession::GuideThumb() const {
+    // A person's input script knows nothing of the guide's taps: the headless thumb gives them.
+    return !person_ || !options_.inputScript.empty();
+}
+
 void ClientSession::InstallLobbyServices() {
     // A new account's prologue, begun from the game-type choice's Begin.
     GuideOptions prologueOptions;
@@ -62,6 +68,9 @@ void ClientSession::InstallLobbyServices() {
                                                [this](const std::string& line) { Log(line); });
     lobbyPanelsHooks_.Install(ui::ChooseGameTypeNotification::services, decltype(ui::ChooseGameTypeNotification::services){});
     lobbyPanelsHooks_.Install(ui::GameRoomSubPanel::services, ui::GameRoomSubPanel::Services{});
+    // The lobby's managers read this client's account (its guide finished or not, its unlocks),
+    // set as each lobby opens: the login replaces the account's data.
+    lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountData, nullptr);
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
@@ -113,7 +122,8 @@ void ClientSession::OpenLobby() {
     try {
         lobby_.reset();  // the old screen's hooks go before the new one's come
         lobby_ = MakeLobbyScreen();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
     } catch (const std::exception& e) {
@@ -132,7 +142,8 @@ void ClientSession::StepLobby() {
     if (prologue_->TakeBackInLobby()) {
         lobby_.reset();
         lobby_ = MakeLobbyScreen();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
     }
     if (!lobby_->Failure().empty()) {
         Fail(lobby_->Failure());

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/ClientBot.h"
+#include "app/GuideStageStep.h"
 #include "app/MatchClient.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
@@ -163,8 +164,40 @@ void ClientSession::StepLogin() {
         DriveDevScreens();
 #endif
     } else if (entered_ && checked_ && peer_.insideLobby()) {
-        OpenLobby();
+        if (loginScene_ == GuideStageStep::kScene) {
+            StartGuideStage();
+        } else {
+            OpenLobby();
+        }
     }
+}
+
+void ClientSession::StartGuideStage() {
+    GuideOptions guide;
+    guide.content = content_;
+    guide.peer = &peer_;
+    guide.localUserId = [this] { return LocalUserId(); };
+    guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { net_.SendMessage(*m, false); };
+    // A person at the window plays it with the window's keys, mouse and on-screen controls and
+    // presses its prompts; else the bot plays it and presses them.
+    guide.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
+    guideStage_ = std::make_unique<GuideStageStep>(world_, std::move(guide), [this](const std::string& line) { Log(line); });
+    phase_ = ClientPhase::Guide;
+}
+
+void ClientSession::StepGuide() {
+    // The stage's picture once its intro shows (its first second is black).
+    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, "guide-stage");
+    if (!guideStage_ || !guideStage_->Done()) return;
+    const std::string failure = guideStage_->Failure();
+    guideStage_.reset();
+    loginScene_.clear();
+    if (!failure.empty()) {
+        Fail(failure);
+        return;
+    }
+    Print("guide stage " + std::string(GuideStageStep::kScene) + " played");
+    OpenLobby();
 }
 
 void ClientSession::StepDevMain() {

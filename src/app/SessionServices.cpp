@@ -33,6 +33,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/InputDialogs.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetLevelUp.h"
@@ -108,6 +109,15 @@ void ClientSession::InstallStartupServices() {
     };
     // The store's own toasts (a refused promotion, a friend request) and their texts.
     storeServices_.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    // A rank rise in the lobby: the guide's level-up tour (at rank 1 the first adventure's prompt).
+    storeServices_.showLevelUpGuide = [this](const net::S2C_LevelUpHunter& reply) {
+        if (phase_ != ClientPhase::Lobby) return;
+        try {
+            ui::Popups::ShowGuideNotification(reply);
+        } catch (const std::exception& e) {
+            Log(std::string("the hunter level-up tour did not open: ") + e.what());
+        }
+    };
     storeServices_.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
     player::UseAchievementTable(storeServices_);
     player::UseHunterAndChannelTables(storeServices_);
@@ -196,12 +206,25 @@ void ClientSession::InstallAccountServices() {
 
     // The headless stand-ins of the login screens and popups.
     hooks_.showWarning = [this](const std::string&, const std::string& text, bool) { refusal_ = text; };
-    hooks_.loadScene = [this](const std::string&) { entered_ = true; };
+    hooks_.loadScene = [this](const std::string& scene) {
+        entered_ = true;
+        loginScene_ = scene;
+    };
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
-                                   std::function<void()>) { confirm(options_.name, ""); };
+    if (person_ && options_.inputScript.empty()) {
+        // A person names the account on the name dialog, in the start scene "Login" where it
+        // has its guide character; the scene goes with the dialog. (A person's input script
+        // knows nothing of it: it is answered with --name, as the bot does.)
+        hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
+                                       std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
+        hooks_.closeNameDialog = [this] { CloseNameDialog(); };
+    } else {
+        // The bot answers with its --name.
+        hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
+                                       std::function<void()>) { confirm(options_.name, ""); };
+    }
     hooks_.showConfirm = [](const std::string&, const std::string&, std::function<void()> confirm,
                             std::function<void()>) {
         if (confirm) confirm();
@@ -371,6 +394,37 @@ void ClientSession::InstallRoomServices() {
     // Heard before the lobby front-end's own listener, which moves into the room at once.
     net_.protocolMap.AddListener<net::S2C_Match, MatchFound>(&matchFound_, &MatchFound::On);
     matchFoundListening_ = true;
+}
+
+}  // namespace app
+
+namespace app {
+
+void ClientSession::OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel) {
+    if (!world_.GetScene(kNameScene)) {
+        nameDialogBack_ = world_.ActiveScene().Name();
+        const engine::World::SceneSource source = world_.GetSceneSource();
+        world_.SetSceneSource([source](std::string_view name) -> std::optional<std::string> {
+            if (name == kNameScene) return std::string(R"({"objects": []})");
+            return source ? source(name) : std::nullopt;
+        });
+        try {
+            world_.SetActiveScene(world_.LoadScene(kNameScene, engine::LoadMode::Additive));
+        } catch (const std::exception& e) {
+            Log(std::string("the name dialog's scene: ") + e.what());
+        }
+        world_.SetSceneSource(source);
+    }
+    ui::Popups::ShowNameInputFieldIntConfirmNotificaition(hooks_.Translate("设置名字"), std::move(confirm), std::move(cancel),
+                                                         engine::InputField::ContentType::Standard, true, false, true, std::nullopt);
+    if (view_) view_->OnScreen(world_, "name");
+}
+
+void ClientSession::CloseNameDialog() {
+    ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NameInputFieldConfirmNotification);
+    if (!world_.GetScene(kNameScene)) return;
+    if (engine::Scene* back = nameDialogBack_.empty() ? nullptr : world_.GetScene(nameDialogBack_)) world_.SetActiveScene(*back);
+    world_.UnloadScene(kNameScene);
 }
 
 }  // namespace app

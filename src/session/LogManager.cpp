@@ -247,6 +247,14 @@ void LogManager::UseItem(int itemCount, PurchaseAndUseItem item, const std::stri
   engine::Logger::Info("use|||" + ItemName(item) + "|||" + std::to_string(itemCount) + "|||" + extra);
 }
 
+void LogManager::OnRewardDiamond(int count, RewardDiamondReason reason, const std::string& extra) {
+  if (reason == RewardDiamondReason::None) {
+    engine::Logger::Error("a diamond reward of " + std::to_string(count) + " reported without a reason");
+    return;
+  }
+  engine::Logger::Info("diamonds|||" + std::to_string(static_cast<int>(reason)) + "|||" + std::to_string(count) + "|||" + extra);
+}
+
 void LogManager::OnLogMessage(engine::LogType type, const std::string& text, const std::string& stackTrace) {
   if (type != engine::LogType::Error && type != engine::LogType::Assert && type != engine::LogType::Exception) return;
   errorsLogged_.fetch_add(1);

@@ -122,6 +122,11 @@ class LogManager {
   void PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra);
   // A use of an item, the same way ("use|||<item>|||<count>|||<extra>").
   void UseItem(int itemCount, PurchaseAndUseItem item, const std::string& extra);
+  // Why diamonds were given, for the analytics.
+  enum class RewardDiamondReason { None = 0, GameBegin = 1, PlayBigMap = 2, PlayTower = 3 };
+  // A diamond reward for the analytics SDK: none here, so nothing is sent; the debug log gets
+  // "diamonds|||<reason>|||<count>|||<extra>", and an error when no reason is given.
+  void OnRewardDiamond(int count, RewardDiamondReason reason, const std::string& extra);
   // Logs an error when there is no local room player to report for; always true.
   bool CheckCurAccountVaild() const;
 

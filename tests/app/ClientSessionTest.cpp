@@ -26,6 +26,7 @@
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
+#include "ui/guide/GuideNotification.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
@@ -151,9 +152,11 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         ASSERT_TRUE(session.Start()) << ReadFile(outFile);
         ASSERT_EQ(session.phase(), ClientPhase::Login);
 
-        // Login: the bot pressed the guest button; the account entered and is printed; the
-        // lobby opens once the room client is in its lobby.
+        // Login: the bot pressed the guest button; the account entered and is printed; a new
+        // account's guide stage is played as the login chose, and the lobby opens once the room
+        // client is in its lobby.
         ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen);
+        EXPECT_EQ(LinesStarting(ReadFile(outFile), "guide stage BeginnerGuideStage1 played").size(), 1u) << ReadFile(outFile);
         EXPECT_TRUE(session.peer().insideLobby());
         ASSERT_NE(session.store(), nullptr);
         EXPECT_EQ(&ui::UIUtils::Account(), session.store());
@@ -191,7 +194,7 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
     }
     std::fclose(out);
-    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
                                   ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
     const std::string printed = ReadFile(outFile);
     const std::vector<std::string> finals = LinesStarting(printed, "final ");
@@ -204,6 +207,47 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
     // Every hash printed is a tick the run reached, at most the ticks asked for.
     for (const std::string& line : LinesStarting(printed, "hash ")) {
         EXPECT_LE(std::stoi(line.substr(5)), 300) << line;
+    }
+}
+
+// A new account's guide is played once: the guide stage the login chose and the lobby's first
+// tour, whose end the game server records; the next login on this device (the same account)
+// lands in the lobby, where no tour opens.
+TEST_F(ClientSessionPhases, ANewAccountsGuideIsPlayedOnceAndTheNextLoginLandsInTheLobby) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first login" : "second login");
+        const fs::path outFile = out_ / (first ? "first.out" : "second.out");
+        std::FILE* out = std::fopen(outFile.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::vector<ClientPhase> seen{ClientPhase::Login};
+        bool tourSeen = false;
+        ClientOptions options = Options();
+        // A room of its own each time: the first run's is one this device has played.
+        options.room = first ? "first-login" : "second-login";
+        {
+            ClientSession session(options, out, nullptr);
+            ASSERT_TRUE(session.Start());
+            ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen);
+            // The lobby screen waits for the first tour, so the room is joined after its end.
+            while (session.phase() == ClientPhase::Lobby && session.Frame()) {
+                const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+                tourSeen = tourSeen || (overlay && !overlay->startedFlows().empty() &&
+                                        overlay->startedFlows().front() == ui::GuideNotification::kLobbyFirst);
+            }
+            ASSERT_EQ(session.phase(), ClientPhase::Joining) << Names(seen);
+            ASSERT_NE(session.store(), nullptr);
+            // The second login's reply carries the finish the server recorded at the first.
+            EXPECT_TRUE(session.store()->data().isFinishGuide);
+            ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+            EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+        }
+        std::fclose(out);
+        EXPECT_EQ(tourSeen, first);
+        const std::vector<ClientPhase> lobby = first ? std::vector<ClientPhase>{ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby}
+                                                     : std::vector<ClientPhase>{ClientPhase::Login, ClientPhase::Lobby};
+        ASSERT_GE(seen.size(), lobby.size());
+        EXPECT_EQ(Names(std::vector<ClientPhase>(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(lobby.size()))), Names(lobby));
+        EXPECT_EQ(LinesStarting(ReadFile(outFile), "guide stage ").size(), first ? 1u : 0u) << ReadFile(outFile);
     }
 }
 
@@ -235,7 +279,7 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
     }
     std::fclose(out);
-    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
                                   ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
     const std::string printed = ReadFile(outFile);
     const std::vector<std::string> left = LinesStarting(printed, "left ");

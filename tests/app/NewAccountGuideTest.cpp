@@ -126,7 +126,11 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     ASSERT_GT(finishedAt, firstStory) << "the guide finished within the lobby's frames";
     EXPECT_TRUE(unpausedAfterStory.empty()) << "paused from the story to the end, never after: frame "
                                             << unpausedAfterStory.front();
-    EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"ChooseGameTypeNotification"}));
+    // The reveal of the first card page's cards, confirmed by the thumb, then the game-type panel.
+    EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"SummonCardpoolNotification", "ChooseGameTypeNotification"}));
+    for (const std::string& e : lobby.shown.popupErrors) {
+        if (e.find("card pool") != std::string::npos) ADD_FAILURE() << e;
+    }
     EXPECT_EQ(finishSent, 6);
     EXPECT_TRUE(game.store().Find(kUid)->isFinishGuide);
     EXPECT_FALSE(game.store().FinishGuide(kUid)) << "the server holds the one finish already";

@@ -59,7 +59,12 @@ void AudioClipManager::SetTemplateReader(TemplateReader reader) { S().reader = s
 
 void AudioClipManager::Init() {
     State& s = S();
-    if (s.isInit) return;
+    if (s.isInit) {
+        // The shared player may have been replaced since (a client session made again in one
+        // process): the kept one would be gone.
+        s.soundy = &audio::SoundPlayer::Shared();
+        return;
+    }
     s.isInit = true;
     std::optional<std::vector<ClipEntry>> entries;
     if (s.reader) entries = s.reader(kEffectTemplate);

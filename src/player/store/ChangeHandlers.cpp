@@ -339,6 +339,7 @@ void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
       if (row.id == m.curHunterLevel) data_->unlockItemSet.insert(row.unlockItems.begin(), row.unlockItems.end());
     }
   }
+  if (services_.showLevelUpGuide) services_.showLevelUpGuide(m);
   Raise(ev::RedImageEvent::NewHunter);
   Raise(ev::RedImageEvent::Giftpack);
   if (data_->hunterLevel > 4) {

@@ -110,6 +110,8 @@ struct UserDataServices {
                      std::function<void()> onConfirm, std::function<void()> onCancel)>
       showConfirm;
   std::function<void(const std::string& text)> showToast;
+  // The hunter level has risen: the guide's level-up tour (unset: none).
+  std::function<void(const net::S2C_LevelUpHunter& reply)> showLevelUpGuide;
   // The translation of a term; the term itself when unset.
   std::function<std::string(const std::string& term)> translate;
   // The first text of a base localization row ("VitalityNotEnough").

@@ -1013,6 +1013,11 @@ void ShowSummonCardpoolNotification(std::vector<std::string> cards, net::RecordA
         .Show(std::move(cards), std::move(materials), std::move(essences), openstate, std::move(bookedNew));
 }
 
+void ShowSummonCardpoolNotification2(std::vector<std::string> cards) {
+    RegisterCardPanels();
+    UINotificationUtil::PanelOf<SummonCardpoolNotification>(SummonCardpoolNotification::kPath).GuideShow(std::move(cards));
+}
+
 void ShowSummonrewardNotification(const std::string& giveCardConfig) {
     RegisterCardPanels();
     UINotificationUtil::Open<SummonrewardNotification>(SummonrewardNotification::kPath, giveCardConfig);

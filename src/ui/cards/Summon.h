@@ -236,6 +236,8 @@ void ShowSummonCardNotification();
 void ShowSummonCardpoolNotification(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
                                     net::RecordArray<net::MaterialData> essences, int openstate,
                                     std::vector<std::string> bookedNew = {});
+// The guide's reveal of the player's starter cards.
+void ShowSummonCardpoolNotification2(std::vector<std::string> cards);
 void ShowSummonrewardNotification(const std::string& giveCardConfig);
 
 }  // namespace ui::cards

@@ -7,6 +7,7 @@
 #include "config/tables/ChannelIDConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/common/RevertMask.h"
@@ -203,6 +205,7 @@ void GuideNotification::Bind() {
 
 void GuideNotification::OnDestroy() {
     if (holdsPause_) PauseGame(false);
+    StopWeaponListener();
     if (bottleListener_ != 0) {
         core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, core::EventHandle{bottleListener_});
     }
@@ -236,10 +239,26 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
         case kLobbyFirst: {
             SetSettingButton(false);
             const std::string scene = SceneName();
-            if (scene == "BeginnerGuideStage1" || scene == "prologueMap_001") {
+            if (scene == "BeginnerGuideStage1") {
+                core::AudioClipManager::ChangeBGMVolume(0.0f);
+                fingerUIPosObjArray_.clear();
+                for (engine::GameObject* f : fingerUIPosRect_->GetGameObject().Children()) fingerUIPosObjArray_.emplace_back(f);
+                flow_ = StartRoutine(FirstCoroutine());
+                Log(kNewPlayerStrandedSceneEvent, {"0", scene, "新手引导"});
+                break;
+            }
+            if (scene == "prologueMap_001") {
+                if (weaponListener_ == 0) {
+                    engine::Ref<GuideNotification> self(this);
+                    weaponListener_ = core::EventDispatcher::Instance()
+                                          .AddListener("GameEventOnWeaponChange",
+                                                       [self](const core::EventArgs&) {
+                                                           if (self) self->OnPrologueWeaponChange();
+                                                       })
+                                          .id;
+                }
                 pvObj_->SetActive(false);
-                Log(kNewPlayerStrandedSceneEvent, {"0", scene, scene == "prologueMap_001" ? "序章" : "新手引导"});
-                if (scene == "BeginnerGuideStage1") flow_ = StartRoutine(FirstCoroutine());
+                Log(kNewPlayerStrandedSceneEvent, {"0", scene, "序章"});
                 break;
             }
             engine::GameObject* fingers = world.Find("FingerPos");
@@ -345,13 +364,29 @@ void GuideNotification::FinishLobbyGuide() {
     }
     PauseGame(false);
     SendFinishGuide();
+    session::LogManager::Instance().OnRewardDiamond(UIUtils::Account().diamond(),
+                                                    session::LogManager::RewardDiamondReason::GameBegin, "");
     if (Hooks().markFinished) {
         Hooks().markFinished();
     } else {
-        player::UserDataManager::Instance().mutableData().isFinishGuide = true;
+        UIUtils::Account().mutableData().isFinishGuide = true;
     }
     SetSettingButton(true);
     CheckTypeArray();
+}
+
+void GuideNotification::OnPrologueWeaponChange() {
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    const auto* equipment = local != nullptr ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+    if (equipment == nullptr || equipment->GetExtraWeaponNum() <= 0) return;
+    Log(kNewGamePrologueEvent, {"0", "2"});
+    StopWeaponListener();
+}
+
+void GuideNotification::StopWeaponListener() {
+    if (weaponListener_ == 0) return;
+    core::EventDispatcher::Instance().RemoveListener("GameEventOnWeaponChange", core::EventHandle{weaponListener_});
+    weaponListener_ = 0;
 }
 
 void GuideNotification::OnPassBtnClick() {
@@ -884,6 +919,10 @@ engine::Routine GuideNotification::FirstAdventureCoroutine() {
 namespace Popups {
 void ShowGuideNotification(const std::vector<int>& typeArray) {
     UINotificationUtil::Open<GuideNotification>(UINotificationUtil::GuideNotification, typeArray);
+}
+
+void ShowGuideNotification(const net::S2C_LevelUpHunter& protocol) {
+    UINotificationUtil::PanelOf<GuideNotification>(UINotificationUtil::GuideNotification).Show(protocol);
 }
 }  // namespace Popups
 

@@ -103,6 +103,7 @@ public:
     static constexpr int kLobbyFirst = -1;
     static constexpr int kStar = -2;
     static constexpr int kBigMap = -3;
+    static constexpr int kNewGamePrologueEvent = 40007;
     static constexpr int kNewPlayerStrandedSceneEvent = 40008;
     static constexpr int kNewGuideProcessRecordEvent = 40011;
     static constexpr int kNewGameTalkGuideEvent = 40010;
@@ -136,6 +137,9 @@ public:
     void FinishLobbyGuide();
     void OnPassBtnClick();
     void OnClickPvPassBtn();
+    // On the prologue map: the first weapon change after which the local character holds an
+    // extra weapon is reported, once.
+    void OnPrologueWeaponChange();
 
     // ---- presentation ----
     // Lays out the cut-outs, dimming layer, finger and caption over heightLightObjList at once.
@@ -263,6 +267,7 @@ private:
     void BeforeSceneLoad();
     void SetSettingButton(bool shown);
     void SendFinishGuide();
+    void StopWeaponListener();
     void Log(int event, std::vector<std::string> values);
     void FollowLocalCharacter();
     void HideHighlight();
@@ -313,11 +318,14 @@ private:
     bool unlockTourStopped_ = false;
     std::string introVideoPlayed_;
     std::uint64_t bottleListener_ = 0;
+    std::uint64_t weaponListener_ = 0;
 };
 
 namespace Popups {
 // The guide overlay of the scene, made on first use, shown with the codes.
 void ShowGuideNotification(const std::vector<int>& typeArray);
+// The hunter level-up tour of the reply, beside any other flow.
+void ShowGuideNotification(const net::S2C_LevelUpHunter& protocol);
 }  // namespace Popups
 
 }  // namespace ui

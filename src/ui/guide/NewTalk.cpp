@@ -1,4 +1,5 @@
 #include "ui/guide/NewTalk.h"
+#include "ui/guide/TypedText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,22 +50,6 @@ void KillTween(std::shared_ptr<engine::Tween>& tween, bool complete) {
     auto running = std::move(tween);
     tween.reset();
     if (running->IsActive()) running->Kill(complete);
-}
-
-// Byte lengths of the first n characters of a UTF-8 text, so typing never cuts one in two.
-std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return at;
-}
-
-std::size_t CharacterCount(const std::string& text) {
-    std::size_t n = 0;
-    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
 }
 
 void SetSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }

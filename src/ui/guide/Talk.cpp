@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/common/BuilderWidgets.h"
+#include "ui/guide/TypedText.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -139,11 +140,11 @@ void UITalk::TypeMessage(const std::string& text) {
     messageText_->text.clear();
     engine::Ref<engine::Text> target = messageText_;
     engine::Ref<UITalk> self(this);
-    const float length = static_cast<float>(text.size());
+    const auto length = static_cast<float>(CharacterCount(text));
     auto tween = engine::Tweens::To<float>(
         [] { return 0.0f; },
-        [target, text, length](float n) {
-            if (target) target->text = text.substr(0, static_cast<std::size_t>(n + 0.5f > length ? length : n + 0.5f));
+        [target, text](float n) {
+            if (target) target->text = text.substr(0, PrefixBytes(text, static_cast<std::size_t>(n + 0.5f)));
         },
         length, kTypeSeconds, [target] { return static_cast<bool>(target); });
     tween->OnComplete([self, target, text] {

@@ -591,7 +591,7 @@ TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
-    EXPECT_THROW(Popups::ShowGuideNotification({}), std::invalid_argument);
+    EXPECT_THROW(Popups::ShowGuideNotification(std::vector<int>{}), std::invalid_argument);
 }
 
 }  // namespace

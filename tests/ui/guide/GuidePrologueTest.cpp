@@ -16,6 +16,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/text/UtilsText.h"
@@ -163,6 +164,22 @@ TEST_F(PrologueStage, TheFilmEndsOnItsSkipButtonOrAfterItsLength) {
         EXPECT_EQ(steps, c.skipAt < 0 ? std::vector<std::string>{} : std::vector<std::string>{"0"});
         steps.clear();
     }
+}
+
+// The stage's overlay silences the music until the intro's own tune, and its finger anchors
+// are the template's own.
+TEST_F(PrologueStage, TheStageOpensSilentWithTheTemplatesFingerAnchors) {
+    core::AudioClipManager::ChangeBGMVolume(1.0f);
+    Popups::ShowGuideNotification({GuideNotification::kLobbyFirst});
+    GuideNotification& g = Overlay();
+    EXPECT_EQ(core::AudioClipManager::bgmVolume(), 0.0f);
+    const engine::GameObject* anchors = UIDriver::ForPopup(UINotificationUtil::GuideNotification).Find("UIE - Notification Container/FingerUIPos");
+    ASSERT_NE(anchors, nullptr);
+    EXPECT_EQ(g.fingerUIPosObjArray().size(), anchors->Children().size());
+    Frames(12.0f);
+    UIDriver(g.pvPassBtn().GetGameObject()).Click("");
+    Frames(2.0f);
+    EXPECT_EQ(core::AudioClipManager::bgmVolume(), 1.0f) << "the intro's tune plays at full volume";
 }
 
 // The skip popup holds the intro; entering goes on with the hero's first line, then the stage's

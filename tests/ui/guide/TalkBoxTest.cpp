@@ -112,5 +112,38 @@ TEST_F(TalkBox, OneTextIsTypedAsAMessage) {
     EXPECT_EQ(keys_, std::vector<int>{0});
 }
 
+// A Chinese line types a whole character at a time: what the box shows is valid UTF-8 at every
+// step and a prefix of the line, and it ends as the whole line.
+TEST_F(TalkBox, AChineseLineIsValidUtf8AtEveryStepOfItsTyping) {
+    const std::string line = "据说击败恶魔的关键——卡牌魔盒就在前方";
+    const auto valid = [](const std::string& s) {
+        for (std::size_t i = 0; i < s.size();) {
+            const auto lead = static_cast<unsigned char>(s[i]);
+            const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+            if (n == 0 || i + n > s.size()) return false;
+            for (std::size_t k = 1; k < n; ++k) {
+                if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+            }
+            i += n;
+        }
+        return true;
+    };
+    box_->ShowPlayerTalk("Hunter", {line}, {});
+    std::vector<std::string> steps;
+    for (int frame = 0; frame < 60 && box_->Typing(); ++frame) {
+        engine::TweenManager::Default().Update(0.02f);
+        world.Frame(0.02);
+        const std::string shown = Driver().ReadText("Message");
+        if (steps.empty() || steps.back() != shown) steps.push_back(shown);
+    }
+    EXPECT_FALSE(box_->Typing());
+    ASSERT_GT(steps.size(), 3u) << "typed in steps";
+    for (const std::string& shown : steps) {
+        EXPECT_TRUE(valid(shown)) << shown.size();
+        EXPECT_EQ(line.compare(0, shown.size(), shown), 0);
+    }
+    EXPECT_EQ(steps.back(), line);
+}
+
 }  // namespace
 }  // namespace ui::test

@@ -1,0 +1,81 @@
+#include "app/GuideStageStep.h"
+
+#include <optional>
+
+#include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace app {
+
+GuideStageStep::GuideStageStep(engine::World& world, GuideOptions options, std::function<void(const std::string&)> log)
+    : world_(world), options_(std::move(options)), log_(std::move(log)) {}
+
+GuideStageStep::~GuideStageStep() {
+    if (play_) Finish();
+}
+
+void GuideStageStep::Start() {
+    started_ = true;
+    backScene_ = world_.ActiveScene().Name();
+    // The battle builds the stage itself, in an empty scene of the stage's name: the guide
+    // overlay's flow goes by the active scene's name.
+    const engine::World::SceneSource source = world_.GetSceneSource();
+    world_.SetSceneSource([source](std::string_view name) -> std::optional<std::string> {
+        if (name == kScene) return std::string(R"({"objects": []})");
+        return source ? source(name) : std::nullopt;
+    });
+    try {
+        engine::Scene& scene = world_.LoadScene(kScene, engine::LoadMode::Additive);
+        world_.SetSceneSource(source);
+        if (log_) log_(std::string("guide: ") + kScene + " begun");
+        play_ = std::make_unique<GuideScenePlay>(world_, scene, options_, kScene, presentation_);
+    } catch (const std::exception& e) {
+        world_.SetSceneSource(source);
+        failure_ = std::string("the guide stage could not begin: ") + e.what();
+        Finish();
+    }
+}
+
+void GuideStageStep::Finish() {
+    play_.reset();
+    if (engine::Scene* back = backScene_.empty() ? nullptr : world_.GetScene(backScene_)) world_.SetActiveScene(*back);
+    if (world_.GetScene(kScene)) world_.UnloadScene(kScene);
+    // On to the lobby: the popups kept for the stage's scene go, as on any scene load; the
+    // guide overlay at once, since the lobby's screen is pressed on the next frame.
+    if (engine::Popup* overlay = ui::UINotificationUtil::Cached(ui::UINotificationUtil::GuideNotification)) {
+        world_.DestroyImmediate(overlay->GetGameObject());
+    }
+    ui::UINotificationUtil::BeforeSceneLoad();
+    done_ = true;
+}
+
+void GuideStageStep::AfterFrame() {
+    if (done_) return;
+    if (!started_) {
+        Start();
+        return;
+    }
+    try {
+        play_->AfterFrame();
+    } catch (const std::exception& e) {
+        failure_ = std::string("the guide stage failed: ") + e.what();
+        Finish();
+        return;
+    }
+    const std::string next = play_->Next();
+    if (next.empty()) {
+        if (++frames_ > kMaxFrames && options_.inputDevice == nullptr) {
+            failure_ = "the guide stage did not end within " + std::to_string(kMaxFrames) + " frames";
+            Finish();
+        }
+        return;
+    }
+    const bool heroSeen = play_->HeroSeen();
+    Finish();
+    if (next != "Lobby") failure_ = std::string("the guide stage left for ") + next;
+    else if (!heroSeen) failure_ = "the guide stage ran without the player's hero";
+    if (failure_.empty() && log_) log_(std::string("guide: ") + kScene + " -> Lobby");
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The dialogue boxes type their lines a character at a time: the shown part of a UTF-8 line
+// always ends on a whole character.
+
+#include <cstddef>
+#include <string>
+
+namespace ui {
+
+// Byte length of the first `characters` characters of a UTF-8 text.
+inline std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+inline std::size_t CharacterCount(const std::string& text) {
+    std::size_t n = 0;
+    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+}  // namespace ui
