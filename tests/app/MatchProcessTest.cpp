@@ -780,6 +780,11 @@ TEST_F(MatchProcess, AClientKilledOnTheCardRewardPopupIsShownTheSameOfferAgainAn
     const std::vector<std::string> offered = Words(before, "reward ");
     ASSERT_GE(offered.size(), 3u) << before;
     EXPECT_EQ(Words(again, "reward "), offered) << again;
+    // Every choice's marker shows the chooser's head: the match manager names each seat's hero.
+    for (const char* log : {"alice.err", "bob.err", "bob.2.err"}) {
+        const std::string text = Read(out / log);
+        EXPECT_EQ(text.find("no head icon"), std::string::npos) << log << ":\n" << text;
+    }
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
     EXPECT_NE(FinalLine(again), "") << again;
 }
