@@ -256,8 +256,8 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 // An NPC character's own columns: its trigger hands (Value25 entry 0, false when missing) and
 // whether it is recorded as its player's (Value26); a plain character's initialiser leaves both.
 // Value25 entry 1 takes the buff bars off any character, NPC or not.
-// The waiting room holds a factor stand: the local hero standing on it opens the light factor
-// popup, another player's hero there opens nothing on this client.
+// The waiting room holds a factor stand: the local hero using it opens the light factor popup,
+// another player's hero there opens nothing on this client.
 TEST_F(RunContentTest, TheWaitingRoomsFactorStandOpensTheFactorPopupForTheLocalHeroOnly) {
     ui::RegisterUIComponents();
     const std::string text = FolderContent(GAME_ASSETS_DIR)->SceneText(WaitingRoom::kSceneName);
