@@ -8,6 +8,7 @@
 #include "app/PrologueStep.h"
 #include "app/RunContent.h"
 #include "app/WaitingRoom.h"
+#include "app/account/JoinSteps.h"
 #include "app/account/PublishedRole.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "net/messages/AllMessages.h"
@@ -83,6 +84,11 @@ void ClientSession::InstallLobbyServices() {
     ui::GameRoomSubPanel::services.isMasterClient = [this] { return peer_.isMasterClient(); };
     ui::GameRoomSubPanel::services.match = [this] { menu_->Match(); };
     ui::GameRoomSubPanel::services.cancelMatch = [this] { menu_->CancelMatch(); };
+    // Every room joined hears of this player at once: its hero, potions, pet, looks and worn
+    // card page.
+    menu_->publishLocalPlayer = [this] {
+        PublishLocalPlayer(roomData_, *storeSlot_, HeroRecord(*storeSlot_), MatchRunning(peer_));
+    };
     lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
     lobbyPanelsHooks_.Installed([this] {
         storeSlot_->services().joinOrCreateRoom = nullptr;
@@ -169,9 +175,8 @@ void ClientSession::StepJoining() {
         run_->actor = peer_.player()->ID;
         Print("joined " + options_.room + " actor " + std::to_string(peer_.player()->ID));
         Print("run levels " + std::to_string(run_->levels.size()));
-        // This player's entries of the room: its hero first (the scene makes the
-        // heroes from these records).
-        roomData_.SetPlyaerCharacter(PublishedRole(*storeSlot_, HeroRecord(*storeSlot_)));
+        // This player's entries of the room (its hero, from which the scene makes it, and its
+        // deck) went in on the join, through the lobby front-end.
         phase_ = ClientPhase::Waiting;
 #ifdef GAME_DEV_BUILD
         if (dev_) dev_->OpenRoom();

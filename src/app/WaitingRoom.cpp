@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/RunBattle.h"
 #include "app/RunRoleRows.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -115,6 +116,8 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
                          Options options)
     : world_(world), peer_(peer), roomData_(roomData), options_(std::move(options)),
       services_(std::make_unique<Services>(*this)) {
+    // The scene's objects are level objects (the factor stand is a trigger with its box).
+    RunBattle::RegisterLevelClasses();
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
     classes.TypeOf<battle::level::SceneSerializeData>();
     classes.TypeOf<match::RoomCustomTandemManager>();

@@ -358,10 +358,12 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
 
 // A room of the adventure game type plays the adventure map before its level: both clients walk
 // the same map on a lockstep session of its own, the deciding client's bot presses the map HUD's
-// buttons, and both enter the level it chose and play it alike.
+// buttons, and both enter the level it chose and play it alike. The players' decks are in the
+// room from their joins, so the walk begins a second after the map without the card-package step
+// and is short: the map is printed every 10 ticks.
 TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel) {
     const fs::path screens = out / "screens";
-    ASSERT_EQ(Match("--ticks 300 --adventure --screens '" + screens.string() + "'"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 300 --print-every 10 --adventure --screens '" + screens.string() + "'"), 0) << Script();
     EXPECT_TRUE(fs::exists(screens / "map.png")) << "the map's picture is taken as its HUD shows";
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
@@ -469,7 +471,7 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // The first level's end leads back to the map, where the party chooses again from where it
 // stopped: both peers pass the level, walk the map a second time alike and enter the same level.
 TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgrees) {
-    ASSERT_EQ(Match("--ticks 2300 --print-every 50 --adventure --record"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 2300 --print-every 10 --adventure --record"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     const auto starting = [](const std::string& output, const std::string& prefix) {
@@ -530,7 +532,7 @@ TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgre
 // A client killed as its map's walk begins comes back to the walk, not to a level: it builds the
 // map from the room, catches up with the ticks walked meanwhile and enters the level the other chose.
 TEST_F(MatchProcess, AClientKilledOnTheAdventureMapComesBackToTheWalk) {
-    ASSERT_EQ(Match("--ticks 1000 --print-every 50 --adventure --kill-on-map"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 1000 --print-every 10 --adventure --kill-on-map"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     EXPECT_NE(Read(out / "bob.2.err").find("back on the adventure map"), std::string::npos);
@@ -780,6 +782,11 @@ TEST_F(MatchProcess, AClientKilledOnTheCardRewardPopupIsShownTheSameOfferAgainAn
     const std::vector<std::string> offered = Words(before, "reward ");
     ASSERT_GE(offered.size(), 3u) << before;
     EXPECT_EQ(Words(again, "reward "), offered) << again;
+    // Every choice's marker shows the chooser's head: the match manager names each seat's hero.
+    for (const char* log : {"alice.err", "bob.err", "bob.2.err"}) {
+        const std::string text = Read(out / log);
+        EXPECT_EQ(text.find("no head icon"), std::string::npos) << log << ":\n" << text;
+    }
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
     EXPECT_NE(FinalLine(again), "") << again;
 }

@@ -16,6 +16,10 @@
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/match/MatchTalk.h"
 #include "app/RunPrefabRows.h"
+#include "app/WaitingRoom.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/match/RoomCustomTandemManager.h"
 #include "startup/resources/CharacterPrefabInit.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
@@ -252,6 +256,39 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 // An NPC character's own columns: its trigger hands (Value25 entry 0, false when missing) and
 // whether it is recorded as its player's (Value26); a plain character's initialiser leaves both.
 // Value25 entry 1 takes the buff bars off any character, NPC or not.
+// The waiting room holds a factor stand: the local hero using it opens the light factor popup,
+// another player's hero there opens nothing on this client.
+TEST_F(RunContentTest, TheWaitingRoomsFactorStandOpensTheFactorPopupForTheLocalHeroOnly) {
+    ui::RegisterUIComponents();
+    const std::string text = FolderContent(GAME_ASSETS_DIR)->SceneText(WaitingRoom::kSceneName);
+    battle::level::BaseTrigger* stand = nullptr;
+    for (engine::GameObject* root : engine::BuildSceneObjects(world, text, "Demo_Lobby.scene")) {
+        root->VisitHierarchy([&stand](engine::GameObject& o) {
+            auto* t = o.GetComponent<battle::level::BaseTrigger>();
+            if (t && t->triggerType == battle::level::TriggerType::FactorNotification) stand = t;
+        }, true);
+    }
+    ASSERT_NE(stand, nullptr) << "no trigger of type 23 in " << WaitingRoom::kSceneName;
+    EXPECT_NE(stand->GetGameObject().GetComponent<sim::FastPhysicsItem>(), nullptr) << "the stand has a box to stand on";
+
+    struct Opened final : match::WaitingRoomServices {
+        int popups = 0;
+        void ShowFactorNotification() override { ++popups; }
+    } services;
+    auto* saved = match::RoomCustomTandemManager::roomServices;
+    match::RoomCustomTandemManager::roomServices = &services;
+    auto& local = world.CreateObject("LocalHero").AddComponent<battle::PropertyHolder>();
+    auto& other = world.CreateObject("OtherHero").AddComponent<battle::PropertyHolder>();
+    battle::PropertyManager::Instance().localPlayer = engine::Ref<battle::PropertyHolder>(&local);
+    auto& triggers = world.CreateObject("Triggers").AddComponent<match::RoomTriggerManager>();
+    triggers.Trigger(*stand, other);
+    EXPECT_EQ(services.popups, 0);
+    triggers.Trigger(*stand, local);
+    EXPECT_EQ(services.popups, 1);
+    battle::PropertyManager::Instance().localPlayer = {};
+    match::RoomCustomTandemManager::roomServices = saved;
+}
+
 TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisation) {
     config::PrefabInitConfig::LoadInstance(
         resources::test::PrefabRow({{0, "Npc_Both"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "1;0"}, {27, "1"}}) +

@@ -1,5 +1,7 @@
 #include "battle/match/CustomTandemManager.h"
 
+#include "core/utils/UtilsHooks.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "core/text/StringFormat.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/LayerName.h"
+#include "core/utils/UtilsHooks.h"
 #include "core/utils/UtilsRandom.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "net/core/Protocol16.h"
@@ -176,6 +179,18 @@ bool CustomTandemManager::BaseCreation() {
   instance = this;
   BattleSceneServices& s = Services();
   s.ResetInput();
+  // The character of a seat, for simulation and panels that know a holder only by its index
+  // (the reward markers' heads): whichever match manager is running answers.
+  core::UtilsHooks::HolderCharacterName = [](int holderIndex) -> std::string {
+    CustomTandemManager* manager = instance;
+    if (!manager) throw std::logic_error("GetHolderCharacterName: no match manager is running");
+    if (const auto* players = sim::TandemManager::Players()) {
+      for (const auto& p : *players) {
+        if (p && p->trueIndex == holderIndex) return manager->GetPlayerPrefabName(p->id);
+      }
+    }
+    throw std::out_of_range("GetHolderCharacterName: no active player with index " + std::to_string(holderIndex));
+  };
 
   std::weak_ptr<bool> alive = alive_;
   sim::TandemManager::defaultServices.getInstantiatePlayerObject = [this, alive](sim::TDPlayer& p) -> engine::GameObject* {

@@ -162,7 +162,7 @@ void ProcessManager::OnGameStarted() {
   }
   const auto& level = battle::level::LevelManager::Instance();
   if (level.IsNeedCalculate && !CustomTandemManager::IsBigMap) {
-    SetUpReplacement(Services().ActiveSceneName(), level.difficulty * 100 + level.darkFactorNum * 100000);
+    SetUpReplacement(Services().ActiveSceneName(), config::SceneReplaceKey(level.difficulty, level.darkFactorNum));
   }
 }
 

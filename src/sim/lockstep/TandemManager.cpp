@@ -526,6 +526,24 @@ void TandemManager::Guarded(TandemManagedBehaviour& w, const char* step, Call&& 
     }
 }
 
+template <class Call>
+bool TandemManager::GuardedHook(const char* step, std::string& lastError, Call&& call) {
+    std::string error;
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    if (error != lastError) {
+        lastError = error;
+        engine::Logger::Exception(std::string("lockstep ") + step + ": " + error + "; skipped");
+    }
+    return false;
+}
+
 TandemManagedBehaviour& TandemManager::NewManagedBehavior(TandemBehaviour& b) {
     engine::GameObject& go = b.GetGameObject();
     std::unique_ptr<TandemManagedBehaviour> wrapper;
@@ -837,7 +855,9 @@ void TandemManager::SyncedDestroy(engine::GameObject& object) {
     // A listener may destroy other objects: the list is this call's own.
     engine::ScratchList<ISyncedDestroyListener*> listeners;
     object.VisitHierarchy([&listeners](engine::GameObject& go) { go.AppendComponents(listeners.list); }, true);
-    for (auto* listener : listeners.list) listener->OnSyncedDestroy();
+    for (auto* listener : listeners.list) {
+        GuardedHook("destroy listener", destroyListenerError_, [listener] { listener->OnSyncedDestroy(); });
+    }
     destroyFastPhysicsObjectList_.emplace_back(&object);
 }
 
@@ -1031,9 +1051,12 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
     if (serverTimeManager_ && lockTicks != 0 && lockTicks % 100 == 0) serverTimeManager_->CheckServerTime();
 
     if (ITandemUISelect* select = uiSelect_.load()) {
-        select->OnStepUpdate(allInputData);
+        GuardedHook("UI selection step", selectStepError_, [select, allInputData] { select->OnStepUpdate(allInputData); });
     } else if (TimelineItem) {
-        if (!TimelineItem->Tick()) {
+        bool going = false;
+        // A set piece that failed would fail again: it ends as if played out.
+        GuardedHook("set piece", timelineError_, [&going] { going = TimelineItem->Tick(); });
+        if (!going) {
             if (engine::GameObject* o = TimelineItem->Object()) GetWorld().Destroy(*o);
             TimelineItem = nullptr;
         }
@@ -1082,7 +1105,7 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
         timer_->Update();
     }
     CheckQueuedBehaviours();
-    if (onStepUpdateEndAction) onStepUpdateEndAction();
+    if (onStepUpdateEndAction) GuardedHook("tick end action", endActionError_, [] { onStepUpdateEndAction(); });
     // The records go back to the pool after the tick (and may be refilled by the send task).
     TandemInput::Clear();
     return false;

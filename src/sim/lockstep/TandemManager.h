@@ -296,6 +296,11 @@ private:
     // Runs one component's call of the tick; an error stops only that component's object.
     template <class Call>
     void Guarded(TandemManagedBehaviour& w, const char* step, Call&& call);
+    // A hook of the tick outside any component (the UI selection's step, the set piece, the end
+    // action, a destroy listener): a throw is logged once while it stays the same and the hook is
+    // skipped, alike on every peer, so the tick completes. False when it threw.
+    template <class Call>
+    bool GuardedHook(const char* step, std::string& lastError, Call&& call);
     void StopFailedObject(TandemManagedBehaviour& w, const char* step, const char* what);
     void RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit);
     void FramePacing();
@@ -406,6 +411,8 @@ private:
     Physics2DWorldManager* savedWorldManager_ = nullptr;
     // The set piece playing in this simulation (two simulations in one process keep their own).
     ITimelineItem* savedTimelineItem_ = nullptr;
+    // The last error of each guarded hook of the tick: told once until it changes.
+    std::string selectStepError_, timelineError_, endActionError_, destroyListenerError_;
 };
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
+#include "sim/math/SaturatingInt.h"
 #include "ui/bind/AddFriendNotification.h"
 #include "ui/bind/FriendListSubPanel.h"
 #include "ui/common/Popups.h"
@@ -132,7 +133,8 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
     } else if (f.State == 2) {
         const bool otherRoom = !myRoom.empty() && myRoom != f.Room;
         showInvite = own == player::UserState::inRoom && otherRoom && roomData.gameType != kNoInviteGameType;
-        inviteValue = roomData.gameType * 2000 + roomData.difficulty * 100;
+        // Any room member writes these: pinned, not overflowed.
+        inviteValue = sim::SatAdd(sim::SatMul(roomData.gameType, 2000), sim::SatMul(roomData.difficulty, 100));
         // The join button shows whenever pressing it does something.
         showJoin = own == player::UserState::online || (own == player::UserState::inRoom && otherRoom);
     }

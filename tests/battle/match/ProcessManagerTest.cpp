@@ -15,6 +15,9 @@
 #include "config/tables/CountConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "config/tables/SceneReplaceConfig.h"
+#include "config/tables/SceneReplaceItemConfig.h"
+#include "battle/level/LevelManager.h"
 #include "net/messages/AllMessages.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TandemStateFrame.h"
@@ -144,6 +147,9 @@ class MatchProcessPeers : public ::testing::Test {
     relay = std::make_unique<sim::test::TestRelay>(actors);
     MakePeer(a, 1, "PeerA", mode, players);
     MakePeer(b, 2, "PeerB", mode, players);
+    if (beforeRun) {
+      for (Peer* p : {&a, &b}) beforeRun(*p);
+    }
     for (int i = 0; i < 50 && !Running(); ++i) {
       for (Peer* p : {&a, &b}) {
         if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
@@ -216,6 +222,8 @@ class MatchProcessPeers : public ::testing::Test {
   sim::test::TestWorld world;
   std::unique_ptr<sim::test::TestRelay> relay;
   std::function<void(ProcessManager&, RecordingServices&, int)> script;
+  // Each peer once made, before the run starts.
+  std::function<void(Peer&)> beforeRun;
   Peer a;
   Peer b;
 };
@@ -250,6 +258,27 @@ TEST_F(MatchProcessPeers, TheSceneSetUpIsAlikeOnBothPeers) {
   EXPECT_EQ(keys[4], (1 << 16) | (1 << 18) | (1 << 19) | (1 << 26));
   EXPECT_EQ(keys[9], (1 << 0) | (1 << 20) | (1 << 21) | (1 << 24) | (1 << 25));
   EXPECT_EQ(keys[10], 1 << 22);
+}
+
+// Difficulty and dark factors come from the room, which any member writes: values past the key's
+// range key the scene's replacement with the tables' wrapped key, alike on both peers.
+TEST_F(MatchProcessPeers, ARoomsOutOfRangeDifficultyKeysTheSceneReplacementAlikeOnBothPeers) {
+  const int32_t key = config::SceneReplaceKey(30000000, 40000);
+  config::SceneReplaceConfig::LoadInstance("Level_01$" + std::to_string(key) + "$Big");
+  config::SceneReplaceItemConfig::LoadInstance("Big$$$A$A1$$$$");
+  // The level's values as its set-up read them from the room.
+  beforeRun = [](Peer& p) {
+    engine::GameObject& o = p.manager->GetGameObject();
+    auto* host = o.GetComponent<battle::level::LevelManagerHost>();
+    battle::level::LevelManager& level = (host ? *host : o.AddComponent<battle::level::LevelManagerHost>()).manager;
+    level.IsNeedCalculate = true;
+    level.difficulty = 30000000;
+    level.darkFactorNum = 40000;
+  };
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(TicksOf(TandemManager::ServerGameStartBeginTime + FP(1)) + 5);
+  for (Peer* p : {&a, &b}) EXPECT_EQ(p->process->GetAIBornConfigReplace("A"), "A1");
 }
 
 TEST_F(MatchProcessPeers, PkHasNoNpcManager) {

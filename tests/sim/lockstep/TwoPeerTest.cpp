@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "LockstepTestWorld.h"
+#include "common/LogCapture.h"
 #include "platform/engine/Transform.h"
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/TDCollider2D.h"
@@ -80,6 +82,18 @@ public:
     }
 };
 
+// A synced choice whose step meets a bad row once, and which closes on its third step.
+class FaultySelect final : public ITandemUISelect {
+public:
+    int steps = 0;
+    void TandemAwake() override {}
+    void OnStepUpdate(std::span<InputDataBase* const>) override {
+        if (++steps == 1) throw std::out_of_range("CardRewardConfig Reward_Missing 找不到");
+        if (steps == 3) TandemManager::SetTandemUISelect(nullptr);
+    }
+    void OnSyncedInput() override {}
+};
+
 // Spawns sparks, and records a raw fingerprint of the simulated state every tick.
 class PeerRecorder final : public TandemBehaviour {
 public:
@@ -87,8 +101,12 @@ public:
     std::vector<PeerMover*> movers;
     engine::GameObject* sparkTemplate = nullptr;
     int sparks = 0;
+    // Opened on this tick when set.
+    FaultySelect select;
+    int selectAt = 0;
 
     void OnSyncedUpdate() override {
+        if (selectAt != 0 && TandemManager::Ticks() == selectAt) TandemManager::SetTandemUISelect(&select);
         if (TDRandom::Range(0, 100, RandomSeedType::Normal) < 15) {
             TandemManager::Instance()->SyncedInstantiate2D(*sparkTemplate, TDVector2::zero, FP::Zero);
             ++sparks;
@@ -256,6 +274,34 @@ TEST_F(TwoPeers, AComponentThatThrowsInATickIsCutShortOnBothPeersAlikeAndTheRunG
     }
     EXPECT_EQ(a.checksums, b.checksums);
     EXPECT_EQ(a.mismatches + b.mismatches, 0);
+}
+
+// Data faults in the tick's hooks outside the components (the end action, an open synced choice):
+// each is logged once on each peer with its row, skipped alike, and every tick completes.
+TEST_F(TwoPeers, ADataFaultInATickHookIsLoggedOnceAndSkippedOnBothPeersAlike) {
+    testcommon::LogCapture logs;
+    TandemManager::onStepUpdateEndAction = [] {
+        if (TandemManager::Ticks() >= 300 && TandemManager::Ticks() < 310) throw std::out_of_range("GoldConfig Gold_Missing 找不到");
+    };
+    for (Peer* p : {&a, &b}) p->recorder->selectAt = 400;
+    Block(1);
+    while (a.manager->Lockstep()->Ticks() < 1000 + 16) Block(500);
+    TandemManager::onStepUpdateEndAction = nullptr;
+    EXPECT_GE(b.manager->Lockstep()->Ticks(), 1000 + 16);
+    for (Peer* p : {&a, &b}) EXPECT_EQ(p->recorder->select.steps, 3) << "the choice ran its steps and closed";
+    ASSERT_EQ(a.recorder->trace.size(), b.recorder->trace.size());
+    for (std::size_t t = 0; t < a.recorder->trace.size(); ++t) {
+        ASSERT_EQ(a.recorder->trace[t], b.recorder->trace[t]) << "first difference at trace entry " << t;
+    }
+    EXPECT_EQ(a.checksums, b.checksums);
+    EXPECT_EQ(a.mismatches + b.mismatches, 0);
+    int gold = 0, reward = 0;
+    for (const auto& [type, line] : logs.Entries()) {
+        gold += line.find("tick end action: GoldConfig Gold_Missing") != std::string::npos;
+        reward += line.find("UI selection step: CardRewardConfig Reward_Missing") != std::string::npos;
+    }
+    EXPECT_EQ(gold, 2) << "once on each peer";
+    EXPECT_EQ(reward, 2) << "once on each peer";
 }
 
 }  // namespace sim::test

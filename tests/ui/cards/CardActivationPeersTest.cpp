@@ -11,17 +11,22 @@
 #include <tuple>
 #include <vector>
 
+#include "app/account/JoinSteps.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/input/PcInputDevice.h"
 #include "battle/level/LevelPeers.h"
+#include "battle/match/MatchTestSupport.h"
+#include "config/CardComboSearch.h"
 #include "config/ConfigHelper.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "net/NetSystemManager.h"
 #include "platform/tween/TweenManager.h"
+#include "player/store/UserDataManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/cards/CardActivation.h"
@@ -47,6 +52,13 @@ protected:
     // LevelServices: each player's deck; the package given is recorded, and on player 1's own
     // peer confirmed to his popup.
     std::optional<std::vector<int>> NewCardPackage(int playerId) override {
+        if (published) {
+            // As the run reads a deck the client published: the running peer's room data.
+            const match::RoomCustomDataManager& room = Current() == &a ? roomA : roomB;
+            const auto it = room.playerNewCardPackageDic.find(playerId);
+            if (it == room.playerNewCardPackageDic.end() || !it->second) return std::nullopt;
+            return std::vector<int>(it->second->begin(), it->second->end());
+        }
         std::vector<int> rows;
         for (const char* id : playerId == 1 ? std::vector<const char*>{"Fire_Card1", "Ice_Card1", "Guard_Card1"}
                                             : std::vector<const char*>{"Speed_Card1"}) {
@@ -124,7 +136,28 @@ protected:
         return *UINotificationUtil::Cached(NewCardActivationNotification::kPath)->DataAs<NewCardActivationNotification>();
     }
 
+    // Each player's client joins the room with its account and publishes itself; the room
+    // server hands every write to both peers' room data.
+    void PublishAccounts(player::UserDataManager& one, player::UserDataManager& two) {
+        published = true;
+        roomA.SetLink(&linkA);
+        roomB.SetLink(&linkB);
+        linkA.localId = 1;
+        linkB.localId = 2;
+        for (auto [store, room, link, other] :
+             {std::tuple{&one, &roomA, &linkA, &roomB}, std::tuple{&two, &roomB, &linkB, &roomA}}) {
+            auto hero = std::make_shared<player::MyRoleData>();
+            hero->role = std::string("BloodMage");
+            link->writes.clear();
+            app::PublishLocalPlayer(*room, *store, hero, false);
+            for (const auto& write : link->writes) other->OnNuvonCustomRoomPropertiesChanged(write, 0);
+        }
+    }
+
     battle::PcInputDevice deviceA, deviceB;
+    bool published = false;
+    match::RoomCustomDataManager roomA, roomB;
+    match::test::FakeRoomLink linkA{roomA}, linkB{roomB};
     std::map<Peer*, std::vector<Given>> given;
     std::vector<bool> pauses;
 
@@ -161,6 +194,64 @@ TEST_F(CardActivationPeers, AnActivationFromThePopupIsGivenOnBothPeersOnTheSameT
     EXPECT_EQ(Panel().CanActivationNum(), 0);
     EXPECT_EQ(Popup().ReadText("CardNum"), "0");
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+// The decks of a run are the players' worn pages as their clients published them on joining:
+// player 1 wears his second page, and activates its first card from his popup; both peers give it
+// on the same tick.
+TEST_F(CardActivationPeers, ACardOfTheWornPagePublishedOnJoiningIsActivatedOnBothPeers) {
+    auto card = [](const char* id, int level) {
+        auto c = std::make_shared<net::NewCardData>();
+        c->newCardPackageConfig = std::string(id);
+        c->level = level;
+        return c;
+    };
+    auto page = [](std::vector<std::string> ids, bool worn) {
+        auto p = std::make_shared<net::NewCardPageData>();
+        p->newCardPackageConfig.emplace();
+        for (auto& id : ids) p->newCardPackageConfig->push_back(id);
+        p->isWear = worn;
+        return p;
+    };
+    net::NetSystemManager net;
+    player::UserDataManager one{net}, two{net};
+    one.data().newCardPackageData->SetProtocol(
+        net::RecordArray<net::NewCardData>{std::vector{card("Ice_Card1", 0), card("Guard_Card1", 0), card("Speed_Card1", 0)}},
+        net::RecordArray<net::NewCardPageData>{std::vector{page({"Speed_Card1"}, false), page({"Ice_Card1", "Guard_Card1"}, true)}});
+    two.data().newCardPackageData->SetProtocol(
+        net::RecordArray<net::NewCardData>{std::vector{card("Speed_Card1", 0)}},
+        net::RecordArray<net::NewCardPageData>{std::vector{page({"Speed_Card1"}, true)}});
+    PublishAccounts(one, two);
+    const auto& cards = config::CardConfig::Current();
+    for (const match::RoomCustomDataManager* room : {&roomA, &roomB}) {
+        EXPECT_EQ(*room->playerNewCardPackageDic.at(1),
+                  (std::vector<int32_t>{cards.TryGetListIndex("Ice_Card1"), cards.TryGetListIndex("Guard_Card1")}));
+        EXPECT_EQ(*room->playerNewCardPackageDic.at(2), std::vector<int32_t>{cards.TryGetListIndex("Speed_Card1")});
+        EXPECT_EQ(*room->editorCustomSettingDic.at(static_cast<int32_t>(match::EditorCustomSetting::NewCardPackge)),
+                  std::vector<uint8_t>{1});
+    }
+    cards::CardRunServices::Get().deck = [this] {
+        return config::CardIdsAtPositions(*roomA.playerNewCardPackageDic.at(1), "the run's deck");
+    };
+
+    RunWithPopups(10);
+    cards::ShowNewCardActivationNotification(1);
+    RunWithPopups(12);
+    ASSERT_TRUE(UINotificationUtil::Cached(NewCardActivationNotification::kPath)->IsVisible());
+    EXPECT_EQ(Panel().shownCardId(), "Ice_Card1") << "the worn page's first card";
+    Popup().Click("CardData/ActivateBtn");
+    RunWithPopups(Ticks() + 10);
+    ASSERT_EQ(given[&a].size(), 1u);
+    EXPECT_EQ(given[&a][0], (Given{std::get<0>(given[&a][0]), 1, "Ice_Card1"}));
+    EXPECT_EQ(given[&a], given[&b]) << "the same card on the same tick";
+    EXPECT_EQ(a.manager->Lockstep()->GetChecksumForSyncedInfo(), b.manager->Lockstep()->GetChecksumForSyncedInfo());
+
+    // A card of a page the player does not wear is not his to activate, on either peer.
+    deviceA.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, "Speed_Card1"));
+    RunWithPopups(Ticks() + 5);
+    EXPECT_EQ(given[&a].size(), 1u);
+    EXPECT_EQ(given[&a], given[&b]);
+    EXPECT_EQ(a.manager->Lockstep()->GetChecksumForSyncedInfo(), b.manager->Lockstep()->GetChecksumForSyncedInfo());
 }
 
 // Forged activations in player 2's record: a card of player 1's deck that is not in his own, and

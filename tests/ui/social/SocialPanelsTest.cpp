@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include "battle/characters/PropertyHolder.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventDispatcher.h"
@@ -395,6 +398,29 @@ TEST_F(SocialPanels, FriendsShowTheirStateAndAHeadWithoutARowIsDrawnWithTheDefau
     EXPECT_EQ(*Sent<net::C2S_DeleteFriend>()[0]->friend_, "u1");
     EXPECT_TRUE(FriendListSubPanel::IsNeedFindFriend);
     FriendListSubPanel::services = {};
+}
+
+// The room's game type and difficulty are any member's writes: an invite from a room of values
+// past the int range carries the largest value instead of an overflowed one.
+TEST_F(SocialPanels, AnInviteFromARoomOfOutOfRangeValuesCarriesAPinnedValue) {
+    std::vector<room::FriendInfo> friends = {{"u2", "Zed", 2, "r9", "A", "F1"}};
+    std::vector<std::pair<std::string, int>> invited;
+    FriendListSubPanel::services.friends = [&] { return friends; };
+    FriendListSubPanel::services.roomName = [] { return std::string("r1"); };
+    FriendListSubPanel::services.invite = [&](const std::string& id, int value) { invited.emplace_back(id, value); };
+    auto& room = match::RoomCustomDataManager::Instance();
+    const auto saved = std::pair{room.gameType, room.difficulty};
+    room.gameType = 3000000;
+    room.difficulty = 30000000;
+    inWaitingRoom = true;
+    engine::GameObject& list = Instantiate(FriendListSubPanel::kTemplate);
+    auto& panel = *list.GetComponent<FriendListSubPanel>();
+    const auto cells = panel.Cells();
+    ASSERT_EQ(cells.size(), 1u);
+    FriendCell(panel, *cells[0]).fiInvite->onClick.Emit();
+    std::tie(room.gameType, room.difficulty) = saved;
+    FriendListSubPanel::services = {};
+    EXPECT_EQ(invited, (std::vector<std::pair<std::string, int>>{{"u2", std::numeric_limits<int>::max()}}));
 }
 
 TEST_F(SocialPanels, AnEmptyFriendNameSendsNothingAndKeepsThePopup) {
