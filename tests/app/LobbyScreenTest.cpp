@@ -71,7 +71,7 @@ TEST_F(ClientLobbyHud, AFirstHunterWhoMayRiseIsTakenToTheLadderAndItsGuideAsTheL
         EXPECT_TRUE(ui::UIGame::redDotHooks.canLevelUpHunter);
         auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
         ASSERT_NE(hud, nullptr);
-        EXPECT_TRUE(ui::UIDriver(hud->GetGameObject()).State("Unused/PlayerLevelBtn/RedDot").active);
+        EXPECT_TRUE(ui::UIDriver(hud->GetGameObject()).State("Lobby/PlayerLevelBtn/RedDot").active);
         engine::Popup* ladder = ui::UINotificationUtil::Cached(ui::UINotificationUtil::HuntingNotification);
         ASSERT_NE(ladder, nullptr);
         EXPECT_TRUE(ladder->IsVisible());

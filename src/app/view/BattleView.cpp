@@ -523,7 +523,9 @@ void BattleView::BuildHud(engine::World& world) {
     auto& text = label.AddComponent<engine::Text>();
     text.fontSize = 27;
     text.color = Color::White();
-    text.text = "等待玩家 Waiting for players";
+    // A developer's overlay: it never takes a press meant for a panel under it.
+    text.raycastTarget = false;
+    text.text = options_.statusLine ? "等待玩家 Waiting for players" : "";
     hud_ = &text;
 }
 
@@ -598,12 +600,16 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
             r.sortingOrder = 1;
         }
     }
-    std::string line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
-    for (const app::HeroState& p : state.heroes) {
-        line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
+    std::string line;
+    if (options_.statusLine) {
+        line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
+        for (const app::HeroState& p : state.heroes) {
+            line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
+        }
     }
+    // The settings' frame counter shows whether or not the overlay is on.
     if (showFps_) {
-        if (const core::fpsClass* counter = core::fpsClass::Instance()) line += "   " + counter->fpsInfo;
+        if (const core::fpsClass* counter = core::fpsClass::Instance()) line += (line.empty() ? "" : "   ") + counter->fpsInfo;
     }
     hud_->text = line;
     SyncBattleHud(state);

@@ -140,7 +140,7 @@ void UIGame::Awake() {
     }
     if (!isLobby) {
         for (const int w : {DiamondBgObj, PlayerLevelBtn, ActivityBtn, WarTokenBtn, DailySignBtn, MailBtn, MomentBtn, NewYearObj, OpenBtn,
-                            BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall}) {
+                            BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall, PlayerLevelImage, PlayerLevelText}) {
             WidgetObject(w).SetActive(false);
         }
     }
@@ -227,6 +227,7 @@ void UIGame::Awake() {
             b->onClick.Connect([] { Popups::ShowNewStoreNotification("MagicShop"); });
         }
     }
+    SetUpClosingButtonStates();
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
         SetUpRoomPanel();

@@ -182,6 +182,7 @@ private:
     void SetUpDeveloperTools();
     void OnAddMaterialClick();
     void SetUpLobbyMoney();
+    void SetUpClosingButtonStates();
     void ApplyShortcutMenu(bool unfolded);
     void ShowHunterLevelBadge();
     void ShowWarTokenIcon();
