@@ -67,6 +67,7 @@ LobbyHall::LobbyHall(engine::World& world, const LobbyOptions& options, SetUp se
     run.connected = options_.connected ? options_.connected : [] { return false; };
     run.localUserId = options_.localUserId;
     run.send = options_.send;
+    run.inputDevice = options_.inputDevice;
     try {
         battle_ = std::make_unique<RunBattle>(world_, *scene_, sim::LockstepServices{}, std::move(run));
     } catch (...) {
@@ -123,8 +124,10 @@ std::string LobbyHall::LocalHero() const {
 }
 
 std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared_ptr<RunContent> content,
-                                               room::NetworkingPeer& peer, net::NetSystemManager& net) {
+                                               room::NetworkingPeer& peer, net::NetSystemManager& net,
+                                               battle::IInputDevice* person) {
     LobbyOptions options;
+    options.inputDevice = person;
     options.content = std::move(content);
     options.scene = LobbyHall::kClientScene;
     options.peer = &peer;

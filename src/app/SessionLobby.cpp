@@ -112,7 +112,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
 void ClientSession::OpenLobby() {
     try {
         lobby_ = MakeLobbyScreen();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr);
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
     } catch (const std::exception& e) {
@@ -130,7 +130,7 @@ void ClientSession::StepLobby() {
     }
     if (prologue_->TakeBackInLobby()) {
         lobby_ = MakeLobbyScreen();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_);
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr);
     }
     if (!lobby_->Failure().empty()) {
         Fail(lobby_->Failure());

@@ -641,7 +641,8 @@ void BattleView::ChooseInput(bool bot) {
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 const engine::Vector2 at{static_cast<float>(e.button.x) + 0.5f,
                                          static_cast<float>(options_.windowHeight - e.button.y) - 0.5f};
-                mouseOnHud_ = battleHud_ && engine::EventSystem::Raycast(at) != nullptr;
+                // The lobby's panels too: a press on any widget is the widget's.
+                mouseOnHud_ = engine::EventSystem::Raycast(at) != nullptr;
             }
             const bool onHud = mouseOnHud_;
             if (e.type == SDL_MOUSEBUTTONUP) mouseOnHud_ = false;

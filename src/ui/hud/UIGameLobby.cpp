@@ -60,7 +60,7 @@ void UIGame::SetUpLobbyMoney() {
     // The player's title: the last row whose certificates the account holds.
     WidgetObject(PlayerLevelImage).SetActive(true);
     WidgetObject(PlayerLevelText).SetActive(true);
-    if (const auto title = config::HeldTitle(account.data().certificateNum)) {
+    if (const auto title = config::PlayerLevelTitleConfig::Instance() ? config::HeldTitle(account.data().certificateNum) : nullptr) {
         if (auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>()) social::SetSprite(*image, title->IconSprite);
         if (auto* t = WidgetObject(PlayerLevelText).GetComponent<engine::Text>()) {
             t->text = core::Utils::GetTranslationSafely(config::PlayerLevelTitleConfig::GetI2LocalizeTerm(title->Name_I2Localize));

@@ -388,8 +388,9 @@ TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
     d.hunterLevel = 3;
     Reshow();
     ASSERT_TRUE(finger.ActiveSelf());
-    // The hunting panel's library is not in this program: its opening fails after the finger went.
-    EXPECT_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit(), PopupOpenError);
+    // The hunting panel's library is not in this program: its opening fails after the finger
+    // went, and the button's handler keeps the failure from the HUD.
+    EXPECT_NO_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit());
     EXPECT_FALSE(finger.ActiveSelf());
     d = saved;
 }
