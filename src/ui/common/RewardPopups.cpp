@@ -452,6 +452,9 @@ bool OpenPanel(std::string_view panel, std::string_view path, const std::functio
         return true;
     } catch (const PopupOpenError& e) {
         engine::Logger::Error("cannot open " + std::string(panel) + " (" + std::string(path) + "): " + e.what());
+    } catch (const std::exception& e) {
+        // A panel whose data does not hold (a table row it names is missing) fails its open too.
+        engine::Logger::Error("cannot open " + std::string(panel) + " (" + std::string(path) + "), its data: " + e.what());
     }
     try {
         ShowToast(GetTranslationSafely(kPanelOpenFailedKey));
