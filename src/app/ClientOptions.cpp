@@ -44,7 +44,7 @@ std::string ClientUsage() {
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
         "              [--prologue] [--language NAME]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -73,6 +73,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--developer-simple-room" && kDevBuild) {
             o.developerSimpleRoom = true;
+            continue;
+        }
+        if (flag == "--status-line" && kDevBuild) {
+            o.statusLine = true;
             continue;
         }
         if (flag == "--guest-login") {

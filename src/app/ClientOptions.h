@@ -14,6 +14,9 @@
 //                                            console command at the first level's TICK)
 //          [--reward-wait SECONDS]  (developer builds only: the bot keeps the card reward popup
 //                                    open that long before it chooses, a test aid)
+//          [--status-line]  (developer builds only: the window's top line shows the tick, the
+//                            crates and every hero's health; off, nothing of the client's own
+//                            is drawn over the panels)
 //   client --replay FILE
 //   client --help
 //
@@ -111,6 +114,8 @@ struct ClientOptions {
     // With --developer: the room screen is the simple one (player count, back, enter) in place
     // of the developer room.
     bool developerSimpleRoom = false;
+    // Developer builds: the tick and the heroes' health over the top of the window.
+    bool statusLine = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens

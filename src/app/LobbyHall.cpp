@@ -69,6 +69,7 @@ LobbyHall::LobbyHall(engine::World& world, const LobbyOptions& options, SetUp se
     run.connected = options_.connected ? options_.connected : [] { return false; };
     run.localUserId = options_.localUserId;
     run.send = options_.send;
+    run.inputDevice = options_.inputDevice;
     try {
         battle_ = std::make_unique<RunBattle>(world_, *scene_, sim::LockstepServices{}, std::move(run));
     } catch (...) {
@@ -139,8 +140,10 @@ std::string LobbyHall::LocalHero() const {
 }
 
 std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared_ptr<RunContent> content,
-                                               room::NetworkingPeer& peer, net::NetSystemManager& net, bool bot) {
+                                               room::NetworkingPeer& peer, net::NetSystemManager& net,
+                                               battle::IInputDevice* person, bool bot) {
     LobbyOptions options;
+    options.inputDevice = person;
     options.content = std::move(content);
     options.scene = LobbyHall::kClientScene;
     options.peer = &peer;

@@ -92,9 +92,11 @@ private:
 
 // The client's hall under its lobby HUD, in a scene of its own on the frames' real time, its
 // requests sent to the game server; the guide it may ask for is not opened (the client plays no
-// guide). Null, with the reason logged, when it cannot be built: the HUD works without it.
+// guide). Null, with the reason logged, when it cannot be built: the HUD works without it. With
+// a person's device the person walks the hero (keyboard, mouse, on-screen controls); else the bot.
 // bot: the headless thumb presses the guide's prompts (else a person does).
 std::unique_ptr<LobbyHall> OpenClientLobbyHall(engine::World& world, std::shared_ptr<RunContent> content,
-                                               room::NetworkingPeer& peer, net::NetSystemManager& net, bool bot = true);
+                                               room::NetworkingPeer& peer, net::NetSystemManager& net,
+                                               battle::IInputDevice* person = nullptr, bool bot = true);
 
 }  // namespace app

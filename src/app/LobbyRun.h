@@ -28,6 +28,10 @@ namespace player {
 class UserDataManager;
 }
 
+namespace battle {
+class IInputDevice;
+}
+
 namespace app {
 
 class RunContent;
@@ -138,6 +142,9 @@ struct LobbyOptions {
     // Whether the guide the lobby asks for opens over it (false: only recorded; the client plays
     // no guide in its lobby).
     bool openGuides = true;
+    // The hero's device when a person walks it (not owned; it must outlive the lobby); null: the
+    // bot plays it.
+    battle::IInputDevice* inputDevice = nullptr;
 };
 
 struct LobbyResult {

@@ -42,8 +42,8 @@ class LobbyScreen {
 public:
     static constexpr double kRetrySeconds = 2.0;
     // The HUD's buttons and the popups' widgets the bot presses.
-    static constexpr const char* kStartButton = "Unused/StartBtn";
-    static constexpr const char* kJoinButton = "Unused/JoinBtn";
+    static constexpr const char* kStartButton = "Common/StartBtn";
+    static constexpr const char* kJoinButton = "Common/JoinBtn";
     static constexpr const char* kCodeField = "Background/Input";
     static constexpr const char* kSearchButton = "Background/SearchBtn";
     static constexpr const char* kCloseButton = "Background/CloseBtn";

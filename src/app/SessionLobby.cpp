@@ -129,7 +129,8 @@ void ClientSession::OpenLobby() {
         lobby_.reset();  // the old screen's hooks go before the new one's come
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr,
+                                         GuideThumb());
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
     } catch (const std::exception& e) {
@@ -149,7 +150,8 @@ void ClientSession::StepLobby() {
         lobby_.reset();
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, GuideThumb());
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr,
+                                         GuideThumb());
     }
     if (!lobby_->Failure().empty()) {
         Fail(lobby_->Failure());

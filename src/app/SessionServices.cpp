@@ -200,7 +200,12 @@ bool ClientSession::LoadContent() {
 void ClientSession::InstallAccountServices() {
     // The panels read and ask through this client's account store.
     ui::UIUtils::SetAccount(&*storeSlot_);
-    accountHooks_.Installed([] { ui::UIUtils::SetAccount(nullptr); });
+    // The HUD, the lobby and the battle's libraries read the process's store: this one too.
+    player::UserDataManager::SetCurrent(&*storeSlot_);
+    accountHooks_.Installed([] {
+        ui::UIUtils::SetAccount(nullptr);
+        player::UserDataManager::SetCurrent(nullptr);
+    });
     storeCallbacks_ = std::make_unique<player::StoreRoomCallbacks>(peer_, *storeSlot_);
     if (view_) view_->ApplySettings(startup_->display());
 

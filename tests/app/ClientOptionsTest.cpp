@@ -142,7 +142,11 @@ TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
     EXPECT_FALSE(o.developerSimpleRoom);
     EXPECT_TRUE(ParseClientOptions({"--developer", "--developer-simple-room"}, o, error)) << error;
     EXPECT_TRUE(o.developerSimpleRoom);
+    EXPECT_FALSE(o.statusLine);
+    EXPECT_TRUE(ParseClientOptions({"--status-line"}, o, error)) << error;
+    EXPECT_TRUE(o.statusLine);
 #else
+    EXPECT_FALSE(ParseClientOptions({"--status-line"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--developer"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--developer-simple-room"}, o, error));
     EXPECT_FALSE(ParseClientOptions({"--perturb-tick", "120"}, o, error));

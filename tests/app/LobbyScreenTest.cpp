@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/hud/UIGame.h"
+#include "platform/log/Logger.h"
+#include "net/messages/AllMessages.h"
 
 namespace app {
 namespace {
@@ -71,7 +74,7 @@ TEST_F(ClientLobbyHud, AFirstHunterWhoMayRiseIsTakenToTheLadderAndItsGuideAsTheL
         EXPECT_TRUE(ui::UIGame::redDotHooks.canLevelUpHunter);
         auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
         ASSERT_NE(hud, nullptr);
-        EXPECT_TRUE(ui::UIDriver(hud->GetGameObject()).State("Unused/PlayerLevelBtn/RedDot").active);
+        EXPECT_TRUE(ui::UIDriver(hud->GetGameObject()).State("Lobby/PlayerLevelBtn/RedDot").active);
         engine::Popup* ladder = ui::UINotificationUtil::Cached(ui::UINotificationUtil::HuntingNotification);
         ASSERT_NE(ladder, nullptr);
         EXPECT_TRUE(ladder->IsVisible());
@@ -80,6 +83,149 @@ TEST_F(ClientLobbyHud, AFirstHunterWhoMayRiseIsTakenToTheLadderAndItsGuideAsTheL
         EXPECT_EQ(guide->startedFlows(), std::vector<int>{-5});
     }
     EXPECT_FALSE(ui::UIGame::redDotHooks.canLevelUpHunter) << "the hooks go with the lobby screen";
+}
+
+// The lobby menu's buttons, where a person finds them, and the popup each opens.
+struct MenuButton {
+    const char* path;
+    const std::string* popup;  // null: no popup of its own
+};
+const std::vector<MenuButton>& MenuButtons() {
+    using N = ui::UINotificationUtil;
+    static const std::vector<MenuButton> buttons = {
+        {"Lobby/PlayerLevelBtn", &N::HuntingNotification},
+        {"Lobby/BtnAry/DailySignBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/ActivityInfoBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/TaskBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/MailBtn", &N::MailNotification},
+        {"Lobby/BtnAry/ShopBtn", &N::NewStoreNotification},
+        {"Lobby/BtnAry/GifBtn", &N::NewGiftPackNotification},
+        {"Lobby/BtnAry/MonthCardBtn", &N::NewGiftPackNotification},
+        {"Lobby/BtnAry/FirstBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/WarTokenBtn", &N::NewWarTokenNotification},
+        {"Lobby/BtnAry/ActivityBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/InviteBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/AnniversaryBtn", &N::HuntingActivityNotification},
+        {"Lobby/BtnAry/RebateBtn", &N::NewRebateNotification},
+        {"Lobby/BtnAry/Preinstall", &N::NewShortcutApplicationNotification},
+        {"Lobby/ExchangeBtn", &N::ExchangeNotification},
+        {"Lobby/DiamondBgObj/AddDiamondBg", &N::NewStoreNotification},
+        {"Lobby/SummonStoneObj/AddSumStoneBtn", &N::NewStoreNotification},
+        {"Lobby/NewYearObj/AddCrystalbtn", &N::NewGiftPackNotification},
+        {"Common/StartBtn", &N::ChooseGameTypeNotification},
+    };
+    return buttons;
+}
+
+bool Shows(const ui::UIDriver& hud, const std::string& path) { return hud.Exists(path) && hud.Get(path).ActiveInHierarchy(); }
+
+// A new account's lobby: the unlock rules hide what the account has not opened; the base
+// settings' anniversary, the first recharge (nothing taken yet), the sign-in, the redeem button
+// (greyed below hunter level 2), the counters and the rooms' buttons show.
+TEST_F(ClientLobbyHud, ANewAccountSeesOnlyTheButtonsItsUnlockRulesShow) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    d.hunterLevel = 0;
+    d.unlockItemSet.clear();
+    d.isFinishDailySign = false;
+    d.TaskIds.clear();
+    d.buyGiftInfo.reset();
+    LobbyScreen lobby(world.World(), {}, {});
+    Settle();
+    auto* game = ui::UIPanelManager::GetPanel<ui::UIGame>();
+    ASSERT_NE(game, nullptr);
+    const ui::UIDriver hud(game->GetGameObject());
+    const std::set<std::string> shown = {"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn",
+                                         "Lobby/BtnAry/MailBtn", "Lobby/ExchangeBtn", "Common/StartBtn"};
+    for (const MenuButton& b : MenuButtons()) EXPECT_EQ(Shows(hud, b.path), shown.contains(b.path)) << b.path;
+    for (const char* counter : {"Lobby/DiamondBgObj/DiamondText", "Lobby/NewYearObj/NewYearText", "Lobby/SummonStoneObj/SummonStoneText",
+                                "Lobby/OpenBtn", "Common/JoinBtn", "Common/FriendBtn", "Lobby/PlayerLevelText"}) {
+        EXPECT_TRUE(Shows(hud, counter)) << counter;
+    }
+    EXPECT_FALSE(hud.State("Lobby/ExchangeBtn").interactable) << "greyed for a first-level hunter";
+}
+
+// An account that opened everything: each shown button opens its panel, which closes again.
+TEST_F(ClientLobbyHud, ARaisedAccountsButtonsEachOpenTheirPanelWhichClosesAgain) {
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    player::UserData& d = account.mutableData();
+    d.hunterLevel = 10;
+    d.certificateNum = 60;
+    d.unlockItemSet.clear();
+    for (int i = 0; i < player::kUnlockItemCount; ++i) d.unlockItemSet.insert(i);
+    d.wartokenData = std::make_shared<net::S2C_WartokenView>();
+    d.wartokenData->seasonIndex = 1;
+    d.isFinishDailySign = true;
+    d.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
+    d.inviteViewInfo->bindCode = "bind7";
+    d.TaskIds = {47};
+    account.SetDiamond(5000);
+    LobbyScreen lobby(world.World(), {}, {});
+    Settle();
+    auto* game = ui::UIPanelManager::GetPanel<ui::UIGame>();
+    ASSERT_NE(game, nullptr);
+    const ui::UIDriver hud(game->GetGameObject());
+    EXPECT_EQ(hud.ReadText("Lobby/DiamondBgObj/DiamondText"), "5000");
+    // Hidden with the demo's settings: the rebate (switched off), the sign-in (signed in today).
+    const std::set<std::string> hidden = {"Lobby/BtnAry/RebateBtn", "Lobby/BtnAry/DailySignBtn", "Lobby/BtnAry/ActivityInfoBtn"};
+    for (const MenuButton& b : MenuButtons()) {
+        SCOPED_TRACE(b.path);
+        if (hidden.contains(b.path)) {
+            EXPECT_FALSE(Shows(hud, b.path));
+            continue;
+        }
+        ASSERT_TRUE(Shows(hud, b.path));
+        EXPECT_NO_THROW(hud.Click(b.path));
+        Settle();
+        engine::Popup* popup = ui::UINotificationUtil::Cached(*b.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible());
+        ui::UINotificationUtil::HideNotification(*b.popup);
+        Settle();
+        EXPECT_FALSE(popup->IsVisible());
+        // What a panel pushed over the lobby besides (the first recharge's poster) goes too.
+        for (const std::string& other : ui::UINotificationUtil::SceneCachePaths()) ui::UINotificationUtil::HideNotification(other);
+        Settle();
+    }
+}
+
+// A panel whose template is missing: the press logs the template and the panel's name, a toast
+// tells the player, and the lobby goes on (its other buttons still open theirs).
+TEST_F(ClientLobbyHud, AFailedOpenIsLoggedAndToastedAndTheLobbyGoesOn) {
+    player::UserData& d = player::UserDataManager::Instance().mutableData();
+    d.hunterLevel = 10;
+    d.unlockItemSet.clear();
+    for (int i = 0; i < player::kUnlockItemCount; ++i) d.unlockItemSet.insert(i);
+    const std::string missing = ui::UINotificationUtil::MailNotification;
+    ui::UINotificationUtil::SetTemplateSource([missing](std::string_view path) {
+        if (path == missing) return ui::UINotificationUtil::LoadedTemplate{};
+        return ui::UINotificationUtil::DefaultTemplateSource(path);
+    });
+    std::vector<std::string> errors;
+    const auto hook = engine::Logger::AddHook([&errors](const std::string& message, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(message);
+    });
+    LobbyScreen lobby(world.World(), {}, {});
+    Settle();
+    auto* game = ui::UIPanelManager::GetPanel<ui::UIGame>();
+    ASSERT_NE(game, nullptr);
+    const ui::UIDriver hud(game->GetGameObject());
+    EXPECT_NO_THROW(hud.Click("Lobby/BtnAry/MailBtn"));
+    Settle();
+    engine::Logger::RemoveHook(hook);
+    ui::UINotificationUtil::SetTemplateSource(nullptr);
+    EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                           [&missing](const std::string& e) { return e.find("MailNotification") != std::string::npos &&
+                                                                     e.find(missing) != std::string::npos && e.rfind("cannot open", 0) == 0; }),
+              errors.end());
+    const engine::Popup* toast = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ToastNotificationPath);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->IsVisible());
+    EXPECT_EQ(ui::UINotificationUtil::Cached(missing), nullptr);
+    hud.Click("Lobby/BtnAry/ShopBtn");
+    Settle();
+    const engine::Popup* store = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewStoreNotification);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->IsVisible());
 }
 
 TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoomThePersonIsIn) {

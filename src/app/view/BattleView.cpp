@@ -531,7 +531,9 @@ void BattleView::BuildHud(engine::World& world) {
     auto& text = label.AddComponent<engine::Text>();
     text.fontSize = 27;
     text.color = Color::White();
-    text.text = "等待玩家 Waiting for players";
+    // A developer's overlay: it never takes a press meant for a panel under it.
+    text.raycastTarget = false;
+    text.text = options_.statusLine ? "等待玩家 Waiting for players" : "";
     hud_ = &text;
 }
 
@@ -606,12 +608,16 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
             r.sortingOrder = 1;
         }
     }
-    std::string line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
-    for (const app::HeroState& p : state.heroes) {
-        line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
+    std::string line;
+    if (options_.statusLine) {
+        line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
+        for (const app::HeroState& p : state.heroes) {
+            line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
+        }
     }
+    // The settings' frame counter shows whether or not the overlay is on.
     if (showFps_) {
-        if (const core::fpsClass* counter = core::fpsClass::Instance()) line += "   " + counter->fpsInfo;
+        if (const core::fpsClass* counter = core::fpsClass::Instance()) line += (line.empty() ? "" : "   ") + counter->fpsInfo;
     }
     hud_->text = line;
     SyncBattleHud(state);
@@ -643,7 +649,8 @@ void BattleView::ChooseInput(bool bot) {
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 const engine::Vector2 at{static_cast<float>(e.button.x) + 0.5f,
                                          static_cast<float>(options_.windowHeight - e.button.y) - 0.5f};
-                mouseOnHud_ = battleHud_ && engine::EventSystem::Raycast(at) != nullptr;
+                // The lobby's panels too: a press on any widget is the widget's.
+                mouseOnHud_ = engine::EventSystem::Raycast(at) != nullptr;
             }
             const bool onHud = mouseOnHud_;
             if (e.type == SDL_MOUSEBUTTONUP) mouseOnHud_ = false;

@@ -81,10 +81,17 @@ void UseHunterAndChannelTables(UserDataServices& services) {
   };
 }
 
+namespace {
+UserDataManager* g_current = nullptr;
+}  // namespace
+
 UserDataManager& UserDataManager::Instance() {
+  if (g_current != nullptr) return *g_current;
   static UserDataManager store(net::NetSystemManager::Instance());
   return store;
 }
+
+void UserDataManager::SetCurrent(UserDataManager* store) { g_current = store; }
 
 UserDataManager::UserDataManager(net::NetSystemManager& net, UserDataServices services)
     : net_(net), services_(std::move(services)), strength_(std::make_unique<StrengthDataManager>()) {
@@ -97,6 +104,7 @@ UserDataManager::UserDataManager(net::NetSystemManager& net, UserDataServices se
 }
 
 UserDataManager::~UserDataManager() {
+  if (g_current == this) g_current = nullptr;
   UnregisterListeners();
   if (auto* loader = core::SceneLoaderEvents::Instance(); loader && sceneHandle_) {
     loader->afterSceneLoaded.Disconnect(sceneHandle_);

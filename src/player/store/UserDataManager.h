@@ -276,8 +276,11 @@ bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& 
 
 class UserDataManager {
  public:
-  // The process-wide store, listening on the process-wide network front-end.
+  // The process-wide store, listening on the process-wide network front-end; while a client's
+  // own store is installed (SetCurrent), that one, so that every reader sees the one account.
   static UserDataManager& Instance();
+  // Installs the store Instance() answers with; null goes back to the process-wide one.
+  static void SetCurrent(UserDataManager* store);
 
   // Registers one listener per server message on `net`; the strength manager reads its
   // settings, so the config tables must be loaded.

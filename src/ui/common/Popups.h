@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/AllMessages.h"
@@ -78,6 +79,15 @@ enum class TipsCloseType : int { CustomClose = 0, ClickOutSideClose = 1 };
 namespace Popups {
 
 void ShowToast(const std::string& str, const std::string& sprite1Path = "", const std::string& sprite2Path = "");
+// The toast's text when a panel cannot be opened.
+inline constexpr const char* kPanelOpenFailedKey = "界面暂时无法打开";
+// Runs a panel's opener. An open that fails (no template, a panel class not registered, a table
+// row its data names missing) is logged with the template path and the panel's name and told by
+// a toast; the caller goes on.
+// False when it failed.
+bool OpenPanel(std::string_view panel, std::string_view path, const std::function<void()>& open);
+// The same for a feature behind an unlock item: a locked one toasts why it is locked instead.
+bool OpenFeature(int unlockItem, std::string_view panel, std::string_view path, const std::function<void()>& open);
 void ShowWarningNotification(const std::string& title, const std::string& message, bool canClickHide = true,
                              bool cannotHide = false, std::function<void()> clickAction = nullptr);
 void ShowBaseConfirmNotification(const std::string& title, const std::string& content, std::function<void()> onDone,

@@ -445,6 +445,36 @@ void ShowToast(const std::string& str, const std::string& sprite1Path, const std
     UINotificationUtil::PanelOf<ToastNotification>(UINotificationUtil::ToastNotificationPath).Show(str, sprite1Path, sprite2Path);
 }
 
+bool OpenPanel(std::string_view panel, std::string_view path, const std::function<void()>& open) {
+    try {
+        open();
+        return true;
+    } catch (const PopupOpenError& e) {
+        engine::Logger::Error("cannot open " + std::string(panel) + " (" + std::string(path) + "): " + e.what());
+    } catch (const std::exception& e) {
+        // A panel whose data does not hold (a table row it names is missing) fails its open too.
+        engine::Logger::Error("cannot open " + std::string(panel) + " (" + std::string(path) + "), its data: " + e.what());
+    }
+    try {
+        ShowToast(GetTranslationSafely(kPanelOpenFailedKey));
+    } catch (const PopupOpenError& e) {
+        engine::Logger::Error(std::string("no toast to tell it: ") + e.what());
+    }
+    return false;
+}
+
+bool OpenFeature(int unlockItem, std::string_view panel, std::string_view path, const std::function<void()>& open) {
+    if (UIUtils::Account().data().unlockItemSet.contains(unlockItem)) return OpenPanel(panel, path, open);
+    const auto row = config::UnlockItemConfig::Current().GetAt(unlockItem);
+    const std::string why = row ? core::Utils::GetWhyUnlockItemLockStr(*row) : GetTranslationSafely("未解锁");
+    try {
+        ShowToast(why);
+    } catch (const PopupOpenError& e) {
+        engine::Logger::Error(std::string(panel) + " is locked; no toast to tell it: " + e.what());
+    }
+    return false;
+}
+
 void ShowWarningNotification(const std::string& title, const std::string& message, bool canClickHide, bool cannotHide,
                              std::function<void()> clickAction) {
     UINotificationUtil::PanelOf<WarningNotification>(UINotificationUtil::BaseNotificationPath)

@@ -17,6 +17,7 @@
 #include "ui/bind/HuntingNotification.h"
 #include "ui/bind/PromotionNotification.h"
 #include "ui/common/UIUtils.h"
+#include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
@@ -316,29 +317,31 @@ void PromotionItem::UpdateView(const std::string& id) {
 }
 
 void PromotionItem::OnClickGoto() {
+    using N = UINotificationUtil;
+    // A panel that cannot be opened is logged and toasted; the ladder stays.
     switch (row_ ? row_->CheckType : -1) {
         case 0:
-            UINotificationUtil::ShowChooseGameTypeNotification();
+            Popups::OpenPanel("ChooseGameTypeNotification", N::ChooseGameTypeNotification, [] { N::ShowChooseGameTypeNotification(); });
             break;
         case 1:
         case 6:
         case 8:
-            OpenHeroWindow(0);
+            Popups::OpenPanel("NewCharacterNotification", N::NewCharacterNotification, [] { OpenHeroWindow(0); });
             break;
         case 2:
-            OpenHeroWindow(1);
+            Popups::OpenPanel("NewCharacterNotification", N::NewCharacterNotification, [] { OpenHeroWindow(1); });
             break;
         case 3:
-            ShowHuntingActivityNotification(6, 0);
+            Popups::OpenPanel("HuntingActivityNotification", N::HuntingActivityNotification, [] { ShowHuntingActivityNotification(6, 0); });
             break;
         case 4:
-            UINotificationUtil::ShowSummonCardNotification();
+            Popups::OpenPanel("SummonCardNotification", N::SummonCardNotification, [] { N::ShowSummonCardNotification(); });
             break;
         case 5:
-            UINotificationUtil::ShowFactorBackpackNotification();
+            Popups::OpenPanel("FactorBackpackNotification", N::FactorBackpackNotification, [] { N::ShowFactorBackpackNotification(); });
             break;
         case 7:
-            UINotificationUtil::ShowNewCardPackageNotification();
+            Popups::OpenPanel("NewCardPackageNotification", N::NewCardPackageNotification, [] { N::ShowNewCardPackageNotification(); });
             break;
         default:
             break;

@@ -55,12 +55,17 @@ void UIMain::Awake() {
     OnClick(*w.characterBtn, [] {
         if (services.showCharacter) services.showCharacter();
     });
-    OnClick(*w.newCardPackageBtn, [] { UINotificationUtil::ShowNewCardPackageNotification(); });
-    OnClick(*w.showShopBtn, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
-    OnClick(*w.showcardpool, [] { UINotificationUtil::ShowSummonCardNotification(); });
-    OnClick(*w.showfactorbackpack, [] { UINotificationUtil::ShowFactorBackpackNotification(); });
-    OnClick(*w.showzhanlin, [] { UINotificationUtil::ShowNewWarTokenNotification(); });
-    OnClick(*w.showPetBtn, [] { UINotificationUtil::ShowNewPetsNotification(); });
+    // The feature panels, each logged and toasted when it cannot be opened.
+    using N = UINotificationUtil;
+    const auto open = [this](engine::Button& button, const char* panel, const std::string& path, void (*opener)()) {
+        OnClick(button, [panel, path, opener] { Popups::OpenPanel(panel, path, opener); });
+    };
+    open(*w.newCardPackageBtn, "NewCardPackageNotification", N::NewCardPackageNotification, [] { N::ShowNewCardPackageNotification(); });
+    open(*w.showShopBtn, "NewStoreNotification", N::NewStoreNotification, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
+    open(*w.showcardpool, "SummonCardNotification", N::SummonCardNotification, [] { N::ShowSummonCardNotification(); });
+    open(*w.showfactorbackpack, "FactorBackpackNotification", N::FactorBackpackNotification, [] { N::ShowFactorBackpackNotification(); });
+    open(*w.showzhanlin, "NewWarTokenNotification", N::NewWarTokenNotification, [] { N::ShowNewWarTokenNotification(); });
+    open(*w.showPetBtn, "NewPetsNotification", N::NewPetsNotification, [] { N::ShowNewPetsNotification(); });
 }
 
 void UIMain::OnCreateRoomBtnClick() {

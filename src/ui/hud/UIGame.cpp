@@ -139,7 +139,7 @@ void UIGame::Awake() {
     }
     if (!isLobby) {
         for (const int w : {DiamondBgObj, PlayerLevelBtn, ActivityBtn, WarTokenBtn, DailySignBtn, MailBtn, MomentBtn, NewYearObj, OpenBtn,
-                            BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall}) {
+                            BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall, PlayerLevelImage, PlayerLevelText}) {
             WidgetObject(w).SetActive(false);
         }
     }
@@ -155,68 +155,48 @@ void UIGame::Awake() {
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });
         }
+        using N = UINotificationUtil;
         // The gift-pack window on its benefit, month-card or crystal page.
         for (const auto& [widget, page] : {std::pair{GifBtn, 1}, std::pair{MonthCardBtn, 0}, std::pair{AddCrystalBtn, 2}}) {
-            if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
-                b->onClick.Connect([page] { PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, page); });
-            }
+            OnClickOpen(widget, "NewGiftPackNotification", N::NewGiftPackNotification,
+                        [page] { PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, page); });
         }
         // The battle pass (shown only while a season runs).
-        if (auto* b = WidgetObject(WarTokenBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowNewWarTokenNotification(); });
+        OnClickOpen(WarTokenBtn, "NewWarTokenNotification", N::NewWarTokenNotification, [] { UINotificationUtil::ShowNewWarTokenNotification(); });
+        OnClickOpen(RebateBtn, "NewRebateNotification", N::NewRebateNotification, [] { UINotificationUtil::ShowNewRebateNotification(); });
+        OnClickOpen(ExchangeBtn, "ExchangeNotification", N::ExchangeNotification, [] { UINotificationUtil::ShowExchangeNotification(); });
+        // The activity hub on its pages: the anniversary's cake lottery, sign-in, invitations, the
+        // first recharge, tasks and the activities.
+        for (const auto& [widget, page] : {std::pair{AnniversaryBtn, 11}, std::pair{DailySignBtn, 1}, std::pair{ActivityInfoBtn, 1},
+                                           std::pair{InviteBtn, 3}, std::pair{FirstBtn, 5}, std::pair{TaskBtn, 6}}) {
+            OnClickOpen(widget, "HuntingActivityNotification", N::HuntingActivityNotification,
+                        [page] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, page, 0); });
         }
-        if (auto* rebate = WidgetObject(RebateBtn).GetComponent<engine::Button>()) {
-            rebate->onClick.Connect([] { UINotificationUtil::ShowNewRebateNotification(); });
-        }
-        if (auto* exchange = WidgetObject(ExchangeBtn).GetComponent<engine::Button>()) {
-            exchange->onClick.Connect([] { UINotificationUtil::ShowExchangeNotification(); });
-        }
-        // The anniversary button opens the activity hub on the cake lottery.
-        if (auto* b = WidgetObject(AnniversaryBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 11, 0); });
-        }
-        // The other pages of the activity hub: sign-in, invitations, the first recharge, tasks and
-        // the activities.
-        for (const auto& [widget, page] : {std::pair{DailySignBtn, 1}, std::pair{ActivityInfoBtn, 1}, std::pair{InviteBtn, 3},
-                                           std::pair{FirstBtn, 5}, std::pair{TaskBtn, 6}}) {
-            if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
-                b->onClick.Connect([page] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, page, 0); });
-            }
-        }
-        if (auto* b = WidgetObject(ActivityBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([this] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 0, activityOpenIndex_); });
-        }
-        if (auto* b = WidgetObject(PlayerLevelBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([this] {
-                if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) finger->SetActive(false);
-                UINotificationUtil::ShowHuntingNotification();
-            });
-        }
-        if (auto* b = WidgetObject(MailBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowMailNotification(); });
-        }
-        if (auto* b = WidgetObject(ShopBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { Popups::ShowNewStoreNotification("BaseCardShop"); });
-        }
-        if (auto* b = WidgetObject(Preinstall).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowNewShortcutApplicationNotification(); });
-        }
-        if (auto* b = WidgetObject(LimitedTimeBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowGoodAppraiseInfoNotification(); });
-        }
+        OnClickOpen(ActivityBtn, "HuntingActivityNotification", N::HuntingActivityNotification, [this] {
+            PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 0, activityOpenIndex_);
+        });
+        OnClickOpen(PlayerLevelBtn, "HuntingNotification", N::HuntingNotification, [this] {
+            if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) finger->SetActive(false);
+            UINotificationUtil::ShowHuntingNotification();
+        });
+        OnClickOpen(MailBtn, "MailNotification", N::MailNotification, [] { UINotificationUtil::ShowMailNotification(); });
+        OnClickOpen(ShopBtn, "NewStoreNotification", N::NewStoreNotification, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
+        OnClickOpen(Preinstall, "NewShortcutApplicationNotification", N::NewShortcutApplicationNotification,
+                    [] { UINotificationUtil::ShowNewShortcutApplicationNotification(); });
+        OnClickOpen(LimitedTimeBtn, "GoodAppraiseInfoNotification", N::GoodAppraiseInfoNotification,
+                    [] { UINotificationUtil::ShowGoodAppraiseInfoNotification(); });
         // The lobby's start opens the game-type choice.
         WidgetObject(StartBtn).SetActive(true);
-        if (auto* b = WidgetObject(StartBtn).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { UINotificationUtil::ShowChooseGameTypeNotification(); });
-        }
+        OnClickOpen(StartBtn, "ChooseGameTypeNotification", N::ChooseGameTypeNotification,
+                    [] { UINotificationUtil::ShowChooseGameTypeNotification(); });
     }
     SetUpIdConfirmBtn();
     // The store's magic shop, from any scene.
     for (const int widget : {AddDiamondBg, AddSumStoneBtn}) {
-        if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
-            b->onClick.Connect([] { Popups::ShowNewStoreNotification("MagicShop"); });
-        }
+        OnClickOpen(widget, "NewStoreNotification", UINotificationUtil::NewStoreNotification,
+                    [] { Popups::ShowNewStoreNotification("MagicShop"); });
     }
+    SetUpClosingButtonStates();
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
         SetUpRoomPanel();
@@ -226,13 +206,10 @@ void UIGame::Awake() {
     }
 
     modeBars_ = std::make_unique<ModeBars>(*this, WidgetObject(SkyBottleObjPanel), WidgetObject(PtuibarObj), curSceneName_);
-    if (auto* revive = WidgetObject(ShowReviveNotificationBtn).GetComponent<engine::Button>()) {
-        revive->onClick.Connect([] { UINotificationUtil::ShowReviveNotification(); });
-    }
+    OnClickOpen(ShowReviveNotificationBtn, "ReviveNotification", UINotificationUtil::ReviveNotification,
+                [] { UINotificationUtil::ShowReviveNotification(); });
     // The route of the room's adventure map, to look at (nothing can be chosen there).
-    if (auto* level = WidgetObject(LevelBtn).GetComponent<engine::Button>()) {
-        level->onClick.Connect([] { Popups::ShowNewBigMapNotification(true); });
-    }
+    OnClickOpen(LevelBtn, "NewBigMapNotification", UINotificationUtil::NewBigMapNotification, [] { Popups::ShowNewBigMapNotification(true); });
     if (curSceneName_ != "DreamDramaMap") {
         AddListener<int>(GE::OnReviveCount, [this](int seconds) { OnReviveCount(seconds); });
         AddListener(GE::OnCloseReviveCount, [this](const core::EventArgs&) { OnCloseReviveCount(); });
@@ -247,6 +224,13 @@ void UIGame::Awake() {
     MoveIntoSharedCanvases();
     // A first-level hunter finds the friend list and the join button greyed.
     if ((isLobby || isRoom) && player::UserDataManager::Instance().data().hunterLevel <= 1) GreyFriendAndJoin(true);
+}
+
+// A button that opens a panel: a failed open is logged and toasted, and the HUD goes on.
+void UIGame::OnClickOpen(int widget, const char* panel, const std::string& path, std::function<void()> open) {
+    if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
+        b->onClick.Connect([panel, path, open = std::move(open)] { Popups::OpenPanel(panel, path, open); });
+    }
 }
 
 void UIGame::OnShow() {

@@ -187,6 +187,8 @@ private:
     void SetUpDeveloperTools();
     void OnAddMaterialClick();
     void SetUpLobbyMoney();
+    void SetUpClosingButtonStates();
+    void OnClickOpen(int widget, const char* panel, const std::string& path, std::function<void()> open);
     void ApplyShortcutMenu(bool unfolded);
     void ShowHunterLevelBadge();
     void ShowWarTokenIcon();

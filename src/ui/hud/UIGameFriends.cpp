@@ -17,6 +17,7 @@
 #include "ui/modes/JoinRoom.h"
 #include "ui/social/Announcement.h"
 #include "ui/social/Chat.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "ui/social/Friends.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -190,7 +191,8 @@ void UIGame::OnFriendBtnClick() {
 void UIGame::OnJoinBtnClick() {
     if (auto* b = WidgetObject(JoinBtn).GetComponent<engine::Button>(); b && !b->interactable) return;
     // The code of the room the player is in; none outside a named room.
-    Popups::ShowJoinRoomNotification(roomCode ? roomCode() : std::string());
+    const std::string code = roomCode ? roomCode() : std::string();
+    Popups::OpenPanel("JoinRoomNotification", UINotificationUtil::JoinRoomNotification, [&code] { Popups::ShowJoinRoomNotification(code); });
 }
 
 void UIGame::CancelFriendTimers() {

@@ -16,6 +16,8 @@
 #include "ui/social/SocialWidgets.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/NewHunterConfig.h"
+#include "config/meta/PlayerLevelRules.h"
+#include "config/tables/PlayerLevelTitleConfig.h"
 #include "session/LogManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -56,6 +58,16 @@ void UIGame::SetUpLobbyMoney() {
                 [this](const core::EventArgs&) { WriteCount(WidgetObject(DiamondText), player::UserDataManager::Instance().diamond()); });
     WidgetObject(ExchangeObj).SetActive(true);
     WidgetObject(SummonStoneObj).SetActive(true);
+    // The player's title: the last row whose certificates the account holds.
+    WidgetObject(PlayerLevelImage).SetActive(true);
+    WidgetObject(PlayerLevelText).SetActive(true);
+    if (const auto title = config::PlayerLevelTitleConfig::Instance() ? config::HeldTitle(account.data().certificateNum) : nullptr) {
+        if (auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>()) social::SetSprite(*image, title->IconSprite);
+        if (auto* t = WidgetObject(PlayerLevelText).GetComponent<engine::Text>()) {
+            t->text = core::Utils::GetTranslationSafely(config::PlayerLevelTitleConfig::GetI2LocalizeTerm(title->Name_I2Localize));
+            t->color = core::Utils::Int2Color(title->Color);
+        }
+    }
     WidgetObject(MomentBtn).SetActive(false);
     WriteCount(WidgetObject(NewYearText), account.crystal());
     WriteCount(WidgetObject(SummonStoneText), account.newYearMoney());
@@ -194,6 +206,38 @@ void UIGame::OnRealTypeChange() {
     }
     isIdConfirmBtnActive_ = true;
     UpdateIdConfirmText();
+}
+
+// The base settings' switches and the first-level greying, read in every scene once the unlock
+// rules have run (so that their first run sees the anniversary and rebate switches off).
+void UIGame::SetUpClosingButtonStates() {
+    const auto on = [](const char* key) {
+        const auto row = config::BaseSettingConfig::Current().TryGet(key);
+        return row && row->Value1 != 0;
+    };
+    const player::UserData& d = player::UserDataManager::Instance().data();
+    isRebateOpen_ = on("RebateButtonOpen");
+    isAnniversaryOpen_ = on("AnniversaryIsOpen");
+    const bool isExchangeOpen = on("ExchangeButtonOpen");
+    WidgetObject(AnniversaryBtn).SetActive(isAnniversaryOpen_);
+    WidgetObject(RebateBtn).SetActive(isRebateOpen_ && HasGiftIds(d));
+    WidgetObject(QuestionBtn).SetActive(false);
+    if (WidgetObject(RebateBtn).ChildCount() > 0) {
+        if (auto* t = WidgetObject(RebateBtn).Child(0).GetComponent<engine::Text>()) t->text = "删测礼包";
+    }
+    if (d.hunterLevel <= 1) {
+        std::vector<engine::Button*> buttons;
+        if (engine::GameObject* f = WidgetObject(FriendBtn).Find("friend")) buttons.push_back(f->GetComponent<engine::Button>());
+        buttons.push_back(WidgetObject(JoinBtn).GetComponent<engine::Button>());
+        buttons.push_back(WidgetObject(ExchangeBtn).GetComponent<engine::Button>());
+        for (engine::Button* b : buttons) {
+            if (b != nullptr) core::Utils::SetUIGreyBtn(*b, false);
+        }
+    }
+    WidgetObject(ExchangeBtn).SetActive(isExchangeOpen);
+    const net::IntArray got = d.firstRechargeInfo ? d.firstRechargeInfo->getType : net::IntArray{};
+    const bool allTaken = got && !got->empty() && std::all_of(got->begin(), got->end(), [](int t) { return t == 1; });
+    WidgetObject(FirstBtn).SetActive(!allTaken);
 }
 
 void UIGame::UpdateUnlockItem() {

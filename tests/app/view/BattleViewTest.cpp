@@ -61,11 +61,12 @@ app::BodyState Body(const char* name, int type, std::int64_t x, std::int64_t y, 
     return b;
 }
 
-TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheHud) {
+TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheDevelopersStatusLine) {
     if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "no default font";
     engine::ManualClock clock;
     engine::World world{clock};
     ClientOptions options;
+    options.statusLine = true;
     BattleView view(options);
     app::BattleState state;
     state.tick = 42;
@@ -91,10 +92,25 @@ TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheHud) {
     const auto texts = world.FindComponents<engine::Text>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, "Tick 42   箱子 1   P1 7");
+    EXPECT_FALSE(texts[0]->raycastTarget) << "the line takes no press meant for a panel under it";
     // The state shrinks: spare sprites hide.
     state.bodies.resize(4);
     view.Sync(world, state);
     EXPECT_EQ(engine::RenderOffscreen(world, 960, 540)->Pixel(480, 270), 0x171C29FFu);
+}
+
+// Without the developer's flag the client draws no line of its own over the panels.
+TEST(BattleView, TheStatusLineIsOffByDefault) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    BattleView view(ClientOptions{});
+    app::BattleState state;
+    state.tick = 42;
+    state.heroes = {{1, true, 7, 0, false}};
+    view.Sync(world, state);
+    const auto texts = world.FindComponents<engine::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "");
 }
 
 // A hit's shake asked of the match's character services reaches the battle camera, and the

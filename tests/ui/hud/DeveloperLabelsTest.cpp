@@ -64,7 +64,7 @@ TEST_F(DeveloperLabelsHud, TheDebugButtonDumpsTheLocalPlayersStateLineByLine) {
     room.darkFactor = std::vector<int32_t>{7};
     engine::GameObject& debug = game().WidgetObject(UIGame::DebugBtn);
     debug.SetActive(true);
-    UIDriver(game().GetGameObject()).Click("Unused/DebugBtn");
+    UIDriver(game().GetGameObject()).Click("Common/DebugBtn");
     const auto [title, message] = Label();
     EXPECT_EQ(title, UIGame::kDebugHolderTitle);
     const std::vector<std::string> lines = DebugLabelLines(message);

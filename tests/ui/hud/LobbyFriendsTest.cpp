@@ -25,9 +25,9 @@
 namespace ui::test {
 namespace {
 
-constexpr const char* kFriendPath = "Unused/FriendBtn";
-constexpr const char* kJoinPath = "Unused/JoinBtn";
-constexpr const char* kListPath = "Unused/FriendBtn/Background";
+constexpr const char* kFriendPath = "Common/FriendBtn";
+constexpr const char* kJoinPath = "Common/JoinBtn";
+constexpr const char* kListPath = "Common/FriendBtn/Background";
 
 class LobbyFriends : public HudWorld {
 protected:
@@ -168,7 +168,7 @@ TEST_F(LobbyFriends, TheRoomsGameTypeGreysOrRemovesTheFriendAndJoinButtons) {
         EXPECT_EQ(d.State(kFriendPath).visible, c.shown);
         EXPECT_EQ(d.State(kJoinPath).visible, c.shown);
         if (c.shown) {
-            EXPECT_EQ(d.State("Unused/FriendBtn/friend").interactable, c.pressable);
+            EXPECT_EQ(d.State("Common/FriendBtn/friend").interactable, c.pressable);
             EXPECT_EQ(d.State(kJoinPath).interactable, c.pressable);
             d.Click(kFriendPath);
             EXPECT_EQ(game().isFriendBtnOpen(), c.pressable);

@@ -164,8 +164,8 @@ TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
 // the room the player is in (none outside a room).
 TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithTheRoomsCode) {
     const UIDriver lobby(game().GetGameObject());
-    ASSERT_TRUE(lobby.State("Unused/StartBtn").active);
-    lobby.Click("Unused/StartBtn");
+    ASSERT_TRUE(lobby.State("Common/StartBtn").active);
+    lobby.Click("Common/StartBtn");
     Settle();
     engine::Popup* choice = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification);
     ASSERT_NE(choice, nullptr);
@@ -174,7 +174,7 @@ TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithT
     Settle();
     for (const std::string code : {"", "room-7"}) {
         UIGame::roomCode = [code] { return code; };
-        lobby.Click("Unused/JoinBtn");
+        lobby.Click("Common/JoinBtn");
         Settle();
         const UIDriver popup = UIDriver::ForPopup(UINotificationUtil::JoinRoomNotification);
         EXPECT_TRUE(popup.State("").visible) << code;
@@ -189,6 +189,7 @@ TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithT
 }
 
 // The unlock rules over a table of account states: which of the lobby's feature buttons show.
+// The demo's base settings open the anniversary and close the rebate.
 TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
     std::ifstream tasks(std::string(GAME_SOURCE_DIR) + "/assets/Config/TaskConfig.txt", std::ios::binary);
     std::stringstream text;
@@ -217,8 +218,8 @@ TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
         {"the shop, tasks, gifts, privilege and shortcut",
          {U::Shop, U::EveryDayMission, U::GiftpackElite, U::Privilege, U::ShortcutApplication}, 0, {}, false,
          {UIGame::ShopBtn, UIGame::AddDiamondBg, UIGame::AddSumStoneBtn, UIGame::TaskBtn, UIGame::AddCrystalBtn, UIGame::GifBtn,
-          UIGame::FirstBtn, UIGame::MonthCardBtn, UIGame::Preinstall},
-         {UIGame::AnniversaryBtn, UIGame::RebateBtn}},
+          UIGame::FirstBtn, UIGame::MonthCardBtn, UIGame::Preinstall, UIGame::AnniversaryBtn},
+         {UIGame::RebateBtn}},
         {"the last task id decides the activity button", {U::NewHunter}, 0, {47, 1}, false, {}, {UIGame::ActivityBtn}},
         {"an activity task last", {U::NewHunter}, 0, {1, 47}, false, {UIGame::ActivityBtn}, {}},
         {"signed in below hunter level 4 without a bind code", {U::NewHunter}, 0, {}, true, {}, {UIGame::ActivityInfoBtn, UIGame::InviteBtn}},
@@ -256,17 +257,17 @@ TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMone
     EXPECT_TRUE(game().WidgetObject(UIGame::ExchangeObj).ActiveSelf());
     EXPECT_TRUE(game().WidgetObject(UIGame::SummonStoneObj).ActiveSelf());
     EXPECT_FALSE(game().WidgetObject(UIGame::MomentBtn).ActiveSelf());
-    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "120");
-    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "7");
-    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "33");
+    EXPECT_EQ(lobby.ReadText("Lobby/DiamondBgObj/DiamondText"), "120");
+    EXPECT_EQ(lobby.ReadText("Lobby/NewYearObj/NewYearText"), "7");
+    EXPECT_EQ(lobby.ReadText("Lobby/SummonStoneObj/SummonStoneText"), "33");
     int summonRefreshes = 0;
     UIGame::refreshSummonStone = [&summonRefreshes] { ++summonRefreshes; };
     account.SetDiamond(95);
     account.SetCrystal(12);
     account.SetNewYearMoney(34);
-    EXPECT_EQ(lobby.ReadText("Unused/DiamondText"), "95");
-    EXPECT_EQ(lobby.ReadText("Unused/NewYearText"), "12");
-    EXPECT_EQ(lobby.ReadText("Unused/SummonStoneText"), "34");
+    EXPECT_EQ(lobby.ReadText("Lobby/DiamondBgObj/DiamondText"), "95");
+    EXPECT_EQ(lobby.ReadText("Lobby/NewYearObj/NewYearText"), "12");
+    EXPECT_EQ(lobby.ReadText("Lobby/SummonStoneObj/SummonStoneText"), "34");
     EXPECT_EQ(summonRefreshes, 1);
     UIGame::refreshSummonStone = nullptr;
     account.mutableData() = saved;
@@ -306,7 +307,7 @@ TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
     int clicks = 0;
     for (const Step& s : steps) {
         game().WidgetObject(UIGame::MiniMapObj).SetActive(s.miniMap);
-        lobby.Click("Unused/OpenBtn");
+        lobby.Click("Lobby/OpenBtn");
         ++clicks;
         EXPECT_EQ(game().IsOpen(), s.openAfter) << s.marker;
         EXPECT_EQ(game().WidgetObject(UIGame::BtnAry).ActiveSelf(), s.openAfter) << s.marker;
@@ -314,7 +315,7 @@ TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
         if (s.btnAryFrom >= 0) {
             EXPECT_EQ(at(&game().WidgetObject(UIGame::BtnAry)), at(&game().WidgetObject(s.btnAryFrom))) << s.marker;
         }
-        EXPECT_EQ(lobby.ReadText("Unused/OpenBtn/Btn/Label"), s.label) << s.marker;
+        EXPECT_EQ(lobby.ReadText("Lobby/OpenBtn/Btn/Label"), s.label) << s.marker;
         EXPECT_EQ(social::SpritePathOf(*open.Find("Btn")), s.sprite) << s.marker;
         EXPECT_EQ(asked, clicks) << s.marker;
     }
@@ -414,8 +415,9 @@ TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
     d.hunterLevel = 3;
     Reshow();
     ASSERT_TRUE(finger.ActiveSelf());
-    // The hunting panel's library is not in this program: its opening fails after the finger went.
-    EXPECT_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit(), PopupOpenError);
+    // The hunting panel's library is not in this program: its opening fails after the finger
+    // went, and the button's handler keeps the failure from the HUD.
+    EXPECT_NO_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit());
     EXPECT_FALSE(finger.ActiveSelf());
     d = saved;
 }
@@ -448,7 +450,7 @@ TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
     account.mutableData().realEndTime = w.RealtimeSinceStartup() + 150.5f;
     MakeHud();
     const UIDriver lobby(game().GetGameObject());
-    const auto text = [&lobby] { return lobby.ReadText("Unused/IdConfirmText"); };
+    const auto text = [&lobby] { return lobby.ReadText("Lobby/IdConfirmBtn/IdConfirmText"); };
     EXPECT_TRUE(game().isIdConfirmBtnActive());
     EXPECT_EQ(text(), "left 3 min");
     world.Frame(30.0);

@@ -64,7 +64,9 @@ protected:
         for (const int w : widgets) game().WidgetObject(w).SetActive(true);
     }
     [[nodiscard]] bool Lit(const std::string& button) const {
-        return UIDriver(hud->Game().GetGameObject()).State("Unused/" + button + "/RedDot").active;
+        // The hunter and shortcut buttons stand on the lobby's own; the others in the menu.
+        const bool own = button == "PlayerLevelBtn" || button == "OpenBtn";
+        return UIDriver(hud->Game().GetGameObject()).State((own ? "Lobby/" : "Lobby/BtnAry/") + button + "/RedDot").active;
     }
     player::UserData saved;
 };
@@ -224,7 +226,7 @@ TEST_F(LobbyDotsHud, TheShortcutButtonsDotSumsUpTheMenusDotsUnderTheirLevelGates
             d.dailyTaskDataArray.back()->isFinish = true;
         }
         d.IsFreeGoods = c.shop;
-        if (game().IsOpen() == c.folded) lobby.Click("Unused/OpenBtn");  // asks the dot again
+        if (game().IsOpen() == c.folded) lobby.Click("Lobby/OpenBtn");  // asks the dot again
         Raise(RedEvent::OpenBtn);
         EXPECT_EQ(Lit("OpenBtn"), c.lit) << c.what;
     }
@@ -304,7 +306,7 @@ TEST_F(LobbyDotsHud, TheActivityButtonOpensTheNewestActivityTaskWithItsIconAndNa
         MakeHud();
         EXPECT_EQ(game().activityOpenIndex(), c.index) << c.what;
         const UIDriver lobby(game().GetGameObject());
-        EXPECT_EQ(lobby.ReadText("Unused/ActivityBtn/Label"), c.label) << c.what;
+        EXPECT_EQ(lobby.ReadText("Lobby/BtnAry/ActivityBtn/Label"), c.label) << c.what;
     }
 }
 

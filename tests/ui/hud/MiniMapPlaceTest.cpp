@@ -60,11 +60,11 @@ TEST_F(MiniMapPlaceHud, InABattleTheToggleFlipsTheStoredPreferenceAndTwoTogglesR
     Open("BattleLevel", 1);
     game().WidgetObject(UIGame::MiniMapOpenBtn).SetActive(true);
     const UIDriver hudDriver(game().GetGameObject());
-    hudDriver.Click("Unused/MiniMapOpenBtn");
+    hudDriver.Click("Common/MiniMapOpenBtn");
     Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "hidden by a click");
     Reshow();
     Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "still hidden at the next show");
-    hudDriver.Click("Unused/MiniMapOpenBtn");
+    hudDriver.Click("Common/MiniMapOpenBtn");
     Expect({1, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "shown again");
 }
 

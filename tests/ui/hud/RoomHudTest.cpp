@@ -54,8 +54,8 @@ TEST_F(RoomHud, TheRoomHoldsItsSubPanelAndOnlyTheMastersStartEntersTheAdventureM
         EXPECT_TRUE(slot.ActiveSelf());
         EXPECT_NE(slot.GetComponentInChildren<GameRoomSubPanel>(), nullptr);
         const UIDriver d(game().GetGameObject());
-        ASSERT_EQ(d.State("Unused/StartBtn").visible, isMaster);
-        if (isMaster) d.Click("Unused/StartBtn");
+        ASSERT_EQ(d.State("Common/StartBtn").visible, isMaster);
+        if (isMaster) d.Click("Common/StartBtn");
         EXPECT_EQ(entered, isMaster ? std::vector<std::string>{"BigMap"} : std::vector<std::string>{});
         hud.reset();
         world.Frame();
@@ -65,9 +65,9 @@ TEST_F(RoomHud, TheRoomHoldsItsSubPanelAndOnlyTheMastersStartEntersTheAdventureM
 TEST_F(RoomHud, ABattleHasNoRoomSlot) {
     Enter("Battle");
     world.Frame();
-    EXPECT_EQ(game().GetGameObject().Find("Unused/GameRoomObj"), nullptr);
+    EXPECT_EQ(game().GetGameObject().Find("Common/GameRoomObj"), nullptr);
     EXPECT_EQ(game().GetGameObject().GetComponentInChildren<GameRoomSubPanel>(true), nullptr);
-    EXPECT_FALSE(UIDriver(game().GetGameObject()).State("Unused/StartBtn").active);
+    EXPECT_FALSE(UIDriver(game().GetGameObject()).State("Common/StartBtn").active);
 }
 
 // The guide button shows where the scene's data names a guide; the dream drama opens it at once.
@@ -83,7 +83,7 @@ TEST_F(RoomHud, TheGuideButtonHandsTheScenesGuideIdToTheIntroduction) {
         Enter(c.scene, c.guide);
         const bool shown = *c.guide != '\0';
         const UIDriver d(game().GetGameObject());
-        ASSERT_EQ(d.State("Unused/GuideIntroduceBtn").active, shown);
+        ASSERT_EQ(d.State("Common/GuideIntroduceBtn").active, shown);
         EXPECT_EQ(guides, c.opensAtOnce ? std::vector<std::string>{c.guide} : std::vector<std::string>{});
         if (shown) {
             game().WidgetObject(UIGame::GuideIntroduceBtn).GetComponent<engine::Button>()->onClick.Emit();

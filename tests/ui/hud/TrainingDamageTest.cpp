@@ -136,8 +136,8 @@ TEST_F(TrainingHud, TheMaterialGrantIsADeveloperBuildTool) {
 #else
     // Not in this build at all (removed at the end of the frame).
     Frames(1);
-    EXPECT_EQ(game().GetGameObject().Find("Unused/AddMaterailBtn"), nullptr);
-    EXPECT_EQ(game().GetGameObject().Find("Unused/DebugBtn"), nullptr);
+    EXPECT_EQ(game().GetGameObject().Find("Common/AddMaterailBtn"), nullptr);
+    EXPECT_EQ(game().GetGameObject().Find("Common/DebugBtn"), nullptr);
 #endif
 }
 
