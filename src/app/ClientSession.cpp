@@ -297,7 +297,8 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     if (!shown && phase_ == ClientPhase::Lobby && personsPrologue_) shown = prologue_->State();
     if (!shown && phase_ == ClientPhase::Guide && guideStage_) shown = guideStage_->State();
     if (!shown && person_ && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
-    view_->OnFrame(world_, shown);
+    // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
+    view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
     // The frame's work (the world's frame and the view's) by the screen it showed.
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {

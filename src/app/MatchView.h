@@ -24,7 +24,8 @@ class MatchView {
 public:
     virtual ~MatchView() = default;
     // battle: the battle's last recorded state; null until the battle is built.
-    virtual void OnFrame(engine::World& world, const app::BattleState* battle) = 0;
+    // scriptsBattle: the frame counts as a battle's for a person's input script (not the guide stage's).
+    virtual void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) = 0;
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
     // The run's content, once chosen, before any battle is built: a view that draws the

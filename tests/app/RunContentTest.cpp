@@ -260,6 +260,7 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 // another player's hero there opens nothing on this client.
 TEST_F(RunContentTest, TheWaitingRoomsFactorStandOpensTheFactorPopupForTheLocalHeroOnly) {
     ui::RegisterUIComponents();
+    RunBattle::RegisterLevelClasses();  // as the waiting room does before it loads its scene
     const std::string text = FolderContent(GAME_ASSETS_DIR)->SceneText(WaitingRoom::kSceneName);
     battle::level::BaseTrigger* stand = nullptr;
     for (engine::GameObject* root : engine::BuildSceneObjects(world, text, "Demo_Lobby.scene")) {

@@ -662,11 +662,11 @@ void BattleView::ChooseInput(bool bot) {
 
 battle::IInputDevice* BattleView::PersonInput() { return input_.get(); }
 
-void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
+void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
-    if (script_ && present) script_->PushDue(battle != nullptr, window_->Id());
+    if (script_ && present) script_->PushDue(battle != nullptr && scriptsBattle, window_->Id());
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.

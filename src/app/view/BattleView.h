@@ -51,7 +51,7 @@ public:
     explicit BattleView(const ClientOptions& options);
     ~BattleView() override;
 
-    void OnFrame(engine::World& world, const app::BattleState* battle) override;
+    void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle = true) override;
     bool QuitRequested() const override;
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
     // With --screens, the screen's picture (the battle's own is taken a few seconds in).

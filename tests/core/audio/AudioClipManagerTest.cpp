@@ -159,6 +159,19 @@ TEST_F(Sound, MusicIsReplacedAndItsVolumeChangesAtOnce) {
     EXPECT_THROW(AudioClipManager::PlayBGM("Missing"), std::runtime_error);
 }
 
+TEST_F(Sound, AStartUpThatReplacesTheSharedPlayerIsHeardThroughTheNewOne) {
+    // A second start-up in one process swaps the shared player and calls Init again.
+    auto owned = std::make_unique<audio::RecordingSoundPlayer>();
+    audio::RecordingSoundPlayer* second = owned.get();
+    audio::SoundPlayer::SetShared(std::move(owned));
+    player = nullptr;  // gone with the swap
+    AudioClipManager::Init();
+    AudioClipManager::PlayBGM("Lobby");
+    AudioClipManager::ChangeBGMVolume(0.5f);
+    ASSERT_NE(second->Find(AudioClipManager::bgmRecordIndex()), nullptr);
+    EXPECT_EQ(second->Find(AudioClipManager::bgmRecordIndex())->volume, 0.5f);
+}
+
 TEST_F(Sound, PauseAllStopsOnlyRecentlyRequestedClips) {
     AudioClipManager::PlayBGM("Lobby");
     const int oldHit = AudioClipManager::PlayEffectSound("Hit", true);
