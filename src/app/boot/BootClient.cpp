@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "startup/boot/Driver.h"
 #include "startup/boot/GameStart.h"
+#include "ui/framework/UIRoot.h"
 #include "startup/boot/SceneLoader.h"
 #include "ui/framework/Registration.h"
 #include "startup/boot/UIGameEvent.h"
@@ -114,6 +115,9 @@ int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hoo
     });
     // The start-up's templates (the loading screen) carry UI components.
     ui::RegisterUIComponents();
+    // The popup package's master canvas, which the start-up puts its loading bar under and fits
+    // to the screen.
+    ui::UIRoot::Get();
     boot::GameStart::SetHooks(std::move(hooks));
     world.CreateObject("GameStart").AddComponent<boot::GameStart>();
     world.RunFrame();
@@ -139,6 +143,7 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     s.preferences = &prefs;
     boot::Driver::Configure(s, std::make_shared<ConsoleView>(out));
     ui::RegisterUIComponents();
+    ui::UIRoot::Get();
     boot::GameStart::SetHooks(std::move(hooks));
     auto& driver = world.CreateObject("Driver").AddComponent<boot::Driver>();
 
