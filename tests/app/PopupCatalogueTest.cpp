@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -33,6 +34,11 @@
 #include "ui/common/Popups.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/login/AuthenticationNotification.h"
+#include "ui/login/UILogin.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "platform/ui/Fonts.h"
 #include "ui/framework/PopupCatalogue.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
@@ -424,6 +430,45 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
         Run(0.5f);
     }
     EXPECT_EQ(findings, "");
+}
+
+// The real-name form over the login screen at the client's window and on a long phone, against
+// the checked-in pictures (GAME_UPDATE_GOLDEN=1 writes them anew): the form is modal, its
+// blocker dims the login panel beneath, its fields show their hints, and on the wider screen the
+// master canvas keeps the design's height, so the form keeps its proportions.
+TEST_F(PopupCatalogue, TheRealNameFormOverTheLoginLooksAsCheckedInAtTwoWindowSizes) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    engine::GameObject& master = ui::UIRoot::Get().GetGameObject();
+    auto& scaler = *master.GetComponent<engine::CanvasScaler>();
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Camera::SetScreenSize(w, h);
+        scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+        ui::UILogin& login = ui::UILogin::Open(world.World(), w, h);
+        ui::Popups::ShowAuthenticationNotification([] {}, [] {});
+        Run(1.0f);
+        const auto image = engine::RenderOffscreen(world.World(), w, h);
+        const std::string name = "realname_form_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        const char* dir = std::getenv("GAME_SOURCE_DIR");
+        const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/app/data/golden" / name;
+        if (std::getenv("GAME_UPDATE_GOLDEN")) {
+            std::filesystem::create_directories(golden.parent_path());
+            ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        } else {
+            ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+            const engine::ImageDiff diff = engine::Compare(*image, *engine::LoadPng(golden.string()));
+            if (!diff.Identical()) {
+                const auto actual = std::filesystem::temp_directory_path() / ("actual-" + name);
+                engine::SavePng(*image, actual.string());
+                ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
+            }
+        }
+        UINotificationUtil::HideNotification(U::AuthenticationNotification);
+        world.World().Destroy(login.GetGameObject());
+        Run(0.5f);
+    }
+    engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
+    scaler.matchWidthOrHeight = 1.0f;
 }
 
 // In a process of its own, with only the client's start-up registration behind it, one panel of
