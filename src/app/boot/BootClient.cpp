@@ -130,7 +130,7 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     engine::GameObject& managers = world.CreateObject("Managers");
     world.KeepAcrossLoads(managers);
     managers.AddComponent<BundleWorks::AssetBundleManager>();
-    managers.AddComponent<boot::SceneLoader>();
+    auto& loader = managers.AddComponent<boot::SceneLoader>();
 
     boot::BootSettings s;
     s.appVersion = options.appVersion;
@@ -150,7 +150,8 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
         world.RunFrame();
-        if (world.ActiveScene().Name() == "Login") {
+        // Reached once the loader has finished the load: its bar, over every screen, hidden again.
+        if (world.ActiveScene().Name() == "Login" && !loader.isActive) {
             std::fprintf(out, "login scene reached, content %s\n", BundleWorks::AssetBundleManager::version.ToString().c_str());
             return 0;
         }
