@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LayoutCheck.h"
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "platform/log/Logger.h"
@@ -32,6 +34,11 @@
 #include "ui/common/Popups.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/login/AuthenticationNotification.h"
+#include "ui/login/UILogin.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "platform/ui/Fonts.h"
 #include "ui/framework/PopupCatalogue.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
@@ -117,7 +124,7 @@ std::vector<Row> Rows() {
              }),
         // The toast's popup stays for the next toast; its line goes.
         With(ByTimeout(U::ToastNotificationPath, 5.0f, "Layout/Item(Clone)"), [] { ui::Popups::ShowToast("words"); }),
-        Unchecked(U::CountNotificationPath, "its close button does not hide it once opened"),
+        Unchecked(U::CountNotificationPath, "not hideable: the end of the run moves on from it"),
         With(ByButton(U::BaseConfirmNotificationPath, "Background/CancelBtn"), [] { ui::Popups::ShowBaseConfirmNotification("T", "C", [] {}); }),
         ByButton(U::SettingNotificationPath, "Background/CloseBtn"),
         Unchecked(U::MonthCardNotification, kNoClose),
@@ -137,7 +144,7 @@ std::vector<Row> Rows() {
         ByButton(U::NewDeepDarkRewardNotification, "Background/CloseBtn"),
         ByButton(U::MailNotification, "Background/CloseBtn"),
         ByButton(U::FactorBackpackNotification, "Background/CloseBtn"),
-        Unchecked(U::ChooseGameTypeNotification, "its close button is not active once opened"),
+        Unchecked(U::ChooseGameTypeNotification, "a new account's first choice hides its close button"),
         Unchecked(U::ActiveSideNotificaion, kNoClose),
         ByButton(U::NewCardPackageNotification, "Background/CloseBtn"),
         ByButton(U::SummonCardNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
@@ -156,13 +163,13 @@ std::vector<Row> Rows() {
         ByButton(U::NewWarTokenNotification, "Background/CloseBtn"),
         ByButton(U::NewForgingPotionNotification, "PotionPanel/CloseBtn"),
         ByButton(U::NewForgingNotification, "ForgingPanel/CloseBtn"),
-        Unchecked(U::NewTransferNotification, "its close button does not hide it once opened"),
-        Unchecked(U::NewFirstRechargeLoginPushNotification, "its close button does not hide it once opened"),
+        Unchecked(U::NewTransferNotification, "its panel stops in Awake: the shipped \"TransferDetail\" has fewer than four terms"),
+        Unchecked(U::NewFirstRechargeLoginPushNotification, "a page of the activity hub: its close button is wired by no one"),
         ByButton(U::NewRebateNotification, "Background/CloseBtn"),
         ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
-        Unchecked(U::TrophyNotification, "its back button lies under its background"),
+        ByButton(U::TrophyNotification, "Background/BackBtn"),
         ByButton(U::SkipBootNotification, "Background/EnterBtn"),
-        Unchecked(U::NewLoadingUINotification, "its close button does not hide it once opened"),
+        Unchecked(U::NewLoadingUINotification, "the loading page closes itself: its close button is bound and never wired"),
         ByButton(U::NewRenameNotification, "Background/CloseBtn"),
         ByButton(U::NewHeadIconInfoNotification, "Background/CloseBtn"),
         ByButton(U::NewMemoirsNotification, "Background/CloseBtn"),
@@ -170,7 +177,7 @@ std::vector<Row> Rows() {
         Unchecked(U::ReviveNotification, kNeedsItsArguments),
         ByButton(U::TowerRewardNotification, "Background/CloseBtn"),
         ByButton(U::AddFriendNotification, "Background/CloseBtn"),
-        Unchecked(U::EarnNotification, "its close button does not hide it once opened"),
+        Unchecked(U::EarnNotification, "not hideable: its close goes on to the next screen of the run's end"),
         ByButton(U::ChooseBigMapNotification, "Background/CancelBtn"),
         ByButton(U::DollMachineNotification, "Background/CloseBtn"),
         Unchecked(U::SelectPlayerHeadNotification, kNoClose),
@@ -358,6 +365,110 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
         if (popup != nullptr && popup->IsVisible()) UINotificationUtil::HideNotification(row.path);
         Run(0.5f);
     }
+}
+
+// Opened as the client opens it, with its panel's code run, every popup keeps its controls on the
+// canvas, reachable and its labels apart on every shipped screen (the master canvas fitted to
+// each as the start-up fits it).
+// Popups whose labels, filled by their panels, still draw over each other: each is named with
+// what overlaps; the test fails when one of them comes out clean, so that it leaves this list.
+const std::map<std::string, std::string_view>& LabelsStillOverlapping() {
+    static const std::map<std::string, std::string_view> known{
+        {U::TipsNotificationPath, "the bubble's title over its text"},
+        {U::ChooseBigMapNotification, "the map's name over its introduction"},
+        {U::HuntingActivityNotification, "the hub's tab names over each other"},
+        {U::NewArkEffectNotification, "the effect list's names over each other"},
+        {U::NewForgingNotification, "the weapon's stats over the draws and the description"},
+        {U::NewForgingPotionNotification, "the potion list's names, the potion's name, explanation and effect"},
+        {U::MonthCardNotification, "the week and month cards' reward lines over each other"},
+        {U::NewStoreItemInfoNotification, "the item's kind over its name"},
+    };
+    return known;
+}
+
+TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
+    const auto& openers = NoArgumentOpeners();
+    engine::GameObject& master = ui::UIRoot::Get().GetGameObject();
+    auto& scaler = *master.GetComponent<engine::CanvasScaler>();
+    std::string findings;
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.path);
+        if (row.how == Close::Gap) continue;
+        try {
+            if (row.open) {
+                row.open();
+            } else if (auto it = openers.find(row.path); it != openers.end()) {
+                it->second();
+            } else {
+                UINotificationUtil::GetPopup(row.path);
+            }
+        } catch (const std::exception&) {
+            continue;  // the opening test reports it
+        }
+        Run(1.0f);
+        engine::Popup* popup = UINotificationUtil::Cached(row.path);
+        if (popup == nullptr || !popup->IsVisible()) continue;
+        const bool known = LabelsStillOverlapping().contains(row.path);
+        bool overlapping = false;
+        for (const auto& [w, h] : layoutcheck::kScreens) {
+            engine::Camera::SetScreenSize(w, h);
+            scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+            engine::Canvas::ForceUpdateCanvases();
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(popup->GetGameObject())) {
+                const bool labels = f.problem.starts_with("draws over the label");
+                overlapping = overlapping || labels;
+                if (known && labels) continue;
+                findings += row.path + " at " + std::to_string(w) + "x" + std::to_string(h) + ": " + f.element + " " + f.problem + "\n";
+            }
+        }
+        EXPECT_TRUE(!known || overlapping) << "its labels no longer overlap: take it off the list";
+        engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
+        scaler.matchWidthOrHeight = 1.0f;
+        engine::Canvas::ForceUpdateCanvases();
+        popup->notHideable = false;
+        UINotificationUtil::HideNotification(row.path);
+        Run(0.5f);
+    }
+    EXPECT_EQ(findings, "");
+}
+
+// The real-name form over the login screen at the client's window and on a long phone, against
+// the checked-in pictures (GAME_UPDATE_GOLDEN=1 writes them anew): the form is modal, its
+// blocker dims the login panel beneath, its fields show their hints, and on the wider screen the
+// master canvas keeps the design's height, so the form keeps its proportions.
+TEST_F(PopupCatalogue, TheRealNameFormOverTheLoginLooksAsCheckedInAtTwoWindowSizes) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    engine::GameObject& master = ui::UIRoot::Get().GetGameObject();
+    auto& scaler = *master.GetComponent<engine::CanvasScaler>();
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Camera::SetScreenSize(w, h);
+        scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+        ui::UILogin& login = ui::UILogin::Open(world.World(), w, h);
+        ui::Popups::ShowAuthenticationNotification([] {}, [] {});
+        Run(1.0f);
+        const auto image = engine::RenderOffscreen(world.World(), w, h);
+        const std::string name = "realname_form_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        const char* dir = std::getenv("GAME_SOURCE_DIR");
+        const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/app/data/golden" / name;
+        if (std::getenv("GAME_UPDATE_GOLDEN")) {
+            std::filesystem::create_directories(golden.parent_path());
+            ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        } else {
+            ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+            const engine::ImageDiff diff = engine::Compare(*image, *engine::LoadPng(golden.string()));
+            if (!diff.Identical()) {
+                const auto actual = std::filesystem::temp_directory_path() / ("actual-" + name);
+                engine::SavePng(*image, actual.string());
+                ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
+            }
+        }
+        UINotificationUtil::HideNotification(U::AuthenticationNotification);
+        world.World().Destroy(login.GetGameObject());
+        Run(0.5f);
+    }
+    engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
+    scaler.matchWidthOrHeight = 1.0f;
 }
 
 // In a process of its own, with only the client's start-up registration behind it, one panel of

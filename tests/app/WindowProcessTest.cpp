@@ -272,6 +272,57 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
     }
 }
 
+// A person alone in a battle opens the card activation popup (C) and the card backpack (B) and
+// closes each by its close button and by its key again (tests/app/data/window-cards-input.txt):
+// every showing is followed by its hiding, the activation popup holds the one-player run while it
+// shows, and the run goes on to its last tick.
+TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndTheRunGoesOn) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_cards");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --ticks 1500 --person --virtual-display -- --timeout 400 --input-script '" + root +
+                                "/tests/app/data/window-cards-input.txt' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    struct Change {
+        std::string panel;
+        bool shown;
+        int tick;
+    };
+    std::vector<Change> changes;
+    std::istringstream lines(person);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string head, panel, state, at, tickWord;
+        int tick = 0;
+        if (!(words >> head >> panel >> state >> at >> tickWord >> tick) || head != "client:" || at != "at") continue;
+        if (panel != "NewCardActivationNotification" && panel != "NewBackPackNotification") continue;
+        changes.push_back({panel, state == "shown", tick});
+    }
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"NewCardActivationNotification", true}, {"NewCardActivationNotification", false},  // C, its close button
+        {"NewBackPackNotification", true},       {"NewBackPackNotification", false},        // B, B
+        {"NewCardActivationNotification", true}, {"NewCardActivationNotification", false},  // C, C
+        {"NewBackPackNotification", true},       {"NewBackPackNotification", false},        // B, its close button
+    };
+    ASSERT_EQ(changes.size(), expected.size()) << person;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(changes[i].panel, expected[i].first) << i << "\n" << person;
+        EXPECT_EQ(changes[i].shown, expected[i].second) << i << "\n" << person;
+    }
+    // The activation popup holds the run (but for the ticks already on their way when it opened),
+    // for a second or more each time; the backpack does not.
+    EXPECT_LE(changes[1].tick - changes[0].tick, 2) << person;
+    EXPECT_LE(changes[5].tick - changes[4].tick, 2) << person;
+    EXPECT_GT(changes[3].tick - changes[2].tick, 20) << person;
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("final 1500 "), std::string::npos) << played;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A person alone at the window plays a while and then stands still, while a busy process shares
 // the client's two cores (the devserver and the display too). Regression: the party list marked
 // the person offline a few seconds into the battle and the offline takeover tree played the hero.

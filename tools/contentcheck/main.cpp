@@ -1,18 +1,22 @@
 // content_check --assets DIR: prints every dangling reference of the config tables under DIR, every
 // term without a text and every row a panel reads that is missing, and exits 1 when there is any
-// (2 for a bad command line).
+// (2 for a bad command line). content_check --layout --assets DIR [--template FILE]: the layout
+// check of the UI templates under DIR (or of the one file) on every shipped screen, the same way.
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "ContentCheck.h"
+#include "LayoutCheck.h"
 
 namespace {
-constexpr const char* kUsage = "usage: content_check --assets DIR\n";
+constexpr const char* kUsage = "usage: content_check [--layout] --assets DIR [--template FILE]\n";
 }
 
 int main(int argc, char** argv) {
   std::string assets;
+  std::string only;
+  bool layout = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
@@ -21,6 +25,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
+    } else if (a == "--layout") {
+      layout = true;
+    } else if (a == "--template" && i + 1 < argc) {
+      only = argv[++i];
     } else {
       assets.clear();
       break;
@@ -29,6 +37,25 @@ int main(int argc, char** argv) {
   if (assets.empty()) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (!only.empty() && !layout) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (layout) {
+    try {
+      const auto findings = layoutcheck::CheckTemplates(assets, only);
+      for (const auto& finding : findings) std::cout << layoutcheck::Describe(finding) << "\n";
+      if (!findings.empty()) {
+        std::cout << "content_check: " << findings.size() << " layout findings\n";
+        return 1;
+      }
+      std::cout << "content_check: every template fits every screen\n";
+    } catch (const std::exception& e) {
+      std::cerr << "content_check: " << e.what() << "\n";
+      return 2;
+    }
+    return 0;
   }
   try {
     auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());

@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "startup/boot/Driver.h"
 #include "startup/boot/GameStart.h"
+#include "ui/framework/UIRoot.h"
 #include "startup/boot/SceneLoader.h"
 #include "ui/framework/Registration.h"
 #include "startup/boot/UIGameEvent.h"
@@ -114,6 +115,9 @@ int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hoo
     });
     // The start-up's templates (the loading screen) carry UI components.
     ui::RegisterUIComponents();
+    // The popup package's master canvas, which the start-up puts its loading bar under and fits
+    // to the screen.
+    ui::UIRoot::Get();
     boot::GameStart::SetHooks(std::move(hooks));
     world.CreateObject("GameStart").AddComponent<boot::GameStart>();
     world.RunFrame();
@@ -126,7 +130,7 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     engine::GameObject& managers = world.CreateObject("Managers");
     world.KeepAcrossLoads(managers);
     managers.AddComponent<BundleWorks::AssetBundleManager>();
-    managers.AddComponent<boot::SceneLoader>();
+    auto& loader = managers.AddComponent<boot::SceneLoader>();
 
     boot::BootSettings s;
     s.appVersion = options.appVersion;
@@ -139,13 +143,15 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     s.preferences = &prefs;
     boot::Driver::Configure(s, std::make_shared<ConsoleView>(out));
     ui::RegisterUIComponents();
+    ui::UIRoot::Get();
     boot::GameStart::SetHooks(std::move(hooks));
     auto& driver = world.CreateObject("Driver").AddComponent<boot::Driver>();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
         world.RunFrame();
-        if (world.ActiveScene().Name() == "Login") {
+        // Reached once the loader has finished the load: its bar, over every screen, hidden again.
+        if (world.ActiveScene().Name() == "Login" && !loader.isActive) {
             std::fprintf(out, "login scene reached, content %s\n", BundleWorks::AssetBundleManager::version.ToString().c_str());
             return 0;
         }

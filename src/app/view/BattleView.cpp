@@ -690,6 +690,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
     if (window_ && battle) OpenCardPanelsByKey();
+    if (window_ && battle) ReportCardPanels(battle);
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
@@ -718,20 +719,56 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
 }
 
 // "C" opens the card activation popup with the local character's activations, "B" the card
-// backpack; their buttons take the mouse and touches as every popup does.
+// backpack; pressed again while it shows, the key closes it, as its close button does (the
+// activation popup pauses a one-player run while it shows). Their buttons take the mouse and
+// touches as every popup does.
 void BattleView::OpenCardPanelsByKey() {
     const bool activation = engine::Input::GetKeyDown("c");
     const bool backpack = engine::Input::GetKeyDown("b");
     if (!activation && !backpack) return;
+    const auto shown = [](const std::string& path) {
+        engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+        return popup != nullptr && popup->IsVisible();
+    };
     try {
         ui::cards::CardRunServices& s = ui::cards::CardRunServices::Get();
         if (activation) {
-            const battle::equipment::EquipmentManager* equipment = s.localEquipment ? s.localEquipment() : nullptr;
-            ui::cards::ShowNewCardActivationNotification(equipment ? std::max(0, equipment->CardPackageActivatable()) : 0);
+            auto* open = ui::UIPanelManager::GetPanel<ui::cards::NewCardActivationNotification>();
+            if (open != nullptr && shown(ui::UINotificationUtil::NewCardActivationNotification)) {
+                open->OnClickClose();
+            } else {
+                const battle::equipment::EquipmentManager* equipment = s.localEquipment ? s.localEquipment() : nullptr;
+                ui::cards::ShowNewCardActivationNotification(equipment ? std::max(0, equipment->CardPackageActivatable()) : 0);
+            }
         }
-        if (backpack) ui::cards::ShowNewBackPackNotification(s.statusHolder ? s.statusHolder() : nullptr);
+        if (backpack) {
+            auto* open = ui::UIPanelManager::GetPanel<ui::cards::NewBackPackNotification>();
+            if (open != nullptr && shown(ui::UINotificationUtil::NewBackPackNotification)) {
+                open->Onclosebtn();
+            } else {
+                ui::cards::ShowNewBackPackNotification(s.statusHolder ? s.statusHolder() : nullptr);
+            }
+        }
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("client: a card panel did not open: ") + e.what());
+    }
+}
+
+// Each showing and hiding of the two card popups, by key or by mouse, with the tick it came at.
+void BattleView::ReportCardPanels(const app::BattleState* battle) {
+    const std::pair<const std::string*, bool*> panels[] = {
+        {&ui::UINotificationUtil::NewCardActivationNotification, &activationShown_},
+        {&ui::UINotificationUtil::NewBackPackNotification, &backpackShown_},
+    };
+    for (const auto& [path, was] : panels) {
+        engine::Popup* popup = ui::UINotificationUtil::Cached(*path);
+        const bool now = popup != nullptr && popup->IsVisible();
+        if (now == *was) continue;
+        *was = now;
+        // "Assets.Resources.Prefab.UI.Notification.<Name>.prefab"
+        const std::size_t from = path->find(".UI.Notification.") + 17;
+        const std::string name = path->substr(from, path->size() - from - 7);
+        std::fprintf(stderr, "client: %s %s at tick %d\n", name.c_str(), now ? "shown" : "hidden", battle ? battle->tick : -1);
     }
 }
 

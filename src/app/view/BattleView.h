@@ -83,6 +83,7 @@ public:
 
 private:
     void OpenCardPanelsByKey();
+    void ReportCardPanels(const app::BattleState* battle);
     void BuildHud(engine::World& world);
     void BuildBattleHud(engine::World& world);
     void ShowLoadingScreen(engine::World& world);
@@ -99,6 +100,8 @@ private:
     static constexpr const char* kLoadingScreen = "Assets.Resources.Prefab.UI.Common.LoadingSlider.prefab";
     engine::Ref<engine::GameObject> loadingScreen_;
     bool mouseOnHud_ = false;  // the left button went down on a HUD widget
+    bool activationShown_ = false;  // the card popups as last reported
+    bool backpackShown_ = false;
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<ScreenAlbum> album_;  // with --screens

@@ -38,7 +38,14 @@ void InputField::Apply(const std::string& value, bool notify) {
     const bool changed = next != text_;
     text_ = next;
     if (Text* t = textComponent.Get()) t->text = contentType == ContentType::Password ? std::string(text_.size(), '*') : text_;
+    ShowPlaceholder();
     if (changed && notify) onValueChanged.Emit(text_);
+}
+
+void InputField::ShowPlaceholder() {
+    if (Graphic* hint = placeholder.Get()) {
+        if (hint->GetGameObject().ActiveSelf() != text_.empty()) hint->GetGameObject().SetActive(text_.empty());
+    }
 }
 
 void InputField::SetText(const std::string& value) { Apply(value, true); }

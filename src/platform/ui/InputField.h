@@ -3,7 +3,8 @@
 // 0), shown in its text component; onValueChanged follows every change, onEndEdit the end of an
 // edit (the window's return key, or a driver's Submit). In the window a press on it selects it
 // for the keyboard's text (EventSystem::SelectedField). Content types only restrict what Type
-// accepts: IntegerNumber takes digits and a leading minus, Alphanumeric letters and digits.
+// accepts: IntegerNumber takes digits and a leading minus, Alphanumeric letters and digits. The
+// placeholder (a graphic, as a rule a grey hint text) shows while the entry is empty.
 
 #include <string>
 
@@ -19,9 +20,11 @@ public:
     enum class ContentType { Standard, IntegerNumber, Alphanumeric, Name, Password };
     static void DescribeFields(FieldList<InputField>& f) {
         f.Inherit<Selectable>().Add("text", &InputField::text_).Add("textComponent", &InputField::textComponent)
-            .Add("characterLimit", &InputField::characterLimit).Add("contentType", &InputField::contentType);
+            .Add("characterLimit", &InputField::characterLimit).Add("contentType", &InputField::contentType)
+            .Add("placeholder", &InputField::placeholder);
     }
     Ref<Text> textComponent;
+    Ref<Graphic> placeholder;
     int characterLimit = 0;
     ContentType contentType = ContentType::Standard;
     Signal<const std::string&> onValueChanged;
@@ -37,7 +40,11 @@ public:
     void DeleteBack();
     void Submit() { onEndEdit.Emit(text_); }
 
+protected:
+    void Awake() override { ShowPlaceholder(); }
+
 private:
+    void ShowPlaceholder();
     std::string Limited(const std::string& value) const;
     void Apply(const std::string& value, bool notify);
     std::string text_;

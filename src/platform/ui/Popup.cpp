@@ -60,6 +60,9 @@ void PopupElement::Apply(float shown) {
     if (!group) group = &GetGameObject().AddComponent<CanvasGroup>();
     group->alpha = shown;
     group->interactable = shown >= 1.0f;
+    // A modal popup takes the screen's presses from the start of its show; once it begins to
+    // hide, they reach the screen below again.
+    group->blocksRaycasts = visible_;
     const float s = hiddenScale + (1.0f - hiddenScale) * shown;
     GetTransform().SetLocalScale({s, s, 1.0f});
 }

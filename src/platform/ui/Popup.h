@@ -8,6 +8,7 @@
 //   Hide: onHideStarted, (animation), onHideFinished, onHidden, then the object is deactivated
 //         (onDisabled runs from OnDisable)
 // Showing while hiding (or the reverse) stops the running animation without its finish event.
+// From the start of a hide the element takes no presses (its CanvasGroup stops blocking raycasts).
 // IsVisible is true from the start of a show until the start of a hide. An element with
 // startHidden begins hidden (inactive) without raising anything. Elements are found by
 // category and name among the live ones.

@@ -120,6 +120,9 @@ void GameStart::Start() {
     engine::GameObject& bar = InstantiateTemplate("Assets.Resources.Prefab.UI.Common.LoadingSlider.prefab");
     if (engine::GameObject* canvas = world.Find("MasterCanvas")) {
         bar.SetParent(canvas, false);
+        // Over every screen on the master canvas: it waits hidden until the scene loader shows it
+        // for a load.
+        bar.SetActive(false);
         // 4. Screen fit.
         h.FitScreen(*canvas);
     }

@@ -31,8 +31,11 @@ UIRoot& UIRoot::Get() {
     world.KeepAcrossLoads(o);
     if (!o.GetComponent<engine::RectTransform>()) o.AddComponent<engine::RectTransform>();
     o.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
-    // The popup templates are laid out for the design size: scaled to whatever the screen is.
-    UseDesignSize(o);
+    // The popup templates are laid out for the design size: scaled to whatever the screen is. The
+    // stored match is the height (a wider screen shows more at the sides); the start-up's screen
+    // fit turns narrow screens and tablets to the width.
+    UseDesignSize(o).matchWidthOrHeight = 1.0f;
+    o.GetComponent<engine::Canvas>()->RebuildLayout();
     // Popups show and hide with tweens: the root advances the shared tween manager each frame.
     o.AddComponent<engine::TweenRunner>();
     UIRoot& root = o.AddComponent<UIRoot>();

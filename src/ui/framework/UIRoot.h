@@ -1,6 +1,8 @@
 #pragma once
-// The popup package's root canvas, kept across scene loads (the kept popups live under it) and
-// scaled from the design size (DesignSize.h), and
+// The popup package's root canvas, the package's master canvas "MasterCanvas": kept across scene
+// loads (the kept popups and the loading bar live under it) and scaled from the design size
+// (DesignSize.h), matching the screen's height unless the start-up's screen fit chose the width;
+// and
 // the runner of the shared tween manager (popups animate with tweens), and the framework's hooks
 // on the World's scene loads: before a single load the popup caches sweep
 // the scene popups, after every load the registered panels hear OnLevelChange. Made on first use
@@ -14,7 +16,7 @@ namespace ui {
 
 class UIRoot : public engine::Behaviour {
 public:
-    static constexpr const char* kObjectName = "UIRoot";
+    static constexpr const char* kObjectName = "MasterCanvas";
     static constexpr int kSortingOrder = 100;
 
     // The current World's root, made when there is none.

@@ -14,7 +14,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "ui/framework/UIRoot.h"
 #include "sim/lockstep/TandemConfig.h"
 #include "sim/lockstep/TandemManager.h"
 #include "platform/engine/Logger.h"
@@ -86,6 +88,34 @@ TEST(ClientStartupHooksTest, ScreensUpTo3By2FitTheCanvasByWidth) {
         ClientStartupHooks(services).FitScreen(canvas);
         EXPECT_EQ(canvas.GetComponent<engine::CanvasScaler>()->matchWidthOrHeight, c.match) << c.width << "x" << c.height;
     }
+}
+
+// The popup package's root is the master canvas the start-up fits: a phone wider than 3:2 keeps
+// the design's height and shows more at the sides, a tablet or a 3:2 screen keeps its width.
+TEST(ClientStartupHooksTest, TheFittedMasterCanvasKeepsTheDesignOnEveryScreen) {
+    const struct {
+        int width, height;
+        float canvasWidth, canvasHeight;
+    } cases[] = {{960, 540, 1280, 720}, {1920, 1080, 1280, 720}, {2340, 1080, 1560, 720}, {2048, 1536, 1280, 960}, {1500, 1000, 1280, 853.3f}};
+    const std::pair<int, int> saved{engine::Camera::ScreenWidth(), engine::Camera::ScreenHeight()};
+    for (const auto& c : cases) {
+        engine::ManualClock clock;
+        engine::World world(clock);
+        engine::Camera::SetScreenSize(c.width, c.height);
+        engine::GameObject* master = world.Find("MasterCanvas");
+        ASSERT_EQ(master, nullptr);
+        master = &ui::UIRoot::Get().GetGameObject();
+        EXPECT_EQ(world.Find("MasterCanvas"), master);
+        ClientServices services;
+        services.screenWidth = c.width;
+        services.screenHeight = c.height;
+        ClientStartupHooks(services).FitScreen(*master);
+        auto& canvas = *master->GetComponent<engine::Canvas>();
+        canvas.RebuildLayout();
+        EXPECT_NEAR(canvas.RootRect().width, c.canvasWidth, 0.5f) << c.width << "x" << c.height;
+        EXPECT_NEAR(canvas.RootRect().height, c.canvasHeight, 0.5f) << c.width << "x" << c.height;
+    }
+    engine::Camera::SetScreenSize(saved.first, saved.second);
 }
 
 TEST(ClientStartupHooksTest, GameLogicIgnoresLayer10AgainstItselfAndSetsTheAiInterval) {

@@ -39,6 +39,24 @@ protected:
     std::uint64_t eventId = 0;
 };
 
+// The loading bar goes under the master canvas, which is drawn over every screen: it is hidden
+// there but while a scene loads. Regression: it stayed over the login screen and took its presses.
+TEST_F(StartupTest, TheLoadingBarWaitsHiddenOnTheMasterCanvasButWhileASceneLoads) {
+    engine::ComponentRegistry::Global().Register<GameStart>("GameStart");
+    engine::GameObject& master = world.World().CreateObject("MasterCanvas");
+    world.World().KeepAcrossLoads(master);
+    RunGameStart();
+    engine::GameObject* bar = loader->loadingSliderObj.Get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Parent(), &master);
+    EXPECT_TRUE(loader->isActive);
+    EXPECT_TRUE(bar->ActiveSelf());  // the login scene is loading
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(world.World().ActiveScene().Name(), "Login");
+    EXPECT_FALSE(bar->ActiveSelf());
+}
+
 TEST_F(StartupTest, ServicesStartInOrderAndLoginIsAskedFor) {
     engine::ComponentRegistry::Global().Register<GameStart>("GameStart");
     RunGameStart();

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "common/TempFolder.h"
 
 namespace contentcheck {
@@ -338,6 +340,71 @@ TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
   }
   EXPECT_GT(seen, 200u);
   EXPECT_EQ(unlisted, std::vector<std::string>{});
+}
+
+// The layout mode over the shipped templates: every control on the canvas and reachable, no
+// label over another, on each shipped screen.
+TEST(ContentCheckLayout, EveryShippedTemplateFitsEveryScreen) {
+  testcommon::TempFolder out{"content_check_layout"};
+  const auto run = RunProgram("--layout --assets " + SourceAssets().string(), out.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("every template fits every screen"), std::string::npos) << run.output;
+}
+
+nlohmann::json& Child(nlohmann::json& object, const std::string& name) {
+  for (nlohmann::json& c : object["children"]) {
+    if (c["name"] == name) return c;
+  }
+  throw std::runtime_error("no child " + name);
+}
+
+nlohmann::json& Rect(nlohmann::json& object) {
+  for (nlohmann::json& c : object["components"]) {
+    if (c["type"] == "RectTransform") return c["fields"];
+  }
+  throw std::runtime_error("no rect");
+}
+
+// A copy of the warning popup with one fault put in: the program names the template, the screen
+// and the element, and fails.
+TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
+  const std::string file = "Prefab/UI/Notification/BaseNotification.prefab";
+  const struct {
+    const char* fault;
+    void (*put)(nlohmann::json&);
+    std::string expected;
+  } cases[] = {
+      {"the close button moved past the right edge",
+       [](nlohmann::json& t) { Rect(Child(Child(t, "Background"), "CloseBtn"))["anchoredPosition"] = {700, -100}; },
+       file + " at 960x540: BaseNotification/Background/CloseBtn lies outside the canvas (0, 0, 1280 x 720) at (1260, 238, 160 x 44)"},
+      {"a picture laid over the close button",
+       [](nlohmann::json& t) {
+         Child(t, "Background")["children"].push_back(
+             {{"name", "Cover"},
+              {"components", {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {400, 200}}}}}, {{"type", "Image"}}}}});
+       },
+       file + " at 2048x1536: BaseNotification/Background/CloseBtn is covered by BaseNotification/Background/Cover"},
+      {"a label over the close button's",
+       [](nlohmann::json& t) {
+         Child(t, "Background")["children"].push_back(
+             {{"name", "Note"},
+              {"components",
+               {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {120, 30}}, {"anchoredPosition", {10, -100}}}}},
+                {{"type", "Text"}, {"fields", {{"text", "words"}, {"alignment", 4}, {"raycastTarget", false}}}}}}});
+       },
+       file + " at 2340x1080: BaseNotification/Background/CloseBtn/Label draws over the label BaseNotification/Background/Note"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    testcommon::TempFolder copy{"content_check_layout_copy"};
+    nlohmann::json t = nlohmann::json::parse(ReadText(SourceAssets() / file));
+    c.put(t);
+    fs::create_directories((copy.Path() / file).parent_path());
+    std::ofstream(copy.Path() / file) << t.dump(1);
+    const auto run = RunProgram("--layout --assets " + copy.Path().string(), copy.Path() / "out.txt");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.expected + "\n"), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace

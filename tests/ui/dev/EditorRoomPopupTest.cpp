@@ -191,6 +191,8 @@ TEST_F(EditorRoomPopup, CardsAndFactorsArePickedFromTheirListsAndTheFactorsWaitF
         dark = d;
     };
     UIDriver room(OpenScreenTemplate(world.World(), UIEditorRoom::kTemplate, 960, 540, 10));
+    // The popup is modal: it is closed before the room's own start is pressed; its picks stay.
+    UINotificationUtil::HideNotification(UINotificationUtil::EditorRoomNotification);
     Settle();
     room.Get("EnterGameBtn").SetActive(true);
     room.Click("EnterGameBtn");

@@ -1,0 +1,324 @@
+#include "LayoutCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace layoutcheck {
+
+namespace {
+
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 720.0f;
+// Less than this much of a canvas unit is rounding, not a fault.
+constexpr float kSlack = 0.5f;
+
+std::string PathOf(const engine::GameObject& object, const engine::GameObject& root) {
+    std::string path = object.Name();
+    for (const engine::GameObject* g = &object; g != &root && g->Parent() != nullptr; g = g->Parent()) {
+        path = g->Parent()->Name() + "/" + path;
+    }
+    return path;
+}
+
+bool IsUnder(const engine::GameObject& object, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* g = &object; g != nullptr; g = g->Parent()) {
+        if (g == &ancestor) return true;
+    }
+    return false;
+}
+
+// Inside a scroll view (below the object that carries it): placed by its scrolling.
+bool InScrollView(const engine::GameObject& object, const engine::GameObject& root) {
+    for (const engine::GameObject* g = object.Parent(); g != nullptr; g = g->Parent()) {
+        if (g->GetComponent<engine::ScrollRect>() != nullptr) return true;
+        if (g == &root) break;
+    }
+    return false;
+}
+
+bool SameRect(const engine::GameObject& a, const engine::GameObject& b) {
+    const auto* ra = a.GetComponent<engine::RectTransform>();
+    const auto* rb = b.GetComponent<engine::RectTransform>();
+    if (ra == nullptr || rb == nullptr) return false;
+    const engine::Rect x = ra->CanvasRect();
+    const engine::Rect y = rb->CanvasRect();
+    return std::abs(x.x - y.x) < kSlack && std::abs(x.y - y.y) < kSlack && std::abs(x.width - y.width) < kSlack &&
+           std::abs(x.height - y.height) < kSlack;
+}
+
+// Two objects on stacked pages: below two siblings that take the same rectangle (tabs, the
+// views of a window's pages), which a panel shows one at a time.
+bool OnOtherPages(const engine::GameObject& a, const engine::GameObject& b) {
+    for (const engine::GameObject* x = &a; x->Parent() != nullptr; x = x->Parent()) {
+        if (!IsUnder(b, *x->Parent())) continue;
+        // x->Parent() is the lowest common ancestor: find b's branch below it.
+        const engine::GameObject* y = &b;
+        while (y->Parent() != x->Parent()) y = y->Parent();
+        return x != y && SameRect(*x, *y);
+    }
+    return false;
+}
+
+// A child of the panel's root over the whole canvas: the panel's shield while it waits (the login
+// before the channel is ready), which covers everything on purpose.
+bool IsShield(const engine::GameObject& object, const engine::GameObject& root, const engine::Rect& screen) {
+    const auto* rt = object.GetComponent<engine::RectTransform>();
+    if (object.Parent() != &root || rt == nullptr) return false;
+    const engine::Rect r = rt->CanvasRect();
+    return r.x <= screen.x + kSlack && r.y <= screen.y + kSlack && r.xMax() >= screen.xMax() - kSlack && r.yMax() >= screen.yMax() - kSlack;
+}
+
+bool Visible(const engine::GameObject& object) { return engine::CanvasGroup::EffectiveAlpha(object) > 0.0f; }
+
+std::string Box(const engine::Rect& r) {
+    std::ostringstream s;
+    s << "(" << std::lround(r.x) << ", " << std::lround(r.y) << ", " << std::lround(r.width) << " x " << std::lround(r.height) << ")";
+    return s.str();
+}
+
+// Where a text's lines are drawn in its rectangle.
+engine::Rect DrawnBounds(const engine::Text& text, const engine::Rect& rect) {
+    const engine::TextLayout layout = text.Layout();
+    const float w = text.wrap ? std::min<float>(static_cast<float>(layout.width), rect.width) : static_cast<float>(layout.width);
+    const float h = static_cast<float>(layout.height);
+    const int a = static_cast<int>(text.alignment);
+    const int column = a % 3;  // left, centre, right
+    const int row = a / 3;     // upper, middle, lower
+    const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.xMax() - w;
+    const float y = row == 0 ? rect.yMax() - h : row == 1 ? rect.y + (rect.height - h) * 0.5f : rect.y;
+    return {x, y, w, h};
+}
+
+void Collect(engine::GameObject& g, std::vector<engine::GameObject*>& out) {
+    if (!g.ActiveInHierarchy()) return;
+    out.push_back(&g);
+    for (std::size_t i = 0; i < g.ChildCount(); ++i) Collect(g.Child(i), out);
+}
+
+const engine::GameObject* PressTaker(const engine::Graphic& hit) {
+    for (const engine::GameObject* g = &hit.GetGameObject(); g != nullptr; g = g->Parent()) {
+        if (!g->GetComponents<engine::IPointerHandler>().empty()) return g;
+    }
+    return nullptr;
+}
+
+// What a template's drag component is to the check: it takes presses.
+class DragPiece final : public engine::Behaviour, public engine::IPointerHandler {
+public:
+    bool OnPointerDown(const engine::PointerEvent&) override { return true; }
+};
+constexpr const char* kDragPiece = "LayoutCheckDragPiece";
+
+// Only the components that take part in the layout and in raycasts: a template's panels and
+// helpers need the client's services, and none of them moves anything before the panel shows.
+const std::set<std::string>& LayoutComponents() {
+    static const std::set<std::string> names{
+        "RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "Image", "RawImage", "Text", "Outline", "Button", "Toggle",
+        "Slider", "Dropdown", "InputField", "ScrollRect", "RectMask", "VerticalLayoutGroup", "HorizontalLayoutGroup",
+        "GridLayoutGroup", "IgnoreLayout", "Popup", "PopupElement"};
+    return names;
+}
+
+void Register() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<engine::RectTransform>();
+    r.TypeOf<engine::Canvas>();
+    r.TypeOf<engine::CanvasScaler>();
+    r.TypeOf<engine::CanvasGroup>();
+    r.TypeOf<engine::Image>();
+    r.TypeOf<engine::RawImage>();
+    r.TypeOf<engine::Text>();
+    r.TypeOf<engine::Outline>();
+    r.TypeOf<engine::Button>();
+    r.TypeOf<engine::Toggle>();
+    r.TypeOf<engine::Slider>();
+    r.TypeOf<engine::Dropdown>();
+    r.TypeOf<engine::InputField>();
+    r.TypeOf<engine::ScrollRect>();
+    r.TypeOf<engine::RectMask>();
+    r.TypeOf<engine::VerticalLayoutGroup>();
+    r.TypeOf<engine::HorizontalLayoutGroup>();
+    r.TypeOf<engine::GridLayoutGroup>();
+    r.TypeOf<engine::IgnoreLayout>();
+    r.TypeOf<engine::PopupElement>();
+    r.TypeOf<engine::Popup>();
+    r.Register<DragPiece>(kDragPiece);
+}
+
+void KeepLayoutOnly(nlohmann::json& object) {
+    if (auto it = object.find("components"); it != object.end() && it->is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (nlohmann::json& c : *it) {
+            if (c.is_object() && c.value("type", "") == "UIDragItem") c = {{"type", kDragPiece}};
+            if (!c.is_object() || (!LayoutComponents().contains(c.value("type", "")) && c.value("type", "") != kDragPiece)) continue;
+            // Sprites are looked up by name in the running client's atlases; the layout does not need them.
+            if (auto f = c.find("fields"); f != c.end() && f->is_object()) f->erase("sprite");
+            kept.push_back(std::move(c));
+        }
+        *it = std::move(kept);
+    }
+    if (auto it = object.find("children"); it != object.end() && it->is_array()) {
+        for (nlohmann::json& child : *it) KeepLayoutOnly(child);
+    }
+}
+
+}  // namespace
+
+float MatchFor(int screenWidth, int screenHeight) {
+    // width / height <= 1.5, in whole numbers.
+    return 2 * screenWidth <= 3 * screenHeight ? 0.0f : 1.0f;
+}
+
+std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
+    std::vector<LayoutFinding> findings;
+    engine::Canvas* canvas = engine::Canvas::Of(panel);
+    if (canvas == nullptr) return findings;
+    const engine::Rect screen = canvas->RootRect();
+    std::vector<engine::GameObject*> objects;
+    Collect(panel, objects);
+    for (engine::GameObject* g : objects) {
+        auto* control = g->GetComponent<engine::Selectable>();
+        if (control == nullptr || !control->Enabled() || !control->interactable || InScrollView(*g, panel) || !Visible(*g)) continue;
+        auto* rt = g->GetComponent<engine::RectTransform>();
+        if (rt == nullptr) continue;
+        const engine::Rect r = rt->CanvasRect();
+        if (r.width <= 0.0f || r.height <= 0.0f) continue;
+        if (r.x < screen.x - kSlack || r.y < screen.y - kSlack || r.xMax() > screen.xMax() + kSlack || r.yMax() > screen.yMax() + kSlack) {
+            findings.push_back({PathOf(*g, panel), "lies outside the canvas " + Box(screen) + " at " + Box(r)});
+            continue;
+        }
+        const engine::Graphic* hit = engine::EventSystem::Raycast(canvas->CanvasToScreen(r.Center()));
+        // Nothing drawn there, only what the control lies on (its frame) or a part of the control
+        // itself: not covered.
+        if (hit == nullptr || IsUnder(*g, hit->GetGameObject()) || IsUnder(hit->GetGameObject(), *g)) continue;
+        if (!IsUnder(hit->GetGameObject(), panel)) continue;  // under something else on the screen
+        const engine::GameObject* taker = PressTaker(*hit);
+        // A cell's drag handle laid on its button (a card or sigil a person drags out of the slot).
+        const bool handle = taker != nullptr && taker->Parent() == g->Parent() && taker->GetComponent<engine::Selectable>() == nullptr;
+        if (taker != g && !handle && !OnOtherPages(*g, hit->GetGameObject()) && !IsShield(hit->GetGameObject(), panel, screen)) {
+            findings.push_back({PathOf(*g, panel), "is covered by " + PathOf(hit->GetGameObject(), panel)});
+        }
+    }
+    struct Label {
+        engine::GameObject* object;
+        engine::Rect drawn;
+    };
+    std::vector<Label> labels;
+    for (engine::GameObject* g : objects) {
+        auto* text = g->GetComponent<engine::Text>();
+        if (text == nullptr || !text->Enabled() || InScrollView(*g, panel) || !Visible(*g) || text->color.a <= 0.0f) continue;
+        if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        auto* rt = g->GetComponent<engine::RectTransform>();
+        if (rt == nullptr) continue;
+        labels.push_back({g, DrawnBounds(*text, rt->CanvasRect())});
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const engine::Rect o = engine::Rect::Intersect(labels[i].drawn, labels[j].drawn);
+            const engine::GameObject& a = *labels[i].object;
+            const engine::GameObject& b = *labels[j].object;
+            if (IsUnder(a, b) || IsUnder(b, a)) continue;  // a label's own backing
+            if (o.width > 1.0f && o.height > 1.0f && !OnOtherPages(a, b)) {
+                findings.push_back({PathOf(*labels[i].object, panel), "draws over the label " + PathOf(*labels[j].object, panel)});
+            }
+        }
+    }
+    return findings;
+}
+
+std::vector<TemplateFinding> CheckTemplates(const std::filesystem::path& assets, const std::filesystem::path& only) {
+    Register();
+    std::vector<std::filesystem::path> files;
+    if (!only.empty()) {
+        files.push_back(only);
+    } else {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(assets / "Prefab" / "UI")) {
+            if (e.is_regular_file() && e.path().extension() == ".prefab") files.push_back(e.path());
+        }
+        std::sort(files.begin(), files.end());
+    }
+    const int savedWidth = engine::Camera::ScreenWidth();
+    const int savedHeight = engine::Camera::ScreenHeight();
+    std::vector<TemplateFinding> findings;
+    engine::ManualClock clock;
+    engine::World world(clock);
+    for (const std::filesystem::path& file : files) {
+        const std::string name = std::filesystem::relative(file, assets).generic_string();
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+        if (!json.is_object()) {
+            findings.push_back({name, 0, 0, {name, "is not a template"}});
+            continue;
+        }
+        KeepLayoutOnly(json);
+        engine::GameObject* original = nullptr;
+        try {
+            original = &engine::BuildTemplate(world, json.dump(), name);
+        } catch (const std::exception& e) {
+            findings.push_back({name, 0, 0, {name, std::string("does not load: ") + e.what()}});
+            continue;
+        }
+        for (const auto& [w, h] : kScreens) {
+            engine::Camera::SetScreenSize(w, h);
+            // Its own canvas, or the master canvas's.
+            engine::GameObject* canvasObject = nullptr;
+            engine::GameObject* host = nullptr;
+            if (original->GetComponent<engine::Canvas>() == nullptr) {
+                host = &world.CreateObject("MasterCanvas");
+                host->AddComponent<engine::RectTransform>();
+                host->AddComponent<engine::Canvas>();
+                canvasObject = host;
+            }
+            engine::GameObject& panel = world.Instantiate(*original, host);
+            panel.SetName(original->Name());
+            if (canvasObject == nullptr) canvasObject = &panel;
+            auto* scaler = canvasObject->GetComponent<engine::CanvasScaler>();
+            if (scaler == nullptr) scaler = &canvasObject->AddComponent<engine::CanvasScaler>();
+            scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+            scaler->referenceResolution = {kDesignWidth, kDesignHeight};
+            scaler->matchWidthOrHeight = MatchFor(w, h);
+            // A popup is checked as it stands once shown.
+            if (auto* popup = panel.GetComponent<engine::PopupElement>()) popup->Show(true);
+            engine::Canvas::ForceUpdateCanvases();
+            for (LayoutFinding& f : CheckPanel(panel)) findings.push_back({name, w, h, std::move(f)});
+            world.DestroyImmediate(host != nullptr ? *host : panel);
+        }
+    }
+    engine::Camera::SetScreenSize(savedWidth, savedHeight);
+    return findings;
+}
+
+std::string Describe(const TemplateFinding& f) {
+    std::ostringstream s;
+    s << f.templateFile;
+    if (f.screenWidth > 0) s << " at " << f.screenWidth << "x" << f.screenHeight;
+    s << ": " << f.finding.element << " " << f.finding.problem;
+    return s.str();
+}
+
+}  // namespace layoutcheck
