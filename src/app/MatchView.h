@@ -24,7 +24,8 @@ class MatchView {
 public:
     virtual ~MatchView() = default;
     // battle: the battle's last recorded state; null until the battle is built.
-    // scriptsBattle: the frame counts as a battle's for a person's input script (not the guide stage's).
+    // scriptsBattle: the frame is a run's battle (not the guide stage's), for a person's input script
+    // and the battle's picture.
     virtual void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) = 0;
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }

@@ -116,16 +116,21 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   count->moneyData->crystal = 2;
   gameserver::FillAbsentRecords(*count);
   client->net.SendMessage(*count, false);
-  ASSERT_TRUE(PumpUntil([&] { return store->crystal() == 2; }));
-  EXPECT_EQ(store->diamond(), start + 30);
-  EXPECT_EQ(store->starNum(), 4);
+  // The server pays from its own count row; the client's figures decide only the stars.
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 4; }));
+  Settle();
+  gameserver::PlayerLedger ledger(game->store());
+  const int paid = ledger.Balance(uid, 0);
+  EXPECT_GE(paid, start);
+  EXPECT_EQ(store->diamond(), paid);
+  EXPECT_EQ(store->crystal(), ledger.Balance(uid, 4));
 
   // The same run sent again is not counted again, and the store stays where it is.
   Record({"UserDataEventOnDiamondChange"});
   client->net.SendMessage(*count, false);
   Settle();
   EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(store->diamond(), start + 30);
+  EXPECT_EQ(store->diamond(), paid);
 
   net::C2S_Revive revive;
   revive.uid = uid;
@@ -133,7 +138,7 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   revive.gameType = 5;  // the first revive of this game type costs 30 diamonds
   gameserver::FillAbsentRecords(revive);
   client->net.SendMessage(revive, false);
-  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 30 - 30; }));
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == paid - 30; }));
   EXPECT_EQ(raised, std::vector<std::string>{"UserDataEventOnDiamondChange"});
 }
 

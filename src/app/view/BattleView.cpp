@@ -694,7 +694,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
-        if (album_ && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
+        if (album_ && scriptsBattle && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
     }
     // The map's showing also begins a script's part that waits for it. The map after a level
     // is pictured too, as the party comes back to it.

@@ -60,7 +60,7 @@ protected:
                               {"NewTreasureConfig", "3003"}, {"NewHunterItemConfig", ""},
                               {"UnlockName_I2Localize", "a;b;c;d"}}}});
         tables->Table("NewHunterItemConfig",
-                      {{"Hunter1_Play", {{"Name_I2Localize", "Hunter1_Play"}, {"CheckType", "0"}, {"TotalGameType", "1"},
+                      {{"Hunter1_Play", {{"Name_I2Localize", "Hunter1_Play"}, {"CheckType", "0"}, {"TotalGameType", "0"},
                                          {"Level", "1"}}},
                        {"Hunter2_Hero", {{"Name_I2Localize", "Hunter2_Hero"}, {"CheckType", "1"}, {"RoleType", "-1"},
                                          {"StarLevel", "2"}}},
@@ -164,8 +164,8 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     EXPECT_EQ(gameserver::PlayerLedger(game.store()).HunterLevel("me"), 0);
 
     // The game type's level reached on the server, and the login's figures on the client.
-    gameserver::PlayerLedger(game.store()).RecordProgress("me", 1, 1);
-    store->mutableData().processDataDic[1] = 1;
+    gameserver::PlayerLedger(game.store()).RecordProgress("me", 0, 1);
+    store->mutableData().processDataDic[0] = 1;
     core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::NewHunter);
     Settle();
     EXPECT_TRUE(first.redHelper()->redImageObj->ActiveSelf());
@@ -289,7 +289,7 @@ TEST_F(HunterRankPanels, ThePromotionViewShowsOnlyItsRanksRequirementsAndAReache
 
 TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPointerFromLevelTwoToFive) {
     // Rank 3 has no requirement; rank 1's game type is reached.
-    store->mutableData().processDataDic[1] = 1;
+    store->mutableData().processDataDic[0] = 1;
     const struct {
         int level, rank;
         bool pointer;
