@@ -179,6 +179,12 @@ void LobbyScreen::Update() {
             case Step::Opening:
                 break;
             case Step::Person: {
+                if (options_.closesTourChoice && !tourChoiceClosed_) {
+                    tourChoiceClosed_ = true;
+                    if (Showing(ui::UINotificationUtil::ChooseGameTypeNotification)) {
+                        ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    }
+                }
                 // The person's choice: its picture each time it opens.
                 const bool shown = Showing(ui::UINotificationUtil::ChooseGameTypeNotification) != nullptr;
                 if (shown && !choiceShown_ && hooks_.screenShown) hooks_.screenShown("mode-choice");

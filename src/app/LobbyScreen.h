@@ -62,6 +62,9 @@ public:
         bool prologue = false;
         // A person at the window goes through the screen; code and opener are not used.
         bool person = false;
+        // A scripted person: the first tour's taps were the bot's, and so is closing the game-type
+        // choice that tour leaves open.
+        bool closesTourChoice = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of
@@ -111,6 +114,7 @@ private:
     double searchedAt_ = 0;
     bool matchPressed_ = false;
     bool matchLocked_ = false;
+    bool tourChoiceClosed_ = false;
     bool choiceShown_ = false;  // the person's game-type choice is up (its screen was named)
     std::string failure_;
 };

@@ -107,6 +107,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         // Made again after the prologue: the account holds its pass by then.
         o.prologue = options_.prologue && !storeSlot_->data().isProloguesuccess;
         o.person = person_;
+        o.closesTourChoice = person_ && !options_.inputScript.empty();
         return o;
     };
     const auto lobbyHooks = [this] {

@@ -372,6 +372,8 @@ void GuideNotification::FinishLobbyGuide() {
         UIUtils::Account().mutableData().isFinishGuide = true;
     }
     SetSettingButton(true);
+    // Nothing is left to skip: the button would sit over the lobby's join button.
+    if (passBtn_) passBtn_->GetGameObject().SetActive(false);
     CheckTypeArray();
 }
 
