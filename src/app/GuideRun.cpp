@@ -1,5 +1,7 @@
 #include "app/GuideRun.h"
 
+#include <optional>
+
 #include "app/LocalPlayClock.h"
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
@@ -122,6 +124,22 @@ struct GuideScenePlay::Scopes {
     GuideScope guide;
     OverlayScope overlay;
 };
+
+engine::Scene& LoadEmptyGuideScene(engine::World& world, const char* name) {
+    const engine::World::SceneSource source = world.GetSceneSource();
+    world.SetSceneSource([source, name](std::string_view asked) -> std::optional<std::string> {
+        if (asked == name) return std::string(R"({"objects": []})");
+        return source ? source(asked) : std::nullopt;
+    });
+    try {
+        engine::Scene& scene = world.LoadScene(name, engine::LoadMode::Additive);
+        world.SetSceneSource(source);
+        return scene;
+    } catch (...) {
+        world.SetSceneSource(source);
+        throw;
+    }
+}
 
 GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const GuideOptions& options,
                                const std::string& guideScene, GuidePresentation& presentation)

@@ -101,6 +101,11 @@ struct GuideResult {
     [[nodiscard]] bool ReachedLobby() const { return error.empty() && endScene == "Lobby"; }
 };
 
+// Loads an empty scene of the given name beside the active one: a guide battle builds its stage
+// itself, and the guide overlay's flow goes by the active scene's name. The world's scene source
+// is as before afterwards, whether the load succeeded or threw.
+engine::Scene& LoadEmptyGuideScene(engine::World& world, const char* name);
+
 // One guide scene played as a battle in a scene of a world whose frames the caller runs: the
 // guide's services and the overlay's reach are set while it lives, put back afterwards.
 class GuideScenePlay {

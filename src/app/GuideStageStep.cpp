@@ -18,20 +18,11 @@ GuideStageStep::~GuideStageStep() {
 void GuideStageStep::Start() {
     started_ = true;
     backScene_ = world_.ActiveScene().Name();
-    // The battle builds the stage itself, in an empty scene of the stage's name: the guide
-    // overlay's flow goes by the active scene's name.
-    const engine::World::SceneSource source = world_.GetSceneSource();
-    world_.SetSceneSource([source](std::string_view name) -> std::optional<std::string> {
-        if (name == kScene) return std::string(R"({"objects": []})");
-        return source ? source(name) : std::nullopt;
-    });
     try {
-        engine::Scene& scene = world_.LoadScene(kScene, engine::LoadMode::Additive);
-        world_.SetSceneSource(source);
+        engine::Scene& scene = LoadEmptyGuideScene(world_, kScene);
         if (log_) log_(std::string("guide: ") + kScene + " begun");
         play_ = std::make_unique<GuideScenePlay>(world_, scene, options_, kScene, presentation_);
     } catch (const std::exception& e) {
-        world_.SetSceneSource(source);
         failure_ = std::string("the guide stage could not begin: ") + e.what();
         Finish();
     }

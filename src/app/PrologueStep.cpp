@@ -41,20 +41,11 @@ void PrologueStep::Start() {
     reported_ = false;
     frames_ = 0;
     lobbyScene_ = world_.ActiveScene().Name();
-    // The battle builds the map itself: the scene it goes into is an empty one named after the
-    // map, since the guide overlay's flow goes by the active scene's name.
-    const engine::World::SceneSource source = world_.GetSceneSource();
-    world_.SetSceneSource([source](std::string_view name) -> std::optional<std::string> {
-        if (name == kScene) return std::string(R"({"objects": []})");
-        return source ? source(name) : std::nullopt;
-    });
     try {
-        engine::Scene& scene = world_.LoadScene(kScene, engine::LoadMode::Additive);
-        world_.SetSceneSource(source);
+        engine::Scene& scene = LoadEmptyGuideScene(world_, kScene);
         if (log_) log_("prologue: begun from the lobby");
         play_ = std::make_unique<GuideScenePlay>(world_, scene, options_, kScene, presentation_);
     } catch (const std::exception& e) {
-        world_.SetSceneSource(source);
         failure_ = std::string("the prologue could not begin: ") + e.what();
         Finish();
     }
