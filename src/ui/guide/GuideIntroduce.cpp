@@ -16,7 +16,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "startup/bundles/AssetBundleManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/GuideIntroduceNotification.h"
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui {
@@ -38,33 +38,23 @@ std::shared_ptr<const engine::Texture> LoadTexture(const std::string& path) {
 
 void GuideIntroduceNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("GuideIntroduceNotification: no widget list on " + GetGameObject().Name());
-    closeBtn1_ = &common::BuilderWidget<engine::Button>(*builder, 0);
-    guideImg_ = &common::BuilderWidget<engine::RawImage>(*builder, 1);
-    nextBtn_ = &common::BuilderWidget<engine::Button>(*builder, 2);
-    lastBtn_ = &common::BuilderWidget<engine::Button>(*builder, 3);
-    closeBtn_ = &common::BuilderWidget<engine::Button>(*builder, 4);
-    tipTxt_ = &builder->Widget(5);
-    group_ = &builder->Widget(6);
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::GuideIntroduceNotification w;
+    w.Bind(*this);
+    closeBtn1_ = w.iClose1.Get();
+    guideImg_ = w.iImg.Get();
+    nextBtn_ = w.iNext.Get();
+    lastBtn_ = w.iLast.Get();
+    closeBtn_ = w.iClose.Get();
+    tipTxt_ = w.iTip.Get();
+    group_ = w.iGroup.Get();
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error("GuideIntroduceNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    engine::Ref<GuideIntroduceNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
-    });
-    closeBtn1_->onClick.Connect([self] {
-        if (self) self->OnCloseBtn1Click();
-    });
-    nextBtn_->onClick.Connect([self] {
-        if (self) self->OnNextBtnClick();
-    });
-    lastBtn_->onClick.Connect([self] {
-        if (self) self->OnLastBtnClick();
-    });
+    OnClick(*closeBtn_, &GuideIntroduceNotification::OnCloseBtnClick);
+    OnClick(*closeBtn1_, &GuideIntroduceNotification::OnCloseBtn1Click);
+    OnClick(*nextBtn_, &GuideIntroduceNotification::OnNextBtnClick);
+    OnClick(*lastBtn_, &GuideIntroduceNotification::OnLastBtnClick);
 }
 
 void GuideIntroduceNotification::Show(const std::string& ID) {

@@ -29,7 +29,7 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/GuideNotification.h"
 #include "ui/common/RevertMask.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -49,7 +49,6 @@ GuideNotification* g_instance = nullptr;
 constexpr float kFollowSize = 7.5f;
 constexpr engine::Vector2 kFingerOffset{89.0f, -64.0f};
 constexpr float kCaptionRaise = 64.0f;
-constexpr std::size_t kWidgetCount = 29;
 
 // The lobby tour's story pages after the first: picture (empty: unchanged), text, looked up.
 struct StoryPage {
@@ -134,41 +133,44 @@ void GuideNotification::BeforeSceneLoad() {
 }
 
 void GuideNotification::Bind() {
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("GuideNotification: no widget list on " + GetGameObject().Name());
-    const auto object = [&](std::size_t i) { return engine::Ref<engine::GameObject>(&builder->Widget(i)); };
-    const auto rect = [&](std::size_t i) { return engine::Ref<engine::RectTransform>(&common::BuilderWidget<engine::RectTransform>(*builder, i)); };
-    if (builder->gameobjectList.size() < kWidgetCount) throw std::out_of_range("GuideNotification: the widget list is short");
-    maskedObj_ = object(0);
-    fingerRect_ = rect(1);
-    maskObj_ = object(2);
-    passBtn_ = &common::BuilderWidget<engine::Button>(*builder, 3);
-    storyImageObj_ = object(4);
-    friendObj_ = object(5);
-    fireObj_ = object(6);
-    enemyObj_ = object(7);
-    storyText_ = &common::BuilderWidget<engine::Text>(*builder, 8);
-    storyObj_ = object(9);
-    mapBgImage_ = &common::BuilderWidget<engine::RawImage>(*builder, 10);
-    blackBg_ = object(11);
-    noTitleIntroduceObj_ = object(12);
-    noTitleIntroduceText_ = &common::BuilderWidget<engine::Text>(*builder, 13);
-    fingerUIPosRect_ = rect(14);
-    clickMaskObj_ = object(15);
-    showRewardPosRect_ = rect(16);
-    mask2Obj_ = object(17);
-    mask3Obj_ = object(18);
-    tasktost_ = object(19);
-    tasktext_ = &common::BuilderWidget<engine::Text>(*builder, 20);
-    hinttost_ = object(21);
-    hinttext_ = &common::BuilderWidget<engine::Text>(*builder, 22);
-    hintimg_ = &common::BuilderWidget<engine::Image>(*builder, 23);
-    hinteffect_ = object(24);
-    movefinger_ = object(25);
-    pvObj_ = object(26);
-    pvPassBtn_ = &common::BuilderWidget<engine::Button>(*builder, 27);
-    effectRect_ = rect(28);
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::GuideNotification w;
+    w.Bind(*this);
+    // The finger and the anchors are placed by their rects.
+    const auto rect = [](engine::GameObject& o) {
+        auto* r = o.GetComponent<engine::RectTransform>();
+        if (r == nullptr) throw std::runtime_error("GuideNotification: \"" + o.Name() + "\" has no RectTransform");
+        return engine::Ref<engine::RectTransform>(r);
+    };
+    const auto object = [](const auto& widget) { return engine::Ref<engine::GameObject>(&widget->GetGameObject()); };
+    maskedObj_ = object(w.gMasked);
+    fingerRect_ = rect(w.gFinger->GetGameObject());
+    maskObj_ = object(w.gMask);
+    passBtn_ = w.gPass;
+    storyImageObj_ = object(w.gStoryImg);
+    friendObj_ = object(w.gFriend);
+    fireObj_ = object(w.gFire);
+    enemyObj_ = object(w.gEnemy);
+    storyText_ = w.gStoryText;
+    storyObj_ = w.gStory;
+    mapBgImage_ = w.gMapBg;
+    blackBg_ = object(w.gBlack);
+    noTitleIntroduceObj_ = object(w.gCaption);
+    noTitleIntroduceText_ = w.gCaptionText;
+    fingerUIPosRect_ = rect(*w.gFingerUIPos);
+    clickMaskObj_ = object(w.gClickMask);
+    showRewardPosRect_ = rect(*w.gRewardPos);
+    mask2Obj_ = object(w.gMask2);
+    mask3Obj_ = object(w.gMask3);
+    tasktost_ = object(w.gTask);
+    tasktext_ = w.gTaskText;
+    hinttost_ = object(w.gHint);
+    hinttext_ = w.gHintText;
+    hintimg_ = w.gHintImg;
+    hinteffect_ = w.gHintEffect;
+    movefinger_ = object(w.gMoveFinger);
+    pvObj_ = object(w.gPv);
+    pvPassBtn_ = w.gPvPass;
+    effectRect_ = rect(w.gEffect->GetGameObject());
 
     revertMask_ = std::make_unique<UIRevertMask>(*maskedObj_, *maskObj_);
     revertMask_->Hide();

@@ -19,7 +19,8 @@
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/BaseInputFieldConfirmNotification.h"
+#include "ui/bind/NameInputFieldConfirmNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -29,11 +30,6 @@ namespace ui {
 namespace {
 
 constexpr const char* kFace = "NameSetting/nicknameEmoji_1_0";
-
-template <class T>
-engine::Ref<T> Bound(const UIElementBuilder& b, std::size_t i) {
-    return engine::Ref<T>(&common::BuilderWidget<T>(b, i));
-}
 
 std::string Replaced(std::string text, const std::string& name) {
     const std::size_t at = text.find("{0}");
@@ -56,49 +52,55 @@ void InputFieldNotification::SetShown(const engine::Ref<engine::GameObject>& o, 
 
 void InputFieldNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("InputFieldNotification: no widget list on " + GetGameObject().Name());
-    confirmBtn_ = Bound<engine::Button>(*builder, 0);
-    cancelBtn_ = Bound<engine::Button>(*builder, 1);
-    titleText_ = Bound<engine::Text>(*builder, 2);
-    inputField_ = Bound<engine::InputField>(*builder, 3);
-    tipsTxt_ = Bound<engine::Text>(*builder, 4);
-    const bool login = InLogin();
-    if (login) {
-        maskedObj_ = &builder->Widget(5);
-        clickMaskObj_ = &builder->Widget(6);
-        talkItemObj_ = &builder->Widget(7);
-        animObj_ = &builder->Widget(8);
-        smokeGroup_ = &builder->Widget(9);
-        nameTxt_ = Bound<engine::Text>(*builder, 10);
-        warnTipsTxt_ = Bound<engine::Text>(*builder, 11);
-        checkImg_ = Bound<engine::Image>(*builder, 12);
-        inviteBtn_ = Bound<engine::Button>(*builder, 13);
-        inviteInputField_ = Bound<engine::InputField>(*builder, 14);
-        checkBtn_ = Bound<engine::Button>(*builder, 15);
-        checkTxt_ = Bound<engine::Text>(*builder, 16);
+    // One component for both dialogs: the name dialog's list carries the login scene's widgets
+    // after the five both share.
+    const auto* list = GetGameObject().GetComponent<UIElementBuilder>();
+    const bool nameDialog = list != nullptr && list->gameobjectList.size() == bind::NameInputFieldConfirmNotification::kIds.size();
+    const bool login = InLogin() && nameDialog;
+    if (nameDialog) {
+        bind::NameInputFieldConfirmNotification w;
+        w.Bind(*this);
+        confirmBtn_ = w.dConfirm;
+        cancelBtn_ = w.dCancel;
+        titleText_ = w.dTitle;
+        inputField_ = w.dInput;
+        tipsTxt_ = w.dTips;
+        if (login) {
+            maskedObj_ = &w.dMasked->GetGameObject();
+            clickMaskObj_ = &w.dClickMask->GetGameObject();
+            talkItemObj_ = w.dTalk;
+            animObj_ = &w.dAnim->GetGameObject();
+            smokeGroup_ = &w.dSmoke->GetGameObject();
+            nameTxt_ = w.dName;
+            warnTipsTxt_ = w.dWarn;
+            checkImg_ = w.dCheckImg;
+            inviteBtn_ = w.dInviteBtn;
+            inviteInputField_ = w.dInvite;
+            checkBtn_ = w.dCheckBtn;
+            checkTxt_ = w.dCheckTxt;
+        }
+    } else {
+        bind::BaseInputFieldConfirmNotification w;
+        w.Bind(*this);
+        confirmBtn_ = w.dConfirm;
+        cancelBtn_ = w.dCancel;
+        titleText_ = w.dTitle;
+        inputField_ = w.dInput;
+        tipsTxt_ = w.dTips;
     }
-    GetGameObject().GetWorld().Destroy(*builder);
     auto* popup = GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error("InputFieldNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    engine::Ref<InputFieldNotification> self(this);
-    disableConnection_ = popup->onDisabled.Connect([self] {
-        if (self) self->OnContainerDisable();
-    });
+    disableConnection_ = popup->onDisabled.Connect(WhileAlive([this] { OnContainerDisable(); }));
     if (login) {
         inviteObj_ = inviteBtn_->GetGameObject().Parent();
         talk_.gameObject = talkItemObj_;
         if (engine::GameObject* t = talkItemObj_->Find("Image/Text")) talk_.text = t->GetComponent<engine::Text>();
         if (engine::GameObject* h = talkItemObj_->Find("Image (2)")) talk_.headImage = h->GetComponent<engine::Image>();
         talk_.isShow = talkItemObj_->ActiveSelf();
-        inviteBtn_->onClick.Connect([self] {
-            if (self) self->OnClickInviteBtn();
-        });
-        checkBtn_->onClick.Connect([self] {
-            if (self) self->OnClickCheckBtn();
-        });
+        OnClick(*inviteBtn_, &InputFieldNotification::OnClickInviteBtn);
+        OnClick(*checkBtn_, &InputFieldNotification::OnClickCheckBtn);
     }
     inputField_->onEndEdit.Connect([](const std::string&) {
         session::LogManager::Instance().LogEventToServer(kNewEnterGameEvent, nullptr,

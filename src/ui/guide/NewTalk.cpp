@@ -25,7 +25,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
 #include "platform/ui/Text.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/UINewTalk.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -187,18 +187,17 @@ UINewTalk& UINewTalk::Create(engine::World& world, engine::GameObject* parent) {
 
 void UINewTalk::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UINewTalk: no widget list on " + GetGameObject().Name());
-    followObj_ = &builder->Widget(0);
-    npcTalkObj_ = &builder->Widget(1);
-    playerSelectObj_ = &builder->Widget(2);
-    npcHeadImage_ = &common::BuilderWidget<engine::Image>(*builder, 3);
-    npcNameText_ = &common::BuilderWidget<engine::Text>(*builder, 4);
-    npcTalkText_ = &common::BuilderWidget<engine::Text>(*builder, 5);
-    npcSpeakObj_ = &builder->Widget(6);
-    npcScaleTra_ = &builder->Widget(7);
-    talkScrollRect_ = &builder->Widget(8);
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::UINewTalk w;
+    w.Bind(*this);
+    followObj_ = w.iFollow.Get();
+    npcTalkObj_ = w.iNpcTalk.Get();
+    playerSelectObj_ = &w.iCover->GetGameObject();
+    npcHeadImage_ = w.iHead.Get();
+    npcNameText_ = w.iName.Get();
+    npcTalkText_ = w.iTalk.Get();
+    npcSpeakObj_ = w.iSpeak.Get();
+    npcScaleTra_ = w.iScale.Get();
+    talkScrollRect_ = &w.iScroll->GetGameObject();
     scroll_ = talkScrollRect_->GetComponent<engine::ScrollRect>();
     // Sizes as the template gives them: the canvas lays rects out only when it draws.
     if (auto* view = talkScrollRect_->GetComponent<engine::RectTransform>()) scrollHight_ = view->sizeDelta.y;

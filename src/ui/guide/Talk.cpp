@@ -15,7 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "startup/bundles/AssetBundleManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/UITalk.h"
 #include "ui/guide/TypedText.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -55,24 +55,20 @@ UITalk& UITalk::Create(engine::World& world, engine::GameObject* parent) {
 
 void UITalk::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UITalk: no widget list on " + GetGameObject().Name());
-    npcImage_ = &common::BuilderWidget<engine::Image>(*builder, 0);
-    npcNameText_ = &common::BuilderWidget<engine::Text>(*builder, 1);
-    playerImage_ = &common::BuilderWidget<engine::Image>(*builder, 2);
-    playerNameText_ = &common::BuilderWidget<engine::Text>(*builder, 3);
-    messageText_ = &common::BuilderWidget<engine::Text>(*builder, 4);
-    triangleImage_ = &common::BuilderWidget<engine::Image>(*builder, 5);
-    playerSelectTra_ = &builder->Widget(6);
-    npcTalkObj_ = &builder->Widget(7);
-    playerTalkObj_ = &builder->Widget(8);
-    messageTextBtn_ = &common::BuilderWidget<engine::Button>(*builder, 9);
-    talkBg_ = &common::BuilderWidget<engine::Image>(*builder, 12);
-    GetGameObject().GetWorld().Destroy(*builder);
-    engine::Ref<UITalk> self(this);
-    messageTextBtn_->onClick.Connect([self] {
-        if (self) self->OnMessageClick();
-    });
+    bind::UITalk w;
+    w.Bind(*this);
+    npcImage_ = w.iNpcImg.Get();
+    npcNameText_ = w.iNpcName.Get();
+    playerImage_ = w.iPlayerImg.Get();
+    playerNameText_ = w.iPlayerName.Get();
+    messageText_ = w.iMsg.Get();
+    triangleImage_ = w.iTri.Get();
+    playerSelectTra_ = w.iSelect.Get();
+    npcTalkObj_ = w.iNpcSide.Get();
+    playerTalkObj_ = w.iPlayerSide.Get();
+    messageTextBtn_ = w.iMsgBtn.Get();
+    talkBg_ = w.iBg.Get();
+    OnClick(*messageTextBtn_, &UITalk::OnMessageClick);
     for (std::size_t i = 0; i < playerSelectTra_->ChildCount(); ++i) {
         engine::GameObject& button = playerSelectTra_->Child(i);
         engine::GameObject* label = button.Find("Label");
@@ -85,9 +81,7 @@ void UITalk::Awake() {
         playerSelectImageArray_.emplace_back(background->GetComponent<engine::Image>());
         playerSelectButtonArray_.emplace_back(click);
         const int index = static_cast<int>(i);
-        click->onClick.Connect([self, index] {
-            if (self) self->OnAnswerClick(index);
-        });
+        OnClick(*click, [this, index] { OnAnswerClick(index); });
     }
 }
 
