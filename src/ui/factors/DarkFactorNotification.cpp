@@ -1,3 +1,5 @@
+#include "ui/bind/DarkFactorNotification.h"
+#include "ui/bind/NightPatrolContractNotification.h"
 #include "ui/factors/DarkFactorNotification.h"
 
 #include <algorithm>
@@ -83,26 +85,23 @@ std::vector<int32_t> RedrawDarkFactors(const std::vector<int32_t>& factors, cons
 
 void DarkFactorNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 15);
-    closeBtn_ = w[0]->GetComponent<engine::Button>();
-    slider_ = w[1]->GetComponent<engine::Slider>();
-    valueText_ = w[2]->GetComponent<engine::Text>();
-    info_ = w[3];
-    astrolabe_ = w[4];
-    randomBtn_ = w[5]->GetComponent<engine::Button>();
-    consume_ = w[6]->GetComponent<engine::Text>();
-    shacklesBtn_ = w[7]->GetComponent<engine::Button>();
-    unshacklesBtn_ = w[8]->GetComponent<engine::Button>();
-    nightmare_ = w[9];
-    timeSlider_ = w[10]->GetComponent<engine::Slider>();
-    timeText_ = w[11]->GetComponent<engine::Text>();
-    blankBtn_ = w[12]->GetComponent<engine::Button>();
-    enterBtn_ = w[13]->GetComponent<engine::Button>();
-    masterButtons_ = w[14];
-    if (!closeBtn_ || !randomBtn_ || !shacklesBtn_ || !unshacklesBtn_ || !blankBtn_ || !enterBtn_ || !valueText_ ||
-        !consume_ || !timeText_) {
-        throw std::runtime_error("DarkFactorNotification: a widget of the element list lacks its component");
-    }
+    bind::DarkFactorNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.dfClose.Get();
+    slider_ = w.dfSlider.Get();
+    valueText_ = w.dfValue.Get();
+    info_ = engine::Ref<engine::GameObject>(&w.dfInfo->GetGameObject());
+    astrolabe_ = w.dfAstro;
+    randomBtn_ = w.dfRandom.Get();
+    consume_ = w.dfConsume.Get();
+    shacklesBtn_ = w.dfLock.Get();
+    unshacklesBtn_ = w.dfUnlock.Get();
+    nightmare_ = engine::Ref<engine::GameObject>(&w.dfNight->GetGameObject());
+    timeSlider_ = w.dfTime.Get();
+    timeText_ = w.dfTimeT.Get();
+    blankBtn_ = w.dfBlank.Get();
+    enterBtn_ = w.dfEnter.Get();
+    masterButtons_ = w.dfMaster;
     for (engine::GameObject* bar : Numbered(*astrolabe_, "factorBar")) {
         Slot s;
         s.go = bar;
@@ -461,14 +460,14 @@ bool DarkFactorNotification::TandemEnd() {
 
 void NightPatrolContractNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 6);
-    light_ = w[0];
-    rewards_ = w[1];
-    dark_ = w[2];
-    timeText_ = w[3]->GetComponent<engine::Text>();
-    skipBtn_ = w[4]->GetComponent<engine::Button>();
-    players_ = w[5];
-    if (!timeText_ || !skipBtn_) throw std::runtime_error("NightPatrolContractNotification: a widget lacks its component");
+    bind::NightPatrolContractNotification w;
+    w.Bind(*this);
+    light_ = w.npLight;
+    rewards_ = w.npReward;
+    dark_ = w.npDark;
+    timeText_ = w.npTime.Get();
+    skipBtn_ = w.npSkip.Get();
+    players_ = w.npPlayers;
     engine::Ref<NightPatrolContractNotification> self(this);
     skipBtn_->onClick.Connect([self] {
         if (self) self->OnSkipBtnClick();

@@ -1,3 +1,5 @@
+#include "net/ApiMessage.h"
+#include "ui/bind/FactorBackpackNotification.h"
 #include "ui/factors/FactorBackpack.h"
 
 #include <algorithm>
@@ -31,7 +33,6 @@ using namespace factors;
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kStoreTab = 2;
 
 template <class T, class P>
@@ -61,9 +62,10 @@ void DrawFactor(engine::GameObject& go, int id) {
 
 void FactorBackpackNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 2);
-    background_ = w[0];
-    close_ = w[1]->GetComponent<engine::Button>();
+    bind::FactorBackpackNotification w;
+    w.Bind(*this);
+    background_ = engine::Ref<engine::GameObject>(&w.fbBg->GetGameObject());
+    close_ = w.fbClose.Get();
     int index = 0;
     for (engine::GameObject* b : Numbered(*background_, "btn")) {
         core::Utils::SetDark(*b);
@@ -162,29 +164,30 @@ void FactorBackpackNotification::Onshake() {
 
 void BackpackView::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 21);
-    decompose_ = w[0]->GetComponent<engine::Button>();
-    reduce_ = w[1]->GetComponent<engine::Button>();
-    add_ = w[2]->GetComponent<engine::Button>();
-    max_ = w[3]->GetComponent<engine::Button>();
-    icon_ = w[4]->GetComponent<engine::Image>();
-    name_ = w[5]->GetComponent<engine::Text>();
-    level_ = w[6]->GetComponent<engine::Image>();
-    feature_ = w[7]->GetComponent<engine::Text>();
-    explan_ = w[8]->GetComponent<engine::Text>();
-    decomposeNum_ = w[9]->GetComponent<engine::Text>();
-    getNum_ = w[10]->GetComponent<engine::Text>();
-    decline_ = w[11];
-    rise_ = w[12];
-    sortContent_ = w[13]->GetComponent<engine::Text>();
-    plate_ = w[14];
-    grid_ = w[15];
-    broken_ = w[16];
-    explanView_ = w[17];
-    sort_ = w[19]->GetComponent<engine::Button>();
-    dropdown_ = w[20]->GetComponent<MyDropdown>();
-    if (!decompose_ || !reduce_ || !add_ || !max_ || !sort_ || !dropdown_ || !decomposeNum_ || !getNum_) {
-        throw std::runtime_error("BackpackView: a widget of the element list lacks its component");
+    bind::FactorBackpackNotification_ChildView1 w;
+    w.Bind(*this);
+    decompose_ = w.bvDecompose.Get();
+    reduce_ = w.bvReduce.Get();
+    add_ = w.bvAdd.Get();
+    max_ = w.bvMax.Get();
+    icon_ = w.bvIcon.Get();
+    name_ = w.bvName.Get();
+    level_ = w.bvLevel.Get();
+    feature_ = w.bvFeature.Get();
+    explan_ = w.bvExplan.Get();
+    decomposeNum_ = w.bvNum.Get();
+    getNum_ = w.bvGet.Get();
+    decline_ = engine::Ref<engine::GameObject>(&w.bvDecline->GetGameObject());
+    rise_ = engine::Ref<engine::GameObject>(&w.bvRise->GetGameObject());
+    sortContent_ = w.bvSortText.Get();
+    plate_ = w.bvPlate;
+    grid_ = w.bvGrid;
+    broken_ = engine::Ref<engine::GameObject>(&w.bvBroken->GetGameObject());
+    explanView_ = engine::Ref<engine::GameObject>(&w.bvExplanView->GetGameObject());
+    sort_ = w.bvSort.Get();
+    dropdown_ = w.bvDropdown->GetGameObject().GetComponent<MyDropdown>();
+    if (!dropdown_) {
+        throw std::runtime_error("BackpackView: the sort list has no MyDropdown");
     }
     Wire(decompose_.Get(), this, &BackpackView::OnDecomposeBtnClick);
     Wire(reduce_.Get(), this, &BackpackView::OnReduceBtnClick);
@@ -420,7 +423,7 @@ void BackpackView::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
     const auto [id, count] = *pendingSplit_;
     pendingSplit_.reset();
     isSpiltSucces_ = true;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     (void)count;
     // The store has taken the copies and added the fragments; the view follows the account.
     const int at = IndexOf(id);

@@ -1,3 +1,4 @@
+#include "ui/bind/FactorNotification.h"
 #include "ui/factors/FactorNotification.h"
 
 #include <algorithm>
@@ -52,40 +53,40 @@ bool GroupsMeet(const config::FactorConfigRow& a, const config::FactorConfigRow&
 
 void FactorNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 30);
-    close_ = w[0]->GetComponent<engine::Button>();
-    vitality_ = w[1]->GetComponent<engine::Slider>();
-    vitalityText_ = w[2]->GetComponent<engine::Text>();
-    rule_ = w[3]->GetComponent<engine::Button>();
-    unfold_ = w[4]->GetComponent<engine::Button>();
-    summaryMore_ = w[5]->GetComponent<engine::Button>();
-    difficultyMore_ = w[6]->GetComponent<engine::Button>();
-    starTotal_ = w[7]->GetComponent<engine::Text>();
-    unfoldBg_ = w[8];
-    unfoldClose_ = w[9]->GetComponent<engine::Button>();
-    green_ = w[10];
-    red_ = w[11];
-    yellow_ = w[12];
-    astrolabe_ = w[13];
-    decline_ = w[14];
-    rise_ = w[15];
-    sortText_ = w[16]->GetComponent<engine::Text>();
-    template_ = w[17];
-    grid_ = w[18];
-    install_ = w[19]->GetComponent<engine::Button>();
-    uninstall_ = w[20]->GetComponent<engine::Button>();
-    moreGrid_ = w[21];
-    summary_ = w[22];
-    blank_ = w[23]->GetComponent<engine::Button>();
-    nightmare_ = w[24];
-    prompt_ = w[25];
-    sort_ = w[26]->GetComponent<engine::Button>();
-    mask_ = w[27];
-    dropdown_ = w[28]->GetComponent<MyDropdown>();
-    levelUp_ = w[29];
-    if (!close_ || !rule_ || !unfold_ || !summaryMore_ || !difficultyMore_ || !unfoldClose_ || !install_ || !uninstall_ ||
-        !blank_ || !sort_ || !dropdown_ || !starTotal_ || !vitalityText_) {
-        throw std::runtime_error("FactorNotification: a widget of the element list lacks its component");
+    bind::FactorNotification w;
+    w.Bind(*this);
+    close_ = w.lfClose.Get();
+    vitality_ = w.lfSlider.Get();
+    vitalityText_ = w.lfValue.Get();
+    rule_ = w.lfRule.Get();
+    unfold_ = w.lfUnfold.Get();
+    summaryMore_ = w.lfSumMore.Get();
+    difficultyMore_ = w.lfDiffMore.Get();
+    starTotal_ = w.lfStars.Get();
+    unfoldBg_ = engine::Ref<engine::GameObject>(&w.lfUnfoldBg->GetGameObject());
+    unfoldClose_ = w.lfUnfoldClose.Get();
+    green_ = engine::Ref<engine::GameObject>(&w.lfGreen->GetGameObject());
+    red_ = engine::Ref<engine::GameObject>(&w.lfRed->GetGameObject());
+    yellow_ = engine::Ref<engine::GameObject>(&w.lfYellow->GetGameObject());
+    astrolabe_ = w.lfAstro;
+    decline_ = engine::Ref<engine::GameObject>(&w.lfDecline->GetGameObject());
+    rise_ = engine::Ref<engine::GameObject>(&w.lfRise->GetGameObject());
+    sortText_ = w.lfSortText.Get();
+    template_ = w.lfTemplate;
+    grid_ = w.lfGrid;
+    install_ = w.lfInstall.Get();
+    uninstall_ = w.lfUninstall.Get();
+    moreGrid_ = w.lfMoreGrid;
+    summary_ = engine::Ref<engine::GameObject>(&w.lfSummary->GetGameObject());
+    blank_ = w.lfBlank.Get();
+    nightmare_ = engine::Ref<engine::GameObject>(&w.lfNight->GetGameObject());
+    prompt_ = engine::Ref<engine::GameObject>(&w.lfPrompt->GetGameObject());
+    sort_ = w.lfSort.Get();
+    mask_ = engine::Ref<engine::GameObject>(&w.lfMask->GetGameObject());
+    dropdown_ = w.lfDropdown->GetGameObject().GetComponent<MyDropdown>();
+    levelUp_ = engine::Ref<engine::GameObject>(&w.lfLevelUp->GetGameObject());
+    if (!dropdown_) {
+        throw std::runtime_error("FactorNotification: the sort list has no MyDropdown");
     }
     engine::Ref<FactorNotification> self(this);
     auto wire = [self](engine::Button& b, std::function<void(FactorNotification&)> f) {

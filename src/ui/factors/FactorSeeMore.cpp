@@ -1,3 +1,4 @@
+#include "ui/bind/FactorSeeMoreNotification.h"
 #include "ui/factors/FactorSeeMore.h"
 
 #include <stdexcept>
@@ -35,15 +36,15 @@ void FillRow(engine::GameObject& row, const config::FactorConfigRow& f, bool lig
 
 void FactorSeeMoreNotification::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 7);
-    blank_ = w[0]->GetComponent<engine::Button>();
-    brillianceBg_ = w[1];
-    nightmareBg_ = w[2];
-    brillianceContent_ = w[3];
-    nightmareContent_ = w[4];
-    darkBg_ = w[5];
-    darkContent_ = w[6];
-    if (!blank_) throw std::runtime_error("FactorSeeMoreNotification: widget 0 is no button");
+    bind::FactorSeeMoreNotification w;
+    w.Bind(*this);
+    blank_ = w.smBlank.Get();
+    brillianceBg_ = engine::Ref<engine::GameObject>(&w.smLight->GetGameObject());
+    nightmareBg_ = engine::Ref<engine::GameObject>(&w.smNight->GetGameObject());
+    brillianceContent_ = w.smLightC;
+    nightmareContent_ = w.smNightC;
+    darkBg_ = engine::Ref<engine::GameObject>(&w.smDark->GetGameObject());
+    darkContent_ = w.smDarkC;
     engine::Ref<FactorSeeMoreNotification> self(this);
     blank_->onClick.Connect([self] {
         if (self) self->OnClickBlankBG();

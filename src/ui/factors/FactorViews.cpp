@@ -7,6 +7,7 @@
 #include "config/tables/MaterialConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Logger.h"
@@ -17,6 +18,7 @@
 #include "player/rules/StrengthDataManager.h"
 #include "platform/engine/Transform.h"
 #include "session/LogManager.h"
+#include "ui/bind/FactorBackpackNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/factors/FactorBackpack.h"
@@ -30,7 +32,6 @@ using namespace factors;
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kSmashMoney = 1;
 
 // Receives the press and release on the astrolabe's prime button.
@@ -57,13 +58,13 @@ protected:
 
 void SmashEggView::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 7);
-    rule_ = w[0]->GetComponent<engine::Button>();
-    timeText_ = w[3]->GetComponent<engine::Text>();
-    nextFree_ = w[4]->GetComponent<engine::Text>();
-    materialNum_ = w[5]->GetComponent<engine::Text>();
-    materialIcon_ = w[6]->GetComponent<engine::Image>();
-    if (!rule_ || !timeText_ || !materialNum_) throw std::runtime_error("SmashEggView: a widget of the element list lacks its component");
+    bind::FactorBackpackNotification_ChildView4 w;
+    w.Bind(*this);
+    rule_ = w.seRule.Get();
+    timeText_ = w.seTime.Get();
+    nextFree_ = w.seNext.Get();
+    materialNum_ = w.seMoney.Get();
+    materialIcon_ = w.seMoneyIcon.Get();
     engine::Ref<SmashEggView> self(this);
     rule_->onClick.Connect([self] {
         if (self) self->OnRuleBtnClick();
@@ -194,7 +195,7 @@ void SmashEggView::SetIntact(Egg& e) {
 }
 
 void SmashEggView::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         engine::Logger::Error(Tr("获取砸蛋结果失败"));
         return;
     }
@@ -272,7 +273,7 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
     // Only the reply to this view's own smash; the store has charged and granted it.
     if (!smashPending_) return;
     smashPending_ = false;
-    if (m.rtCode != kOk) {
+    if (m.rtCode != net::ApiMessage::kSuccess) {
         engine::Logger::Error(Tr("砸蛋失败"));
         return;
     }
@@ -325,17 +326,17 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
 
 void AstrolabeView::Awake() {
     BaseUIPanel::Awake();
-    const auto w = UIElementBuilder::TakeWidgets(*this, 8);
-    astrola_ = w[0];
-    prime_ = w[1]->GetComponent<engine::Button>();
-    slider_ = w[2]->GetComponent<engine::Slider>();
-    sliderText_ = w[3]->GetComponent<engine::Text>();
-    centre_ = w[4];
-    right_ = w[5];
-    fragmentNum_ = w[6]->GetComponent<engine::Text>();
-    prompt_ = w[7]->GetComponent<engine::Text>();
-    if (!sliderText_ || !fragmentNum_) throw std::runtime_error("AstrolabeView: a widget of the element list lacks its component");
-    auto& hold = w[1]->AddComponent<LongPrime>();
+    bind::FactorBackpackNotification_ChildView2 w;
+    w.Bind(*this);
+    astrola_ = w.avAstrola;
+    prime_ = w.avPrime->GetGameObject().GetComponent<engine::Button>();
+    slider_ = w.avSlider.Get();
+    sliderText_ = w.avSliderText.Get();
+    centre_ = w.avCentre;
+    right_ = w.avRight;
+    fragmentNum_ = w.avFragments.Get();
+    prompt_ = w.avPrompt.Get();
+    auto& hold = w.avPrime->GetGameObject().AddComponent<LongPrime>();
     hold.view = this;
     for (engine::GameObject* p : Numbered(*astrola_, "plate")) plates_.emplace_back(p);
     needs_ = SettingValue3("UnLockStarPlateConsume");
@@ -396,7 +397,7 @@ void AstrolabeView::Ask() {
 void AstrolabeView::OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m) {
     if (asks_ == 0) return;
     --asks_;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     const int reported = m.astrolabeLevel;
     // The need of the stage the server primes: plate L while L is below six, then the centre box.
     const int stage = std::clamp(reported, 0, kPlates);
@@ -565,7 +566,7 @@ void AstrolabeView::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     // The shared box reply counts only as the answer to this view's own chest; the store granted it.
     if (!boxPending_ || m.boxID != kBoxId) return;
     boxPending_ = false;
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     Ask();
     try {
         UIUtils::NewOpenBox(m.boxID, m.typeArray, m.configArray, m.numArray, false, true);

@@ -17,7 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/CardPackageRandomNotification.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/widgets/SpriteManager.h"
@@ -48,16 +48,15 @@ bool IsMultiPlayer() {
 
 void CardPackageRandomNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("CardPackageRandomNotification: no widget list on " + GetGameObject().Name());
-    randomBgRect_ = engine::Ref<engine::GameObject>(&builder->Widget(0));
-    switchImage_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 1));
-    scrollBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 2));
-    curtain_ = engine::Ref<engine::GameObject>(&builder->Widget(3));
-    timeObj_ = engine::Ref<engine::GameObject>(&builder->Widget(6));
-    timeText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 7));
-    waitText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 8));
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::CardPackageRandomNotification w;
+    w.Bind(*this);
+    randomBgRect_ = engine::Ref<engine::GameObject>(&w.rBg->GetGameObject());
+    switchImage_ = w.rSwitch;
+    scrollBtn_ = w.rBtn;
+    curtain_ = engine::Ref<engine::GameObject>(&w.rCurtain->GetGameObject());
+    timeObj_ = w.rTimeObj;
+    timeText_ = w.rTime;
+    waitText_ = w.rWait;
     PopupOf(*this).SetData(this);
     for (int i = 1;; ++i) {
         engine::GameObject* reelObject = randomBgRect_->Find("Item" + std::to_string(i));
@@ -75,10 +74,7 @@ void CardPackageRandomNotification::Awake() {
         reel.index = i - 1;
         scrollItemArray_.push_back(std::move(reel));
     }
-    engine::Ref<CardPackageRandomNotification> self(this);
-    scrollBtn_->onClick.Connect([self] {
-        if (self) self->OnScrollBtnClick();
-    });
+    OnClick(*scrollBtn_, &CardPackageRandomNotification::OnScrollBtnClick);
     AddListener<int>(kPlayerSelectEvent, [this](const int& trueIndex) { OnPlayerSelect(trueIndex); });
     waitTextStr_ = core::Utils::GetTranslationSafely("等待其他玩家");
 }

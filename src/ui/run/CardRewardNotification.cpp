@@ -31,7 +31,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/ScrollRect.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/CardRewardNotification.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -135,16 +135,15 @@ battle::PropertyHolder* LocalHolder() {
 
 void CardRewardNotification::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("CardRewardNotification: no widget list on " + GetGameObject().Name());
-    countObj_ = engine::Ref<engine::GameObject>(&builder->Widget(0));
-    timeText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 1));
-    scrollRect_ = engine::Ref<engine::GameObject>(&builder->Widget(2));
-    introduceText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 4));
-    titleText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 5));
-    playerSelectRect_ = engine::Ref<engine::GameObject>(&builder->Widget(6));
-    packageGrid_ = engine::Ref<engine::GameObject>(&builder->Widget(7));
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::CardRewardNotification w;
+    w.Bind(*this);
+    countObj_ = w.crCount;
+    timeText_ = w.crTime;
+    scrollRect_ = engine::Ref<engine::GameObject>(&w.crScroll->GetGameObject());
+    introduceText_ = w.crIntro;
+    titleText_ = w.crTitle;
+    playerSelectRect_ = w.crPlayerSelect;
+    packageGrid_ = w.crPackage;
     if (packageGrid_->ChildCount() < 2) throw std::runtime_error("CardRewardNotification: the package grid needs two strips");
     weaponStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(0));
     skillHolderStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(1));

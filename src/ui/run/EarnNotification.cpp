@@ -29,7 +29,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/EarnNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -358,40 +358,40 @@ EarnRun CurrentEarnRun() {
 }
 
 void EarnNotification::Awake() {
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("EarnNotification: no widget list on " + GetGameObject().Name());
-    closeBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 1));
-    newTimeText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 2));
-    rewardLevelImage_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 3));
-    progress_ = engine::Ref<engine::Slider>(&common::BuilderWidget<engine::Slider>(*builder, 4));
-    iconImgArray_ = Numbered<engine::Image>(&builder->Widget(5), "Icon");
-    pointImgArray_ = Numbered<engine::Image>(&builder->Widget(6), "Point");
-    levelTxtArray_ = Numbered<engine::Text>(&builder->Widget(7), "Level");
-    failImg_ = engine::Ref<engine::GameObject>(&builder->Widget(8));
-    levelTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 9));
-    comProgress_ = engine::Ref<engine::Slider>(&common::BuilderWidget<engine::Slider>(*builder, 10));
-    sceneIconImgArray_ = Numbered<engine::Image>(&builder->Widget(11), "Icon");
+    bind::EarnNotification w;
+    w.Bind(*this);
+    closeBtn_ = w.eClose;
+    newTimeText_ = w.eTime;
+    rewardLevelImage_ = w.eGrade;
+    progress_ = w.eProgress;
+    iconImgArray_ = Numbered<engine::Image>(w.eIcons.Get(), "Icon");
+    pointImgArray_ = Numbered<engine::Image>(w.ePoints.Get(), "Point");
+    levelTxtArray_ = Numbered<engine::Text>(w.eLevels.Get(), "Level");
+    failImg_ = engine::Ref<engine::GameObject>(&w.eFail->GetGameObject());
+    levelTxt_ = w.eLevelTxt;
+    comProgress_ = w.eComProgress;
+    sceneIconImgArray_ = Numbered<engine::Image>(w.eSceneImgs.Get(), "Icon");
     for (const auto& icon : sceneIconImgArray_) {
         engine::GameObject* head = icon ? icon->GetGameObject().Find("HeadImg") : nullptr;
         sceneHeadImgArray_.emplace_back(head ? head->GetComponent<engine::Image>() : nullptr);
     }
-    sceneFadeImgArray_ = Numbered<engine::Image>(&builder->Widget(17), "Icon");
-    scenePointImgArray_ = Numbered<engine::Image>(&builder->Widget(12), "Point");
-    sceneLevelTxtArray_ = Numbered<engine::Text>(&builder->Widget(13), "Level");
-    comfailImg_ = engine::Ref<engine::GameObject>(&builder->Widget(15));
-    comLevelTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 16));
-    countBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 18));
-    engine::GameObject& cardItem = builder->Widget(19);
-    engine::GameObject& combineItem = builder->Widget(20);
-    engine::GameObject& bagItem = builder->Widget(21);
-    firstIconImg_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 22));
-    firstNameTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 23));
-    secondNameTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 24));
-    secondIconImg_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 25));
-    engine::GameObject& weaponObj = builder->Widget(26);
-    auto& hideLightBtn = common::BuilderWidget<engine::Button>(*builder, 27);
-    firstWeaponBg_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 28));
-    secondWeaponBg_ = engine::Ref<engine::Image>(&common::BuilderWidget<engine::Image>(*builder, 29));
+    sceneFadeImgArray_ = Numbered<engine::Image>(w.eSceneFades.Get(), "Icon");
+    scenePointImgArray_ = Numbered<engine::Image>(w.eScenePoints.Get(), "Point");
+    sceneLevelTxtArray_ = Numbered<engine::Text>(w.eSceneLevels.Get(), "Level");
+    comfailImg_ = engine::Ref<engine::GameObject>(&w.eComFail->GetGameObject());
+    comLevelTxt_ = w.eComLevelTxt;
+    countBtn_ = w.eCount;
+    engine::GameObject& cardItem = w.eCardItem->GetGameObject();
+    engine::GameObject& combineItem = w.eCombineItem->GetGameObject();
+    engine::GameObject& bagItem = w.eBagItem->GetGameObject();
+    firstIconImg_ = w.eFirstIcon;
+    firstNameTxt_ = w.eFirstName;
+    secondNameTxt_ = w.eSecondName;
+    secondIconImg_ = w.eSecondIcon;
+    engine::GameObject& weaponObj = *w.eWeapons;
+    engine::Button& hideLightBtn = *w.eHideLight;
+    firstWeaponBg_ = w.eFirstBg;
+    secondWeaponBg_ = w.eSecondBg;
     for (int i = 1;; ++i) {
         engine::GameObject* button = FindDeep(weaponObj, "WeaponItem" + std::to_string(i));
         if (button == nullptr) break;
@@ -423,11 +423,10 @@ void EarnNotification::Awake() {
 
     run_ = runSource ? runSource() : CurrentEarnRun();
     // The party's heads: one item per player of the match on the row of the game type.
-    engine::GameObject& heads = builder->Widget(run_.gameType == 2 ? 14 : 0);
-    builder->Widget(run_.gameType == 2 ? 0 : 14).SetActive(false);
+    engine::GameObject& heads = run_.gameType == 2 ? *w.eComPlayers : *w.ePlayers;
+    (run_.gameType == 2 ? *w.ePlayers : *w.eComPlayers).SetActive(false);
     heads.SetActive(true);
     SetHeads(heads);
-    GetGameObject().GetWorld().Destroy(*builder);
     if (run_.gameType != 2) {
         // The adventure map's save of this room, for the map shown after the run.
         const auto& roomName = match::RoomCustomDataManager::Instance().roomName;
