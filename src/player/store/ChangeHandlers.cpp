@@ -32,7 +32,6 @@ namespace ev = core::EventName;
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kWeaponPrize = 1;
 // One broadcast line is queued this often at most, however many times the server asks.
 constexpr int kMaxSpeakerRepeats = 100;
@@ -189,7 +188,7 @@ void UserDataManager::OnRefreshPlayerData(const net::S2C_RefreshPlayerData& m) {
 }
 
 void UserDataManager::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   const auto shop = config::OutsideShopConfig::Current().Get(m.outsideShopConfig.value_or(""));
   // The refreshes used so far pick the cost; a count the shop row has no cost for is the
   // reply's fault, not a reason to throw out of the handler.
@@ -205,7 +204,7 @@ void UserDataManager::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) {
 }
 
 void UserDataManager::OnEnterAffixationCallBack(const net::S2C_EnterAffixation& m) {
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     engine::Logger::Error("扣除失败");
     return;
   }
@@ -230,7 +229,7 @@ void UserDataManager::OnEnterAffixationCallBack(const net::S2C_EnterAffixation& 
 // Rewards, achievements and levels.
 
 void UserDataManager::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   SetDiamond(m.diamond);
   SetNewYearMoney(m.newYearMoney);
   data_->totalDailyTaskFinishNum = sim::SatAdd(data_->totalDailyTaskFinishNum, 1);
@@ -260,7 +259,7 @@ void UserDataManager::TakePendingTaskReports(net::S2C_DailyTaskData& record) {
 }
 
 void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& m) {
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     if (services_.showWarning) services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
     return;
   }
@@ -278,7 +277,7 @@ void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& 
 void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m) {
   const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::AchievementChest && !boxWait_->answered &&
                       boxWait_->mailId == m.wearAchievementId;
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     if (waited) boxWait_.reset();
     return;
   }
@@ -291,7 +290,7 @@ void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchie
 }
 
 void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
-  if (m.rtCode != kOk || !m.itemData) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
   for (const auto& item : *m.itemData) {
     const auto row = config::OpenTreasureItemConfig::Current().TryGet(item->openTreasureItemId.value_or(""));
     if (!row) {
@@ -321,7 +320,7 @@ void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
 }
 
 void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePlayerLevelItem& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (data_->unopenPlayerLevelItemSet.erase(m.playerLevelId) > 0) {
     Raise(ev::RedImageEvent::PlayerLevel);
   } else {
@@ -332,7 +331,7 @@ void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePla
 void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
   constexpr int16_t kRefused = 5001;
   if (m.rtCode == kRefused && services_.showToast) services_.showToast(Translate("巡夜之路升级失败"));
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->hunterLevel = m.curHunterLevel;
   if (services_.hunterRows) {
     for (const auto& row : services_.hunterRows()) {
@@ -350,17 +349,17 @@ void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
 }
 
 void UserDataManager::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& m) {
-  if (m.rtCode == kOk) data_->playerHead = m.newHead.value_or("");
+  if (m.rtCode == net::ApiMessage::kSuccess) data_->playerHead = m.newHead.value_or("");
 }
 
 void UserDataManager::OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& m) {
-  if (m.rtCode == kOk) data_->playerHeadFrame = m.newHeadFrame.value_or("");
+  if (m.rtCode == net::ApiMessage::kSuccess) data_->playerHeadFrame = m.newHeadFrame.value_or("");
 }
 
 // Sign-ins, mail and broadcasts.
 
 void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->isFinishDailySign = true;
   data_->finishDailySign = sim::SatAdd(data_->finishDailySign, 1);
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DailySign");
@@ -368,7 +367,7 @@ void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
 }
 
 void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   auto& info = data_->twentyEightDaysSignInfo;
   if (!info) info = std::make_shared<net::S2C_TwentyEightDaysSignRefreshView>();
   info->refreshState = m.refreshState;
@@ -381,7 +380,7 @@ void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDa
 void UserDataManager::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& m) {
   const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::MailClaim && !boxWait_->answered &&
                       boxWait_->mailId == m.mailId;
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     if (waited) boxWait_.reset();
     if (m.rtCode == 4044 && services_.showWarning) {
       services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
@@ -444,11 +443,11 @@ void UserDataManager::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
     if (order.shop != m.outsideShopConfig.value_or("") || order.index != m.index) {
       engine::Logger::Error("S2C_ShopBuy of " + m.outsideShopConfig.value_or("") + " slot " + std::to_string(m.index) +
                             " answers the purchase of " + order.shop + " slot " + std::to_string(order.index));
-    } else if (m.rtCode == kOk && order.costNum > 0) {
+    } else if (m.rtCode == net::ApiMessage::kSuccess && order.costNum > 0) {
       CostMoneyNum(order.costType, order.costNum);
     }
   }
-  if (m.rtCode != kOk || !m.type || !m.Num) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.type || !m.Num) return;
   for (size_t i = 0; i < m.type->size() && i < m.Num->size(); ++i) {
     std::string config;
     if (m.config && i < m.config->size()) config = (*m.config)[i].value_or("");
@@ -457,14 +456,14 @@ void UserDataManager::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
 }
 
 void UserDataManager::OnShopListCallBack(const net::S2C_ShopList& m) {
-  if (m.rtCode != kOk || m.outsideShopConfig.value_or("") != "MagicShop") return;
+  if (m.rtCode != net::ApiMessage::kSuccess || m.outsideShopConfig.value_or("") != "MagicShop") return;
   const auto& goods = m.shopDataArray;
   data_->IsFreeGoods = goods && !goods->empty() && goods->front()->num >= 1 && goods->front()->costNum == 0;
   Raise(ev::RedImageEvent::FreeGoods);
 }
 
 void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->nextFreeTime = m.Timeleft;
   data_->FreeSmashEgg = m.Timeleft < 1;
   // Egg indexes index the view's row: pairs outside it, or past the shorter list, are left out.
@@ -480,7 +479,7 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
 }
 
 void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->dollMachiinePlayTime = sim::SatAdd(data_->dollMachiinePlayTime, 1);
   if (m.moneyData) SetMoney(*m.moneyData);
   // The prize is the server's draw, carried in the reply.
@@ -504,7 +503,7 @@ void UserDataManager::SaveFirstWeapon(const std::string& weaponId) {
 void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {
   const bool waited = wartokenWait_;
   wartokenWait_ = false;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (waited) {
     AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_WartokenGain");
     if (const auto& w = data_->wartokenData; w && m.wartokenItem && m.wartokenSpecialItem) {
@@ -523,12 +522,12 @@ bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& 
 // The invitation replies carry their own rewards: each 2001 reply adds them once and replaces
 // its part of the held view.
 void UserDataManager::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>(m);
 }
 
 void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) {
     AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_InviteGetReward");
   }
@@ -546,17 +545,17 @@ void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& 
 }
 
 void UserDataManager::OnTransferRewardOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_TransferRewardOpenBox");
 }
 
 void UserDataManager::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_TransferRewardExchange");
 }
 
 void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_InviteGetBox");
   // The progress stays as the view had it.
   if (data_->inviteViewInfo) data_->inviteViewInfo->boxState = m.boxState;
@@ -570,7 +569,7 @@ void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
 void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m) {
   const bool waited = fireBookTaskWait_;
   fireBookTaskWait_ = false;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.taskStateArray) data_->isFinishFireBookTask = !Contains(m.taskStateArray, 1);
   if (waited) {
     if (m.itemData) {
@@ -590,7 +589,7 @@ void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetRewa
 void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m) {
   const bool waited = fireBookBoxWait_;
   fireBookBoxWait_ = false;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->isFinishFireBookTask = !Contains(m.boxStateArray, 1);
   if (waited) {
     AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_FireBookGetBox");
@@ -604,7 +603,7 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
   const std::optional<int> waited = firstRechargeWait_;
   firstRechargeWait_.reset();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (waited && m.itemData && m.itemData->boxID == *waited) {
     AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FirstRechargeGetReward");
     if (const auto& info = data_->firstRechargeInfo; info && m.getType) {
@@ -638,7 +637,7 @@ void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
     return;
   }
   --pendingAbyssBoxes_;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->abyssBoxInfoData = m.abyssBoxInfoData;
   if (m.boxData) AddRewardLists(m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, "S2C_GetAbyssBox");
 }
@@ -646,12 +645,12 @@ void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
 // Heroes and skins.
 
 void UserDataManager::OnUseSkinCallBack(const net::S2C_UseSkin& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(m.role.value_or(""))) role->curSkin = m.skin;
 }
 
 void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(m.role.value_or(""))) {
     if (!role->skinArray) role->skinArray.emplace();
     role->skinArray->push_back(m.skin);
@@ -667,7 +666,7 @@ void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
 // Strengthening and talents.
 
 void UserDataManager::OnEquipEffectCallBack(const net::S2C_EquipEffect& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.curOutEffectId && !m.curOutEffectId->empty()) {
     data_->CurOutEffect = *m.curOutEffectId;
   } else if (m.curShipEffectId) {
@@ -704,7 +703,7 @@ void UserDataManager::CreditDraw(const net::StringArray& cards, const net::Recor
 }
 
 void UserDataManager::OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m) {
-  if (m.rtCode != kOk || !m.cardPoolData) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.cardPoolData) return;
   const std::string poolId = m.cardPoolData->newCardPoolConfig.value_or("");
   const auto pool = config::NewCardPoolConfig::Current().TryGet(poolId);
   if (!pool) {
@@ -722,7 +721,7 @@ void UserDataManager::OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m)
 }
 
 void UserDataManager::OnRandomCardRewardCallBack(const net::S2C_RandomCardReward& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   CreditDraw(m.newCardPackge, m.materialData, m.materialessenceDataArray);
 }
 
@@ -736,7 +735,7 @@ void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {
 
 void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
   const std::optional<std::string> effect = TakeOldest(pendingEffectBuys_, "S2C_BirthAndReliveEffectBuy");
-  if (!effect || m.rtCode != kOk) return;
+  if (!effect || m.rtCode != net::ApiMessage::kSuccess) return;
   if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(*effect)) {
     CostMoneyNum(row->NeedNumType, row->NeedNum);
   }
@@ -754,7 +753,7 @@ void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndR
 }
 
 void UserDataManager::OnAddTalentCallBack(const net::S2C_AddTalent& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   auto* role = GetRole(m.role.value_or(""));
   if (!role) return;
   // The reply names the talent, not its level: one level more, or level 1 when new.
@@ -778,13 +777,13 @@ void UserDataManager::ResetTalent(const std::string& heroName) {
 
 void UserDataManager::OnResetTalentCallBack(const net::S2C_ResetTalent& m) {
   const std::optional<std::string> heroName = TakeOldest(pendingTalentResets_, "S2C_ResetTalent");
-  if (!heroName || m.rtCode != kOk) return;
+  if (!heroName || m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(*heroName)) role->myTalentDataList.clear();
   Raise(ev::RedImageEvent::Talent);
 }
 
 void UserDataManager::OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   auto* role = GetRole(m.role.value_or(""));
   if (!role) return;
   SetDiamond(m.diamond);
@@ -795,7 +794,7 @@ void UserDataManager::OnChangeTalentExperienceCallBack(const net::S2C_ChangeTale
 
 void UserDataManager::OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& m) {
   // A refusal saved nothing on the server, and a slot outside the ten does not exist.
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.index < 0 || m.index >= static_cast<int>(data_->shortcutUseDataArrays.size())) {
     engine::Logger::Error("S2C_ShortcutUseData for slot " + std::to_string(m.index) + ": no such slot");
     return;
@@ -804,19 +803,19 @@ void UserDataManager::OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& 
 }
 
 void UserDataManager::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(m.role.value_or(""))) role->myStrengthenIdList.push_back(m.strengthenId);
 }
 
 void UserDataManager::OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(m.role.value_or(""))) role->myStrengthenIdList.clear();
   const auto cost = config::BaseSettingConfig::Current().Get("ResetPropertyPoint");
   CostMoneyNum(Ints(cost->Value3).at(0), Ints(cost->Value4).at(0));
 }
 
 void UserDataManager::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(m.role.value_or(""))) {
     for (auto& page : role->myTalentPageDataList) {
       if (page->row->ID == m.talentPageId) page->myTalentDataList.clear();
@@ -826,7 +825,7 @@ void UserDataManager::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m)
 }
 
 void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   const std::string name = m.role.value_or("");
   auto* role = GetRole(name);
   if (!role) return;
@@ -855,7 +854,7 @@ void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent
 }
 
 void UserDataManager::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   auto* role = GetRole(m.role.value_or(""));
   if (!role) return;
   if (role->myTalentPageDataList.empty()) {
@@ -881,7 +880,7 @@ void UserDataManager::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& m)
 }
 
 void UserDataManager::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   auto* role = GetRole(m.role.value_or(""));
   if (!role) return;
   for (size_t p = 0; p < role->myTalentPageDataList.size(); ++p) {
@@ -893,7 +892,7 @@ void UserDataManager::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& m) 
 // Card packages, new-style cards and card pages.
 
 void UserDataManager::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPackage& m) {
-  if (m.rtCode != kOk || !m.packageData) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.packageData) return;
   auto& list = data_->packageDataList;
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->cardPackage == m.packageData->cardPackage; });
   if (it != list.end()) {
@@ -906,7 +905,7 @@ void UserDataManager::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPac
 }
 
 void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   const std::string id = m.newCardPackageConfig.value_or("");
   // A card without a row or a level past its price list has nothing to charge: logged, ignored.
   const auto row = config::NewCardPackageConfig::Current().TryGet(id);
@@ -933,7 +932,7 @@ bool KnownPage(PlayerNewCardPackageData& cards, int index, const char* reply) {
 }  // namespace
 
 void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
-  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeNewCardPage")) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeNewCardPage")) return;
   if (m.newCardPackageConfig) {
     for (const net::String& card : *m.newCardPackageConfig) {
       if (card && config::NewCardPackageConfig::Current().TryGet(*card)) continue;
@@ -949,13 +948,13 @@ void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
 }
 
 void UserDataManager::OnWearCardPageCallBack(const net::S2C_WearCardPage& m) {
-  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_WearCardPage")) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !KnownPage(*data_->newCardPackageData, m.index, "S2C_WearCardPage")) return;
   data_->newCardPackageData->ChangeWearingPage(m.index);
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }
 
 void UserDataManager::OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPageName& m) {
-  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeCardPageName")) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeCardPageName")) return;
   data_->newCardPackageData->GetPageData(m.index).name = m.name;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }
@@ -963,17 +962,17 @@ void UserDataManager::OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPage
 // Vitality, materials and forging.
 
 void UserDataManager::OnRefreshVitalityCallBack(const net::S2C_RefreshVitality& m) {
-  if (m.rtCode == kOk && m.vitalityData) strength_->SetInfo(*m.vitalityData);
+  if (m.rtCode == net::ApiMessage::kSuccess && m.vitalityData) strength_->SetInfo(*m.vitalityData);
 }
 
 void UserDataManager::OnUseVitalityCallBack(const net::S2C_UseVitality& m) {
-  if (m.rtCode != kOk || !m.vitalityData) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.vitalityData) return;
   strength_->SetInfo(*m.vitalityData);
   Raise(ev::UserDataEvent::OnVitalityRefresh);
 }
 
 void UserDataManager::OnUseMaterialCallBack(const net::S2C_UseMaterial& m) {
-  if (m.rtCode != kOk || !m.materialData || m.materialData->empty()) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.materialData || m.materialData->empty()) return;
   std::string ids;
   std::string nums;
   for (const auto& entry : *m.materialData) {
@@ -995,7 +994,7 @@ void UserDataManager::OnForgingCallBack(const net::S2C_Forging& m) {
   }
   const std::string asked = pendingForgings_.front();
   pendingForgings_.pop_front();
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     engine::Logger::Error("锻造失败");
     return;
   }
@@ -1023,7 +1022,7 @@ bool UserDataManager::TakePetWait(std::deque<std::string>& waits, int rtCode, co
   }
   const std::string asked = waits.front();
   waits.pop_front();
-  if (rtCode != kOk) return false;
+  if (rtCode != net::ApiMessage::kSuccess) return false;
   if (petId != asked) {
     engine::Logger::Error(std::string(reply) + " of " + petId + " answers the request for " + asked + ": ignored");
     return false;
@@ -1065,7 +1064,7 @@ void UserDataManager::OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& m) {
     return;
   }
   --pendingSigilForges_;
-  if (m.rtCode != kOk || !m.materialData) return;
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.materialData) return;
   for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
 }
 
@@ -1084,7 +1083,7 @@ void UserDataManager::OnUsePetCallBack(const net::S2C_UsePet& m) {
     return;
   }
   pendingPetUses_.pop_front();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
 }
 

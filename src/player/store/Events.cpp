@@ -2,13 +2,12 @@
 // replacement. Each reply is applied once, to the request that waits for it; a refusal changes nothing.
 
 #include "config/tables/TaskConfig.h"
+#include "net/ApiMessage.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
 
 namespace {
-
-constexpr int kOk = 2001;
 
 int Entry(const config::ConfigList<int32_t>& list, int i) {
   return list && i >= 0 && static_cast<size_t>(i) < list->size() ? (*list)[static_cast<size_t>(i)] : 0;
@@ -72,7 +71,7 @@ bool UserDataManager::Replace(int type, int num, int boxId) {
 void UserDataManager::OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m) {
   const std::optional<ExchangeWait> wait = exchangeWait_;
   exchangeWait_.reset();
-  if (!wait || m.rtCode != kOk) return;
+  if (!wait || m.rtCode != net::ApiMessage::kSuccess) return;
   // The reply carries no balance: the price is the activity row's.
   if (const auto row = config::TaskConfig::Current().TryGet(wait->taskId)) {
     CostMoneyNum(Entry(row->NeedNumType, wait->index), Entry(row->NeedNum, wait->index));
@@ -83,7 +82,7 @@ void UserDataManager::OnActivityExchangeCallBack(const net::S2C_ActivityExchange
 void UserDataManager::OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m) {
   const bool waited = memoirWait_;
   memoirWait_ = false;
-  if (!waited || m.rtCode != kOk || !m.itemData) return;
+  if (!waited || m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
   AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_MemoirsShareReward");
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 void RaiseNewHunter() { core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::NewHunter); }
 
-constexpr int kOk = 2001;
 constexpr int kFragments = 100;
 constexpr int kNewYearMoney = 1;
 constexpr int kCentreBox = 100001;
@@ -40,7 +40,7 @@ void UserDataManager::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
   }
   const auto [factor, num] = pendingSplits_.front();
   pendingSplits_.pop_front();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   int& held = data_->materialDic[factor];
   held = std::max(held - num, 0);
   AddOutsideType(kFragments, "", m.FactorFragmentNum);
@@ -69,7 +69,7 @@ bool UserDataManager::AskAstrolabe() {
 void UserDataManager::OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m) {
   if (pendingAstrolabeAsks_ == 0) return;
   --pendingAstrolabeAsks_;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   astrolabe_ = {m.astrolabeLevel, m.primeFragmentnum, m.FactorFragmentNum};
   data_->astrolabeLevel = m.astrolabeLevel;
   data_->materialDic[kFragments] = std::max(m.FactorFragmentNum, 0);
@@ -104,7 +104,7 @@ void UserDataManager::OnFactorDataCallBack(const net::S2C_FactorData& m) {
   }
   const auto [egg, price] = pendingSmashes_.front();
   pendingSmashes_.pop_front();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (price > 0) CostMoneyNum(kNewYearMoney, price);
   AddOutsideType(m.factorID, "", 1);
   smashedEggs_[egg] = m.factorID;

@@ -3,16 +3,11 @@
 // the request that waits for it, once its reply said 2001; any other bundle changes nothing
 // here (a panel that showed one would only draw it).
 
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
-
-namespace {
-
-constexpr int kOk = 2001;
-
-}  // namespace
 
 void UserDataManager::AddRewardLists(const net::IntArray& types, const net::StringArray& configs,
                                      const net::IntArray& nums, std::string_view from) {
@@ -56,7 +51,7 @@ void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
   if (!boxWait_ || !boxWait_->answered) return;
   const BoxWait wait = *boxWait_;
   boxWait_.reset();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   // A replacement's material is given up once the server has taken it.
   if (wait.kind == BoxWait::Kind::Replacement) CostMoneyNum(wait.type, wait.num);
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");

@@ -5,16 +5,11 @@
 // a late or repeated one would charge or grant twice: the store applies a reply only to the
 // request of its own that waits for it, and a non-2001 code changes nothing.
 
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
-
-namespace {
-
-constexpr int kOk = 2001;
-
-}  // namespace
 
 bool UserDataManager::UnlockPet(const std::string& petId) {
   net::C2S_UnlockPet m;
@@ -31,7 +26,7 @@ void UserDataManager::OnUnlockPetCallBack(const net::S2C_UnlockPet& m) {
     return;
   }
   pendingPetUnlocks_.pop_front();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   if (m.moneyData) SetMoney(*m.moneyData);
 }
@@ -90,7 +85,7 @@ bool UserDataManager::AskSigilCountdowns() {
 void UserDataManager::OnCondensedTimeCallBack(const net::S2C_CondensedTime& m) {
   if (pendingCountdownAsks_ == 0) return;
   --pendingCountdownAsks_;
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   sigilCountdowns_ = {m.magicTime, m.advancedTime};
 }
 
@@ -113,7 +108,7 @@ void UserDataManager::OnExtractSigilCallBack(const net::S2C_ExtractSigil& m) {
   }
   const auto [type, num] = pendingExtractions_.front();
   pendingExtractions_.pop_front();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.boxdata) AddRewardLists(m.boxdata->typeArray, m.boxdata->configArray, m.boxdata->numArray, "S2C_ExtractSigil");
   if (num > 0) CostMoneyNum(type, num);
   sigilCountdowns_ = {m.magicTime, m.advancedTime};

@@ -5,6 +5,7 @@
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
@@ -12,7 +13,6 @@ namespace player {
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kMostResends = 5;
 constexpr double kResendSeconds = 1.0;
 
@@ -58,7 +58,7 @@ void UserDataManager::EndPurchase() {
 
 void UserDataManager::OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m) {
   if (!purchase_ || purchase_->stage != Purchase::Stage::Placing) return;
-  if (m.rtCode != kOk || !m.orderNumber || m.orderNumber->empty()) {
+  if (m.rtCode != net::ApiMessage::kSuccess || !m.orderNumber || m.orderNumber->empty()) {
     EndPurchase();
     return;
   }
@@ -95,7 +95,7 @@ void UserDataManager::SendPaymentConfirmation() {
 
 void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m) {
   if (!purchase_ || purchase_->stage != Purchase::Stage::Confirming) return;
-  if (m.rtCode != kOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     if (purchase_->resends >= kMostResends || !services_.runLater) {
       engine::Logger::Error("payment of order " + purchase_->orderNumber + " not confirmed (" +
                             std::to_string(m.rtCode) + ")");

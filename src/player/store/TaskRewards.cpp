@@ -6,6 +6,7 @@
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
@@ -13,7 +14,6 @@ namespace player {
 
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kDailyTaskType = 1;
 
 template <class M>
@@ -128,7 +128,7 @@ bool UserDataManager::ClaimRebate(int boxId, int type) {
 void UserDataManager::OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m) {
   const bool waited = rebateWait_;
   rebateWait_ = false;
-  if (!waited || m.rtCode != kOk) return;
+  if (!waited || m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_GetRebateReward");
   if (m.buyGiftInfoData) data_->buyGiftInfo = m.buyGiftInfoData;
 }
@@ -155,7 +155,7 @@ bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
 void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m) {
   const bool waited = giftRefreshWait_;
   giftRefreshWait_ = false;
-  if (!waited || m.rtCode != kOk || !m.giftpackRefreshArray) return;
+  if (!waited || m.rtCode != net::ApiMessage::kSuccess || !m.giftpackRefreshArray) return;
   // Paid only now: a refused refresh costs nothing.
   if (giftRefreshPrice_.num > 0) CostMoneyNum(giftRefreshPrice_.type, giftRefreshPrice_.num);
   data_->giftPackRefreshviewArray = *m.giftpackRefreshArray;
@@ -174,14 +174,14 @@ void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& 
 void UserDataManager::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m) {
   if (!activeBoxWait_) return;
   activeBoxWait_.reset();
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.activeBoxState) data_->activeBoxState = *m.activeBoxState;
   if (m.openBoxData) AddRewardLists(m.openBoxData->typeArray, m.openBoxData->configArray, m.openBoxData->numArray, "S2C_OpenActiveBox");
   core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::DailyTask);
 }
 
 void UserDataManager::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->activeValue = m.activeValue;
   if (m.activeBoxState) data_->activeBoxState = *m.activeBoxState;
 }

@@ -5,6 +5,7 @@
 
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SystemShell.h"
 #include "platform/engine/Transform.h"
@@ -24,7 +25,6 @@
 namespace ui {
 namespace {
 
-constexpr int kOk = 2001;
 constexpr int kMagicCrystalEvent = 50001, kSummonStoneEvent = 50003, kInviteEvent = 30020;
 using activity::Joined;
 using activity::ToInts;
@@ -378,7 +378,7 @@ void InviteView::OnRefreshBtnClick() {
 // ---- replies ---------------------------------------------------------------------------------
 
 void InviteView::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     if (isRefresh_) {
         Popups::ShowToast(GetTranslationSafely("UpdateSuccess"));
         isRefresh_ = false;
@@ -395,14 +395,14 @@ void InviteView::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m
 }
 
 void InviteView::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UpdateBoxInfo(m.boxState, m.totalGet);
     // The account store credits the rewards and keeps the box state; this only reveals them.
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
 }
 
 void InviteView::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UpdateView(ToInts(m.eliteTaskLevelArray), ToInts(m.tiroTaskLevelArray), ToInts(m.eliteTaskStateArray), ToInts(m.tiroTaskStateArray));
     if (!m.itemData) return;
     const auto& box = *m.itemData;
@@ -429,7 +429,7 @@ void InviteView::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
 }
 
 void InviteView::OnInviteBindCodeCallBack(const net::S2C_InviteBindCode& m) {
-    if (m.rtCode != kOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     Popups::ShowToast(GetTranslationSafely("BindSuccess"));
     bindCode_ = TextOr(m.bindCode);
     UpdateBlindingInfo();
