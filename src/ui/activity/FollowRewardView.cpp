@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/bind/HuntingActivityNotification.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui {
@@ -27,12 +28,13 @@ std::optional<T> EntryAt(const config::ConfigList<T>& list, int i) {
 }  // namespace
 
 FollowRewardView::ShowItem::ShowItem(engine::GameObject& go, int index) : go_(&go), index_(index) {
-    UIElementBuilder& e = social::ElementsOf(*go.GetComponent<UIElementBuilder>());
-    idTxt_ = &social::Bound<engine::Text>(e, 0, "FollowRewardView");
-    nameTxt_ = &social::Bound<engine::Text>(e, 1, "FollowRewardView");
-    goBtn_ = &social::Bound<engine::Button>(e, 2, "FollowRewardView");
-    engine::GameObject& group = social::Bound<engine::GameObject>(e, 3, "FollowRewardView");
-    social::DropElements(e);
+    // A copy of the page's row, bound once when made.
+    bind::HuntingActivityNotification_FollowItem w;
+    w.Bind(go, "FollowRewardView");
+    idTxt_ = w.fId.Get();
+    nameTxt_ = w.fName.Get();
+    goBtn_ = w.fGo.Get();
+    engine::GameObject& group = *w.fGroup;
     engine::GameObject* caption = goBtn_->GetGameObject().Find("Text");
     if (caption == nullptr || caption->GetComponent<engine::Text>() == nullptr) {
         throw std::runtime_error("FollowRewardView: the go button lacks its \"Text\"");
@@ -92,10 +94,9 @@ void FollowRewardView::ShowItem::OnGoBtnClick() {
 }
 
 FollowRewardView::FollowRewardView(engine::GameObject& page) {
-    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("FollowRewardView: the page has no element list");
-    showItem_ = &social::Bound<engine::GameObject>(*e, 0, "FollowRewardView");
-    social::DropElements(*e);
+    bind::HuntingActivityNotification_View17 w;
+    w.Bind(page, "FollowRewardView");
+    showItem_ = w.fTpl.Get();
     showItem_->SetActive(false);
     UpdateViewInfo();
 }

@@ -89,9 +89,9 @@ OutsideEventSettings& OutsideEventSettings::Current() {
 }
 
 TabRewardView::TabRewardView(engine::GameObject& page) {
-    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("TabRewardView: the page has no element list");
-    social::Bound<engine::Button>(*e, 0, "TabRewardView").onClick.Connect([this] { OnBtnClick(); });
+    bind::HuntingActivityNotification_View16 w;
+    w.Bind(page, "TabRewardView");
+    w.ovBtn->onClick.Connect([this] { OnBtnClick(); });
 }
 
 void TabRewardView::OnBtnClick() {
@@ -164,8 +164,18 @@ void HuntingActivityNotification::Awake() {
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
     if (engine::GameObject* page = Page(4)) fireBook_ = std::make_unique<FireBook>(*page);
     if (engine::GameObject* page = Page(6)) {
+        bind::HuntingActivityNotification_View7 bounty;
+        bounty.Bind(*page, "NightPatrolBounty");
         nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
-            *page, BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, true});
+            NightPatrolBounty::Widgets{bounty.tbTop.Get(), bounty.tbActive.Get(), bounty.tbSlider.Get(), bounty.tbBoxes.Get(), bounty.tbRow.Get(),
+                                      [](engine::GameObject& copy) {
+                                          bind::HuntingActivityNotification_TaskItem r;
+                                          r.Bind(copy, "NightPatrolBounty.TaskItem");
+                                          return NightPatrolBounty::RowWidgets{r.tbRDiff.Get(), r.tbRName.Get(), r.tbRActive.Get(),
+                                                                              r.tbRReward.Get(), r.tbRSchedule.Get(), r.tbRGet.Get(),
+                                                                              r.tbRGo.Get(), &r.tbRDone->GetGameObject(), r.tbRMoney.Get()};
+                                      }},
+            BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, true});
     }
     if (engine::GameObject* page = Page(3)) inviteView_ = std::make_unique<InviteView>(*page, isTimeStart_);
     if (Page(7) || Page(8) || Page(9)) {

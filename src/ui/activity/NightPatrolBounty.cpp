@@ -29,15 +29,6 @@ constexpr int kBountyOk = 2001;
 using core::Utils::GetTranslationSafely;
 
 template <class T>
-engine::Ref<T> BountyPart(engine::GameObject& go, std::size_t index) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) {
-        throw std::runtime_error("NightPatrolBounty.TaskItem: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
-}
-
-template <class T>
 engine::Ref<T> BoxChild(engine::GameObject& go, const char* name) {
     engine::GameObject* child = go.Find(name);
     T* part = nullptr;
@@ -66,19 +57,18 @@ std::string TaskDifficultySprite(int taskId) {
 
 // ---- task rows -------------------------------------------------------------------------------
 
-NightPatrolBounty::TaskItem::TaskItem(engine::GameObject& go, std::shared_ptr<net::S2C_DailyTaskData> data, NightPatrolBounty& demon)
-    : taskdifficult_(BountyPart<engine::Image>(go, 0)),
-      rewardtype_(BountyPart<engine::Image>(go, 8)),
-      taskcontent_(BountyPart<engine::Text>(go, 1)),
-      taskactive_(BountyPart<engine::Text>(go, 2)),
-      taskreward_(BountyPart<engine::Text>(go, 3)),
-      taskschedule_(BountyPart<engine::Text>(go, 4)),
-      receivebtn_(BountyPart<engine::Button>(go, 5)),
-      gotobtn_(BountyPart<engine::Button>(go, 6)),
-      taskreceived_(BountyPart<engine::GameObject>(go, 7)),
+NightPatrolBounty::TaskItem::TaskItem(const RowWidgets& w, std::shared_ptr<net::S2C_DailyTaskData> data, NightPatrolBounty& demon)
+    : taskdifficult_(w.difficulty),
+      rewardtype_(w.rewardType),
+      taskcontent_(w.content),
+      taskactive_(w.active),
+      taskreward_(w.reward),
+      taskschedule_(w.schedule),
+      receivebtn_(w.receive),
+      gotobtn_(w.goTo),
+      taskreceived_(w.received),
       taskdata_(std::move(data)),
       demon_(&demon) {
-    if (auto* e = go.GetComponent<UIElementBuilder>()) go.GetWorld().Destroy(*e);
     UpdataTask();
 }
 
@@ -189,19 +179,19 @@ void NightPatrolBounty::TaskBox::OnClickBox(int point, int needvalue) {
 
 // ---- the page --------------------------------------------------------------------------------
 
-NightPatrolBounty::NightPatrolBounty(engine::GameObject& layout, BountyOwner owner) : owner_(std::move(owner)) {
+NightPatrolBounty::NightPatrolBounty(const Widgets& widgets, BountyOwner owner) : owner_(std::move(owner)) {
     if (owner_.activevalue == nullptr || owner_.activeboxstate == nullptr) {
         throw std::invalid_argument("NightPatrolBounty: the owner gives no activeness or box states");
     }
-    UIElementBuilder* e = layout.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("NightPatrolBounty: the page has no element list");
-    const std::string me = "NightPatrolBounty";
-    toptext_ = &social::Bound<engine::Text>(*e, 0, me);
-    activetext_ = &social::Bound<engine::Text>(*e, 1, me);
-    activeslider_ = &social::Bound<engine::Slider>(*e, 2, me);
-    allbox_ = &social::Bound<engine::GameObject>(*e, 3, me);
-    taskitem_ = &social::Bound<engine::GameObject>(*e, 4, me);
-    layout.GetWorld().Destroy(*e);
+    if (!widgets.top || !widgets.active || !widgets.slider || !widgets.boxes || !widgets.row || !widgets.bindRow) {
+        throw std::invalid_argument("NightPatrolBounty: the owner gives the page without its widgets");
+    }
+    toptext_ = widgets.top;
+    activetext_ = widgets.active;
+    activeslider_ = widgets.slider;
+    allbox_ = widgets.boxes;
+    taskitem_ = widgets.row;
+    bindRow_ = widgets.bindRow;
     taskitem_->SetActive(false);
     FindBoxes();
     // Without the activeness row the page still opens; its rebuild then fails on the row.
@@ -247,7 +237,7 @@ void NightPatrolBounty::UpdateTaskItem(const std::vector<std::shared_ptr<net::S2
         engine::GameObject& copy = taskitem_->GetWorld().Instantiate(*taskitem_, taskitem_->Parent());
         copy.GetTransform().SetLocalScale({1, 1, 1});
         TaskItemGames_.emplace_back(&copy);
-        taskItemsArray_.push_back(std::make_unique<TaskItem>(copy, record, *this));
+        taskItemsArray_.push_back(std::make_unique<TaskItem>(bindRow_(copy), record, *this));
         copy.SetActive(true);
     }
     if (boxArray_.empty()) FindBoxes();

@@ -45,9 +45,22 @@ public:
     // called empty it reports itself unfilled.
     static inline std::function<void(int chestId)> openChestPreview;
 
+    // A task row's widgets, bound on a copy of the page's row by the owner's binding.
+    struct RowWidgets {
+        engine::Image* difficulty = nullptr;
+        engine::Text* content = nullptr;
+        engine::Text* active = nullptr;
+        engine::Text* reward = nullptr;
+        engine::Text* schedule = nullptr;
+        engine::Button* receive = nullptr;
+        engine::Button* goTo = nullptr;
+        engine::GameObject* received = nullptr;
+        engine::Image* rewardType = nullptr;
+    };
+
     class TaskItem {
     public:
-        TaskItem(engine::GameObject& go, std::shared_ptr<net::S2C_DailyTaskData> data, NightPatrolBounty& demon);
+        TaskItem(const RowWidgets& widgets, std::shared_ptr<net::S2C_DailyTaskData> data, NightPatrolBounty& demon);
         void Init(std::shared_ptr<net::S2C_DailyTaskData> data);
         void UpdataTask();
         void OnClickGoTo();
@@ -95,7 +108,17 @@ public:
         NightPatrolBounty* page_;
     };
 
-    NightPatrolBounty(engine::GameObject& layout, BountyOwner owner);
+    // The page's widgets, bound by its owner from the owner's template (the hub and the older
+    // task popup list them under their own ids).
+    struct Widgets {
+        engine::Text* top = nullptr;
+        engine::Text* active = nullptr;
+        engine::Slider* slider = nullptr;
+        engine::GameObject* boxes = nullptr;
+        engine::GameObject* row = nullptr;
+        std::function<RowWidgets(engine::GameObject& copy)> bindRow;
+    };
+    NightPatrolBounty(const Widgets& widgets, BountyOwner owner);
     ~NightPatrolBounty();
 
     void UpdateTaskItem(const std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& data);
@@ -124,6 +147,7 @@ private:
     engine::Ref<engine::Text> toptext_, activetext_;
     engine::Ref<engine::Slider> activeslider_;
     engine::Ref<engine::GameObject> allbox_, taskitem_;
+    std::function<RowWidgets(engine::GameObject&)> bindRow_;
     std::vector<std::unique_ptr<TaskItem>> taskItemsArray_;
     std::vector<std::unique_ptr<TaskBox>> taskBoxArray_;
     std::vector<engine::Ref<engine::GameObject>> TaskItemGames_;

@@ -13,6 +13,7 @@
 #include "platform/engine/Transform.h"
 #include "player/store/UserDataManager.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -83,12 +84,12 @@ void DailySignItem::UpdateItem() {
 
 DailySign::DailySign(engine::GameObject& page, HuntingActivityNotification& hub) {
     (void)hub;
-    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("DailySign: the page has no element list");
-    dayCountText_ = &social::Bound<engine::Text>(*e, 0, "DailySign");
-    signBtn_ = &social::Bound<engine::Button>(*e, 1, "DailySign");
-    signBtnText_ = &social::Bound<engine::Text>(*e, 2, "DailySign");
-    dayTemplate_ = &social::Bound<engine::GameObject>(*e, 3, "DailySign");
+    bind::HuntingActivityNotification_View2 w;
+    w.Bind(page, "DailySign");
+    dayCountText_ = w.dsCount.Get();
+    signBtn_ = w.dsBtn.Get();
+    signBtnText_ = w.dsBtnText.Get();
+    dayTemplate_ = w.dsTpl.Get();
     dayTemplate_->SetActive(false);
     signBtn_->onClick.Connect([this] { OnSignBtnClick(); });
     for (const auto& row : config::DailySignConfig::Current().rowList()) {
@@ -166,10 +167,10 @@ void ShowItem::SetTips(bool show) { goods_->SetTipsTextShowOrHide(show); }
 void ShowItem::SetReceived(bool show) { goods_->SetGoodsItemGetImg(show); }
 
 TwentyEightDaysSign::TwentyEightDaysSign(engine::GameObject& page, HuntingActivityNotification& hub) : hub_(&hub) {
-    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
-    if (e == nullptr) throw std::runtime_error("TwentyEightDaysSign: the page has no element list");
-    topText_ = &social::Bound<engine::Text>(*e, 0, "TwentyEightDaysSign");
-    dayTemplate_ = &social::Bound<engine::GameObject>(*e, 3, "TwentyEightDaysSign");
+    bind::HuntingActivityNotification_View3 w;
+    w.Bind(page, "TwentyEightDaysSign");
+    topText_ = w.tdTop.Get();
+    dayTemplate_ = w.tdTpl.Get();
     dayTemplate_->SetActive(false);
     const std::size_t days = config::TwentyEightDaysSignConfig::Current().rowList().size();
     for (std::size_t i = 0; i < days; ++i) {

@@ -103,8 +103,18 @@ void HuntingInfoNotification::Awake() {
                                                                  WhileAlive([this] { StartCountdown(); }));
     if (pages_.size() > kBountyTab) {
         // The older popup logs no materials for an opened box.
+        bind::HuntingInfoNotification_View3 bounty;
+        bounty.Bind(*pages_[kBountyTab], "NightPatrolBounty");
         nightPatrolBounty_ = std::make_unique<NightPatrolBounty>(
-            *pages_[kBountyTab], BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, false});
+            NightPatrolBounty::Widgets{bounty.ibTop.Get(), bounty.ibActive.Get(), bounty.ibSlider.Get(), bounty.ibBoxes.Get(), bounty.ibRow.Get(),
+                                      [](engine::GameObject& copy) {
+                                          bind::HuntingInfoNotification_TaskItem r;
+                                          r.Bind(copy, "NightPatrolBounty.TaskItem");
+                                          return NightPatrolBounty::RowWidgets{r.ibRDiff.Get(), r.ibRName.Get(), r.ibRActive.Get(),
+                                                                              r.ibRReward.Get(), r.ibRSchedule.Get(), r.ibRGet.Get(),
+                                                                              r.ibRGo.Get(), &r.ibRDone->GetGameObject(), r.ibRMoney.Get()};
+                                      }},
+            BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, false});
     }
     AddListener(NightPatrolBounty::kRefreshEvent, [this](const core::EventArgs&) {
         if (taskViewListening_ && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();

@@ -10,6 +10,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "ui/bind/NewPetsNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/social/SocialWidgets.h"
 
@@ -18,12 +19,6 @@ namespace ui::pet {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-
-UIElementBuilder& RowElements(engine::GameObject& row, const char* who) {
-    auto* builder = row.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error(std::string(who) + ": the row \"" + row.Name() + "\" has no element list");
-    return *builder;
-}
 
 template <class T>
 const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
@@ -42,12 +37,12 @@ int PetWindowView::GetSpecialSkillCount(const config::PetAdditionConfig::Row& ro
 
 PetItem::PetItem(engine::GameObject& row, PetWindowView& view, int index, player::PetPtr pet)
     : View(&view), Index(index) {
-    UIElementBuilder& e = RowElements(row, "PetItem");
-    iconImg = &social::Bound<engine::Image>(e, 0, "PetItem");
-    redImg = &social::Bound<engine::Image>(e, 1, "PetItem");
-    petBtn = &social::Bound<engine::Button>(e, 2, "PetItem");
-    ligtImg = &social::Bound<engine::GameObject>(e, 3, "PetItem");
-    row.GetWorld().Destroy(e);
+    bind::NewPetsNotification_PetItem w;
+    w.Bind(row, "PetItem");
+    iconImg = w.pwiIcon.Get();
+    redImg = w.pwiRed.Get();
+    petBtn = w.pwiBtn.Get();
+    ligtImg = &w.pwiLight->GetGameObject();
     game = &row;
     UpdatePetItemInfo(std::move(pet));
     redImg->GetGameObject().SetActive(false);
@@ -74,13 +69,13 @@ void PetItem::OnPetBtnClick() {
 // ---- JewelItem ---------------------------------------------------------------------------------
 
 JewelItem::JewelItem(engine::GameObject& row, PetWindowView& view, int index, player::PetPtr pet) : View(&view) {
-    UIElementBuilder& e = RowElements(row, "JewelItem");
-    jewelBgImg = &social::Bound<engine::Image>(e, 0, "JewelItem");
-    iconImg = &social::Bound<engine::Image>(e, 1, "JewelItem");
-    lockImg = &social::Bound<engine::GameObject>(e, 2, "JewelItem");
-    nomalImg = &social::Bound<engine::GameObject>(e, 3, "JewelItem");
-    jewelBtn = &social::Bound<engine::Button>(e, 4, "JewelItem");
-    row.GetWorld().Destroy(e);
+    bind::NewPetsNotification_JewelItem w;
+    w.Bind(row, "JewelItem");
+    jewelBgImg = w.pwjBg.Get();
+    iconImg = w.pwjIcon.Get();
+    lockImg = &w.pwjLock->GetGameObject();
+    nomalImg = &w.pwjNormal->GetGameObject();
+    jewelBtn = w.pwjBtn.Get();
     UpdateJewelItemInfo(std::move(pet), index);
 }
 
@@ -106,11 +101,11 @@ void JewelItem::UpdateJewelItemInfo(player::PetPtr data, int index) {
 // ---- SkillItem ---------------------------------------------------------------------------------
 
 SkillItem::SkillItem(engine::GameObject& row, PetWindowView& view, int index) : View(&view), Index(index) {
-    UIElementBuilder& e = RowElements(row, "SkillItem");
-    iconImg = &social::Bound<engine::Image>(e, 0, "SkillItem");
-    skillNameTxt = &social::Bound<engine::Text>(e, 1, "SkillItem");
-    unlockTxt = &social::Bound<engine::Text>(e, 2, "SkillItem");
-    row.GetWorld().Destroy(e);
+    bind::NewPetsNotification_SkillItem w;
+    w.Bind(row, "SkillItem");
+    iconImg = w.pwsIcon.Get();
+    skillNameTxt = w.pwsName.Get();
+    unlockTxt = w.pwsUnlock.Get();
 }
 
 void SkillItem::UpdateSkillItemInfo(player::PetPtr data, int index) {

@@ -14,16 +14,6 @@ public:
 
 }  // namespace
 
-UIElementBuilder& ElementsOf(engine::Component& panel) {
-    auto* builder = panel.GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no element list");
-    return *builder;
-}
-
-void DropElements(engine::Component& panel) {
-    if (auto* builder = panel.GetGameObject().GetComponent<UIElementBuilder>()) panel.GetGameObject().GetWorld().Destroy(*builder);
-}
-
 engine::Popup& PopupOf(engine::Component& panel) {
     auto* popup = panel.GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");

@@ -1,5 +1,5 @@
 #pragma once
-// What the social and profile panels share: widgets bound from a template's element list, a
+// What the social and profile panels share: a cell's widget by its place in the cell's list, a
 // sprite set by its path (the path kept, so that what a widget was told to show can be read
 // back), the panel's popup, and the account and front-end they talk through.
 
@@ -14,20 +14,6 @@
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::social {
-
-// The component T on the element list's object at index; std::runtime_error naming the panel
-// when the template lacks it.
-template <class T>
-T& Bound(const UIElementBuilder& builder, std::size_t index, const std::string& panel) {
-    engine::GameObject& go = builder.Widget(index);
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-        return go;
-    } else {
-        T* c = go.GetComponent<T>();
-        if (c == nullptr) throw std::runtime_error(panel + ": element " + std::to_string(index) + " (" + go.Name() + ") lacks its widget");
-        return *c;
-    }
-}
 
 // A cell's widget: the component T (or the object) at index of the cell's own element list;
 // null when the cell has no such entry.
@@ -48,11 +34,6 @@ void OnClick(engine::Button& button, P& panel, void (P::*member)()) {
         if (self) (self.Get()->*member)();
     });
 }
-
-// The element list of a panel's object, or std::runtime_error.
-UIElementBuilder& ElementsOf(engine::Component& panel);
-// Destroys the element list once bound.
-void DropElements(engine::Component& panel);
 
 engine::Popup& PopupOf(engine::Component& panel);
 

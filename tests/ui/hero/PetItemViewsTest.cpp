@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/bind/NewPetsNotification.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hero/PetItemViews.h"
@@ -19,7 +20,7 @@
 namespace ui::test {
 namespace {
 
-// A row object with an element list of the given widget kinds.
+// A row object with the window's row list: its ids and the given widget kinds.
 enum class Part { Image, Object, Button, Text };
 
 class PetRowsWorld : public CommonPopupWorld, public pet::PetWindowView {
@@ -36,6 +37,7 @@ protected:
         tables->Table("MaterialConfig", {{"3001", {{"UISpritePathBig", "Sigil/Might"}}}}, true);
         tables->Load();
     }
+    template <class Binding>
     engine::GameObject& Row(const std::vector<Part>& parts) {
         engine::World& w = world.World();
         engine::GameObject& row = w.CreateObject("Row");
@@ -52,6 +54,7 @@ protected:
                 case Part::Object: break;
             }
             list.gameobjectList.emplace_back(&o);
+            list.gameobjectList.ids.emplace_back(Binding::kIds.at(i));
         }
         return row;
     }
@@ -81,7 +84,7 @@ TEST_F(PetRowsWorld, SlotsFollowTheJewelOrderAndAShortGemArrayShowsLocked) {
     const player::PetPtr cat = CatWith(3, std::vector<int32_t>{0, 3001, -1});
     std::vector<SlotShows> shown;
     for (int i = 0; i < 5; ++i) {
-        pet::JewelItem slot(Row({Part::Image, Part::Image, Part::Object, Part::Object, Part::Button}), *this, i, cat);
+        pet::JewelItem slot(Row<bind::NewPetsNotification_JewelItem>({Part::Image, Part::Image, Part::Image, Part::Image, Part::Button}), *this, i, cat);
         shown.push_back({social::SpritePathOf(slot.jewelBgImg->GetGameObject()), slot.iconImg->GetGameObject().ActiveSelf(),
                          slot.lockImg->ActiveSelf(), slot.nomalImg->ActiveSelf(),
                          slot.iconImg->GetGameObject().ActiveSelf() ? social::SpritePathOf(slot.iconImg->GetGameObject()) : ""});
@@ -95,11 +98,11 @@ TEST_F(PetRowsWorld, SlotsFollowTheJewelOrderAndAShortGemArrayShowsLocked) {
     };
     EXPECT_EQ(shown, want);
     // No gem array at all: every slot locked.
-    pet::JewelItem none(Row({Part::Image, Part::Image, Part::Object, Part::Object, Part::Button}), *this, 1, CatWith(-1, std::nullopt));
+    pet::JewelItem none(Row<bind::NewPetsNotification_JewelItem>({Part::Image, Part::Image, Part::Image, Part::Image, Part::Button}), *this, 1, CatWith(-1, std::nullopt));
     EXPECT_TRUE(none.lockImg->ActiveSelf());
     EXPECT_FALSE(none.nomalImg->ActiveSelf());
     // A slot past the table's JewelOrder is no slot of the pet.
-    EXPECT_THROW(pet::JewelItem(Row({Part::Image, Part::Image, Part::Object, Part::Object, Part::Button}), *this, 5, cat),
+    EXPECT_THROW(pet::JewelItem(Row<bind::NewPetsNotification_JewelItem>({Part::Image, Part::Image, Part::Image, Part::Image, Part::Button}), *this, 5, cat),
                  std::out_of_range);
 }
 
@@ -117,7 +120,7 @@ TEST_F(PetRowsWorld, SkillsAreTheAdditionRowsSpecialOnesThenThePetsOwn) {
         {"no special skill at level 3", 3, 1, "Skill/b", "Config/PetConfig/CatB", "PetUnlock1"},
     };
     for (const Case& c : cases) {
-        pet::SkillItem skill(Row({Part::Image, Part::Text, Part::Text}), *this, c.index);
+        pet::SkillItem skill(Row<bind::NewPetsNotification_SkillItem>({Part::Image, Part::Text, Part::Text}), *this, c.index);
         skill.UpdateSkillItemInfo(CatWith(c.level, std::nullopt), c.index);
         EXPECT_EQ(social::SpritePathOf(skill.iconImg->GetGameObject()), c.icon) << c.name;
         EXPECT_EQ(skill.skillNameTxt->text, c.skillName) << c.name;
@@ -128,7 +131,7 @@ TEST_F(PetRowsWorld, SkillsAreTheAdditionRowsSpecialOnesThenThePetsOwn) {
 }
 
 TEST_F(PetRowsWorld, APetRowShowsItsHeadHidesItsRedDotAndReportsItsPress) {
-    engine::GameObject& row = Row({Part::Image, Part::Image, Part::Button, Part::Object});
+    engine::GameObject& row = Row<bind::NewPetsNotification_PetItem>({Part::Image, Part::Image, Part::Button, Part::Image});
     pet::PetItem item(row, *this, 2, CatWith(1, std::nullopt));
     EXPECT_EQ(social::SpritePathOf(item.iconImg->GetGameObject()), "Pet/Cat");
     EXPECT_FALSE(item.redImg->GetGameObject().ActiveSelf());
