@@ -251,12 +251,22 @@ std::string Header(const Template& t) {
         o << "    static constexpr std::string_view kObject = " << Quoted(Joined(l.path)) << ";\n";
         o << "    static constexpr std::array<std::string_view, " << l.members.size() << "> kIds = {";
         for (std::size_t i = 0; i < l.members.size(); ++i) o << (i ? ", " : "") << Quoted(l.members[i].id);
-        o << "};\n\n";
+        o << "};\n";
+        o << "    // The place of an id in the list, for a panel that names its widgets by their place (an\n"
+             "    // enum of the HUD): an id the list lacks does not compile.\n";
+        o << "    static consteval int At(std::string_view id) {\n"
+             "        for (std::size_t i = 0; i < kIds.size(); ++i) {\n"
+             "            if (kIds[i] == id) return static_cast<int>(i);\n"
+             "        }\n"
+             "        throw \"no such widget id in the template's list\";\n"
+             "    }\n\n";
         for (const Member& m : l.members) {
             if (m.repeated) continue;
             o << "    engine::Ref<" << (m.type ? m.type->cpp : "engine::GameObject") << "> " << m.id << ";  // "
               << m.objectName << "\n";
         }
+        o << "    // Every widget's object, at its id's place.\n";
+        o << "    std::array<engine::Ref<engine::GameObject>, " << l.members.size() << "> objects;\n";
         o << "\n    // Every widget by its id from the list on root, checked against the order above; the list\n"
              "    // is destroyed once bound. WidgetBindError names the template, the id and the panel.\n";
         o << "    void Bind(engine::GameObject& root, std::string_view panel) {\n";
@@ -267,6 +277,7 @@ std::string Header(const Template& t) {
             if (m.type) o << "        " << m.id << " = &b.Get<" << m.type->cpp << ">(" << i << ");\n";
             else o << "        " << m.id << " = &b.Object(" << i << ");\n";
         }
+        o << "        for (std::size_t i = 0; i < kIds.size(); ++i) objects[i] = &b.Object(i);\n";
         o << "        b.Finish();\n    }\n";
         o << "    // The list on the panel's own object.\n";
         o << "    void Bind(engine::Component& panel) { Bind(panel.GetGameObject(), panel.TypeName()); }\n";

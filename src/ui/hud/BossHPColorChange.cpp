@@ -14,6 +14,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/bind/BossHPColorChange.h"
 
 namespace ui {
 namespace {
@@ -42,17 +43,16 @@ engine::Color BossHPColorChange::LastBarColor() { return Rgb(83, 83, 83); }
 
 void BossHPColorChange::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr || builder->gameobjectList.size() < 8) throw std::runtime_error("BossHPColorChange: the widget list needs 8 entries");
-    hpSlider_ = builder->Widget(0).GetComponent<engine::Slider>();
-    topBar_ = builder->Widget(1).GetComponent<engine::Image>();
-    downBar_ = builder->Widget(2).GetComponent<engine::Image>();
-    countTxt_ = builder->Widget(3).GetComponent<engine::Text>();
-    barCountGroup_ = &builder->Widget(4);
-    fakeBar_ = builder->Widget(5).GetComponent<engine::Image>();
-    hpBarEffect_ = builder->Widget(6).GetComponent<engine::Image>();
-    sFakeBar_ = builder->Widget(7).GetComponent<engine::Slider>();
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::BossHPColorChange w;
+    w.Bind(*this);
+    hpSlider_ = w.hpSlider.Get();
+    topBar_ = w.topBar.Get();
+    downBar_ = w.downBar.Get();
+    countTxt_ = w.countTxt.Get();
+    barCountGroup_ = &w.barCountGroup->GetGameObject();
+    fakeBar_ = w.fakeBar.Get();
+    hpBarEffect_ = w.hpBarEffect.Get();
+    sFakeBar_ = w.sFakeBar.Get();
 }
 
 void BossHPColorChange::SetMax(float max) {

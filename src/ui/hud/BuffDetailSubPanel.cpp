@@ -1,3 +1,4 @@
+#include "ui/bind/UIPlayerInfo.h"
 #include "ui/hud/BuffDetailSubPanel.h"
 
 #include <algorithm>
@@ -46,14 +47,15 @@ public:
     explicit CardItem(BuffDetailSubPanel& panel) : panel_(&panel) {}
     void Init(engine::GameObject& go) override {
         gameObject = &go;
-        const auto list = UIElementBuilder::TakeWidgets(go.GetTransform(), 5);
-        iconImage = list[0]->GetComponent<engine::Image>();
-        lockImageObj = list[1];
-        emptyImage = list[2]->GetComponent<engine::Image>();
-        btn = list[3]->GetComponent<engine::Button>();
-        bgImage = list[4]->GetComponent<engine::Image>();
-        dragItem = list[0]->GetComponent<UIDragItem>();
-        if (!dragItem) dragItem = &list[0]->AddComponent<UIDragItem>();
+        bind::UIPlayerInfo_CardItem w;
+        w.Bind(go, "BuffDetailSubPanel");
+        iconImage = w.bdCardIcon.Get();
+        lockImageObj = engine::Ref<engine::GameObject>(&w.bdCardLock->GetGameObject());
+        emptyImage = w.bdCardEmpty.Get();
+        btn = w.bdCardItem.Get();
+        bgImage = w.bdCardFrame.Get();
+        dragItem = w.bdCardIcon->GetGameObject().GetComponent<UIDragItem>();
+        if (!dragItem) dragItem = &w.bdCardIcon->GetGameObject().AddComponent<UIDragItem>();
     }
     void Update(const std::any& objectData, int index) override {
         const auto* data = std::any_cast<BuffDetailSubPanel::CardItemData*>(objectData);
@@ -121,9 +123,10 @@ public:
     explicit CardComboItem(BuffDetailSubPanel& panel) : panel_(&panel) {}
     void Init(engine::GameObject& go) override {
         gameObject = &go;
-        const auto list = UIElementBuilder::TakeWidgets(go.GetTransform(), 2);
-        btn = list[0]->GetComponent<engine::Button>();
-        iconImage = list[1]->GetComponent<engine::Image>();
+        bind::UIPlayerInfo_ComboItem w;
+        w.Bind(go, "BuffDetailSubPanel");
+        btn = w.bdComboItem.Get();
+        iconImage = w.bdComboIcon.Get();
         // The combo's card tips beside the cell, counted against the player's cards.
         if (btn) {
             btn->onClick.Connect([this] {
@@ -155,11 +158,12 @@ private:
 
 void BuffDetailSubPanel::Awake() {
     BaseUIPanel::Awake();
-    const auto list = UIElementBuilder::TakeWidgets(*this, 4);
-    buffDetailGridObj_ = list[0];
-    trashCanObj_ = list[1];
-    trashCanHeightLightObj_ = list[2];
-    comboGridRect_ = list[3]->GetComponent<engine::RectTransform>();
+    bind::UIPlayerInfo_BuffDetailGrid w;
+    w.Bind(*this);
+    buffDetailGridObj_ = w.bdCardGrid;
+    trashCanObj_ = engine::Ref<engine::GameObject>(&w.bdTrashCan->GetGameObject());
+    trashCanHeightLightObj_ = engine::Ref<engine::GameObject>(&w.bdTrashCanLight->GetGameObject());
+    comboGridRect_ = w.bdComboGrid->GetComponent<engine::RectTransform>();
     // Above the rest of the HUD while dragged over, when that layer exists.
     if (engine::GameObject* forward = GetGameObject().GetWorld().Find("DynamicCanvasForward")) {
         if (engine::GameObject* layer = forward->Find("UIE - UIPlayerInfo")) trashCanObj_->SetParent(layer);
@@ -173,7 +177,7 @@ void BuffDetailSubPanel::Awake() {
     SetShown(trashCanHeightLightObj_.Get(), false);
     SetShown(trashCanObj_.Get(), false);
     AddListener(kComboChangeEvent, [this](const core::EventArgs&) { HudGuarded("card combos", [this] { OnCardComboChange(); }); });
-    cardComboGridInit_ = list[3]->GetComponent<GridLayoutGroupInit>();
+    cardComboGridInit_ = w.bdComboGrid->GetComponent<GridLayoutGroupInit>();
     if (GridLayoutGroupInit* combos = cardComboGridInit_.Get()) {
         combos->createItemInitFunc = [this] { return std::make_unique<CardComboItem>(*this); };
         combos->dataArray.emplace();

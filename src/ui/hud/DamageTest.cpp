@@ -8,6 +8,7 @@
 #include "core/utils/UtilsCollections.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "ui/bind/UIGame.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -17,6 +18,17 @@ namespace {
 constexpr float kStepWait = 0.01f;
 constexpr engine::Color kSelectedText{193 / 255.0f, 1.0f, 137 / 255.0f, 1.0f};
 constexpr engine::Color kOtherText{161 / 255.0f, 124 / 255.0f, 47 / 255.0f, 1.0f};
+
+// A result row's texts, each row under its own ids.
+template <class W>
+void BindRecord(DamageTest::RecordItem& item, engine::GameObject& row, engine::Ref<engine::Text> W::*time, engine::Ref<engine::Text> W::*damage,
+                engine::Ref<engine::Text> W::*second) {
+    W w;
+    w.Bind(row, "DamageTest");
+    item.timeTxt = w.*time;
+    item.damageTxt = w.*damage;
+    item.secondArrtTxt = w.*second;
+}
 
 std::string OneDecimal(double v) {
     char buf[32];
@@ -62,11 +74,11 @@ void DamageTest::SetUp(const Widgets& w, bool trainingScene) {
             item.game = rows[i];
             item.Index = static_cast<int>(i);
             item.hightLightImg = rows[i]->GetComponent<engine::Image>();
-            if (auto* builder = rows[i]->GetComponent<UIElementBuilder>()) {
-                item.timeTxt = builder->Widget(0).GetComponent<engine::Text>();
-                item.damageTxt = builder->Widget(1).GetComponent<engine::Text>();
-                item.secondArrtTxt = builder->Widget(2).GetComponent<engine::Text>();
-                rows[i]->GetWorld().Destroy(*builder);
+            switch (i) {
+                case 0: BindRecord(item, *rows[i], &bind::UIGame_RecordItem1::rec1Time, &bind::UIGame_RecordItem1::rec1Damage, &bind::UIGame_RecordItem1::rec1Second); break;
+                case 1: BindRecord(item, *rows[i], &bind::UIGame_RecordItem2::rec2Time, &bind::UIGame_RecordItem2::rec2Damage, &bind::UIGame_RecordItem2::rec2Second); break;
+                case 2: BindRecord(item, *rows[i], &bind::UIGame_RecordItem3::rec3Time, &bind::UIGame_RecordItem3::rec3Damage, &bind::UIGame_RecordItem3::rec3Second); break;
+                default: throw std::runtime_error("damage test: more result rows than the template lists");
             }
             recordItemList_.push_back(std::move(item));
         }

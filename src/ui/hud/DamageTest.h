@@ -22,7 +22,7 @@ public:
     static constexpr std::array<int, 4> timeArray{5, 10, 30, 60};
     static constexpr const char* kSecondSuffix = "<color=#63EE41>s</color>";
 
-    // One result row: its element list's texts 0 to 2 and its own image as the highlight.
+    // One result row: its time, damage and per-second texts and its own image as the highlight.
     struct RecordItem {
         engine::Ref<engine::GameObject> game;
         engine::Ref<engine::Text> timeTxt, damageTxt, secondArrtTxt;

@@ -23,6 +23,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/math/FP.h"
+#include "ui/bind/UIGame.h"
 #include "ui/common/UIEffects.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/HudGuard.h"
@@ -33,16 +34,6 @@ namespace ui {
 namespace {
 
 using Phase = battle::level::DreamWaveTimer::Phase;
-
-// The group's element list, which is then removed (bars bind once).
-std::vector<engine::GameObject*> TakeList(engine::GameObject& go, std::size_t count) {
-    auto* builder = go.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("mode bar: no element list on " + go.Name());
-    std::vector<engine::GameObject*> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(&builder->Widget(i));
-    go.GetWorld().Destroy(*builder);
-    return out;
-}
 
 void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
@@ -62,11 +53,12 @@ const std::string& EmptyText() {
 // ---- PtUIBar ----
 
 PtUIBar::PtUIBar(engine::GameObject& go, UIGame& view) : go_(&go), view_(&view) {
-    const auto list = TakeList(go, 7);
-    barRed_ = list[0];
-    barGreen_ = list[1];
-    barText_ = list[2]->GetComponent<engine::Text>();
-    for (std::size_t i = 3; i < 7; ++i) digitImages_.emplace_back(list[i]->GetComponent<engine::Image>());
+    bind::UIGame_PtuibarObj w;
+    w.Bind(go, "PtUIBar");
+    barRed_ = &w.ptBarRed->GetGameObject();
+    barGreen_ = &w.ptBarGreen->GetGameObject();
+    barText_ = w.ptBarText.Get();
+    for (const auto* digit : {&w.ptTenMin, &w.ptSingleMin, &w.ptTenSecond, &w.ptSingleSecond}) digitImages_.emplace_back(digit->Get());
     digits_.assign(4, std::string());
     recordVector3_ = barGreen_->GetTransform().LocalPosition();
 }
@@ -148,17 +140,18 @@ void PtUIBar::SetBannerText(int rounds) {
 // ---- SkyBattle ----
 
 SkyBattle::SkyBattle(engine::GameObject& go) : go_(&go) {
-    const auto list = TakeList(go, 8);
-    box_ = list[0]->GetComponent<engine::Button>();
-    boxImage_ = list[0]->GetComponent<engine::Image>();
-    elitetext_ = list[1]->GetComponent<engine::Text>();
-    mobstext_ = list[2]->GetComponent<engine::Text>();
-    slider_ = list[3]->GetComponent<engine::Slider>();
-    totaltext_ = list[4]->GetComponent<engine::Text>();
-    mobseffect_ = list[5];
-    eliteeffect_ = list[6];
-    boxeffect_ = list[7];
-    for (engine::GameObject* o : {list[5], list[6], list[7]}) SetShown(o, false);
+    bind::UIGame_SkyBottleObjPanel w;
+    w.Bind(go, "SkyBattle");
+    box_ = w.skyBox.Get();
+    boxImage_ = w.skyBox->GetGameObject().GetComponent<engine::Image>();
+    elitetext_ = w.skyEliteText.Get();
+    mobstext_ = w.skyMobsText.Get();
+    slider_ = w.skySlider.Get();
+    totaltext_ = w.skyTotalText.Get();
+    mobseffect_ = &w.skyMobsEffect->GetGameObject();
+    eliteeffect_ = &w.skyEliteEffect->GetGameObject();
+    boxeffect_ = &w.skyBoxEffect->GetGameObject();
+    for (engine::GameObject* o : {mobseffect_.Get(), eliteeffect_.Get(), boxeffect_.Get()}) SetShown(o, false);
     alive_ = std::make_shared<SkyBattle*>(this);
     if (const auto& table = config::AffixationConfig::Instance()) {
         if (const auto row = table->TryGet("SkyBattle"); row && row->OpenBoxNeedNum) scorelist = *row->OpenBoxNeedNum;

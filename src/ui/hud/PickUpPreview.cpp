@@ -76,11 +76,11 @@ void NewPickUpShowSubPanel::Awake() {
 // use as well.
 void NewPickUpShowSubPanel::Bind() {
     if (!widgets_.empty()) return;
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr || static_cast<int>(builder->gameobjectList.size()) < kWidgetCount)
-        throw std::runtime_error("NewPickUpShowSubPanel: the widget list needs " + std::to_string(kWidgetCount) + " entries");
-    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(i));
-    GetGameObject().GetWorld().Destroy(*builder);
+    {
+        bind::UIPlayerInfo_NewPickUpShow w;
+        w.Bind(*this);
+        widgets_.assign(w.objects.begin(), w.objects.end());
+    }
     const auto text = [this](int w) { return WidgetObject(w).GetComponent<engine::Text>(); };
     weaponNameText_ = text(WeaponNameText);
     weaponIntroduceText_ = text(WeaponIntroduceText);

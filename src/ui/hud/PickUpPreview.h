@@ -13,6 +13,7 @@
 #include "config/tables/WeaponConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
+#include "ui/bind/UIPlayerInfo.h"
 #include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/run/CardTipsNotification.h"
@@ -33,11 +34,25 @@ namespace ui {
 
 class NewPickUpShowSubPanel : public BaseUIPanel {
 public:
-    static constexpr int kWidgetCount = 15;
+    static constexpr int kWidgetCount = static_cast<int>(bind::UIPlayerInfo_NewPickUpShow::kIds.size());
+    // The widgets used here, each named by its id and standing at that id's place in the
+    // template's list (the generated binding's): a renamed id does not compile.
     enum Widget : int {
-        WeaponObj = 0, WeaponNameText = 1, WeaponIntroduceText = 2, OtherObj = 3, OtherNameText = 4, OtherIntroduceText = 5,
-        OtherIconImage = 6, LockObj = 7, LockTimeText = 8, OtherCanNotThrowImageObj = 9, CardComboObj = 10,
-        CardComboScrollRect = 11, OtherIconBgImage = 12, NormalImageObj = 13, AccumlateImageObj = 14,
+        WeaponObj = bind::UIPlayerInfo_NewPickUpShow::At("ppWeapon"),
+        WeaponNameText = bind::UIPlayerInfo_NewPickUpShow::At("ppWeaponName"),
+        WeaponIntroduceText = bind::UIPlayerInfo_NewPickUpShow::At("ppWeaponIntro"),
+        OtherObj = bind::UIPlayerInfo_NewPickUpShow::At("ppOther"),
+        OtherNameText = bind::UIPlayerInfo_NewPickUpShow::At("ppOtherName"),
+        OtherIntroduceText = bind::UIPlayerInfo_NewPickUpShow::At("ppOtherIntro"),
+        OtherIconImage = bind::UIPlayerInfo_NewPickUpShow::At("ppOtherIcon"),
+        LockObj = bind::UIPlayerInfo_NewPickUpShow::At("ppLock"),
+        LockTimeText = bind::UIPlayerInfo_NewPickUpShow::At("ppLockTime"),
+        OtherCanNotThrowImageObj = bind::UIPlayerInfo_NewPickUpShow::At("ppCannotThrow"),
+        CardComboObj = bind::UIPlayerInfo_NewPickUpShow::At("ppCombo"),
+        CardComboScrollRect = bind::UIPlayerInfo_NewPickUpShow::At("ppComboScroll"),
+        OtherIconBgImage = bind::UIPlayerInfo_NewPickUpShow::At("ppOtherIconBg"),
+        NormalImageObj = bind::UIPlayerInfo_NewPickUpShow::At("ppNormal"),
+        AccumlateImageObj = bind::UIPlayerInfo_NewPickUpShow::At("ppAccumlate"),
     };
     static constexpr const char* kGoldError = "不支持显示金币商品";
     static constexpr const char* kUnknownType = "没有此类型的type：{0} configId：{1}";

@@ -98,10 +98,11 @@ float UIBigMap::Now() const { return simulationTime ? simulationTime() : sim::Ta
 
 void UIBigMap::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIBigMap: no widget list on " + GetGameObject().Name());
-    for (int i = 0; i < WidgetCount; ++i) widgets_.emplace_back(&builder->Widget(static_cast<std::size_t>(i)));
-    GetGameObject().GetWorld().Destroy(*builder);
+    {
+        bind::BigMapCanvas_UIBigMap w;
+        w.Bind(*this);
+        widgets_.assign(w.objects.begin(), w.objects.end());
+    }
 
     AddListener<std::vector<std::string>, std::vector<std::function<void()>>, std::vector<int>>(
         Ev::OnShowPathBtn, [this](const std::vector<std::string>& objects, const std::vector<std::function<void()>>& actions,

@@ -11,6 +11,7 @@
 
 #include "battle/bigmap/BigMapUtil.h"
 #include "platform/engine/Object.h"
+#include "ui/bind/BigMapCanvas.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -86,10 +87,31 @@ private:
     void CloseChatView() const;
     static std::string FirstRewardId(const std::string& reward);
 
-    enum Widget {
-        LevelInfoObj, EnterBtn, FadeObj, TitleText, ContentText, TargetText, TopbarBgObj, CountImageBgObj, CountIntroduceText, CountText,
-        LevelTypeObj, MapImage, EnterBtnNormalTextObj, EnterBtnDifficultyTextObj, RewardImage, RewardText, RewardObj, PassObj, PassText,
-        ChatBtn, ChatObj, WidgetCount
+    // The widgets used here, each named by its id and standing at that id's place in the
+    // template's list (the generated binding's): a renamed id does not compile.
+    enum Widget : int {
+        LevelInfoObj = bind::BigMapCanvas_UIBigMap::At("levelInfoObj"),
+        EnterBtn = bind::BigMapCanvas_UIBigMap::At("enterBtn"),
+        FadeObj = bind::BigMapCanvas_UIBigMap::At("fadeObj"),
+        TitleText = bind::BigMapCanvas_UIBigMap::At("titleText"),
+        ContentText = bind::BigMapCanvas_UIBigMap::At("contentText"),
+        TargetText = bind::BigMapCanvas_UIBigMap::At("targetText"),
+        TopbarBgObj = bind::BigMapCanvas_UIBigMap::At("topbarBgObj"),
+        CountImageBgObj = bind::BigMapCanvas_UIBigMap::At("countImageBgObj"),
+        CountIntroduceText = bind::BigMapCanvas_UIBigMap::At("countIntroduceText"),
+        CountText = bind::BigMapCanvas_UIBigMap::At("countText"),
+        LevelTypeObj = bind::BigMapCanvas_UIBigMap::At("levelTypeObj"),
+        MapImage = bind::BigMapCanvas_UIBigMap::At("mapImage"),
+        EnterBtnNormalTextObj = bind::BigMapCanvas_UIBigMap::At("enterBtnNormalTextObj"),
+        EnterBtnDifficultyTextObj = bind::BigMapCanvas_UIBigMap::At("enterBtnDifficultyTextObj"),
+        RewardImage = bind::BigMapCanvas_UIBigMap::At("rewardImage"),
+        RewardText = bind::BigMapCanvas_UIBigMap::At("rewardText"),
+        RewardObj = bind::BigMapCanvas_UIBigMap::At("rewardObj"),
+        PassObj = bind::BigMapCanvas_UIBigMap::At("passObj"),
+        PassText = bind::BigMapCanvas_UIBigMap::At("passText"),
+        ChatBtn = bind::BigMapCanvas_UIBigMap::At("chatBtn"),
+        ChatObj = bind::BigMapCanvas_UIBigMap::At("chatObj"),
+        WidgetCount = static_cast<int>(bind::BigMapCanvas_UIBigMap::kIds.size()),
     };
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     engine::GameObject& W(Widget w) const;

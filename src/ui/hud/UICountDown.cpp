@@ -7,15 +7,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
+#include "ui/bind/UICountDown.h"
 
 namespace ui {
 
 void UICountDown::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UICountDown: no widget list on " + GetGameObject().Name());
-    countDownText_ = builder->Widget(0).GetComponent<engine::Text>();
-    GetGameObject().GetWorld().Destroy(*builder);
+    bind::UICountDown w;
+    w.Bind(*this);
+    countDownText_ = w.count.Get();
     countDownHandle_ = core::EventDispatcher::Instance().AddListener<bool>(core::EventName::GameEvent::OnCountDown,
                                                                            [this](bool isShow) { OnCountDown(isShow); });
 }

@@ -72,10 +72,11 @@ void SetText(engine::GameObject& o, const std::string& text) {
 
 void UIGame::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIGame: no widget list on " + GetGameObject().Name());
-    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(static_cast<std::size_t>(i)));
-    GetGameObject().GetWorld().Destroy(*builder);
+    {
+        bind::UIGame w;
+        w.Bind(*this);
+        widgets_.assign(w.objects.begin(), w.objects.end());
+    }
 
     SetUpDeveloperTools();
     SetUpMiniMap();

@@ -19,6 +19,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/bind/UIGame.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/DamageTest.h"
 #include "ui/hud/LobbyRedDots.h"
@@ -35,30 +36,98 @@ namespace ui {
 class UIGame : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIGame.prefab";
-    static constexpr int kWidgetCount = 84;
+    static constexpr int kWidgetCount = static_cast<int>(bind::UIGame::kIds.size());
     // The HUD's gift flags (none shipped): with more than `num` of them, OpenHuntingInfo opens the
     // recharge panel on page 1 when the first is set, else on page 4.
     std::vector<bool> Giftlist;
     void OpenHuntingInfo(int num);
     enum class BannerColor : int { red = 0, yellow = 1, green = 2, blue = 3 };
-    // Widget positions used here (the template's list holds all 84).
+    // The widgets used here, each named by its id and standing at that id's place in the
+    // template's list (the generated binding's): a renamed id does not compile.
     enum Widget : int {
-        AddDiamondBg = 18, GifBtn = 44, TaskBtn = 45, ShopBtn = 46, MonthCardBtn = 48, AddCrystalBtn = 53, ExchangeBtn = 65,
-        AddSumStoneBtn = 68, FirstBtn = 71, RebateBtn = 81, AnniversaryBtn = 82,
-        DebugBtn = 0, ConsoleBtn = 1, BannerObj = 2, BannerImage = 3, BannerText = 4, FinishBannerObj = 5, EndBtn = 6,
-        FinishBannerImage = 7, FinishBannerText = 8, FriendBtn = 11, FriendListObj = 12, MiniMapObj = 13, StartBtn = 15,
-        TopBarBgObj = 16, DiamondBgObj = 17, GameRoomObj = 19, BossHpGridObj = 21, FriendBtnIntroduceBtn = 22,
-        ShowReviveNotificationBtn = 23, ReviveCountTimeObj = 24, ReviveCountTimeText = 25, PlayerLevelBtn = 29,
-        DailySignBtn = 32, MailBtn = 33, MiniMapTotalObj = 38, MomentBtn = 39, NewYearObj = 40, JoinBtn = 42, JoinObj = 43,
-        OpenBtn = 47, BtnAry = 49, QuestionBtn = 54, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
-        GuideIntroduceBtn = 59, PtuibarObj = 60, NewReviveTime = 61, NewReviveGroup = 62, WarTokenBtn = 63,
-        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
-        TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
-        Preinstall = 83,
-        MiniMapMaskImageRect = 9, MiniMapImage = 10, MiniMapCopyTra = 14, MiniMapOpenBtn = 35, ClosePos = 36, OpenPos = 37, BrushPos = 52,
-        DiamondText = 20, IdConfirmBtn = 27, IdConfirmText = 28, PlayerLevelImage = 30, PlayerLevelText = 31, NewYearText = 41,
-        ChangePos = 50, OriginalPos = 51, SummonStoneText = 67,
-        SpeakerImageRect = 34,
+        AddDiamondBg = bind::UIGame::At("addDiamondBg"),
+        GifBtn = bind::UIGame::At("gifBtn"),
+        TaskBtn = bind::UIGame::At("taskBtn"),
+        ShopBtn = bind::UIGame::At("shopBtn"),
+        MonthCardBtn = bind::UIGame::At("monthCardBtn"),
+        AddCrystalBtn = bind::UIGame::At("AddCrystalbtn"),
+        ExchangeBtn = bind::UIGame::At("exchangeBtn"),
+        AddSumStoneBtn = bind::UIGame::At("AddSumStoneBtn"),
+        FirstBtn = bind::UIGame::At("firstBtn"),
+        RebateBtn = bind::UIGame::At("rebateBtn"),
+        AnniversaryBtn = bind::UIGame::At("anniversaryBtn"),
+        DebugBtn = bind::UIGame::At("debugBtn"),
+        ConsoleBtn = bind::UIGame::At("consoleBtn"),
+        BannerObj = bind::UIGame::At("bannerObj"),
+        BannerImage = bind::UIGame::At("bannerImage"),
+        BannerText = bind::UIGame::At("bannerText"),
+        FinishBannerObj = bind::UIGame::At("finishBannerObj"),
+        EndBtn = bind::UIGame::At("endBtn"),
+        FinishBannerImage = bind::UIGame::At("finishBannerImage"),
+        FinishBannerText = bind::UIGame::At("finishBannerText"),
+        FriendBtn = bind::UIGame::At("friendBtn"),
+        FriendListObj = bind::UIGame::At("friendListObj"),
+        MiniMapObj = bind::UIGame::At("miniMapObj"),
+        StartBtn = bind::UIGame::At("startBtn"),
+        TopBarBgObj = bind::UIGame::At("topBarBgObj"),
+        DiamondBgObj = bind::UIGame::At("diamondBgObj"),
+        GameRoomObj = bind::UIGame::At("gameRoomObj"),
+        BossHpGridObj = bind::UIGame::At("bossHpGridObj"),
+        FriendBtnIntroduceBtn = bind::UIGame::At("friendBtnIntroduceBtn"),
+        ShowReviveNotificationBtn = bind::UIGame::At("showReviveNotificationBtn"),
+        ReviveCountTimeObj = bind::UIGame::At("reviveCountTimeObj"),
+        ReviveCountTimeText = bind::UIGame::At("reviveCountTimeText"),
+        PlayerLevelBtn = bind::UIGame::At("playerLevelBtn"),
+        DailySignBtn = bind::UIGame::At("dailySignBtn"),
+        MailBtn = bind::UIGame::At("mailBtn"),
+        MiniMapTotalObj = bind::UIGame::At("miniMapTotalObj"),
+        MomentBtn = bind::UIGame::At("momentBtn"),
+        NewYearObj = bind::UIGame::At("newYearObj"),
+        JoinBtn = bind::UIGame::At("JoinBtn"),
+        JoinObj = bind::UIGame::At("JoinObj"),
+        OpenBtn = bind::UIGame::At("openBtn"),
+        BtnAry = bind::UIGame::At("btnAry"),
+        QuestionBtn = bind::UIGame::At("questionBtn"),
+        AddMaterailBtn = bind::UIGame::At("AddMaterailBtn"),
+        LimitedTimeBtn = bind::UIGame::At("limitedtimebtn"),
+        SkyBottleObjPanel = bind::UIGame::At("SkyBottleObjPanel"),
+        ActivityBtn = bind::UIGame::At("activityBtn"),
+        GuideIntroduceBtn = bind::UIGame::At("guideIntroduceBtn"),
+        PtuibarObj = bind::UIGame::At("PtuibarObj"),
+        NewReviveTime = bind::UIGame::At("newReviveTime"),
+        NewReviveGroup = bind::UIGame::At("newReviveGroup"),
+        WarTokenBtn = bind::UIGame::At("warTokenBtn"),
+        ExchangeObj = bind::UIGame::At("exchangeObj"),
+        SummonStoneObj = bind::UIGame::At("summonStoneObj"),
+        ActivityInfoBtn = bind::UIGame::At("activityInfoBtn"),
+        InviteBtn = bind::UIGame::At("inviteBtn"),
+        LevelBtn = bind::UIGame::At("LevelBtn"),
+        TestShowObj = bind::UIGame::At("testShowObj"),
+        TimeTxt = bind::UIGame::At("timeTxt"),
+        DamageTxt = bind::UIGame::At("damageTxt"),
+        SecondTxt = bind::UIGame::At("secondTxt"),
+        ResetBtn = bind::UIGame::At("resetBtn"),
+        RecordObjRect = bind::UIGame::At("recordObjRect"),
+        TabObj = bind::UIGame::At("tabObj"),
+        TipsTxt = bind::UIGame::At("tipsTxt"),
+        Preinstall = bind::UIGame::At("preinstall"),
+        MiniMapMaskImageRect = bind::UIGame::At("miniMapMaskImageRect"),
+        MiniMapImage = bind::UIGame::At("miniMapImage"),
+        MiniMapCopyTra = bind::UIGame::At("miniMapCopyTra"),
+        MiniMapOpenBtn = bind::UIGame::At("miniMapOpenBtn"),
+        ClosePos = bind::UIGame::At("closePos"),
+        OpenPos = bind::UIGame::At("openPos"),
+        BrushPos = bind::UIGame::At("brushPos"),
+        DiamondText = bind::UIGame::At("diamondText"),
+        IdConfirmBtn = bind::UIGame::At("idConfirmBtn"),
+        IdConfirmText = bind::UIGame::At("idConfirmText"),
+        PlayerLevelImage = bind::UIGame::At("playerLevelImage"),
+        PlayerLevelText = bind::UIGame::At("playerLevelText"),
+        NewYearText = bind::UIGame::At("newYearText"),
+        ChangePos = bind::UIGame::At("changePos"),
+        OriginalPos = bind::UIGame::At("OriginalPos"),
+        SummonStoneText = bind::UIGame::At("summonStoneText"),
+        SpeakerImageRect = bind::UIGame::At("speakerImageRect"),
     };
 
     // The translation key of the revive-time countdown's text.

@@ -135,10 +135,11 @@ battle::TouchFrame UIMobileControl::Poll() {
 
 void UIMobileControl::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIMobileControl: no widget list on " + GetGameObject().Name());
-    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(static_cast<std::size_t>(i)));
-    GetGameObject().GetWorld().Destroy(*builder);
+    {
+        bind::UIMobileControl w;
+        w.Bind(*this);
+        widgets_.assign(w.objects.begin(), w.objects.end());
+    }
     curScene_ = ActiveSceneName(GetGameObject().GetWorld());
     joystick_ = WidgetObject(Joystick).GetComponent<engine::Joystick>();
 

@@ -19,6 +19,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Selectable.h"
+#include "ui/bind/UIMobileControl.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIButtonMask.h"
 
@@ -48,7 +49,7 @@ class UIMobileControl : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIMobileControl.prefab";
     static constexpr const char* kTipsPopup = "Assets.Resources.Prefab.UI.Notification.TipsNotification.prefab";
-    static constexpr int kWidgetCount = 22;
+    static constexpr int kWidgetCount = static_cast<int>(bind::UIMobileControl::kIds.size());
 
     UIMobileControl();
 
@@ -93,10 +94,31 @@ public:
     [[nodiscard]] UIButtonMask* SkillMask(int slot) const;
     [[nodiscard]] const std::string& SkillName(int entry) const { return allSkillNameArray_.at(static_cast<std::size_t>(entry)); }
 
-    // Widget positions of the template's element list.
+    // The widgets used here, each named by its id and standing at that id's place in the
+    // template's list (the generated binding's): a renamed id does not compile.
     enum Widget : int {
-        Btn4, Btn3, Btn5, Btn6, Joystick, Btn7, Btn8, Btn9, ChangeWeaponIcon, PickUpIcon, TalkIcon, SaveIcon, Btn1,
-        NewSelect1, NewSelect2, NewSelect3, Btn10, Btn16, GoHomeIcon, GoAttackIcon, GoHomeEffect, GoAttackEffect,
+        Btn4 = bind::UIMobileControl::At("btn4"),
+        Btn3 = bind::UIMobileControl::At("btn3"),
+        Btn5 = bind::UIMobileControl::At("btn5"),
+        Btn6 = bind::UIMobileControl::At("btn6"),
+        Joystick = bind::UIMobileControl::At("joystick"),
+        Btn7 = bind::UIMobileControl::At("btn7"),
+        Btn8 = bind::UIMobileControl::At("btn8"),
+        Btn9 = bind::UIMobileControl::At("btn9"),
+        ChangeWeaponIcon = bind::UIMobileControl::At("changeIcon"),
+        PickUpIcon = bind::UIMobileControl::At("pickIcon"),
+        TalkIcon = bind::UIMobileControl::At("talkIcon"),
+        SaveIcon = bind::UIMobileControl::At("saveIcon"),
+        Btn1 = bind::UIMobileControl::At("btn1"),
+        NewSelect1 = bind::UIMobileControl::At("sel1"),
+        NewSelect2 = bind::UIMobileControl::At("sel2"),
+        NewSelect3 = bind::UIMobileControl::At("sel3"),
+        Btn10 = bind::UIMobileControl::At("btn10"),
+        Btn16 = bind::UIMobileControl::At("btn16"),
+        GoHomeIcon = bind::UIMobileControl::At("goHomeIcon"),
+        GoAttackIcon = bind::UIMobileControl::At("goAttackIcon"),
+        GoHomeEffect = bind::UIMobileControl::At("goHomeEffect"),
+        GoAttackEffect = bind::UIMobileControl::At("goAttackEffect"),
     };
 
 protected:

@@ -69,11 +69,11 @@ void SetShown(engine::GameObject* o, bool show) {
 
 void UIPlayerInfo::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr || static_cast<int>(builder->gameobjectList.size()) < kWidgetCount)
-        throw std::runtime_error("UIPlayerInfo: the widget list needs " + std::to_string(kWidgetCount) + " entries");
-    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(i));
-    GetGameObject().GetWorld().Destroy(*builder);
+    {
+        bind::UIPlayerInfo w;
+        w.Bind(*this);
+        widgets_.assign(w.objects.begin(), w.objects.end());
+    }
     if (engine::GameObject& strip = WidgetObject(kBuffDetailGridPanelObj); strip.GetComponent<UIElementBuilder>() != nullptr)
         buffDetailSubPanel_ = &strip.AddComponent<BuffDetailSubPanel>();
 

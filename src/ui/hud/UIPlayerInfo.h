@@ -14,6 +14,7 @@
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 #include "config/tables/WeaponConfig.h"
+#include "ui/bind/UIPlayerInfo.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -44,18 +45,43 @@ class NewPickUpShowSubPanel;
 class UIPlayerInfo : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIPlayerInfo.prefab";
-    static constexpr int kWidgetCount = 42;
+    static constexpr int kWidgetCount = static_cast<int>(bind::UIPlayerInfo::kIds.size());
     static constexpr int kMaxCards = 15;
+    // The widgets used here, each named by its id and standing at that id's place in the
+    // template's list (the generated binding's): a renamed id does not compile.
     enum Widget : int {
-        PickUpShowObj = 0, FollowObj = 2, AimObj = 3, HpGridObj = 4, ShieldGridObj = 5, WeaponClipText = 6, GoldText = 7,
-        BulletObj = 8, MissionImage = 9, MissionNumText = 10, MissionObj = 11, GoldObj = 12, BeHitRedAnimator = 34,
-        HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
-        ActiveTxt = 41, MissionText = 25, UpBannerText = 26, NoTitleIntroduceText = 24, NewPickUpShowObj = 32,
-        WeaponIntroduceObj = 13, OtherIntroduceObj = 14, NoTitleIntroduceObj = 23, SaveObj = 31,
+        PickUpShowObj = bind::UIPlayerInfo::At("pickUpShowObj"),
+        FollowObj = bind::UIPlayerInfo::At("followObj"),
+        AimObj = bind::UIPlayerInfo::At("aimObj"),
+        HpGridObj = bind::UIPlayerInfo::At("hpGridObj"),
+        ShieldGridObj = bind::UIPlayerInfo::At("shieldGridObj"),
+        WeaponClipText = bind::UIPlayerInfo::At("weaponClipText"),
+        GoldText = bind::UIPlayerInfo::At("goldText"),
+        BulletObj = bind::UIPlayerInfo::At("bulletObj"),
+        MissionImage = bind::UIPlayerInfo::At("missionImage"),
+        MissionNumText = bind::UIPlayerInfo::At("missionNumText"),
+        MissionObj = bind::UIPlayerInfo::At("missionObj"),
+        GoldObj = bind::UIPlayerInfo::At("goldObj"),
+        BeHitRedAnimator = bind::UIPlayerInfo::At("beHitRedAnimator"),
+        HpSlider = bind::UIPlayerInfo::At("hpslider"),
+        ShieldSlider = bind::UIPlayerInfo::At("shieldslider"),
+        PowerSlider = bind::UIPlayerInfo::At("powerslider"),
+        PlayerInfo = bind::UIPlayerInfo::At("playerinfo"),
+        PowerLightImg = bind::UIPlayerInfo::At("powerlightImg"),
+        PowerTitleLightImg = bind::UIPlayerInfo::At("powerTitleLightImg"),
+        ActiveTxt = bind::UIPlayerInfo::At("activeTxt"),
+        MissionText = bind::UIPlayerInfo::At("missionText"),
+        UpBannerText = bind::UIPlayerInfo::At("upBannerText"),
+        NoTitleIntroduceText = bind::UIPlayerInfo::At("noTitleIntroduceText"),
+        NewPickUpShowObj = bind::UIPlayerInfo::At("newpickUpShowObj"),
+        WeaponIntroduceObj = bind::UIPlayerInfo::At("weaponIntroduceObj"),
+        OtherIntroduceObj = bind::UIPlayerInfo::At("otherIntroduceObj"),
+        NoTitleIntroduceObj = bind::UIPlayerInfo::At("noTitleIntroduceObj"),
+        SaveObj = bind::UIPlayerInfo::At("saveObj"),
     };
-    static constexpr int kBuffDetailGridPanelObj = 33;
+    static constexpr int kBuffDetailGridPanelObj = bind::UIPlayerInfo::At("buffDetailGridPanelObj");
     // The layer of a character's hand-reach item.
-    static constexpr int kCharacterReachLayer = 28;
+    static constexpr int kCharacterReachLayer = bind::UIPlayerInfo::At("weaponIntroduceProtectCountText");
 
     // What the status block reads of the local character's equipment and the match's card draw
     // (the client's battle view fills them). Optional, each: without it no ammunition, no cards

@@ -8,6 +8,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/bind/UIRoomChange.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -36,20 +37,19 @@ void UIRoomChange::Awake() {
     BaseUIPanel::Awake();
     engine::World& world = GetGameObject().GetWorld();
     factorRoom_ = world.ActiveScene().Name().find("Factor") != std::string::npos;
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIRoomChange: no widget list on " + GetGameObject().Name());
-    engine::GameObject& tenthGrid = builder->Widget(0);
-    engine::GameObject& hull = builder->Widget(1);
-    engine::GameObject& ship = builder->Widget(2);
-    engine::GameObject& grass = builder->Widget(3);
-    dummy0_ = &builder->Widget(4);
-    dummy1_ = &builder->Widget(5);
-    engine::GameObject& hullUp = builder->Widget(6);
+    bind::UIRoomChange w;
+    w.Bind(*this);
+    engine::GameObject& tenthGrid = *w.tenthGrid;
+    engine::GameObject& hull = *w.hull;
+    engine::GameObject& ship = *w.ship;
+    engine::GameObject& grass = *w.grass;
+    dummy0_ = w.dummy0;
+    dummy1_ = w.dummy1;
+    engine::GameObject& hullUp = *w.hullUp;
     if (factorRoom_) {
-        tenthMap_ = Of<engine::Tilemap>(builder->Widget(7));
-        highMap_ = Of<engine::Tilemap>(builder->Widget(8));
+        tenthMap_ = Of<engine::Tilemap>(*w.tenth);
+        highMap_ = Of<engine::Tilemap>(*w.high);
     }
-    world.Destroy(*builder);
 
     AddListener(kArbitrationEvent, [this](const core::EventArgs&) { OnArbitrationChange(); });
 

@@ -9,6 +9,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "core/events/EventName.h"
 #include "platform/log/UnfilledHook.h"
+#include "ui/bind/UITeamShow.h"
 #include "ui/modes/StartPanels.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -83,16 +84,14 @@ void ChatListener(const net::C2S_Chat& message) {
 
 void UITeamShow::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr || static_cast<int>(builder->gameobjectList.size()) < kWidgetCount)
-        throw std::runtime_error("UITeamShow: the widget list needs " + std::to_string(kWidgetCount) + " entries");
-    engine::GameObject& chatShow = builder->Widget(4);
+    bind::UITeamShow w;
+    w.Bind(*this);
+    engine::GameObject& chatShow = *w.chatShowObj;
     const auto builder_chatShow = [&chatShow]() -> engine::GameObject& { return chatShow; };
-    shieldGridObj_ = &builder->Widget(0);
-    shieldslider_ = &builder->Widget(1);
-    powerslider_ = &builder->Widget(2);
-    engine::GameObject& playerInfoBtn = builder->Widget(5);
-    GetGameObject().GetWorld().Destroy(*builder);
+    shieldGridObj_ = w.shieldGridObj;
+    shieldslider_ = &w.shieldslider->GetGameObject();
+    powerslider_ = &w.powerslider->GetGameObject();
+    engine::GameObject& playerInfoBtn = w.playerInfoBtn->GetGameObject();
     // The attribute sheet of the local character, when there is one.
     if (auto* button = playerInfoBtn.GetComponent<engine::Button>()) {
         button->onClick.Connect([] {

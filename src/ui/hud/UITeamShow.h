@@ -41,7 +41,6 @@ class UITeamShow : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UITeamShow.prefab";
     static constexpr int kSlots = 4;
-    static constexpr int kWidgetCount = 6;
 
     // A player's hero and skin (the room's role data), or none. Optional: no head icon without it.
     static inline std::function<std::optional<std::pair<std::string, int>>(int playerId)> playerHero;
