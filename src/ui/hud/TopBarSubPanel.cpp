@@ -7,8 +7,11 @@
 #include "platform/engine/World.h"
 #include "platform/room/NuvonNetwork.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/BigMapCanvas.h"
+#include "ui/bind/UIGame.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/UIBigMap.h"
 
 namespace ui {
 
@@ -19,12 +22,15 @@ std::string TopBarSubPanel::PingIcon(int ms) {
 }
 
 void TopBarSubPanel::Awake() {
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("TopBarSubPanel: no widget list on " + GetGameObject().Name());
-    settingBtn_ = builder->Widget(0).GetComponent<engine::Button>();
-    pingImage_ = builder->Widget(1).GetComponent<engine::Image>();
-    pingText_ = builder->Widget(2).GetComponent<engine::Text>();
-    GetGameObject().GetWorld().Destroy(*builder);
+    // One bar on two templates: the adventure map's under its map panel, else the HUD's.
+    const auto bindFrom = [this](auto w) {
+        w.Bind(*this);
+        settingBtn_ = w.settingBtn.Get();
+        pingImage_ = w.pingImage.Get();
+        pingText_ = w.pingText.Get();
+    };
+    if (GetComponentInParent<UIBigMap>(true) != nullptr) bindFrom(bind::BigMapCanvas_TopBarBg{});
+    else bindFrom(bind::UIGame_TopBarBg{});
     if (settingBtn_) settingBtn_->onClick.Connect([] { UINotificationUtil::ShowNewSettingNotification(); });
     SetBtnGreyByGuide();
 }
