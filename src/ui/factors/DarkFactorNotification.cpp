@@ -468,10 +468,7 @@ void NightPatrolContractNotification::Awake() {
     timeText_ = w.npTime.Get();
     skipBtn_ = w.npSkip.Get();
     players_ = w.npPlayers;
-    engine::Ref<NightPatrolContractNotification> self(this);
-    skipBtn_->onClick.Connect([self] {
-        if (self) self->OnSkipBtnClick();
-    });
+    OnClick(*skipBtn_, &NightPatrolContractNotification::OnSkipBtnClick);
     beginGameContent_ = Entry0("StartTheGame");
     autotime_ = SettingValue1("AutomaticallyEnterTheGameTime");
 }

@@ -45,10 +45,7 @@ void FactorSeeMoreNotification::Awake() {
     nightmareContent_ = w.smNightC;
     darkBg_ = engine::Ref<engine::GameObject>(&w.smDark->GetGameObject());
     darkContent_ = w.smDarkC;
-    engine::Ref<FactorSeeMoreNotification> self(this);
-    blank_->onClick.Connect([self] {
-        if (self) self->OnClickBlankBG();
-    });
+    OnClick(*blank_, &FactorSeeMoreNotification::OnClickBlankBG);
 }
 
 void FactorSeeMoreNotification::Show(const std::vector<int>& materialList, int openState) {

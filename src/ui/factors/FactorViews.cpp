@@ -66,9 +66,7 @@ void SmashEggView::Awake() {
     materialNum_ = w.seMoney.Get();
     materialIcon_ = w.seMoneyIcon.Get();
     engine::Ref<SmashEggView> self(this);
-    rule_->onClick.Connect([self] {
-        if (self) self->OnRuleBtnClick();
-    });
+    OnClick(*rule_, &SmashEggView::OnRuleBtnClick);
     int index = 0;
     for (engine::GameObject* go : Numbered(GetGameObject(), "egg")) {
         Egg e;
@@ -343,10 +341,7 @@ void AstrolabeView::Awake() {
     if (needs_.empty()) throw std::runtime_error("BaseSettingConfig \"UnLockStarPlateConsume\" has no needs");
     SetText(prompt_.Get(), Entry0("LongPrime"));
     if (auto* box = ChildOf<engine::Button>(*centre_, "treasure/boxbtn")) {
-        engine::Ref<AstrolabeView> self(this);
-        box->onClick.Connect([self] {
-            if (self) self->OpenBoxSendMessage();
-        });
+        OnClick(*box, &AstrolabeView::OpenBoxSendMessage);
     }
 }
 

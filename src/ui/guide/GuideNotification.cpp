@@ -196,12 +196,8 @@ void GuideNotification::Bind() {
             talkItemArray_.push_back(item);
         }
     }
-    passBtn_->onClick.Connect([self] {
-        if (self) self->OnPassBtnClick();
-    });
-    pvPassBtn_->onClick.Connect([self] {
-        if (self) self->OnClickPvPassBtn();
-    });
+    OnClick(*passBtn_, &GuideNotification::OnPassBtnClick);
+    OnClick(*pvPassBtn_, &GuideNotification::OnClickPvPassBtn);
     pvPassBtn_->GetGameObject().SetActive(false);
 }
 
