@@ -78,6 +78,12 @@ TEST_P(WidgetBinding, BindsByIdOrNamesWhatDiffers) {
         EXPECT_EQ(w.rnClose->GetGameObject().Name(), "CloseBtn");
         EXPECT_EQ(w.rnIcon->GetGameObject().Name(), "Icon");
         EXPECT_EQ(w.rnInput->GetGameObject().Name(), "RenameInput");
+        // The objects stand at their ids' places, which a panel naming its widgets by place uses.
+        static_assert(bind::RenameFixture::At("rnClose") == 2 && bind::RenameFixture::At("rnInput") == 4);
+        ASSERT_EQ(w.objects.size(), bind::RenameFixture::kIds.size());
+        EXPECT_EQ(w.objects[bind::RenameFixture::At("rnNum")].Get(), &w.rnNum->GetGameObject());
+        EXPECT_EQ(w.objects[bind::RenameFixture::At("rnClose")].Get(), &w.rnClose->GetGameObject());
+        EXPECT_EQ(w.objects[bind::RenameFixture::At("rnInput")].Get(), &w.rnInput->GetGameObject());
         world.Frame();
         EXPECT_EQ(o.GetComponent<UIElementBuilder>(), nullptr) << "the list is dropped once bound";
     } else {
