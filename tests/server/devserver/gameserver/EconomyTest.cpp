@@ -393,7 +393,7 @@ TEST_F(AloneTest, APlayerLeftAloneInARelayedLevelMayHavePlayedOneLevelATenSecond
   Settle(leftAlone, 7);
   EXPECT_EQ(Balances(uid).star, 0) << "seven levels: past the six it could have played";
   Settle(leftAlone, 3);
-  EXPECT_EQ(Balances(uid).star, 6000) << "a level's stars for each of the six";
+  EXPECT_EQ(Balances(uid).star, 3000) << "a level's stars for each of the three it passed, not the six possible";
 }
 
 // A confirmed settlement credits the certificates of its own count row (its first pass adds the
@@ -452,7 +452,24 @@ TEST_F(AloneTest, ARoomOfOnePlaysItsRunInItsFirstSessionAndSettlesIt) {
   game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
   game->OnRoomTicksRelayed(room, 4000, 20, 1);  // 80 s alone
   Settle(room, 3);
-  EXPECT_EQ(Balances(uid).star, 8000) << "three levels claimed, eight possible";
+  EXPECT_EQ(Balances(uid).star, 3000) << "three levels claimed, eight possible: the three";
+}
+
+// Regression: stars were bounded by the levels the server allowed (here eight of 80 s alone),
+// whatever level the settlement said the run ended in; a run lost in its second level earned
+// eight levels' worth. A lost run's stars are those of the levels it passed and the one it
+// ended in.
+TEST_F(AloneTest, StarsAreBoundedByTheLevelsTheRunSaysItPlayedWithinTheServersBound) {
+  const std::string room = PlayMatch({player, partner});
+  game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomTicksRelayed(room, 4000, 20, 1);
+  auto count = Count(room, 0, 100000, 0);
+  count->level = 1;
+  count->gameResult = 0;
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(count);
+  Resend(resend);
+  EXPECT_EQ(Balances(uid).star, 2000) << "one level passed, lost in the second";
 }
 
 // An adventure map's walks between levels are no levels: a relayed session of the map's scene
