@@ -622,6 +622,8 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       if (const uint8_t* b = k.As<uint8_t>()) {
         if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();
         if (*b == room::GamePropertyKey::MaxPlayers) r->maxPlayers = static_cast<int>(v.AsInteger(r->maxPlayers));
+      } else if (const std::string* key = k.As<std::string>(); key && *key == "sceneName" && v.As<std::string>()) {
+        hook_.OnRoomSceneWritten(r->name, *v.As<std::string>());
       }
     }
   } else {

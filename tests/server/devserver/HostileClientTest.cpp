@@ -182,8 +182,11 @@ TEST_F(HostileClient, TheGameServerHearsWhatTheRelayPlayedAndNotWhatTheRoomSays)
   EXPECT_EQ(hook.relayed["r1"], std::make_pair(tick, 40)) << "every tick relayed, 40 ms apart";
   a->peer.SetRoomCustomProperties(Hashtable{{std::string("level"), int32_t{INT32_MAX}},
                                             {std::string("sceneName"), std::string("lvl-9")}});
+  b->peer.SetRoomCustomProperties(Hashtable{{std::string("sceneName"), std::string("lvl-7")}});
   Settle();
   EXPECT_EQ(hook.sessions.size(), 1u) << "a scene named is no session played";
+  // Only as the word of the room's mover that it moves on (a member's refused write is not).
+  EXPECT_EQ(hook.scenesWritten, (std::vector<std::pair<std::string, std::string>>{{"r1", "lvl-9"}}));
   // The next level's session, once both announce it.
   room::RaiseEventOptions toAll;
   toAll.Receivers = room::ReceiverGroup::All;
