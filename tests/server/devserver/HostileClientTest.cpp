@@ -576,11 +576,12 @@ TEST_F(HostileClientTightMemory, ExtremeTimeToLiveValuesAreCappedAndRelaysWithou
   ASSERT_TRUE(PumpUntil([&] { return relay && relay->running(); }));
   Disconnect(h);  // its place is kept, and its relay would run for ever
   ASSERT_EQ(server->RoomCount(), 2u);
+  // Regression: the session stopped and dropped its history past the relay's grace while the
+  // member's place was still kept, so a member coming back to it waited for ticks for ever.
   PlayTicks(6);  // 240 ms: past the relay's grace, not yet past the times to live
   relay = server->RelayOf("h-room", "1.0");
   ASSERT_NE(relay, nullptr);
-  EXPECT_FALSE(relay->running());
-  EXPECT_EQ(relay->HistoryBytes(), 0u);
+  EXPECT_TRUE(relay->running()) << "its member may come back and catch up";
   PlayTicks(20);  // past the capped player and empty-room times to live
   EXPECT_EQ(server->RelayOf("h-room", "1.0"), nullptr);
   EXPECT_EQ(server->RoomCount(), 1u);
