@@ -588,6 +588,34 @@ TEST_F(HostileClientTightMemory, ExtremeTimeToLiveValuesAreCappedAndRelaysWithou
   ExpectMatchUnharmed();
 }
 
+// Regression (seen under 10% loss): a player whose connection was lost while its partner finished
+// the run and left came back, within its place's time to live, to a session that had stopped and
+// dropped its history, and its client waited for ticks for ever. The session goes on for it.
+TEST_F(HostileClientTightMemory, AMemberBackWithinItsTimeToLiveFindsItsSessionGoingOn) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions kept;
+  kept.PlayerTtl = 600;
+  ASSERT_TRUE(Join(h, "h-room", kept));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  h.peer.OpRaiseEvent(196, Value(Start(h.peer.player()->ID, "lvl-1")), true, toAll);
+  const InputRelay* relay = server->RelayOf("h-room", "1.0");
+  ASSERT_TRUE(PumpUntil([&] { return relay && relay->running(); }));
+  Disconnect(h);
+  PlayTicks(6);  // 240 ms: past the relay's grace, within the place's time to live
+  const int reached = server->RelayOf("h-room", "1.0")->nextTick();
+  TestClient& back = Login("u-h");
+  ASSERT_TRUE(back.peer.ReJoinRoom("h-room"));
+  ASSERT_TRUE(PumpUntil([&] { return back.peer.inRoom(); }));
+  PlayTicks(6);
+  relay = server->RelayOf("h-room", "1.0");
+  ASSERT_NE(relay, nullptr);
+  EXPECT_TRUE(relay->running());
+  EXPECT_GT(relay->nextTick(), reached) << "its ticks go on for the member back";
+  ExpectMatchUnharmed();
+}
+
 TEST_F(HostileClientTightMemory, ADepartedLoginsStateIsFreed) {
   StartMatch();
   const size_t players = hook.RememberedSecrets();
