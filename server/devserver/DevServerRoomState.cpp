@@ -622,6 +622,8 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       if (const uint8_t* b = k.As<uint8_t>()) {
         if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();
         if (*b == room::GamePropertyKey::MaxPlayers) r->maxPlayers = static_cast<int>(v.AsInteger(r->maxPlayers));
+      } else if (const std::string* key = k.As<std::string>(); key && *key == "sceneName" && v.As<std::string>()) {
+        hook_.OnRoomSceneWritten(r->name, *v.As<std::string>());
       }
     }
   } else {
@@ -744,12 +746,15 @@ void DevServer::RunTimers() {
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
     const bool anyActive = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return e.second.active; });
-    // Nobody to relay to: after a grace for players coming back, the session stops.
+    // A member away keeps its place for its (capped) time to live and catches up from the
+    // session's history when it comes back: the session goes on for it that long.
+    const bool mayReturn = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return !e.second.active; });
+    // Nobody to relay to and nobody to come back: after a grace, the session stops.
     if (r.relay.running() && !anyActive) {
       if (r.noPlayersSince == 0) r.noPlayersSince = now;
-      if (now - r.noPlayersSince >= settings_.relayStopWithoutPlayersMs) {
+      if (!mayReturn && now - r.noPlayersSince >= settings_.relayStopWithoutPlayersMs) {
         Log(LogLevel::Info, "devserver: room '" + r.name + "': relay stopped at tick " +
-                                std::to_string(r.relay.nextTick()) + ", no active player");
+                                std::to_string(r.relay.nextTick()) + ", no player in it or coming back");
         r.relay.End();
       }
     } else {

@@ -135,6 +135,11 @@ class GameServerHook {
   virtual void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName, const RoomScene& room) {
     (void)roomName, (void)sceneName, (void)room;
   }
+  // A member wrote the room's "sceneName" (the master or the player moving the room on): its
+  // word that the room goes to `sceneName`, which a game server may use only to count less.
+  virtual void OnRoomSceneWritten(const std::string& roomName, const std::string& sceneName) {
+    (void)roomName, (void)sceneName;
+  }
   // `players`: the members whose input the session relays (1: a player alone, whose level
   // changes the relay does not see).
   virtual void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {

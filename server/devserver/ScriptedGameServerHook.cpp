@@ -50,6 +50,10 @@ void ScriptedGameServerHook::OnRoomSessionStarted(const std::string& roomName, c
   sessions.emplace_back(roomName, sceneName);
 }
 
+void ScriptedGameServerHook::OnRoomSceneWritten(const std::string& roomName, const std::string& sceneName) {
+  scenesWritten.emplace_back(roomName, sceneName);
+}
+
 void ScriptedGameServerHook::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
   (void)players;
   relayed[roomName] = {ticks, stepMs};

@@ -40,6 +40,8 @@ class ScriptedGameServerHook : public GameServerHook {
   // their step.
   std::vector<std::pair<std::string, std::string>> sessions;
   std::map<std::string, std::pair<int, int>> relayed;
+  // The room "sceneName" writes taken (room, scene).
+  std::vector<std::pair<std::string, std::string>> scenesWritten;
 
   using GameServerHook::api;
 
@@ -51,6 +53,7 @@ class ScriptedGameServerHook : public GameServerHook {
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName, const RoomScene& room) override;
+  void OnRoomSceneWritten(const std::string& roomName, const std::string& sceneName) override;
   void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) override;
 };
 

@@ -75,7 +75,8 @@ struct ServerSettings {
   size_t maxRelayHistoryTicks = 60 * 60 * 30;  // about half an hour at 33 ms
   size_t maxRelayHistoryBytes = 16 << 20;      // a half-hour two-player match needs ~4 MiB
   size_t maxRelayRecordBytes = 4096;           // one input record (a frame's input is ~30 bytes)
-  // A running relay that has had no active player for this long stops (and frees its history).
+  // A running relay that has had no active player, and no player away who may come back within
+  // its time to live, for this long stops (and frees its history).
   int64_t relayStopWithoutPlayersMs = 10000;
   // Logged once, with why, as a start that stalls shows: a scene announced this long without its
   // session starting, a member announcing the running scene again this long after it began

@@ -960,11 +960,21 @@ void GameServer::OnRoomSessionStarted(const std::string& roomName, const std::st
   }
 }
 
+// A player alone in the waiting room plays its levels there (its scene changes stay with its
+// client), but time spent waiting there is no play: the waiting room's time alone counts only
+// once the room named a scene to go to. The room's word can only count less.
+void GameServer::OnRoomSceneWritten(const std::string& roomName, const std::string& sceneName) {
+  (void)sceneName;
+  const auto it = sessions_.find(roomName);
+  if (it != sessions_.end()) it->second.sceneNamed = true;
+}
+
 void GameServer::OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players) {
   const auto it = sessions_.find(roomName);
   if (it == sessions_.end() || !it->second.played || stepMs <= 0) return;
   SessionSeen& seen = it->second;
-  if (players == 1 && ticks > seen.ticks) seen.loneTicks += ticks - seen.ticks;
+  const bool waiting = !seen.level && !seen.sceneNamed;
+  if (players == 1 && ticks > seen.ticks && !waiting) seen.loneTicks += ticks - seen.ticks;
   seen.ticks = std::max(seen.ticks, ticks);
   if (!seen.level) {
     seen.stepMs = stepMs;

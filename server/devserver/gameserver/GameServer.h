@@ -156,6 +156,7 @@ class GameServer : public devserver::GameServerHook {
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnRoomSessionStarted(const std::string& roomName, const std::string& sceneName,
                             const RoomScene& room = {}) override;
+  void OnRoomSceneWritten(const std::string& roomName, const std::string& sceneName) override;
   void OnRoomTicksRelayed(const std::string& roomName, int ticks, int stepMs, int players = 2) override;
   // Writes what the relay played of the room so far into the store (a settlement reads it there).
   void FlushRun(const std::string& roomName);
@@ -285,8 +286,10 @@ class GameServer : public devserver::GameServerHook {
     bool entered = false;     // counted as one of the room's levels
     int ticks = 0;            // relayed so far
     int storedTicks = 0;      // of which the store holds the time
-    int loneTicks = 0;        // relayed with one member playing
+    int loneTicks = 0;        // relayed with one member playing (in the waiting room, only
+                              // once the room named a scene to go to: before, it waits)
     int storedLoneTicks = 0;
+    bool sceneNamed = false;  // a member wrote the room's "sceneName" since the session began
     int stepMs = 0;
     int begun = 0;            // the room's sessions so far, this one included
     int64_t lastSeenMs = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/TextFold.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
@@ -29,15 +30,14 @@ inline bool SpeaksForSender(const HandlerContext& c, const net::String& uid) {
   return false;
 }
 
-// Whether a player-written name holds a word of the server's filter list (ASCII case folded).
+// Whether a player-written name holds a word of the server's filter list, both in their matching
+// fold (case, full-width and decomposed forms, invisible characters, marks and look-alikes).
 inline bool ContainsFilteredWord(const std::string& name, const std::vector<std::string>& words) {
-  auto lower = [](std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-  };
-  const std::string text = lower(name);
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& w) { return !w.empty() && text.find(lower(w)) != std::string::npos; });
+  const std::string text = core::FoldedUtf8(name);
+  return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+    const std::string word = core::FoldedUtf8(w);
+    return !word.empty() && text.find(word) != std::string::npos;
+  });
 }
 
 }  // namespace gameserver

@@ -404,8 +404,15 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m, const RunPlayed& ru
 
 // Stars are the run's pick-ups and have no count-row column. The rows bound what one drop gives
 // but not how many drops a level makes (its monsters, chests and launchers are the scene's), so
-// a run earns at most a level's worth for each level the relay played.
+// a run earns at most a level's worth for each level it played: those the settlement says (the
+// levels passed, and the one it ended in when it lost), never more than the relay played.
 constexpr int64_t kMostStarsPerLevel = 1000;
+
+int64_t MostStarsOf(const net::C2S_Count& m, const RunPlayed& run) {
+  const int64_t passed = std::max(m.level, 0);
+  const int64_t played = m.gameResult == 1 ? passed : passed + 1;
+  return std::min(played, run.levels) * kMostStarsPerLevel;
+}
 
 std::function<int64_t(int64_t, int64_t)> CountDraw(GameServer& server) {
   if (server.settings().countDraw) return server.settings().countDraw;
@@ -469,7 +476,7 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
       reachable ? c.server.config().CountRewardOf(row, players, firstPass, CountDraw(c.server)) : std::nullopt;
   std::vector<Amount> gains;
   if (played) {
-    gains.push_back({2, m.moneyData ? std::clamp<int64_t>(m.moneyData->star, 0, run.levels * kMostStarsPerLevel) : 0});
+    gains.push_back({2, m.moneyData ? std::clamp<int64_t>(m.moneyData->star, 0, MostStarsOf(m, run)) : 0});
   }
   if (reward) {
     gains.push_back({0, reward->diamond});

@@ -292,7 +292,7 @@ void GuardedHttpServer::Stop() {
   if (sock != INVALID_SOCKET) ::close(sock);
   // Connections in flight end at their deadlines at the latest.
   std::unique_lock lock(mutex_);
-  allDone_.wait(lock, [this] { return active_ == 0; });
+  allDone_.wait(lock, [this] { return running_ == 0; });
 }
 
 size_t GuardedHttpServer::ActiveConnections() const {
@@ -312,13 +312,17 @@ void GuardedHttpServer::AcceptLoop() {
     const uint32_t host = addr.sin_family == AF_INET ? addr.sin_addr.s_addr : 0;
     {
       std::lock_guard lock(mutex_);
-      if (active_ >= limits_.maxConnections || activeByAddress_[host] >= limits_.maxConnectionsPerAddress) {
+      const bool ownShareFull = activeByAddress_[host] >= limits_.maxConnectionsPerAddress;
+      if (ownShareFull || (active_ >= limits_.maxConnections && !EvictFor(host))) {
+        if (activeByAddress_[host] == 0) activeByAddress_.erase(host);
         refused_++;
         ::close(sock);
         continue;
       }
       active_++;
+      running_++;
       activeByAddress_[host]++;
+      served_[sock] = Served{host, ++accepted_, false, false};
     }
     char text[INET_ADDRSTRLEN] = {};
     if (addr.sin_family == AF_INET) ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
@@ -326,6 +330,30 @@ void GuardedHttpServer::AcceptLoop() {
       Serve(sock, host, ip, peerPort);
     }).detach();
   }
+}
+
+bool GuardedHttpServer::EvictFor(uint32_t host) {
+  const size_t own = activeByAddress_.count(host) ? activeByAddress_[host] : 0;
+  uint32_t crowding = 0;
+  size_t most = 0;
+  for (const auto& [address, n] : activeByAddress_) {
+    if (address != host && n > most) most = n, crowding = address;
+  }
+  if (most <= own + 1) return false;
+  // Its oldest connection still idle in its head; one being answered keeps its slot.
+  auto victim = served_.end();
+  for (auto it = served_.begin(); it != served_.end(); ++it) {
+    const Served& s = it->second;
+    if (s.host != crowding || s.headDone || s.evicted) continue;
+    if (victim == served_.end() || s.order < victim->second.order) victim = it;
+  }
+  if (victim == served_.end()) return false;
+  victim->second.evicted = true;
+  // Its thread wakes from its read and ends; the slot is the newcomer's at once.
+  ::shutdown(victim->first, SHUT_RDWR);
+  --active_;
+  if (--activeByAddress_[crowding] == 0) activeByAddress_.erase(crowding);
+  return true;
 }
 
 void GuardedHttpServer::Serve(int sock, uint32_t peerHost, std::string peerIp, int peerPort) {
@@ -336,6 +364,10 @@ void GuardedHttpServer::Serve(int sock, uint32_t peerHost, std::string peerIp, i
     process_request(stream, true, closed, [&](httplib::Request& req) {
       req.remote_addr = peerIp;
       req.remote_port = peerPort;
+      {
+        std::lock_guard lock(mutex_);
+        served_[sock].headDone = true;
+      }
       FrameBody(stream, req, limits_);
     });
     tServing = nullptr;
@@ -349,12 +381,20 @@ void GuardedHttpServer::Serve(int sock, uint32_t peerHost, std::string peerIp, i
       if (n <= 0) break;
       drained += static_cast<size_t>(n);
     }
+    // Closed under the lock: the socket number must not be reused while its entry stands.
+    std::lock_guard lock(mutex_);
     ::close(sock);
+    const auto it = served_.find(sock);
+    const bool evicted = it != served_.end() && it->second.evicted;
+    if (it != served_.end()) served_.erase(it);
+    if (!evicted) {
+      if (--activeByAddress_[peerHost] == 0) activeByAddress_.erase(peerHost);
+      --active_;
+    }
   }
   std::lock_guard lock(mutex_);
-  if (--activeByAddress_[peerHost] == 0) activeByAddress_.erase(peerHost);
   // The last one notifies under the lock: Stop() may destroy the server as soon as it wakes.
-  if (--active_ == 0) allDone_.notify_all();
+  if (--running_ == 0) allDone_.notify_all();
 }
 
 }  // namespace devserver

@@ -2,7 +2,10 @@
 // The HTTP server every devserver endpoint runs on: httplib's routing and handlers, with our own
 // accept loop and socket stream so that hostile clients cannot hold the endpoint.
 //   - at most `maxConnections` connections at once, `maxConnectionsPerAddress` of one address;
-//     a connection past either is closed at once, unread;
+//     a connection past the address's share is closed at once, unread; when the server is full,
+//     a newcomer from an address holding fewer connections than the most crowding one takes the
+//     slot of that address's oldest connection still sending its head (idle sockets of a few
+//     addresses cannot keep every other client out), and is closed unread otherwise;
 //   - the request line and headers (at most `maxHeadBytes`) must arrive within `headDeadlineMs`
 //     of the connection, the whole request within `requestDeadlineMs`, however it trickles; the
 //     answer must leave within `writeDeadlineMs` for each chunk the peer is slow to take;
@@ -58,8 +61,16 @@ class GuardedHttpServer : public httplib::Server {
   uint64_t BodyBytesRead() const { return bodyBytes_.load(); }
 
  private:
+  struct Served {
+    uint32_t host = 0;
+    uint64_t order = 0;     // of its acceptance
+    bool headDone = false;  // past its head: it is being answered
+    bool evicted = false;   // its slot went to a newcomer
+  };
   void AcceptLoop();
   void Serve(int sock, uint32_t peerHost, std::string peerIp, int peerPort);
+  // Under mutex_: frees a slot for a newcomer of `host` from the most crowding other address.
+  bool EvictFor(uint32_t host);
 
   const HttpLimits limits_;
   std::thread acceptThread_;
@@ -68,8 +79,11 @@ class GuardedHttpServer : public httplib::Server {
   std::atomic<uint64_t> bodyBytes_{0};
   mutable std::mutex mutex_;
   std::condition_variable allDone_;
-  size_t active_ = 0;
+  size_t active_ = 0;   // connections holding a slot
+  size_t running_ = 0;  // serving threads, evicted ones among them
+  uint64_t accepted_ = 0;
   std::map<uint32_t, size_t> activeByAddress_;
+  std::map<int, Served> served_;  // by socket
 };
 
 }  // namespace devserver

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/text/TextFold.h"
 #include "core/utils/AssetLoad.h"
 #include "platform/engine/Logger.h"
 
@@ -105,7 +106,11 @@ void FilterSensitiveWords::InitFromText(std::string_view listText) {
         while (b < e && all[b] == u'\r') ++b;
         while (e > b && all[e - 1] == u'\r') --e;
         if (e > b) {
-            U16 word = all.substr(b, e - b);
+            U16 word = FoldedUnits(std::u16string_view(all).substr(b, e - b));
+            if (word.empty()) {
+                begin = end + 1;
+                continue;
+            }
             auto& list = map.byFirst[word[0]];
             if (std::find(list.begin(), list.end(), word) == list.end()) {
                 list.push_back(std::move(word));
@@ -134,25 +139,34 @@ std::string FilterSensitiveWords::ChangeToSensitiveWords(std::string_view text) 
         s.erase(std::remove(s.begin(), s.end(), removed), s.end());
     }
     s = Regex(s);
-    // Every listed word met is masked and the masked text is what comes back, whatever the last
-    // candidate position was (returning the caller's text there let listed words through).
-    U16 masked;
-    masked.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (const U16* word = MatchAt(s, i)) {
-            masked.append(word->size(), u'*');
-            i += word->size();
-        } else {
-            masked.push_back(s[i]);
+    // Words are found in the folded text; each match masks the source characters it came from,
+    // the invisible ones between them too. Every listed word met is masked and the masked text is
+    // what comes back, whatever the last candidate position was (returning the caller's text
+    // there let listed words through).
+    const FoldedText folded = FoldForMatching(s);
+    std::vector<bool> hidden(s.size(), false);
+    for (std::size_t i = 0; i < folded.units.size();) {
+        const U16* word = MatchAt(folded.units, i);
+        if (!word) {
             ++i;
+            continue;
         }
+        const std::size_t last = folded.from[i + word->size() - 1];
+        const std::size_t end = last + (U16_IS_LEAD(s[last]) && last + 1 < s.size() ? 2 : 1);
+        std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(folded.from[i]),
+                  hidden.begin() + static_cast<std::ptrdiff_t>(end), true);
+        i += word->size();
+    }
+    U16 masked = s;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (hidden[i]) masked[i] = u'*';
     }
     return ToUtf8(masked);
 }
 
 bool FilterSensitiveWords::IsContainSensitiveWords(std::string_view text) {
     if (text.empty()) return false;
-    const U16 s = Lower(ToU16(text));
+    const U16 s = FoldedUnits(Lower(ToU16(text)));
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (MatchAt(s, i)) return true;
     }

@@ -7,7 +7,10 @@
 // longest first (equal lengths keep file order), so a scan position costs one lookup and, only at
 // candidate positions, a walk of that character's list. Text is handled as UTF-16 code units, as
 // the game counts it (characters outside the BMP are two units); lower-casing is the simple
-// per-character mapping, which keeps every length. Main thread only.
+// per-character mapping, which keeps every length. Words and text are compared in their matching
+// fold (core/text/TextFold.h), so a word written with invisible characters, full-width or
+// decomposed letters, combining marks or look-alikes of another script is still found. Main
+// thread only.
 
 #include <cstddef>
 #include <string>

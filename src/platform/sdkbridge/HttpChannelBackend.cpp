@@ -4,6 +4,21 @@
 #include "platform/sdkbridge/ChannelStandIn.h"
 
 namespace sdkbridge {
+namespace {
+
+// The endpoint's answers are read by their fields' types: a field of another type is absent, so a
+// mistyped answer is a failed one, never a thrown one.
+int CodeOf(const nlohmann::json& j) {
+    const auto it = j.find("code");
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+std::string TextOf(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> HttpChannelBackend::Post(const std::string& path, const nlohmann::json& body) const {
     httplib::Client client(host_, port_);
@@ -28,8 +43,8 @@ std::optional<ChannelSession> HttpChannelBackend::Login(const ChannelLoginChoice
         body["guest"] = choice.device;
     }
     const auto j = Post("/channel/login", body);
-    if (!j || j->value("code", 0) != 1) return std::nullopt;
-    ChannelSession s{j->value("token", std::string()), j->value("openId", std::string())};
+    if (!j || CodeOf(*j) != 1) return std::nullopt;
+    ChannelSession s{TextOf(*j, "token"), TextOf(*j, "openId")};
     if (s.token.empty()) return std::nullopt;
     return s;
 }
@@ -38,12 +53,12 @@ int HttpChannelBackend::Pay(const std::string& token, const std::string& orderId
                             const std::string& callbackUrl) {
     const auto j = Post("/channel/pay",
                         {{"token", token}, {"orderId", orderId}, {"amount", amount}, {"payStatusCallBack", callbackUrl}});
-    return j && j->value("code", 0) == 1 ? 1 : -1;
+    return j && CodeOf(*j) == 1 ? 1 : -1;
 }
 
 bool HttpChannelBackend::WatchAdvert(const std::string& token) {
     const auto j = Post("/channel/advert", {{"token", token}});
-    return j && j->value("code", 0) == 1;
+    return j && CodeOf(*j) == 1;
 }
 
 }  // namespace sdkbridge

@@ -56,6 +56,33 @@ TEST_F(Filter, ListedWordBeforeAnUnmaskedCandidateIsStillMasked) {
     EXPECT_EQ(FilterSensitiveWords::ChangeToSensitiveWords("abc, ab, a"), "***,**,a");
 }
 
+// Regression: a listed word written with an invisible character, full-width or decomposed
+// letters, a combining mark, a look-alike of another script or a direction override went through
+// both the mask and the name check (8 of 8).
+TEST_F(Filter, AListedWordWrittenAnotherWayIsStillFound) {
+    const struct {
+        const char* name;
+        std::string in;
+        const char* masked;  // one '*' per UTF-16 unit of the word as written
+    } cases[] = {
+        {"zero-width space", "b\u200Bad", "****"},
+        {"zero-width joiner", "ba\u200Dd", "****"},
+        {"soft hyphen", "b\u00ADad", "****"},
+        {"combining mark", "ba\u0301d", "****"},
+        {"full-width letters", "\uFF22\uFF21\uFF24", "***"},
+        {"Cyrillic look-alike", "b\u0430d", "***"},
+        {"decomposed letter", "A\u0308rger", "******"},
+        {"right-to-left override", "\u202Ebad\u202C", "\u202E***\u202C"},
+        {"around other text", "x\uFF42\u200Bad y", "x****y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(FilterSensitiveWords::IsContainSensitiveWords(c.in)) << c.name;
+        EXPECT_EQ(FilterSensitiveWords::ChangeToSensitiveWords(c.in), c.masked) << c.name;
+    }
+    EXPECT_FALSE(FilterSensitiveWords::IsContainSensitiveWords("b\u0430g")) << "a look-alike of no listed word";
+    EXPECT_EQ(FilterSensitiveWords::ChangeToSensitiveWords("\u5982\u679C"), "\u5982\u679C") << "other ideographs stay";
+}
+
 TEST_F(Filter, ContainsChecksTheLowerCasedTextWithoutCleaning) {
     EXPECT_TRUE(FilterSensitiveWords::IsContainSensitiveWords("My BADge"));
     EXPECT_TRUE(FilterSensitiveWords::IsContainSensitiveWords("坏蛋"));

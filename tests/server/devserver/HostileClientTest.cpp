@@ -182,8 +182,11 @@ TEST_F(HostileClient, TheGameServerHearsWhatTheRelayPlayedAndNotWhatTheRoomSays)
   EXPECT_EQ(hook.relayed["r1"], std::make_pair(tick, 40)) << "every tick relayed, 40 ms apart";
   a->peer.SetRoomCustomProperties(Hashtable{{std::string("level"), int32_t{INT32_MAX}},
                                             {std::string("sceneName"), std::string("lvl-9")}});
+  b->peer.SetRoomCustomProperties(Hashtable{{std::string("sceneName"), std::string("lvl-7")}});
   Settle();
   EXPECT_EQ(hook.sessions.size(), 1u) << "a scene named is no session played";
+  // Only as the word of the room's mover that it moves on (a member's refused write is not).
+  EXPECT_EQ(hook.scenesWritten, (std::vector<std::pair<std::string, std::string>>{{"r1", "lvl-9"}}));
   // The next level's session, once both announce it.
   room::RaiseEventOptions toAll;
   toAll.Receivers = room::ReceiverGroup::All;
@@ -573,14 +576,43 @@ TEST_F(HostileClientTightMemory, ExtremeTimeToLiveValuesAreCappedAndRelaysWithou
   ASSERT_TRUE(PumpUntil([&] { return relay && relay->running(); }));
   Disconnect(h);  // its place is kept, and its relay would run for ever
   ASSERT_EQ(server->RoomCount(), 2u);
+  // Regression: the session stopped and dropped its history past the relay's grace while the
+  // member's place was still kept, so a member coming back to it waited for ticks for ever.
   PlayTicks(6);  // 240 ms: past the relay's grace, not yet past the times to live
   relay = server->RelayOf("h-room", "1.0");
   ASSERT_NE(relay, nullptr);
-  EXPECT_FALSE(relay->running());
-  EXPECT_EQ(relay->HistoryBytes(), 0u);
+  EXPECT_TRUE(relay->running()) << "its member may come back and catch up";
   PlayTicks(20);  // past the capped player and empty-room times to live
   EXPECT_EQ(server->RelayOf("h-room", "1.0"), nullptr);
   EXPECT_EQ(server->RoomCount(), 1u);
+  ExpectMatchUnharmed();
+}
+
+// Regression (seen under 10% loss): a player whose connection was lost while its partner finished
+// the run and left came back, within its place's time to live, to a session that had stopped and
+// dropped its history, and its client waited for ticks for ever. The session goes on for it.
+TEST_F(HostileClientTightMemory, AMemberBackWithinItsTimeToLiveFindsItsSessionGoingOn) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions kept;
+  kept.PlayerTtl = 600;
+  ASSERT_TRUE(Join(h, "h-room", kept));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  h.peer.OpRaiseEvent(196, Value(Start(h.peer.player()->ID, "lvl-1")), true, toAll);
+  const InputRelay* relay = server->RelayOf("h-room", "1.0");
+  ASSERT_TRUE(PumpUntil([&] { return relay && relay->running(); }));
+  Disconnect(h);
+  PlayTicks(6);  // 240 ms: past the relay's grace, within the place's time to live
+  const int reached = server->RelayOf("h-room", "1.0")->nextTick();
+  TestClient& back = Login("u-h");
+  ASSERT_TRUE(back.peer.ReJoinRoom("h-room"));
+  ASSERT_TRUE(PumpUntil([&] { return back.peer.inRoom(); }));
+  PlayTicks(6);
+  relay = server->RelayOf("h-room", "1.0");
+  ASSERT_NE(relay, nullptr);
+  EXPECT_TRUE(relay->running());
+  EXPECT_GT(relay->nextTick(), reached) << "its ticks go on for the member back";
   ExpectMatchUnharmed();
 }
 

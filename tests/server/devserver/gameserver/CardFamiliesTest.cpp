@@ -289,6 +289,16 @@ TEST_F(CardFamiliesTest, PageNamesAreCheckedInUtf16UnitsAndAgainstTheWordFilter)
       {"eight plus one character outside the BMP", "eightchr\xF0\x9F\x83\x8F", 4001},
       {"seven plus one character outside the BMP", "sevench\xF0\x9F\x83\x8F", 2001},
       {"a filtered word", "myCURSE", 4001},
+      // Regression: the filter folded ASCII case only; the word written these ways went through.
+      {"a zero-width space", "cu\u200Brse", 4001},
+      {"a zero-width joiner", "cur\u200Dse", 4001},
+      {"a soft hyphen", "curs\u00ADe", 4001},
+      {"a combining mark", "cu\u0308rse", 4001},
+      {"full-width letters", "\uFF43\uFF55\uFF52\uFF53\uFF45", 4001},
+      {"a Cyrillic look-alike", "\u0441urse", 4001},
+      {"a decomposed letter", "cu\u0308rs\u00E9", 4001},
+      {"a right-to-left override", "\u202Ecurse", 4001},
+      {"a look-alike of no word", "\u0441ute", 2001},
   };
   for (const Named& n : names) {
     net::C2S_ChangeCardPageName m;
@@ -297,7 +307,7 @@ TEST_F(CardFamiliesTest, PageNamesAreCheckedInUtf16UnitsAndAgainstTheWordFilter)
     m.name = n.text;
     EXPECT_EQ(Ask<net::S2C_ChangeCardPageName>(m)->rtCode, n.code) << n.name;
   }
-  EXPECT_EQ(cards.Pages("p1")[2].name, "sevench\xF0\x9F\x83\x8F");
+  EXPECT_EQ(cards.Pages("p1")[2].name, "\u0441ute") << "the last name accepted";
 }
 
 TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCount) {

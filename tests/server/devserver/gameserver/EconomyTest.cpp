@@ -393,7 +393,7 @@ TEST_F(AloneTest, APlayerLeftAloneInARelayedLevelMayHavePlayedOneLevelATenSecond
   Settle(leftAlone, 7);
   EXPECT_EQ(Balances(uid).star, 0) << "seven levels: past the six it could have played";
   Settle(leftAlone, 3);
-  EXPECT_EQ(Balances(uid).star, 6000) << "a level's stars for each of the six";
+  EXPECT_EQ(Balances(uid).star, 3000) << "a level's stars for each of the three it passed, not the six possible";
 }
 
 // A confirmed settlement credits the certificates of its own count row (its first pass adds the
@@ -450,9 +450,43 @@ TEST_F(EconomyTest, ConfirmedSettlementsMoveTheAccountsProgressAndTheNextLoginSh
 TEST_F(AloneTest, ARoomOfOnePlaysItsRunInItsFirstSessionAndSettlesIt) {
   const std::string room = PlayMatch({player, partner});
   game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomSceneWritten(room, "Demo_Level1");  // the run begins
   game->OnRoomTicksRelayed(room, 4000, 20, 1);  // 80 s alone
   Settle(room, 3);
-  EXPECT_EQ(Balances(uid).star, 8000) << "three levels claimed, eight possible";
+  EXPECT_EQ(Balances(uid).star, 3000) << "three levels claimed, eight possible: the three";
+}
+
+// Regression: time alone in the waiting room counted toward the levels a player alone may have
+// played there, so waiting ten minutes for a partner made room for sixty. Only the time after the
+// room named a scene to go to counts (the relayed time before it stays out whatever is written).
+TEST_F(AloneTest, TimeWaitingAloneInTheWaitingRoomIsNoPlay) {
+  const std::string room = PlayMatch({player, partner});
+  game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomTicksRelayed(room, 30000, 20, 1);  // ten minutes waiting alone
+  Settle(room, 2);
+  EXPECT_EQ(Balances(uid).star, 0) << "two levels: none played";
+  game->OnRoomSceneWritten(room, "Demo_Level1");
+  game->OnRoomTicksRelayed(room, 30000 + 1000, 20, 1);  // 20 s alone after the start
+  Settle(room, 2);
+  EXPECT_EQ(Balances(uid).star, 2000) << "two levels of 10 s";
+}
+
+// Regression: stars were bounded by the levels the server allowed (here eight of 80 s alone),
+// whatever level the settlement said the run ended in; a run lost in its second level earned
+// eight levels' worth. A lost run's stars are those of the levels it passed and the one it
+// ended in.
+TEST_F(AloneTest, StarsAreBoundedByTheLevelsTheRunSaysItPlayedWithinTheServersBound) {
+  const std::string room = PlayMatch({player, partner});
+  game->OnRoomSessionStarted(room, "Demo_Level1-5", {"Room", false});
+  game->OnRoomSceneWritten(room, "Demo_Level1");
+  game->OnRoomTicksRelayed(room, 4000, 20, 1);
+  auto count = Count(room, 0, 100000, 0);
+  count->level = 1;
+  count->gameResult = 0;
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(count);
+  Resend(resend);
+  EXPECT_EQ(Balances(uid).star, 2000) << "one level passed, lost in the second";
 }
 
 // An adventure map's walks between levels are no levels: a relayed session of the map's scene

@@ -42,6 +42,21 @@ int ConnectTo(int port) {
   return sock;
 }
 
+// A connection from another loopback address (127.0.0.N), as a second machine would make.
+int ConnectFrom(int port, int n) {
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<uint32_t>(n - 1));
+  EXPECT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  return sock;
+}
+
 // True when the server closed the connection within a generous bound (it never sent a reply).
 bool ClosedByServer(int sock) {
   pollfd p{sock, POLLIN, 0};
@@ -79,6 +94,40 @@ TEST_F(HttpLimitsTest, IdleConnectionsPastTheCapAreClosedAtOnceAndTheRestAtTheDe
     ::close(s);
   }
   EXPECT_TRUE(VersionServed());
+}
+
+// Regression: idle sockets of a few addresses held every slot until their deadline, and honest
+// requests from anywhere else were closed unread. A newcomer now takes the slot of the crowding
+// address's oldest idle socket; one address cannot do that to itself.
+TEST_F(HttpLimitsTest, IdleSocketsOfAFewAddressesDoNotKeepOthersOut) {
+  StartContent({.maxConnections = 6, .maxConnectionsPerAddress = 4, .requestDeadlineMs = 60000,
+                .headDeadlineMs = 60000});
+  std::vector<int> idle;
+  for (int address : {2, 3}) {
+    for (int i = 0; i < 3; ++i) idle.push_back(ConnectFrom(server->Port(), address));
+  }
+  // The server is full: an address as crowded as the other takes nobody's slot.
+  const int crowded = ConnectFrom(server->Port(), 3);
+  EXPECT_TRUE(ClosedByServer(crowded));
+  ::close(crowded);
+  // Honest requests are served at once, each in the slot of a crowding address's oldest idle
+  // socket while the server is full (a served request frees its slot once its peer closes, so
+  // one to three of them found it full).
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(VersionServed()) << "request " << i;
+  std::vector<size_t> closed;
+  for (size_t i = 0; i < idle.size(); ++i) {
+    pollfd p{idle[i], POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) closed.push_back(i);
+  }
+  EXPECT_GE(closed.size(), 1u);
+  EXPECT_LE(closed.size(), 3u);
+  // The oldest of an address goes first.
+  for (const size_t i : closed) {
+    if (i != 0 && i != 3) {
+      EXPECT_NE(std::find(closed.begin(), closed.end(), i - 1), closed.end()) << i;
+    }
+  }
+  for (const int s : idle) ::close(s);
 }
 
 TEST_F(HttpLimitsTest, ARequestTrickledAByteAtATimeIsCutAtTheDeadline) {
