@@ -109,6 +109,7 @@ std::vector<Finding> CheckFiles(const fs::path& assets) {
   if (!fs::is_regular_file(assets / "filter.txt")) {
     findings.push_back({"filter.txt", 0, "", "", "is missing: \"Assets.Resources.filter.txt\" is the chat's word list", ""});
   }
+  for (Finding& f : CheckSceneReferences(assets)) findings.push_back(std::move(f));
   return findings;
 }
 

@@ -258,8 +258,9 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-// A copy of the shipped content with one term, one row a panel reads and every row of a listed
-// table taken out: the check names each gap, and the program fails on them.
+// A copy of the shipped content with one term, one row a panel reads, every row of a listed
+// table, a template, a talk line's term and a talk tree taken out: the check names each gap, and
+// the program fails on them.
 TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
   testcommon::TempFolder folder{"content_check_terms"};
   fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
@@ -306,6 +307,29 @@ TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
   fs::remove(folder.Path() / "filter.txt");
   ASSERT_EQ(CheckFiles(folder.Path()).size(), 1u);
   EXPECT_EQ(Describe(CheckFiles(folder.Path())[0]), "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list");
+
+  // A template a row names, a line a talk tree speaks and the tree a scene's NPC names.
+  fs::remove(folder.Path() / "Prefab" / "Effect" / "Heal.prefab");
+  bool namesHeal = false;
+  for (const Finding& f : CheckContent(folder.Path(), GameReferences())) {
+    namesHeal = namesHeal || (f.table == "BottleConfig" && f.value == "Assets.Resources.Prefab.Effect.Heal.prefab");
+  }
+  EXPECT_TRUE(namesHeal) << "the heal potion's effect template is gone";
+  dropLine(folder.Path() / "Languages.asset", "\"Talk_Merchant_Hello\":");
+  fs::remove(folder.Path() / "AITree" / "Talk" / "DollMachine.json");
+  std::vector<std::string> files;
+  for (const Finding& f : CheckFiles(folder.Path())) files.push_back(Describe(f));
+  EXPECT_EQ(files, (std::vector<std::string>{
+                       "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list",
+                       "AITree/Talk/Merchant.json column talkArray: \"Talk_Merchant_Hello\" has no Chinese term \"Talk_Merchant_Hello\"",
+                       "Scenes/Demo_ClientLobby.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
+                       "behaviour tree",
+                       "Scenes/Demo_LobbyHall.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
+                       "behaviour tree"}));
+  const auto broken = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out2.txt");
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_NE(broken.output.find("Heal.prefab"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("Talk_Merchant_Hello"), std::string::npos) << broken.output;
 
   fs::remove(folder.Path() / "Languages.asset");
   const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());
