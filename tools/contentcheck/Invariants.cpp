@@ -98,8 +98,13 @@ void PlayerLevels(Checker& check) {
   for (size_t i = 1; i < rows.size(); ++i) {
     const auto& row = *rows[i];
     if (row.RewardType == 0) {
-      if (!config::OpenTreasureItemConfig::Current().ContainsKey(row.RewardItemStr)) {
+      const auto item = config::OpenTreasureItemConfig::Current().TryGet(row.RewardItemStr);
+      if (!item) {
         check.Add("PlayerLevelConfig", i, row.ID, "RewardItemStr", row.RewardItemStr, "names no OpenTreasureItemConfig row");
+      } else if (item->Type > 2) {
+        // The level road names diamonds, a skin or a hero; any other kind is read as a hero.
+        check.Add("PlayerLevelConfig", i, row.ID, "RewardItemStr", row.RewardItemStr,
+                  "is an item of kind " + std::to_string(item->Type) + ": the level road shows diamonds (0), a skin (1) or a hero (2)");
       }
     } else if (row.RewardType == 1) {
       if (!config::OpenTreasureConfig::Current().ContainsKey(row.RewardItemInt)) {
