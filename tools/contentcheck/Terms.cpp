@@ -59,6 +59,7 @@ constexpr RequiredRow kRequiredRows[] = {
     {"BaseSettingConfig", "DPTreasureId", "the abyss energy box"},
     {"BaseSettingConfig", "FastEditNum", "the chat shortcut phrases"},
     {"BaseSettingConfig", "PickUpGoldSoundEffect", "the coin pick-up"},
+    {"BaseSettingConfig", "EditorNewCardPackageBaseCard", "a run's card package without a worn page"},
     {"BaseSettingConfig", "OpenUITreasureSoundEffect", "the reward reveal"},
     {"CommonRuleConfig", "ActiveSideRule", "the activity hub's rule button"},
     {"BaseI2LocalizeConfig", "Role1", "the hero window's first hero"},
