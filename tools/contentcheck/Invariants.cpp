@@ -246,6 +246,15 @@ void HeroPagesAndFollowEntries(Checker& check) {
       }
     }
   }
+  // A run's card package without a worn page is made of these cards of the card-package table.
+  if (const auto base = settings.TryGet("EditorNewCardPackageBaseCard"); base && base->Value2) {
+    const size_t at = static_cast<size_t>(settings.TryGetListIndex("EditorNewCardPackageBaseCard"));
+    for (const std::string& card : *base->Value2) {
+      if (!card.empty() && !config::NewCardPackageConfig::Current().ContainsKey(card)) {
+        check.Add("BaseSettingConfig", at, base->ID, "Value2", card, "names no NewCardPackageConfig row");
+      }
+    }
+  }
   const auto follow = settings.TryGet("FollowViewInfo");
   if (!follow) return;
   const size_t at = static_cast<size_t>(settings.TryGetListIndex("FollowViewInfo"));
@@ -311,7 +320,7 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig"};
   return kTables;
 }
 

@@ -179,6 +179,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
       {"HuntingActivitySortConfig", "3", 0, "7", "HuntingActivitySortConfig:4:7:Index:7"},
       {"BaseSettingConfig", "BowmanTalentPage", 5, "1;99", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "EditorNewCardPackageBaseCard", 4, "Fire_Card1;Card_1", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},
       {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
