@@ -538,6 +538,10 @@ void DevServer::FinishAuthenticate(Connection& c, const LoginRequest& request, L
   if (!secret.empty()) out.Set(P::Secret, secret);
   Respond(c, Op::Authenticate, Err::Ok, "", std::move(out));
   if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
+  for (const Frame& frame : result.afterReply) {
+    reply.parameters.Set(P::Data, frame);
+    Send(c, room::EncodeEvent(reply));
+  }
   // The lobby is joined automatically, unless the client comes back to rejoin a room.
   if (firstLogin && c.roomKey.empty() && !joinsRoom) PushLobby(c);
 }

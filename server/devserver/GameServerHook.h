@@ -30,6 +30,7 @@ struct LoginResult {
   std::string uid;              // the account the connection is bound to
   std::string nickname;
   Frame loginReply;             // pushed to the client as event 180 (accepted or not)
+  std::vector<Frame> afterReply;  // pushed the same way after an accepted login's reply
   std::string refusalMessage;
 };
 

@@ -5,7 +5,7 @@
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
-//             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE]
+//             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -17,6 +17,8 @@
 // of a developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
+// --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
+// codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
 // without it the upload endpoint refuses every upload ("uploads off").
 
@@ -50,6 +52,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
+    "                 [--no-demo-content]\n"
     "                 [--payment-port N] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   settings.roomThreadNice = devserver::kProgramRoomThreadNice;
   settings.roomThreadRealtimePriority = devserver::kProgramRealtimePriority;
   gameserver::GameServerSettings gameSettings;
+  bool demoContent = true;
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
   int channelPort = 0;
@@ -92,6 +96,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-room-thread-realtime") {
       settings.roomThreadRealtimePriority = 0;
+      continue;
+    }
+    if (arg == "--no-demo-content") {
+      demoContent = false;
       continue;
     }
     if (arg == "--developer-logins") {
@@ -188,6 +196,7 @@ int main(int argc, char** argv) {
         gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
         gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
       }
+      if (demoContent) gameSettings.demo = gameserver::DefaultDemoContent();
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       devserver::PaymentWebApiHooks hooks;
       hooks.paid = [orders = &game->orders()](const std::string& order, int64_t fen) {

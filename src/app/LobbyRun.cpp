@@ -465,7 +465,16 @@ std::vector<match::LobbyWeapon> ClientLobbyServices::ExtraWeapons() {
 
 const engine::GameObject* ClientLobbyServices::LoadTemplate(const std::string& name) {
     const engine::GameObject* made = templates_ ? templates_(name) : nullptr;
-    if (!made) engine::Logger::Error("lobby: template '" + name + "' did not load");
+    if (!made) {
+        engine::Logger::Error("lobby: template '" + name + "' did not load");
+        return made;
+    }
+    // A hero swapped in by a statue, an NPC or a preset is a player character as the first
+    // was: it talks to the hall's NPCs.
+    constexpr std::string_view kHeroes = match::CustomTandemManager::kPlayerPrefab;
+    if (name.starts_with(kHeroes.substr(0, kHeroes.find("{0}")))) {
+        RunBattle::PrepareHeroTemplate(*made);
+    }
     return made;
 }
 

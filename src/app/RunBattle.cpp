@@ -1027,6 +1027,23 @@ void RunBattle::PrepareRowCharacter(engine::GameObject& character, const config:
     if (!character.GetComponent<CharacterRowReceiver>()) character.AddComponent<CharacterRowReceiver>();
 }
 
+void RunBattle::PrepareHeroTemplate(const engine::GameObject& hero) {
+    // Every player character has a hand; the template gets it before the copy, so the holder
+    // finds it as it wakes.
+    if (!hero.GetComponent<battle::IPickUpController>()) {
+        const_cast<engine::GameObject&>(hero).AddComponent<battle::level::BasePickUpController>();
+    }
+    RunSkills::PrepareCharacter(hero);
+    // Every player character talks to NPCs through its own talk controller.
+    if (!hero.GetComponent<match::TalkControllerBehaviour>()) {
+        const_cast<engine::GameObject&>(hero).AddComponent<match::TalkControllerBehaviour>();
+    }
+    // The takeover mind of an offline player: no tree until its connection names one.
+    if (!hero.GetComponent<battle::ai::CharacterAIController>()) {
+        const_cast<engine::GameObject&>(hero).AddComponent<battle::ai::CharacterAIController>();
+    }
+}
+
 const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {
     auto found = templates_.find(prefabPath);
     if (found != templates_.end()) return found->second ? found->second->Root() : nullptr;
@@ -1049,20 +1066,8 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
     engine::GameObject* made = nullptr;
     if (const engine::GameObject* hero = Template(prefabPath)) {
-        // The hero's template file; its character parts come with it. Every player character
-        // has a hand; the template gets it before the copy, so the holder finds it as it wakes.
-        if (!hero->GetComponent<battle::IPickUpController>()) {
-            const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
-        }
-        RunSkills::PrepareCharacter(*hero);
-        // Every player character talks to NPCs through its own talk controller.
-        if (!hero->GetComponent<match::TalkControllerBehaviour>()) {
-            const_cast<engine::GameObject&>(*hero).AddComponent<match::TalkControllerBehaviour>();
-        }
-        // The takeover mind of an offline player: no tree until its connection names one.
-        if (!hero->GetComponent<battle::ai::CharacterAIController>()) {
-            const_cast<engine::GameObject&>(*hero).AddComponent<battle::ai::CharacterAIController>();
-        }
+        // The hero's template file; its character parts come with it.
+        PrepareHeroTemplate(*hero);
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
     } else {

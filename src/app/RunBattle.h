@@ -223,6 +223,9 @@ public:
     // physics controller, the equipment when its property row names a weapon, the skill parts,
     // the mind of its tree and the receiver of the row's columns.
     static void PrepareRowCharacter(engine::GameObject& character, const config::PrefabInitConfig::Row& row);
+    // What a player character's template carries beside its file's parts, before a copy is made:
+    // a hand, the skill parts, a talk controller (it talks to NPCs) and the takeover mind.
+    static void PrepareHeroTemplate(const engine::GameObject& hero);
 
 private:
     engine::World& world_;

@@ -21,6 +21,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/match/MatchTalk.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
@@ -297,6 +298,58 @@ TEST_F(LobbyRunTest, LooseBaseWeaponsGoAndHeldOrOtherWeaponsStay) {
     EXPECT_EQ(after, (Census{"Claw loose", "Pistol held"}));
 }
 
+// The hall's claw machine character (its property row is the machine's), or null.
+battle::PropertyHolder* HallMachine() {
+    for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = holder.Get();
+        if (h != nullptr && h->propertyConfigId == ui::DollMachineNotification::kMachineConfigId) return h;
+    }
+    return nullptr;
+}
+
+// The claw machine stands in both lobby halls; talking to it and answering its first choice
+// opens its popup.
+TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
+    ui::RegisterUIComponents();
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+    struct Reset {
+        ~Reset() {
+            ui::UINotificationUtil::SetTemplateSource({});
+            ui::UINotificationUtil::ResetForTesting();
+        }
+    } reset;
+    std::string machineTalker;
+    bool shownBeforeAnswer = true;
+    bool shown = false;
+    const LobbyResult result = Play([&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        battle::PropertyHolder* machine = HallMachine();
+        if (local == nullptr || machine == nullptr) return;
+        auto* item = machine->GetGameObject().GetComponent<sim::FastPhysicsItem>();
+        battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
+        battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
+        if (frame == 150 && talker != nullptr && talk != nullptr) {
+            machineTalker = talker->npcTalkConfigRow ? talker->npcTalkConfigRow->ID : std::string("-");
+            talk->AutoTalk(talker);
+        }
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::DollMachineNotification);
+        const bool visible = popup != nullptr && popup->GetGameObject().ActiveInHierarchy();
+        if (frame == 159) shownBeforeAnswer = visible;
+        if (frame == 160 && talk != nullptr) talk->SetTalkSelect(0);
+        if (frame == 175) shown = visible;
+    }, 180);
+    ASSERT_TRUE(result.Played()) << result.error;
+    EXPECT_EQ(machineTalker, "NPC_DollMachine");
+    EXPECT_FALSE(shownBeforeAnswer);
+    EXPECT_TRUE(shown);
+
+    // The client's hall holds it too.
+    const auto content = FolderContent(GAME_ASSETS_DIR);
+    const std::string scene = content->SceneText(LobbyHall::kClientScene);
+    EXPECT_NE(scene.find("\"PropertyConfig\": \"NPCDollMachine\""), std::string::npos);
+}
+
 // Claw machine prizes land as loose weapons beside the machine character: the popup's three half
 // a second after it hides, and one the account store hands over at once.
 TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
@@ -309,16 +362,11 @@ TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
         return names;
     };
     Census before, early, popupDrop, storeDrop;
-    engine::Ref<battle::PropertyHolder> machine;
-    std::string machineWas;
+    bool machineStands = false;
     const LobbyResult r = Play(
         [&](int frame) {
-            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
-            if (frame == 170 && local) {
-                // The demo hall has no claw machine: the local hero stands in for it.
-                machine = engine::Ref<battle::PropertyHolder>(local);
-                machineWas = local->propertyConfigId;
-                local->propertyConfigId = ui::DollMachineNotification::kMachineConfigId;
+            if (frame == 170) {
+                machineStands = HallMachine() != nullptr;
                 before = loose();
                 ui::DollMachineNotification::CreateItemCreateByDollNotificaiton({1, 1, 1}, {"Pistol", "Pistol", "Claw"}, sim::FP::Half);
             }
@@ -327,14 +375,11 @@ TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
                 popupDrop = loose();
                 player::UserDataManager::Instance().services().dollMachinePrize(1, "Pistol");
             }
-            if (frame == 220) {
-                storeDrop = loose();
-                if (battle::PropertyHolder* m = machine.Get()) m->propertyConfigId = machineWas;
-            }
+            if (frame == 220) storeDrop = loose();
         },
         225);
     ASSERT_TRUE(r.Played()) << r.error;
-    ASSERT_FALSE(machineWas.empty()) << "the hero stood in the lobby";
+    ASSERT_TRUE(machineStands) << "the hall's claw machine";
     EXPECT_EQ(early, before) << "half a second of simulation time first";
     Census three = before;
     three.insert({"Pistol", "Pistol", "Claw"});

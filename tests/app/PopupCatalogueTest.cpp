@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -299,13 +300,42 @@ TEST_F(PopupCatalogue, EveryTemplateHasOneRow) {
     EXPECT_EQ(rows.size(), CatalogueTemplates().size());
 }
 
-// Opened at the client's window size, every popup binds and closes the way a player closes it.
+// Opened at the client's window size on the shipped tables, every popup binds and closes the way
+// a player closes it, and no row it reads is missing (a table's "找不到", logged by a panel that
+// goes on without the row).
 TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
     ASSERT_EQ(engine::Camera::ScreenWidth(), ui::kWindowWidth);
     ASSERT_EQ(engine::Camera::ScreenHeight(), ui::kWindowHeight);
+    std::vector<std::string> missingRows;
+    const std::uint64_t hook = engine::Logger::AddHook([&missingRows](const std::string& message, const std::string&, engine::LogType type) {
+        // A missing sprite atlas is a picture still to draw, not a row.
+        if ((type == engine::LogType::Error || type == engine::LogType::Exception) && message.find("找不到") != std::string::npos &&
+            message.find("Prefab.Atlas.") == std::string::npos) {
+            missingRows.push_back(message);
+        }
+    });
+    // What a popup opened without the arguments it needs logs (and what its timers go on logging
+    // afterwards) is no gap of the tables.
+    std::set<std::string> withoutArguments;
+    struct Unhook {
+        std::uint64_t id;
+        ~Unhook() { engine::Logger::RemoveHook(id); }
+    } unhook{hook};
     const auto& openers = NoArgumentOpeners();
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.path);
+        struct Missing {
+            std::vector<std::string>& logged;
+            std::set<std::string>& excused;
+            bool unchecked;
+            ~Missing() {
+                for (const std::string& line : logged) {
+                    if (unchecked) excused.insert(line);
+                    else if (!excused.contains(line)) ADD_FAILURE() << "a row it reads is missing: " << line;
+                }
+                logged.clear();
+            }
+        } missing{missingRows, withoutArguments, row.how == Close::Unchecked};
         if (row.how == Close::Gap) continue;
         try {
             if (row.open) {

@@ -90,8 +90,15 @@ std::span<const std::string_view> InvariantTables();
 std::vector<Finding> CheckTerms(const std::filesystem::path& assets, std::span<const std::string_view> codeTerms,
                                 int languageIndex = 0);
 
-// The files the start-up reads by name: the chat's word list "filter.txt".
+// The files the start-up reads by name: the chat's word list "filter.txt"; and what the scenes
+// and talk trees name (CheckSceneReferences).
 std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
+
+// The scenes' NPCs: the talk tree ("TalkAITree"), talker row ("NPCTalkConfig") and property row
+// (a PropertyHolder's "PropertyConfig") each names must exist; every line a talk tree under
+// AITree speaks ("String[]talkArray") needs a default-language text. Findings name the file:
+// "Scenes/Demo_Lobby.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
+std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
 std::string Describe(const Finding& finding);

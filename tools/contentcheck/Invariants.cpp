@@ -98,8 +98,13 @@ void PlayerLevels(Checker& check) {
   for (size_t i = 1; i < rows.size(); ++i) {
     const auto& row = *rows[i];
     if (row.RewardType == 0) {
-      if (!config::OpenTreasureItemConfig::Current().ContainsKey(row.RewardItemStr)) {
+      const auto item = config::OpenTreasureItemConfig::Current().TryGet(row.RewardItemStr);
+      if (!item) {
         check.Add("PlayerLevelConfig", i, row.ID, "RewardItemStr", row.RewardItemStr, "names no OpenTreasureItemConfig row");
+      } else if (item->Type > 2) {
+        // The level road names diamonds, a skin or a hero; any other kind is read as a hero.
+        check.Add("PlayerLevelConfig", i, row.ID, "RewardItemStr", row.RewardItemStr,
+                  "is an item of kind " + std::to_string(item->Type) + ": the level road shows diamonds (0), a skin (1) or a hero (2)");
       }
     } else if (row.RewardType == 1) {
       if (!config::OpenTreasureConfig::Current().ContainsKey(row.RewardItemInt)) {
@@ -241,6 +246,15 @@ void HeroPagesAndFollowEntries(Checker& check) {
       }
     }
   }
+  // A run's card package without a worn page is made of these cards of the card-package table.
+  if (const auto base = settings.TryGet("EditorNewCardPackageBaseCard"); base && base->Value2) {
+    const size_t at = static_cast<size_t>(settings.TryGetListIndex("EditorNewCardPackageBaseCard"));
+    for (const std::string& card : *base->Value2) {
+      if (!card.empty() && !config::NewCardPackageConfig::Current().ContainsKey(card)) {
+        check.Add("BaseSettingConfig", at, base->ID, "Value2", card, "names no NewCardPackageConfig row");
+      }
+    }
+  }
   const auto follow = settings.TryGet("FollowViewInfo");
   if (!follow) return;
   const size_t at = static_cast<size_t>(settings.TryGetListIndex("FollowViewInfo"));
@@ -306,7 +320,7 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig"};
   return kTables;
 }
 

@@ -59,6 +59,7 @@ constexpr RequiredRow kRequiredRows[] = {
     {"BaseSettingConfig", "DPTreasureId", "the abyss energy box"},
     {"BaseSettingConfig", "FastEditNum", "the chat shortcut phrases"},
     {"BaseSettingConfig", "PickUpGoldSoundEffect", "the coin pick-up"},
+    {"BaseSettingConfig", "EditorNewCardPackageBaseCard", "a run's card package without a worn page"},
     {"BaseSettingConfig", "OpenUITreasureSoundEffect", "the reward reveal"},
     {"CommonRuleConfig", "ActiveSideRule", "the activity hub's rule button"},
     {"BaseI2LocalizeConfig", "Role1", "the hero window's first hero"},
@@ -109,6 +110,7 @@ std::vector<Finding> CheckFiles(const fs::path& assets) {
   if (!fs::is_regular_file(assets / "filter.txt")) {
     findings.push_back({"filter.txt", 0, "", "", "is missing: \"Assets.Resources.filter.txt\" is the chat's word list", ""});
   }
+  for (Finding& f : CheckSceneReferences(assets)) findings.push_back(std::move(f));
   return findings;
 }
 

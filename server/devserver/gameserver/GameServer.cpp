@@ -160,6 +160,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTransferHandlers(handlers_);
   RegisterLobbyStateHandlers(handlers_);
   SeedReviewCode(*this);
+  SeedDemoContent();
 }
 
 GameServer::~GameServer() = default;
@@ -353,6 +354,14 @@ LoginResult GameServer::Accept(const Account& a) {
   FillAnniversaryState(*this, a.uid, reply);
   FillClimbState(*this, a.uid, reply);
   FillLobbyState(*this, a.uid, reply);
+  const DemoContent& demo = settings_.demo;
+  if (demo.announcementIndex != 0 && !demo.announcement.empty()) {
+    reply.announcementData = std::make_shared<net::S2C_AnnouncementData>();
+    reply.announcementData->index = demo.announcementIndex;
+    reply.announcementData->isCanClose = true;
+    reply.announcementData->isAlwaysShow = false;
+    reply.announcementData->content = demo.announcement;
+  }
   FillAbsentRecords(reply);
 
   LoginResult result;
@@ -360,7 +369,46 @@ LoginResult GameServer::Accept(const Account& a) {
   result.uid = a.uid;
   result.nickname = a.nickname;
   result.loginReply = net::NetSystemManager::GetProtocolBytes(reply);
+  for (const std::string& line : demo.loudspeakerLines) {
+    net::S2C_ServerSpeaker speaker;
+    speaker.content = line;
+    speaker.time = 1;
+    result.afterReply.push_back(net::NetSystemManager::GetProtocolBytes(speaker));
+  }
   return result;
+}
+
+void GameServer::SeedDemoContent() {
+  const DemoContent& demo = settings_.demo;
+  for (const DemoRedeemCode& code : demo.redeemCodes) {
+    if (!AddRedeemCode(store_, code.code, "demo-" + code.code, -1, 0, code.title, code.rewards)) {
+      room::Log(room::LogLevel::Warning, "game server: the demo redeem code '" + code.code + "' is refused");
+    }
+  }
+  for (const DemoAccount& friendAccount : demo.friends) {
+    if (store_.Find(friendAccount.uid)) continue;
+    Account a;
+    a.uid = friendAccount.uid;
+    a.nickname = friendAccount.nickname;
+    a.createdAt = UnixSeconds();
+    a.vitality = 100;
+    if (!PlausibleUid(a.uid) || !store_.Create(a, settings_.startHeroes)) {
+      room::Log(room::LogLevel::Warning, "game server: the demo account '" + friendAccount.uid + "' cannot be made");
+    }
+  }
+}
+
+void GameServer::GreetNewAccount(const std::string& uid) {
+  const DemoContent& demo = settings_.demo;
+  for (const DemoMail& mail : demo.welcomeMails) {
+    if (!SendMail(uid, mail.title, mail.content, mail.sender, 30, mail.items)) {
+      room::Log(room::LogLevel::Warning, "game server: the welcome mail '" + mail.title + "' is refused");
+    }
+  }
+  const int64_t now = UnixSeconds() * 1000;
+  for (const DemoAccount& friendAccount : demo.friends) {
+    if (store_.Find(friendAccount.uid)) store_.AddFriendship(uid, friendAccount.uid, now);
+  }
 }
 
 std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType, const std::string& nickname,
@@ -377,7 +425,10 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   a.vitality = 100;
   for (int attempt = 0; attempt < 4; ++attempt) {
     a.uid = uid.empty() ? NewGuestUid() : uid;
-    if (store_.Create(a, settings_.startHeroes)) return a;
+    if (store_.Create(a, settings_.startHeroes)) {
+      GreetNewAccount(a.uid);
+      return a;
+    }
     if (!uid.empty()) return std::nullopt;  // taken
   }
   return std::nullopt;

@@ -24,6 +24,7 @@
 #include "net/messages/AllMessages.h"
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/DemoContent.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
 #include "server/devserver/gameserver/OrderDesk.h"
 #include "server/devserver/gameserver/ServerConfig.h"
@@ -132,6 +133,8 @@ struct GameServerSettings {
   // The random additions of the count rows' rewards: an integer from `low` to `high`, both
   // included (none: uniform from the system's random source; tests fix it).
   std::function<int64_t(int64_t low, int64_t high)> countDraw;
+  // What a new player meets on a demo server (none unless set).
+  DemoContent demo;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -230,6 +233,10 @@ class GameServer : public devserver::GameServerHook {
   void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
+  // The demo's redeem codes and friend accounts, made at start when missing; a new account's
+  // welcome mails and friends.
+  void SeedDemoContent();
+  void GreetNewAccount(const std::string& uid);
   // The transfer rows the config ships, for the settings that name none.
   void UseShippedTransferRows();
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage = "");

@@ -350,7 +350,7 @@ bool AddRedeemCode(AccountStore& store, const std::string& code, const std::stri
 void SeedReviewCode(GameServer& server) {
   const std::string& code = server.settings().reviewRewardCode;
   if (code.empty()) return;
-  AddRedeemCode(server.store(), code, "review", -1, 0, "AppraiseReward", server.settings().reviewRewards);
+  AddRedeemCode(server.store(), code, "review", -1, 0, "评价奖励", server.settings().reviewRewards);
 }
 
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply) {

@@ -168,6 +168,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"PlayerLevelConfig", "6", 4, "99", "PlayerLevelConfig:4:6:RewardItemInt:99"},
       {"PlayerLevelConfig", "4", 3, "Nothing", "PlayerLevelConfig:3:4:RewardItemStr:Nothing"},
       {"PlayerLevelConfig", "2", 4, "999", "PlayerLevelConfig:2:2:RewardItemInt:999"},
+      {"PlayerLevelConfig", "4", 3, "Crystal_50", "PlayerLevelConfig:3:4:RewardItemStr:Crystal_50"},  // a kind it cannot show
       {"PlayerHeadConfig", "10000", 0, "10009", "PlayerHeadConfig:0:::"},
       {"BaseSettingConfig", "AnniversaryCrystalExchange", 5, "100;100", "BaseSettingConfig:"},
       {"BaseSettingConfig", "ExchangePanelB", 7, "3002", "BaseSettingConfig:"},
@@ -178,6 +179,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
       {"HuntingActivitySortConfig", "3", 0, "7", "HuntingActivitySortConfig:4:7:Index:7"},
       {"BaseSettingConfig", "BowmanTalentPage", 5, "1;99", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "EditorNewCardPackageBaseCard", 4, "Fire_Card1;Card_1", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},
       {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
@@ -258,8 +260,9 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-// A copy of the shipped content with one term, one row a panel reads and every row of a listed
-// table taken out: the check names each gap, and the program fails on them.
+// A copy of the shipped content with one term, one row a panel reads, every row of a listed
+// table, a template, a talk line's term and a talk tree taken out: the check names each gap, and
+// the program fails on them.
 TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
   testcommon::TempFolder folder{"content_check_terms"};
   fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
@@ -306,6 +309,29 @@ TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
   fs::remove(folder.Path() / "filter.txt");
   ASSERT_EQ(CheckFiles(folder.Path()).size(), 1u);
   EXPECT_EQ(Describe(CheckFiles(folder.Path())[0]), "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list");
+
+  // A template a row names, a line a talk tree speaks and the tree a scene's NPC names.
+  fs::remove(folder.Path() / "Prefab" / "Effect" / "Heal.prefab");
+  bool namesHeal = false;
+  for (const Finding& f : CheckContent(folder.Path(), GameReferences())) {
+    namesHeal = namesHeal || (f.table == "BottleConfig" && f.value == "Assets.Resources.Prefab.Effect.Heal.prefab");
+  }
+  EXPECT_TRUE(namesHeal) << "the heal potion's effect template is gone";
+  dropLine(folder.Path() / "Languages.asset", "\"Talk_Merchant_Hello\":");
+  fs::remove(folder.Path() / "AITree" / "Talk" / "DollMachine.json");
+  std::vector<std::string> files;
+  for (const Finding& f : CheckFiles(folder.Path())) files.push_back(Describe(f));
+  EXPECT_EQ(files, (std::vector<std::string>{
+                       "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list",
+                       "AITree/Talk/Merchant.json column talkArray: \"Talk_Merchant_Hello\" has no Chinese term \"Talk_Merchant_Hello\"",
+                       "Scenes/Demo_ClientLobby.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
+                       "behaviour tree",
+                       "Scenes/Demo_LobbyHall.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
+                       "behaviour tree"}));
+  const auto broken = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out2.txt");
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_NE(broken.output.find("Heal.prefab"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("Talk_Merchant_Hello"), std::string::npos) << broken.output;
 
   fs::remove(folder.Path() / "Languages.asset");
   const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());

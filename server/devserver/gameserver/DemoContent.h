@@ -1,0 +1,43 @@
+#pragma once
+// What a demo server shows a new player so that its panels have something in them: mails in a
+// new account's mailbox, the announcement of every login reply, loudspeaker lines pushed after
+// each login, redeem codes, and accounts a new account starts as a friend of. The devserver
+// fills it (DefaultDemoContent) unless told not to; a server built for tests has none.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/devserver/gameserver/AccountStore.h"
+
+namespace gameserver {
+
+struct DemoMail {
+  std::string title, content, sender;
+  std::vector<MailItem> items;
+};
+
+struct DemoRedeemCode {
+  std::string code, title;
+  std::vector<MailItem> rewards;
+};
+
+struct DemoAccount {
+  std::string uid, nickname;
+};
+
+struct DemoContent {
+  std::vector<DemoMail> welcomeMails;
+  // Index 0 or an empty content: no announcement. A new index shows once to each account.
+  int announcementIndex = 0;
+  std::string announcement;
+  std::vector<std::string> loudspeakerLines;
+  std::vector<DemoRedeemCode> redeemCodes;
+  // Accounts without credentials (nobody logs in as them); each new account is their friend.
+  std::vector<DemoAccount> friends;
+};
+
+// The shipped demo's content, in the game's language.
+DemoContent DefaultDemoContent();
+
+}  // namespace gameserver

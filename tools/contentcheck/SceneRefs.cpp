@@ -1,0 +1,172 @@
+// What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
+// must exist, and every line a talk tree speaks needs a text in the default language.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ContentCheck.h"
+#include "config/core/CsvParser.h"
+#include "platform/localization/LanguageSource.h"
+
+namespace contentcheck {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::set<std::string, std::less<>> Keys(const fs::path& assets, const std::string& table) {
+  std::set<std::string, std::less<>> keys;
+  const auto text = ReadFile(assets / "Config" / (table + ".txt"));
+  if (!text) return keys;
+  try {
+    for (const config::CsvRow& row : config::CsvParser2::Parse(*text)) {
+      if (!row.empty()) keys.insert(row[0]);
+    }
+  } catch (const std::exception&) {
+  }  // the table check reports it
+  return keys;
+}
+
+// Visits every object of a scene file, children included.
+template <class F>
+void EachObject(const json& objects, F&& f) {
+  if (!objects.is_array()) return;
+  for (const json& o : objects) {
+    if (!o.is_object()) continue;
+    f(o);
+    if (auto c = o.find("children"); c != o.end()) EachObject(*c, f);
+  }
+}
+
+// The spoken lines of a tree: every "String[]talkArray" of its tasks.
+void TalkLines(const json& node, std::vector<std::string>& lines) {
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      if (it.key() == "String[]talkArray" && it->is_array()) {
+        for (const json& line : *it) {
+          if (line.is_string() && !line.get<std::string>().empty()) lines.push_back(line.get<std::string>());
+        }
+      } else {
+        TalkLines(*it, lines);
+      }
+    }
+  } else if (node.is_array()) {
+    for (const json& child : node) TalkLines(child, lines);
+  }
+}
+
+// The regular files under a folder with one extension, in name order (the report's order).
+std::vector<fs::path> FilesOf(const fs::path& root, const std::string& extension, bool recursive) {
+  std::vector<fs::path> files;
+  if (!fs::is_directory(root)) return files;
+  const auto take = [&](const fs::directory_entry& e) {
+    if (e.is_regular_file() && e.path().extension() == extension) files.push_back(e.path());
+  };
+  if (recursive) {
+    for (const auto& e : fs::recursive_directory_iterator(root)) take(e);
+  } else {
+    for (const auto& e : fs::directory_iterator(root)) take(e);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
+  std::vector<Finding> findings;
+  std::optional<localization::LanguageSource> source;
+  if (const auto text = ReadFile(assets / "Languages.asset")) {
+    try {
+      source = localization::LanguageSource::Parse(*text, "Languages");
+    } catch (const std::exception&) {
+    }  // the term check reports it
+  }
+
+  std::set<std::string, std::less<>> trees;
+  {
+    for (const fs::path& file : FilesOf(assets / "AITree", ".json", true)) {
+      const fs::path rel = file.lexically_relative(assets);
+      std::string dotted = "Assets.Resources";
+      for (const auto& part : rel.parent_path()) dotted += "." + part.string();
+      trees.insert(Lower(dotted + "." + rel.stem().string() + ".asset"));
+      if (!source) continue;
+      const auto text = ReadFile(file);
+      json tree = json::parse(text.value_or(""), nullptr, false);
+      if (tree.is_discarded()) {
+        findings.push_back({rel.generic_string(), 0, "", "", "does not parse", ""});
+        continue;
+      }
+      std::vector<std::string> lines;
+      TalkLines(tree, lines);
+      std::set<std::string> reported;
+      for (const std::string& line : lines) {
+        if (source->Translation(line, 0) || !reported.insert(line).second) continue;
+        findings.push_back({rel.generic_string(), 0, "talkArray", line,
+                            "has no " + source->Languages().front() + " term \"" + line + "\"", ""});
+      }
+    }
+  }
+
+  const auto talkers = Keys(assets, "NPCTalkConfig");
+  const auto properties = Keys(assets, "PropertyConfig");
+  for (const fs::path& file : FilesOf(assets / "Scenes", ".scene", false)) {
+    const std::string label = file.lexically_relative(assets).generic_string();
+    json scene = json::parse(ReadFile(file).value_or(""), nullptr, false);
+    if (scene.is_discarded()) {
+      findings.push_back({label, 0, "", "", "does not parse", ""});
+      continue;
+    }
+    EachObject(scene.value("objects", json::array()), [&](const json& o) {
+      const std::string name = o.value("name", "");
+      const json components = o.value("components", json::array());
+      if (!components.is_array()) return;
+      for (const json& c : components) {
+        if (!c.is_object()) continue;
+        const std::string type = c.value("type", "");
+        const json fields = c.value("fields", json::object());
+        if (type == "PropertyHolder" && fields.is_object()) {
+          const std::string row = fields.value("PropertyConfig", "");
+          if (!row.empty() && !properties.contains(row)) {
+            findings.push_back({label, 0, name, row, "names no PropertyConfig row", ""});
+          }
+        }
+        if (type != "SerializeData" || !fields.is_object()) continue;
+        const json entries = fields.value("entries", json::array());
+        if (!entries.is_array()) continue;
+        for (const json& e : entries) {
+          if (!e.is_object()) continue;
+          const std::string key = e.value("key", "");
+          const std::string value = e.value("value", "");
+          if (value.empty()) continue;
+          if (key == "TalkAITree" && !trees.contains(Lower(value))) {
+            findings.push_back({label, 0, name, value, "names no behaviour tree", ""});
+          } else if (key == "NPCTalkConfig" && !talkers.contains(value)) {
+            findings.push_back({label, 0, name, value, "names no NPCTalkConfig row", ""});
+          }
+        }
+      }
+    });
+  }
+  return findings;
+}
+
+}  // namespace contentcheck
