@@ -1,0 +1,24 @@
+#pragma once
+// The picture check: every sprite path "<atlas>/<sprite>" that a config row names, or that the
+// code asks for by a literal name, must be in the built content: a sprite of an atlas sheet the
+// content builder wrote (<content>/art/Atlas/<atlas>.json). A row naming an atlas no sheet exists
+// for is left to the atlas's own template and is not checked here.
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ContentCheck.h"
+
+namespace contentcheck {
+
+// The sprite paths the shipped panels ask for by a literal name.
+std::span<const std::string_view> GameCodePictures();
+
+// Findings for the names the tables under <assets>/Config and `codeNames` give that the sheets
+// under <content>/art/Atlas lack; one finding when no sheet was built at all.
+std::vector<Finding> CheckPictures(const std::filesystem::path& assets, const std::filesystem::path& content,
+                                   std::span<const std::string_view> codeNames = GameCodePictures());
+
+}  // namespace contentcheck
