@@ -766,6 +766,13 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     EXPECT_EQ(sheet->Height(), 8 + 2 * (135 + 20 + 8));
     // Only the first client pictures its screens.
     EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
+    // The drawing client's recording sound player heard the battle's hits, from the content's clips.
+    const std::string said = Read(out / "alice.out");
+    const auto sounds = said.find("sounds played ");
+    ASSERT_NE(sounds, std::string::npos) << said;
+    const std::string line = said.substr(sounds, said.find('\n', sounds) - sounds);
+    EXPECT_NE(line.find(" Sound_SlimeHit "), std::string::npos) << line;
+    EXPECT_EQ(Read(out / "alice.err").find("不是音效资源"), std::string::npos) << Read(out / "alice.err");
 }
 
 // A client killed while its card reward popup is open (the bot waits a few seconds before it
