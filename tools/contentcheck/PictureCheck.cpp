@@ -224,4 +224,70 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
     return findings;
 }
 
+std::span<const std::string_view> GameCodeSounds() {
+    static constexpr std::string_view names[] = {
+        "Common/equip", "TestHit/hammerHit_2", "Trigger/stageClear", "Trigger/crystalActive", "Trigger/portalRun",
+        "UI/CommonBtn03", "UI/buttonUnavailable", "UI/highlightFousOn", "UI/rewardFireworks", "UI/rewardShow",
+        "UI/starLevelUp", "UI/summonCard", "UI/summonCardShort", "PickUpStarSoundEffect", "ShopBuySoundEffect"};
+    return names;
+}
+
+std::span<const std::string_view> GameCodeMusic() {
+    static constexpr std::string_view names[] = {"guideNew", "sea2", "Survive", "gameWin"};
+    return names;
+}
+
+std::vector<Finding> CheckSounds(const fs::path& assets, const fs::path& content, std::span<const std::string_view> codeSounds,
+                                 std::span<const std::string_view> codeMusic) {
+    std::vector<Finding> findings;
+    const fs::path prefabs = content / "sounds" / "Prefab" / "Sounds";
+    const fs::path effectsFile = prefabs / "SoundEffects" / "SoundEffects.prefab";
+    std::set<std::string, std::less<>> effects;
+    std::ifstream in(effectsFile);
+    if (!in) {
+        findings.push_back({effectsFile.string(), 0, "", "", "no effect sound template was built (bundle_build --sounds)", ""});
+        return findings;
+    }
+    try {
+        const nlohmann::json t = nlohmann::json::parse(in);
+        for (const auto& c : t.at("components")) {
+            if (c.value("type", "") != "SerializeData") continue;
+            for (const auto& e : c.at("fields").at("entries")) effects.insert(e.at("key").get<std::string>());
+        }
+    } catch (const std::exception& e) {
+        findings.push_back({effectsFile.string(), 0, "", "", std::string("the effect template does not load: ") + e.what(), ""});
+        return findings;
+    }
+    for (std::string_view name : codeSounds) {
+        if (!effects.contains(name)) findings.push_back({"code", 0, "", std::string(name), "plays an effect sound the content lacks", ""});
+    }
+    for (std::string_view track : codeMusic) {
+        if (!fs::exists(prefabs / "BGM" / (std::string(track) + ".prefab"))) {
+            findings.push_back({"code", 0, "", std::string(track), "plays a music track the content lacks", ""});
+        }
+    }
+    static const std::regex soundCell(R"(^Sound_[A-Za-z0-9_]+$)");
+    for (const auto& entry : fs::directory_iterator(assets / "Config")) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream table(entry.path());
+        std::string line;
+        int row = 0;
+        while (std::getline(table, line)) {
+            ++row;
+            std::stringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, '$')) {
+                std::stringstream parts(cell);
+                std::string part;
+                while (std::getline(parts, part, ';')) {
+                    if (std::regex_match(part, soundCell) && !effects.contains(part)) {
+                        findings.push_back({entry.path().stem().string(), row, "", part, "names an effect sound the content lacks", ""});
+                    }
+                }
+            }
+        }
+    }
+    return findings;
+}
+
 }  // namespace contentcheck

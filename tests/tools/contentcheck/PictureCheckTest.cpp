@@ -46,7 +46,30 @@ TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
     EXPECT_NE(findings[0].problem.find("no atlas sheet"), std::string::npos);
 }
 
-TEST(GamePictures, TheBuiltContentHasEveryPictureTheRowsAndTheCodeName) {
+TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
+    fs::create_directories(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects");
+    fs::create_directories(root / "content" / "sounds" / "Prefab" / "Sounds" / "BGM");
+    Write(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects" / "SoundEffects.prefab",
+          R"({"name": "SoundEffects", "components": [{"type": "SerializeData", "fields": {"entries": [{"key": "Sound_SlimeHit", "value": "x"}, {"key": "UI/CommonBtn03", "value": "x"}]}}]})");
+    Write(root / "content" / "sounds" / "Prefab" / "Sounds" / "BGM" / "sea2.prefab", "{}");
+    Write(root / "assets" / "Config" / "DamageConfig.txt", "1$Sound_SlimeHit$Sound_BossHit\n");
+    const std::string_view sounds[] = {"UI/CommonBtn03", "UI/rewardShow"};
+    const std::string_view music[] = {"sea2", "gameWin"};
+    const auto findings = CheckSounds(root / "assets", root / "content", sounds, music);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0].value, "UI/rewardShow");
+    EXPECT_EQ(findings[1].value, "gameWin");
+    EXPECT_EQ(findings[2].table, "DamageConfig");
+    EXPECT_EQ(findings[2].value, "Sound_BossHit");
+    // Content built without its sounds is one finding.
+    fs::remove_all(root / "content" / "sounds");
+    EXPECT_EQ(CheckSounds(root / "assets", root / "content", sounds, music).size(), 1u);
+}
+
+TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsAndTheCodeName) {
+    for (const auto& f : CheckSounds(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) {
+        ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
+    }
     const auto findings = CheckPictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR);
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
 }
