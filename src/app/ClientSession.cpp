@@ -3,9 +3,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "app/MatchClient.h"
+#include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/audio/SoundPlayer.h"
 #include "app/BattleState.h"
 #include "app/BigMapPhase.h"
 #include "app/ClientBot.h"
@@ -393,6 +396,16 @@ int ClientSession::Finish() {
         RunFamilies families = run.familiesBefore;
         if (run.battle) families += run.battle->Families();
         for (const std::string& line : families.Lines()) Print(line);
+        // The sounds the run played, where they were recorded rather than heard.
+        if (const auto* recorder = dynamic_cast<const audio::RecordingSoundPlayer*>(&audio::SoundPlayer::Shared())) {
+            std::map<std::string, int> played;
+            for (const auto& record : recorder->Records()) {
+                if (record.clip) ++played[record.clip->name];
+            }
+            std::string line = "sounds played " + std::to_string(recorder->Records().size());
+            for (const auto& [name, count] : played) line += " " + name + " " + std::to_string(count);
+            Print(line);
+        }
         // What the run cost this process: the simulation's share of the frames' work (the frame
         // loop's waits for the network left out) and the peak resident memory.
         const Clock::duration simulation = simulationBefore_ + (run.battle ? run.battle->SimulationTime() : Clock::duration{});

@@ -766,6 +766,22 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     EXPECT_EQ(sheet->Height(), 8 + 2 * (135 + 20 + 8));
     // Only the first client pictures its screens.
     EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
+    // No picture a screen asked for by its atlas name was missing (it would have drawn as a plain
+    // white box): the missing ones are logged by name.
+    {
+        std::istringstream err(Read(out / "alice.err"));
+        for (std::string line; std::getline(err, line);) {
+            const auto at = line.find("不存在全局图集");
+            if (at != std::string::npos && line.substr(0, at).find('/') != std::string::npos) ADD_FAILURE() << line;
+        }
+    }
+    // The drawing client's recording sound player heard the battle's hits, from the content's clips.
+    const std::string said = Read(out / "alice.out");
+    const auto sounds = said.find("sounds played ");
+    ASSERT_NE(sounds, std::string::npos) << said;
+    const std::string line = said.substr(sounds, said.find('\n', sounds) - sounds);
+    EXPECT_NE(line.find(" Sound_SlimeHit "), std::string::npos) << line;
+    EXPECT_EQ(Read(out / "alice.err").find("不是音效资源"), std::string::npos) << Read(out / "alice.err");
 }
 
 // A client killed while its card reward popup is open (the bot waits a few seconds before it

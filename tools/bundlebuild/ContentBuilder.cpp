@@ -108,7 +108,8 @@ bool IsDeveloperTemplate(const fs::path& rel) {
 
 }  // namespace
 
-std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& out, bool textDependencyFile, bool developerContent) {
+std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& out, bool textDependencyFile, bool developerContent,
+                                      const std::vector<fs::path>& generatedRoots) {
     struct Source {
         fs::path file;
         std::string dotted;
@@ -116,9 +117,12 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
     };
     std::vector<Source> sources;
     std::set<std::string> leftOut;  // short names of the developer templates release content omits
-    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    std::vector<fs::path> roots{assets};
+    roots.insert(roots.end(), generatedRoots.begin(), generatedRoots.end());
+    for (const fs::path& root : roots)
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
-        const fs::path rel = fs::relative(entry.path(), assets);
+        const fs::path rel = fs::relative(entry.path(), root);
         const bool developerOnly = IsDeveloperTemplate(rel);
         std::string dotted;
         engine::BundleKind kind = engine::BundleKind::Text;

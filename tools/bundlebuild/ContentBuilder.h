@@ -38,8 +38,9 @@ inline constexpr const char* kDeveloperTemplates = "Prefab/UI/Dev";
 // std::runtime_error with the file and problem for a bad template or scene (among them a
 // simulated component under a day or night switch). Release content (`developerContent`
 // false) leaves the developer templates out, and a shipped template or scene that names one
-// is an error.
+// is an error. `generatedRoots` are folders laid out like assets/ whose files the build made (the
+// art step's sheets and atlas templates); a path that two roots both hold is an error.
 std::vector<BuiltBundle> BuildContent(const std::filesystem::path& assets, const std::filesystem::path& out, bool textDependencyFile,
-                                      bool developerContent = true);
+                                      bool developerContent = true, const std::vector<std::filesystem::path>& generatedRoots = {});
 
 }  // namespace contentbuild

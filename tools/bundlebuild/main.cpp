@@ -1,18 +1,22 @@
 // bundle_build --assets DIR --out DIR [--text] [--release]: builds the asset bundles and the
-// dependency file; --release leaves out the developer screens' templates.
+// dependency file; --release leaves out the developer screens' templates; --art packs the atlases
+// of an art mapping (art/atlases.json) from the installed art packages beside assets/; --sounds
+// makes the sounds of art/sounds.json with sox.
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "ArtBuilder.h"
 #include "ContentBuilder.h"
+#include "SoundBuilder.h"
 
 namespace {
-constexpr const char* kUsage = "usage: bundle_build --assets DIR --out DIR [--text] [--release]\n";
+constexpr const char* kUsage = "usage: bundle_build --assets DIR --out DIR [--text] [--release] [--art FILE] [--sounds FILE]\n";
 }
 
 int main(int argc, char** argv) {
-    std::string assets, out;
+    std::string assets, out, art, sounds;
     bool text = false;
     bool release = false;
     for (int i = 1; i < argc; ++i) {
@@ -21,6 +25,10 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         } else if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--sounds" && i + 1 < argc) {
+            sounds = argv[++i];
+        } else if (a == "--art" && i + 1 < argc) {
+            art = argv[++i];
         } else if (a == "--text") {
             text = true;
         } else if (a == "--release") {
@@ -38,7 +46,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto built = contentbuild::BuildContent(assets, out, text, !release);
+        std::vector<std::filesystem::path> generated;
+        if (!art.empty()) {
+            const std::filesystem::path dir = std::filesystem::path(out) / "art";
+            std::filesystem::remove_all(dir);
+            contentbuild::BuildArt(art, dir);
+            generated.push_back(dir);
+        }
+        if (!sounds.empty()) {
+            const std::filesystem::path dir = std::filesystem::path(out) / "sounds";
+            std::filesystem::remove_all(dir);
+            contentbuild::BuildSounds(sounds, dir);
+            generated.push_back(dir);
+        }
+        const auto built = contentbuild::BuildContent(assets, out, text, !release, generated);
         std::cout << "bundle_build: " << built.size() << " bundles in " << out << "/AssetBundles\n";
     } catch (const std::exception& e) {
         std::cerr << "bundle_build: " << e.what() << "\n";

@@ -2,20 +2,23 @@
 // term without a text and every row a panel reads that is missing, and exits 1 when there is any
 // (2 for a bad command line). content_check --layout --assets DIR [--template FILE]: the layout
 // check of the UI templates under DIR (or of the one file) on every shipped screen, the same way.
+// --content DIR (the built content) also checks every picture and sound the rows and the code name.
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "ContentCheck.h"
 #include "LayoutCheck.h"
+#include "PictureCheck.h"
 
 namespace {
-constexpr const char* kUsage = "usage: content_check [--layout] --assets DIR [--template FILE]\n";
+constexpr const char* kUsage = "usage: content_check [--layout] --assets DIR [--template FILE] [--content DIR]\n";
 }
 
 int main(int argc, char** argv) {
   std::string assets;
   std::string only;
+  std::string content;
   bool layout = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
+    } else if (a == "--content" && i + 1 < argc) {
+      content = argv[++i];
     } else if (a == "--layout") {
       layout = true;
     } else if (a == "--template" && i + 1 < argc) {
@@ -61,6 +66,10 @@ int main(int argc, char** argv) {
     auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());
     for (auto& finding : contentcheck::CheckTerms(assets, contentcheck::GameCodeTerms())) findings.push_back(std::move(finding));
     for (auto& finding : contentcheck::CheckFiles(assets)) findings.push_back(std::move(finding));
+    if (!content.empty()) {
+      for (auto& finding : contentcheck::CheckPictures(assets, content)) findings.push_back(std::move(finding));
+      for (auto& finding : contentcheck::CheckSounds(assets, content)) findings.push_back(std::move(finding));
+    }
     for (const auto& finding : findings) std::cout << contentcheck::Describe(finding) << "\n";
     if (!findings.empty()) {
       std::cout << "content_check: " << findings.size() << " findings\n";

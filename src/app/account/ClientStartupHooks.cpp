@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "battle/ai/BaseAIController.h"
+#include "battle/level/SerializeData.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "core/appstate/SystemStateManager.h"
@@ -12,6 +13,8 @@
 #include "core/text/FilterSensitiveWords.h"
 #include "core/utils/UtilsCollections.h"
 #include "core/utils/UtilsHooks.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
@@ -21,6 +24,7 @@
 #include "player/store/CardPackageEnergy.h"
 #include "sim/lockstep/TandemConfig.h"
 #include "sim/lockstep/TandemManager.h"
+#include "startup/bundles/AssetBundleManager.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/Popups.h"
@@ -69,8 +73,50 @@ void ClientStartupHooks::InputManagerInit() { RunIfSet(services_.input); }
 
 void ClientStartupHooks::NetSystemManagerInit() { RunIfSet(services_.netSystem); }
 
+namespace {
+
+bool HasBundle(BundleWorks::AssetBundleManager& bundles, std::string_view path) {
+    std::string lower(path);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return bundles.GetAssetBundleFullName(lower) != nullptr;
+}
+
+// The sound templates of the content: a SerializeData whose entries map each sound name to the
+// asset path of its WAV clip.
+std::optional<std::vector<core::AudioClipManager::ClipEntry>> ReadSoundTemplate(std::string_view path) {
+    BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
+    if (bundles == nullptr || !HasBundle(*bundles, path)) return std::nullopt;
+    engine::ComponentRegistry::Global().TypeOf<battle::level::SerializeData>();
+    const engine::AssetPtr asset = bundles->LoadSync(path, BundleWorks::UnloadChoice::UnloadImmediately);
+    auto* t = dynamic_cast<engine::TemplateAsset*>(asset.get());
+    if (t == nullptr || t->Root() == nullptr) return std::nullopt;
+    std::vector<core::AudioClipManager::ClipEntry> entries;
+    const auto* data = t->Root()->GetComponent<battle::level::SerializeData>();
+    if (data == nullptr) return entries;
+    for (const battle::level::SerializeEntry& e : data->entries) {
+        core::AudioClipManager::ClipEntry entry{e.key, nullptr};
+        if (!e.value || !HasBundle(*bundles, *e.value)) {
+            engine::Logger::Error(std::string(path) + ": the sound " + e.key + " names no clip of the content");
+        } else {
+            const engine::AssetPtr clip = bundles->LoadSync(*e.value, BundleWorks::UnloadChoice::UnloadImmediately);
+            if (const auto* wav = dynamic_cast<const engine::TextAsset*>(clip.get())) {
+                try {
+                    entry.clip = audio::LoadWavClip(std::make_shared<const std::string>(wav->Text()), e.key, *e.value);
+                } catch (const std::exception& err) {
+                    engine::Logger::Error(err.what());
+                }
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace
+
 void ClientStartupHooks::AudioClipManagerInit() {
     if (!services_.playsSound) audio::SoundPlayer::SetShared(std::make_unique<audio::RecordingSoundPlayer>());
+    core::AudioClipManager::SetTemplateReader(&ReadSoundTemplate);
     core::AudioClipManager::Init();
 }
 

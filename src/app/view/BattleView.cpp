@@ -56,6 +56,7 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/room/NuvonNetwork.h"
@@ -68,6 +69,7 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/social/Chat.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/hud/UITeamShow.h"
 #include "ui/hero/CharacterSheet.h"
 #include "net/messages/SocialMessages.h"
@@ -241,6 +243,8 @@ void BattleView::UseContent(RunContent& content) {
         engine::Logger::Error("client: no character looks; characters are drawn as placeholders");
         return;
     }
+    // The characters' and objects' packed pictures, before the looks that name them are read.
+    ui::SpriteManager::RegisterSheet("Characters");
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);
@@ -550,16 +554,33 @@ void BattleView::BuildArena(engine::World& world) {
     auto& rig = cam.AddComponent<engine::CameraRig>();
     rig.follow = &centre.GetTransform();
     rig.camera = &camera;
+    rig_ = &rig;
     cam.AddComponent<view::CameraShake>();
     view::CameraShake::IsShake = player::UserDataManager::StoredIsShake();
     hooks_.Install(player::UserDataManager::onShakeChanged, [](bool on) { view::CameraShake::IsShake = on; });
+    // The rig follows the local player from its start, at the scene's size.
+    hooks_.Install(match::MatchCharacterServices::followCamera, [this](battle::PropertyHolder& holder, float size) { Follow(holder, size); });
     hooks_.Install(match::MatchCharacterServices::shakeCamera, [](float duration, float range, float frequency) {
         view::CameraShake::StartShake(duration, range, frequency);
     });
 }
 
+void BattleView::Follow(battle::PropertyHolder& holder, float orthographicSize) {
+    engine::CameraRig* rig = rig_.Get();
+    if (rig == nullptr) return;
+    followed_ = &holder.GetGameObject().GetTransform();
+    rig->follow = followed_.Get();
+    rig->lensOrthographicSize = orthographicSize;
+}
+
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     if (!camera_) BuildArena(world);
+    // A local player that started before the arena's camera existed.
+    if (!followed_) {
+        if (battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get()) {
+            Follow(*local, match::MatchCharacterServices::SceneOrthographicSize());
+        }
+    }
     if (!hud_) BuildHud(world);
     std::erase_if(bodies_, [](const auto& r) { return !r; });
     while (bodies_.size() < state.bodies.size()) {

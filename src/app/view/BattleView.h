@@ -28,6 +28,7 @@
 
 namespace engine {
 class Camera;
+class CameraRig;
 class SpriteRenderer;
 class Text;
 class Window;
@@ -37,6 +38,9 @@ struct BattleState;
 }
 namespace ui {
 class BattleHud;
+}
+namespace battle {
+class PropertyHolder;
 }
 
 namespace app {
@@ -76,6 +80,8 @@ public:
 
     // The scene objects for a state (made on first use in the world's active scene).
     void Sync(engine::World& world, const app::BattleState& state);
+    // Points the battle camera's rig at the local player, framing that orthographic size.
+    void Follow(battle::PropertyHolder& holder, float orthographicSize);
     int FramesPresented() const { return presented_; }
     // The battle HUD, once built (with a window or a screenshot); null otherwise.
     ui::BattleHud* Hud() const { return battleHud_.get(); }
@@ -118,6 +124,8 @@ private:
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;
+    engine::Ref<engine::CameraRig> rig_;       // the battle camera's rig: the arena's centre until a local player starts
+    engine::Ref<engine::Transform> followed_;  // the local player it follows
     std::vector<engine::Ref<engine::SpriteRenderer>> bodies_;
     std::shared_ptr<engine::Sprite> wallSprite_, pilotSprite_, crateSprite_;
     // The process-wide hooks the view fills: for its whole life, and for the current HUD.

@@ -120,6 +120,9 @@ public:
     virtual bool GetPlayerBornPoint(int trueIndex, sim::TDVector2& position, sim::FP& rotation) {
         (void)trueIndex; (void)position; (void)rotation; return false;
     }
+    // The local player at its start: the follow camera is pointed at it, framing the scene's
+    // "OrthographicSize" (7.5 when the scene has none). Only a peer that draws has a camera.
+    virtual void FollowLocalPlayer(PropertyHolder& holder) { (void)holder; }
     // PK mode: the player goes into its own camp ("Camp_" + index).
     virtual void SetSelfCamp(PropertyHolder& holder, const std::string& camp) { (void)holder; (void)camp; }
     // A simulated object made from a template path in sync (the dead-player marker), or null.

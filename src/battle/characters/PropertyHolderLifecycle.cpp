@@ -144,6 +144,7 @@ void PropertyHolder::OnSyncedStart() {
         if (isLocalPlayer()) {
             registry.localPlayer = this;
             isLocalPlayerHolder = true;
+            services.FollowLocalPlayer(*this);
         }
         if (services.IsPKMode()) services.SetSelfCamp(*this, "Camp_" + std::to_string(index));
     }

@@ -102,6 +102,26 @@ std::string MatchCharacterServices::GetHookRowId(const std::string& rowId) {
   return scene->FindValue(rowId + "Hook").value_or(std::string());
 }
 
+void MatchCharacterServices::FollowLocalPlayer(battle::PropertyHolder& holder) {
+  if (followCamera) followCamera(holder, SceneOrthographicSize());
+}
+
+float MatchCharacterServices::SceneOrthographicSize() {
+  constexpr float kDefaultSize = 7.5f;
+  battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
+  const auto* scene = triggers ? triggers->GetComponent<battle::level::SceneSerializeData>() : nullptr;
+  const std::string value = scene ? scene->FindValue("OrthographicSize").value_or(std::string()) : std::string();
+  float size = kDefaultSize;
+  if (!value.empty()) {
+    try {
+      size = std::stof(value);
+    } catch (const std::exception&) {
+      size = kDefaultSize;
+    }
+  }
+  return size;
+}
+
 std::string MatchCharacterServices::GetCampName(const battle::PropertyHolder& holder) {
   using battle::ai::CampName;
   switch (battle::ai::CampManager::GetCampName(holder.GetGameObject().Layer())) {

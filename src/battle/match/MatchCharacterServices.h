@@ -65,6 +65,11 @@ class MatchCharacterServices : public battle::CharacterServices {
 
   // Presentation only: the client's view installs it (the camera shake); empty on a peer
   // without one, and nothing it does reaches the simulation.
+  // The drawing peer's follow camera: the target and the orthographic size to frame.
+  static inline std::function<void(battle::PropertyHolder& holder, float orthographicSize)> followCamera;
+  void FollowLocalPlayer(battle::PropertyHolder& holder) override;
+  // The level scene's "OrthographicSize", 7.5 when it is empty or not a number.
+  static float SceneOrthographicSize();
   static inline std::function<void(float duration, float range, float frequency)> shakeCamera;
   void ShakeCamera(float duration, float range, float frequency) override {
     if (shakeCamera) shakeCamera(duration, range, frequency);

@@ -92,10 +92,16 @@ Mix_Chunk* SdlMixerSoundPlayer::Resample(const Mix_Chunk& base, double speed) {
 Mix_Chunk* SdlMixerSoundPlayer::ChunkFor(const AudioClipPtr& clip, float speed) {
     auto it = cache_.find(clip.get());
     if (it == cache_.end()) {
-        if (clip->file.empty()) return nullptr;
-        Mix_Chunk* base = Mix_LoadWAV(clip->file.c_str());
+        Mix_Chunk* base = nullptr;
+        if (clip->wav) {
+            base = Mix_LoadWAV_RW(SDL_RWFromConstMem(clip->wav->data(), static_cast<int>(clip->wav->size())), 1);
+        } else if (!clip->file.empty()) {
+            base = Mix_LoadWAV(clip->file.c_str());
+        } else {
+            return nullptr;
+        }
         if (!base) {
-            engine::Logger::Error(clip->file.string() + ": cannot be played (" + Mix_GetError() + ")");
+            engine::Logger::Error((clip->wav ? clip->name : clip->file.string()) + ": cannot be played (" + Mix_GetError() + ")");
             return nullptr;
         }
         it = cache_.emplace(clip.get(), Cached{clip, base, {}}).first;

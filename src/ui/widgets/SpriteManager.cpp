@@ -1,6 +1,7 @@
 #include "ui/widgets/SpriteManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/appstate/SceneLoaderEvents.h"
@@ -88,12 +89,53 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
     return nullptr;
 }
 
+std::string SpriteManager::AtlasOfPath(std::string_view assetPath) {
+    constexpr std::string_view prefix = "Assets.Resources.Prefab.Atlas.";
+    constexpr std::string_view suffix = ".prefab";
+    if (assetPath.size() <= prefix.size() + suffix.size() || !assetPath.starts_with(prefix) || !assetPath.ends_with(suffix)) return "";
+    return std::string(assetPath.substr(prefix.size(), assetPath.size() - prefix.size() - suffix.size()));
+}
+
+void SpriteManager::RegisterSheet(std::string_view atlasName) {
+    State& s = S();
+    if (atlasName.empty() || s.sheetsRegistered.contains(atlasName)) return;
+    BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
+    if (bundles == nullptr) return;
+    const std::string indexPath = "Assets.Resources.Atlas." + std::string(atlasName) + ".json";
+    std::string lower = indexPath;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (bundles->GetAssetBundleFullName(lower) == nullptr) return;  // no built sheet: the template stands alone
+    s.sheetsRegistered.insert(std::string(atlasName));
+    const auto* text = dynamic_cast<const engine::TextAsset*>(LoadAsset(indexPath, BundleWorks::UnloadChoice::UnloadImmediately).get());
+    if (text == nullptr) return;
+    try {
+        const nlohmann::json index = nlohmann::json::parse(text->Text());
+        const auto* sheet = dynamic_cast<const engine::TextureAsset*>(
+            LoadAsset(index.at("texture").get<std::string>(), BundleWorks::UnloadChoice::UnloadImmediately).get());
+        if (sheet == nullptr || !sheet->GetTexture()) return;
+        for (const nlohmann::json& e : index.at("sprites")) {
+            const auto& r = e.at("rect");
+            const auto& b = e.at("border");
+            auto sprite = engine::Sprite::Create(sheet->GetTexture(), {r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(), r.at(3).get<int>()},
+                                                 {0.5f, 0.5f}, e.at("ppu").get<float>(),
+                                                 {b.at(0).get<int>(), b.at(1).get<int>(), b.at(2).get<int>(), b.at(3).get<int>()});
+            sprite->name = e.at("name").get<std::string>();
+            // A sprite the looks files already registered keeps its picture: the order of the
+            // loads then never changes what is drawn.
+            if (!engine::SpriteLibrary::Find(sprite->name)) engine::SpriteLibrary::Register(std::move(sprite));
+        }
+    } catch (const std::exception& e) {
+        engine::Logger::Error(indexPath + ": " + e.what());
+    }
+}
+
 engine::Transform* SpriteManager::AddAtlasEasy(const std::string& atlasName) {
     State& s = S();
     if (auto it = s.sceneSpriteAtlasTraDic.find(atlasName); it != s.sceneSpriteAtlasTraDic.end()) {
         return it->second.root.Get();
     }
     ++s.atlasLoads;
+    RegisterSheet(atlasName);
     engine::AssetPtr asset = LoadAsset(core::Format(kAtlasPathFormat, atlasName), BundleWorks::UnloadChoice::UnloadWhenSceneChange);
     engine::GameObject* root = TemplateRootOf(asset);
     if (root == nullptr) return nullptr;  // not cached: a later scene (or a fixed bundle) may have it
@@ -150,6 +192,7 @@ void AutoLoadAtlas::Awake() {
             continue;
         }
         const bool keep = i < keepCache.size() && keepCache[i];
+        SpriteManager::RegisterSheet(SpriteManager::AtlasOfPath(path));
         engine::AssetPtr asset = LoadAsset(path, keep ? BundleWorks::UnloadChoice::UnloadImmediatelyAndDepsNeverUnload
                                                       : BundleWorks::UnloadChoice::UnloadImmediately);
         engine::GameObject* root = TemplateRootOf(asset);

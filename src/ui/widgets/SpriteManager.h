@@ -61,6 +61,12 @@ public:
 
     // Forgets everything, the common cache too: for a process that starts over (tests).
     static void ResetAll();
+    // Registers the sprites of the atlas's built sheet ("Assets.Resources.Atlas.<atlas>.json" and
+    // its texture) in the sprite library, once per process, so that its template's renderers
+    // resolve; an atlas the content builder made no sheet for registers nothing.
+    static void RegisterSheet(std::string_view atlasName);
+    // The atlas name of an atlas template's asset path, or "" for another path.
+    static std::string AtlasOfPath(std::string_view assetPath);
 
 private:
     struct SceneAtlas {
@@ -76,6 +82,7 @@ private:
         std::map<std::string, std::vector<std::string>, std::less<>> PrefabDic;  // authoring-time index
         core::SceneLoaderEvents* hookedLoader = nullptr;
         int atlasLoads = 0;
+        std::set<std::string, std::less<>> sheetsRegistered;  // atlases whose built sheet is in the sprite library
     };
     static State& S();
     // Hooks BeforeSceneLoad to the scene loader that is registered now (again when it changed).

@@ -1,5 +1,6 @@
 #include "view/render/CharacterLooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -71,6 +72,32 @@ std::shared_ptr<const engine::Sprite> Frame(const std::string& name, const std::
     return sprite;
 }
 
+// A frame cut from a packed picture (a sprite of an atlas sheet): squashed towards its bottom row
+// or, for a dead body, laid flat; tinted by the state's own colour when it has one.
+std::shared_ptr<const engine::Sprite> PictureFrame(const std::string& name, const engine::Sprite& picture, float ppu, float squash, bool flat,
+                                                   const engine::Color* tint) {
+    const engine::RectInt r = picture.Rect();
+    const engine::Texture& sheet = *picture.GetTexture();
+    auto t = engine::Texture::Solid(name, r.width, r.height, engine::Color::Clear());
+    const float sy = std::max(0.05f, squash * (flat ? 0.35f : 1.0f));
+    for (int y = 0; y < r.height; ++y) {
+        // Row y of the frame shows row sourceY of the picture, both counted from the bottom.
+        const int fromBottom = r.height - 1 - y;
+        const int sourceFromBottom = static_cast<int>(static_cast<float>(fromBottom) / sy);
+        if (sourceFromBottom >= r.height) continue;
+        const int sourceY = r.y + r.height - 1 - sourceFromBottom;
+        for (int x = 0; x < r.width; ++x) {
+            engine::Color c = engine::Color::FromRgba8(sheet.Pixel(r.x + x, sourceY));
+            if (tint) c = c * engine::Color{0.5f + 0.5f * tint->r, 0.5f + 0.5f * tint->g, 0.5f + 0.5f * tint->b, 1.0f};
+            t->SetPixel(x, y, c.ToRgba8());
+        }
+    }
+    auto sprite = engine::Sprite::Create(t, {0, 0, r.width, r.height}, {0.5f, 0.2f}, ppu);
+    sprite->name = name;
+    engine::SpriteLibrary::Register(sprite);
+    return sprite;
+}
+
 // The standard controller of a character: one state per state value, entered whenever "param"
 // holds it; clips stretched through their speed parameters.
 std::shared_ptr<engine::AnimatorController> BuildController(const std::string& name, const nlohmann::json& body,
@@ -79,6 +106,11 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
     const int w = body.value("width", 16), h = body.value("height", 16);
     const float ppu = body.value("ppu", 16.0f);
     const engine::Color color = ColorOf(body.at("color"), name + " body");
+    // A body with a picture the content packed shows it; without the picture (content without
+    // its atlas sheets, as in the view's own tests) the painted shape stands in.
+    const std::shared_ptr<const engine::Sprite> picture =
+        body.contains("picture") ? engine::SpriteLibrary::Find(body.at("picture").get<std::string>()) : nullptr;
+    const float picturePpu = body.value("picturePpu", 32.0f);
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = name;
     c->parameters.push_back({"param", engine::AnimatorParameterType::Int});
@@ -102,8 +134,14 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
         for (int f = 0; f < frames; ++f) {
             const float phase = static_cast<float>(f) / static_cast<float>(std::max(1, frames));
             const float squash = 1.0f - s.value("squash", 0.08f) * std::sin(phase * 6.2831853f);
-            c->clipFrames[clipName].push_back(Frame("Character/" + name + "/" + clipName + "_" + std::to_string(f), shape, w, h, ppu, tint,
-                                         squash, clipName == "Dead"));
+            const std::string frameName = "Character/" + name + "/" + clipName + "_" + std::to_string(f);
+            if (picture) {
+                const engine::Color stateTint = s.contains("color") ? tint : engine::Color::White();
+                c->clipFrames[clipName].push_back(PictureFrame(frameName, *picture, picturePpu, squash, clipName == "Dead",
+                                                               s.contains("color") ? &stateTint : nullptr));
+            } else {
+                c->clipFrames[clipName].push_back(Frame(frameName, shape, w, h, ppu, tint, squash, clipName == "Dead"));
+            }
         }
         engine::AnimatorState state;
         state.name = clipName;
@@ -132,6 +170,15 @@ void CharacterLooks::LoadSprites(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text);
     for (const auto& s : j.value("sprites", nlohmann::json::array())) {
         const std::string name = s.at("name").get<std::string>();
+        // A packed picture when the content has it, else the painted stand-in.
+        if (s.contains("picture")) {
+            if (const auto picture = engine::SpriteLibrary::Find(s.at("picture").get<std::string>())) {
+                auto named = engine::Sprite::Create(picture->GetTexture(), picture->Rect(), {0.5f, 0.5f}, s.value("picturePpu", 32.0f));
+                named->name = name;
+                engine::SpriteLibrary::Register(named);
+                continue;
+            }
+        }
         Frame(name, s.value("shape", "disc"), s.value("width", 16), s.value("height", 8), s.value("ppu", 16.0f),
               ColorOf(s.at("color"), name), 1.0f, false, s.value("eyes", true));
     }

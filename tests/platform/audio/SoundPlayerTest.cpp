@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,23 @@ TEST(AudioClip, WavLengthComesFromItsHeaderAndBadFilesAreNamed) {
     }
 }
 
+TEST(AudioClip, AWavHeldInMemoryHasItsLengthAndBadBytesAreNamedByTheirLabel) {
+    const testcommon::TempFolder folder("audio_test");
+    std::ifstream in(WriteWav(folder, "quarter", 22050, 5512), std::ios::binary);
+    auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const AudioClipPtr clip = LoadWavClip(bytes, "Sound_Hit", "Assets.Resources.Sounds.hit.wav");
+    EXPECT_EQ(clip->name, "Sound_Hit");
+    EXPECT_EQ(clip->length, 5512.0f / 22050.0f);
+    EXPECT_TRUE(clip->file.empty());
+    EXPECT_EQ(clip->wav, bytes);
+    try {
+        LoadWavClip(std::make_shared<const std::string>("not a wav"), "x", "Assets.Resources.Sounds.bad.wav");
+        FAIL() << "text is not a clip";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Assets.Resources.Sounds.bad.wav"), std::string::npos);
+    }
+}
+
 TEST(SoundPlayer, NullChoiceGivesTheRecordingPlayer) {
     ::setenv("GAME_AUDIO", "null", 1);
     auto player = CreateSoundPlayer();
@@ -129,6 +148,15 @@ TEST_F(MixerPlayer, StoppingAnEndedRecordLeavesTheNewerSoundOnItsChannel) {
     player->SetVolume(old, 0.0f);
     EXPECT_TRUE(player->IsPlaying(newer));
     EXPECT_NEAR(player->Volume(newer), 1.0f, 1.0f / 128);
+}
+
+TEST_F(MixerPlayer, PlaysAClipHeldInMemory) {
+    std::ifstream in(folder.Path() / "mixer.wav", std::ios::binary);
+    const auto memory = LoadWavClip(std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                                    "Sound_Hit", "mixer.wav");
+    const int record = player->Play(memory, 1.0f, 1.0f, false);
+    ASSERT_GE(record, 0);
+    EXPECT_TRUE(player->IsPlaying(record));
 }
 
 TEST_F(MixerPlayer, RefusesWhatItCannotPlay) {

@@ -1,0 +1,93 @@
+// The art step: rectangles of a source sheet packed into an atlas sheet, its index and template.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "ArtBuilder.h"
+#include "common/TempFolder.h"
+#include "platform/window/Png.h"
+
+namespace contentbuild {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 64x32 source sheet: the left 32x32 cell red, the right one blue.
+void WriteSource(const fs::path& dir) {
+    fs::create_directories(dir);
+    engine::Texture t("source", 64, 32, std::vector<std::uint32_t>(64 * 32, 0));
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) t.SetPixel(x, y, x < 32 ? 0xFF0000FFu : 0x0000FFFFu);
+    }
+    ASSERT_TRUE(engine::SavePng(t, (dir / "sheet.png").string()));
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(ArtBuilder, PacksEachRectangleOfARangeAndWritesTheIndexAndTheAtlasTemplate) {
+    const testcommon::TempFolder folder("art_test");
+    WriteSource(folder.Path() / "pkg");
+    const auto mapping = folder.Write("atlases.json", R"({
+      "sources": {"tiles": {"package": "some-tiles", "dir": ")" + (folder.Path() / "pkg").string() + R"("}},
+      "atlases": {"CommonUI": [
+        {"name": "head_{0}", "range": [0, 1], "tile": ["tiles", "sheet.png", 0, 0, 32, 32], "step": [32, 0]},
+        {"name": "plate", "tile": ["tiles", "sheet.png", 0, 0, 32, 32], "scale": 2, "border": [8, 8, 8, 8]}]}})");
+    const fs::path out = folder.Path() / "gen";
+    BuildArt(mapping, out);
+    EXPECT_EQ(MappedSpritePaths(mapping), (std::set<std::string>{"CommonUI/head_0", "CommonUI/head_1", "CommonUI/plate"}));
+
+    const nlohmann::json index = ReadJson(out / "Atlas" / "CommonUI.json");
+    EXPECT_EQ(index["texture"], "Assets.Resources.Atlas.CommonUI.png");
+    const auto sheet = engine::LoadPng((out / "Atlas" / "CommonUI.png").string());
+    std::map<std::string, nlohmann::json> sprites;
+    for (const auto& s : index["sprites"]) sprites[s["name"].get<std::string>()] = s;
+    ASSERT_EQ(sprites.size(), 3u);
+    // Each sprite's rectangle of the sheet holds its source cell: head_1 is the blue one.
+    auto pixelOf = [&](const std::string& name) {
+        const auto& r = sprites.at(name)["rect"];
+        return sheet->Pixel(r[0].get<int>() + 5, r[1].get<int>() + 5);
+    };
+    EXPECT_EQ(pixelOf("CommonUI/head_0"), 0xFF0000FFu);
+    EXPECT_EQ(pixelOf("CommonUI/head_1"), 0x0000FFFFu);
+    EXPECT_EQ(sprites.at("CommonUI/plate")["rect"][2], 64);
+    EXPECT_EQ(sprites.at("CommonUI/plate")["border"], nlohmann::json::array({8, 8, 8, 8}));
+
+    const nlohmann::json atlas = ReadJson(out / "Prefab" / "Atlas" / "CommonUI.prefab");
+    EXPECT_EQ(atlas["name"], "CommonUI");
+    ASSERT_EQ(atlas["children"].size(), 3u);
+    EXPECT_EQ(atlas["children"][1]["name"], "head_1");
+    EXPECT_EQ(atlas["children"][1]["components"][0]["fields"]["sprite"], "CommonUI/head_1");
+}
+
+TEST(ArtBuilder, AMissingPackageOrARectangleOutsideItsSheetStopsTheBuildByName) {
+    const testcommon::TempFolder folder("art_test");
+    WriteSource(folder.Path() / "pkg");
+    struct Case {
+        std::string dir;
+        std::string rect;
+        std::string expected;
+    };
+    const Case cases[] = {{(folder.Path() / "absent").string(), "0, 0, 32, 32", "install the Debian package some-tiles"},
+                          {(folder.Path() / "pkg").string(), "48, 0, 32, 32", "CommonUI/head: the rectangle lies outside sheet.png"}};
+    for (const Case& c : cases) {
+        const auto mapping = folder.Write("atlases.json", R"({"sources": {"tiles": {"package": "some-tiles", "dir": ")" + c.dir +
+                                                              R"("}}, "atlases": {"CommonUI": [{"name": "head", "tile": ["tiles", "sheet.png", )" +
+                                                              c.rect + "]}]}}");
+        try {
+            BuildArt(mapping, folder.Path() / "gen");
+            ADD_FAILURE() << "built with " << c.expected;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace contentbuild

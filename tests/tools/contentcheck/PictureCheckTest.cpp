@@ -1,0 +1,78 @@
+#include "PictureCheck.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace contentcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("picture_check_" + std::to_string(::getpid()));
+        fs::create_directories(root / "assets" / "Config");
+        fs::create_directories(root / "content" / "art" / "Atlas");
+        Write(root / "content" / "art" / "Atlas" / "CommonUI.json",
+              R"({"texture": "Assets.Resources.Atlas.CommonUI.png", "sprites": [{"name": "CommonUI/headBig_0", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 100}]})");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    static void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+    fs::path root;
+};
+
+TEST_F(PictureCheckTest, NamesTheRowAndCodePicturesTheSheetsLackAndNothingElse) {
+    // Row 1 names a picture of the sheet and one of an atlas without a sheet (left to its template);
+    // row 2 names one the sheet lacks, inside a list cell.
+    Write(root / "assets" / "Config" / "ItemConfig.txt", "1$CommonUI/headBig_0$Other/thing\n2$x;CommonUI/headBig_9\n");
+    const std::string_view code[] = {"CommonUI/headBig_0", "CommonUI/cardFrameNew_1", "Money/Diamond_Big"};
+    const auto findings = CheckPictures(root / "assets", root / "content", code);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0].value, "CommonUI/cardFrameNew_1");
+    EXPECT_EQ(findings[1].value, "Money/Diamond_Big");
+    EXPECT_EQ(findings[2].table, "ItemConfig");
+    EXPECT_EQ(findings[2].row, 2);
+    EXPECT_EQ(findings[2].value, "CommonUI/headBig_9");
+}
+
+TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
+    fs::remove_all(root / "content" / "art");
+    const auto findings = CheckPictures(root / "assets", root / "content", {});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].problem.find("no atlas sheet"), std::string::npos);
+}
+
+TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
+    fs::create_directories(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects");
+    fs::create_directories(root / "content" / "sounds" / "Prefab" / "Sounds" / "BGM");
+    Write(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects" / "SoundEffects.prefab",
+          R"({"name": "SoundEffects", "components": [{"type": "SerializeData", "fields": {"entries": [{"key": "Sound_SlimeHit", "value": "x"}, {"key": "UI/CommonBtn03", "value": "x"}]}}]})");
+    Write(root / "content" / "sounds" / "Prefab" / "Sounds" / "BGM" / "sea2.prefab", "{}");
+    Write(root / "assets" / "Config" / "DamageConfig.txt", "1$Sound_SlimeHit$Sound_BossHit\n");
+    const std::string_view sounds[] = {"UI/CommonBtn03", "UI/rewardShow"};
+    const std::string_view music[] = {"sea2", "gameWin"};
+    const auto findings = CheckSounds(root / "assets", root / "content", sounds, music);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0].value, "UI/rewardShow");
+    EXPECT_EQ(findings[1].value, "gameWin");
+    EXPECT_EQ(findings[2].table, "DamageConfig");
+    EXPECT_EQ(findings[2].value, "Sound_BossHit");
+    // Content built without its sounds is one finding.
+    fs::remove_all(root / "content" / "sounds");
+    EXPECT_EQ(CheckSounds(root / "assets", root / "content", sounds, music).size(), 1u);
+}
+
+TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsAndTheCodeName) {
+    for (const auto& f : CheckSounds(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) {
+        ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
+    }
+    const auto findings = CheckPictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR);
+    for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
+}
+
+}  // namespace
+}  // namespace contentcheck
