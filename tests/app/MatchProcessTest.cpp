@@ -757,7 +757,8 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
         if (screen.exact) {
             EXPECT_TRUE(diff.Identical()) << screen.name << ": " << diff.differentPixels << " pixels differ";
         } else {
-            EXPECT_LT(diff.differentPixels, picture->Width() * picture->Height() / 10) << screen.name;
+            EXPECT_LT(diff.differentPixels, picture->Width() * picture->Height() / 10)
+                << screen.name << ": " << diff.differentPixels << " pixels differ";
         }
     }
     // The sheet holds the six pictures at half size, four to a row.
