@@ -217,6 +217,9 @@ void ClientSession::InstallAccountServices() {
     };
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
+    // Headless: no loading bar stands over the lobby.
+    hooks_.loadingBarActive = [] { return false; };
+    hooks_.markReconnect = [this] { storeSlot_->isReconnect = 1; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
     if (person_ && options_.inputScript.empty()) {
         // A person names the account on the name dialog, in the start scene "Login" where it
