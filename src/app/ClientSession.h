@@ -134,6 +134,10 @@ public:
     std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
     std::string sceneName;
     std::string ActiveSceneName() override { return sceneName; }
+    // The level file's scene data, on the match process's own object ("GameMode", "BGM",
+    // "NoSerializeNPC").
+    std::string SceneData(const std::string& key) override;
+    bool HasSceneData(const std::string& key) override;
     match::LocalRunEnd LocalEnd() override { return localEnd(); }
     void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
     void MarkUploadRecord(const std::string& roomName, int state) override;
@@ -320,6 +324,7 @@ private:
     Clock::time_point deadline_;
     const std::vector<std::string> firstLevels_;
     Clock::time_point started_ = Clock::now();  // once the account services are in
+    const Clock::time_point sessionStarted_ = Clock::now();
     std::uint32_t seed_ = 0;
     ClientPhase phase_ = ClientPhase::Login;
     int result_ = 0;

@@ -20,6 +20,7 @@
 #include "battle/traps/MoveTrap.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -96,6 +97,14 @@ int RunLevelServices::ExtraWeaponMaxNum(battle::PropertyHolder& holder) {
     const auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
     return equipment ? equipment->extraWeaponMaxNum : 0;
 }
+
+std::string RunLevelServices::WeaponNameOf(battle::PropertyHolder& holder) {
+    const auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+    const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+    return weapon ? weapon->ToString() : std::string();
+}
+
+int RunLevelServices::ShapeChangeIndex(battle::PropertyHolder& holder) { return holder.curTransformIndex(); }
 
 std::string RunLevelServices::OfferText(const std::string& row,
                                        const std::map<int, std::vector<battle::level::RewardItem>>& offers, int playerId) {

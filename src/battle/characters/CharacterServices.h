@@ -79,7 +79,9 @@ public:
     // The game mode's scale rules for bullets and bodies.
     [[nodiscard]] virtual sim::FP GetBulletScale(sim::FP scale) { return scale; }
     [[nodiscard]] virtual sim::FP GetCharacterScale(sim::FP scale) { return scale; }
-    [[nodiscard]] virtual std::string SceneName() { return {}; }
+    // The active scene's name (the guide's card packages and shape rule, the dream-drama and
+    // go-home scenes). Seam.
+    [[nodiscard]] virtual std::string SceneName() { Unfilled("SceneName"); return {}; }
 
     // ---- skills, drops and the match process ----
     // Fires one skill once on the holder; its duration (0 when it has none).
@@ -127,8 +129,11 @@ public:
         (void)path; (void)position; return nullptr;
     }
     virtual void SyncReturn(engine::GameObject& object) { (void)object; }
-    // Reads the carried text of a permanent shape change into data; false when it cannot.
-    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
+    // Reads the carried text of a permanent shape change into data; false when it cannot. Seam
+    // (the skills' library above fills it).
+    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) {
+        Unfilled("ParseTransformRow"); (void)text; (void)data; return false;
+    }
     // The path-finding graph under a static holder's collider becomes walkable or not.
     virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable);
     // The account's potions of the lobby: the current ones (null outside a signed-in account)

@@ -114,11 +114,13 @@ void LevelServices::ApplyReward(PropertyHolder& holder, const RewardItem& item, 
 
 std::string LevelServices::WeaponNameOf(PropertyHolder& holder) {
     (void)holder;
+    Unfilled("LevelServices.WeaponNameOf");
     return {};
 }
 
 int LevelServices::ShapeChangeIndex(PropertyHolder& holder) {
     (void)holder;
+    Unfilled("LevelServices.ShapeChangeIndex");
     return 0;
 }
 

@@ -241,7 +241,8 @@ public:
     virtual void SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards);
     virtual void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target);
 
-    // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
+    // The weapon a holder carries (its name) and its shape-change index, for weapon-bound
+    // triggers. Seams.
     virtual std::string WeaponNameOf(PropertyHolder& holder);
     virtual int ShapeChangeIndex(PropertyHolder& holder);
 

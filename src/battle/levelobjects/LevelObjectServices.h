@@ -75,9 +75,8 @@ public:
         (void)holder;
         (void)item;
     }
-    // A skill-holder item the holder may take; row: its row. The hand asks of every item it
-    // sees, so the question answers no quietly; the pick-up, reached only after a yes, is a seam
-    // (reported unfilled).
+    // A skill-holder item the holder may take; row: its row. Both are seams the match fills
+    // (reported unfilled, once: the hand asks of every item it sees).
     virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row);
     virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item);
     // An NPC the holder can talk to (asked of every item: no, quietly) and whether a talk runs

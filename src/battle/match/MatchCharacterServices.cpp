@@ -58,6 +58,12 @@ std::string MatchCharacterServices::GetPlayerOutEffect(int playerId) {
   return scene ? scene->GetPlayerOutEffect(playerId) : std::string("0");
 }
 
+std::string MatchCharacterServices::SceneName() {
+  if (CustomTandemManager::services) return CustomTandemManager::services->ActiveSceneName();
+  if (ProcessManager::Instance) return ProcessManager::Instance->GetServices().ActiveSceneName();
+  return {};
+}
+
 bool MatchCharacterServices::IsPKMode() {
   return ProcessManager::Instance && ProcessManager::Instance->curGameMode == GameMode::PKMode;
 }

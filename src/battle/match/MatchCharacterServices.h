@@ -24,6 +24,8 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] const battle::PlayerDataMap* GetPlayerDataDic(int playerId) override;
   [[nodiscard]] std::string GetPlayerOutEffect(int playerId) override;
   [[nodiscard]] bool IsPKMode() override;
+  // The battle scene's name, as its scene manager knows it.
+  [[nodiscard]] std::string SceneName() override;
   [[nodiscard]] sim::FP GetBulletScale(sim::FP scale) override;
   [[nodiscard]] sim::FP GetCharacterScale(sim::FP scale) override;
   void PlayerDead(battle::PropertyHolder& holder) override;

@@ -173,6 +173,10 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables. Also
   // sets the broadphase's buckets, which the lockstep manager makes when it starts.
   void Awake() override;
+  // The scene data's "GameMode" and what it installs (the PK camp tables, the camps' own
+  // collisions, the broadphase's trees). Read as the process wakes, and again by a scene that
+  // loads its level file after its managers woke.
+  void ApplySceneGameMode();
   // Joins the lockstep manager's game start (OnGameStarted).
   void Start() override;
   // The pick-up manager and the scene's id replacements.
