@@ -39,7 +39,7 @@ public:
 
 // Floors of the character stat caps that skills apply; the base settings may override them.
 struct SkillLimits {
-    sim::FP attackIntervalLimit = sim::FP(50) / sim::FP(1000);
+    sim::FP attackIntervalLimit = core::Utils::ToMilliFP(50);
     float attackIntervalLimitF = 0.05f;
     int reduceReloadTimePercentLimit = 80;
     sim::FP coolingTimeReducePercentLimit = sim::FP::Half;
