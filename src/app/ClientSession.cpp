@@ -31,6 +31,10 @@
 #include "player/store/StoreRoomCallbacks.h"
 #include "session/LoginManager.h"
 #include "battle/level/LevelScene.h"
+#include "core/audio/AudioClipManager.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/characters/PropertyHolder.h"
 #include "session/ReconnectManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "sim/replay/ReplayRecord.h"
@@ -85,15 +89,6 @@ void SessionRoomEvents::Fail(std::string why) {
     if (failed) return;
     failed = true;
     failure = std::move(why);
-}
-
-std::string SessionProcessServices::SceneData(const std::string& key) {
-    const match::ProcessManager* process = match::ProcessManager::Instance;
-    return process ? battle::level::SceneDataOf(process->GetGameObject(), key) : std::string();
-}
-bool SessionProcessServices::HasSceneData(const std::string& key) {
-    const match::ProcessManager* process = match::ProcessManager::Instance;
-    return process && battle::level::HasSceneData(process->GetGameObject(), key);
 }
 
 void SessionProcessServices::MarkUploadRecord(const std::string& roomName, int state) {

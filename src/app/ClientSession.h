@@ -32,6 +32,7 @@
 #include "app/MatchRecord.h"
 #include "app/MatchView.h"
 #include "app/RunFamilies.h"
+#include "app/RunBattle.h"
 #include "app/RunMatchLog.h"
 #include "app/WaitingRoom.h"
 #include "app/account/ClientStartupHooks.h"
@@ -128,16 +129,12 @@ public:
 // The match process's view of this client: the level's scene, the local player at the end of
 // the run, and the settlement sent to the game server and kept in the resend queue until the
 // server confirms it.
-class SessionProcessServices final : public match::ProcessServices {
+class SessionProcessServices final : public RunProcessServices {
 public:
     std::function<match::LocalRunEnd()> localEnd;
     std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
     std::string sceneName;
     std::string ActiveSceneName() override { return sceneName; }
-    // The level file's scene data, on the match process's own object ("GameMode", "BGM",
-    // "NoSerializeNPC").
-    std::string SceneData(const std::string& key) override;
-    bool HasSceneData(const std::string& key) override;
     match::LocalRunEnd LocalEnd() override { return localEnd(); }
     void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
     void MarkUploadRecord(const std::string& roomName, int state) override;
@@ -148,6 +145,7 @@ public:
     // The level's banner, once the level has begun: the mode or difficulty, the level and its
     // extra cards; it fades and closes itself.
     void ShowSceneNameBanner() override;
+
 
 private:
     std::mt19937 draws{std::random_device{}()};

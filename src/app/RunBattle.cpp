@@ -46,6 +46,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/buffs/TransformSkill.h"
 #include "battle/level/LevelScene.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/level/SerializeData.h"
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/level/SimpleTriggers.h"
@@ -694,6 +695,32 @@ public:
     std::vector<int> dead;  // holder indexes of monsters seen dead and not back with health since, in order
 };
 
+// ---- the match process's rules -------------------------------------------------------------
+
+std::string RunProcessServices::SceneData(const std::string& key) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process ? battle::level::SceneDataOf(process->GetGameObject(), key) : std::string();
+}
+bool RunProcessServices::HasSceneData(const std::string& key) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process && battle::level::HasSceneData(process->GetGameObject(), key);
+}
+
+bool RunProcessServices::MakeInvincibleIfAlive(int holderIndex) {
+    battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex);
+    if (!holder || holder->isDead() || !holder->health()) return false;
+    holder->health()->SetInvincible(true);
+    return true;
+}
+void RunProcessServices::ChangeSceneAllPlayerDead() {
+    if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
+        triggers->ChangeScene(nullptr, battle::level::ChangeSceneType::AllPlayerDead);
+    }
+}
+void RunProcessServices::PlayMusic(const std::string& name, bool loop) { core::AudioClipManager::PlayBGM(name, loop); }
+void RunProcessServices::PauseMusic() { core::AudioClipManager::PauseBGM(); }
+
+
 // ---- the battle --------------------------------------------------------------------------------
 
 RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepServices services, RunOptions options)
@@ -840,7 +867,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     } else {
         managerObject.AddComponent<match::CustomTandemManager>();
         auto& process = managerObject.AddComponent<match::ProcessManager>();
-        if (options_.process) process.SetServices(options_.process);
+        process.SetServices(options_.process ? options_.process : &ownProcess_);
         managerObject.AddComponent<battle::level::TriggerManager>();
         AddMatchLog(managerObject, options_.matchLog);
     }

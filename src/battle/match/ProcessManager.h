@@ -25,6 +25,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/TriggerObjCardDic.h"
 #include "config/level/SceneReplacement.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
@@ -62,14 +63,22 @@ struct LocalRunEnd {
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
+  static void Unfilled(std::string_view hook) { engine::UnfilledHook::Report(hook, "app::SessionProcessServices"); }
   [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
   // The scene data's value of a key ("GameMode", "BGM"); empty when absent.
-  [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
+  // Seam.
+  [[nodiscard]] virtual std::string SceneData(const std::string& key) {
+    (void)key;
+    Unfilled("ProcessServices.SceneData");
+    return {};
+  }
   // Whether the scene data holds the key at all ("NoSerializeNPC", "NoSerializePet" count when
   // present, whatever their value); by default, whether its value is not empty.
   [[nodiscard]] virtual bool HasSceneData(const std::string& key) { return !SceneData(key).empty(); }
-  // Everybody was down for 2 s in an all-dead-pass level: the level passes.
-  virtual void ChangeSceneAllPlayerDead() {}
+  // Everybody was down for 2 s in an all-dead-pass level: the level passes. Seam (reported
+  // unfilled, as are the other hooks marked so; the unmarked defaults are the real behaviour
+  // of a peer without that part, or presentation).
+  virtual void ChangeSceneAllPlayerDead() { Unfilled("ProcessServices.ChangeSceneAllPlayerDead"); }
   // The local player's side of the settlement.
   virtual LocalRunEnd LocalEnd() { return {}; }
   // Sends the settlement (when connected) and queues it for resending.
@@ -91,9 +100,15 @@ class ProcessServices {
   virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
   // A draw from low to high inclusive, outside the simulation. A seam: low, reported unfilled.
   virtual int32_t DrawInclusive(int32_t low, int32_t high);
-  virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; }
+  // Seam.
+  virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; Unfilled("ProcessServices.PlayMusic"); }
   // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
-  virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }
+  // Seam.
+  virtual bool MakeInvincibleIfAlive(int holderIndex) {
+    (void)holderIndex;
+    Unfilled("ProcessServices.MakeInvincibleIfAlive");
+    return false;
+  }
   // Raises a game event (the event bus by default).
   virtual void Raise(std::string_view name);
   virtual void Raise(std::string_view name, int value);
