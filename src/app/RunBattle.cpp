@@ -717,7 +717,14 @@ void RunProcessServices::ChangeSceneAllPlayerDead() {
         triggers->ChangeScene(nullptr, battle::level::ChangeSceneType::AllPlayerDead);
     }
 }
-void RunProcessServices::PlayMusic(const std::string& name, bool loop) { core::AudioClipManager::PlayBGM(name, loop); }
+void RunProcessServices::PlayMusic(const std::string& name, bool loop) {
+    // Asked from inside the tick: a track the content lacks is logged and the tick goes on.
+    try {
+        core::AudioClipManager::PlayBGM(name, loop);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("scene music: ") + e.what());
+    }
+}
 void RunProcessServices::PauseMusic() { core::AudioClipManager::PauseBGM(); }
 
 

@@ -49,6 +49,8 @@ public:
     // current shape-change slot (-1 with none), for weapon-bound triggers and the reward's
     // rarity by held weapon.
     std::string WeaponNameOf(battle::PropertyHolder& holder) override;
+    // A level object's music (the sound manager's background music).
+    void PlayBGM(const std::string& name) override;
     int ShapeChangeIndex(battle::PropertyHolder& holder) override;
     // The card reward popup with the local player's offer (logged too); a popup that cannot open
     // is logged and the choice is left to the time-out (or to the bot's fallback).

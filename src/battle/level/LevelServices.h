@@ -263,8 +263,8 @@ public:
     }
     // The shown text of a term (the term itself without a translation).
     virtual std::string Translate(const std::string& term) { return term; }
-    // Background music of the survive phase; empty stops it.
-    virtual void PlayBGM(const std::string& name) { (void)name; }
+    // Background music of the survive phase; empty stops it. Seam.
+    virtual void PlayBGM(const std::string& name);
 
     // Local presentation only.
     virtual void ShowToast(const std::string& term) { (void)term; }

@@ -1,7 +1,9 @@
 #pragma once
 // What the level objects need of the subsystems that hold a character's cards, bottles and
 // materials and play sounds, installed by the match with LevelObjectServices::Set. The defaults
-// are the neutral answers, so a headless scene runs the objects with nothing installed.
+// are the neutral answers, so a headless scene runs the objects with nothing installed; the
+// seams a running match must fill (said so at each) report themselves unfilled, the others'
+// defaults are the real behaviour or presentation only.
 //
 // Called from inside the simulation: implementations answer alike on every peer.
 

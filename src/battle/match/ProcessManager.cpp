@@ -116,7 +116,13 @@ void ProcessManager::Awake() {
   sim::StateTracker::AddTracking(&reviveTimerIndex, "reviveTimerIndex");
   sim::StateTracker::AddTracking(&oldSmallestAndActived, "oldSmallestAndActived");
   sim::StateTracker::AddTracking(&livePlayer, "livePlayer");
-  ApplySceneGameMode();
+  if (services_) {
+    ApplySceneGameMode();
+  } else {
+    // Woken before its services were given (a component added, then set): they read the
+    // scene's mode once they are there.
+    sim::FastPhysicsManager::Hooks().treeKeys = BroadphaseTreeKeys(false);
+  }
   const auto& rows = config::BaseSettingConfig::Current().rowList();
   if (rows.empty()) throw std::runtime_error("ProcessManager: the settings table is empty");
   maxBulletScale = core::Utils::ToMilliFP(rows.front()->BulletScaleLimit);

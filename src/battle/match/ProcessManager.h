@@ -58,8 +58,10 @@ struct LocalRunEnd {
   bool connected = false;  // logged in to the game server
 };
 
-// What the process needs of the level, the settlement, the music and the characters. The
-// defaults do nothing (no level change, no settlement, no characters to make invincible).
+// What the process needs of the level, the settlement, the music and the characters. The hooks
+// a running match must fill (marked "Seam": the scene data, the game mode's death rules, the
+// music) report themselves unfilled; every other default is the real behaviour of a peer
+// without that part (no settlement, no log, no panel) or presentation only.
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
@@ -75,9 +77,7 @@ class ProcessServices {
   // Whether the scene data holds the key at all ("NoSerializeNPC", "NoSerializePet" count when
   // present, whatever their value); by default, whether its value is not empty.
   [[nodiscard]] virtual bool HasSceneData(const std::string& key) { return !SceneData(key).empty(); }
-  // Everybody was down for 2 s in an all-dead-pass level: the level passes. Seam (reported
-  // unfilled, as are the other hooks marked so; the unmarked defaults are the real behaviour
-  // of a peer without that part, or presentation).
+  // Everybody was down for 2 s in an all-dead-pass level: the level passes. Seam.
   virtual void ChangeSceneAllPlayerDead() { Unfilled("ProcessServices.ChangeSceneAllPlayerDead"); }
   // The local player's side of the settlement.
   virtual LocalRunEnd LocalEnd() { return {}; }
@@ -189,8 +189,8 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // sets the broadphase's buckets, which the lockstep manager makes when it starts.
   void Awake() override;
   // The scene data's "GameMode" and what it installs (the PK camp tables, the camps' own
-  // collisions, the broadphase's trees). Read as the process wakes, and again by a scene that
-  // loads its level file after its managers woke.
+  // collisions, the broadphase's trees). Read as the process wakes with its services, else by
+  // its owner once they and the level file are there.
   void ApplySceneGameMode();
   // Joins the lockstep manager's game start (OnGameStarted).
   void Start() override;

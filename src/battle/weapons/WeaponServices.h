@@ -4,7 +4,8 @@
 // the sounds. The match installs one implementation (WeaponServices::Set); the default one
 // makes objects through the lockstep without pooling, from templates registered by path, which
 // is what the headless tests and tools use. ResourceWeaponServices (ResourceWeaponServices.h)
-// pools through the game resource manager.
+// pools through the game resource manager. The defaults are the real behaviour of a peer
+// without pools; the match's drops (marked "Seam") report themselves unfilled.
 //
 // Every call but the sounds comes from the simulation and must answer alike on every peer.
 
