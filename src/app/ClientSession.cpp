@@ -33,6 +33,11 @@
 #include "platform/save/SaveFile.h"
 #include "player/store/StoreRoomCallbacks.h"
 #include "session/LoginManager.h"
+#include "battle/level/LevelScene.h"
+#include "core/audio/AudioClipManager.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/characters/PropertyHolder.h"
 #include "session/ReconnectManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "sim/replay/ReplayRecord.h"
@@ -231,17 +236,12 @@ bool ClientSession::Frame() {
         return false;
     }
     peer_.Service();
-    reconnect_->Update();
     {
         // The store's clocks (vitality, the exchange countdown, the friend poll) run on the
         // frames' real time.
         const auto now = Clock::now();
         storeSlot_->Update(std::chrono::duration<float>(now - lastFrame_).count());
         lastFrame_ = now;
-    }
-    if (reconnect_->gaveUp() && !events_.failed) {
-        events_.failed = true;
-        events_.failure = "the connection was lost and could not be repaired";
     }
     // Once the run is being settled, nothing the room client reports stops the settlement.
     if (events_.failed && phase_ != ClientPhase::Running && phase_ != ClientPhase::Settling) {

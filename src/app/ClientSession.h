@@ -32,6 +32,7 @@
 #include "app/MatchRecord.h"
 #include "app/MatchView.h"
 #include "app/RunFamilies.h"
+#include "app/RunBattle.h"
 #include "app/RunMatchLog.h"
 #include "app/WaitingRoom.h"
 #include "app/account/ClientStartupHooks.h"
@@ -128,7 +129,7 @@ public:
 // The match process's view of this client: the level's scene, the local player at the end of
 // the run, and the settlement sent to the game server and kept in the resend queue until the
 // server confirms it.
-class SessionProcessServices final : public match::ProcessServices {
+class SessionProcessServices final : public RunProcessServices {
 public:
     std::function<match::LocalRunEnd()> localEnd;
     std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
@@ -144,6 +145,7 @@ public:
     // The level's banner, once the level has begun: the mode or difficulty, the level and its
     // extra cards; it fades and closes itself.
     void ShowSceneNameBanner() override;
+
 
 private:
     std::mt19937 draws{std::random_device{}()};
@@ -320,6 +322,7 @@ private:
     Clock::time_point deadline_;
     const std::vector<std::string> firstLevels_;
     Clock::time_point started_ = Clock::now();  // once the account services are in
+    const Clock::time_point sessionStarted_ = Clock::now();
     std::uint32_t seed_ = 0;
     ClientPhase phase_ = ClientPhase::Login;
     int result_ = 0;

@@ -44,8 +44,11 @@
 #include "battle/level/AIBornItem.h"
 #include "battle/level/AimToTarget.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/buffs/TransformSkill.h"
 #include "battle/level/LevelScene.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/level/SerializeData.h"
+#include "battle/levelobjects/DropUtils.h"
 #include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
@@ -54,6 +57,7 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
+#include "config/tables/CardConfig.h"
 #include "config/items/DropRules.h"
 #include "config/tables/GoldConfig.h"
 #include "config/tables/PrefabInitConfig.h"
@@ -351,6 +355,10 @@ public:
             ui::Popups::ShowDarkFactorNotification(ids, editor);
         }
         std::optional<std::vector<int32_t>> DarkFactorMaterials() override { return ui::Popups::DarkFactorMaterials(); }
+        // The level file's scene data (the factor keys).
+        std::string SceneData(const std::string& key) override {
+            return battle->managerObject_ ? battle::level::SceneDataOf(*battle->managerObject_, key) : std::string();
+        }
     };
 
     // The match's answers, with the dead players' markers counted for the summary.
@@ -365,6 +373,10 @@ public:
         void SyncReturn(engine::GameObject& object) override {
             if (families && object.GetComponent<battle::DeadLayerItemInit>()) ++families->markersReturned;
             MatchCharacterServices::SyncReturn(object);
+        }
+        // A hero carried into the level in a permanent shape takes it again from its row.
+        bool ParseTransformRow(const std::string& text, battle::TransformRowData& data) override {
+            return battle::buffs::TransformSkill::ParseRecord(text, data);
         }
     };
 
@@ -621,8 +633,27 @@ public:
         }();
         return world;
     }
-    // The heroes' weapons, their launchers and bullets, from the run's content.
-    std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
+    // The heroes' weapons, their launchers and bullets, from the run's content; a ground stab
+    // that strikes pick-ups turns them into the match's gold drops.
+    class Weapons final : public battle::equipment::BattleWeaponServices {
+    public:
+        using BattleWeaponServices::BattleWeaponServices;
+        void FallGold(const std::string& goldFallId, const TDVector2& position, int holderIndex) override {
+            const std::vector<std::string> ids{goldFallId};
+            battle::level::DropUtils::FallAction(&ids, nullptr, nullptr, position, holderIndex, holderIndex);
+        }
+        // A dropped card's row is named in its builder data; the card leaves the match's table
+        // of cards lying on the ground.
+        std::optional<int> CardPickUpRarity(engine::GameObject& object) override {
+            const auto* data = object.GetComponent<battle::level::BuilderCreateSerializeData>();
+            const std::optional<std::string> id = data ? data->FindValue("CardConfig") : std::nullopt;
+            const auto row = id ? config::CardConfig::Current().TryGet(*id) : nullptr;
+            if (!row) return std::nullopt;
+            if (match::ProcessManager* process = match::ProcessManager::Instance) process->triggerObjCardDic.Remove(&object);
+            return row->CardRarity;
+        }
+    };
+    std::unique_ptr<Weapons> weapons;
     // The characters' skill controllers and the match's buffs, over the weapons' skill world.
     std::unique_ptr<RunSkills> skills;
     // The monsters' minds: the AI's view of the battle, their trees from the run's content.
@@ -663,6 +694,39 @@ public:
     std::unique_ptr<battle::skills::SkillHolderManager> skillHolders;
     std::vector<int> dead;  // holder indexes of monsters seen dead and not back with health since, in order
 };
+
+// ---- the match process's rules -------------------------------------------------------------
+
+std::string RunProcessServices::SceneData(const std::string& key) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process ? battle::level::SceneDataOf(process->GetGameObject(), key) : std::string();
+}
+bool RunProcessServices::HasSceneData(const std::string& key) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process && battle::level::HasSceneData(process->GetGameObject(), key);
+}
+
+bool RunProcessServices::MakeInvincibleIfAlive(int holderIndex) {
+    battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex);
+    if (!holder || holder->isDead() || !holder->health()) return false;
+    holder->health()->SetInvincible(true);
+    return true;
+}
+void RunProcessServices::ChangeSceneAllPlayerDead() {
+    if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
+        triggers->ChangeScene(nullptr, battle::level::ChangeSceneType::AllPlayerDead);
+    }
+}
+void RunProcessServices::PlayMusic(const std::string& name, bool loop) {
+    // Asked from inside the tick: a track the content lacks is logged and the tick goes on.
+    try {
+        core::AudioClipManager::PlayBGM(name, loop);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("scene music: ") + e.what());
+    }
+}
+void RunProcessServices::PauseMusic() { core::AudioClipManager::PauseBGM(); }
+
 
 // ---- the battle --------------------------------------------------------------------------------
 
@@ -717,8 +781,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     };
     battle::buffs::RegisterBottles(Parts::BuffWorld());
     battle::tasks::InstallRunTasks();
-    parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
-        [this](const std::string& path) { return Template(path); });
+    parts_->weapons = std::make_unique<Parts::Weapons>([this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
     match::PropertyLimitManager::Init();
     parts_->skills = std::make_unique<RunSkills>(Parts::BuffWorld(), [this] { return parts_->weapons->SkillWorld(); });
@@ -811,7 +874,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     } else {
         managerObject.AddComponent<match::CustomTandemManager>();
         auto& process = managerObject.AddComponent<match::ProcessManager>();
-        if (options_.process) process.SetServices(options_.process);
+        process.SetServices(options_.process ? options_.process : &ownProcess_);
         managerObject.AddComponent<battle::level::TriggerManager>();
         AddMatchLog(managerObject, options_.matchLog);
     }
@@ -886,6 +949,8 @@ void RunBattle::LoadLevelScene() {
     for (engine::GameObject* root : sceneTemplates_) levelRoots_.push_back(&world_.Instantiate(*root));
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
     battle::level::InitPlayerDataSerialize(*managerObject_);
+    // The match process woke before the file was read: its scene's game mode is read now.
+    if (auto* process = managerObject_->GetComponent<match::ProcessManager>()) process->ApplySceneGameMode();
     WatchLevelObjects(levelRoots_, parts_->level.families);
     // The battle's busiest moment takes its long names and triggers' hit lists from these.
     engine::SpareNames::Stock(kStockedSpares);
@@ -1083,6 +1148,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::level::BasePickUpController>();
         made->AddComponent<battle::skills::BaseSkillController>();
         made->AddComponent<battle::skills::SkillControllerHitBuffs>();
+        made->AddComponent<RunAreaBuffs>();
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();

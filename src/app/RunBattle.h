@@ -39,6 +39,7 @@
 #include "app/DesyncWatch.h"
 #include "app/RunContent.h"
 #include "app/RunFamilies.h"
+#include "battle/match/ProcessManager.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyTandemManager.h"
 
@@ -59,7 +60,6 @@ class BaseProtocol;
 namespace match {
 class MatchLogServices;
 class ProcessManager;
-class ProcessServices;
 class RoomCustomDataManager;
 }  // namespace match
 
@@ -68,6 +68,20 @@ class IBuffEffects;
 }
 
 namespace app {
+
+// The match process's rules that any battle of this client fills, with or without a session:
+// the level file's scene data on the process's own object ("GameMode", "BGM",
+// "NoSerializeNPC"), the death rules of the scene's game mode (the last survivor of a PK level
+// invincible, an all-dead-pass level passed through the trigger manager) and the scene's music.
+class RunProcessServices : public match::ProcessServices {
+public:
+    std::string SceneData(const std::string& key) override;
+    bool HasSceneData(const std::string& key) override;
+    bool MakeInvincibleIfAlive(int holderIndex) override;
+    void ChangeSceneAllPlayerDead() override;
+    void PlayMusic(const std::string& name, bool loop) override;
+    void PauseMusic() override;
+};
 
 struct RunOptions {
     // Where the desync report goes; empty: no file.
@@ -243,6 +257,8 @@ private:
     std::vector<engine::GameObject*> levelRoots_;
     std::map<std::string, std::shared_ptr<engine::TemplateAsset>> templates_;
     std::unique_ptr<Parts> parts_;
+    // The match process's rules when no session gave its own.
+    RunProcessServices ownProcess_;
     app::DesyncWatch watch_;
     // The state of a tick is filled in place where the desync watch keeps it (a tick before 0
     // in state_); lastState_ is the last one filled.

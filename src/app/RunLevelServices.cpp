@@ -20,6 +20,8 @@
 #include "battle/traps/MoveTrap.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -96,6 +98,27 @@ int RunLevelServices::ExtraWeaponMaxNum(battle::PropertyHolder& holder) {
     const auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
     return equipment ? equipment->extraWeaponMaxNum : 0;
 }
+
+std::string RunLevelServices::WeaponNameOf(battle::PropertyHolder& holder) {
+    const auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+    const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+    return weapon ? weapon->ToString() : std::string();
+}
+
+void RunLevelServices::PlayBGM(const std::string& name) {
+    if (name.empty()) {
+        core::AudioClipManager::PauseBGM();
+        return;
+    }
+    // Asked from inside the tick: a track the content lacks is logged and the tick goes on.
+    try {
+        core::AudioClipManager::PlayBGM(name);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("level music: ") + e.what());
+    }
+}
+
+int RunLevelServices::ShapeChangeIndex(battle::PropertyHolder& holder) { return holder.curTransformIndex(); }
 
 std::string RunLevelServices::OfferText(const std::string& row,
                                        const std::map<int, std::vector<battle::level::RewardItem>>& offers, int playerId) {

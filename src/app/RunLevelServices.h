@@ -45,6 +45,13 @@ public:
     // route and the dungeon choose their own.
     static std::string NextSceneAfterLevel(const match::RoomCustomDataManager& room, bool mapHasPaths, std::string levelNext);
     int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
+    // The name of the weapon in the holder's hand (empty without equipment or weapon) and its
+    // current shape-change slot (-1 with none), for weapon-bound triggers and the reward's
+    // rarity by held weapon.
+    std::string WeaponNameOf(battle::PropertyHolder& holder) override;
+    // A level object's music (the sound manager's background music).
+    void PlayBGM(const std::string& name) override;
+    int ShapeChangeIndex(battle::PropertyHolder& holder) override;
     // The card reward popup with the local player's offer (logged too); a popup that cannot open
     // is logged and the choice is left to the time-out (or to the bot's fallback).
     void ShowCardRewards(const std::string& row,

@@ -1,5 +1,6 @@
 #include "app/RunSkills.h"
 
+#include "battle/buffs/BuffSkillContainer.h"
 #include "battle/buffs/FallSkill.h"
 #include "battle/buffs/SkillControllerBuffs.h"
 #include "battle/buffs/SkillTriggers.h"
@@ -59,6 +60,28 @@ void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
         character.AddComponent<battle::skills::SkillControllerHitBuffs>();
     }
     if (!character.GetComponent<battle::buffs::BuffHitTriggers>()) character.AddComponent<battle::buffs::BuffHitTriggers>();
+    if (!character.GetComponent<RunAreaBuffs>()) character.AddComponent<RunAreaBuffs>();
+}
+
+int RunAreaBuffs::AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) {
+    auto* skills = GetGameObject().GetComponent<battle::skills::BaseSkillController>();
+    return skills ? skills->AddBuffSkill(buffId, addHolderIndex, targetHolderIndex) : -1;
+}
+
+void RunAreaBuffs::DeleteBuffSkill(int index) {
+    if (auto* skills = GetGameObject().GetComponent<battle::skills::BaseSkillController>()) skills->DeleteBuffSkill(index);
+}
+
+const std::vector<std::pair<int, sim::FP>>* RunAreaBuffs::AreaLiveTimeBonus() const {
+    const battle::buffs::BuffWorld* world = battle::buffs::BuffHitTriggers::matchWorld;
+    const auto* holder = GetGameObject().GetComponent<battle::PropertyHolder>();
+    battle::buffs::BuffSkillContainer* container =
+        world && world->characters && holder ? world->characters->Container(holder->index) : nullptr;
+    if (!container) return nullptr;
+    const auto found = container->state.addTimeDic.find(kAreaLiveTimeKind);
+    if (found == container->state.addTimeDic.end()) return nullptr;
+    bonus_.assign(found->second.begin(), found->second.end());
+    return &bonus_;
 }
 
 void RunSkills::RegisterClasses() {
@@ -66,6 +89,7 @@ void RunSkills::RegisterClasses() {
     classes.TypeOf<battle::skills::BaseSkillController>();
     classes.TypeOf<battle::skills::SkillControllerHitBuffs>();
     classes.TypeOf<battle::buffs::BuffHitTriggers>();
+    classes.TypeOf<RunAreaBuffs>();
 }
 
 void RunSkills::OnSimulationStart() {

@@ -14,6 +14,8 @@
 #include "app/RunFallWorld.h"
 #include "battle/buffs/BuffWorld.h"
 #include "battle/equipment/EquipmentBuffCharacters.h"
+#include "battle/weapons/BaseBulletMatrix.h"
+#include "platform/engine/Component.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +25,21 @@ struct SkillWorld;
 }
 
 namespace app {
+
+// On a character's object: the area bullets' buffs go to its skill controller, and a circle it
+// shoots lives longer by its buffs' live-time bonus of kind 5 (by target kind).
+class RunAreaBuffs final : public engine::Component,
+                           public battle::weapons::IAreaBuffs,
+                           public battle::weapons::IAreaLiveTimeBonus {
+public:
+    static constexpr int kAreaLiveTimeKind = 5;
+    int AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) override;
+    void DeleteBuffSkill(int index) override;
+    [[nodiscard]] const std::vector<std::pair<int, sim::FP>>* AreaLiveTimeBonus() const override;
+
+private:
+    mutable std::vector<std::pair<int, sim::FP>> bonus_;
+};
 
 class RunSkills {
 public:

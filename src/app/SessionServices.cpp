@@ -100,6 +100,10 @@ void ClientSession::InstallStartupServices() {
     // initialises it (its Init applies the stored settings through these hooks).
     storeServices_.localUserId = [this] { return LocalUserId(); };
     storeServices_.activeSceneName = [] { return std::string("Lobby"); };
+    // The friend poll's and the anti-addiction clock: real seconds since this client started.
+    storeServices_.realtimeSinceStartup = [this] {
+        return std::chrono::duration<float>(Clock::now() - sessionStarted_).count();
+    };
     storeServices_.isConnected = [this] { return peer_.connected(); };
     storeServices_.isInRoom = [this] { return peer_.inRoom(); };
     storeServices_.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
@@ -217,6 +221,9 @@ void ClientSession::InstallAccountServices() {
     };
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };
+    // Headless: no loading bar stands over the lobby.
+    hooks_.loadingBarActive = [] { return false; };
+    hooks_.markReconnect = [this] { storeSlot_->mutableData().isReconnect = 1; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
     if (person_ && options_.inputScript.empty()) {
         // A person names the account on the name dialog, in the start scene "Login" where it

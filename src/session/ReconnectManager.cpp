@@ -13,8 +13,8 @@ const char* const kTitle = "提示";
 }  // namespace
 
 ReconnectManager::ReconnectManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
-                                   ReconnectSettings settings, std::function<int64_t()> now)
-    : room::KelBehaviour(peer), net_(net), hooks_(hooks), settings_(settings), now_(std::move(now)) {}
+                                   std::function<int64_t()> now)
+    : room::KelBehaviour(peer), net_(net), hooks_(hooks), now_(std::move(now)) {}
 
 int64_t ReconnectManager::Now() const {
   if (now_) return now_();
@@ -36,45 +36,22 @@ void ReconnectManager::isNeedReconnect(bool value) {
   }
 }
 
-int ReconnectManager::DelayBefore(int attempt) const {
-  if (attempt <= 0) return 0;
-  int64_t delay = settings_.firstRetryMs;
-  for (int i = 1; i < attempt && delay < settings_.maxRetryMs; ++i) delay *= 2;
-  return static_cast<int>(std::min<int64_t>(delay, settings_.maxRetryMs));
-}
-
 void ReconnectManager::OnDisconnectedFromNuvon() {
-  if (!isNeedReconnect_ || gaveUp_) return;
+  if (!isNeedReconnect_) return;
   const bool single = hooks_.singlePlayerRun && hooks_.singlePlayerRun();
   if (!single) {
     const std::string message = hooks_.Translate(kReconnecting);
     const bool shown = hooks_.shownWarning && hooks_.shownWarning() == message;
-    if (!shown && hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), message, false);
+    if (!shown && hooks_.showWarning) {
+      hooks_.showWarning(hooks_.Translate(kTitle), message, false);
+      // Cut off in the lobby itself (not while a scene loads): the account store remembers it.
+      const bool loading = hooks_.loadingBarActive && hooks_.loadingBarActive();
+      if (hooks_.ActiveScene() == "Lobby" && !loading && hooks_.markReconnect) hooks_.markReconnect();
+    }
   }
-  const int attempt = static_cast<int>(attempts_.size());
-  if (attempt >= settings_.maxAttempts) {
-    // Out of attempts: stop, say so, and go back where the player can start again.
-    gaveUp_ = true;
-    due_ = false;
-    isReconnect_ = false;
-    CloseNotification();
-    if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), hooks_.Translate("连接失败"), true);
-    GoBackToUIMain();
-    return;
-  }
-  due_ = true;
-  dueAt_ = Now() + DelayBefore(attempt);
-  Update();
-}
-
-void ReconnectManager::Update() {
-  if (!due_ || Now() < dueAt_) return;
-  due_ = false;
   attempts_.push_back(Now());
-  if (!Reconnect()) {
-    // The room client could not start: the next try waits its turn as a failed attempt does.
-    OnDisconnectedFromNuvon();
-  }
+  // Refused (not fully disconnected yet): the popup stays and the next notification tries again.
+  Reconnect();
 }
 
 bool ReconnectManager::Reconnect() {
@@ -82,11 +59,7 @@ bool ReconnectManager::Reconnect() {
   return room::NuvonNetwork::IsReconnectMasterServer ? client().Reconnect() : client().ReconnectAndRejoin();
 }
 
-void ReconnectManager::ResetAttempts() {
-  attempts_.clear();
-  gaveUp_ = false;
-  due_ = false;
-}
+void ReconnectManager::ResetAttempts() { attempts_.clear(); }
 
 void ReconnectManager::OnJoinedLobby() {
   room::NuvonNetwork::IsReconnectMasterServer = true;

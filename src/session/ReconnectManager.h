@@ -3,13 +3,11 @@
 // reconnect popup (not during a single-player run) and asks the room client to reconnect, to
 // the master server from the lobby or to the game server and the room from inside a room.
 //
-// Attempts back off: the first follows the disconnect at once, each further one (the failed
-// attempt's own disconnect notification) waits twice as long as the one before, from
-// firstRetryMs up to maxRetryMs, and after maxAttempts failed attempts the manager gives up,
-// tells the player, and takes the way back to the lobby or the main menu. A successful lobby or
-// room join starts the count over, and so do the next login's Init and a deliberate disconnect:
-// a manager that gave up once is armed again by them. Time is read from `now` (ms), so tests drive it; Update()
-// runs due attempts once per frame.
+// Every disconnect notification while armed makes exactly one attempt, at once: there is no
+// timer, delay or attempt limit. A failed attempt ends in the room client's next disconnect
+// notification, which makes the next attempt; an attempt the room client refuses to start
+// leaves the popup up until the next notification. The times of the attempts since the last
+// successful join are kept for tests and the developer console (`now`, ms, so tests drive it).
 //
 // Main thread only (room-client notifications are dispatched there).
 
@@ -24,19 +22,12 @@
 
 namespace session {
 
-struct ReconnectSettings {
-  int firstRetryMs = 500;
-  int maxRetryMs = 8000;
-  int maxAttempts = 8;
-};
-
 class ReconnectManager : public room::KelBehaviour {
  public:
   ReconnectManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
-                   ReconnectSettings settings = {}, std::function<int64_t()> now = {});
+                   std::function<int64_t()> now = {});
 
-  // Automatic reconnection on (called by the login flow after a successful login), with the
-  // attempts counted from none.
+  // Automatic reconnection on (called by the login flow after a successful login).
   void Init();
   bool isNeedReconnect() const { return isNeedReconnect_; }
   void isNeedReconnect(bool value);
@@ -47,15 +38,9 @@ class ReconnectManager : public room::KelBehaviour {
   bool Reconnect();
   void CloseNotification();
   void GoBackToUIMain();
-  // Runs a due attempt.
-  void Update();
-
   // When each attempt was started (ms of `now`), since the last successful join; for tests and
   // the developer console.
   const std::vector<int64_t>& attempts() const { return attempts_; }
-  bool gaveUp() const { return gaveUp_; }
-  // The delay before attempt n (0-based): 0 for the first, then doubling, capped.
-  int DelayBefore(int attempt) const;
 
   void OnDisconnectedFromNuvon() override;
   void OnJoinedLobby() override;
@@ -69,13 +54,9 @@ class ReconnectManager : public room::KelBehaviour {
 
   net::NetSystemManager& net_;
   const SessionHooks& hooks_;
-  ReconnectSettings settings_;
   std::function<int64_t()> now_;
   bool isNeedReconnect_ = true;
   bool isReconnect_ = false;
-  bool due_ = false;
-  int64_t dueAt_ = 0;
-  bool gaveUp_ = false;
   std::vector<int64_t> attempts_;
 };
 

@@ -36,6 +36,10 @@ struct SessionHooks {
   std::function<bool()> singlePlayerRun;
   // The account store's lobby flag.
   std::function<bool()> isLobbyScene;
+  // The scene loader's loading bar is up, and the account store's reconnect marker is set (a
+  // cut-off noticed in the lobby itself).
+  std::function<bool()> loadingBarActive;
+  std::function<void()> markReconnect;
   std::function<void(const std::string& roomName)> deleteBigMapSave;
   // The announcement popup of the login screen, the screen's "SDK ready" notice, and quitting.
   std::function<void(const std::string& text)> showAnnouncement;

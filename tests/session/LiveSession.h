@@ -27,8 +27,8 @@
 namespace session::test {
 
 struct SessionClient {
-  explicit SessionClient(uint16_t port, std::function<int64_t()> now, ReconnectSettings reconnectSettings = {})
-      : transport(peer), reconnect(peer, net, hooks, reconnectSettings, std::move(now)), login(peer, net, hooks),
+  SessionClient(uint16_t port, std::function<int64_t()> now)
+      : transport(peer), reconnect(peer, net, hooks, std::move(now)), login(peer, net, hooks),
         menu(peer, net, hooks, [this] { return seconds; }), resend(net, nullptr) {
     peer.settings.HostType = room::HostingOption::SelfHosted;
     peer.settings.ServerAddress = "127.0.0.1";
@@ -69,7 +69,6 @@ struct SessionClient {
 
   void Service() {
     peer.Service();
-    reconnect.Update();
     menu.Update();
   }
   std::string uid() const { return peer.player() ? peer.player()->UserId : std::string(); }
@@ -120,9 +119,8 @@ class LiveSession : public SessionFixture {
     ASSERT_TRUE(server->Start());
   }
 
-  SessionClient& NewClient(const std::string& name = "", ReconnectSettings reconnectSettings = {}) {
-    clients.push_back(
-        std::make_unique<SessionClient>(server ? server->port() : 0, [this] { return nowMs; }, reconnectSettings));
+  SessionClient& NewClient(const std::string& name = "") {
+    clients.push_back(std::make_unique<SessionClient>(server ? server->port() : 0, [this] { return nowMs; }));
     clients.back()->name = name;
     return *clients.back();
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/room/NuvonNetwork.h"
 #include "session/LiveSession.h"
 
@@ -10,54 +13,43 @@ namespace {
 
 class ReconnectManagerTest : public LiveSession {};
 
-// The room client cannot start an attempt (never connected): each refusal counts as a failed
-// attempt, so the schedule and the limit show without waiting for a transport.
-TEST_F(ReconnectManagerTest, AttemptsBackOffDoublingToTheCapThenGiveUpToTheLobby) {
+// Counts the room client's disconnect notifications beside the manager.
+struct DisconnectCounter : room::KelBehaviour {
+  using room::KelBehaviour::KelBehaviour;
+  void OnDisconnectedFromNuvon() override { ++count; }
+  int count = 0;
+};
+
+// The manager once backed off (0.5 s doubling to 8 s) and gave up after 8 attempts; the
+// reconnection has no timer and no limit. The room client cannot start these attempts (never
+// connected), so the notifications are the test's own: over 40 s each makes one attempt at its
+// own moment, the popup stays up, and nothing gives up or leaves the scene.
+TEST_F(ReconnectManagerTest, EveryDisconnectNotificationMakesOneImmediateAttemptWithoutLimit) {
   room::NetworkingPeer peer;
   net::NetSystemManager net;
   SessionHooks hooks;
   std::vector<std::string> scenes, warnings;
+  std::string shown;
   hooks.loadScene = [&](const std::string& s) { scenes.push_back(s); };
-  hooks.showWarning = [&](const std::string&, const std::string& t, bool) { warnings.push_back(t); };
+  hooks.showWarning = [&](const std::string&, const std::string& t, bool) { warnings.push_back(shown = t); };
+  hooks.shownWarning = [&] { return shown; };
   hooks.isLobbyScene = [] { return true; };
   hooks.activeScene = [] { return std::string("Room"); };
-  ReconnectSettings settings;
-  settings.firstRetryMs = 100;
-  settings.maxRetryMs = 500;
-  settings.maxAttempts = 6;
   int64_t now = 1000;
-  ReconnectManager reconnect(peer, net, hooks, settings, [&] { return now; });
+  ReconnectManager reconnect(peer, net, hooks, [&] { return now; });
   room::NuvonNetwork::IsReconnectMasterServer = true;
   reconnect.Init();
 
-  reconnect.OnDisconnectedFromNuvon();
-  for (int ms = 0; ms < 3000 && !reconnect.gaveUp(); ms += 10) {
-    now += 10;
-    reconnect.Update();
+  // Two in a row, then one each time a transport's connect would time out, well past 31 s.
+  const std::vector<int64_t> notifications = {1000, 1000, 16500, 32000, 36000, 41000};
+  for (int64_t at : notifications) {
+    now = at;
+    reconnect.OnDisconnectedFromNuvon();
   }
-  // At once, then 100, 200, 400 and twice the cap of 500 after the one before.
-  const std::vector<int64_t> expected = {1000, 1100, 1300, 1700, 2200, 2700};
-  EXPECT_EQ(reconnect.attempts(), expected);
-  EXPECT_TRUE(reconnect.gaveUp());
-  EXPECT_FALSE(reconnect.isReconnect());
-  EXPECT_EQ(scenes, std::vector<std::string>{"Lobby"});
-  EXPECT_EQ(warnings.front(), "正在尝试重连");
-  EXPECT_EQ(warnings.back(), "连接失败");
-
-  // Given up: further notifications start nothing.
-  reconnect.OnDisconnectedFromNuvon();
-  now += 5000;
-  reconnect.Update();
-  EXPECT_EQ(reconnect.attempts().size(), expected.size());
-}
-
-TEST_F(ReconnectManagerTest, DelaysAreTheDocumentedSchedule) {
-  room::NetworkingPeer peer;
-  net::NetSystemManager net;
-  SessionHooks hooks;
-  ReconnectManager reconnect(peer, net, hooks, ReconnectSettings{500, 8000, 8}, [] { return int64_t{0}; });
-  const int expected[] = {0, 500, 1000, 2000, 4000, 8000, 8000, 8000};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(reconnect.DelayBefore(i), expected[i]) << i;
+  EXPECT_EQ(reconnect.attempts(), notifications);
+  EXPECT_TRUE(reconnect.isReconnect());
+  EXPECT_EQ(warnings, std::vector<std::string>{"正在尝试重连"}) << "shown once, never a failure";
+  EXPECT_TRUE(scenes.empty());
 }
 
 TEST_F(ReconnectManagerTest, DisarmedOrSinglePlayerDisconnectsBehaveAsDocumented) {
@@ -69,7 +61,7 @@ TEST_F(ReconnectManagerTest, DisarmedOrSinglePlayerDisconnectsBehaveAsDocumented
   hooks.showWarning = [&](const std::string&, const std::string&, bool) { ++popups; };
   hooks.singlePlayerRun = [&] { return single; };
   int64_t now = 0;
-  ReconnectManager reconnect(peer, net, hooks, {}, [&] { return now; });
+  ReconnectManager reconnect(peer, net, hooks, [&] { return now; });
   reconnect.isNeedReconnect(false);
   reconnect.OnDisconnectedFromNuvon();
   EXPECT_TRUE(reconnect.attempts().empty());
@@ -109,53 +101,59 @@ TEST_F(ReconnectManagerTest, AServerRestartIsRepairedByLoggingInAgainWithTheSess
   EXPECT_TRUE(c.reconnect.attempts().empty()) << "a success starts the count over";
 }
 
-// Gave up once while the server was away; the player logged in again later: the next cut is
-// repaired, not ignored as if the manager were still out of attempts.
-TEST_F(ReconnectManagerTest, ACutAfterAGiveUpAndALoginIsReconnected) {
-  SessionClient& c = NewClient("Gus", ReconnectSettings{10, 20, 1});
+// The server is away for longer than the old back-off's 8 attempts (about 31 s): every
+// disconnect notification (each failed attempt's connect time-out ends in one) makes one attempt
+// at once, none gives up, and the client is back in the lobby once the server answers.
+TEST_F(ReconnectManagerTest, AServerAwayLongerThanTheOldLimitIsRejoinedOnceItAnswers) {
+  SessionClient& c = NewClient("Gus");
+  DisconnectCounter disconnects(c.peer);
   ASSERT_TRUE(c.login.VisitorLogin());
   ASSERT_TRUE(PumpUntil([&] { return !c.scenes.empty() && c.peer.insideLobby(); }));
   const std::string uid = c.uid();
   const uint16_t port = server->port();
 
-  server.reset();  // the first cut: nothing answers
-  // The transport's connect time-out ends the one attempt: its 10 s bound is looked at when a
-  // resend of the connect falls due (0.5, 1.5, 3.5, 7.5, 15.5 s), so the attempt lasts about
-  // 15.5 s of real time, whatever the machine's load; the wait leaves room beyond that.
+  const size_t scenes = c.scenes.size();
+  server.reset();  // nothing answers
+  const auto cut = std::chrono::steady_clock::now();
+  bool oneEach = true;
+  // The transport's connect time-out ends each attempt after about 15.5 s of real time (its
+  // 10 s bound is looked at when a resend falls due), whatever the machine's load.
   ASSERT_TRUE(PumpUntil([&] {
     nowMs += 10;
-    return c.reconnect.gaveUp();
-  }, std::chrono::seconds(60)));
-  EXPECT_EQ(c.warnings.back(), "连接失败");
+    oneEach = oneEach && c.reconnect.attempts().size() == static_cast<size_t>(disconnects.count);
+    return std::chrono::steady_clock::now() - cut > std::chrono::seconds(32) && disconnects.count >= 3;
+  }, std::chrono::seconds(90)));
+  EXPECT_TRUE(oneEach) << "one attempt for each notification, at once";
+  EXPECT_EQ(std::count(c.warnings.begin(), c.warnings.end(), std::string("连接失败")), 0);
+  EXPECT_EQ(c.shown, "正在尝试重连");
+  EXPECT_TRUE(c.reconnect.isReconnect());
 
   StartServer(port);
-  ASSERT_TRUE(c.login.VisitorLogin());
-  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
-  EXPECT_FALSE(c.reconnect.gaveUp()) << "the login's Init arms it again";
-  EXPECT_TRUE(c.reconnect.attempts().empty());
-
-  StartServer(port);  // the second cut
   ASSERT_TRUE(PumpUntil([&] {
     nowMs += 10;
-    return !c.reconnect.attempts().empty();
-  }));
-  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.reconnect.isReconnect(); }));
+    return c.peer.insideLobby() && !c.reconnect.isReconnect();
+  }, std::chrono::seconds(30)));
   EXPECT_EQ(c.uid(), uid);
-  EXPECT_FALSE(c.reconnect.gaveUp());
+  EXPECT_TRUE(c.shown.empty()) << "the popup is closed";
+  EXPECT_EQ(c.reconnect.attempts().size(), 0U) << "a success starts the record over";
+  // (The login the reconnection repeats enters its first scene again.)
+  EXPECT_EQ(std::count(c.scenes.begin() + static_cast<std::ptrdiff_t>(scenes), c.scenes.end(), std::string("Main")), 0)
+      << "no way back to the main menu was taken";
 }
 
-TEST_F(ReconnectManagerTest, ADeliberateDisconnectForgetsAGiveUp) {
+TEST_F(ReconnectManagerTest, ADeliberateDisconnectDisarmsIt) {
   room::NetworkingPeer peer;
   net::NetSystemManager net;
   SessionHooks hooks;
   int64_t now = 0;
-  ReconnectManager reconnect(peer, net, hooks, ReconnectSettings{10, 10, 1}, [&] { return now; });
+  ReconnectManager reconnect(peer, net, hooks, [&] { return now; });
   reconnect.Init();
   reconnect.OnDisconnectedFromNuvon();  // refused at once: never connected
-  reconnect.OnDisconnectedFromNuvon();
-  ASSERT_TRUE(reconnect.gaveUp());
+  ASSERT_EQ(reconnect.attempts().size(), 1U);
   reconnect.isNeedReconnect(false);
-  EXPECT_FALSE(reconnect.gaveUp());
+  EXPECT_FALSE(reconnect.isReconnect());
+  EXPECT_TRUE(reconnect.attempts().empty());
+  reconnect.OnDisconnectedFromNuvon();
   EXPECT_TRUE(reconnect.attempts().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "startup/resources/GameResourceManager.h"
 #include "battle/ai/BaseAIController.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/PropertyLimitManager.h"
@@ -147,7 +148,14 @@ void ClientStartupHooks::FillDisplayHooks(player::UserDataServices& services) {
         if (core::fpsClass* counter = core::fpsClass::Instance()) counter->GetGameObject().SetActive(shown);
     };
     services.applyResolutionLevel = [this](int level) { display_.resolutionLevel = level; };
-    services.applyEffectNumLimits = [this](const std::array<int, 3>& limits) { display_.effectLimits = limits; };
+    services.applyEffectNumLimits = [this](const std::array<int, 3>& limits) {
+        display_.effectLimits = limits;
+        // The resource manager's live-object caps follow the stored level.
+        using resources::GameObjectType;
+        resources::GameResourceManager::SetGameObjectTypeMaxNum(GameObjectType::Effect, limits[0]);
+        resources::GameResourceManager::SetGameObjectTypeMaxNum(GameObjectType::UIFlyNum, limits[1]);
+        resources::GameResourceManager::SetGameObjectTypeMaxNum(GameObjectType::SelfEffect, limits[2]);
+    };
 }
 
 void ClientStartupHooks::RoomCustomDataManagerInit() { RunIfSet(services_.roomCustomData); }

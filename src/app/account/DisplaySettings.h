@@ -10,7 +10,7 @@ struct DisplaySettings {
     int framesPerSecond = 60;
     bool showFps = false;
     int resolutionLevel = 0;
-    std::array<int, 3> effectLimits{20, 20, 15};  // effects, hit effects, sounds at once
+    std::array<int, 3> effectLimits{20, 20, 15};  // live Effect, UIFlyNum and SelfEffect objects
 };
 
 }  // namespace app

@@ -4,8 +4,10 @@
 #include "battle/buffs/TransformBuffSkill.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/tables/BuffSkillConfig.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "config/tables/SkillConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
 
@@ -74,6 +76,30 @@ TransformRowData TransformSkill::MakeRecord(const config::BuffSkillConfigRow& bu
     data.prefabInitRow = prefab;
     data.serializeText = "1" + buffRow.Id;
     return data;
+}
+
+bool TransformSkill::ParseRecord(const std::string& text, TransformRowData& data) {
+    if (text.size() < 2 || (text[0] != '0' && text[0] != '1')) {
+        engine::Logger::Error("carried shape change '" + text + "' is no skill or buff row");
+        return false;
+    }
+    const std::string id = text.substr(1);
+    try {
+        if (text[0] == '0') {
+            const auto row = config::SkillConfig::Current().TryGet(id);
+            if (row) data = MakeRecord(*row);
+            if (row) return true;
+        } else {
+            const auto row = config::BuffSkillConfig::Current().TryGet(id);
+            if (row) data = MakeRecord(*row);
+            if (row) return true;
+        }
+    } catch (const std::exception& e) {
+        engine::Logger::Error("carried shape change '" + text + "': " + e.what());
+        return false;
+    }
+    engine::Logger::Error("carried shape change '" + text + "': no such row");
+    return false;
 }
 
 void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfigRow& skillRow, BuffWorld* buffs) {

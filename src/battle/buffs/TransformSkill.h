@@ -33,6 +33,9 @@ public:
     [[nodiscard]] static bool IsShapeSlot(int type) { return type >= 0 && type <= 2; }
     // The record of a buff row's shape change (its duration as the shape's time, 0 without end).
     [[nodiscard]] static TransformRowData MakeRecord(const config::BuffSkillConfigRow& row);
+    // The record of a carried shape change's text ("0" + a skill id, "1" + a buff id); false,
+    // with the text logged, when its row or its shape's rows are missing.
+    [[nodiscard]] static bool ParseRecord(const std::string& text, TransformRowData& data);
 };
 
 }  // namespace battle::buffs

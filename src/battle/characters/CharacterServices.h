@@ -3,8 +3,10 @@
 // limits, skills, drops, effects, the match process). Those subsystems install one
 // implementation with CharacterServices::Set when a match starts; the default answers are the
 // neutral ones (no substitution, no camps, the default limits, skills lasting 0, no drops). The
-// hooks a running match must answer report themselves unfilled (engine::UnfilledHook) when
-// they are asked with nothing installed.
+// hooks a running match must answer (marked "Seam" or calling Unfilled) report themselves
+// unfilled (engine::UnfilledHook) when they are asked with nothing installed; the others'
+// defaults are the real behaviour of a scene without that part (no born points, no potions) or
+// presentation only.
 // Every call is made from the simulation, so an implementation must answer alike on every peer.
 
 #include <map>
@@ -79,7 +81,9 @@ public:
     // The game mode's scale rules for bullets and bodies.
     [[nodiscard]] virtual sim::FP GetBulletScale(sim::FP scale) { return scale; }
     [[nodiscard]] virtual sim::FP GetCharacterScale(sim::FP scale) { return scale; }
-    [[nodiscard]] virtual std::string SceneName() { return {}; }
+    // The active scene's name (the guide's card packages and shape rule, the dream-drama and
+    // go-home scenes). Seam.
+    [[nodiscard]] virtual std::string SceneName() { Unfilled("SceneName"); return {}; }
 
     // ---- skills, drops and the match process ----
     // Fires one skill once on the holder; its duration (0 when it has none).
@@ -102,9 +106,9 @@ public:
         (void)isDontUseLevelManager; (void)object; return false;
     }
     [[nodiscard]] virtual int CalculateBlood(int rowBlood) { Unfilled("CalculateBlood"); return rowBlood; }
-    // A string of the object's level-editor data ("" when the object or the key has none).
+    // A string of the object's level-editor data ("" when the object or the key has none). Seam.
     [[nodiscard]] virtual std::string GetObjectDataValue(const engine::GameObject& object, const std::string& key) {
-        (void)object; (void)key; return {};
+        Unfilled("GetObjectDataValue"); (void)object; (void)key; return {};
     }
     // The loot of a broken destructible object, credited to its last attacker.
     virtual void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) { Unfilled("WallFall");
@@ -124,14 +128,17 @@ public:
     // "OrthographicSize" (7.5 when the scene has none). Only a peer that draws has a camera.
     virtual void FollowLocalPlayer(PropertyHolder& holder) { (void)holder; }
     // PK mode: the player goes into its own camp ("Camp_" + index).
-    virtual void SetSelfCamp(PropertyHolder& holder, const std::string& camp) { (void)holder; (void)camp; }
+    virtual void SetSelfCamp(PropertyHolder& holder, const std::string& camp) { Unfilled("SetSelfCamp"); (void)holder; (void)camp; }
     // A simulated object made from a template path in sync (the dead-player marker), or null.
     virtual engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
         (void)path; (void)position; return nullptr;
     }
     virtual void SyncReturn(engine::GameObject& object) { (void)object; }
-    // Reads the carried text of a permanent shape change into data; false when it cannot.
-    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
+    // Reads the carried text of a permanent shape change into data; false when it cannot. Seam
+    // (the skills' library above fills it).
+    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) {
+        Unfilled("ParseTransformRow"); (void)text; (void)data; return false;
+    }
     // The path-finding graph under a static holder's collider becomes walkable or not.
     virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable);
     // The account's potions of the lobby: the current ones (null outside a signed-in account)

@@ -4,7 +4,9 @@
 // name, the match manager's per-player data, the level's extra cards, potions, dropped cards
 // and the local player's sounds and HUD events. The match installs one implementation
 // (EquipmentServices::Set); the default makes weapons through WeaponServices, times on the
-// running lockstep's timer and answers "none" for the match data.
+// running lockstep's timer and answers "none" for the match data: those defaults are the real
+// behaviour of a peer without the match's data; the hooks a running match must fill (the
+// character buffs, the events) report themselves unfilled.
 //
 // Every call but the sounds and events comes from the simulation and must answer alike on
 // every peer; sounds and events are asked only on the local player's peer.

@@ -29,6 +29,16 @@ void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::Ga
     }
 }
 
+std::string SceneDataOf(const engine::GameObject& managerObject, const std::string& key) {
+    const auto* data = managerObject.GetComponent<SceneSerializeData>();
+    return data ? data->FindValue(key).value_or("") : std::string();
+}
+
+bool HasSceneData(const engine::GameObject& managerObject, const std::string& key) {
+    const auto* data = managerObject.GetComponent<SceneSerializeData>();
+    return data && data->Find(key) != nullptr;
+}
+
 std::string NextSceneOf(const engine::GameObject& managerObject) {
     const auto* data = managerObject.GetComponent<SceneSerializeData>();
     return data ? data->FindValue("NextScene").value_or("") : std::string();

@@ -18,6 +18,11 @@ namespace battle::level {
 
 void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::GameObject& managerObject);
 
+// The string of a key of the scene's data on the manager's object ("GameMode", "BGM", the
+// factor keys); empty when absent. HasSceneData: the key is there at all, whatever its value.
+[[nodiscard]] std::string SceneDataOf(const engine::GameObject& managerObject, const std::string& key);
+[[nodiscard]] bool HasSceneData(const engine::GameObject& managerObject, const std::string& key);
+
 // The scene's "NextScene" value on the manager's object; empty when there is none (the last level).
 [[nodiscard]] std::string NextSceneOf(const engine::GameObject& managerObject);
 

@@ -112,13 +112,20 @@ void LevelServices::ApplyReward(PropertyHolder& holder, const RewardItem& item, 
     ApplyRewardItem(holder, PlayerDataDic(holder.index), item, weaponIndex);
 }
 
+void LevelServices::PlayBGM(const std::string& name) {
+    (void)name;
+    Unfilled("LevelServices.PlayBGM");
+}
+
 std::string LevelServices::WeaponNameOf(PropertyHolder& holder) {
     (void)holder;
+    Unfilled("LevelServices.WeaponNameOf");
     return {};
 }
 
 int LevelServices::ShapeChangeIndex(PropertyHolder& holder) {
     (void)holder;
+    Unfilled("LevelServices.ShapeChangeIndex");
     return 0;
 }
 

@@ -241,7 +241,8 @@ public:
     virtual void SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards);
     virtual void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target);
 
-    // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
+    // The weapon a holder carries (its name) and its shape-change index, for weapon-bound
+    // triggers. Seams.
     virtual std::string WeaponNameOf(PropertyHolder& holder);
     virtual int ShapeChangeIndex(PropertyHolder& holder);
 
@@ -262,8 +263,8 @@ public:
     }
     // The shown text of a term (the term itself without a translation).
     virtual std::string Translate(const std::string& term) { return term; }
-    // Background music of the survive phase; empty stops it.
-    virtual void PlayBGM(const std::string& name) { (void)name; }
+    // Background music of the survive phase; empty stops it. Seam.
+    virtual void PlayBGM(const std::string& name);
 
     // Local presentation only.
     virtual void ShowToast(const std::string& term) { (void)term; }

@@ -46,6 +46,7 @@ bool LevelObjectServices::IsSkillHolder(PropertyHolder& holder, sim::FastPhysics
     (void)holder;
     (void)item;
     (void)row;
+    Unfilled("LevelObjectServices.IsSkillHolder");
     return false;
 }
 

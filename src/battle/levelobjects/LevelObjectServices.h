@@ -1,7 +1,9 @@
 #pragma once
 // What the level objects need of the subsystems that hold a character's cards, bottles and
 // materials and play sounds, installed by the match with LevelObjectServices::Set. The defaults
-// are the neutral answers, so a headless scene runs the objects with nothing installed.
+// are the neutral answers, so a headless scene runs the objects with nothing installed; the
+// seams a running match must fill (said so at each) report themselves unfilled, the others'
+// defaults are the real behaviour or presentation only.
 //
 // Called from inside the simulation: implementations answer alike on every peer.
 
@@ -75,9 +77,8 @@ public:
         (void)holder;
         (void)item;
     }
-    // A skill-holder item the holder may take; row: its row. The hand asks of every item it
-    // sees, so the question answers no quietly; the pick-up, reached only after a yes, is a seam
-    // (reported unfilled).
+    // A skill-holder item the holder may take; row: its row. Both are seams the match fills
+    // (reported unfilled, once: the hand asks of every item it sees).
     virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row);
     virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item);
     // An NPC the holder can talk to (asked of every item: no, quietly) and whether a talk runs

@@ -65,6 +65,10 @@ class IHeightTrigger {
   virtual ~IHeightTrigger() = default;
 };
 
+// What the battle-scene manager needs of the client. The hooks a running client must fill
+// (marked "Seam": the talent and pet folds) report themselves unfilled; every other default is
+// the real behaviour of a peer without that part (no loading bar, no HUD, no replay, no
+// resend queue) or presentation only.
 class BattleSceneServices {
  public:
   virtual ~BattleSceneServices() = default;

@@ -7,6 +7,8 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/level/LevelManager.h"
+#include "platform/log/Logger.h"
+#include "battle/level/LevelObjects.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/DropUtils.h"
@@ -56,6 +58,12 @@ const battle::PlayerDataMap* MatchCharacterServices::GetPlayerDataDic(int player
 std::string MatchCharacterServices::GetPlayerOutEffect(int playerId) {
   auto* scene = CustomTandemManager::instance;
   return scene ? scene->GetPlayerOutEffect(playerId) : std::string("0");
+}
+
+std::string MatchCharacterServices::SceneName() {
+  if (CustomTandemManager::services) return CustomTandemManager::services->ActiveSceneName();
+  if (ProcessManager::Instance) return ProcessManager::Instance->GetServices().ActiveSceneName();
+  return {};
 }
 
 bool MatchCharacterServices::IsPKMode() {
@@ -120,6 +128,29 @@ float MatchCharacterServices::SceneOrthographicSize() {
     }
   }
   return size;
+}
+
+void MatchCharacterServices::SetSelfCamp(battle::PropertyHolder& holder, const std::string& camp) {
+  using battle::ai::CampName;
+  static constexpr CampName kCamps[] = {CampName::Camp_1, CampName::Camp_2, CampName::Camp_3, CampName::Camp_4,
+                                        CampName::Camp_5, CampName::Camp_6, CampName::Camp_7, CampName::Camp_8};
+  for (std::size_t i = 0; i < std::size(kCamps); ++i) {
+    if (camp == "Camp_" + std::to_string(i + 1)) {
+      battle::level::SetSelfCamp(holder.GetGameObject(), static_cast<int>(kCamps[i]));
+      return;
+    }
+  }
+  engine::Logger::Error("SetSelfCamp: no camp '" + camp + "'");
+}
+
+std::string MatchCharacterServices::GetObjectDataValue(const engine::GameObject& object, const std::string& key) {
+  if (const auto* builder = object.GetComponent<battle::level::BuilderCreateSerializeData>()) {
+    if (auto value = builder->FindValue(key)) return *value;
+  }
+  if (const auto* own = object.GetComponent<battle::level::SerializeData>()) {
+    if (auto value = own->FindValue(key)) return *value;
+  }
+  return {};
 }
 
 std::string MatchCharacterServices::GetCampName(const battle::PropertyHolder& holder) {

@@ -24,6 +24,8 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] const battle::PlayerDataMap* GetPlayerDataDic(int playerId) override;
   [[nodiscard]] std::string GetPlayerOutEffect(int playerId) override;
   [[nodiscard]] bool IsPKMode() override;
+  // The battle scene's name, as its scene manager knows it.
+  [[nodiscard]] std::string SceneName() override;
   [[nodiscard]] sim::FP GetBulletScale(sim::FP scale) override;
   [[nodiscard]] sim::FP GetCharacterScale(sim::FP scale) override;
   void PlayerDead(battle::PropertyHolder& holder) override;
@@ -37,6 +39,11 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] std::string GetHookRowId(const std::string& rowId) override;
   // "Camp_1".."Camp_8" by the holder's layer; empty on a layer of no camp.
   [[nodiscard]] std::string GetCampName(const battle::PropertyHolder& holder) override;
+  // PK mode: the player moves to the layer of its own camp ("Camp_1".."Camp_8"); another name
+  // is logged and changes nothing.
+  void SetSelfCamp(battle::PropertyHolder& holder, const std::string& camp) override;
+  // The string of a key in the object's level-editor data (its builder data, else its own).
+  [[nodiscard]] std::string GetObjectDataValue(const engine::GameObject& object, const std::string& key) override;
   [[nodiscard]] sim::FP MoveSpeedLimit() override;
   [[nodiscard]] sim::FP MoveSpeedLimitMin() override;
   // Through the one-shot skill maker; the skill's lasting time, 0 when none was made.

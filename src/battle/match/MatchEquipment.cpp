@@ -7,6 +7,8 @@
 #include "battle/equipment/BaseCard.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/levelobjects/DropUtils.h"
+#include "battle/skills/BaseSkillController.h"
+#include "battle/skills/SkillHolderItem.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -175,6 +177,26 @@ bool MatchLevelObjectServices::IsEquipment(PropertyHolder& holder, sim::FastPhys
 
 void MatchLevelObjectServices::PickUpEquipment(PropertyHolder& holder, sim::FastPhysicsItem& item) {
   if (auto* equipment = holder.GetComponent<EquipmentManager>()) equipment->PickUpEquipment(&item);
+}
+
+// ---- skill holders on the ground ----
+
+bool MatchLevelObjectServices::IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item,
+                                             config::SkillHolderConfig::RowPtr& row) {
+  const auto* ground = item.GetComponent<battle::skills::SkillHolderItem>();
+  if (!holder.GetComponent<battle::skills::BaseSkillController>() ||
+      !battle::skills::BaseSkillController::IsSkillHolder(ground, holder)) {
+    return false;
+  }
+  const config::SkillHolderConfigRow* own = battle::skills::BaseSkillController::GetConfigRow(ground);
+  row = own ? config::SkillHolderConfig::Current().TryGet(own->Id) : nullptr;
+  return true;
+}
+
+void MatchLevelObjectServices::PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+  auto* skills = holder.GetComponent<battle::skills::BaseSkillController>();
+  auto* ground = item.GetComponent<battle::skills::SkillHolderItem>();
+  if (skills && ground) skills->PickUpSkillHolder(*ground);
 }
 
 // ---- talk ----

@@ -65,6 +65,12 @@ class MatchLevelObjectServices : public battle::level::LevelObjectServices {
   bool CanPickUpCard(battle::PropertyHolder& holder) override;
   bool IsEquipment(battle::PropertyHolder& holder, sim::FastPhysicsItem& item, config::WeaponConfig::RowPtr& row) override;
   void PickUpEquipment(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;
+  // A built skill-holder item the holder sees and has not just taken this tick (the skill
+  // controller's rule); the row is the table's entry of the holder it carries. The pick-up goes
+  // to the holder's skill controller.
+  bool IsSkillHolder(battle::PropertyHolder& holder, sim::FastPhysicsItem& item,
+                     config::SkillHolderConfig::RowPtr& row) override;
+  void PickUpSkillHolder(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;
   // Talk: the holder's talk controller (MatchTalk.h) and the NPC talker of the item; no
   // controller or no talker is no talk.
   bool IsTalk(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;

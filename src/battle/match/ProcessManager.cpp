@@ -116,7 +116,22 @@ void ProcessManager::Awake() {
   sim::StateTracker::AddTracking(&reviveTimerIndex, "reviveTimerIndex");
   sim::StateTracker::AddTracking(&oldSmallestAndActived, "oldSmallestAndActived");
   sim::StateTracker::AddTracking(&livePlayer, "livePlayer");
+  if (services_) {
+    ApplySceneGameMode();
+  } else {
+    // Woken before its services were given (a component added, then set): they read the
+    // scene's mode once they are there.
+    sim::FastPhysicsManager::Hooks().treeKeys = BroadphaseTreeKeys(false);
+  }
+  const auto& rows = config::BaseSettingConfig::Current().rowList();
+  if (rows.empty()) throw std::runtime_error("ProcessManager: the settings table is empty");
+  maxBulletScale = core::Utils::ToMilliFP(rows.front()->BulletScaleLimit);
+  maxCharacterScale = core::Utils::ToMilliFP(rows.front()->CharacterScaleLimit);
+}
+
+void ProcessManager::ApplySceneGameMode() {
   const std::string mode = Services().SceneData("GameMode");
+  curGameMode = GameMode::Normal;
   if (!mode.empty() && !ParseGameMode(mode, curGameMode)) {
     engine::Logger::Error("ProcessManager: no game mode '" + mode + "'");
   }
@@ -125,10 +140,6 @@ void ProcessManager::Awake() {
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, false);
   }
   sim::FastPhysicsManager::Hooks().treeKeys = BroadphaseTreeKeys(curGameMode == GameMode::PKMode);
-  const auto& rows = config::BaseSettingConfig::Current().rowList();
-  if (rows.empty()) throw std::runtime_error("ProcessManager: the settings table is empty");
-  maxBulletScale = core::Utils::ToMilliFP(rows.front()->BulletScaleLimit);
-  maxCharacterScale = core::Utils::ToMilliFP(rows.front()->CharacterScaleLimit);
 }
 
 std::vector<int> ProcessManager::BroadphaseTreeKeys(bool pkMode) {

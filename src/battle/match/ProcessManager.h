@@ -25,6 +25,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/TriggerObjCardDic.h"
 #include "config/level/SceneReplacement.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
@@ -57,19 +58,27 @@ struct LocalRunEnd {
   bool connected = false;  // logged in to the game server
 };
 
-// What the process needs of the level, the settlement, the music and the characters. The
-// defaults do nothing (no level change, no settlement, no characters to make invincible).
+// What the process needs of the level, the settlement, the music and the characters. The hooks
+// a running match must fill (marked "Seam": the scene data, the game mode's death rules, the
+// music) report themselves unfilled; every other default is the real behaviour of a peer
+// without that part (no settlement, no log, no panel) or presentation only.
 class ProcessServices {
  public:
   virtual ~ProcessServices() = default;
+  static void Unfilled(std::string_view hook) { engine::UnfilledHook::Report(hook, "app::SessionProcessServices"); }
   [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
   // The scene data's value of a key ("GameMode", "BGM"); empty when absent.
-  [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
+  // Seam.
+  [[nodiscard]] virtual std::string SceneData(const std::string& key) {
+    (void)key;
+    Unfilled("ProcessServices.SceneData");
+    return {};
+  }
   // Whether the scene data holds the key at all ("NoSerializeNPC", "NoSerializePet" count when
   // present, whatever their value); by default, whether its value is not empty.
   [[nodiscard]] virtual bool HasSceneData(const std::string& key) { return !SceneData(key).empty(); }
-  // Everybody was down for 2 s in an all-dead-pass level: the level passes.
-  virtual void ChangeSceneAllPlayerDead() {}
+  // Everybody was down for 2 s in an all-dead-pass level: the level passes. Seam.
+  virtual void ChangeSceneAllPlayerDead() { Unfilled("ProcessServices.ChangeSceneAllPlayerDead"); }
   // The local player's side of the settlement.
   virtual LocalRunEnd LocalEnd() { return {}; }
   // Sends the settlement (when connected) and queues it for resending.
@@ -91,9 +100,15 @@ class ProcessServices {
   virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
   // A draw from low to high inclusive, outside the simulation. A seam: low, reported unfilled.
   virtual int32_t DrawInclusive(int32_t low, int32_t high);
-  virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; }
+  // Seam.
+  virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; Unfilled("ProcessServices.PlayMusic"); }
   // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
-  virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }
+  // Seam.
+  virtual bool MakeInvincibleIfAlive(int holderIndex) {
+    (void)holderIndex;
+    Unfilled("ProcessServices.MakeInvincibleIfAlive");
+    return false;
+  }
   // Raises a game event (the event bus by default).
   virtual void Raise(std::string_view name);
   virtual void Raise(std::string_view name, int value);
@@ -173,6 +188,10 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables. Also
   // sets the broadphase's buckets, which the lockstep manager makes when it starts.
   void Awake() override;
+  // The scene data's "GameMode" and what it installs (the PK camp tables, the camps' own
+  // collisions, the broadphase's trees). Read as the process wakes with its services, else by
+  // its owner once they and the level file are there.
+  void ApplySceneGameMode();
   // Joins the lockstep manager's game start (OnGameStarted).
   void Start() override;
   // The pick-up manager and the scene's id replacements.

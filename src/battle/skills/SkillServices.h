@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/combat/SkillWarningState.h"
+#include "core/utils/UtilsMath.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
@@ -38,7 +39,7 @@ public:
 
 // Floors of the character stat caps that skills apply; the base settings may override them.
 struct SkillLimits {
-    sim::FP attackIntervalLimit = sim::FP(50) / sim::FP(1000);
+    sim::FP attackIntervalLimit = core::Utils::ToMilliFP(50);
     float attackIntervalLimitF = 0.05f;
     int reduceReloadTimePercentLimit = 80;
     sim::FP coolingTimeReducePercentLimit = sim::FP::Half;
@@ -89,6 +90,8 @@ public:
 };
 
 // Milliseconds from a config cell as simulation seconds.
-[[nodiscard]] inline sim::FP MsToSeconds(int ms) { return sim::FP(ms) / sim::FP(1000); }
+// The same rule as every other config thousandth (`core::Utils::ToMilliFP`: times the raw of
+// 0.001), so a skill's and a buff's 7000 ms are the same raw value.
+[[nodiscard]] inline sim::FP MsToSeconds(int ms) { return core::Utils::ToMilliFP(ms); }
 
 }  // namespace battle::skills

@@ -4,7 +4,8 @@
 // the sounds. The match installs one implementation (WeaponServices::Set); the default one
 // makes objects through the lockstep without pooling, from templates registered by path, which
 // is what the headless tests and tools use. ResourceWeaponServices (ResourceWeaponServices.h)
-// pools through the game resource manager.
+// pools through the game resource manager. The defaults are the real behaviour of a peer
+// without pools; the match's drops (marked "Seam") report themselves unfilled.
 //
 // Every call but the sounds comes from the simulation and must answer alike on every peer.
 
@@ -15,6 +16,7 @@
 #include "battle/characters/CheckNumLimitHelper.h"
 #include "battle/skills/SkillServices.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -42,12 +44,18 @@ public:
     [[nodiscard]] virtual int GetIndex() { return ++index_; }
     // The skills' world of the current peer, or null (bullets then build no skills).
     [[nodiscard]] virtual skills::SkillWorld* SkillWorld() { return skillWorld; }
-    // A gold drop of a GoldFallConfig row at a spot, credited to and reserved for a holder.
+    // A gold drop of a GoldFallConfig row at a spot, credited to and reserved for a holder. Seam
+    // (the match's drops; reported unfilled).
     virtual void FallGold(const std::string& goldFallId, const sim::TDVector2& position, int holderIndex) {
         (void)goldFallId; (void)position; (void)holderIndex;
+        engine::UnfilledHook::Report("WeaponServices.FallGold", "the run's weapon services (app::RunBattle)");
     }
-    // The rarity of a card pick-up object (its card row's), none for other objects.
-    [[nodiscard]] virtual std::optional<int> CardPickUpRarity(engine::GameObject& object) { (void)object; return std::nullopt; }
+    // The rarity of a card pick-up object (its card row's), none for other objects. Seam.
+    [[nodiscard]] virtual std::optional<int> CardPickUpRarity(engine::GameObject& object) {
+        (void)object;
+        engine::UnfilledHook::Report("WeaponServices.CardPickUpRarity", "the run's weapon services (app::RunBattle)");
+        return std::nullopt;
+    }
     // The local player's holder index (presentation: what this peer shows).
     [[nodiscard]] virtual int LocalPlayerHolderIndex() { return 0; }
     // Presentation.

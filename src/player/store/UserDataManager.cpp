@@ -1,5 +1,6 @@
 #include "player/store/UserDataManager.h"
 
+#include "platform/log/UnfilledHook.h"
 #include "config/tables/AchievementConfig.h"
 #include "core/text/StringFormat.h"
 
@@ -441,7 +442,8 @@ void UserDataManager::ClearCacheUserData() {
 }
 
 void UserDataManager::Update(float deltaTime) {
-  if (pollFriendList_ && services_.realtimeSinceStartup &&
+  if (pollFriendList_ &&
+      engine::RequiredHook(services_.realtimeSinceStartup, "UserDataServices.realtimeSinceStartup", "the client's session (app::ClientSession)") &&
       services_.realtimeSinceStartup() >= data_->nextRequestFriendListTime) {
     FindFriends();
   }

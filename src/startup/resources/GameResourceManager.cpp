@@ -32,13 +32,19 @@ void PoolObjData::Clear() {
 
 GameResourceManager& GameResourceManager::Instance() { return core::SingletonManager::GetInstance<GameResourceManager>(false); }
 
-const std::map<GameObjectType, int>& GameResourceManager::GameObjectTypeMaxNumDic() {
-    static const std::map<GameObjectType, int> caps = {{GameObjectType::Effect, 30},
-                                                       {GameObjectType::StarEffect, 5},
-                                                       {GameObjectType::UIFlyNum, 30},
-                                                       {GameObjectType::SelfEffect, 30}};
+namespace {
+std::map<GameObjectType, int>& TypeCaps() {
+    static std::map<GameObjectType, int> caps = {{GameObjectType::Effect, 30},
+                                                 {GameObjectType::StarEffect, 5},
+                                                 {GameObjectType::UIFlyNum, 30},
+                                                 {GameObjectType::SelfEffect, 30}};
     return caps;
 }
+}  // namespace
+
+const std::map<GameObjectType, int>& GameResourceManager::GameObjectTypeMaxNumDic() { return TypeCaps(); }
+
+void GameResourceManager::SetGameObjectTypeMaxNum(GameObjectType type, int maxNum) { TypeCaps()[type] = maxNum; }
 
 void GameResourceManager::Init() {
     for (const auto& [type, cap] : GameObjectTypeMaxNumDic()) gameObjTypeDic[type] = 0;

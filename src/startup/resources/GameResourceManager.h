@@ -80,6 +80,8 @@ class GameResourceManager : public engine::Behaviour, public core::ISingleton {
 public:
     static GameResourceManager& Instance();
     static const std::map<GameObjectType, int>& GameObjectTypeMaxNumDic();
+    // The stored effect-count setting's caps (Effect, UIFlyNum, SelfEffect live objects).
+    static void SetGameObjectTypeMaxNum(GameObjectType type, int maxNum);
 
     void Init() override;
     // The shared material of UI dissolves ("Sprites_Dissolve"), made when the manager starts;

@@ -13,11 +13,12 @@ using sim::FP;
 using Strings = std::vector<std::string>;
 
 const FP kTick = FP(1) / FP(20);  // 0.05 s
-std::string At(int ms) { return std::to_string((FP(ms) / FP(1000)).RawValue()); }
-// The clock of the tick that reaches ms: timers fire on tick boundaries.
+// A row's milliseconds, raw.
+std::string At(int ms) { return std::to_string(test::Ms(ms).RawValue()); }
+// The clock of the tick that reaches a row's ms: timers fire on tick boundaries.
 std::string Tick(int ms) {
     FP t;
-    while (t < FP(ms) / FP(1000)) t = t + kTick;
+    while (t < test::Ms(ms)) t = t + kTick;
     return std::to_string(t.RawValue());
 }
 
@@ -66,7 +67,7 @@ TEST_F(BaseSkillTest, TimesBecomeRatiosOfTheAttackInterval) {
     test::FixedInterval half;
     half.interval = FP::Half;
     auto skill = Make(peer, "S_ratio", &half);
-    const auto ratio = [](int ms) { return (FP(ms) / FP(1000) / FP::Half).RawValue(); };
+    const auto ratio = [](int ms) { return (test::Ms(ms) / FP::Half).RawValue(); };
     EXPECT_EQ(skill->damageDelayTimeAndAttackDeltaTimeRatio.RawValue(), ratio(150));
     EXPECT_EQ(skill->moveDelayTimeAndAttackDeltaTimeRatio.RawValue(), ratio(100));
     EXPECT_EQ(skill->moveTimeAndAttackDeltaTimeRatio.RawValue(), ratio(300));
@@ -74,7 +75,7 @@ TEST_F(BaseSkillTest, TimesBecomeRatiosOfTheAttackInterval) {
     EXPECT_EQ(skill->hitCannotRotateTimeAndAttackDeltaTimeRatio.RawValue(), ratio(50));
     EXPECT_EQ(skill->hitCannotUseTimeAndAttackDeltaTimeRatio.RawValue(), ratio(250));
     EXPECT_EQ(skill->warningTimeRatio.RawValue(), ratio(200));
-    EXPECT_EQ(skill->damageDelayTimeAndAttackDeltaTimeRatio.RawValue(), 1288490188);  // 0.3
+    EXPECT_EQ(skill->damageDelayTimeAndAttackDeltaTimeRatio.RawValue(), 1288490100);  // 0.3 as 300 thousandths
     // The column default (0) is the strongest restriction.
     EXPECT_EQ(skill->warningState, config::WarningState::CannotMoveAndRotate);
 
@@ -111,7 +112,7 @@ TEST_F(BaseSkillTest, ExtraSkillsFireAfterTheirDelaysAndStopCancelsThePendingOne
     }
     auto skill = Make(peer, "S_main");
     // max(0.1, 0.1 + max(0.1, 0.05 + 0.1), 0.3 + 0.1)
-    EXPECT_EQ(skill->GetSkillLastTime().RawValue(), (FP(300) / FP(1000) + FP::EN1).RawValue());
+    EXPECT_EQ(skill->GetSkillLastTime().RawValue(), (test::Ms(300) + FP::EN1).RawValue());
 }
 
 // Regression: a skill freed while its extra skill's timer (or its own warning) was pending was

@@ -46,7 +46,8 @@ protected:
         test::SceneCharacter* hero = nullptr;
         Fight() {
             hero = &scene.Add(1, test::kHeroLayer, TDVector2(), 100, "Strikes");
-            scene.Add(101, test::kMonsterLayer, TDVector2(FP(1), FP(0)), 100);
+            // Inside the unit radius: the row's 1000 thousandths are a hair below one.
+            scene.Add(101, test::kMonsterLayer, TDVector2(FP(9) / FP(10), FP(0)), 100);
             scene.Add(102, test::kMonsterLayer, TDVector2(FP(5) / FP(2), FP(0)), 100);
             scene.Add(103, test::kMonsterLayer, TDVector2(FP(0), FP(4) / FP(5)), 100);
             scene.Add(104, test::kMonsterLayer, TDVector2(-FP::Half, FP(0)), 100);
@@ -88,9 +89,11 @@ TEST_F(HitSkillTest, ShapesCarryTheRowsSizesInRawFixedPoint) {
     Fight f;
     for (int c = 1; c <= 4; ++c) f.hero->controller->StartSkillAccumlate(c);
     f.scene.RunTicks(6);
-    const std::string r = " r" + std::to_string(FP::One.RawValue());
-    EXPECT_EQ(f.scene.casts, (std::vector<std::string>{"1 0,0 8589934592x4294967296 r0 a0", "0 0,0 0x0" + r + " a0",
-                                                       "2 0,0 25769803776x4294967296 r0 a0", "0 0,0 0x0" + r + " a0"}));
+    const auto raw = [](int thousandths) { return std::to_string(test::Ms(thousandths).RawValue()); };
+    const std::string r = " r" + raw(1000);
+    EXPECT_EQ(f.scene.casts, (std::vector<std::string>{"1 0,0 " + raw(2000) + "x" + raw(1000) + " r0 a0", "0 0,0 0x0" + r + " a0",
+                                                       "2 0,0 " + raw(6000) + "x" + raw(1000) + " r0 a0",
+                                                       "0 0,0 0x0 r" + std::to_string(FP::One.RawValue()) + " a0"}));
 }
 
 TEST_F(HitSkillTest, AttackerSideEffectsApplyAtOnceEvenWithoutAQuery) {
@@ -138,7 +141,7 @@ TEST_F(HitSkillTest, TheUsersScaleGrowsTheShape) {
     f.hero->controller->StartSkillAccumlate(2);
     f.scene.RunTicks(6);
     EXPECT_EQ(f.Hp(), (std::vector<int>{90, 90, 90, 90, 100}));
-    EXPECT_EQ(f.scene.casts[0], "0 0,0 0x0 r" + std::to_string((FP(3) / FP(2)).RawValue()) + " a0");
+    EXPECT_EQ(f.scene.casts[0], "0 0,0 0x0 r" + std::to_string((test::Ms(1000) * (FP(3) / FP(2))).RawValue()) + " a0");
 }
 
 TEST_F(HitSkillTest, LastTimeIsTheDelayPlusWarningAndATenth) {

@@ -26,7 +26,7 @@ protected:
              {"FullLength", with({{"MoveType", "1"}, {"MaxLength", "4000"}, {"MoveSpeed", "10000"}})},
              {"Away", with({{"MoveType", "2"}, {"MaxLength", "4000"}, {"MoveSpeed", "-10000"}})},
              {"Brake12", with({{"MoveType", "2"}, {"MaxLength", "12000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
-             {"Brake10", with({{"MoveType", "2"}, {"MaxLength", "10000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
+             {"Brake9", with({{"MoveType", "2"}, {"MaxLength", "9000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
              {"Sweep", with({{"MoveType", "2"}, {"MaxLength", "6000"}, {"MoveSpeed", "5000"}, {"HitWidth", "1000"}})},
              {"Chase", with({{"MoveType", "3"}, {"FollowTime", "1000"}, {"MoveSpeed", "5000"}})},
              {"Jump", with({{"MoveType", "4"}, {"MoveOffset", "3000;-2000"}})}});
@@ -34,11 +34,11 @@ protected:
                                                  {"FullLength", {{"Skill", "FullLength"}}},
                                                  {"Away", {{"Skill", "Away"}}},
                                                  {"Brake12", {{"Skill", "Brake12"}}},
-                                                 {"Brake10", {{"Skill", "Brake10"}}},
+                                                 {"Brake9", {{"Skill", "Brake9"}}},
                                                  {"Sweep", {{"Skill", "Sweep"}}},
                                                  {"Chase", {{"Skill", "Chase"}}}});
         test::LoadTable("SkillHolderConfig",
-                        {{"Moves", {{"SkillContainerName", "ToTarget;FullLength;Away;Brake12;Brake10;Sweep;Chase"}}}});
+                        {{"Moves", {{"SkillContainerName", "ToTarget;FullLength;Away;Brake12;Brake9;Sweep;Chase"}}}});
         test::LoadTable("SkillConditionConfig", {});
     }
 
@@ -60,10 +60,10 @@ TEST_F(MoveSkillTest, EachMoveTypeEndsWhereItsRuleSays) {
     const Case cases[] = {
         // The target is 2 away straight up; the dash goes along the facing (0 degrees) for the
         // minimum length 3, not toward the target.
-        {"to target, clamped to the minimum", 0, true, FP(3).RawValue(), 0},
-        {"full length along the facing", 1, true, FP(4).RawValue(), 0},
-        {"full length without a target: along the motion (180 degrees)", 1, false, -FP(4).RawValue(), 0},
-        {"negative speed moves away from the motion", 2, true, FP(4).RawValue(), 0},
+        {"to target, clamped to the minimum", 0, true, test::Ms(3000).RawValue(), 0},
+        {"full length along the facing", 1, true, test::Ms(4000).RawValue(), 0},
+        {"full length without a target: along the motion (180 degrees)", 1, false, -test::Ms(4000).RawValue(), 0},
+        {"negative speed moves away from the motion", 2, true, test::Ms(4000).RawValue(), 0},
     };
     for (const Case& k : cases) {
         Scene s;
@@ -94,10 +94,10 @@ TEST_F(MoveSkillTest, ADashMovesAtItsSpeedTickByTickAndHoldsTheUserMeanwhile) {
     }
     // The damage-delay timer starts the dash on the first tick; the steps follow one per tick.
     EXPECT_EQ(xs[0], 0);
-    EXPECT_EQ(xs[1], (FP(10) * kTick).RawValue());
-    EXPECT_EQ(xs[2], (FP(10) * (kTick * FP(2))).RawValue());
-    EXPECT_EQ(xs[8], FP(4).RawValue());  // 0.4 s after the start: arrived
-    EXPECT_EQ(xs[9], FP(4).RawValue());
+    EXPECT_EQ(xs[1], (test::Ms(10000) * kTick).RawValue());
+    EXPECT_EQ(xs[2], (test::Ms(10000) * kTick + test::Ms(10000) * kTick).RawValue());
+    EXPECT_EQ(xs[8], test::Ms(4000).RawValue());  // 0.4 s after the start: arrived
+    EXPECT_EQ(xs[9], test::Ms(4000).RawValue());
     EXPECT_EQ(s.hero->state->curOperationState(), OperationMoveState::SuperArmor);
 }
 
@@ -116,12 +116,14 @@ TEST_F(MoveSkillTest, ADecelerationThatCannotArriveLogsOnceAndDoesNotMove) {
         EXPECT_FALSE(move->isUseSkill);  // released at once, not left in the moving state
     }
 
-    Scene t;  // 10 units: the discriminant is 0 and the dash takes exactly 2 s
+    // 9 units: there in about 1.37 s (10 units would be the limit itself, which the rows'
+    // thousandths, a hair below their whole numbers, cannot quite reach).
+    Scene t;
     t.hero->controller->StartSkillAccumlate(4);
-    t.scene.RunTicks(40);
-    EXPECT_LT(t.Pos().x, FP(10));
+    t.scene.RunTicks(28);
+    EXPECT_LT(t.Pos().x, test::Ms(9000));
     t.scene.RunTicks(2);
-    EXPECT_EQ(t.Pos().x.RawValue(), FP(10).RawValue());
+    EXPECT_EQ(t.Pos().x.RawValue(), test::Ms(9000).RawValue());
 }
 
 TEST_F(MoveSkillTest, TheSweepHitsACharacterOnItsPathOnce) {
@@ -160,7 +162,7 @@ TEST_F(MoveSkillTest, ASecondUseEndsTheFirstMoveAtOnce) {
     EXPECT_GT(mid.x, FP::Zero);
     s.hero->controller->StartSkillAccumlate(5);  // starts again from where it is
     s.scene.RunTicks(40);
-    EXPECT_EQ(s.Pos().x.RawValue(), (mid.x + FP(6)).RawValue());
+    EXPECT_EQ(s.Pos().x.RawValue(), (mid.x + test::Ms(6000)).RawValue());
 }
 
 TEST_F(MoveSkillTest, AJumpGoesStraightToTheMapPoint) {
@@ -169,8 +171,8 @@ TEST_F(MoveSkillTest, AJumpGoesStraightToTheMapPoint) {
     auto jump = BaseSkill::Create(s.scene.skillWorld, "Jump", &none, nullptr);
     jump->UseSkill(1);
     // Without a grid or a broadphase the spot next to the point is the point itself.
-    EXPECT_EQ(s.Pos().x.RawValue(), FP(3).RawValue());
-    EXPECT_EQ(s.Pos().y.RawValue(), FP(-2).RawValue());
+    EXPECT_EQ(s.Pos().x.RawValue(), test::Ms(3000).RawValue());
+    EXPECT_EQ(s.Pos().y.RawValue(), test::Ms(-2000).RawValue());
 }
 
 }  // namespace

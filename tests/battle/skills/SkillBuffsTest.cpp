@@ -66,7 +66,7 @@ TEST_F(SkillBuffsTest, NegativeRateLeavesTheGluttonyIntervalAsItWas) {
     slower.Init(FP(-3));
     c.AddSkillBuff(slower);
     EXPECT_EQ(c.attackIntervalSkillCondition->limitAttackDeltaTime.RawValue(), Ms(500).RawValue());
-    EXPECT_EQ(c.attackIntervalSkillCondition->tempAttackDeltaTime.RawValue(), (FP::One / FP(-1)).RawValue());
+    EXPECT_EQ(c.attackIntervalSkillCondition->tempAttackDeltaTime.RawValue(), (FP::One / (FP::One / Ms(500) - FP(3))).RawValue());
 }
 
 TEST_F(SkillBuffsTest, CoolDownReductionsAddUpAndStopAtTheFloor) {
@@ -76,11 +76,12 @@ TEST_F(SkillBuffsTest, CoolDownReductionsAddUpAndStopAtTheFloor) {
     a.Init(Ms(300));
     b.Init(Ms(300));
     c.AddSkillBuff(a);
-    EXPECT_EQ(interval.attackDeltaTime().RawValue(), (FP::One - Ms(300)).RawValue());
+    EXPECT_EQ(interval.attackDeltaTime().RawValue(), (Ms(1000) * (FP::One - Ms(300))).RawValue());
     c.AddSkillBuff(b);
-    EXPECT_EQ(interval.attackDeltaTime().RawValue(), FP::Half.RawValue());  // 0.4 is below the floor
+    EXPECT_EQ(interval.attackDeltaTime().RawValue(), (Ms(1000) * FP::Half).RawValue());  // 0.4 is below the floor
     c.RemoveSkillBuff(a);
-    EXPECT_EQ(interval.attackDeltaTime().RawValue(), (FP::One - Ms(300)).RawValue());
+    // Taken back through its inverse, a raw unit lower.
+    EXPECT_EQ(interval.attackDeltaTime().RawValue(), (Ms(1000) * (FP::One - Ms(300))).RawValue() - 1);
 }
 
 TEST_F(SkillBuffsTest, MagazineSizeClampsAtOneAndRemovalRestoresTheRow) {

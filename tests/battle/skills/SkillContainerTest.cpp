@@ -82,7 +82,7 @@ TEST_F(SkillContainerTest, ChainFiresTheNextSkillWithinItsWindowAndStartsOverAft
     EXPECT_EQ(uses, (Strings{"S_a" + At(FP(0)), "S_b" + At(Ms(400)), "S_c" + At(Ms(800)), "S_a" + At(Ms(1200)),
                              "S_a" + At(Ms(2600))}));
     EXPECT_EQ(events[1], "GameEventOnSkillContainerUseGunChain 1");
-    EXPECT_EQ(chain.nextSkillTime.RawValue(), (Ms(2600) + FP(1) + Ms(300)).RawValue());
+    EXPECT_EQ(chain.nextSkillTime.RawValue(), (Ms(2600) + Ms(1000) + Ms(300)).RawValue());
 }
 
 TEST_F(SkillContainerTest, ChainStepWaitingForItsWarningRefusesTheNextPress) {

@@ -197,7 +197,7 @@ TEST_F(SkillControllerTest, SkillBuffsFollowTheHolderThroughSwaps) {
     faster.Init(FP(1) / FP(5));  // 500 ms -> 400 ms
     hero.controller->AddSkillBuff(faster);
     const auto shortened = interval();
-    EXPECT_EQ(shortened, 1717986918);
+    EXPECT_EQ(shortened, (test::Ms(500) * (FP::One - FP(1) / FP(5))).RawValue());
     hero.controller->ChangeHolderSkill("HolderB");
     hero.controller->ChangeHolderSkill("HolderA");  // a new holder, built afresh, gets the buff again
     EXPECT_EQ(interval(), shortened);

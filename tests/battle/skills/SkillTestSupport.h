@@ -11,8 +11,9 @@
 
 namespace battle::skills::test {
 
-// Milliseconds as simulation seconds, as the rows give them.
-inline sim::FP Ms(int ms) { return sim::FP(ms) / sim::FP(1000); }
+// Milliseconds as simulation seconds, as the rows give them: times the raw of 0.001, the rule of
+// every config thousandth (7000 ms is raw 30064769000, not the quotient's 30064771072).
+inline sim::FP Ms(int ms) { return sim::FP(ms) * sim::FP::EN3; }
 
 using Cells = std::map<std::string, std::string, std::less<>>;
 struct Row {

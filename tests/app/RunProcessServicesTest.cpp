@@ -1,0 +1,99 @@
+// The match process on the client's own process services: the level file's scene data on the
+// process's object decides the game mode (a "PKMode" scene installs the PK camp tables), the
+// bare keys count as present, and the death rules reach the live characters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/RunBattle.h"
+#include "battle/ai/CampManager.h"
+#include "battle/level/SerializeData.h"
+#include "battle/match/ProcessManager.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
+
+namespace app {
+namespace {
+
+std::string ShippedTable(const std::string& table) {
+    std::ifstream in(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class RunProcessServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config::BaseSettingConfig::LoadInstance(ShippedTable("BaseSettingConfig"));
+        engine::UnfilledHook::Reset();
+        battle::ai::CampManager::ResetTables();
+    }
+    void TearDown() override {
+        battle::ai::CampManager::ResetTables();
+        match::ProcessManager::Instance = nullptr;
+    }
+    // A level's manager object as the level file leaves it, with its process woken on the
+    // client's services.
+    match::ProcessManager& Level(const std::vector<std::pair<std::string, std::string>>& data) {
+        engine::GameObject& manager = world.CreateObject("Manager");
+        auto& scene = manager.AddComponent<battle::level::SceneSerializeData>();
+        for (const auto& [key, value] : data) {
+            if (value.empty()) (void)scene.FindOrAdd(key);
+            else scene.Set(key, value);
+        }
+        auto& process = manager.AddComponent<match::ProcessManager>();
+        process.SetServices(&services);
+        process.ApplySceneGameMode();
+        return process;
+    }
+
+    engine::ManualClock clock;
+    engine::World world{clock};
+    RunProcessServices services;
+};
+
+TEST_F(RunProcessServicesTest, APkSceneInstallsThePkCampTables) {
+    const int camp1 = static_cast<int>(battle::ai::CampName::Camp_1);
+    const auto normalAim = battle::ai::CampManager::GetAimEnemy(camp1);
+    match::ProcessManager& process = Level({{"GameMode", "PKMode"}, {"BGM", "Battle_1"}, {"NoSerializeNPC", ""}});
+    EXPECT_EQ(process.curGameMode, match::GameMode::PKMode);
+    EXPECT_EQ(battle::ai::CampManager::GetAimEnemy(camp1), match::ProcessManager::PkAimTable()[0]);
+    EXPECT_EQ(battle::ai::CampManager::GetAttackEnemy(camp1), match::ProcessManager::PkAttackTable()[0]);
+    EXPECT_NE(battle::ai::CampManager::GetAimEnemy(camp1), normalAim);
+    EXPECT_EQ(services.SceneData("BGM"), "Battle_1");
+    EXPECT_TRUE(services.HasSceneData("NoSerializeNPC")) << "a bare key is there";
+    EXPECT_FALSE(services.HasSceneData("NoSerializePet"));
+    EXPECT_TRUE(engine::UnfilledHook::Reported().empty());
+}
+
+TEST_F(RunProcessServicesTest, EachGameModeOfTheSceneDataIsTheProcesssMode) {
+    struct Case {
+        std::string text;
+        match::GameMode mode;
+    };
+    const Case cases[] = {{"", match::GameMode::Normal},
+                          {"Escape", match::GameMode::Escape},
+                          {"alldeadpass", match::GameMode::AllDeadPass},
+                          {"NoSuchMode", match::GameMode::Normal}};
+    for (const Case& k : cases) {
+        match::ProcessManager& process = k.text.empty() ? Level({}) : Level({{"GameMode", k.text}});
+        EXPECT_EQ(process.curGameMode, k.mode) << k.text;
+    }
+}
+
+// No character of that index: nobody is made invincible, and the PK rule walks on.
+TEST_F(RunProcessServicesTest, AMissingCharacterIsNotMadeInvincible) {
+    Level({{"GameMode", "PKMode"}});
+    EXPECT_FALSE(services.MakeInvincibleIfAlive(7));
+    services.ChangeSceneAllPlayerDead();  // no trigger manager: nothing to pass
+    EXPECT_TRUE(engine::UnfilledHook::Reported().empty());
+}
+
+}  // namespace
+}  // namespace app
