@@ -108,6 +108,29 @@ function(game_bench name)
   game_warnings(${name})
 endfunction()
 
+# game_shared_links_like_static(): a shared library's private links do not reach the programs
+# that link it, but code across the project (test programs above all) calls into libraries it
+# reaches only through another's private links, as a static build allows. Passes every library's
+# links on link-only, as CMake does for static libraries; run once all targets exist.
+function(game_shared_links_like_static)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${children})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(type STREQUAL "SHARED_LIBRARY" AND links)
+        foreach(link IN LISTS links)
+          set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:${link}>")
+        endforeach()
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 macro(game_add_subdirectories)
   file(GLOB _game_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _game_children)

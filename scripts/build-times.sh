@@ -79,7 +79,8 @@ step() {
   wait "$spid" 2>/dev/null || true
   local wall user sys maxrss peak meanload
   wall=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
-  read -r user sys maxrss <"$work/time" || true
+  # time writes "Command exited with non-zero status N" first when the step failed.
+  read -r user sys maxrss < <(tail -n 1 "$work/time") || true
   read -r peak meanload <"$work/sample" 2>/dev/null || { peak=0; meanload=$(load1); }
   say "$(printf '%-10s wall %6s s  cpu %7.0f s (user %.0f, sys %.0f)  largest process %5d MB  all at peak %6d MB  load %s -> %s, mean %s' \
     "$name" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" "$user" "$sys" \
