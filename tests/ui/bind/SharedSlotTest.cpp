@@ -1,5 +1,5 @@
 // The shared goods slot binds one set of widgets whatever prefix and suffix a template gives its
-// ids; an id with another stem, prefix or suffix, or a stem out of place, fails with a text
+// ids ("gItemBtn_xr", "plgBtn"); an id with another stem, prefix or suffix, or a stem out of place, fails with a text
 // naming the slot's object, the id and the panel.
 
 #include <gtest/gtest.h>
@@ -49,19 +49,19 @@ protected:
         engine::GameObject* effect = nullptr;
         for (std::size_t i = 0; i < bind::GoodsSlot::kStems.size(); ++i) {
             const std::string_view stem = bind::GoodsSlot::kStems[i];
-            if (stem == "gItemEffect" && effect != nullptr) {
+            if (stem == "Effect" && effect != nullptr) {
                 list.gameobjectList.emplace_back(effect);
                 continue;
             }
-            engine::GameObject& o = w.CreateObject(std::string(stem.substr(5)));
+            engine::GameObject& o = w.CreateObject(std::string(stem));
             o.SetParent(&slot, false);
-            if (stem == "gItemNum" || stem == "gItemTips") {
+            if (stem == "Num" || stem == "Tips") {
                 o.AddComponent<engine::Text>();
             } else {
                 o.AddComponent<engine::Image>();
-                if (stem == "gItemBtn") o.AddComponent<engine::Button>();
+                if (stem == "Btn") o.AddComponent<engine::Button>();
             }
-            if (stem == "gItemEffect") effect = &o;
+            if (stem == "Effect") effect = &o;
             list.gameobjectList.emplace_back(&o);
         }
         list.gameobjectList.ids = ids;
@@ -98,17 +98,18 @@ TEST_P(SharedSlot, BindsByStemOrNamesWhatDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedSlot,
-    ::testing::Values(SlotCase{"Bare", Ids("", ""), {}}, SlotCase{"Suffix", Ids("", "_xr"), {}},
-                      SlotCase{"PrefixAndSuffix", Ids("anv_", "_asg"), {}},
+    ::testing::Values(SlotCase{"Prefix", Ids("gItem", ""), {}}, SlotCase{"Suffix", Ids("gItem", "_xr"), {}},
+                      SlotCase{"OtherPrefix", Ids("plg", ""), {}},
+                      SlotCase{"PrefixAndSuffix", Ids("anv_gItem", "_asg"), {}},
                       SlotCase{"OtherSuffix",
-                               Ids("", "_xr", 7, "gItemTips_xs"),
+                               Ids("gItem", "_xr", 7, "gItemTips_xs"),
                                {"\"GoodsItem\"", "panel SlotPanel", "widget id \"gItemTips_xr\" is missing"}},
                       SlotCase{"OtherStem",
-                               Ids("cl", "", 2, "clgItemCount"),
+                               Ids("clgItem", "", 2, "clgItemCount"),
                                {"\"GoodsItem\"", "panel SlotPanel", "widget id \"clgItemNum\" is missing"}},
                       SlotCase{"StemsSwapped",
                                [] {
-                                   auto ids = Ids("", "_ar");
+                                   auto ids = Ids("gItem", "_ar");
                                    std::swap(ids[3], ids[4]);
                                    return ids;
                                }(),

@@ -53,7 +53,7 @@ protected:
         anim.AddComponent<engine::Animator>();
         part("Group").AddComponent<engine::CanvasGroup>();
         // A template's ids: the goods slot's stems with this slot's suffix.
-        for (const std::string_view stem : bind::GoodsSlot::kStems) list.gameobjectList.ids.push_back(std::string(stem) + "_t");
+        for (const std::string_view stem : bind::GoodsSlot::kStems) list.gameobjectList.ids.push_back("gItem" + std::string(stem) + "_t");
         engine::GameObject& atlas = w.CreateObject("Items");
         for (const auto& [name, width, height] : std::vector<std::tuple<const char*, int, int>>{{"big", 68, 17}, {"bg", 10, 10}, {"glow", 10, 10}}) {
             engine::GameObject& o = w.CreateObject(name);
