@@ -152,6 +152,8 @@ function(game_ui_bindings target)
     get_filename_component(name ${template} NAME_WE)
     list(APPEND headers ${ARG_OUT}/ui/bind/${name}.h)
   endforeach()
+  # The shared slots' headers (tools/uibindgen, kSharedSlots).
+  list(APPEND headers ${ARG_OUT}/ui/bind/GoodsSlot.h)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
   add_custom_command(
     OUTPUT ${stamp}

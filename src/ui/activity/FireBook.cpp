@@ -21,15 +21,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-template <class T>
-engine::Ref<T> BookPart(engine::GameObject& go, std::size_t index, const char* owner) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) {
-        throw std::runtime_error(std::string(owner) + ": \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
-}
-
 engine::GameObject& BookCopy(engine::GameObject& templ) {
     engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
     copy.SetActive(true);
@@ -42,14 +33,15 @@ engine::GameObject& BookCopy(engine::GameObject& templ) {
 // ---- task rows -------------------------------------------------------------------------------
 
 FireBook::ShowItem::ShowItem(engine::GameObject& go, FireBook& panel, int index, Row row)
-    : panel_(&panel),
-      go_(&go),
-      nameTxt_(BookPart<engine::Text>(go, 0, "FireBook.ShowItem")),
-      unlockTxt_(BookPart<engine::Text>(go, 3, "FireBook.ShowItem")),
-      processTxt_(BookPart<engine::Text>(go, 4, "FireBook.ShowItem")),
-      numTxt_(BookPart<engine::Text>(go, 5, "FireBook.ShowItem")),
-      goBtn_(BookPart<engine::Button>(go, 1, "FireBook.ShowItem")),
-      getBtn_(BookPart<engine::Button>(go, 2, "FireBook.ShowItem")) {
+    : panel_(&panel), go_(&go) {
+    bind::HuntingActivityNotification_Tasks_ShowItem w;
+    w.Bind(go, "FireBook.ShowItem");
+    nameTxt_ = w.fbRName;
+    unlockTxt_ = w.fbRLock;
+    processTxt_ = w.fbRProc;
+    numTxt_ = w.fbRNum;
+    goBtn_ = w.fbRGo;
+    getBtn_ = w.fbRGet;
     index_ = index;
     row_ = std::move(row);
     unlockTxt_->text = GetTranslationSafely("Unlock");
@@ -89,13 +81,14 @@ void FireBook::ShowItem::OnGoBtnClick() {
 // ---- boxes -----------------------------------------------------------------------------------
 
 FireBook::BoxItem::BoxItem(engine::GameObject& go, int index)
-    : go_(&go),
-      index_(index),
-      boxBtn_(BookPart<engine::Button>(go, 0, "FireBook.BoxItem")),
-      boxImg_(BookPart<engine::Image>(go, 1, "FireBook.BoxItem")),
-      pointTxt_(BookPart<engine::Text>(go, 2, "FireBook.BoxItem")),
-      effect_(BookPart<engine::GameObject>(go, 3, "FireBook.BoxItem")),
-      redImg_(BookPart<engine::GameObject>(go, 4, "FireBook.BoxItem")) {
+    : go_(&go), index_(index) {
+    bind::HuntingActivityNotification_BoxItem w;
+    w.Bind(go, "FireBook.BoxItem");
+    boxBtn_ = w.fbBBtn;
+    boxImg_ = w.fbBImg;
+    pointTxt_ = w.fbBPoint;
+    effect_ = &w.fbBFx->GetGameObject();
+    redImg_ = &w.fbBRed->GetGameObject();
     boxBtn_->onClick.Connect([this] { OnBoxBtnClick(); });
 }
 

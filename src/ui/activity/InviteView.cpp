@@ -30,13 +30,6 @@ using activity::Joined;
 using activity::ToInts;
 using core::Utils::GetTranslationSafely;
 
-template <class T>
-engine::Ref<T> RowPart(engine::GameObject& go, std::size_t index) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) throw std::runtime_error("InviteView.ShowItem: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    return engine::Ref<T>(part);
-}
-
 engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 std::string TextOr(const std::optional<std::string>& s) { return s.value_or(""); }
@@ -48,13 +41,15 @@ std::string TextOr(const std::optional<std::string>& s) { return s.value_or("");
 InviteView::ShowItem::ShowItem(engine::GameObject& go, InviteView& panel, int index, Row row)
     : panel_(&panel),
       go_(&go),
-      nameTxt_(RowPart<engine::Text>(go, 0)),
-      unlockTxt_(RowPart<engine::Text>(go, 4)),
-      goBtn_(RowPart<engine::Button>(go, 1)),
-      getBtn_(RowPart<engine::Button>(go, 2)),
-      rewardItem_(RowPart<engine::GameObject>(go, 3)),
       index_(index),
       row_(std::move(row)) {
+    bind::HuntingActivityNotification_Content_ShowItem w;
+    w.Bind(go, "InviteView.ShowItem");
+    nameTxt_ = w.ivName;
+    unlockTxt_ = w.ivUnlock;
+    goBtn_ = w.ivGo;
+    getBtn_ = w.ivGet;
+    rewardItem_ = w.ivCell;
     rewardItem_->SetActive(false);
     unlockTxt_->text = GetTranslationSafely("Unlock");
     getBtn_->onClick.Connect([this] { OnGetBtnClick(); });

@@ -27,15 +27,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-template <class T>
-engine::Ref<T> SignPart(engine::GameObject& go, std::size_t index, const char* owner) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) {
-        throw std::runtime_error(std::string(owner) + ": \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    }
-    return engine::Ref<T>(part);
-}
-
 // A copy of the template under its parent, shown.
 engine::GameObject& CopyOf(engine::GameObject& templ) {
     engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
@@ -49,16 +40,18 @@ engine::GameObject& CopyOf(engine::GameObject& templ) {
 // ---- daily sign-in ---------------------------------------------------------------------------
 
 DailySignItem::DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row)
-    : go_(&go),
-      row_(std::move(row)),
-      dayText_(SignPart<DoubleText>(go, 0, "DailySignItem")),
-      headBg_(SignPart<engine::Image>(go, 1, "DailySignItem")),
-      headIcon_(SignPart<engine::Image>(go, 2, "DailySignItem")),
-      rewardImage_(SignPart<engine::Image>(go, 4, "DailySignItem")),
-      signedMark_(SignPart<engine::GameObject>(go, 3, "DailySignItem")),
-      highlight_(SignPart<engine::GameObject>(go, 7, "DailySignItem")),
-      nameText_(SignPart<engine::Text>(go, 5, "DailySignItem")),
-      typeText_(SignPart<engine::Text>(go, 6, "DailySignItem")) {
+    : go_(&go), row_(std::move(row)) {
+    bind::HuntingActivityNotification_DayItem w;
+    w.Bind(go, "DailySignItem");
+    dayText_ = w.dDay->GetGameObject().GetComponent<DoubleText>();
+    if (!dayText_) throw std::runtime_error("DailySignItem: the day text \"" + w.dDay->GetGameObject().Name() + "\" is no DoubleText");
+    headBg_ = w.dHeadBg;
+    headIcon_ = w.dHead;
+    rewardImage_ = w.dReward;
+    signedMark_ = &w.dSigned->GetGameObject();
+    highlight_ = &w.dHigh->GetGameObject();
+    nameText_ = w.dName;
+    typeText_ = w.dType;
     UpdateItem();
 }
 
@@ -133,12 +126,14 @@ void DailySign::OnSignBtnClick() {
 ShowItem::ShowItem(engine::GameObject& go, TwentyEightDaysSign& panel, int index)
     : panel_(&panel),
       go_(&go),
-      index_(index),
-      bg_(SignPart<engine::Image>(go, 0, "ShowItem")),
-      highlight_(SignPart<engine::Image>(go, 4, "ShowItem")),
-      numText_(SignPart<engine::Text>(go, 1, "ShowItem")),
-      dayBtn_(SignPart<engine::Button>(go, 2, "ShowItem")) {
-    goods_ = std::make_unique<UIGoodsItem>(*SignPart<engine::GameObject>(go, 3, "ShowItem"));
+      index_(index) {
+    bind::HuntingActivityNotification_List_ShowItem w;
+    w.Bind(go, "TwentyEightDaysSign.ShowItem");
+    bg_ = w.cBg;
+    highlight_ = w.cHigh;
+    numText_ = w.cNum;
+    dayBtn_ = w.cBtn;
+    goods_ = std::make_unique<UIGoodsItem>(*w.cGoods);
     UpdateShowItemInfo(index);
     TwentyEightDaysSign* owner = panel_;
     dayBtn_->onClick.Connect([owner, this] { owner->OnGetBtnClick(index_); });

@@ -28,6 +28,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
 
 namespace ui {
 
@@ -98,15 +99,16 @@ void AnniversaryMemoirsNotification::Awake() {
 // ---- sign-in -------------------------------------------------------------------------------------
 
 AnniversarySignItem::AnniversarySignItem(engine::GameObject& go, int index)
-    : go_(&go),
-      dayTxt_(&Part<engine::Text>(go, 0, "AnniversarySignItem")),
-      getTxt_(&Part<engine::Text>(go, 2, "AnniversarySignItem")),
-      numTxt_(&Part<engine::Text>(go, 3, "AnniversarySignItem")),
-      loader_(&Part<engine::GameObject>(go, 1, "AnniversarySignItem")),
-      effect_(&Part<engine::GameObject>(go, 6, "AnniversarySignItem")),
-      btn_(&Part<engine::Button>(go, 4, "AnniversarySignItem")),
-      bgImg_(&Part<engine::Image>(go, 5, "AnniversarySignItem")),
-      index_(index) {
+    : go_(&go), index_(index) {
+    bind::HuntingActivityNotification_SignItem w;
+    w.Bind(go, "AnniversarySignItem");
+    dayTxt_ = w.anv_sDay;
+    getTxt_ = w.anv_sGet;
+    numTxt_ = w.anv_sNum;
+    loader_ = w.anv_sLoader;
+    effect_ = &w.anv_sEffect->GetGameObject();
+    btn_ = w.anv_sBtn;
+    bgImg_ = w.anv_sBg;
     engine::GameObject* slot = loader_->Find("GoodsItem");
     if (slot == nullptr) throw std::runtime_error("AnniversarySignItem: the icon holder has no \"GoodsItem\"");
     goods_ = std::make_unique<UIGoodsItem>(*slot);

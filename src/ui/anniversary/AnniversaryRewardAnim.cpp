@@ -22,6 +22,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
 
 namespace ui {
 namespace {
@@ -58,20 +59,23 @@ void SetAlphaUnder(engine::GameObject& go, float alpha) {
 AnniversaryRewardCard::AnniversaryRewardCard(AnniversaryRewardAnimNotification& view, engine::GameObject& go, int index)
     : view_(&view),
       go_(&go),
-      effect_(&Part<engine::GameObject>(go, 0, "AnniversaryRewardCard")),
-      cardObj_(&Part<engine::GameObject>(go, 4, "AnniversaryRewardCard")),
-      loader_(&Part<engine::GameObject>(go, 5, "AnniversaryRewardCard")),
-      animObj_(&Part<engine::GameObject>(go, 9, "AnniversaryRewardCard")),
-      rarityTxt_(&Part<engine::Text>(go, 2, "AnniversaryRewardCard")),
-      nameTxt_(&Part<engine::Text>(go, 3, "AnniversaryRewardCard")),
-      cardNameTxt_(&Part<engine::Text>(go, 8, "AnniversaryRewardCard")),
-      numTxt_(&Part<engine::Text>(go, 11, "AnniversaryRewardCard")),
-      cardBg_(&Part<engine::Image>(go, 6, "AnniversaryRewardCard")),
-      cardTypeImg_(&Part<engine::Image>(go, 7, "AnniversaryRewardCard")),
-      fade_(&Part<engine::CanvasGroup>(go, 10, "AnniversaryRewardCard")),
       index_(index) {
+    bind::AnniversaryRewardCanvas_RewardItem w;
+    w.Bind(go, "AnniversaryRewardCard");
+    effect_ = &w.aGlow->GetGameObject();
+    cardObj_ = w.aCard;
+    loader_ = w.aLoader;
+    animObj_ = w.aAnim;
+    rarityTxt_ = w.aRarity;
+    nameTxt_ = w.aName;
+    cardNameTxt_ = w.aCardName;
+    numTxt_ = w.aNum;
+    cardBg_ = w.aCardBg;
+    cardTypeImg_ = w.aCardType;
+    fade_ = w.aFade->GetComponent<engine::CanvasGroup>();
+    if (!fade_) throw std::runtime_error("AnniversaryRewardCard: \"" + w.aFade->Name() + "\" has no CanvasGroup");
     effectAnim_ = &Ensure<engine::Animator>(*effect_);
-    goods_ = std::make_unique<UIGoodsItem>(Part<engine::GameObject>(go, 1, "AnniversaryRewardCard"));
+    goods_ = std::make_unique<UIGoodsItem>(*w.aSlot);
     animObj_->GetTransform().SetLocalScale({0, 0, 0});
 }
 

@@ -21,6 +21,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
 
 namespace ui {
 namespace {
@@ -44,13 +45,27 @@ AnniversaryRewardEntry::AnniversaryRewardEntry(AnniversaryRewardNotification& vi
     : view_(&view),
       display_(display),
       go_(&go),
-      loader_(&Part<engine::GameObject>(go, 1, "AnniversaryRewardEntry")),
-      highLightImg_(&Part<engine::Image>(go, 0, "AnniversaryRewardEntry")),
-      typeTxt_(&Part<engine::Text>(go, 2, "AnniversaryRewardEntry")),
-      name_(&Part<engine::Text>(go, 3, "AnniversaryRewardEntry")),
-      numTxt_(&Part<engine::Text>(go, 5, "AnniversaryRewardEntry")),
-      btn_(&Part<engine::Button>(go, 4, "AnniversaryRewardEntry")),
       canvasGroup_(&Ensure<engine::CanvasGroup>(go)) {
+    // The strip's cells and the list's carry the same six widgets under their own ids.
+    if (display) {
+        bind::AnniversaryRewardNotification_ShowItem w;
+        w.Bind(go, "AnniversaryRewardEntry");
+        loader_ = w.xsLoader;
+        highLightImg_ = w.xsHigh;
+        typeTxt_ = w.xsType;
+        name_ = w.xsName;
+        numTxt_ = w.xsNum;
+        btn_ = w.xsBtn;
+    } else {
+        bind::AnniversaryRewardNotification_RewardItem w;
+        w.Bind(go, "AnniversaryRewardEntry");
+        loader_ = w.xrLoader;
+        highLightImg_ = w.xrHigh;
+        typeTxt_ = w.xrType;
+        name_ = w.xrName;
+        numTxt_ = w.xrNum;
+        btn_ = w.xrBtn;
+    }
     goods_ = SlotUnder(*loader_, "AnniversaryRewardEntry");
     btn_->onClick.Connect([this] { view_->Select(display_, index_); });
 }

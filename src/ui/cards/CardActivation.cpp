@@ -30,7 +30,6 @@
 #include "ui/cards/CardViews.h"
 #include "ui/bind/NewCardActivationNotification.h"
 #include "ui/bind/NewCardActiveNotification.h"
-#include "ui/common/BuilderWidgets.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/GoodsSlot.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/widgets/SpriteManager.h"
@@ -20,11 +20,6 @@ std::function<std::shared_ptr<const engine::AnimatorController>(const std::strin
 
 namespace {
 
-template <class T>
-engine::Ref<T> Bind(const UIElementBuilder& b, std::size_t i) {
-    return engine::Ref<T>(&common::BuilderWidget<T>(b, i));
-}
-
 void Sprite(engine::Image& image, const std::string& path) {
     if (!path.empty()) image.sprite = SpriteManager::LoadSpriteForce(path);
 }
@@ -32,30 +27,27 @@ void Sprite(engine::Image& image, const std::string& path) {
 }  // namespace
 
 UIGoodsItem::UIGoodsItem(engine::GameObject& slot) : slot_(&slot) {
-    auto* builder = slot.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIGoodsItem: slot \"" + slot.Name() + "\" has no widget list");
-    try {
-        goodsBtn_ = Bind<engine::Button>(*builder, 0);
-        iconImg_ = Bind<engine::Image>(*builder, 1);
-        numTxt_ = Bind<engine::Text>(*builder, 2);
-        frameBgImg_ = Bind<engine::Image>(*builder, 3);
-        cardRarity_ = Bind<engine::Image>(*builder, 4);
-        bgImg_ = Bind<engine::Image>(*builder, 5);
-        getImg_ = Bind<engine::Image>(*builder, 6);
-        tipsTxt_ = Bind<engine::Text>(*builder, 7);
-        lockImg_ = Bind<engine::Image>(*builder, 8);
-        darkImg_ = Bind<engine::Image>(*builder, 9);
-        borderImg_ = Bind<engine::Image>(*builder, 10);
-        effect_ = Bind<engine::Image>(*builder, 11);
-        // Templates cannot author an animator: the highlight's object gets one here.
-        engine::GameObject& animated = builder->Widget(12);
-        auto* animator = animated.GetComponent<engine::Animator>();
-        effectAnim_ = engine::Ref<engine::Animator>(animator ? animator : &animated.AddComponent<engine::Animator>());
-        effectGroup_ = Bind<engine::CanvasGroup>(*builder, 13);
-    } catch (const std::exception& e) {
-        throw std::runtime_error("UIGoodsItem: slot \"" + slot.Name() + "\": " + e.what());
-    }
-    slot.GetWorld().Destroy(*builder);
+    // The slot's ids differ per template; the generated shared slot finds them by their stems.
+    bind::GoodsSlot w;
+    w.Bind(slot, "UIGoodsItem");
+    goodsBtn_ = w.gItemBtn;
+    iconImg_ = w.gItemIcon;
+    numTxt_ = w.gItemNum;
+    frameBgImg_ = w.gItemFrame;
+    cardRarity_ = w.gItemRarity;
+    bgImg_ = w.gItemBg;
+    getImg_ = w.gItemGet;
+    tipsTxt_ = w.gItemTips;
+    lockImg_ = w.gItemLock;
+    darkImg_ = w.gItemDark;
+    borderImg_ = w.gItemBorder;
+    effect_ = w.gItemEffect;
+    // Templates cannot author an animator: the highlight's object gets one here.
+    engine::GameObject& animated = *w.objects[12];
+    auto* animator = animated.GetComponent<engine::Animator>();
+    effectAnim_ = engine::Ref<engine::Animator>(animator ? animator : &animated.AddComponent<engine::Animator>());
+    effectGroup_ = w.objects[13]->GetComponent<engine::CanvasGroup>();
+    if (!effectGroup_) throw std::runtime_error("UIGoodsItem: slot \"" + slot.Name() + "\": the effect has no CanvasGroup");
     // Virtual: a derived slot's own click runs.
     std::weak_ptr<bool> alive = alive_;
     goodsBtn_->onClick.Connect([this, alive] {

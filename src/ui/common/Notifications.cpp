@@ -18,7 +18,6 @@
 #include "ui/bind/CommonRuleNotification.h"
 #include "ui/bind/MultiButtonNotification.h"
 #include "ui/bind/TipsNotification.h"
-#include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -62,14 +61,6 @@ T& Need(engine::GameObject& owner, std::string_view path) {
                                  std::string(path) + "\"");
     }
     return *c;
-}
-
-// Takes the template's widget list, runs bind on it and destroys the builder.
-template <class F>
-void BindWidgets(engine::Component& self, F&& bind) {
-    auto& builder = Need<UIElementBuilder>(self.GetGameObject(), "");
-    bind(builder);
-    self.GetGameObject().GetWorld().Destroy(builder);
 }
 
 engine::Popup& OwnPopup(engine::Component& self) {
@@ -328,16 +319,7 @@ void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
 // ---------------- tips ----------------
 
 void TipsNotification::Awake() {
-    if (typeid(*this) == typeid(TipsNotification)) {
-        bind::TipsNotification w;
-        w.Bind(*this);
-        tipsTitleText_ = w.tTitle.Get();
-        tipsText_ = w.tText.Get();
-        bgRect_ = &w.tBg->Rect();
-    } else {
-        // A derived bubble's template lists more widgets: it binds them in its SetComponent.
-        BindWidgets(*this, [this](const UIElementBuilder& b) { SetComponent(b); });
-    }
+    BindWidgets();
     notification_ = &OwnPopup(*this);
     offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
     offsetHeight_ = bgRect_->sizeDelta.y - tipsText_->Rect().sizeDelta.y;
@@ -354,10 +336,16 @@ void TipsNotification::Awake() {
     if (typeid(*this) == typeid(TipsNotification)) Instance = this;
 }
 
-void TipsNotification::SetComponent(const UIElementBuilder& b) {
-    tipsTitleText_ = &common::BuilderWidget<engine::Text>(b, 0);
-    tipsText_ = &common::BuilderWidget<engine::Text>(b, 1);
-    bgRect_ = &common::BuilderWidget<engine::RectTransform>(b, 2);
+void TipsNotification::BindWidgets() {
+    bind::TipsNotification w;
+    w.Bind(*this);
+    SetBubbleWidgets(*w.tTitle, *w.tText, w.tBg->Rect());
+}
+
+void TipsNotification::SetBubbleWidgets(engine::Text& title, engine::Text& text, engine::RectTransform& bg) {
+    tipsTitleText_ = &title;
+    tipsText_ = &text;
+    bgRect_ = &bg;
 }
 
 void TipsNotification::CreateRectArray() { rectArray_.assign(1, engine::Rect{}); }

@@ -181,12 +181,14 @@ public:
     [[nodiscard]] engine::Popup& notification() const { return *notification_; }
 
 protected:
-    // The creation step: SetComponent, the margins, the show and scene hooks, CreateRectArray.
+    // The creation step: BindWidgets, the margins, the show and scene hooks, CreateRectArray.
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
-    // Binds the template's widgets (0 title, 1 text, 2 background); the list is destroyed after.
-    virtual void SetComponent(const UIElementBuilder& builder);
+    // Binds the template's widgets by id through its generated binding; a bubble on another
+    // template binds its own list and hands the three the base needs to SetBubbleWidgets.
+    virtual void BindWidgets();
+    void SetBubbleWidgets(engine::Text& title, engine::Text& text, engine::RectTransform& bg);
     // One area, the bubble's; a subclass may make more and fill them after the layout.
     virtual void CreateRectArray();
     // Sets the texts, sizes and places the bubble and fills area 0; runs on every show.

@@ -7,6 +7,7 @@
 #include "config/tables/SkinConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
 #include "platform/ui/Popup.h"
@@ -25,15 +26,7 @@
 namespace ui {
 namespace {
 
-constexpr int kOfferOk = 2001;
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-T& ItemPart(engine::GameObject& item, std::size_t index) {
-    T* part = social::CellPart<T>(item, index);
-    if (part == nullptr) throw std::runtime_error("RewardChangeSubPanel: item \"" + item.Name() + "\" lacks widget " + std::to_string(index));
-    return *part;
-}
 
 // The nearest popup element above the tab: the window that hosts it.
 engine::PopupElement* HostElement(engine::GameObject& go) {
@@ -47,13 +40,15 @@ engine::PopupElement* HostElement(engine::GameObject& go) {
 
 void RewardChangeSubPanel::RewardItemView::Init(engine::GameObject& go, RewardChangeSubPanel& panel) {
     panel_ = &panel;
-    headIconImage = &ItemPart<engine::Image>(go, 0);
-    contentText = &ItemPart<engine::Text>(go, 1);
-    btn = &ItemPart<engine::Button>(go, 2);
-    costObj = &ItemPart<engine::GameObject>(go, 3);
-    costNumText = &ItemPart<engine::Text>(go, 4);
-    ownedObj = &ItemPart<engine::GameObject>(go, 5);
-    costImage = &ItemPart<engine::Image>(go, 6);
+    bind::CharacterNotification_Item w;
+    w.Bind(go, "RewardChangeSubPanel");
+    headIconImage = w.roHead.Get();
+    contentText = w.roContent.Get();
+    btn = w.roBtn.Get();
+    costObj = w.roCost.Get();
+    costNumText = w.roCostNum.Get();
+    ownedObj = w.roOwned.Get();
+    costImage = w.roCostImg.Get();
     btn->GetGameObject().SetActive(true);
 }
 
@@ -154,7 +149,7 @@ void RewardChangeSubPanel::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& reply
     const auto it = pending_.find(reply.role.value_or("") + std::to_string(reply.skin));
     const bool mine = it != pending_.end();
     if (mine) pending_.erase(it);
-    if (reply.rtCode == kOfferOk) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         RefreshShown();
     } else if (mine) {
         Popups::ShowWarningNotification(GetTranslationSafely("提示"), core::Utils::GetApiMessageTranslation(reply.rtCode));
@@ -162,7 +157,7 @@ void RewardChangeSubPanel::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& reply
 }
 
 void RewardChangeSubPanel::OnLoginCallBack(const net::S2C_Login& reply) {
-    if (reply.rtCode == kOfferOk) RefreshShown();
+    if (reply.rtCode == net::ApiMessage::kSuccess) RefreshShown();
 }
 
 }  // namespace ui

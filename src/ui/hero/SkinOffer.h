@@ -53,6 +53,8 @@ public:
     void SendUnlock(const std::string& hero, int skin);
 
     [[nodiscard]] engine::RecyclingList& list() const { return *loopListView2_; }
+    // The widgets of an item object the list has shown.
+    [[nodiscard]] const RewardItemView& ItemView(const engine::GameObject& item) const { return views_.at(&item); }
 
 protected:
     void Awake() override;

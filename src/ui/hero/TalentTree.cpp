@@ -123,14 +123,13 @@ bool IsTalentNeedRow(const config::TalentConfig::Row& row, const config::TalentC
 
 TalentItem::TalentItem(engine::GameObject& gameObject, TalentScrollView& view)
     : gameObject_(&gameObject), talentScrollView_(&view) {
-    lockImageObj_ = social::CellPart<engine::GameObject>(gameObject, 0);
-    iconImage_ = social::CellPart<engine::Image>(gameObject, 1);
-    text_ = social::CellPart<engine::Text>(gameObject, 2);
-    lineImage_ = social::CellPart<engine::Image>(gameObject, 3);
-    heightLightObj_ = social::CellPart<engine::GameObject>(gameObject, 4);
-    if (!lockImageObj_ || !iconImage_ || !text_ || !lineImage_ || !heightLightObj_) {
-        throw std::runtime_error("TalentItem: the node template lacks one of its five widgets");
-    }
+    bind::TalentNotification_TalentItem w;
+    w.Bind(gameObject, "TalentItem");
+    lockImageObj_ = &w.tiLock->GetGameObject();
+    iconImage_ = w.tiIcon;
+    text_ = w.tiText;
+    lineImage_ = w.tiLine;
+    heightLightObj_ = &w.tiLight->GetGameObject();
     SetActive(heightLightObj_.Get(), false);
     bgImage_ = gameObject.GetComponent<engine::Image>();
     bgCanvasGroup_ = gameObject.GetComponent<engine::CanvasGroup>();

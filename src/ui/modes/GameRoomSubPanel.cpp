@@ -14,6 +14,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/WhileAlive.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -48,24 +49,16 @@ void GameRoomSubPanel::Awake() {
     countImageBgObj_ = &w.rsCountBg->GetGameObject();
     countText_ = w.rsCount;
     btnParentObj_ = w.rsButtons;
-    // A strip of the room screen, not a panel: its own weak reference guards the callbacks.
-    engine::Ref<GameRoomSubPanel> self(this);
-    startBtn_->onClick.Connect([self] {
-        if (self) self->OnStartBtnClick();
-    });
-    startMatchBtn_->onClick.Connect([self] {
-        if (self) self->OnStartMatchBtnClick();
-    });
-    cancelMatchBtn_->onClick.Connect([self] {
-        if (self) self->OnCancelMatchBtnClick();
-    });
+    // A strip of the room screen, not a panel: the callbacks run while the strip lives.
+    OnClick(*startBtn_, *this, [this] { OnStartBtnClick(); });
+    OnClick(*startMatchBtn_, *this, [this] { OnStartMatchBtnClick(); });
+    OnClick(*cancelMatchBtn_, *this, [this] { OnCancelMatchBtnClick(); });
     countImageBgObj_->SetActive(false);
     UpdateBtn();
     for (const char* event : {"MainTutorialMenuEventOnPlayerDisconnect", "RoomDataEventOnMatchingTimeChange",
                               "RoomEventOnPlayerArbitrationChange"}) {
-        AddListener(event, [self](const core::EventArgs&) {
-            if (self) self->UpdateBtn();
-        });
+        // Taken off the bus with the strip, so no guard.
+        AddListener(event, [this](const core::EventArgs&) { UpdateBtn(); });
     }
     // The lock does not disable the button: pressing it tells why.
     if (!MatchUnlocked()) core::Utils::SetUIGreySingle(startMatchBtn_->GetGameObject());

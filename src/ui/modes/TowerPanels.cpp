@@ -24,6 +24,7 @@
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/framework/WhileAlive.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -92,30 +93,15 @@ void TowerNotification::Bind(const Layout& l) {
     if (selfBestHead_) selfBestHead_->GetGameObject().SetActive(false);
     if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(l.introduceId, 0);
 
-    engine::Ref<TowerNotification> self(this);
-    if (l.hookStart) {
-        startBtn_->onClick.Connect([self] {
-            if (self) self->OnStartBtnClick();
-        });
-    }
+    if (l.hookStart) OnClick(*startBtn_, *this, [this] { OnStartBtnClick(); });
     engine::Popup& popup = social::PopupOf(*this);
     popup.SetData(this);
-    popup.onShowStarted.Connect([self] {
-        if (self) self->OnShow();
-    });
-    popup.onHideStarted.Connect([self] {
-        if (self) self->OnHide();
-    });
+    popup.onShowStarted.Connect(WhileAlive(*this, [this] { OnShow(); }));
+    popup.onHideStarted.Connect(WhileAlive(*this, [this] { OnHide(); }));
     if (rankingList_) core::Utils::SetScrollRectInUIElement(popup, *rankingList_);
-    lockImageBtn_->onPointerDown.Connect([self] {
-        if (self) self->OnLockIamgeBtnPointerDown();
-    });
-    lockImageBtn_->onPointerUp.Connect([self] {
-        if (self) self->OnLockIamgeBtnPointerUp();
-    });
-    showRewardBtn_->onClick.Connect([self] {
-        if (self) self->OnShowRewardBtnClick();
-    });
+    lockImageBtn_->onPointerDown.Connect(WhileAlive(*this, [this] { OnLockIamgeBtnPointerDown(); }));
+    lockImageBtn_->onPointerUp.Connect(WhileAlive(*this, [this] { OnLockIamgeBtnPointerUp(); }));
+    OnClick(*showRewardBtn_, *this, [this] { OnShowRewardBtnClick(); });
 
     const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w.tModeParent->GetTransform(), "ModeBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -127,9 +113,7 @@ void TowerNotification::Bind(const Layout& l) {
         modeBtnImageArray.emplace_back(b.GetComponent<engine::Image>());
         if (auto* button = b.GetComponent<engine::Button>()) {
             const int index = static_cast<int>(i);
-            button->onClick.Connect([self, index] {
-                if (self) self->OnModeBtnClick(index);
-            });
+            OnClick(*button, *this, [this, index] { OnModeBtnClick(index); });
         }
     }
     numOfPeriods_ = l.endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods;
@@ -243,20 +227,17 @@ void TowerNotification::OnStartBtnClick() {
 
 void TowerNotification::StartInRoom() {
     if (rankingList_) rankingList_->SetEnabled(false);
-    engine::Ref<TowerNotification> self(this);
     UINotificationUtil::ShowRoomStartCountNotification(
-        [self] {
-            TowerNotification* p = self.Get();
-            if (p == nullptr) return;
+        WhileAlive(*this, [this] {
             if (!(services.isConnected && services.isConnected())) {
                 UINotificationUtil::HideNotification(UINotificationUtil::RoomStartCountNotification);
                 // The countdown closed the room: reopened with the toast, so the player can start again.
                 UINotificationUtil::ShowRoomStartFailure(core::Utils::GetTranslationSafely("网络错误"));
-                if (p->rankingList_) p->rankingList_->SetEnabled(true);
+                if (rankingList_) rankingList_->SetEnabled(true);
                 return;
             }
-            p->EnterRoom();
-        },
+            EnterRoom();
+        }),
         true);
 }
 

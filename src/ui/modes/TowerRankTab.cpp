@@ -11,6 +11,8 @@
 #include "platform/engine/Logger.h"
 #include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
+#include "ui/bind/NewDeepDarkNotification.h"
+#include "ui/bind/TowerNotification.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -53,6 +55,35 @@ void SetHead(engine::Image& image, const std::string& hero, int skin) {
     HeadIconUtil::SetHeadIcon(image, hero, skin, "CommonUI", std::nullopt, false);
 }
 
+// A ranking row's list: the tower's and the endless tower's rows, each as a list row or as the
+// player's own row, carry the same widgets under their own ids.
+struct RowWidgets {
+    engine::Image* rankImage;
+    engine::Text* rankText;
+    engine::Text* floorText;
+    engine::Text* timeText;
+    engine::Button* reward;
+    engine::Button* cards = nullptr;
+};
+
+template <class W>
+RowWidgets ListRow(engine::GameObject& row) {
+    W w;
+    w.Bind(row, "TowerRankTab");
+    RowWidgets out{w.tRowRankImage.Get(), w.tRowRankText.Get(), w.tRowFloorText.Get(), w.tRowTimeText.Get(), w.tRowRewardBtn.Get()};
+    if constexpr (requires { w.tRowCardBtn; }) out.cards = w.tRowCardBtn.Get();
+    return out;
+}
+
+template <class W>
+RowWidgets OwnRow(engine::GameObject& row) {
+    W w;
+    w.Bind(row, "TowerRankTab");
+    RowWidgets out{w.tMyRankImage.Get(), w.tMyRankText.Get(), w.tMyFloorText.Get(), w.tMyTimeText.Get(), w.tMyRewardBtn.Get()};
+    if constexpr (requires { w.tMyCardBtn; }) out.cards = w.tMyCardBtn.Get();
+    return out;
+}
+
 template <class T>
 engine::Ref<T> Need(engine::GameObject* go, const std::string& what) {
     T* c = go ? go->GetComponent<T>() : nullptr;
@@ -71,18 +102,19 @@ std::string TowerRankRewardIcon(int rank) {
     return "NewTowerNotification/rankRewardIcon_" + std::to_string(icon);
 }
 
-void TowerItemView::Bind(engine::GameObject& row) {
-    auto* builder = row.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || builder->gameobjectList.size() < 5) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its widget list");
-    const auto& w = builder->gameobjectList;
-    rankImage = Need<engine::Image>(w[0].Get(), "rank image");
-    rankText = Need<engine::Text>(w[1].Get(), "rank text");
-    floorText = Need<engine::Text>(w[2].Get(), "floor text");
-    timeText = Need<engine::Text>(w[3].Get(), "time text");
-    rankRewardBtn = Need<engine::Button>(w[4].Get(), "reward button");
-    rankRewardIcon = Need<engine::Image>(w[4]->Find("RankIcon"), "RankIcon");
-    if (w.size() > 5 && w[5]) cardInfoBtn = engine::Ref<engine::Button>(w[5]->GetComponent<engine::Button>());
+void TowerItemView::Bind(engine::GameObject& row, bool endless) {
     const std::string p = Prefix();
+    const bool own = !p.empty();
+    const RowWidgets w = endless ? (own ? OwnRow<bind::NewDeepDarkNotification_PersonalRow>(row)
+                                        : ListRow<bind::NewDeepDarkNotification_Item>(row))
+                                 : (own ? OwnRow<bind::TowerNotification_PersonalRow>(row) : ListRow<bind::TowerNotification_Item>(row));
+    rankImage = w.rankImage;
+    rankText = w.rankText;
+    floorText = w.floorText;
+    timeText = w.timeText;
+    rankRewardBtn = w.reward;
+    rankRewardIcon = Need<engine::Image>(w.reward->GetGameObject().Find("RankIcon"), "RankIcon");
+    cardInfoBtn = w.cards;
     engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
     engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
     if (!headLayout || !nameLayout) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its head or name layout");
@@ -163,7 +195,7 @@ void TowerRankTab::Create(const Widgets& widgets, bool endless) {
     if (auto* rect = item->GetComponent<engine::RectTransform>()) list.cellSize = rect->sizeDelta;
     list.onBindCell = [this](engine::GameObject& row, int index) { OnGetItemByIndex(row, index); };
     rows_ = engine::Ref<engine::RecyclingList>(&list);
-    towerPersonalView.Bind(*w_.personalRow);
+    towerPersonalView.Bind(*w_.personalRow, endless_);
     if (endless_ && towerPersonalView.cardInfoBtn) {
         std::weak_ptr<bool> alive = alive_;
         towerPersonalView.cardInfoBtn->onClick.Connect([this, alive] {
@@ -231,7 +263,7 @@ bool TowerRankTab::OnGetItemByIndex(engine::GameObject& row, int index) {
     auto& view = views_[&row];
     if (!view) {
         view = std::make_unique<TowerItemView>();
-        view->Bind(row);
+        view->Bind(row, endless_);
         if (endless_ && view->cardInfoBtn) {
             const TowerItemView* shown = view.get();
             std::weak_ptr<bool> alive = alive_;

@@ -42,9 +42,10 @@ struct TowerItemData {
 class TowerItemView {
 public:
     virtual ~TowerItemView() = default;
-    // Binds the widgets of the row's element list (rank image, rank text, floors, time, reward
-    // button) and its head and name slots; throws when one is missing.
-    void Bind(engine::GameObject& row);
+    // Binds the widgets of the row's element list by id (rank image, rank text, floors, time,
+    // reward button, and the endless rows' card button) and its head and name slots; throws when
+    // one is missing.
+    void Bind(engine::GameObject& row, bool endless);
     void Update(const TowerItemData& data);
 
     engine::Ref<engine::Image> rankImage, rankRewardIcon;
@@ -115,6 +116,8 @@ public:
     static void OnCardInfoClick(const TowerItemView& view);
     // Fills the list's row object for entry index; false (no row) outside the data.
     bool OnGetItemByIndex(engine::GameObject& row, int index);
+    // The view bound on a row object the list has filled.
+    [[nodiscard]] const TowerItemView& ViewOf(const engine::GameObject& row) const { return *views_.at(&row); }
 
     int curTapBtnIndex = 0;
     std::vector<TowerItemData> itemDataArray;

@@ -18,7 +18,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
-#include "ui/common/BuilderWidgets.h"
+#include "ui/bind/CardTipsNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
@@ -347,11 +347,13 @@ void CardTipsPanel::ResetContentPos() {
 
 // ---------------- the popup ----------------
 
-void CardTipsNotification::SetComponent(const UIElementBuilder& builder) {
-    TipsNotification::SetComponent(builder);
-    cardScrollRect_ = &common::BuilderWidget<engine::ScrollRect>(builder, 3);
-    cardComboObj_ = &builder.Widget(4);
-    tipsObj_ = &builder.Widget(5);
+void CardTipsNotification::BindWidgets() {
+    bind::CardTipsNotification w;
+    w.Bind(*this);
+    SetBubbleWidgets(*w.ctTitle, *w.ctTips, w.ctBg->Rect());
+    cardScrollRect_ = w.ctScroll;
+    cardComboObj_ = &w.ctCombo->GetGameObject();
+    tipsObj_ = w.ctTipsObj;
 }
 
 void CardTipsNotification::Awake() {

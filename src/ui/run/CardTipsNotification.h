@@ -167,7 +167,7 @@ public:
 
 protected:
     void Awake() override;
-    void SetComponent(const UIElementBuilder& builder) override;
+    void BindWidgets() override;
     void CreateRectArray() override;
     void OnInAnimationsStart() override;
 

@@ -44,12 +44,11 @@ engine::Text* TextOf(engine::GameObject* go) {
 
 // One history cell: the sender's head, name and line. A sender who has left the room is named
 // "?" with the plain head.
-void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
+void DrawChatCell(const ChatBox::Cell& cell, const net::C2S_Chat& chat) {
     const std::optional<std::string> name = ChatBox::PlayerName(chat.id);
-    if (auto* n = social::CellPart<engine::Text>(cell, 1)) n->text = engine::NoParse(name.value_or("?"));
-    if (auto* t = social::CellPart<engine::Text>(cell, 2)) t->text = engine::NoParse(chat.content.value_or(""));
-    auto* icon = social::CellPart<engine::Image>(cell, 0);
-    if (icon == nullptr) return;
+    cell.name.text = engine::NoParse(name.value_or("?"));
+    cell.line.text = engine::NoParse(chat.content.value_or(""));
+    engine::Image* icon = &cell.icon;
     const auto& roles = match::RoomCustomDataManager::Instance().playerRoleDataDic;
     const auto it = roles.find(chat.id);
     if (it != roles.end() && it->second && name) {
@@ -148,7 +147,8 @@ std::optional<std::string> ChatBox::PlayerName(int id) {
     return std::nullopt;
 }
 
-void ChatBox::Bind(engine::GameObject& list, engine::GameObject& phraseArea, engine::InputField& input) {
+void ChatBox::Bind(engine::GameObject& list, engine::GameObject& phraseArea, engine::InputField& input, CellBinder cell) {
+    bindCell_ = std::move(cell);
     list_ = &list;
     viewport_ = list.Find("Viewport");
     phraseArea_ = &phraseArea;
@@ -220,7 +220,7 @@ void ChatBox::RefreshHistory() {
     const auto& lines = match::RoomCustomDataManager::Instance().chatList;
     const auto cells = social::FillCells(*chatItem_, cells_, lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i]) DrawChatCell(*cells[i], *lines[i]);
+        if (lines[i]) DrawChatCell(bindCell_(*cells[i]), *lines[i]);
     }
 }
 
@@ -280,7 +280,10 @@ void UIChat::Awake() {
     engine::GameObject& emojiGlide = *w.ucEmojiGlide;
     chatObj_ = &w.ucChat->GetGameObject();
     typeText_->text = GetTranslationSafely("队伍");
-    box_.Bind(*w.ucList, *w.ucPhrases, *w.ucInput);
+    box_.Bind(*w.ucList, *w.ucPhrases, *w.ucInput, [this](engine::GameObject& cell) {
+        auto& c = CellWidgets<bind::UIChat_ChatItem>(cell);
+        return ChatBox::Cell{*c.ucIcon, *c.ucName, *c.ucText};
+    });
     // The HUD chat hears the room's lines from its creation on, shown or not.
     ListenReplyForLife(&UIChat::OnChatCallBack);
     // The emoji grid: cell i shows "Emoji/i_0" on its first child's button.
@@ -513,7 +516,10 @@ void ChatNotification::Awake() {
     w.Bind(*this);
     chatObj_ = w.cnChat;
     if (engine::World::Current().ActiveScene().Name() == "Lobby") GetGameObject().SetActive(false);
-    box_.Bind(*w.cnList, *w.cnPhrases, *w.cnInput);
+    box_.Bind(*w.cnList, *w.cnPhrases, *w.cnInput, [this](engine::GameObject& cell) {
+        auto& c = CellWidgets<bind::ChatNotification_ChatItem>(cell);
+        return ChatBox::Cell{*c.cnIcon, *c.cnName, *c.cnText};
+    });
     WireChatBoxControls(*this, *w.cnInput, *w.cnShortCut, *w.cnCancel, *w.cnPhrases);
     chatTweens_.Build(AnimatedChild(*chatObj_), *chatObj_);
     if (chatTweens_.close) {

@@ -41,9 +41,17 @@ public:
     [[nodiscard]] static std::optional<std::string> PlayerName(int id);
     [[nodiscard]] static int LocalActor();
 
+    // A history cell's head, name and line; the two chat templates give them their own ids.
+    struct Cell {
+        engine::Image& icon;
+        engine::Text& name;
+        engine::Text& line;
+    };
+    using CellBinder = std::function<Cell(engine::GameObject& cell)>;
+
     // Binds the phrase buttons ("FastItem1" to "FastItem6" below phraseArea) and the history
-    // cell template ("ChatItem" below the list).
-    void Bind(engine::GameObject& list, engine::GameObject& phraseArea, engine::InputField& input);
+    // cell template ("ChatItem" below the list), whose copies bind through cell.
+    void Bind(engine::GameObject& list, engine::GameObject& phraseArea, engine::InputField& input, CellBinder cell);
     // The typed line: refused over 30 UTF-16 units (warning, kept), masked by the word filter.
     void OnSendBtnClick();
     void OnShortCutClick();
@@ -59,6 +67,7 @@ private:
     engine::Ref<engine::InputField> input_;
     std::vector<engine::Ref<engine::Button>> phraseBtns_;
     std::vector<engine::Ref<engine::GameObject>> cells_;
+    CellBinder bindCell_;
 };
 
 class UIChat : public BaseUIPanel {

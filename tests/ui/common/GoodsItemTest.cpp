@@ -17,6 +17,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/UIUtils.h"
+#include "ui/bind/GoodsSlot.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::test {
@@ -51,6 +52,8 @@ protected:
         engine::GameObject& anim = part("Anim");
         anim.AddComponent<engine::Animator>();
         part("Group").AddComponent<engine::CanvasGroup>();
+        // A template's ids: the goods slot's stems with this slot's suffix.
+        for (const std::string_view stem : bind::GoodsSlot::kStems) list.gameobjectList.ids.push_back("gItem" + std::string(stem) + "_t");
         engine::GameObject& atlas = w.CreateObject("Items");
         for (const auto& [name, width, height] : std::vector<std::tuple<const char*, int, int>>{{"big", 68, 17}, {"bg", 10, 10}, {"glow", 10, 10}}) {
             engine::GameObject& o = w.CreateObject(name);

@@ -381,16 +381,16 @@ protected:
     static std::vector<std::string> Offers(const RewardChangeSubPanel& tab) {
         std::vector<std::string> out;
         for (const auto& [index, cell] : tab.list().VisibleCells()) {
-            if (social::CellPart<engine::GameObject>(*cell, 5)->ActiveSelf()) {
+            if (tab.ItemView(*cell).ownedObj->ActiveSelf()) {
                 out.push_back("owned");
             } else {
-                out.push_back(social::CellPart<engine::Text>(*cell, 4)->text);
+                out.push_back(tab.ItemView(*cell).costNumText->text);
             }
         }
         return out;
     }
     static void PressItem(const RewardChangeSubPanel& tab, int index) {
-        social::CellPart<engine::Button>(*tab.list().VisibleCells().at(index), 2)->onClick.Emit();
+        tab.ItemView(*tab.list().VisibleCells().at(index)).btn->onClick.Emit();
     }
 };
 
@@ -399,7 +399,7 @@ TEST_F(SkinOfferTabTest, ItemsShowOwnedMarksAndPricesSteppingWithOtherOwners) {
     ASSERT_EQ(tab.list().VisibleCells().size(), 5u);
     // Bowman owns skin 1: the skins numbered 1 of the other heroes cost their second entry.
     EXPECT_EQ(Offers(tab), (std::vector<std::string>{"60", "owned", "60", "40", "300"}));
-    EXPECT_EQ(social::CellPart<engine::Text>(*tab.list().VisibleCells().at(0), 1)->text,
+    EXPECT_EQ(tab.ItemView(*tab.list().VisibleCells().at(0)).contentText->text,
               "Config/SkinConfig/BloodMage_Skin1 Config/PropertyConfig/BloodMage_Name");
 
     // The owned skin does nothing when pressed.
@@ -425,8 +425,8 @@ TEST_F(SkinOfferTabTest, ASkinWithMoreOwnersThanPriceStepsIsNotOffered) {
     for (const char* hero : {"Scat", "Old", "Bubble"}) Hero(hero)->skinArray = std::vector<int32_t>{0, 1};
     tab.RefreshShown();
     engine::GameObject& first = *tab.list().VisibleCells().at(0);
-    EXPECT_FALSE(social::CellPart<engine::GameObject>(first, 3)->ActiveSelf());
-    EXPECT_FALSE(social::CellPart<engine::GameObject>(first, 5)->ActiveSelf());
+    EXPECT_FALSE(tab.ItemView(first).costObj->ActiveSelf());
+    EXPECT_FALSE(tab.ItemView(first).ownedObj->ActiveSelf());
     PressItem(tab, 0);
     Run(0.3f);
     engine::Popup* confirm = UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath);

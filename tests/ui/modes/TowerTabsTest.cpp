@@ -113,6 +113,9 @@ protected:
         engine::Button& reward = Btn("RewardBtn", &row);
         Img("RankIcon", &reward.GetGameObject());
         list.gameobjectList.emplace_back(&reward.GetGameObject());
+        // The tower template's ids: a list row's or the player's own row's.
+        const std::string id = p.empty() ? "tRow" : "tMy";
+        for (const char* what : {"RankImage", "RankText", "FloorText", "TimeText", "RewardBtn"}) list.gameobjectList.ids.push_back(id + what);
         engine::GameObject& heads = Obj(p + "HeadIconLayOut", &row);
         engine::GameObject& names = Obj(p + "PlayerNameLayout", &row);
         for (int k = 1; k <= 4; ++k) {
@@ -199,11 +202,9 @@ protected:
         return out;
     }
     // The view of the list's row showing entry i.
-    TowerItemView RowView(int i) {
+    const TowerItemView& RowView(int i) {
         engine::RecyclingList* list = widgets.list->GetGameObject().GetComponent<engine::RecyclingList>();
-        TowerItemView v;
-        v.Bind(*list->VisibleCells().at(i));
-        return v;
+        return rank->ViewOf(*list->VisibleCells().at(i));
     }
     std::vector<int> SentPartySizes() {
         std::vector<int> out;
