@@ -330,6 +330,8 @@ private:
     bool finished_ = false;
 
     engine::WallClock wallClock_;
+    // --tables: the world's templates and scenes from the loose assets folder (outlives the world).
+    std::optional<engine::AssetStore> folderAssets_;
     engine::World world_;
     room::NetworkingPeer peer_;
     // The lockstep's view of the room hears the room client first.

@@ -168,7 +168,22 @@ bool ClientSession::LoadContent() {
             std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
             return false;
         }
-        content_ = FolderContent(std::filesystem::path(tablesDir).parent_path());
+        const std::filesystem::path assetsDir = std::filesystem::path(tablesDir).parent_path();
+        content_ = FolderContent(assetsDir);
+        // No bundle manager runs: the screens' templates come through the world's store, whose
+        // root holds Assets/Resources; the loose folder is the resources themselves.
+        const std::filesystem::path storeRoot = dataDir_ / "loose-assets";
+        std::error_code ec;
+        std::filesystem::remove_all(storeRoot, ec);
+        std::filesystem::create_directories(storeRoot / "Assets", ec);
+        if (!ec) std::filesystem::create_directory_symlink(std::filesystem::absolute(assetsDir), storeRoot / "Assets" / "Resources", ec);
+        if (ec) {
+            std::fprintf(stderr, "client: the assets folder %s cannot be linked under %s: %s\n", assetsDir.string().c_str(),
+                         storeRoot.string().c_str(), ec.message().c_str());
+            return false;
+        }
+        folderAssets_.emplace(storeRoot);
+        world_.SetAssetStore(&*folderAssets_);
         // Loose files have no first scene to run the start-up in: the client's own steps, in
         // the sequence's order.
         startup_->InputManagerInit();

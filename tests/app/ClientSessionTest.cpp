@@ -210,6 +210,28 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
     }
 }
 
+// --tables: no bundles, the tables, templates and scenes read from the loose assets folder; the
+// same run to its settlement (the login screen once needed a world asset store and aborted).
+TEST_F(ClientSessionPhases, ARunFromTheLooseTablesFolderPlaysToItsSettlement) {
+    const fs::path outFile = out_ / "solo.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ClientOptions options = Options();
+    options.tablesDir = GAME_ASSETS_DIR "/Config";
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start()) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+        EXPECT_TRUE(session.run().settled);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
+    const std::string printed = ReadFile(outFile);
+    EXPECT_EQ(LinesStarting(printed, "guide stage BeginnerGuideStage1 played").size(), 1u) << printed;
+    EXPECT_EQ(LinesStarting(printed, "final ").size(), 1u) << printed;
+}
+
 // A new account's guide is played once: the guide stage the login chose and the lobby's first
 // tour, whose end the game server records; the next login on this device (the same account)
 // lands in the lobby, where no tour opens.

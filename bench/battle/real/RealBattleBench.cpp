@@ -6,6 +6,7 @@
 // over the ticks after the warm-up (the first kWarmUpTicks, while the spawners fill the level):
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
+//   alloc_ticks_pct   the share of ticks with at least one allocation
 //   bodies            the mean number of simulated bodies per tick
 //   heroes_alive      the mean number of heroes with health left
 //   <section>_pct     each section of the step (sim/lockstep/StepProfile.h) as a share of the
@@ -95,6 +96,8 @@ void RealBattle(benchmark::State& state, const char* path) {
         double cpuAtEnd = 0;
         std::uint64_t allocsAtWarmUp = 0;
         std::uint64_t allocsAtEnd = 0;
+        std::uint64_t allocsAtLastTick = 0;
+        int allocatingTicks = 0;
         std::int64_t sectionsAtWarmUp[static_cast<std::size_t>(sim::StepSection::kCount)] = {};
         double bodies = 0;
         int measured = 0;
@@ -103,11 +106,14 @@ void RealBattle(benchmark::State& state, const char* path) {
             const int ticksRun = tick.ticksRun;
             if (ticksRun == warmUp) {
                 allocsAtWarmUp = bench::g_allocations.load(std::memory_order_relaxed);
+                allocsAtLastTick = allocsAtWarmUp;
                 cpuAtWarmUp = ProcessCpuSeconds();
                 for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) sectionsAtWarmUp[i] = profile.nanoseconds[i].load();
             } else if (ticksRun > warmUp) {
                 // Up to the last tick: the battle's teardown is not a tick's work.
                 allocsAtEnd = bench::g_allocations.load(std::memory_order_relaxed);
+                if (allocsAtEnd != allocsAtLastTick) ++allocatingTicks;
+                allocsAtLastTick = allocsAtEnd;
                 cpuAtEnd = ProcessCpuSeconds();
                 bodies += static_cast<double>(tick.bodies);
                 heroes += tick.heroesAlive;
@@ -138,6 +144,7 @@ void RealBattle(benchmark::State& state, const char* path) {
         state.counters["ticks"] = measured;
         state.counters["ticks_per_cpu_s"] = measured / cpu;
         state.counters["allocs_per_tick"] = static_cast<double>(allocs) / measured;
+        state.counters["alloc_ticks_pct"] = 100.0 * allocatingTicks / measured;
         state.counters["bodies"] = bodies / measured;
         state.counters["heroes_alive"] = heroes / measured;
         double sectionsPct = 0;

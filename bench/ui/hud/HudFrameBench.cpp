@@ -1,7 +1,9 @@
 // One rendered frame of the battle HUD, offscreen at 960 x 540: 100 floating numbers in flight
 // (as many markers as the emitter limit of six needs, four of them the party's), the control
 // pad with its four skill fills, and the frame's update and draw; beside the same frame without
-// the HUD in the same run.
+// the HUD in the same run. The crowd cases put a battle's worth of objects in the world (a
+// hundred characters of a dozen parts each), every one followed by a head-up widget as the
+// markers do, beside the crowd's frame without the HUD.
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +17,15 @@
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/window/Screenshot.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIMobileControl.h"
 
 namespace {
@@ -27,6 +33,8 @@ namespace {
 constexpr int kNumbers = 100;
 constexpr int kPerEmitter = 6;  // maxText 5, plus the one that may still start
 constexpr int kMarkers = (kNumbers + kPerEmitter - 1) / kPerEmitter;
+constexpr int kCrowd = 100;
+constexpr int kPartsPerCharacter = 12;
 
 struct Scene {
     engine::ManualClock clock;
@@ -61,8 +69,31 @@ struct Scene {
     }
 };
 
+// A hundred characters of a dozen parts each; with follow, a widget over each one.
+void AddCrowd(engine::World& world, bool follow) {
+    engine::GameObject* canvas = nullptr;
+    if (follow) {
+        canvas = &world.CreateObject("FollowCanvas");
+        auto& c = canvas->AddComponent<engine::Canvas>();
+        c.pixelWidth = 960;
+        c.pixelHeight = 540;
+        canvas->AddComponent<engine::RectTransform>().Stretch();
+    }
+    for (int i = 0; i < kCrowd; ++i) {
+        engine::GameObject& character = world.CreateObject("Monster");
+        character.GetTransform().SetPosition({static_cast<float>(i % 20) - 10.0f, static_cast<float>(i / 20) - 2.5f, 0.0f});
+        for (int p = 0; p < kPartsPerCharacter; ++p) world.CreateObject("Part").GetTransform().SetParent(&character.GetTransform(), false);
+        if (!follow) continue;
+        engine::GameObject& widget = world.CreateObject("Follow");
+        widget.AddComponent<engine::RectTransform>();
+        widget.GetTransform().SetParent(&canvas->GetTransform(), false);
+        widget.AddComponent<ui::UIFollow>().target = &character;
+    }
+}
+
 void BM_HudFrame(benchmark::State& state) {
     Scene s;
+    if (state.range(0) != 0) AddCrowd(s.world, true);
     ui::BattleHud hud(s.world, 960, 540);
     float t = 0.0f;
     for (int i = 0; i < 4; ++i) {
@@ -89,14 +120,16 @@ void BM_HudFrame(benchmark::State& state) {
 
 void BM_BareFrame(benchmark::State& state) {
     Scene s;
+    if (state.range(0) != 0) AddCrowd(s.world, false);
     for (auto _ : state) {
         s.Frame();
         benchmark::DoNotOptimize(engine::RenderOffscreen(s.world, 960, 540));
     }
 }
 
-BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+// Argument: 0 the HUD alone, 1 with the followed crowd.
+BENCHMARK(BM_HudFrame)->ArgName("crowd")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame)->ArgName("crowd")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 
@@ -7,7 +10,17 @@ namespace engine {
 namespace {
 int screenWidth = 1280;
 int screenHeight = 720;
+// The cameras between their OnEnable and OnDisable (one World at a time: all of them its own).
+std::vector<Camera*> enabledCameras;
+
+void Forget(Camera* camera) { std::erase(enabledCameras, camera); }
 }  // namespace
+
+Camera::~Camera() { Forget(this); }
+void Camera::OnEnable() {
+    if (std::find(enabledCameras.begin(), enabledCameras.end(), this) == enabledCameras.end()) enabledCameras.push_back(this);
+}
+void Camera::OnDisable() { Forget(this); }
 
 void Camera::SetScreenSize(int width, int height) {
     if (width > 0) screenWidth = width;
@@ -37,6 +50,16 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
 Camera* Camera::Main() {
     World* w = World::TryCurrent();
     if (!w) return nullptr;
+    Camera* found = nullptr;
+    int tagged = 0;
+    for (Camera* c : enabledCameras) {
+        if (c->IsActiveAndEnabled() && c->GetGameObject().CompareTag("MainCamera")) {
+            found = c;
+            ++tagged;
+        }
+    }
+    if (tagged <= 1) return found;
+    // Several: the first in the scenes' order, as a walk of the world meets them.
     for (Camera* c : w->FindComponents<Camera>()) {
         if (c->IsActiveAndEnabled() && c->GetGameObject().CompareTag("MainCamera")) return c;
     }

@@ -35,12 +35,19 @@ public:
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     bool Draws(int objectLayer) const { return (cullingMask >> objectLayer) & 1u; }
 
-    // The first enabled camera tagged "MainCamera" in the loaded scenes, else null.
+    // The first enabled camera tagged "MainCamera" in the loaded scenes, else null. Asked by
+    // every follow widget every frame: it looks through the enabled cameras only, not the world.
     static Camera* Main();
     // The screen (window) size in pixels, set by the backend; 1280x720 headless.
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();
+
+    ~Camera() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

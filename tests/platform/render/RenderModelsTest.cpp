@@ -169,6 +169,32 @@ TEST_F(RenderFixture, CameraConvertsBetweenWorldAndScreen) {
     EXPECT_EQ(Camera::Main(), &cam);
 }
 
+// The main camera follows enabling, activation, tags and destruction, and with several tagged
+// ones it is the first in the scenes' order, whatever order they were enabled in.
+TEST_F(RenderFixture, MainCameraIsTheFirstEnabledTaggedOne) {
+    EXPECT_EQ(Camera::Main(), nullptr);
+    GameObject& parent = world.CreateObject("rig");
+    GameObject& a = world.CreateObject("a");
+    a.GetTransform().SetParent(&parent.GetTransform());
+    auto& first = a.AddComponent<Camera>();
+    auto& untagged = world.CreateObject("untagged").AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), nullptr);
+    a.SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), &first);
+    first.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    first.SetEnabled(true);
+    parent.SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    untagged.GetGameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), &untagged);
+    parent.SetActive(true);
+    // Enabled again after "untagged", yet first in the scene.
+    EXPECT_EQ(Camera::Main(), &first);
+    world.DestroyImmediate(a);
+    EXPECT_EQ(Camera::Main(), &untagged);
+}
+
 // Adds a fixed shake after the noise stage, and records the stages.
 class Shake final : public CameraRigExtension {
 public:
