@@ -269,7 +269,12 @@ void GameServer::FillTasks(const std::string& uid, net::S2C_Login& reply) {
   }
 }
 
-LoginResult GameServer::Accept(const Account& a) {
+LoginResult GameServer::Accept(const Account& given) {
+  // A paid order reaches the player even when its confirmation never came: granted here, before
+  // the reply reads the balances.
+  std::optional<Account> regranted;
+  if (GrantPaidOrders(*this, given.uid) > 0) regranted = store_.Find(given.uid);
+  const Account& a = regranted ? *regranted : given;
   net::S2C_Login reply;
   reply.rtCode = a.nickname.empty() ? kNeedsName : (settings_.requireRealName && a.realType == 0 ? kNeedsRealName : kOk);
   reply.dgMessage = std::string();
