@@ -7,6 +7,7 @@
 //          [--screens DIR] [--join]
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
+//          [--channel HOST:PORT] [--payment-host HOST]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //          [--input-script FILE] (developer builds only, with --window: input events played
 //                                 into the window as if a person gave them)
@@ -133,6 +134,14 @@ struct ClientOptions {
     // The bot leaves the running match through the settings window once the run passed this
     // tick, as a player giving up would; -1: it plays to the end.
     int leaveTick = -1;
+    // --channel HOST:PORT: the client runs as on the channel's mobile platform, its SDK layer's
+    // Android side played by the stand-in channel (platform/sdkbridge), which signs in and pays at
+    // the devserver's channel endpoint there; its pay page is a popup of the client's own. Empty:
+    // the desktop's base SDK manager, whose pay does nothing.
+    std::string channelHost;
+    std::uint16_t channelPort = 0;
+    // --payment-host HOST: the host of the payment callback the orders name (port 8001).
+    std::string paymentHost;
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

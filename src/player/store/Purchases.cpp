@@ -1,7 +1,9 @@
 // Real-money purchases: order (167 -> 168), the channel's payment, confirmation (169 -> 170).
 // Neither reply names its product, and any reply may be a late or repeated one: the store keeps
-// the one open purchase and applies a reply only in the stage that waits for it. A failed
-// confirmation changes nothing and is asked again, five times at most, a second apart.
+// the one open purchase and applies a reply only in the stage that waits for it. A refused
+// confirmation changes nothing and is asked again, five times at most, a second apart; one that
+// is never answered is not asked again. The purchase ends with its panel, a lost connection and a
+// new login: a payment whose confirmation was lost is the server's to grant, at the next login.
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -33,15 +35,12 @@ bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) 
 
 void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
   if (!purchase_ || purchase_->owner != owner) return;
-  purchase_->owner = nullptr;
-  // Nobody is left to hear the channel: an unanswered order is given up, and a payment in
-  // progress is asked about at once (granted if the channel took it, else given up after the
-  // resends), so that no purchase stays open for good.
-  if (purchase_->stage == Purchase::Stage::Placing) {
-    purchase_.reset();
-  } else if (purchase_->stage == Purchase::Stage::Paying) {
-    ConfirmPayment();
-  }
+  // The owner is going away: it is not told.
+  purchase_.reset();
+}
+
+void UserDataManager::EndOpenPurchase() {
+  if (purchase_) EndPurchase();
 }
 
 bool UserDataManager::WithdrawOrder(const PurchaseOwner* owner) {

@@ -365,8 +365,12 @@ class UserDataManager {
   // itself, instead of startPayment); it must Release the purchase before it goes away.
   bool PlaceOrder(int giftPackId, int num, PurchaseOwner* owner = nullptr);
   [[nodiscard]] const PurchaseOwner* purchaseOwner() const { return purchase_ ? purchase_->owner : nullptr; }
-  // The owner goes away: its unanswered order is given up, its payment asked about at once.
+  // The owner goes away (its panel closed): its purchase ends, so that the player can buy again.
+  // A payment the channel took is granted by the server anyway (at the next login at the latest).
   void ReleasePurchaseOwner(const PurchaseOwner* owner);
+  // The open purchase ends, its owner told: the connection was lost, or a new login came (no
+  // reply to the requests of the connection before comes).
+  void EndOpenPurchase();
   // The owner gives up an order the server has not answered (a lost reply would otherwise hold
   // every later purchase); a late answer is then ignored. False when no such order waits.
   bool WithdrawOrder(const PurchaseOwner* owner);
