@@ -347,6 +347,11 @@ LoginResult GameServer::Accept(const Account& given) {
   }
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList(a.uid);
+  // The posters greeting this login: the client shows them to an account past its guide and
+  // hunter rank 1, skipping those whose pack is bought out.
+  std::vector<net::String> posters;
+  for (const std::string& id : config_.LoginPosterIds()) posters.emplace_back(id);
+  reply.loginPosterID = std::move(posters);
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
   reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();

@@ -356,6 +356,22 @@ TEST_F(ShopPaymentTest, PaidOrdersAreGrantedAtTheNextLoginAndALimitHoldsAtTheGra
   EXPECT_EQ(place(1000013), "") << "bought already";
 }
 
+// Every login lists the posters of the shipped rows, in their order (the client skips those
+// whose pack is bought out).
+TEST_F(ShopPaymentTest, TheLoginListsThePostersOfTheRows) {
+  shippedRows = true;
+  Start();
+  devserver::LoginRequest request;
+  request.parameters = {{"loginType", "-1"}, {"uid", "p1"}};
+  request.isRelogin = true;
+  const auto result = game->BeginLogin(1, request, {});
+  ASSERT_TRUE(result && result->accepted);
+  const auto reply = net::NetSystemManager::Instance().GetProtocol(result->loginReply);
+  const auto* login = dynamic_cast<const net::S2C_Login*>(reply.get());
+  ASSERT_TRUE(login && login->loginPosterID);
+  EXPECT_EQ(*login->loginPosterID, (std::vector<net::String>{std::string("Poster_Spring"), std::string("Poster_Pass")}));
+}
+
 // The shipped rows: a pack is priced at its `Price` and grants its reward lists; a crystal
 // pack (one money type, its amount and a bonus) grants the two together; the first week and month cards
 // (`PayNum` 1) are sold once per account, across a restart.
