@@ -44,7 +44,7 @@ std::string ClientUsage() {
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -248,6 +248,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.inputScript = value;
+        } else if (flag == "--lobby-purchase" && kDevBuild) {
+            if (value != "buy" && value != "watch") {
+                error = "--lobby-purchase wants buy or watch, not '" + value + "'";
+                return false;
+            }
+            o.lobbyPurchase = value;
         } else if (flag == "--reward-wait" && kDevBuild) {
             if (!number(0, 600)) return false;
             o.rewardWaitSeconds = static_cast<int>(n);

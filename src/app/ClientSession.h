@@ -282,6 +282,10 @@ private:
     void StepGuide();
     void StepDevMain();
     void StepLobby();
+    // --lobby-purchase: the bot's purchase of the login poster's pack, and the diamond counter.
+    void StepLobbyPurchase();
+    bool posterBuyPressed_ = false;
+    std::string lobbyDiamonds_;
     void StepJoining();
     void StepWaiting();
     void StepMap();

@@ -175,13 +175,15 @@ void ClientSession::InstallChannelStandIn() {
         };
         ui::Popups::ShowBaseConfirmNotification("渠道支付", "商品 " + page.goodsName + "\n金额 ¥" + page.amount,
                                                 [decide] { decide(true); }, [decide] { decide(false); }, "支付");
-        Log("channel pay page: order " + page.orderId + ", " + page.amount);
+        Print("channel pay page order " + page.orderId + " amount " + page.amount);
         if (person_) return;
-        // The bot pays through the page's own button, a moment after it opened.
+        // The bot pays through the page's own button, a moment after it opened. The channel has
+        // charged the order once the press returns.
         core::VessaTimerManager::Instance().SetTimer(
-            [this] {
+            [this, order = page.orderId] {
                 try {
                     ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+                    Print("channel pay page confirmed order " + order);
                 } catch (const ui::UIDriverError& e) {
                     Log(std::string("the channel pay page was not confirmed: ") + e.what());
                 }
