@@ -176,6 +176,7 @@ void ClientSession::InstallChannelStandIn() {
         ui::Popups::ShowBaseConfirmNotification("渠道支付", "商品 " + page.goodsName + "\n金额 ¥" + page.amount,
                                                 [decide] { decide(true); }, [decide] { decide(false); }, "支付");
         Print("channel pay page order " + page.orderId + " amount " + page.amount);
+        if (view_) view_->OnScreen(world_, "pay-page");
         if (person_) return;
         // The bot pays through the page's own button, a moment after it opened. The channel has
         // charged the order once the press returns.
