@@ -8,8 +8,11 @@
 # the lobby's diamond counter must then show the pack's 60 diamonds more, and the database must
 # hold one paid order of the account, granted.
 #
-#   scripts/purchase.sh [--bin BUILD_DIR] [--out DIR] [--stop-server SECONDS | --kill-client]
+#   scripts/purchase.sh [--bin BUILD_DIR] [--out DIR] [--cancel-first] [--stop-server SECONDS | --kill-client]
 #
+#   --cancel-first   the first pay page is cancelled: nothing is granted, the poster's buy button
+#                    is given back and the bot buys again (the database then holds the cancelled
+#                    order unpaid beside the paid one)
 #   --stop-server S  the devserver is killed right after the payment (before the client's
 #                    confirmation, a second later) and started again S seconds later on the same
 #                    ports and data: the client reconnects, and that login grants the order
@@ -18,13 +21,14 @@
 #
 # Exit codes: 0 the diamonds came once, 1 they did not (or came twice), 2 setup failed.
 set -uo pipefail
-bin=build/debug out= stop_server= kill_client=
+bin=build/debug out= stop_server= kill_client= cancel_first=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --stop-server) stop_server=$2; shift 2 ;;
     --kill-client) kill_client=1; shift ;;
+    --cancel-first) cancel_first=1; shift ;;
     *) echo "purchase.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -88,11 +92,24 @@ uid=$(awk '{print $2}' <<<"$account")
 db=$out/devserver-data/accounts.db
 sqlite3 "$db" "UPDATE accounts SET hunter_level = 2, is_finish_guide = 1 WHERE uid = '$uid';"
 
-start_client buyer buy
+start_client buyer "$([[ -n $cancel_first ]] && echo cancel || echo buy)"
 account=$(wait_line "$out/buyer.out" '^account ' 60) || { echo "purchase.sh: the second login did not finish (see $out/buyer.err)" >&2; exit 2; }
 before=$(sed -n 's/.* diamond \([0-9]*\) .*/\1/p' <<<"$account")
 expected=$((before + 60))
 echo "account $uid holds $before diamonds"
+if [[ -n $cancel_first ]]; then
+  cancelled=$(wait_line "$out/buyer.out" '^channel pay page cancelled order ' 60) ||
+    { echo "purchase.sh: the first pay page was not cancelled (see $out/buyer.err)" >&2; exit 1; }
+  echo "$cancelled"
+  order=${cancelled##* }
+  [[ $order =~ ^[A-Za-z0-9]+$ ]] || { echo "purchase.sh: no order in '$cancelled'" >&2; exit 1; }
+  # Nothing paid nor shown for it (the next purchase may follow at once: only its own order's
+  # payment counts here).
+  if [[ $(sqlite3 "file:$db?mode=ro" "SELECT paid FROM orders WHERE order_number = '$order';") != 0 ]]; then
+    echo "purchase.sh: the cancelled order $order was paid" >&2
+    exit 1
+  fi
+fi
 paid=$(wait_line "$out/buyer.out" '^channel pay page confirmed order ' 60) ||
   { echo "purchase.sh: the channel's pay page was not confirmed (see $out/buyer.err)" >&2; exit 1; }
 echo "$paid"
@@ -118,6 +135,8 @@ echo "the lobby shows $expected diamonds"
 sleep 3
 granted=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM orders WHERE uid = '$uid' AND paid = 1 AND granted = 1;")
 orders=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM orders WHERE uid = '$uid' AND paid = 1;")
+placed=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM orders WHERE uid = '$uid';")
+[[ $placed == $((${cancel_first:-0} + 1)) ]] || { echo "purchase.sh: $placed orders placed" >&2; exit 1; }
 if grep -E "^lobby diamonds " "$watched" | tail -1 | grep -qvx "lobby diamonds $expected" || [[ $granted != 1 || $orders != 1 ]]; then
   echo "purchase.sh: granted $granted of $orders paid orders; the lobby's last count: $(grep -E '^lobby diamonds ' "$watched" | tail -1)" >&2
   exit 1

@@ -44,7 +44,7 @@ std::string ClientUsage() {
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|watch]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -249,8 +249,8 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
             }
             o.inputScript = value;
         } else if (flag == "--lobby-purchase" && kDevBuild) {
-            if (value != "buy" && value != "watch") {
-                error = "--lobby-purchase wants buy or watch, not '" + value + "'";
+            if (value != "buy" && value != "cancel" && value != "watch") {
+                error = "--lobby-purchase wants buy, cancel or watch, not '" + value + "'";
                 return false;
             }
             o.lobbyPurchase = value;

@@ -15,8 +15,8 @@
 //                                            console command at the first level's TICK)
 //          [--reward-wait SECONDS]  (developer builds only: the bot keeps the card reward popup
 //                                    open that long before it chooses, a test aid)
-//          [--lobby-purchase buy|watch]  (developer builds only: the bot stays in the lobby, buys
-//                                         the login poster's pack, prints the diamond counter)
+//          [--lobby-purchase buy|cancel|watch]  (developer builds only: the bot stays in the lobby,
+//                                         buys the login poster's pack, prints the diamond counter)
 //          [--status-line]  (developer builds only: the window's top line shows the tick, the
 //                            crates and every hero's health; off, nothing of the client's own
 //                            is drawn over the panels)
@@ -146,7 +146,8 @@ struct ClientOptions {
     std::string paymentHost;
     // Developer builds, a test aid: the bot stays in the lobby and prints "lobby diamonds N" at
     // each change of the lobby's diamond counter; "buy" first presses the buy button of the login
-    // poster that greets it (and pays on the channel's page), "watch" presses nothing.
+    // poster that greets it (and pays on the channel's page), "cancel" cancels the first pay page
+    // and buys again, "watch" presses nothing.
     std::string lobbyPurchase;
 };
 

@@ -285,6 +285,7 @@ private:
     // --lobby-purchase: the bot's purchase of the login poster's pack, and the diamond counter.
     void StepLobbyPurchase();
     bool posterBuyPressed_ = false;
+    bool payCancelled_ = false;
     std::string lobbyDiamonds_;
     void StepJoining();
     void StepWaiting();

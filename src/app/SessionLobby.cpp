@@ -18,6 +18,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #ifdef GAME_DEV_BUILD
@@ -183,9 +184,11 @@ void ClientSession::StepLobby() {
 }
 
 void ClientSession::StepLobbyPurchase() {
-    if (options_.lobbyPurchase == "buy" && !posterBuyPressed_) {
+    if (options_.lobbyPurchase != "watch" && !posterBuyPressed_) {
         const engine::Popup* poster = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewGiftPackLoginPushNotification);
-        if (poster && poster->IsVisible()) {
+        const auto* panel = poster ? poster->DataAs<ui::NewGiftPackLoginPushNotification>() : nullptr;
+        // Pressed while its purchase may start (after a cancelled one, once the page gave it back).
+        if (poster && poster->IsVisible() && panel && panel->isBuy()) {
             try {
                 ui::UIDriver::ForPopup(ui::UINotificationUtil::NewGiftPackLoginPushNotification).Click("Background/BuyBtn");
                 posterBuyPressed_ = true;

@@ -180,13 +180,18 @@ void ClientSession::InstallChannelStandIn() {
         if (person_) return;
         // The bot pays through the page's own button, a moment after it opened. The channel has
         // charged the order once the press returns.
+        // With --lobby-purchase cancel it cancels the first page, and buys again.
+        const bool cancel = options_.lobbyPurchase == "cancel" && !payCancelled_;
+        payCancelled_ = payCancelled_ || cancel;
         core::VessaTimerManager::Instance().SetTimer(
-            [this, order = page.orderId] {
+            [this, order = page.orderId, cancel] {
                 try {
-                    ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
-                    Print("channel pay page confirmed order " + order);
+                    ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseConfirmNotificationPath)
+                        .Click(cancel ? "Background/CancelBtn" : "Background/ConfirmBtn");
+                    Print(std::string("channel pay page ") + (cancel ? "cancelled" : "confirmed") + " order " + order);
+                    if (cancel) posterBuyPressed_ = false;
                 } catch (const ui::UIDriverError& e) {
-                    Log(std::string("the channel pay page was not confirmed: ") + e.what());
+                    Log(std::string("the channel pay page was not answered: ") + e.what());
                 }
             },
             0.5f);

@@ -1,7 +1,8 @@
 // A purchase as a player makes it in the client of this build, run by scripts/purchase.sh: the
 // login poster's pack bought through the stand-in channel's pay page reaches the lobby's diamond
 // counter once, also when the devserver is away for 5 s right after the payment (the login after
-// it grants the order) and when the client is killed there (its next login does).
+// it grants the order), when the client is killed there (its next login does) and after a first
+// payment cancelled on the channel's page.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ TEST(PurchaseProcess, APaidPackReachesTheLobbyOnceWhateverHappensRightAfterThePa
         {"confirmed", ""},
         {"server_away", "--stop-server 5"},
         {"client_killed", "--kill-client"},
+        // A cancelled payment grants nothing and gives the poster's buy button back.
+        {"cancelled_first", "--cancel-first"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
