@@ -21,7 +21,8 @@ constexpr double kResendSeconds = 1.0;
 }  // namespace
 
 bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) {
-  if (purchase_ || num < 1) return false;
+  // A purchase whose panel went only waits for its confirmation's reply: a new order ends it.
+  if ((purchase_ && !purchase_->released) || num < 1) return false;
   const std::string uid = UserId();
   if (uid.empty()) return false;
   net::C2S_PlaceAnOrder m;
@@ -29,14 +30,22 @@ bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) 
   m.gifpackID = giftPackId;
   m.gifpackNum = num;
   if (net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0, owner};
+  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0, owner, false};
   return true;
 }
 
 void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
-  if (!purchase_ || purchase_->owner != owner) return;
-  // The owner is going away: it is not told.
-  purchase_.reset();
+  if (!purchase_ || purchase_->released || purchase_->owner != owner) return;
+  purchase_->owner = nullptr;
+  // The owner is going away (it is not told). An unanswered order is given up; a payment is
+  // asked about (at once, if its confirmation was still to come) and its reply still applied,
+  // but the purchase no longer holds the next one.
+  if (purchase_->stage == Purchase::Stage::Placing) {
+    purchase_.reset();
+    return;
+  }
+  if (purchase_->stage == Purchase::Stage::Paying) ConfirmPayment();
+  purchase_->released = true;
 }
 
 void UserDataManager::EndOpenPurchase() {
