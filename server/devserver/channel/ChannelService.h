@@ -74,7 +74,8 @@ public:
     std::optional<Session> SignIn(const std::string& account);
     std::optional<std::string> VerifySignIn(const std::string& idToken) const;
     // Charges `amount` (whole units, at most two decimals) for `orderNumber` in the session of
-    // `token`; true when the game accepted the payment.
+    // `token`; true when the game accepted the payment. The notice goes to `callbackUrl` through
+    // the payment post when one is set, else to the in-process notice.
     bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount,
              const std::string& callbackUrl = {});
     // The player of `token` watched a rewarded advert to its end; true when the game took it.
