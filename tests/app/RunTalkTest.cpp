@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <map>
 
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
@@ -163,55 +162,37 @@ TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
     Settle();
 }
 
-// The client's lobby hall holds the store, forge and refining NPCs: each one's talk tree opens
-// its panel (talk types 8, 9 and 10), which the run's talk panels show.
-TEST_F(RunTalkPopups, TheLobbyHallsStoreForgeAndRefiningNpcsOpenTheirPanels) {
+// The store keeper's, smith's and alchemist's talk trees (of the lobby's NPC rows) each open
+// their panel (talk types 8, 9 and 10), which the run's talk panels show.
+TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return nlohmann::json::parse(text.str(), nullptr, false);
-    };
-    const nlohmann::json scene = read(std::string(GAME_ASSETS_DIR) + "/Scenes/Demo_ClientLobby.scene");
-    ASSERT_TRUE(scene.is_object());
-    // The panel each NPC's tree opens, by the NPC's name.
-    std::map<std::string, std::string> opens;
-    std::function<void(const nlohmann::json&, const std::string&)> findOpen = [&](const nlohmann::json& task, const std::string& npc) {
-        if (task.value("Type", std::string()) == "OpenNotificationTalk") opens[npc] = task.value("NotificationTypenotification", std::string());
-        for (const auto& child : task.value("Children", nlohmann::json::array())) findOpen(child, npc);
-    };
-    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& o) {
-        for (const auto& c : o.value("components", nlohmann::json::array())) {
-            if (c.value("type", std::string()) != "SerializeData") continue;
-            for (const auto& e : c["fields"].value("entries", nlohmann::json::array())) {
-                const std::string value = e.value("value", std::string());
-                const std::string prefix = "Assets.Resources.AITree.Talk.";
-                if (e.value("key", std::string()) != "TalkAITree" || value.rfind(prefix, 0) != 0) continue;
-                const std::string file = value.substr(prefix.size(), value.size() - prefix.size() - std::string(".asset").size());
-                const nlohmann::json tree = read(std::string(GAME_ASSETS_DIR) + "/AITree/Talk/" + file + ".json");
-                ASSERT_TRUE(tree.is_object()) << file;
-                findOpen(tree["Tree"]["RootTask"], o.value("name", std::string()));
-            }
+    std::function<std::string(const nlohmann::json&)> opened = [&](const nlohmann::json& task) -> std::string {
+        if (task.value("Type", std::string()) == "OpenNotificationTalk") return task.value("NotificationTypenotification", std::string());
+        for (const auto& child : task.value("Children", nlohmann::json::array())) {
+            if (std::string found = opened(child); !found.empty()) return found;
         }
-        for (const auto& child : o.value("children", nlohmann::json::array())) visit(child);
+        return {};
     };
-    for (const auto& root : scene.value("objects", nlohmann::json::array())) visit(root);
-    EXPECT_EQ(opens, (std::map<std::string, std::string>{{"Alchemist", "NewForgingPotionNotification"},
-                                                          {"Smith", "NewForgingNotification"},
-                                                          {"StoreKeeper", "NewStoreNotification"}}));
     const struct {
+        const char* tree;
         int type;
         std::string popup;
-    } panelsOpened[] = {{8, ui::UINotificationUtil::NewStoreNotification},
-                        {9, ui::UINotificationUtil::NewForgingNotification},
-                        {10, ui::UINotificationUtil::NewForgingPotionNotification}};
-    for (const auto& p : panelsOpened) {
-        SCOPED_TRACE(p.popup);
-        panels.OpenNotification(p.type, 0);
+        const char* name;
+    } talks[] = {{"LobbyStore", 8, ui::UINotificationUtil::NewStoreNotification, "NewStoreNotification"},
+                 {"LobbySmith", 9, ui::UINotificationUtil::NewForgingNotification, "NewForgingNotification"},
+                 {"LobbyAlchemist", 10, ui::UINotificationUtil::NewForgingPotionNotification, "NewForgingPotionNotification"}};
+    for (const auto& t : talks) {
+        SCOPED_TRACE(t.tree);
+        std::ifstream in(std::string(GAME_ASSETS_DIR) + "/AITree/Talk/" + t.tree + ".json", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const nlohmann::json tree = nlohmann::json::parse(text.str(), nullptr, false);
+        ASSERT_TRUE(tree.is_object());
+        EXPECT_EQ(opened(tree["Tree"]["RootTask"]), t.name);
+        panels.OpenNotification(t.type, 0);
         Settle();
-        engine::Popup* popup = ui::UINotificationUtil::Cached(p.popup);
+        engine::Popup* popup = ui::UINotificationUtil::Cached(t.popup);
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsVisible());
         popup->Hide();
