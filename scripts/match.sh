@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays one run over the devserver and checks that the peers agree and that it was settled.
 #
-# Starts the devserver on a free port (its accounts and recorded beacons in OUT/devserver-data),
+# Starts the devserver on a free port (its accounts and recorded beacons in OUT/devserver-data;
+# its channel endpoint and the payment callback on port 8001 of a loopback host of the run's own),
 # two headless clients that log in as guests and are matched into one room by the game server
 # (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
 # waits for both, then compares every state hash and lockstep checksum the clients printed for
@@ -212,15 +213,22 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "$content_sign" keygen "$out/content.pub" "$out/content.key"
 "$content_sign" sign "$out/content.key" "$out/content/Android"
 
-start_devserver() {  # output stem, room port, content port, beacon port
+# The channel's endpoint and the game's payment callback (port 8001, as the orders name it) on a
+# loopback host of this run's own, so that runs can share a machine.
+pay_host=127.0.0.$((2 + $$ % 250))
+[[ -n $loss ]] && pay_host=$address
+start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
-    --content-port "$3" ${4:+--http-port "$4"} "${developer_rooms[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+    --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \
+    "${developer_rooms[@]}" >"$out/$1.out" 2>"$out/$1.err" &
   pids+=($!)
   server_pid=$!
 }
 start_devserver devserver 0 0
 port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
+[[ -n $channel ]] || { echo "match.sh: the devserver serves no channel (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }
@@ -232,6 +240,8 @@ common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every 
 [[ -n $levels ]] && common+=(--levels "$levels")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
+# The clients take the channel's mobile path: the stand-in channel signs in and pays there.
+common+=(--channel "$channel" --payment-host "$pay_host")
 start_client() {  # name, output stem, extra args...
   local name=$1 stem=$2
   shift 2
@@ -323,7 +333,7 @@ if [[ -n $restart_at ]]; then
   kill -9 "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   echo "killed the devserver after tick $restart_at; starting it again"
-  start_devserver devserver.2 "$port" "${cdn##*:}" "$beacons"
+  start_devserver devserver.2 "$port" "${cdn##*:}" "$beacons" "${channel##*:}"
   [[ -n $(devserver_port "$out/devserver.2.out") ]] || { echo "match.sh: the devserver did not start again (see $out/devserver.2.err)" >&2; exit 2; }
 fi
 if [[ -n $kill_when ]]; then

@@ -57,6 +57,10 @@ server_args=(--address 127.0.0.1 --port 0)
 # players are matched by themselves.
 if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
 if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--match-size "$players"); fi
+# The channel's endpoint and the game's payment callback (port 8001, as the orders name it) on a
+# loopback host of this run's own, so that runs can share a machine.
+pay_host=127.0.0.$((2 + $$ % 250))
+server_args+=(--channel-port 0 --payment-address "$pay_host" --payment-port 8001)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=
@@ -66,6 +70,10 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [[ -n $port ]] || { echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
+# The client takes the channel's mobile path: the stand-in channel signs in and pays there.
+channel_args=()
+[[ -n $channel ]] && channel_args=(--channel "$channel" --payment-host "$pay_host")
 
 # Leak checks of sanitizer builds are off for this one run: the display libraries SDL loads
 # (D-Bus, the X11 video driver it dlopens and unloads) keep allocations at exit that are not
@@ -76,13 +84,13 @@ if [[ -n $person ]]; then
   ticks=${ticks:-15000}
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin/src/app/client" --server "127.0.0.1:$port" --name player --players "$players" --ticks "$ticks" \
-    --report-dir "$out" --window --screenshot "$out/window.png" "$@" >"$out/client.out" 2>"$out/client.err"
+    --report-dir "$out" --window --screenshot "$out/window.png" "${channel_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
   code=$?
 else
   ticks=${ticks:-100}
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
-    --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "$@" >"$out/client.out" 2>"$out/client.err"
+    --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "${channel_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
   code=$?
 fi
 [[ $code -eq 0 ]] || echo "window.sh: the client failed with $code (see $out/client.err)" >&2

@@ -16,6 +16,8 @@
 // developer tools (C2S_AddMaterial, refused otherwise). --developer-logins lets the developer tools
 // of a developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
+// --payment-port N serves the payment web API (the channel's status callback) on --payment-address A
+// (default: --address); the channel's notices are then posted to it over HTTP.
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
@@ -53,7 +55,7 @@ constexpr const char* kUsage =
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content]\n"
-    "                 [--payment-port N] [--no-room-thread-realtime]\n";
+    "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
   int httpPort = 0;
   int channelPort = 0;
   int paymentPort = -1;  // the payment web API over HTTP: off unless asked for
+  std::string paymentAddress;  // its address; empty: --address
   int uploadPort = 0;
   // A deployment setting with no built-in value: without one, every upload is refused.
   std::string uploadToken;
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
         channelPort = std::stoi(value);
       } else if (arg == "--payment-port") {
         paymentPort = std::stoi(value);
+      } else if (arg == "--payment-address") {
+        paymentAddress = value;
       } else if (arg == "--room-thread-nice") {
         settings.roomThreadNice = std::stoi(value);
       } else if (arg == "--transport-threads") {
@@ -231,8 +236,14 @@ int main(int argc, char** argv) {
     std::printf("channel on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(channelEndpoint.port()));
   }
   if (paymentApi && paymentPort >= 0) {
-    if (!paymentApi->Start(settings.address, static_cast<uint16_t>(paymentPort))) return 1;
-    std::printf("payment web API on %s:%u%s\n", settings.address.c_str(), static_cast<unsigned>(paymentApi->port()),
+    const std::string& at = paymentAddress.empty() ? settings.address : paymentAddress;
+    if (!paymentApi->Start(at, static_cast<uint16_t>(paymentPort))) return 1;
+    // Served over HTTP, the channel's notices go there as the channel's would: posted to the pay
+    // request's status callback, which must be this address.
+    channel.SetPaymentPost([api = paymentApi.get()](const std::string& url, const std::string& notice) {
+      return api->PostNotice(url, notice);
+    });
+    std::printf("payment web API on %s:%u%s\n", at.c_str(), static_cast<unsigned>(paymentApi->port()),
                 devserver::PaymentWebApi::kPath);
   }
   devserver::RecordUploadServer uploads(dataDir / "uploads", uploadToken);

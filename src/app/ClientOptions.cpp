@@ -43,8 +43,8 @@ std::string ClientUsage() {
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
-        "              [--prologue] [--language NAME]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line]";
+        "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -115,6 +115,20 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.serverPort = static_cast<std::uint16_t>(n);
+        } else if (flag == "--channel") {
+            const auto colon = value.rfind(':');
+            if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), 1, 65535, n)) {
+                error = "--channel wants HOST:PORT, not '" + value + "'";
+                return false;
+            }
+            o.channelHost = value.substr(0, colon);
+            o.channelPort = static_cast<std::uint16_t>(n);
+        } else if (flag == "--payment-host") {
+            if (!ValidName(value, 64)) {
+                error = "--payment-host: a host name or address, not '" + value + "'";
+                return false;
+            }
+            o.paymentHost = value;
         } else if (flag == "--room") {
             if (!ValidName(value, 64)) {
                 error = "--room: 1 to 64 letters, digits, '_', '-' or '.'";
@@ -234,6 +248,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.inputScript = value;
+        } else if (flag == "--lobby-purchase" && kDevBuild) {
+            if (value != "buy" && value != "cancel" && value != "watch") {
+                error = "--lobby-purchase wants buy, cancel or watch, not '" + value + "'";
+                return false;
+            }
+            o.lobbyPurchase = value;
         } else if (flag == "--reward-wait" && kDevBuild) {
             if (!number(0, 600)) return false;
             o.rewardWaitSeconds = static_cast<int>(n);

@@ -7,6 +7,7 @@
 //          [--screens DIR] [--join]
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
+//          [--channel HOST:PORT] [--payment-host HOST]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //          [--input-script FILE] (developer builds only, with --window: input events played
 //                                 into the window as if a person gave them)
@@ -14,6 +15,8 @@
 //                                            console command at the first level's TICK)
 //          [--reward-wait SECONDS]  (developer builds only: the bot keeps the card reward popup
 //                                    open that long before it chooses, a test aid)
+//          [--lobby-purchase buy|cancel|watch]  (developer builds only: the bot stays in the lobby,
+//                                         buys the login poster's pack, prints the diamond counter)
 //          [--status-line]  (developer builds only: the window's top line shows the tick, the
 //                            crates and every hero's health; off, nothing of the client's own
 //                            is drawn over the panels)
@@ -133,6 +136,19 @@ struct ClientOptions {
     // The bot leaves the running match through the settings window once the run passed this
     // tick, as a player giving up would; -1: it plays to the end.
     int leaveTick = -1;
+    // --channel HOST:PORT: the client runs as on the channel's mobile platform, its SDK layer's
+    // Android side played by the stand-in channel (platform/sdkbridge), which signs in and pays at
+    // the devserver's channel endpoint there; its pay page is a popup of the client's own. Empty:
+    // the desktop's base SDK manager, whose pay does nothing.
+    std::string channelHost;
+    std::uint16_t channelPort = 0;
+    // --payment-host HOST: the host of the payment callback the orders name (port 8001).
+    std::string paymentHost;
+    // Developer builds, a test aid: the bot stays in the lobby and prints "lobby diamonds N" at
+    // each change of the lobby's diamond counter; "buy" first presses the buy button of the login
+    // poster that greets it (and pays on the channel's page), "cancel" cancels the first pay page
+    // and buys again, "watch" presses nothing.
+    std::string lobbyPurchase;
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

@@ -197,6 +197,10 @@ bool ClientSession::Start() {
     // Back in a level whose replay file this client already keeps: it goes on recording.
     roomState_.onReconnectRecording = [] { match::SaveRecordManager::IsSaveRecord(); };
     events_.loginRetries = person_;
+    // No reply to the open purchase's requests crosses a lost connection.
+    events_.disconnected = [this] {
+        if (storeSlot_) storeSlot_->EndOpenPurchase();
+    };
     peer_.settings.HostType = room::HostingOption::SelfHosted;
     peer_.settings.ServerAddress = options_.serverHost;
     peer_.settings.ServerPort = options_.serverPort;
@@ -376,6 +380,7 @@ bool ClientSession::AfterView() {
 int ClientSession::Finish() {
     if (finished_) return result_;
     finished_ = true;
+    if (channelStandIn_) sdkbridge::AndroidBridge::Instance().Install(nullptr);
     RunState& run = *run_;
     if (view_) view_->OnEnd(world_, run.battle ? &run.battle->LastState() : nullptr);
     for (const std::string& screen : screenOrder_) {

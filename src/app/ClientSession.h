@@ -49,6 +49,7 @@
 #include "platform/log/HookInstall.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
+#include "platform/sdkbridge/ChannelStandIn.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "session/PeerRoomTransport.h"
@@ -118,6 +119,10 @@ public:
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override;
     void OnConnectionFail(room::DisconnectCause cause) override;
+    std::function<void()> disconnected;
+    void OnDisconnectedFromNuvon() override {
+        if (disconnected) disconnected();
+    }
     // A person at the login screen reads a refusal there and may log in again.
     bool loginRetries = false;
     void OnCustomAuthenticationFailed(const std::string& message) override {
@@ -255,6 +260,9 @@ public:
 private:
     // Start's parts.
     void InstallStartupServices();
+    // --channel: the stand-in channel plays the SDK bridge's Android side, the SDK layer takes
+    // the mobile path, and the stand-in's pay page is a popup (the bot confirms it).
+    void InstallChannelStandIn();
     bool LoadContent();
     void InstallAccountServices();
     void InstallRoomServices();
@@ -276,6 +284,11 @@ private:
     void StepGuide();
     void StepDevMain();
     void StepLobby();
+    // --lobby-purchase: the bot's purchase of the login poster's pack, and the diamond counter.
+    void StepLobbyPurchase();
+    bool posterBuyPressed_ = false;
+    bool payCancelled_ = false;
+    std::string lobbyDiamonds_;
     void StepJoining();
     void StepWaiting();
     void StepMap();
@@ -355,6 +368,8 @@ private:
     std::uint64_t logHook_ = 0;
     std::optional<session::ResendCountManager> resend_;
     std::shared_ptr<ClientStartupHooks> startup_;
+    std::unique_ptr<sdkbridge::HttpChannelBackend> channelBackend_;
+    std::unique_ptr<sdkbridge::ChannelStandIn> channelStandIn_;
     std::shared_ptr<RunContent> content_;
 
     // Made once the account store is: their listeners on the front-end follow the store's.

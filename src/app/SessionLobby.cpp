@@ -14,7 +14,11 @@
 #include "net/messages/AllMessages.h"
 #include "session/TutorialMenuMgr.h"
 #include "ui/anniversary/Anniversary.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #ifdef GAME_DEV_BUILD
@@ -106,7 +110,8 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         o.players = options_.players;
         // Made again after the prologue: the account holds its pass by then.
         o.prologue = options_.prologue && !storeSlot_->data().isProloguesuccess;
-        o.person = person_;
+        // The purchase aid keeps the bot in the lobby: its screen presses nothing.
+        o.person = person_ || !options_.lobbyPurchase.empty();
         o.closesTourChoice = person_ && !options_.inputScript.empty();
         return o;
     };
@@ -165,11 +170,43 @@ void ClientSession::StepLobby() {
         menu_->Match();
         run_->lobbyMatchAsked = true;
     }
+    if (!options_.lobbyPurchase.empty()) {
+        menu_->Update();
+        StepLobbyPurchase();
+        return;
+    }
     menu_->Update();
     if (!run_->targetRoom.empty()) {
         lobbyHall_.reset();
         lobby_.reset();
         phase_ = ClientPhase::Joining;
+    }
+}
+
+void ClientSession::StepLobbyPurchase() {
+    if (options_.lobbyPurchase != "watch" && !posterBuyPressed_) {
+        const engine::Popup* poster = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewGiftPackLoginPushNotification);
+        const auto* panel = poster ? poster->DataAs<ui::NewGiftPackLoginPushNotification>() : nullptr;
+        // Pressed while its purchase may start (after a cancelled one, once the page gave it back).
+        if (poster && poster->IsVisible() && panel && panel->isBuy()) {
+            try {
+                ui::UIDriver::ForPopup(ui::UINotificationUtil::NewGiftPackLoginPushNotification).Click("Background/BuyBtn");
+                posterBuyPressed_ = true;
+                Print("pressed the login poster's buy button");
+            } catch (const ui::UIDriverError& e) {
+                Log(std::string("the login poster's buy button: ") + e.what());
+            }
+        }
+    }
+    auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
+    if (!hud) return;
+    try {
+        const std::string diamonds = ui::UIDriver(hud->GetGameObject()).ReadText("Lobby/DiamondBgObj/DiamondText");
+        if (diamonds != lobbyDiamonds_) {
+            lobbyDiamonds_ = diamonds;
+            Print("lobby diamonds " + diamonds);
+        }
+    } catch (const ui::UIDriverError&) {
     }
 }
 

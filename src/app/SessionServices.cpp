@@ -27,6 +27,7 @@
 #include "platform/localization/LocalizationManager.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/sdk/BaseAndroidSDKManager.h"
+#include "startup/sdk/QVSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
@@ -47,7 +48,9 @@
 #include "ui/store/Forge.h"
 #include "ui/store/StorePanel.h"
 #include "ui/login/EmailNotifications.h"
+#include "ui/framework/UIDriver.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/shop/PurchaseFlow.h"
 #include "ui/shop/RechargeRewards.h"
 
 namespace app {
@@ -158,6 +161,54 @@ void ClientSession::InstallStartupServices() {
     };
     startup_ = std::make_shared<ClientStartupHooks>(std::move(own));
     startup_->FillDisplayHooks(storeServices_);
+    if (!options_.paymentHost.empty()) ui::shop::PaymentCallbackSettings::Current().host = options_.paymentHost;
+    if (!options_.channelHost.empty()) InstallChannelStandIn();
+}
+
+void ClientSession::InstallChannelStandIn() {
+    channelBackend_ = std::make_unique<sdkbridge::HttpChannelBackend>(options_.channelHost, options_.channelPort);
+    const sdk::QVSDKSettings& qv = sdk::QVSDKSettings::Current();
+    channelStandIn_ = std::make_unique<sdkbridge::ChannelStandIn>(
+        *channelBackend_, sdkbridge::ChannelStandInSettings{qv.gameId, qv.appKey, 7});
+    // The channel's guest of this install pays when the player has not signed in to the channel.
+    channelStandIn_->nextLogin = {sdkbridge::ChannelLoginChoice::Kind::Guest, "", "", "client-" + options_.name};
+    channelStandIn_->payPage = [this](const sdkbridge::ChannelPayPage& page, std::function<void(bool)> answer) {
+        auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+        const auto decide = [once](bool pay) {
+            if (*once) std::exchange(*once, nullptr)(pay);
+        };
+        ui::Popups::ShowBaseConfirmNotification("渠道支付", "商品 " + page.goodsName + "\n金额 ¥" + page.amount,
+                                                [decide] { decide(true); }, [decide] { decide(false); }, "支付");
+        Print("channel pay page order " + page.orderId + " amount " + page.amount);
+        if (view_) view_->OnScreen(world_, "pay-page");
+        if (person_) return;
+        // The bot pays through the page's own button, a moment after it opened. The channel has
+        // charged the order once the press returns.
+        // With --lobby-purchase cancel it cancels the first page, and buys again.
+        const bool cancel = options_.lobbyPurchase == "cancel" && !payCancelled_;
+        payCancelled_ = payCancelled_ || cancel;
+        core::VessaTimerManager::Instance().SetTimer(
+            [this, order = page.orderId, cancel] {
+                try {
+                    ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseConfirmNotificationPath)
+                        .Click(cancel ? "Background/CancelBtn" : "Background/ConfirmBtn");
+                    Print(std::string("channel pay page ") + (cancel ? "cancelled" : "confirmed") + " order " + order);
+                    if (cancel) posterBuyPressed_ = false;
+                } catch (const ui::UIDriverError& e) {
+                    Log(std::string("the channel pay page was not answered: ") + e.what());
+                }
+            },
+            0.5f);
+    };
+    sdkbridge::AndroidBridge::Instance().Install(channelStandIn_.get());
+    // The SDK layer of the channel's mobile platform, with the client's toasts and account.
+    sdk::SDKServices& sdk = *startup_->sdkServices;
+    sdk.mobilePlatform = true;
+    sdk.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    sdk.hunterLevel = [this] { return storeSlot_ ? storeSlot_->data().hunterLevel : 0; };
+    sdk.setRealTimer = [](std::function<void()> fire, float delay) {
+        core::VessaTimerManager::Instance().SetTimer(std::move(fire), delay);
+    };
 }
 
 bool ClientSession::LoadContent() {

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
 #include "app/ClientPanels.h"
+#include "app/MatchClient.h"
 #include "app/RunTalk.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputServices.h"
@@ -155,6 +160,44 @@ TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
     EXPECT_EQ(popup->DataAs<ui::DollMachineNotification>()->diamondCost(), 20);
     popup->Hide();
     Settle();
+}
+
+// The store keeper's, smith's and alchemist's talk trees (of the lobby's NPC rows) each open
+// their panel (talk types 8, 9 and 10), which the run's talk panels show.
+TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    std::function<std::string(const nlohmann::json&)> opened = [&](const nlohmann::json& task) -> std::string {
+        if (task.value("Type", std::string()) == "OpenNotificationTalk") return task.value("NotificationTypenotification", std::string());
+        for (const auto& child : task.value("Children", nlohmann::json::array())) {
+            if (std::string found = opened(child); !found.empty()) return found;
+        }
+        return {};
+    };
+    const struct {
+        const char* tree;
+        int type;
+        std::string popup;
+        const char* name;
+    } talks[] = {{"LobbyStore", 8, ui::UINotificationUtil::NewStoreNotification, "NewStoreNotification"},
+                 {"LobbySmith", 9, ui::UINotificationUtil::NewForgingNotification, "NewForgingNotification"},
+                 {"LobbyAlchemist", 10, ui::UINotificationUtil::NewForgingPotionNotification, "NewForgingPotionNotification"}};
+    for (const auto& t : talks) {
+        SCOPED_TRACE(t.tree);
+        std::ifstream in(std::string(GAME_ASSETS_DIR) + "/AITree/Talk/" + t.tree + ".json", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const nlohmann::json tree = nlohmann::json::parse(text.str(), nullptr, false);
+        ASSERT_TRUE(tree.is_object());
+        EXPECT_EQ(opened(tree["Tree"]["RootTask"]), t.name);
+        panels.OpenNotification(t.type, 0);
+        Settle();
+        engine::Popup* popup = ui::UINotificationUtil::Cached(t.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible());
+        popup->Hide();
+        Settle();
+    }
 }
 
 TEST_F(RunTalkPopups, ABotAnswerWithoutAnOpenPopupSendsNothing) {

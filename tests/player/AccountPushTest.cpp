@@ -347,6 +347,35 @@ TEST_F(AccountPushTest, AnUnconfirmedPaymentIsAskedAgainFiveTimesAndGrantsNothin
   EXPECT_EQ(store->diamond(), start);
 }
 
+// A payment whose confirmation never went out (the connection was lost in the second after the
+// payment) is granted by the server at the next login; a login reply ends the open purchase, so
+// the player may buy again.
+TEST_F(AccountPushTest, APaidOrderWhoseConfirmationWasLostIsGrantedAtTheNextLogin) {
+  auto [client, store] = LoggedIn("Lost");
+  const std::string uid = client->uid();
+  std::string order;
+  store->services().startPayment = [&](const std::string& o, int, int) { order = o; };
+  const int start = store->diamond();
+  ASSERT_TRUE(store->PlaceOrder(1000013, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !order.empty(); }));
+  ASSERT_TRUE(game->orders().NotifyPaid(order, 99));
+  // Any login reply ends the open purchase (no reply of the connection before comes).
+  net::S2C_Login relogin;
+  relogin.rtCode = 2001;
+  gameserver::FillAbsentRecords(relogin);
+  store->OnLoginCallBack(relogin);
+  EXPECT_FALSE(store->purchaseOpen());
+  EXPECT_FALSE(store->ConfirmPayment());
+  EXPECT_TRUE(store->PlaceOrder(1000013, 1)) << "the player may buy again";
+
+  client->peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !client->peer.connected(); }));
+  auto [again, storeAgain] = LoggedIn("Lost", true);
+  ASSERT_EQ(again->uid(), uid);
+  EXPECT_EQ(storeAgain->diamond(), start + 10) << "granted at the login";
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(uid, 0), start + 10);
+}
+
 // A mail's items reach the store once, from the bundle that follows its own claim; a bundle
 // nobody asked for, a refused claim and a replayed one change nothing.
 TEST_F(AccountPushTest, AMailsItemsAreAddedOnceFromTheBundleOfItsOwnClaim) {

@@ -44,7 +44,8 @@ bool ChannelEndpoint::Start(const std::string& address, uint16_t port) {
     });
     server_->Post("/channel/pay", [this](const httplib::Request& req, httplib::Response& res) {
         const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
-        const bool paid = body.is_object() && service_.Pay(Text(body, "token"), Text(body, "orderId"), Text(body, "amount"));
+        const bool paid = body.is_object() && service_.Pay(Text(body, "token"), Text(body, "orderId"), Text(body, "amount"),
+                                                            Text(body, "payStatusCallBack"));
         Answer(res, {{"code", paid ? 1 : -1}});
     });
     server_->Post("/channel/advert", [this](const httplib::Request& req, httplib::Response& res) {

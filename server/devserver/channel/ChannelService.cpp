@@ -251,16 +251,26 @@ std::optional<std::string> ChannelService::VerifySignIn(const std::string& idTok
     return it->second;
 }
 
-bool ChannelService::Pay(const std::string& token, const std::string& orderNumber, const std::string& amount) {
+bool ChannelService::Pay(const std::string& token, const std::string& orderNumber, const std::string& amount,
+                         const std::string& callbackUrl) {
     PaymentNotice notice;
+    PaymentPost post;
     {
         std::lock_guard lock(mutex_);
         if (!tokens_.contains(token)) return false;
         notice = notice_;
+        post = post_;
     }
     const std::optional<int64_t> fen = ParseAmount(amount);
-    if (!fen || !notice) return false;
-    return notice(PaymentWebApi::PaymentNotice(settings_.notifyKey, orderNumber, *fen));
+    if (!fen) return false;
+    const std::string signedNotice = PaymentWebApi::PaymentNotice(settings_.notifyKey, orderNumber, *fen);
+    if (post) return post(callbackUrl, signedNotice);
+    return notice && notice(signedNotice);
+}
+
+void ChannelService::SetPaymentPost(PaymentPost post) {
+    std::lock_guard lock(mutex_);
+    post_ = std::move(post);
 }
 
 bool ChannelService::WatchAdvert(const std::string& token) {

@@ -52,6 +52,11 @@ public:
     ChannelService(const ChannelService&) = delete;
     ChannelService& operator=(const ChannelService&) = delete;
     void SetPaymentNotice(PaymentNotice notice);
+    // (the pay request's status callback address, signed notice) -> whether the game took it.
+    // Set, it carries the notices of payments in place of the in-process one: the channel posts
+    // them to the game's callback (the poster refuses every address but the game's own).
+    using PaymentPost = std::function<bool(const std::string& callbackUrl, const std::string& signedNotice)>;
+    void SetPaymentPost(PaymentPost post);
 
     struct Session {
         std::string token, openId;
@@ -69,8 +74,10 @@ public:
     std::optional<Session> SignIn(const std::string& account);
     std::optional<std::string> VerifySignIn(const std::string& idToken) const;
     // Charges `amount` (whole units, at most two decimals) for `orderNumber` in the session of
-    // `token`; true when the game accepted the payment.
-    bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount);
+    // `token`; true when the game accepted the payment. The notice goes to `callbackUrl` through
+    // the payment post when one is set, else to the in-process notice.
+    bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount,
+             const std::string& callbackUrl = {});
     // The player of `token` watched a rewarded advert to its end; true when the game took it.
     bool WatchAdvert(const std::string& token);
 
@@ -98,6 +105,7 @@ private:
     uint64_t refused_ = 0;
     mutable std::mutex mutex_;  // the tokens and the notice only
     PaymentNotice notice_;
+    PaymentPost post_;
     std::map<std::string, std::string> tokens_;        // token -> open id
     std::map<std::string, std::string> liveToken_;     // open id -> token
     std::map<std::string, std::string> idTokens_;      // ID token -> signed-in user id

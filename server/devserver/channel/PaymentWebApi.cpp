@@ -127,9 +127,32 @@ bool PaymentWebApi::Start(const std::string& address, uint16_t port) {
         return false;
     }
     port_ = static_cast<uint16_t>(bound);
+    address_ = address;
     return true;
 }
 
 void PaymentWebApi::Stop() { server_->Stop(); }
+
+std::string PaymentWebApi::CallbackUrl() const {
+    if (address_.empty()) return {};
+    return "http://" + address_ + ":" + std::to_string(port_) + kPath;
+}
+
+bool PaymentWebApi::PostNotice(const std::string& callbackUrl, const std::string& notice) const {
+    if (address_.empty() || callbackUrl != CallbackUrl()) {
+        room::Log(room::LogLevel::Warning, "channel: a payment's status callback is not the game's own; no notice sent");
+        return false;
+    }
+    httplib::Client client(address_, port_);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const auto reply = client.Post(kPath, notice, "application/json");
+    if (!reply || reply->status != 200) {
+        room::Log(room::LogLevel::Warning, "channel: the game's payment callback did not answer");
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(reply->body, nullptr, false);
+    return j.is_object() && j.value("code", 0) == 1;
+}
 
 }  // namespace devserver

@@ -54,6 +54,12 @@ public:
     bool Start(const std::string& address, uint16_t port);
     void Stop();
     uint16_t port() const { return port_; }
+    // The callback address it serves: "http://" + address + ":" + port + kPath (empty before Start).
+    std::string CallbackUrl() const;
+    // The channel's side: posts a signed notice over HTTP to `callbackUrl` when that is this API's
+    // own address, and answers whether it was taken. Any other address is refused without a
+    // request: the channel follows no address a client wrote into its pay request.
+    bool PostNotice(const std::string& callbackUrl, const std::string& notice) const;
 
 private:
     const std::string key_;
@@ -62,6 +68,7 @@ private:
     std::set<std::string> advertIds_;  // advert notices already counted
     std::unique_ptr<GuardedHttpServer> server_;
     uint16_t port_ = 0;
+    std::string address_;
 };
 
 }  // namespace devserver

@@ -854,6 +854,15 @@ bool AccountStore::MarkGranted(const std::string& uid, const std::string& number
   return sqlite3_changes(db_) > 0;
 }
 
+std::vector<std::string> AccountStore::PaidUngrantedOrders(const std::string& uid) {
+  Statement s(db_,
+              "SELECT order_number FROM orders WHERE uid = ?1 AND paid = 1 AND granted = 0 ORDER BY placed_at, rowid;");
+  s.Bind(1, uid);
+  std::vector<std::string> numbers;
+  while (s.Step()) numbers.push_back(s.Text(0));
+  return numbers;
+}
+
 int64_t AccountStore::AddMail(const Mail& mail) {
   Statement s(db_,
               "INSERT INTO mails (uid, title, content, sender, status, sent_at, ends_at)"

@@ -221,6 +221,8 @@ class AccountStore {
   bool MarkPaid(const std::string& number, int64_t paidFen);
   // Marks the owner's paid, ungranted order granted; false otherwise.
   bool MarkGranted(const std::string& uid, const std::string& number);
+  // The account's paid orders not granted yet, oldest first.
+  std::vector<std::string> PaidUngrantedOrders(const std::string& uid);
 
   // Mails: stored with a new id (returned); an account's newest `limit`, oldest first.
   int64_t AddMail(const Mail& mail);

@@ -270,7 +270,12 @@ void GameServer::FillTasks(const std::string& uid, net::S2C_Login& reply) {
   }
 }
 
-LoginResult GameServer::Accept(const Account& a) {
+LoginResult GameServer::Accept(const Account& given) {
+  // A paid order reaches the player even when its confirmation never came: granted here, before
+  // the reply reads the balances.
+  std::optional<Account> regranted;
+  if (GrantPaidOrders(*this, given.uid) > 0) regranted = store_.Find(given.uid);
+  const Account& a = regranted ? *regranted : given;
   net::S2C_Login reply;
   reply.rtCode = a.nickname.empty() ? kNeedsName : (settings_.requireRealName && a.realType == 0 ? kNeedsRealName : kOk);
   reply.dgMessage = std::string();
@@ -343,6 +348,11 @@ LoginResult GameServer::Accept(const Account& a) {
   }
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList(a.uid);
+  // The posters greeting this login: the client shows them to an account past its guide and
+  // hunter rank 1, skipping those whose pack is bought out.
+  std::vector<net::String> posters;
+  for (const std::string& id : config_.LoginPosterIds()) posters.emplace_back(id);
+  reply.loginPosterID = std::move(posters);
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
   reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();

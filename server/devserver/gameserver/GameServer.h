@@ -318,6 +318,9 @@ void RegisterMatchHandlers(HandlerRegistry& registry);
 void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
 void RegisterPaymentHandlers(HandlerRegistry& registry);
+// Grants every paid, ungranted order of the account once (a payment whose confirmation was lost);
+// the number granted. An order the grant refuses stays paid.
+int GrantPaidOrders(GameServer& server, const std::string& uid);
 void RegisterFriendHandlers(HandlerRegistry& registry);
 void RegisterHeroHandlers(HandlerRegistry& registry);
 void RegisterTalentPageHandlers(HandlerRegistry& registry);

@@ -40,6 +40,12 @@ int OrderDesk::Bought(AccountStore& store, const std::string& uid, int32_t giftP
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;
 }
 
+int OrderDesk::Granted(AccountStore& store, const std::string& uid, int32_t giftPackId) {
+  SqlQuery q(store.Handle(), "SELECT COALESCE(SUM(num), 0) FROM orders WHERE uid = ?1 AND gift_pack_id = ?2 AND granted = 1;");
+  q.Bind(1, uid).Bind(2, giftPackId);
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+}
+
 std::optional<int64_t> OrderDesk::PriceOf(const std::string& orderNumber) const {
   std::lock_guard lock(mutex_);
   const std::optional<Order> order = store_->FindOrder(orderNumber);
@@ -92,6 +98,11 @@ OrderDesk::Confirm OrderDesk::ConfirmPaid(AccountStore& store, const std::string
   // A repeated confirmation (its first reply lost) names the goods again; nothing is granted twice.
   if (order->granted) return Confirm::AlreadyGranted;
   if (offer == offers_.end()) return Confirm::Refused;
+  // The limit holds at the grant too: two orders placed before either was paid both pass the
+  // check at placing; the one granted second stays paid and is refused.
+  if (offer->second.limit > 0 && Granted(store, uid, order->giftPackId) + order->num > offer->second.limit) {
+    return Confirm::Refused;
+  }
   if (!grant(rewards)) return Confirm::Refused;
   return store.MarkGranted(uid, orderNumber) ? Confirm::Granted : Confirm::AlreadyGranted;
 }

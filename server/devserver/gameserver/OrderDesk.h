@@ -49,6 +49,8 @@ class OrderDesk {
   std::optional<std::string> Place(AccountStore& store, const std::string& uid, int32_t giftPackId, int32_t num);
   // The packs of `giftPackId` in the account's paid orders (granted or not).
   static int Bought(AccountStore& store, const std::string& uid, int32_t giftPackId);
+  // The packs of `giftPackId` granted to the account.
+  static int Granted(AccountStore& store, const std::string& uid, int32_t giftPackId);
   const std::map<int32_t, GiftPackOffer>& offers() const { return offers_; }
   std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
   // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
@@ -64,7 +66,8 @@ class OrderDesk {
   static constexpr int kMostAdverts = 10;
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
-  // refuses (Refused) the order stays paid and can be confirmed again. An order granted before
+  // refuses, or the grant would pass the pack's limit (Refused), the order stays paid and can be
+  // confirmed again. An order granted before
   // answers AlreadyGranted with `rewards` the goods it granted then.
   Confirm ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
                       std::vector<GiftPackReward>& rewards,

@@ -34,34 +34,37 @@ void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   c.Reply(reply);
 }
 
+// The goods of one paid order, in one transaction, all or none (a balance past 32 bits refuses
+// them). A reward naming a row (a card, hero, skin, look or pet) joins its family's rows.
+bool GrantOrderGoods(GameServer& server, const std::string& uid, const std::optional<Order>& order,
+                     const std::vector<GiftPackReward>& gains) {
+  std::vector<Reward> changes;
+  std::vector<const GiftPackReward*> cardDays;
+  for (const GiftPackReward& r : gains) {
+    if (r.type == kCardDays) {
+      cardDays.push_back(&r);
+    } else {
+      changes.push_back({r.type, r.config, r.num});
+    }
+  }
+  // A pass product the account may no longer have (bought twice, levels past the season) is
+  // refused before anything is granted; the order stays paid.
+  if (order && !MayOrderPassProduct(server, uid, order->giftPackId, order->num)) return false;
+  if (!GrantRewards(server.store(), uid, changes)) return false;
+  if (order && !GrantPassProduct(server, uid, order->giftPackId, order->num)) throw StoreError("pass product not granted");
+  for (const GiftPackReward* r : cardDays) {
+    if (!AddCardDays(server, uid, r->config == "1" ? 1 : 0, r->num)) throw StoreError("bad card days in a gift pack");
+  }
+  return true;
+}
+
 void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   net::S2C_PaymentSuccessful reply;
   std::vector<GiftPackReward> rewards;
   const std::string number = m.orderNumber ? std::string(*m.orderNumber) : std::string();
   const std::optional<Order> order = c.server.store().FindOrder(number);
-  // The rewards go in in one transaction, all or none (a balance past 32 bits refuses them);
-  // the reply carries them as a change, which the client adds itself: no balance push.
-  // A reward naming a row (a card, hero, skin, look or pet) joins its family's rows.
-  auto grant = [&](const std::vector<GiftPackReward>& gains) {
-    std::vector<Reward> changes;
-    std::vector<const GiftPackReward*> cardDays;
-    for (const GiftPackReward& r : gains) {
-      if (r.type == kCardDays) {
-        cardDays.push_back(&r);
-      } else {
-        changes.push_back({r.type, r.config, r.num});
-      }
-    }
-    // A pass product the account may no longer have (bought twice, levels past the season) is
-    // refused before anything is granted; the order stays paid.
-    if (order && !MayOrderPassProduct(c.server, c.uid, order->giftPackId, order->num)) return false;
-    if (!GrantRewards(c.server.store(), c.uid, changes)) return false;
-    if (order && !GrantPassProduct(c.server, c.uid, order->giftPackId, order->num)) throw StoreError("pass product not granted");
-    for (const GiftPackReward* r : cardDays) {
-      if (!AddCardDays(c.server, c.uid, r->config == "1" ? 1 : 0, r->num)) throw StoreError("bad card days in a gift pack");
-    }
-    return true;
-  };
+  // The reply carries the goods as a change, which the client adds itself: no balance push.
+  auto grant = [&](const std::vector<GiftPackReward>& gains) { return GrantOrderGoods(c.server, c.uid, order, gains); };
   // A confirmation of an order granted already is answered as granted, with its goods: the
   // client whose first reply was lost learns the outcome; nothing is granted again.
   const OrderDesk::Confirm confirmed =
@@ -88,6 +91,28 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
 }
 
 }  // namespace
+
+int GrantPaidOrders(GameServer& server, const std::string& uid) {
+  int granted = 0;
+  for (const std::string& number : server.store().PaidUngrantedOrders(uid)) {
+    // Each order in a transaction of its own: one that cannot be granted (past its pack's limit,
+    // a pass no longer open) stays paid and refused, and keeps none of the others from the player.
+    try {
+      server.store().InTransaction([&] {
+        const std::optional<Order> order = server.store().FindOrder(number);
+        std::vector<GiftPackReward> rewards;
+        const auto grant = [&](const std::vector<GiftPackReward>& gains) { return GrantOrderGoods(server, uid, order, gains); };
+        if (server.orders().ConfirmPaid(server.store(), uid, number, rewards, grant) == OrderDesk::Confirm::Granted) {
+          ++granted;
+          room::Log(room::LogLevel::Info, "game server: paid order " + number + " of " + uid + " granted at login");
+        }
+      });
+    } catch (const std::exception& e) {
+      room::Log(room::LogLevel::Warning, "game server: paid order " + number + " of " + uid + " not granted: " + e.what());
+    }
+  }
+  return granted;
+}
 
 void RegisterPaymentHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_PlaceAnOrder>(PlaceAnOrder);

@@ -94,6 +94,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(openTreasureItem_, directory);
   LoadTable(warToken_, directory);
   LoadTable(giftPack_, directory);
+  LoadTable(loginPoster_, directory);
   LoadTable(giftSlot_, directory);
   LoadTable(rebate_, directory);
   LoadTable(invite_, directory);
@@ -128,6 +129,14 @@ std::optional<ServerConfig::ClimbSeason> LatestSeason(const std::vector<std::sha
 }
 
 }  // namespace
+
+std::vector<std::string> ServerConfig::LoginPosterIds() const {
+  std::vector<std::string> ids;
+  for (const auto& row : loginPoster_.rowList()) {
+    if (row && !row->ID.empty()) ids.push_back(row->ID);
+  }
+  return ids;
+}
 
 std::map<int32_t, GiftPackOffer> ServerConfig::GiftPackOffers() const {
   std::map<int32_t, GiftPackOffer> offers;

@@ -17,6 +17,7 @@
 #include "config/tables/AnniversaryRewardConfig.h"
 #include "config/tables/AnniversarySignConfig.h"
 #include "config/tables/ForgingConfig.h"
+#include "config/tables/LogInPosterConfig.h"
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -241,6 +242,8 @@ class ServerConfig {
   // `Config` and `Num` lists, limit `PayNum` (0: unlimited). A row without a price, without
   // rewards or with lists of unequal length is not offered (logged when the rows are read).
   std::map<int32_t, GiftPackOffer> GiftPackOffers() const;
+  // The login posters of the rows, in file order: every login lists them all.
+  std::vector<std::string> LoginPosterIds() const;
   // Gift packs and the refreshable slots (in file order).
   config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
   const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
@@ -310,6 +313,7 @@ class ServerConfig {
   config::OpenTreasureItemConfig openTreasureItem_;
   config::SeasonWarTokenConfig warToken_;
   config::GiftpackConfig giftPack_;
+  config::LogInPosterConfig loginPoster_;
   config::GiftPackRefreshConfig giftSlot_;
   config::GiftpackRebateConfig rebate_;
   config::PetConfig pet_;

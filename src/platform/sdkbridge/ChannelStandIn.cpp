@@ -1,5 +1,7 @@
 #include "platform/sdkbridge/ChannelStandIn.h"
 
+#include <memory>
+
 #include "platform/log/Logger.h"
 
 namespace sdkbridge {
@@ -79,20 +81,49 @@ bool ChannelStandIn::CallStatic(const std::string& className, const std::string&
 
 void ChannelStandIn::Pay(const std::string& callback, const std::string& data) {
     const nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
-    if (!j.is_object() || !session_) {
+    if (!j.is_object()) {
         Answer(callback, -1);
         return;
     }
-    if (cancelNextPay) {
-        cancelNextPay = false;
-        Answer(callback, 2);
+    if (payPage && !session_) session_ = backend_.Login(nextLogin);
+    if (!session_) {
+        Answer(callback, -1);
         return;
     }
     const auto text = [&j](const char* key) {
         const auto it = j.find(key);
         return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    Answer(callback, backend_.Pay(session_->token, text("orderId"), text("amount"), text("payStatusCallBack")) == 1 ? 1 : -1);
+    const std::string order = text("orderId"), amount = text("amount"), payTo = text("payStatusCallBack");
+    const auto charge = [this, callback, order, amount, payTo] {
+        Answer(callback, session_ && backend_.Pay(session_->token, order, amount, payTo) == 1 ? 1 : -1);
+    };
+    if (!payPage) {
+        if (cancelNextPay) {
+            cancelNextPay = false;
+            Answer(callback, 2);
+            return;
+        }
+        charge();
+        return;
+    }
+    // One page at a time: a second payment while one is asked is refused.
+    if (payPageOpen_) {
+        Answer(callback, -1);
+        return;
+    }
+    payPageOpen_ = true;
+    auto answered = std::make_shared<bool>(false);
+    payPage({order, amount, text("goodsName")}, [this, answered, callback, charge](bool pay) {
+        if (*answered) return;
+        *answered = true;
+        payPageOpen_ = false;
+        if (pay) {
+            charge();
+        } else {
+            Answer(callback, 2);
+        }
+    });
 }
 
 }  // namespace sdkbridge

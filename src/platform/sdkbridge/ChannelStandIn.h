@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     virtual bool WatchAdvert(const std::string& token) = 0;
 };
 
+// What the channel's pay page shows the player, who pays or cancels there.
+struct ChannelPayPage {
+    std::string orderId, amount, goodsName;
+};
+using ChannelPayPageShow = std::function<void(const ChannelPayPage& page, std::function<void(bool pay)> answer)>;
+
 struct ChannelStandInSettings {
     std::string gameId;   // the channel's numeric game id, as text
     std::string appKey;   // the channel app key
@@ -60,6 +67,12 @@ public:
     ChannelLoginChoice nextLogin;
     bool cancelNextPay = false;
     bool skipNextAdvert = false;  // the player closes the next advert before its end
+    // The channel's own pay page, shown to a person (the app's popup): the payment waits for the
+    // answer, given once. Without it the payment is answered at once (cancelNextPay). A player
+    // not signed in to the channel is signed in as the guest of `nextLogin` first, as the
+    // channel's pay sheet would ask.
+    ChannelPayPageShow payPage;
+    [[nodiscard]] bool payPageOpen() const { return payPageOpen_; }
 
     struct Request {
         std::string method, data, callback;
@@ -86,6 +99,7 @@ private:
     std::string answerObject_ = "MySDKManager";
     bool initialised_ = false;
     bool adLoaded_ = false;
+    bool payPageOpen_ = false;
     std::optional<ChannelSession> session_;
     std::vector<Request> requests_;
 };

@@ -275,6 +275,7 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   // steps of a complete login (the resend, the beacon, the login events) wait for 2001.
   const bool complete = reply.rtCode == kLoginOk;
   // Replies to requests of the connection before never come.
+  EndOpenPurchase();
   pendingTalentResets_.clear();
   pendingEffectBuys_.clear();
   pendingPetUnlocks_.clear();

@@ -1,7 +1,9 @@
 // Real-money purchases: order (167 -> 168), the channel's payment, confirmation (169 -> 170).
 // Neither reply names its product, and any reply may be a late or repeated one: the store keeps
-// the one open purchase and applies a reply only in the stage that waits for it. A failed
-// confirmation changes nothing and is asked again, five times at most, a second apart.
+// the one open purchase and applies a reply only in the stage that waits for it. A refused
+// confirmation changes nothing and is asked again, five times at most, a second apart; one that
+// is never answered is not asked again. The purchase ends with its panel, a lost connection and a
+// new login: a payment whose confirmation was lost is the server's to grant, at the next login.
 
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -19,7 +21,8 @@ constexpr double kResendSeconds = 1.0;
 }  // namespace
 
 bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) {
-  if (purchase_ || num < 1) return false;
+  // A purchase whose panel went only waits for its confirmation's reply: a new order ends it.
+  if ((purchase_ && !purchase_->released) || num < 1) return false;
   const std::string uid = UserId();
   if (uid.empty()) return false;
   net::C2S_PlaceAnOrder m;
@@ -27,21 +30,26 @@ bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) 
   m.gifpackID = giftPackId;
   m.gifpackNum = num;
   if (net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0, owner};
+  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0, owner, false};
   return true;
 }
 
 void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
-  if (!purchase_ || purchase_->owner != owner) return;
+  if (!purchase_ || purchase_->released || purchase_->owner != owner) return;
   purchase_->owner = nullptr;
-  // Nobody is left to hear the channel: an unanswered order is given up, and a payment in
-  // progress is asked about at once (granted if the channel took it, else given up after the
-  // resends), so that no purchase stays open for good.
+  // The owner is going away (it is not told). An unanswered order is given up; a payment is
+  // asked about (at once, if its confirmation was still to come) and its reply still applied,
+  // but the purchase no longer holds the next one.
   if (purchase_->stage == Purchase::Stage::Placing) {
     purchase_.reset();
-  } else if (purchase_->stage == Purchase::Stage::Paying) {
-    ConfirmPayment();
+    return;
   }
+  if (purchase_->stage == Purchase::Stage::Paying) ConfirmPayment();
+  purchase_->released = true;
+}
+
+void UserDataManager::EndOpenPurchase() {
+  if (purchase_) EndPurchase();
 }
 
 bool UserDataManager::WithdrawOrder(const PurchaseOwner* owner) {

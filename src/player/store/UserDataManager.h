@@ -365,8 +365,13 @@ class UserDataManager {
   // itself, instead of startPayment); it must Release the purchase before it goes away.
   bool PlaceOrder(int giftPackId, int num, PurchaseOwner* owner = nullptr);
   [[nodiscard]] const PurchaseOwner* purchaseOwner() const { return purchase_ ? purchase_->owner : nullptr; }
-  // The owner goes away: its unanswered order is given up, its payment asked about at once.
+  // The owner goes away (its panel closed): its purchase ends, so that the player can buy again;
+  // a payment of it is still confirmed and its goods applied unless a new order comes first. A
+  // payment the channel took is granted by the server anyway (at the next login at the latest).
   void ReleasePurchaseOwner(const PurchaseOwner* owner);
+  // The open purchase ends, its owner told: the connection was lost, or a new login came (no
+  // reply to the requests of the connection before comes).
+  void EndOpenPurchase();
   // The owner gives up an order the server has not answered (a lost reply would otherwise hold
   // every later purchase); a late answer is then ignored. False when no such order waits.
   bool WithdrawOrder(const PurchaseOwner* owner);
@@ -375,7 +380,7 @@ class UserDataManager {
   bool ConfirmPayment();
   // The channel SDK reported a failed or cancelled payment: the purchase ends.
   void AbandonPayment();
-  bool purchaseOpen() const { return purchase_.has_value(); }
+  bool purchaseOpen() const { return purchase_ && !purchase_->released; }
   void OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m);
   void OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m);
 
@@ -698,6 +703,7 @@ class UserDataManager {
     std::string orderNumber;
     int resends = 0;
     PurchaseOwner* owner = nullptr;
+    bool released = false;  // its owner went: it holds no later order
   };
   // Ends the open purchase and tells its owner, if any.
   void EndPurchase();

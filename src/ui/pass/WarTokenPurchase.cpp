@@ -135,6 +135,7 @@ void NewWarTokenAdvancedNotification::Show(int level, const std::array<int, 3>& 
 void NewWarTokenAdvancedNotification::OnShow() { BaseUIPanel::OnShow(); }
 
 void NewWarTokenAdvancedNotification::OnHide() {
+    if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
     ListenView(false);
     UpdateBuyBtn();
@@ -376,6 +377,7 @@ void NewWarTokenBuyLevelNotification::Show(int level, int isBuy) {
 void NewWarTokenBuyLevelNotification::OnShow() { BaseUIPanel::OnShow(); }
 
 void NewWarTokenBuyLevelNotification::OnHide() {
+    if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
     UpdateBuyBtn();
 }

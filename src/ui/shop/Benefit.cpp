@@ -167,6 +167,7 @@ void BenefitSubPanel::OnShow() {
 }
 
 void BenefitSubPanel::OnHide() {
+    if (flow_) flow_->End();  // its purchase ends with the panel
     StopCountdowns();
     // A hidden page hears no advert result nor reply: its action ends here (what the server
     // grants still reaches the account through the store).

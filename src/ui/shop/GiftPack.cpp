@@ -241,6 +241,12 @@ void CrystalSubPanel::OnDestroy() {
     BaseUIPanel::OnDestroy();
 }
 
+void CrystalSubPanel::OnHide() {
+    // The page's purchase ends with it.
+    if (flow_) flow_->End();
+    BaseUIPanel::OnHide();
+}
+
 void CrystalSubPanel::OnShow() {
     BaseUIPanel::OnShow();
     OnCrystalChange();
@@ -310,6 +316,12 @@ void NewGiftPackLoginPushNotification::Show(const std::string& id, int index) {
     pageIndex_ = index;
     loginId_ = id;
     social::PopupOf(*this).Show();
+}
+
+void NewGiftPackLoginPushNotification::OnHide() {
+    // The poster's purchase ends with it.
+    if (flow_) flow_->End();
+    BaseUIPanel::OnHide();
 }
 
 void NewGiftPackLoginPushNotification::OnShow() {

@@ -101,6 +101,7 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
+    void OnHide() override;
     void OnDestroy() override;
 
 private:
@@ -243,6 +244,7 @@ public:
 protected:
     void Awake() override;
     void OnShow() override;
+    void OnHide() override;
     void OnDestroy() override;
 
 private:

@@ -207,6 +207,7 @@ void MonthCardNotification::OnShow() {
 }
 
 void MonthCardNotification::OnHide() {
+    if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
     claimPending_ = false;
     onClick_ = true;

@@ -48,6 +48,16 @@ PurchaseFlow::~PurchaseFlow() {
     UIUtils::Account().ReleasePurchaseOwner(this);
 }
 
+void PurchaseFlow::End() {
+    if (!pending()) return;
+    CancelConfirmTimer();
+    CancelOrderTimer();
+    ListenBuyEvents(false);
+    UIUtils::Account().ReleasePurchaseOwner(this);
+    // The panel's buy buttons are given back, as after a failed payment.
+    if (ends_.failed) ends_.failed();
+}
+
 bool PurchaseFlow::DeviceMayPay() {
     if (!core::UtilsHooks::RegisterDeviceType) {
         core::UtilsHooks::RegisterDeviceType = [] { return UIUtils::Account().data().registerDeviceType; };

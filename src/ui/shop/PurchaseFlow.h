@@ -61,6 +61,9 @@ public:
     // Orders `num` of pack `giftPackId`: false when the device may not pay, another purchase is
     // open (this flow's or another's) or the request could not be sent.
     bool Buy(int giftPackId, int num = 1);
+    // The panel hides: its purchase ends (a payment the channel took is still confirmed), so
+    // that the player can buy again.
+    void End();
     // This flow's purchase is open.
     [[nodiscard]] bool pending() const;
     [[nodiscard]] const std::string& orderNumber() const { return orderNumber_; }

@@ -297,6 +297,7 @@ void NewRechargeNotification::OnShow() {
 }
 
 void NewRechargeNotification::OnHide() {
+    if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
     Listen(false);
     if (viewListening_) {

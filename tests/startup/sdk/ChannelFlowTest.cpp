@@ -290,5 +290,81 @@ TEST_F(ChannelFlowTest, OnlyTheChannelsSignedNoticesPayAnOrderOrCountAnAdvert) {
     EXPECT_FALSE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid()));
 }
 
+// The stand-in's pay page waits for the player; the channel then posts its signed notice over
+// HTTP to the pay request's status callback, and only to the game's own address.
+TEST_F(ChannelFlowTest, ThePayPageAsksThePlayerAndTheNoticeGoesOnlyToTheGamesOwnCallback) {
+    ASSERT_TRUE(paymentApi.Start("127.0.0.1", 0));
+    channel.SetPaymentPost([this](const std::string& url, const std::string& notice) { return paymentApi.PostNotice(url, notice); });
+    SessionClient& c = Start("Erin");
+    standIn->nextLogin = {sdkbridge::ChannelLoginChoice::Kind::Guest, "", "", "device-4"};
+    SDKController::SDKManager()->Login();
+    ASSERT_TRUE(Until([&] { return !c.scenes.empty(); }));
+    std::vector<std::function<void(bool)>> pages;
+    standIn->payPage = [&](const sdkbridge::ChannelPayPage& page, std::function<void(bool)> answer) {
+        EXPECT_EQ(page.orderId, orderNumber);
+        EXPECT_EQ(page.amount, "6.00");
+        pages.push_back(std::move(answer));
+    };
+    OrderReplies replies;
+    c.net.AddListener<net::S2C_PlaceAnOrder, OrderReplies>(&replies, &OrderReplies::OnOrder);
+    c.net.AddListener<net::S2C_PaymentSuccessful, OrderReplies>(&replies, &OrderReplies::OnConfirm);
+    gameserver::PlayerLedger ledger(game->store());
+    const int before = ledger.Balance(c.uid(), 0);
+    QVSDKManager panel(services);
+    const auto pay = [&](const std::string& callbackUrl) {
+        replies.order.reset();
+        net::C2S_PlaceAnOrder m;
+        m.uid = c.uid();
+        m.gifpackID = 1000003;
+        m.gifpackNum = 1;
+        c.net.SendMessage(m, false);
+        EXPECT_TRUE(Until([&] { return replies.order.has_value(); }));
+        orderNumber = *replies.order->orderNumber;
+        SetDataParam p;
+        p.roleId = c.uid();
+        p.productId = "1000003";
+        p.totalCharge = "600";
+        p.cpOrderNo = orderNumber;
+        p.asyncCallbackUrl = callbackUrl;
+        panel.SetData(p);
+        panel.StartPay();
+    };
+    const struct {
+        const char* name;
+        std::string callbackUrl;
+        bool pays;
+        const char* toast;
+        int granted;
+    } cases[] = {
+        {"cancelled on the page", paymentApi.CallbackUrl(), false, "取消支付", 0},
+        {"a callback that is not the game's", "http://127.0.0.1:1/kqrwebapi/payment", true, "支付失败", 0},
+        {"paid on the page", paymentApi.CallbackUrl(), true, "支付成功", 60},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        toasts.clear();
+        pages.clear();
+        pay(k.callbackUrl);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(standIn->payPageOpen());
+        panel.StartPay();
+        ASSERT_TRUE(Until([&] { return !toasts.empty(); }));
+        EXPECT_EQ(toasts.back(), "支付失败") << "one page at a time";
+        toasts.clear();
+        pages[0](k.pays);
+        pages[0](!k.pays);  // a second answer changes nothing
+        EXPECT_FALSE(standIn->payPageOpen());
+        ASSERT_TRUE(Until([&] { return !toasts.empty(); }));
+        EXPECT_EQ(toasts, (std::vector<std::string>{k.toast}));
+        if (k.granted > 0) {
+            ASSERT_TRUE(Until([&] { return !replies.confirmations.empty(); }));
+        }
+        EXPECT_EQ(ledger.Balance(c.uid(), 0), before + k.granted);
+    }
+    c.net.RemoveListener<net::S2C_PlaceAnOrder, OrderReplies>(&replies, &OrderReplies::OnOrder);
+    c.net.RemoveListener<net::S2C_PaymentSuccessful, OrderReplies>(&replies, &OrderReplies::OnConfirm);
+    paymentApi.Stop();
+}
+
 }  // namespace
 }  // namespace sdk::test

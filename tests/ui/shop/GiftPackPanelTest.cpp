@@ -296,6 +296,30 @@ TEST_F(GiftPackPanel, ACrystalPackIsChargedItsPriceInHundredthsAndGrantedOnce) {
     EXPECT_EQ(store->crystal(), 60);
 }
 
+// A purchase ends with its page: a window closed while its order is on the way leaves no open
+// purchase (the late reply starts no payment), and the next one goes through.
+TEST_F(GiftPackPanel, APurchaseEndsWithItsPageAndTheNextOneGoesThrough) {
+    ShowNewGiftPackNotification(2);
+    Settle();
+    UIDriver d = Driver();
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    EXPECT_TRUE(store->purchaseOpen());
+    d.Click("Background/CloseBtn");
+    Settle();
+    EXPECT_FALSE(store->purchaseOpen());
+    Pump(1.5f);
+    EXPECT_TRUE(Payments().empty()) << "the order's late reply starts no payment";
+    EXPECT_EQ(ServerHeld(4), 0);
+
+    ShowNewGiftPackNotification(2);
+    Settle();
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 1u);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_EQ(store->crystal(), 60);
+}
+
 TEST_F(GiftPackPanel, ARefusedOrderOrACancelledPaymentLeavesTheBalanceAndThePageUsable) {
     // 1000004 is no pack the server sells: its order is refused.
     store->mutableData().giftPackArray.push_back(std::make_shared<net::S2C_GiftPackData>());

@@ -837,10 +837,11 @@ TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackL
   clients.clear();
   StartServer(server->port());
   EXPECT_EQ(game->orders().PriceOf(number), 198);
-  EXPECT_TRUE(game->orders().NotifyPaid(number, 198));
   Client& c = NewClient(GuestKeys(uid, "-1"), secret);
   ASSERT_EQ(Login(c), 2001);
   ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  // Paid once the player is in (paid before, the login would have granted it).
+  EXPECT_TRUE(game->orders().NotifyPaid(number, 198));
   auto confirm = [&] {
     const size_t before = All<net::S2C_PaymentSuccessful>(c).size();
     net::C2S_PaymentSuccessful paid;

@@ -289,6 +289,89 @@ TEST_F(ShopPaymentTest, OrdersAreTheSendersOwnAndGrantedOnceAfterARestart) {
   EXPECT_EQ(Rows("SELECT granted FROM orders WHERE uid = 'p1'"), 1);
 }
 
+// A paid order reaches its owner even when no confirmation comes (the server was away in the
+// second after the payment, or the client died): the next login grants it, once. A pack sold once
+// per account and ordered twice before either is paid (two devices) is granted once; the other
+// stays paid and refused. An order left unpaid blocks no later one.
+TEST_F(ShopPaymentTest, PaidOrdersAreGrantedAtTheNextLoginAndALimitHoldsAtTheGrant) {
+  packs[1000013].limit = 1;
+  Start();
+  auto place = [&](int32_t pack) {
+    net::C2S_PlaceAnOrder m;
+    m.uid = std::string("p1");
+    m.gifpackID = pack;
+    m.gifpackNum = 1;
+    const auto reply = Ask<net::S2C_PlaceAnOrder>(m);
+    return reply && reply->rtCode == 2001 ? std::string(*reply->orderNumber) : std::string();
+  };
+  auto confirm = [&](const std::string& order) {
+    net::C2S_PaymentSuccessful m;
+    m.uid = std::string("p1");
+    m.orderNumber = order;
+    return Ask<net::S2C_PaymentSuccessful>(m);
+  };
+  auto login = [&] {
+    devserver::LoginRequest request;
+    request.parameters = {{"loginType", "-1"}, {"uid", "p1"}};
+    request.isRelogin = true;
+    const auto result = game->BeginLogin(1, request, {});
+    EXPECT_TRUE(result && result->accepted);
+    if (!result || !result->accepted) return -1;
+    auto reply = net::NetSystemManager::Instance().GetProtocol(result->loginReply);
+    const auto* accepted = dynamic_cast<const net::S2C_Login*>(reply.get());
+    return accepted ? static_cast<int>(accepted->diamond) : -1;
+  };
+
+  // Paid, never confirmed, the server restarted: granted at the login, and only at the first.
+  const std::string lost = place(1000003);
+  ASSERT_FALSE(lost.empty());
+  ASSERT_TRUE(game->orders().NotifyPaid(lost, 600));
+  Start();
+  EXPECT_EQ(login(), 110) << "the login reply shows the grant";
+  EXPECT_EQ(login(), 110) << "granted once";
+  EXPECT_EQ(Balance("p1", 0), 110);
+  const auto late = confirm(lost);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->rtCode, 2001) << "a late confirmation answers as granted";
+  EXPECT_EQ(*late->numArray, std::vector<int32_t>{60});
+  EXPECT_EQ(Balance("p1", 0), 110);
+
+  // An unpaid order of the once-per-account pack blocks nothing; two placed before either is
+  // paid are both paid, and one is granted.
+  const std::string unpaid = place(1000013);
+  ASSERT_FALSE(unpaid.empty());
+  const std::string first = place(1000013);
+  const std::string second = place(1000013);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(game->orders().NotifyPaid(first, 99));
+  ASSERT_TRUE(game->orders().NotifyPaid(second, 99));
+  EXPECT_EQ(confirm(first)->rtCode, 2001);
+  EXPECT_EQ(Balance("p1", 0), 120);
+  EXPECT_EQ(confirm(second)->rtCode, 4001) << "past the pack's limit";
+  EXPECT_EQ(login(), 120) << "nor granted at a login";
+  EXPECT_EQ(Balance("p1", 0), 120);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders WHERE gift_pack_id = 1000013 AND paid = 1 AND granted = 0"), 1)
+      << "the refused order stays paid";
+  EXPECT_EQ(place(1000013), "") << "bought already";
+}
+
+// Every login lists the posters of the shipped rows, in their order (the client skips those
+// whose pack is bought out).
+TEST_F(ShopPaymentTest, TheLoginListsThePostersOfTheRows) {
+  shippedRows = true;
+  Start();
+  devserver::LoginRequest request;
+  request.parameters = {{"loginType", "-1"}, {"uid", "p1"}};
+  request.isRelogin = true;
+  const auto result = game->BeginLogin(1, request, {});
+  ASSERT_TRUE(result && result->accepted);
+  const auto reply = net::NetSystemManager::Instance().GetProtocol(result->loginReply);
+  const auto* login = dynamic_cast<const net::S2C_Login*>(reply.get());
+  ASSERT_TRUE(login && login->loginPosterID);
+  EXPECT_EQ(*login->loginPosterID, (std::vector<net::String>{std::string("Poster_Spring"), std::string("Poster_Pass")}));
+}
+
 // The shipped rows: a pack is priced at its `Price` and grants its reward lists; a crystal
 // pack (one money type, its amount and a bonus) grants the two together; the first week and month cards
 // (`PayNum` 1) are sold once per account, across a restart.
