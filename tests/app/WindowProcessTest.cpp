@@ -63,6 +63,18 @@ int Count(const engine::Texture& t, std::uint32_t rgba, int x0, int y0, int x1, 
     return n;
 }
 
+// Pixels of a rectangle whose red, green and blue are all at least `floor` (text blended over bars).
+int CountBright(const engine::Texture& t, std::uint32_t floor, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = t.Pixel(x, y);
+            n += ((p >> 24) & 0xFFu) >= floor && ((p >> 16) & 0xFFu) >= floor && ((p >> 8) & 0xFFu) >= floor ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     const fs::path out = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
@@ -78,11 +90,10 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     const auto shot = engine::LoadPng((out / "window.png").string());
     ASSERT_EQ(shot->Width(), 960);
     ASSERT_EQ(shot->Height(), 540);
-    // The first player's hero (first pilot colour), the dark background, and the HUD's white
-    // text at the top left.
-    EXPECT_GT(Count(*shot, 0x42CFFFFFu, 0, 0, 960, 540), 50);
+    // The dark background and the white numbers of the HUD's status block at the top left (the
+    // heroes are pictures of the content's character atlas now, drawn where the camera follows).
     EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
-    EXPECT_GT(Count(*shot, 0xFFFFFFFFu, 0, 0, 220, 40), 100);
+    EXPECT_GT(CountBright(*shot, 0xD0u, 0, 30, 140, 100), 60);
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }

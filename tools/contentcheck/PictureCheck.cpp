@@ -12,6 +12,32 @@ namespace contentcheck {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Every ';'-separated part of every '$'-separated cell of the config tables, with its table and row.
+template <class Visit>
+void ForEachTablePart(const fs::path& assets, Visit&& visit) {
+    for (const auto& entry : fs::directory_iterator(assets / "Config")) {
+        if (entry.path().extension() != ".txt") continue;
+        const std::string table = entry.path().stem().string();
+        std::ifstream in(entry.path());
+        std::string line;
+        int row = 0;
+        while (std::getline(in, line)) {
+            ++row;
+            std::stringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, '$')) {
+                std::stringstream parts(cell);
+                std::string part;
+                while (std::getline(parts, part, ';')) visit(table, row, part);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::span<const std::string_view> GameCodePictures() {
     static constexpr std::string_view names[] = {
         "BigMapUI/bigMapLevelIcons_bonFire",
@@ -201,26 +227,11 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
         }
     }
     static const std::regex cellName(R"(^([A-Za-z]+)/([A-Za-z0-9_]+)$)");
-    for (const auto& entry : fs::directory_iterator(assets / "Config")) {
-        if (entry.path().extension() != ".txt") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        int row = 0;
-        while (std::getline(in, line)) {
-            ++row;
-            std::stringstream cells(line);
-            std::string cell;
-            while (std::getline(cells, cell, '$')) {
-                std::stringstream parts(cell);
-                std::string part;
-                while (std::getline(parts, part, ';')) {
-                    if (std::regex_match(part, cellName) && missing(part)) {
-                        findings.push_back({entry.path().stem().string(), row, "", part, "names a picture its atlas's sheet lacks", ""});
-                    }
-                }
-            }
+    ForEachTablePart(assets, [&](const std::string& table, int row, const std::string& part) {
+        if (std::regex_match(part, cellName) && missing(part)) {
+            findings.push_back({table, row, "", part, "names a picture its atlas's sheet lacks", ""});
         }
-    }
+    });
     return findings;
 }
 
@@ -267,26 +278,11 @@ std::vector<Finding> CheckSounds(const fs::path& assets, const fs::path& content
         }
     }
     static const std::regex soundCell(R"(^Sound_[A-Za-z0-9_]+$)");
-    for (const auto& entry : fs::directory_iterator(assets / "Config")) {
-        if (entry.path().extension() != ".txt") continue;
-        std::ifstream table(entry.path());
-        std::string line;
-        int row = 0;
-        while (std::getline(table, line)) {
-            ++row;
-            std::stringstream cells(line);
-            std::string cell;
-            while (std::getline(cells, cell, '$')) {
-                std::stringstream parts(cell);
-                std::string part;
-                while (std::getline(parts, part, ';')) {
-                    if (std::regex_match(part, soundCell) && !effects.contains(part)) {
-                        findings.push_back({entry.path().stem().string(), row, "", part, "names an effect sound the content lacks", ""});
-                    }
-                }
-            }
+    ForEachTablePart(assets, [&](const std::string& table, int row, const std::string& part) {
+        if (std::regex_match(part, soundCell) && !effects.contains(part)) {
+            findings.push_back({table, row, "", part, "names an effect sound the content lacks", ""});
         }
-    }
+    });
     return findings;
 }
 

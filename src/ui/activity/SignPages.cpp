@@ -13,6 +13,7 @@
 #include "platform/engine/Transform.h"
 #include "player/store/UserDataManager.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/bind/DailySignNotification.h"
 #include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
@@ -39,20 +40,32 @@ engine::GameObject& CopyOf(engine::GameObject& templ) {
 
 // ---- daily sign-in ---------------------------------------------------------------------------
 
-DailySignItem::DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row)
+DailySignItem::DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row, Layout layout)
     : go_(&go), row_(std::move(row)) {
-    bind::HuntingActivityNotification_DayItem w;
-    w.Bind(go, "DailySignItem");
-    dayText_ = w.dDay->GetGameObject().GetComponent<DoubleText>();
-    if (!dayText_) throw std::runtime_error("DailySignItem: the day text \"" + w.dDay->GetGameObject().Name() + "\" is no DoubleText");
-    headBg_ = w.dHeadBg;
-    headIcon_ = w.dHead;
-    rewardImage_ = w.dReward;
-    signedMark_ = &w.dSigned->GetGameObject();
-    highlight_ = &w.dHigh->GetGameObject();
-    nameText_ = w.dName;
-    typeText_ = w.dType;
+    // One day card serves two templates, each naming its widgets with ids of its own.
+    if (layout == Layout::SignPopup) {
+        bind::DailySignNotification_Item w;
+        w.Bind(go, "DailySignItem");
+        Take(*w.cDay, *w.cHeadBg, *w.cHead, *w.cYes, *w.cReward, *w.cName, *w.cType, *w.cLight);
+    } else {
+        bind::HuntingActivityNotification_DayItem w;
+        w.Bind(go, "DailySignItem");
+        Take(*w.dDay, *w.dHeadBg, *w.dHead, *w.dSigned, *w.dReward, *w.dName, *w.dType, *w.dHigh);
+    }
     UpdateItem();
+}
+
+void DailySignItem::Take(engine::Text& day, engine::Image& headBg, engine::Image& head, engine::Image& signedMark,
+                         engine::Image& reward, engine::Text& name, engine::Text& type, engine::Image& highlight) {
+    dayText_ = day.GetGameObject().GetComponent<DoubleText>();
+    if (!dayText_) throw std::runtime_error("DailySignItem: the day text \"" + day.GetGameObject().Name() + "\" is no DoubleText");
+    headBg_ = &headBg;
+    headIcon_ = &head;
+    rewardImage_ = &reward;
+    signedMark_ = &signedMark.GetGameObject();
+    highlight_ = &highlight.GetGameObject();
+    nameText_ = &name;
+    typeText_ = &type;
 }
 
 void DailySignItem::UpdateItem() {

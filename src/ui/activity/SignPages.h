@@ -28,11 +28,16 @@ class UIGoodsItem;
 
 class DailySignItem {
 public:
-    DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row);
+    // The activity hub's sign-in page or the daily sign-in popup.
+    enum class Layout { ActivityPage, SignPopup };
+    DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row,
+                  Layout layout = Layout::ActivityPage);
     void UpdateItem();
     [[nodiscard]] engine::GameObject& go() const { return *go_; }
 
 private:
+    void Take(engine::Text& day, engine::Image& headBg, engine::Image& head, engine::Image& signedMark,
+              engine::Image& reward, engine::Text& name, engine::Text& type, engine::Image& highlight);
     engine::Ref<engine::GameObject> go_;
     std::shared_ptr<const config::DailySignConfigRow> row_;
     engine::Ref<DoubleText> dayText_;

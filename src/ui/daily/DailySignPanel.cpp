@@ -73,7 +73,7 @@ void DailySignNotification::Awake() {
     for (const auto& row : config::DailySignConfig::Current().rowList()) {
         engine::GameObject& copy = StripCopy(*card);
         try {
-            items_.push_back(std::make_unique<DailySignItem>(copy, row));
+            items_.push_back(std::make_unique<DailySignItem>(copy, row, DailySignItem::Layout::SignPopup));
         } catch (const std::exception& error) {
             // A day whose reward rows are missing is the table's fault: that card stays blank.
             engine::Logger::Error(me + ": day " + std::to_string(row->ID) + " not drawn: " + error.what());
