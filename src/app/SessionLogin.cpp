@@ -13,6 +13,7 @@
 #include "net/messages/AllMessages.h"
 #include "platform/engine/SystemShell.h"
 #include "session/LoginManager.h"
+#include "session/ReconnectManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/common/Popups.h"
@@ -121,6 +122,12 @@ void ClientSession::StepLogin() {
         std::string shown = refusal_;
         std::replace(shown.begin(), shown.end(), '\n', ' ');
         Print("login refused " + shown);
+        // A refused login is no lost connection: reconnecting would send the refused login again,
+        // endlessly. The next successful login arms it again.
+        if (reconnect_) {
+            reconnect_->isNeedReconnect(false);
+            reconnect_->CloseNotification();
+        }
         if (peer_.connected()) peer_.DisconnectFromServer();
         refusal_.clear();
         disconnected_ = false;
