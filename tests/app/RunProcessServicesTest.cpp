@@ -54,8 +54,9 @@ protected:
     }
 
     engine::ManualClock clock;
-    engine::World world{clock};
+    // Before the world: the process it destroys at the end still calls its services.
     RunProcessServices services;
+    engine::World world{clock};
 };
 
 TEST_F(RunProcessServicesTest, APkSceneInstallsThePkCampTables) {
