@@ -559,20 +559,25 @@ TEST_F(MatchProcess, AClientKilledOnTheAdventureMapComesBackToTheWalk) {
 
 // A client killed in the adventure's second level comes back to that level, the one the room is
 // at, with the levels the map entered while it was away as the run's: both peers agree on every
-// tick and each is settled once.
+// tick and each is settled once. The run goes on well past the second level's start, so that the
+// first client is still playing when a slow machine brings the second one back.
 TEST_F(MatchProcess, AClientKilledInTheAdventuresSecondLevelComesBackToThatLevel) {
-    ASSERT_EQ(Match("--ticks 2800 --print-every 50 --adventure --kill-at first+100"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 4500 --print-every 50 --adventure --kill-at first+100"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     std::vector<std::string> entered;
     for (const auto& l : Lines(alice)) {
         if (l.rfind("map entered ", 0) == 0) entered.push_back(l.substr(12));
     }
-    ASSERT_EQ(entered.size(), 2u) << alice;
+    ASSERT_GE(entered.size(), 2u) << alice;
     EXPECT_NE(Read(out / "bob.out").find("level " + entered[0] + " passed "), std::string::npos);
-    EXPECT_EQ(again.find("map entered "), std::string::npos) << "back in the level, not on the map: " << again;
+    // Back in the level, not on the map: its first arrival is the second level's, before any walk.
+    const std::size_t arrived = again.find("arrived ");
+    ASSERT_NE(arrived, std::string::npos) << again;
+    EXPECT_EQ(again.compare(arrived, 8 + entered[1].size() + 8, "arrived " + entered[1] + " player "), 0) << again;
+    EXPECT_GT(again.find("map entered "), arrived) << "back in the level, not on the map: " << again;
+    EXPECT_EQ(again.find("arrived " + entered[0] + " "), std::string::npos) << again;
     EXPECT_EQ(again.find("arrived Demo_Level1"), std::string::npos) << again;
-    EXPECT_NE(again.find("arrived " + entered[1] + " player "), std::string::npos) << again;
     EXPECT_EQ(FinalLine(alice), FinalLine(again));
     EXPECT_FALSE(FinalLine(alice).empty()) << alice;
 }
