@@ -232,6 +232,8 @@ void NewArkEffectNotification::OnShow() {
 
 void NewArkEffectNotification::OnHide() {
     BaseUIPanel::OnHide();
+    // The preview's pending steps draw into a panel nobody sees and may read a hero since changed.
+    CancelPreviewTimers();
     pendingShip_ = pendingChange_ = pendingBuy_ = 0;
     for (const auto& s : shipItemArray_) s->highlight->SetActive(false);
     clickBodyIndex_ = 0;

@@ -729,6 +729,21 @@ TEST_F(ArkEffectTest, ThePreviewShowsTheHerosFramesAndEndsTheEffects) {
     }
 }
 
+// A panel closed in the middle of a preview ends its pending steps: they would draw the hero
+// into a hidden panel from rows that may be gone by then (a hero without a skin row throws).
+TEST_F(ArkEffectTest, ClosingInTheMiddleOfAPreviewEndsItsSteps) {
+    OpenArk();
+    Ark().ChooseBirthEffectPage();
+    Run(1.0f);
+    PickEffect("Flame");
+    Ark().ClosePanel();
+    tables->Table("SkinConfig", {});
+    tables->Load();
+    EXPECT_NO_THROW(Run(1.0f));
+    EXPECT_FALSE(D().Get(std::string(kFx) + "BirthHero").ActiveSelf());
+    EXPECT_TRUE(D().Get(std::string(kFx) + "BirthEffect").ActiveSelf());
+}
+
 // An account without installed decorations gets no ship effect items; tab 1 works as ever.
 TEST_F(ArkEffectTest, NoInstalledListLeavesTheShipTabEmpty) {
     gameserver::AppearanceRecords(game->store()).SetShipSlots("me", {});
