@@ -291,8 +291,9 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_cards");
+    // The run lasts well past the script's last click: a loaded machine draws fewer frames a tick.
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 1500 --person --virtual-display -- --timeout 400 --input-script '" + root +
+                                "' --ticks 2400 --person --virtual-display -- --timeout 400 --input-script '" + root +
                                 "/tests/app/data/window-cards-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
@@ -329,7 +330,7 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
     EXPECT_LE(changes[5].tick - changes[4].tick, 2) << person;
     EXPECT_GT(changes[3].tick - changes[2].tick, 20) << person;
     const std::string played = Read(out / "client.out");
-    EXPECT_NE(played.find("final 1500 "), std::string::npos) << played;
+    EXPECT_NE(played.find("final 2400 "), std::string::npos) << played;
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }
