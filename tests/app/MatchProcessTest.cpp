@@ -663,6 +663,66 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 #endif
 }
 
+// Each hero picks up a card (each player's console lays one at its feet) and the gold of the
+// level's drops: the run's task counters hear the equipment's events and the settlement carries
+// their counts, so the pick-up-card and gold achievements move on the game server. (The server
+// lets a run add no more than one goal in three minutes of play: a task of goal 10 needs 18 s of
+// it for a count of 1, the run's 1200 ticks are 24 s.)
+TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1"), 0)
+        << Script();
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        const std::vector<std::string> settled = Words(output, "settled ");
+        ASSERT_EQ(settled.size(), 2u) << output;
+        std::map<int, int> achievements;
+        for (const gameserver::TaskProgress& t : store.Tasks(settled[1], 1, -1)) achievements[t.taskId] = t.num;
+        EXPECT_EQ(achievements[40000], 1) << stem << ": the pick-up-card achievement";
+        EXPECT_EQ(achievements[40002], 1) << stem << ": the gold achievement";
+    }
+    ExpectNoUnfilledHook();
+#endif
+}
+
+// A level whose scene data names the "PKMode" game mode (the demo scene "Demo_PK"): the match
+// process counts the deaths by the PK rules. Both heroes fall on one tick (each player types the
+// console's die-at-once); the first fall leaves one hero alive, the second none, and the match is
+// lost half a second later with no revive count-down, on the same tick on both peers.
+TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 100:9:0 --levels Demo_PK"), 0) << Script();
+    std::vector<std::string> ends;
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        std::vector<int> falls;
+        for (const auto& l : Lines(output)) {
+            const std::vector<std::string> w = Words(l, "console ");
+            if (w.size() >= 4 && w[1] == "player" && w[3].rfind("'9$", 0) == 0) falls.push_back(std::stoi(w[0]));
+        }
+        ASSERT_EQ(falls.size(), 2u) << output;
+        EXPECT_EQ(falls[0], falls[1]) << output;
+        EXPECT_TRUE(Words(output, "revive ").empty()) << "no revive count-down in PK:\n" << output;
+        const std::vector<std::string> over = Words(output, "game over ");
+        ASSERT_EQ(over.size(), 1u) << output;
+        // Half a second (25 ticks) after the last fall, landing in the first state after it.
+        EXPECT_EQ(std::stoi(over[0]), falls[1] + 25 + 1) << output;
+        const std::vector<std::string> final = Words(output, "final ");
+        ASSERT_EQ(final.size(), 2u) << output;
+        EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
+        EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        ends.push_back(over[0] + " " + final[1]);
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    ExpectNoUnfilledHook();
+#endif
+}
+
 // The first client's hero falls; the other client's bot walks to it once no enemy is near,
 // presses its hand's button there and stays while the revive runs: the fallen hero is back, its
 // marker taken back, the rescue counted for the rescuer, alike on both peers.
