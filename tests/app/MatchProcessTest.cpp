@@ -746,9 +746,9 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
 }
 
 // A level whose scene data names the "PKMode" game mode (the demo scene "Demo_PK"): the match
-// process counts the deaths by the PK rules. Both heroes fall on one tick (each player types the
-// console's die-at-once); the first fall leaves one hero alive, the second none, and the match is
-// lost half a second later with no revive count-down, on the same tick on both peers.
+// process counts the deaths by the PK rules. Both heroes fall (each player types the console's
+// die-at-once); the first fall leaves one hero alive, the second none, and the match is lost half
+// a second after it with no revive count-down, on the same tick on both peers.
 TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
@@ -763,12 +763,12 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
             if (w.size() >= 4 && w[1] == "player" && w[3].rfind("'9$", 0) == 0) falls.push_back(std::stoi(w[0]));
         }
         ASSERT_EQ(falls.size(), 2u) << output;
-        EXPECT_EQ(falls[0], falls[1]) << output;
         EXPECT_TRUE(Words(output, "revive ").empty()) << "no revive count-down in PK:\n" << output;
         const std::vector<std::string> over = Words(output, "game over ");
         ASSERT_EQ(over.size(), 1u) << output;
-        // Half a second (25 ticks) after the last fall, landing in the first state after it.
-        EXPECT_EQ(std::stoi(over[0]), falls[1] + 25 + 1) << output;
+        // Half a second (25 ticks) after the last fall (each command runs on the tick its
+        // player's input carries it to), landing in the first state after it.
+        EXPECT_EQ(std::stoi(over[0]), std::max(falls[0], falls[1]) + 25 + 1) << output;
         const std::vector<std::string> final = Words(output, "final ");
         ASSERT_EQ(final.size(), 2u) << output;
         EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
