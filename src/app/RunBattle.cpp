@@ -931,6 +931,8 @@ void RunBattle::RegisterLevelClasses() {
     battle::ai::OldShieldAIBehaviour::Register();
     battle::ai::FollowBombAIBehaviour::Register();
     classes.TypeOf<CharacterRowReceiver>();
+    // A skill holder the drops lay on the ground.
+    classes.TypeOf<match::GroundSkillHolderItem>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");

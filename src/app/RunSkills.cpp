@@ -142,6 +142,13 @@ void RememberContainers(const battle::skills::SkillHolder& holder, std::map<std:
     }
 }
 
+// The stats of a hero's own row (its role's strengthening, worn talents and pet folded in).
+std::string RowStats(const battle::PropertyRowPtr& row) {
+    if (!row) return " row -";
+    return " row attack " + std::to_string(row->Attack) + " strength " + std::to_string(row->Strength) + " shield " +
+           std::to_string(row->Shield) + " dodge " + std::to_string(row->DodgeProbability);
+}
+
 }  // namespace
 
 std::vector<std::string> RunSkills::Summary() const {
@@ -170,7 +177,7 @@ std::vector<std::string> RunSkills::Summary() const {
         lines.push_back("player " + std::to_string(index) + " speed raw " + std::to_string(h->GetSpeed().RawValue()) +
                         " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses) +
                         " kills " + std::to_string(process ? process->KillCount(index) : 0) + " bosses " +
-                        std::to_string(process ? process->BossKillCount(index) : 0));
+                        std::to_string(process ? process->BossKillCount(index) : 0) + RowStats(h->propertyConfigRow));
     }
     // A boss's weapon: the uses of each of its skill containers, its life long (read while it
     // lives, counted on after it fell).

@@ -60,8 +60,8 @@ public:
     // world.
     void OnSimulationStart();
 
-    // What the heroes carry and did (speed, active buffs and the uses of each skill container
-    // of their skill holder, a line per player) and how many buffs were added and one-shot
+    // What the heroes carry and did (speed, active buffs, the uses of each skill container
+    // of their skill holder, kills and the stats of their own row, a line per player) and how many buffs were added and one-shot
     // skills made in the battle so far, and the pick-ups the drop skills made; a line with the
     // uses of each container of the bosses' weapons once a boss was seen.
     [[nodiscard]] std::vector<std::string> Summary() const;

@@ -26,6 +26,8 @@
 #include "platform/save/SaveFile.h"
 #include "platform/window/Png.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace app {
@@ -662,6 +664,121 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
         EXPECT_EQ(FamilyCount(output, "characters", "markers"), 2) << output;
         EXPECT_EQ(FamilyCount(output, "characters", "returned"), 0) << output;
         ends.push_back(revive[0] + " " + over[0] + " " + final[1]);
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    ExpectNoUnfilledHook();
+#endif
+}
+
+// The accounts of a first run are given, on the game server, a strengthened speed star
+// ("BloodMage_Speed", +500 thousandths of speed), a worn talent page (page 2 with Tough at level
+// 2: strength +1 at each level, shield +1 at the second) and a worn pet (the wolf at level 2,
+// whose owner row lists no talent card, so it adds nothing); the next run's heroes are published
+// with them into the room and both peers build the same hero row from them, in exact raw values,
+// and agree on every hash.
+TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlikeOnBothPeers) {
+    // "TICK PLAYER speed-raw attack strength shield dodge" of each hero line of the skills summary.
+    const auto heroStats = [this](const std::string& stem) {
+        std::vector<std::string> stats;
+        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
+            const std::vector<std::string> w = Words(l, "skills ");
+            if (w.size() < 6 || w[1] != "player" || w[3] != "speed") continue;
+            const auto row = std::find(w.begin(), w.end(), "row");
+            EXPECT_EQ(w.end() - row, 9) << l;
+            if (w.end() - row != 9) continue;
+            stats.push_back(w[0] + " " + w[2] + " " + w[5] + " " + row[2] + " " + row[4] + " " + row[6] + " " + row[8]);
+        }
+        return stats;
+    };
+    ASSERT_EQ(Match("--ticks 150 --print-every 50"), 0) << Script();
+    const std::vector<std::string> before = heroStats("alice");
+    ASSERT_GE(before.size(), 2u) << Read(out / "alice.out");
+    // BloodMage's own row: 7000 thousandths of speed, attack 0, strength 60, shield 5, dodge 60.
+    EXPECT_EQ(before[0], "0 1 30064769000 0 60 5 60");
+    {
+        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+        gameserver::HeroRecords heroes(store);
+        gameserver::PetRecords pets(store);
+        for (const std::string stem : {"alice", "bob"}) {
+            const std::vector<std::string> settled = Words(Read(out / (stem + ".out")), "settled ");
+            ASSERT_EQ(settled.size(), 2u) << stem;
+            const std::string& uid = settled[1];
+            constexpr int kBloodMage = 0;
+            heroes.AddPropertyPoint(uid, kBloodMage, 10003);
+            heroes.EnsurePages(uid, kBloodMage, {2});
+            heroes.SetPageTalent(uid, kBloodMage, 2, 101, 2);
+            pets.Add(uid, "Wolf");
+            std::optional<gameserver::Pet> wolf = pets.Find(uid, "Wolf");
+            ASSERT_TRUE(wolf);
+            wolf->level = 2;
+            pets.Set(uid, *wolf);
+            pets.Wear(uid, "Wolf", true);
+        }
+    }
+    ASSERT_EQ(Match("--ticks 300 --print-every 100"), 0) << Script();
+    const std::vector<std::string> alice = heroStats("alice");
+    EXPECT_EQ(alice, heroStats("bob"));
+    ASSERT_GE(alice.size(), 2u) << Read(out / "alice.out");
+    // 7500 thousandths of speed as the buffs and skills convert them; strength 62, shield 6.
+    EXPECT_EQ(alice[0], "0 1 32212252500 0 62 6 60");
+    EXPECT_EQ(alice[1], "0 2 32212252500 0 62 6 60");
+    ExpectNoUnfilledHook();
+}
+
+// Each hero picks up a card (each player's console lays one at its feet) and the gold of the
+// level's drops: the run's task counters hear the equipment's events and the settlement carries
+// their counts, so the pick-up-card and gold achievements move on the game server. (The server
+// lets a run add no more than one goal in three minutes of play: a task of goal 10 needs 18 s of
+// it for a count of 1, the run's 1200 ticks are 24 s.)
+TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1"), 0)
+        << Script();
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        const std::vector<std::string> settled = Words(output, "settled ");
+        ASSERT_EQ(settled.size(), 2u) << output;
+        std::map<int, int> achievements;
+        for (const gameserver::TaskProgress& t : store.Tasks(settled[1], 1, -1)) achievements[t.taskId] = t.num;
+        EXPECT_EQ(achievements[40000], 1) << stem << ": the pick-up-card achievement";
+        EXPECT_EQ(achievements[40002], 1) << stem << ": the gold achievement";
+    }
+    ExpectNoUnfilledHook();
+#endif
+}
+
+// A level whose scene data names the "PKMode" game mode (the demo scene "Demo_PK"): the match
+// process counts the deaths by the PK rules. Both heroes fall (each player types the console's
+// die-at-once); the first fall leaves one hero alive, the second none, and the match is lost half
+// a second after it with no revive count-down, on the same tick on both peers.
+TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 100:9:0 --levels Demo_PK"), 0) << Script();
+    std::vector<std::string> ends;
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        std::vector<int> falls;
+        for (const auto& l : Lines(output)) {
+            const std::vector<std::string> w = Words(l, "console ");
+            if (w.size() >= 4 && w[1] == "player" && w[3].rfind("'9$", 0) == 0) falls.push_back(std::stoi(w[0]));
+        }
+        ASSERT_EQ(falls.size(), 2u) << output;
+        EXPECT_TRUE(Words(output, "revive ").empty()) << "no revive count-down in PK:\n" << output;
+        const std::vector<std::string> over = Words(output, "game over ");
+        ASSERT_EQ(over.size(), 1u) << output;
+        // Half a second (25 ticks) after the last fall (each command runs on the tick its
+        // player's input carries it to), landing in the first state after it.
+        EXPECT_EQ(std::stoi(over[0]), std::max(falls[0], falls[1]) + 25 + 1) << output;
+        const std::vector<std::string> final = Words(output, "final ");
+        ASSERT_EQ(final.size(), 2u) << output;
+        EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
+        EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        ends.push_back(over[0] + " " + final[1]);
     }
     EXPECT_EQ(ends[0], ends[1]);
     ExpectNoUnfilledHook();

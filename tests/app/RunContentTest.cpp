@@ -14,6 +14,9 @@
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/level/SerializeData.h"
+#include "battle/levelobjects/DropUtils.h"
+#include "battle/match/MatchEquipment.h"
 #include "battle/match/MatchTalk.h"
 #include "app/RunPrefabRows.h"
 #include "app/WaitingRoom.h"
@@ -185,6 +188,27 @@ TEST_F(RunContentTest, EveryCharacterTemplatesBroadphaseItemLeadsToItsHolder) {
         EXPECT_EQ(sim::FastPhysicsItem::As<battle::PropertyHolder>(item->customData), holder);
         world.DestroyImmediate(character);
     }
+}
+
+// The template the drops lay a skill holder with (the console's, a chest's): a static pick-up
+// item on the pick-ups' layer, not a trigger, whose ground item reads the holder the drop tagged
+// it with as it starts (here with no holder manager to build it, so the start stops there).
+TEST_F(RunContentTest, TheSkillHolderItemTemplateIsAGroundItemThatReadsItsTaggedHolder) {
+    auto content = Bundles();
+    ASSERT_TRUE(content);
+    RunBattle::RegisterLevelClasses();
+    std::shared_ptr<engine::TemplateAsset> made = content->Template(world, battle::level::DropUtils::kSkillHolderPrefab);
+    ASSERT_TRUE(made && made->Root());
+    engine::GameObject& item = world.Instantiate(*made->Root());
+    EXPECT_EQ(item.Layer(), 24);
+    ASSERT_NE(item.GetComponent<sim::FastPhysicsItem>(), nullptr);
+    EXPECT_EQ(item.GetComponent<battle::level::BaseTrigger>(), nullptr) << "a trigger would be taken first";
+    auto* ground = item.GetComponent<match::GroundSkillHolderItem>();
+    auto* tags = item.GetComponent<battle::level::BuilderCreateSerializeData>();
+    ASSERT_TRUE(ground && tags);
+    tags->Set("SkillHolder", "Rage_Holder");
+    EXPECT_THROW(ground->OnSyncedStart(), std::logic_error);
+    EXPECT_EQ(ground->skillHolderId, "Rage_Holder");
 }
 
 // The shipped slime template dressed as the run dresses a row's character: each object made

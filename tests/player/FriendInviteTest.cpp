@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AccountLiveSession.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "player/store/StoreRoomCallbacks.h"
 #include "player/store/UserDataManager.h"
 #include "session/LiveSession.h"
@@ -125,6 +127,58 @@ TEST_F(FriendInviteTest, ARefusedRequestIsToldAndAnAnswerWithoutARequestIsRefuse
   noor.client->net.SendMessage(forged, false);
   for (int i = 0; i < 20; ++i) Pump();
   EXPECT_TRUE(game->FriendsOf(noor.client->uid()).empty());
+}
+
+// The friend list, while its panel polls it, is asked for again once the store's clock has
+// passed the next query time (3 s after the last), and shows what changed since; a closed list
+// asks nothing however long it stays closed.
+TEST_F(FriendInviteTest, AnOpenFriendListIsAskedForAgainOnItsPollAndShowsAFriendGoneIntoARoom) {
+  Player& mira = LoggedIn("Mira");
+  Player& noor = LoggedIn("Noor");
+  mira.store->AddFriend("Noor");
+  ASSERT_TRUE(PumpUntil([&] { return Friends(mira, noor.client->uid()); }));
+  int queries = 0;
+  auto find = mira.store->services().findFriends;
+  mira.store->services().findFriends = [&] {
+    ++queries;
+    return find();
+  };
+  int updates = 0;
+  const std::string updated(core::EventName::UserDataEvent::OnFriendListUpdate);
+  const core::EventHandle heard = core::EventDispatcher::Instance().AddListener<>(updated, [&] { ++updates; });
+  const auto stateOfNoor = [&] {
+    for (const auto& f : *mira.client->peer.Friends()) {
+      if (f.UserId == noor.client->uid()) return f.State;
+    }
+    return -1;
+  };
+  // A frame of Mira's client: the room client, then the store's own update.
+  const auto frame = [&](double seconds) {
+    mira.client->seconds += seconds;
+    Pump();
+    mira.store->Update(static_cast<float>(seconds));
+  };
+  EXPECT_EQ(stateOfNoor(), 1);
+  noor.client->menu.JoinOrCreateRoom("noor-room", false);
+  ASSERT_TRUE(PumpUntil([&] { return noor.client->peer.inRoom(); }));
+
+  for (int i = 0; i < 100; ++i) frame(0.1);
+  EXPECT_EQ(queries, 0) << "the list is closed";
+  EXPECT_EQ(stateOfNoor(), 1) << "nothing asked, nothing changed";
+
+  mira.store->SetPollFriendList(true);
+  frame(0);
+  EXPECT_EQ(queries, 1) << "the next query time passed long ago";
+  ASSERT_TRUE(PumpUntil([&] { return stateOfNoor() == 2; }));
+  EXPECT_GE(updates, 1);
+  for (int i = 0; i < 29; ++i) frame(0.1);
+  EXPECT_EQ(queries, 1) << "2.9 s after the last query";
+  frame(0.15);
+  EXPECT_EQ(queries, 2) << "3 s after it";
+  mira.store->SetPollFriendList(false);
+  for (int i = 0; i < 100; ++i) frame(0.1);
+  EXPECT_EQ(queries, 2);
+  core::EventDispatcher::Instance().RemoveListener(updated, heard);
 }
 
 TEST_F(FriendInviteTest, AnInvitationTakesThePlayerIntoTheRoomAndAFullRoomIsRefused) {

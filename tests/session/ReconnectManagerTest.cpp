@@ -141,6 +141,54 @@ TEST_F(ReconnectManagerTest, AServerAwayLongerThanTheOldLimitIsRejoinedOnceItAns
       << "no way back to the main menu was taken";
 }
 
+// Cut off while its room stands: the server is not served for longer than the old back-off's
+// 8 attempts (its rooms and players' time-to-live run on its own clock, which stands still), so
+// the room and the player's place in it stay. Each disconnect notification makes one attempt to
+// rejoin at once, none gives up, and once the server answers the client is back in the same
+// room as the same actor.
+TEST_F(ReconnectManagerTest, AClientCutOffWhileItsRoomStandsRejoinsItOnceTheServerAnswers) {
+  SessionClient& c = NewClient("Ida");
+  DisconnectCounter disconnects(c.peer);
+  ASSERT_TRUE(c.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !c.scenes.empty() && c.peer.insideLobby(); }));
+  c.menu.JoinOrCreateRoom("standing", false);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
+  c.active = "Room";
+  const std::string uid = c.uid();
+  const std::string room = c.peer.room()->Name;
+  const int actor = c.peer.player()->ID;
+
+  const auto cut = std::chrono::steady_clock::now();
+  bool oneEach = true;
+  // Only the client is served: nothing answers it.
+  ASSERT_TRUE(testcommon::PumpUntil(
+      [&] {
+        c.Service();
+        nowMs += 10;
+      },
+      [&] {
+        oneEach = oneEach && c.reconnect.attempts().size() == static_cast<size_t>(disconnects.count);
+        return std::chrono::steady_clock::now() - cut > std::chrono::seconds(32) && disconnects.count >= 3;
+      },
+      std::chrono::seconds(90)));
+  EXPECT_TRUE(oneEach) << "one attempt for each notification, at once";
+  EXPECT_FALSE(c.peer.inRoom());
+  EXPECT_EQ(std::count(c.warnings.begin(), c.warnings.end(), std::string("连接失败")), 0);
+  EXPECT_EQ(c.shown, "正在尝试重连");
+  EXPECT_TRUE(c.reconnect.isReconnect());
+
+  ASSERT_TRUE(PumpUntil([&] {
+    nowMs += 10;
+    return c.peer.inRoom() && !c.reconnect.isReconnect();
+  }, std::chrono::seconds(30)));
+  EXPECT_EQ(c.uid(), uid);
+  EXPECT_EQ(c.peer.room()->Name, room);
+  EXPECT_EQ(c.peer.player()->ID, actor) << "its own place in the room";
+  EXPECT_TRUE(c.shown.empty()) << "the popup is closed";
+  EXPECT_TRUE(c.reconnect.attempts().empty()) << "a success starts the record over";
+  EXPECT_EQ(std::count(c.scenes.begin(), c.scenes.end(), std::string("Main")), 0) << "no way back to the main menu";
+}
+
 TEST_F(ReconnectManagerTest, ADeliberateDisconnectDisarmsIt) {
   room::NetworkingPeer peer;
   net::NetSystemManager net;

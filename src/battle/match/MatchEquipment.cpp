@@ -8,6 +8,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/skills/BaseSkillController.h"
+#include "battle/level/SerializeData.h"
 #include "battle/skills/SkillHolderItem.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
@@ -180,6 +181,14 @@ void MatchLevelObjectServices::PickUpEquipment(PropertyHolder& holder, sim::Fast
 }
 
 // ---- skill holders on the ground ----
+
+void GroundSkillHolderItem::OnSyncedStart() {
+  if (skillHolderId.empty()) {
+    const auto* data = GetGameObject().GetComponent<battle::level::BuilderCreateSerializeData>();
+    skillHolderId = data ? data->FindValue("SkillHolder").value_or("") : std::string();
+  }
+  SkillHolderItem::OnSyncedStart();
+}
 
 bool MatchLevelObjectServices::IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item,
                                              config::SkillHolderConfig::RowPtr& row) {

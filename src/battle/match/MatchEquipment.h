@@ -22,6 +22,7 @@
 
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
+#include "battle/skills/SkillHolderItem.h"
 
 namespace match {
 
@@ -55,6 +56,14 @@ class MatchEquipmentServices : public battle::equipment::EquipmentServices {
   // (set by the UI; a view hook, never part of the tick's outcome).
   void CloseCardActivationView(battle::PropertyHolder& holder) override;
   static inline std::function<void(battle::PropertyHolder&)> onCardActivated;
+};
+
+// A skill holder lying on the ground, as the drops make it ("...PickUpObj.SkillHolderItem.prefab"):
+// the holder it carries is named in the builder data the drop tagged it with ("SkillHolder"),
+// read as it starts, unless the template already names one.
+class GroundSkillHolderItem final : public battle::skills::SkillHolderItem {
+ public:
+  void OnSyncedStart() override;
 };
 
 class MatchLevelObjectServices : public battle::level::LevelObjectServices {
