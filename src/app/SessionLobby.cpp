@@ -225,7 +225,7 @@ void ClientSession::StepJoining() {
         // the lockstep must hear, so build at once with the queue held, once the
         // heroes' records are in (the scene makes every hero from them).
         const std::string at = roomData_.curScene.value_or("");
-        if (MatchRunning(peer_) && !at.empty() && at != WaitingRoom::kSceneName) {
+        if (MatchRunning(peer_) && !at.empty() && !WaitingRoom::IsWaitingScene(at)) {
             run_->rejoining = true;
             if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
         }
