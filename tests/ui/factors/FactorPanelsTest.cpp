@@ -107,7 +107,7 @@ TEST_F(FactorPanels, ASplitAfterAReSortNamesTheFactorShownAndTheServerGrantsItsF
     d.Click("Background/ChildView1/SortBtn");
     EXPECT_EQ(bag.PlateIds(), (std::vector<int>{5001, 5002, 5004}));
     EXPECT_EQ(bag.SelectedId(), 5004);
-    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "m5004");
+    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "Config/MaterialConfig/m5004") << "the material row's term, untranslated here";
     d.Click("Background/ChildView1/ExplanView/AddBtn");
     d.Click("Background/ChildView1/ExplanView/AddBtn");
     EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/GetNum"), "40");
@@ -149,7 +149,7 @@ TEST_F(FactorPanels, AFilterShowsOneStarLevelAndTheDetailsFollowTheSelectedFacto
     bag.OnFactorStarDropDown(0);
     EXPECT_EQ(bag.PlateIds(), (std::vector<int>{5003, 5002, 5001}));
     EXPECT_TRUE(d.State("Background/ChildView1/ExplanView").active);
-    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "m5001");
+    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "Config/MaterialConfig/m5001");
 }
 
 // ----- egg smashing
@@ -504,7 +504,9 @@ TEST_F(FactorPanels, TheNightmareSectionListsEveryEffectAndRewardOfTheLevel) {
     EXPECT_FALSE(d.State("BrillianceBg").active);
     std::vector<std::string> texts;
     for (int i = 1; i <= 6; ++i) texts.push_back(d.ReadText("NightmareBg/Content/BaseIcon" + std::to_string(i) + "/Text"));
-    EXPECT_EQ(texts, (std::vector<std::string>{"n1", "n2", "n3", "r1", "r2", "r3"}));
+    // The rows' terms under the factor table's folder (no language source here gives them a text).
+    EXPECT_EQ(texts, (std::vector<std::string>{"Config/FactorConfig/n1", "Config/FactorConfig/n2", "Config/FactorConfig/n3",
+                                               "Config/FactorConfig/r1", "Config/FactorConfig/r2", "Config/FactorConfig/r3"}));
     d.Click("BlankBg");
     Settle();
     EXPECT_FALSE(d.State("NightmareBg").active);
