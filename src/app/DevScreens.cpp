@@ -163,7 +163,10 @@ void DevScreens::OpenRoom() {
         roomData->SetLightFactor(light);
         roomData->SetDarkFactor(dark);
     };
-    s.editorFactors = [](std::vector<int32_t>&, std::vector<int32_t>&) { return false; };
+    // The start writes the settings popup's factor picks when the popup was opened in this room
+    // (the default): a room started with light factors and no dark ones opens the run's dark
+    // factor panel and then its contract.
+    s.editorFactors = nullptr;
     // The talents of the copy are edited in the hero window's editor mode, on its talent page.
     s.openHeroWindow = [](match::RolePtr copy, std::function<void()> closed) {
         ui::ShowNewCharacterNotification(std::move(copy), true, 1, std::move(closed));

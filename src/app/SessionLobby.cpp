@@ -88,10 +88,10 @@ void ClientSession::InstallLobbyServices() {
     ui::GameRoomSubPanel::services.isMasterClient = [this] { return peer_.isMasterClient(); };
     ui::GameRoomSubPanel::services.match = [this] { menu_->Match(); };
     ui::GameRoomSubPanel::services.cancelMatch = [this] { menu_->CancelMatch(); };
-    // Every room joined hears of this player at once: its hero, potions, pet, looks and worn
-    // card page.
+    // Every room joined hears of this player at once: its name and astrolabe level, its hero,
+    // potions, pet, looks and worn card page.
     menu_->publishLocalPlayer = [this] {
-        PublishLocalPlayer(roomData_, *storeSlot_, HeroRecord(*storeSlot_), MatchRunning(peer_));
+        PublishLocalPlayer(roomData_, *storeSlot_, HeroRecord(*storeSlot_), MatchRunning(peer_), peer_.playerName());
     };
     lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
     lobbyPanelsHooks_.Installed([this] {
@@ -225,7 +225,7 @@ void ClientSession::StepJoining() {
         // the lockstep must hear, so build at once with the queue held, once the
         // heroes' records are in (the scene makes every hero from them).
         const std::string at = roomData_.curScene.value_or("");
-        if (MatchRunning(peer_) && !at.empty() && at != WaitingRoom::kSceneName) {
+        if (MatchRunning(peer_) && !at.empty() && !WaitingRoom::IsWaitingScene(at)) {
             run_->rejoining = true;
             if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
         }

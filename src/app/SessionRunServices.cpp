@@ -222,8 +222,8 @@ void ClientSession::InstallExits() {
         core::EventDispatcher::Instance().RemoveListener("GameEventOnReviveCount", reviveCountdown_);
     };
     // The settings window tells the waiting room by a room scene's name: the waiting room's scene
-    // is the content's ("Demo_Lobby"), so while it stands the window hears "Room" and its leave
-    // leaves the waiting room, not a match.
+    // is the content's ("Demo_Lobby", "Demo_LobbyFactor"), so while it stands the window hears
+    // "Room" and its leave leaves the waiting room, not a match.
     runHooks_.Install(ui::NewSettingNotification::services.sceneName, [this] {
         return run_->waiting ? std::string("Room") : world_.ActiveScene().Name();
     });

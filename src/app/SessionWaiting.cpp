@@ -52,7 +52,7 @@ void ClientSession::StartRoomLockstep() {
     RunOptions roomOptions;
     const int actor = peer_.player() ? peer_.player()->ID : 0;
     roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
-    roomOptions.levels = {WaitingRoom::kSceneName};
+    roomOptions.levels = {WaitingRoom::SceneFor(roomData_.difficulty)};
     roomOptions.content = content_;
     roomOptions.localUserId = [this] { return LocalUserId(); };
     roomOptions.connected = [this] { return peer_.connected(); };
@@ -122,7 +122,7 @@ void ClientSession::StepWaiting() {
         if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
         return;
     }
-    if (!run_->waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
+    if (!run_->waiting && (at.empty() || WaitingRoom::IsWaitingScene(at))) {
         try {
             run_->waiting = std::make_unique<WaitingRoom>(world_, peer_, roomData_, WaitingOptions());
         } catch (const std::exception& e) {

@@ -44,7 +44,7 @@ bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManage
 class WaitingRoom::Services final : public RunSceneRows, public match::WaitingRoomServices {
 public:
     explicit Services(WaitingRoom& owner) : owner_(owner) {}
-    std::string ActiveSceneName() override { return kSceneName; }
+    std::string ActiveSceneName() override { return owner_.sceneName_; }
     bool CustomIsConnected() override { return owner_.options_.connected && owner_.options_.connected(); }
     std::string LocalUserId() override { return owner_.options_.localUserId ? owner_.options_.localUserId() : std::string(); }
     void SetRoomOpen(bool open) override { owner_.peer_.SetRoomIsOpen(open); }
@@ -115,7 +115,7 @@ private:
 WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match::RoomCustomDataManager& roomData,
                          Options options)
     : world_(world), peer_(peer), roomData_(roomData), options_(std::move(options)),
-      services_(std::make_unique<Services>(*this)) {
+      sceneName_(SceneFor(roomData.difficulty)), services_(std::make_unique<Services>(*this)) {
     // The scene's objects are level objects (the factor stand is a trigger with its box).
     RunBattle::RegisterLevelClasses();
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
@@ -123,18 +123,18 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
     classes.TypeOf<match::RoomCustomTandemManager>();
     classes.TypeOf<match::RoomInputController>();
 
-    if (!options_.content) throw engine::ContentError(std::string(kSceneName) + ": no content to read the scene from");
-    const std::string text = options_.content->SceneText(kSceneName);
+    if (!options_.content) throw engine::ContentError(sceneName_ + ": no content to read the scene from");
+    const std::string text = options_.content->SceneText(sceneName_);
 
     // The scene comes from its file through the world's load, additively: the active scene, the
     // one the battle is built in, stays. The world's own scene source is put back afterwards.
     const engine::World::SceneSource previous = world_.GetSceneSource();
-    world_.SetSceneSource([&text, &previous](std::string_view name) -> std::optional<std::string> {
-        if (name == kSceneName) return text;
+    world_.SetSceneSource([this, &text, &previous](std::string_view name) -> std::optional<std::string> {
+        if (name == sceneName_) return text;
         return previous ? previous(name) : std::nullopt;
     });
     try {
-        scene_ = &world_.LoadScene(kSceneName, engine::LoadMode::Additive);
+        scene_ = &world_.LoadScene(sceneName_, engine::LoadMode::Additive);
     } catch (...) {
         world_.SetSceneSource(previous);
         throw;
@@ -163,8 +163,8 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
 }
 
 WaitingRoom::~WaitingRoom() {
-    if (scene_ && world_.GetScene(kSceneName) == scene_) {
-        world_.UnloadScene(kSceneName);
+    if (scene_ && world_.GetScene(sceneName_) == scene_) {
+        world_.UnloadScene(sceneName_);
     } else if (scene_) {
         // Another scene of the same name was loaded first: only this one's objects go.
         for (engine::GameObject* root : scene_->Roots()) world_.DestroyImmediate(*root);
@@ -181,6 +181,10 @@ match::RoomCustomTandemManager* WaitingRoom::Manager() const {
     if (managerObject_) return managerObject_->GetComponent<match::RoomCustomTandemManager>();
     return dynamic_cast<match::RoomCustomTandemManager*>(match::CustomTandemManager::instance);
 }
+
+const char* WaitingRoom::SceneFor(int difficulty) { return difficulty == 1 || difficulty == 2 ? kFactorSceneName : kSceneName; }
+
+bool WaitingRoom::IsWaitingScene(const std::string& scene) { return scene == kSceneName || scene == kFactorSceneName; }
 
 bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_); }
 

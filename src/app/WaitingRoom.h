@@ -1,6 +1,7 @@
 #pragma once
 // The client's waiting room: the step of a run between joining the matched room and its first
-// level. It loads the waiting-room scene ("Demo_Lobby" of the run's content) with the room mode
+// level. It loads the waiting-room scene ("Demo_Lobby" of the run's content, "Demo_LobbyFactor"
+// with its factor stand for rooms of difficulty 1 and 2) with the room mode
 // manager (RoomCustomTandemManager) on its manager object, and waits while the room's members
 // gather: every member the run asks for in the room, each with its hero record. Then the master
 // starts the battle through the room's properties (the next scene of the scene's data,
@@ -41,6 +42,12 @@ bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManage
 class WaitingRoom {
 public:
     static constexpr const char* kSceneName = "Demo_Lobby";
+    // Where rooms of difficulty 1 and 2 wait: the same room with the factor stand, at which the
+    // players choose the light factors a factored run asks for.
+    static constexpr const char* kFactorSceneName = "Demo_LobbyFactor";
+    // The waiting-room scene of a room of this difficulty.
+    [[nodiscard]] static const char* SceneFor(int difficulty);
+    [[nodiscard]] static bool IsWaitingScene(const std::string& scene);
     // The scene data's key of the battle's first scene, and the scene used when it is absent.
     static constexpr const char* kNextSceneKey = "NextScene";
     static constexpr const char* kDefaultBattleScene = "Demo_Level1";
@@ -100,6 +107,7 @@ private:
     room::NetworkingPeer& peer_;
     match::RoomCustomDataManager& roomData_;
     Options options_;
+    std::string sceneName_;  // the room's waiting-room scene, chosen by its difficulty at the start
     std::unique_ptr<Services> services_;
     engine::Scene* scene_ = nullptr;
     engine::GameObject* managerObject_ = nullptr;

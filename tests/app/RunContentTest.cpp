@@ -280,20 +280,28 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 // An NPC character's own columns: its trigger hands (Value25 entry 0, false when missing) and
 // whether it is recorded as its player's (Value26); a plain character's initialiser leaves both.
 // Value25 entry 1 takes the buff bars off any character, NPC or not.
-// The waiting room holds a factor stand: the local hero using it opens the light factor popup,
-// another player's hero there opens nothing on this client.
-TEST_F(RunContentTest, TheWaitingRoomsFactorStandOpensTheFactorPopupForTheLocalHeroOnly) {
+// Rooms of difficulty 1 and 2 wait in the room with the factor stand, the others in the room
+// without one. At the stand the local hero using it opens the light factor popup, another
+// player's hero there opens nothing on this client.
+TEST_F(RunContentTest, TheFactorRoomsStandOpensTheFactorPopupForTheLocalHeroOnly) {
     ui::RegisterUIComponents();
     RunBattle::RegisterLevelClasses();  // as the waiting room does before it loads its scene
-    const std::string text = FolderContent(GAME_ASSETS_DIR)->SceneText(WaitingRoom::kSceneName);
-    battle::level::BaseTrigger* stand = nullptr;
-    for (engine::GameObject* root : engine::BuildSceneObjects(world, text, "Demo_Lobby.scene")) {
-        root->VisitHierarchy([&stand](engine::GameObject& o) {
-            auto* t = o.GetComponent<battle::level::BaseTrigger>();
-            if (t && t->triggerType == battle::level::TriggerType::FactorNotification) stand = t;
-        }, true);
-    }
-    ASSERT_NE(stand, nullptr) << "no trigger of type 23 in " << WaitingRoom::kSceneName;
+    const auto content = FolderContent(GAME_ASSETS_DIR);
+    auto standOf = [&](const char* scene) {
+        battle::level::BaseTrigger* stand = nullptr;
+        for (engine::GameObject* root : engine::BuildSceneObjects(world, content->SceneText(scene), std::string(scene) + ".scene")) {
+            root->VisitHierarchy([&stand](engine::GameObject& o) {
+                auto* t = o.GetComponent<battle::level::BaseTrigger>();
+                if (t && t->triggerType == battle::level::TriggerType::FactorNotification) stand = t;
+            }, true);
+        }
+        return stand;
+    };
+    for (int difficulty : {0, 3}) EXPECT_STREQ(WaitingRoom::SceneFor(difficulty), WaitingRoom::kSceneName) << difficulty;
+    for (int difficulty : {1, 2}) EXPECT_STREQ(WaitingRoom::SceneFor(difficulty), WaitingRoom::kFactorSceneName) << difficulty;
+    EXPECT_EQ(standOf(WaitingRoom::kSceneName), nullptr) << "a room without factors has no factor stand";
+    battle::level::BaseTrigger* stand = standOf(WaitingRoom::kFactorSceneName);
+    ASSERT_NE(stand, nullptr) << "no trigger of type 23 in " << WaitingRoom::kFactorSceneName;
     EXPECT_NE(stand->GetGameObject().GetComponent<sim::FastPhysicsItem>(), nullptr) << "the stand has a box to stand on";
 
     struct Opened final : match::WaitingRoomServices {

@@ -147,6 +147,29 @@ std::span<const std::string_view> GameCodePictures() {
         "CountUI/rewardsLine_newPoint_1",
         "CountUI/rewardsLine_newPoint_2",
         "Emoji/i_0",
+        "FactorNotification/factorBrightBar_0",
+        "FactorNotification/factorBrightBar_1",
+        "FactorNotification/factorBrightBar_2",
+        "FactorNotification/factorGameHardLevel_0",
+        "FactorNotification/factorGameHardLevel_1",
+        "FactorNotification/factorGameHardLevel_2",
+        "FactorNotification/factorIconStar_bright_0",
+        "FactorNotification/factorIconStar_bright_1",
+        "FactorNotification/factorIconStar_bright_2",
+        "FactorNotification/factorLongTextBarBar_bright",
+        "FactorNotification/factorLongTextBarBar_levelDetail",
+        "FactorNotification/factorLongTextBarIcon_star_0",
+        "FactorNotification/factorLongTextBarIcon_star_1",
+        "FactorNotification/factorLongTextBarIcon_star_2",
+        "FactorNotification/factorTitleIcon_bright",
+        "FactorNotification/factorTitleIcon_dark",
+        "FactorNotification/factorTypeIcon_level_0",
+        "FactorNotification/factorTypeIcon_level_1",
+        "FactorNotification/factorTypeIcon_level_2",
+        "FactorNotification/factorTypeIcon_level_3",
+        "FactorNotification/factorTypeIcon_level_4",
+        "FactorNotification/factorTypeIcon_level_5",
+        "FactorNotification/factorTypeIcon_level_6",
         "GuideNotification/guidanceUINew_icon",
         "GuideNotification/guidanceUIPT_icon",
         "GuideNotification/headBig_Alice",
@@ -226,7 +249,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
             findings.push_back({"code", 0, "", path, "names a picture its atlas's sheet lacks", ""});
         }
     }
-    static const std::regex cellName(R"(^([A-Za-z]+)/([A-Za-z0-9_]+)$)");
+    static const std::regex cellName(R"(^([A-Za-z_]+)/([A-Za-z0-9_]+)$)");
     ForEachTablePart(assets, [&](const std::string& table, int row, const std::string& part) {
         if (std::regex_match(part, cellName) && missing(part)) {
             findings.push_back({table, row, "", part, "names a picture its atlas's sheet lacks", ""});

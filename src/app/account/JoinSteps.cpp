@@ -32,10 +32,11 @@ std::vector<int32_t> WornPageCardPositions(player::PlayerNewCardPackageData& car
 }
 
 void PublishLocalPlayer(match::RoomCustomDataManager& room, player::UserDataManager& store, match::RolePtr hero,
-                        bool intoRunningMatch) {
+                        bool intoRunningMatch, const std::string& nickName) {
+    const player::UserData& d = store.data();
+    if (!intoRunningMatch) room.SetPlayerName(nickName, d.astrolabeLevel);
     room.SetPlyaerCharacter(PublishedRole(store, std::move(hero)));
     if (intoRunningMatch) return;
-    const player::UserData& d = store.data();
     room.SetPlayerBottle(d.CurPotion);
     for (const auto& pet : d.petDataArray) {
         if (pet && pet->iswear) {

@@ -171,7 +171,7 @@ void DarkFactorNotification::Init() {
             const auto row = config::FactorConfig::Current().Get(materialArray_[k]);
             SetSprite(ChildOf<engine::Image>(*s.card, "icon"), row->Sprite);
             SetSprite(ChildOf<engine::Image>(*s.card, "star"), StarSprite(std::max(1, row->StarLevel)));
-            SetText(ChildOf<engine::Text>(*s.card, "name"), Tr(row->Name_I2Localize));
+            SetText(ChildOf<engine::Text>(*s.card, "name"), TrFactor(row->Name_I2Localize));
         } else {
             s.unblock = false;
             SetActive(s.shackles.Get(), false);
@@ -213,7 +213,7 @@ void DarkFactorNotification::ShowOverview() {
             continue;
         }
         const auto row = config::FactorConfig::Current().Get(materialArray_[k]);
-        SetText(ChildOf<engine::Text>(*explan[k], "explan"), Tr(row->Feature_I2Localize));
+        SetText(ChildOf<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
         SetSprite(ChildOf<engine::Image>(*explan[k], "icon"), row->Icon);
         SetSprite(explan[k]->GetComponent<engine::Image>(), row->Background);
         SetActive(explan[k], true);
@@ -225,8 +225,8 @@ void DarkFactorNotification::ShowInfo(int id) {
     SetSprite(ChildOf<engine::Image>(*info_, "Icon"), row->Sprite);
     SetActiveChild(*info_, "Icon/DarkFactor", false);
     SetActiveChild(*info_, "darkMore", false);
-    SetText(ChildOf<engine::Text>(*info_, "Icon/DarkName"), Tr(row->Name_I2Localize));
-    SetText(ChildOf<engine::Text>(*info_, "Introduction"), Tr(row->Introduction_I2Localize));
+    SetText(ChildOf<engine::Text>(*info_, "Icon/DarkName"), TrFactor(row->Name_I2Localize));
+    SetText(ChildOf<engine::Text>(*info_, "Introduction"), TrFactor(row->Introduction_I2Localize));
     SetActiveChild(*info_, "Icon/DarkName", true);
     SetActiveChild(*info_, "Introduction", true);
     const auto explan = Numbered(*info_, "Explan");
@@ -235,7 +235,7 @@ void DarkFactorNotification::ShowInfo(int id) {
             SetActive(explan[k], false);
             continue;
         }
-        SetText(ChildOf<engine::Text>(*explan[k], "explan"), Tr(row->Feature_I2Localize));
+        SetText(ChildOf<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
         SetSprite(ChildOf<engine::Image>(*explan[k], "icon"), row->Icon);
         SetSprite(explan[k]->GetComponent<engine::Image>(), row->Background);
         SetActive(explan[k], true);
@@ -503,7 +503,7 @@ void NightPatrolContractNotification::ShowRows(engine::GameObject& root, const s
         const auto f = config::FactorConfig::Current().Get(ids[k]);
         SetSprite(bg, f->Background);
         SetSprite(icon ? icon->GetComponent<engine::Image>() : nullptr, kind == 0 ? LongStarSprite(f->StarLevel) : f->Icon);
-        SetText(explan ? explan->GetComponent<engine::Text>() : nullptr, Tr(f->Feature_I2Localize));
+        SetText(explan ? explan->GetComponent<engine::Text>() : nullptr, TrFactor(f->Feature_I2Localize));
         SetActive(icon, true);
         SetActive(explan, true);
     }

@@ -51,7 +51,7 @@ void DrawFactor(engine::GameObject& go, int id) {
     SetSprite(ChildOf<engine::Image>(go, "star"), StarSprite(f->StarLevel));
     SetSprite(ChildOf<engine::Image>(go, "bg"), BarSprite(f->StarLevel));
     if (auto* name = ChildOf<engine::Text>(go, "name")) {
-        name->text = Tr(m->Name_I2Localize);
+        name->text = TrMaterial(m->Name_I2Localize);
         name->color = UIUtils::GetGameItemColor(m->Rarity);
     }
 }
@@ -318,14 +318,14 @@ void BackpackView::OnFactorBtnClick(int index) {
 void BackpackView::SetSelectFactor(const config::FactorConfigRow& row) {
     const auto m = config::MaterialConfig::Current().Get(row.ID);
     SetSprite(icon_.Get(), m->UIShopSprite);
-    name_->text = Tr(m->Name_I2Localize);
+    name_->text = TrMaterial(m->Name_I2Localize);
     name_->color = UIUtils::GetGameItemColor(m->Rarity);
     if (level_) {
         if (engine::GameObject* parent = level_->GetGameObject().Parent()) SetSprite(parent->GetComponent<engine::Image>(), row.Background);
         SetSprite(level_.Get(), LongStarSprite(row.StarLevel));
     }
-    SetText(feature_.Get(), Tr(row.Feature_I2Localize));
-    SetText(explan_.Get(), Tr(m->Introduction_I2Localize));
+    SetText(feature_.Get(), TrFactor(row.Feature_I2Localize));
+    SetText(explan_.Get(), TrMaterial(m->Introduction_I2Localize));
 }
 
 void BackpackView::SetDecomposeNum() {

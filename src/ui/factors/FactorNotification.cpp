@@ -294,7 +294,7 @@ void FactorNotification::DrawItem(Item& item, int count) {
     SetSprite(ChildOf<engine::Image>(*item.go, "star"), StarSprite(f->StarLevel));
     SetSprite(ChildOf<engine::Image>(*item.go, "bg"), BarSprite(f->StarLevel));
     if (auto* name = ChildOf<engine::Text>(*item.go, "name")) {
-        name->text = Tr(m->Name_I2Localize);
+        name->text = TrMaterial(m->Name_I2Localize);
         name->color = UIUtils::GetGameItemColor(m->Rarity);
     }
     if (auto* num = ChildOf<engine::Text>(*item.go, "num")) {
@@ -678,10 +678,10 @@ void FactorNotification::ShowSelected(int id) {
     const auto m = config::MaterialConfig::Current().Get(id);
     SetSprite(ChildOf<engine::Image>(*summary_, "Icon"), m->UIShopSprite);
     if (auto* name = ChildOf<engine::Text>(*summary_, "Icon/BrillianceName")) {
-        name->text = Tr(m->Name_I2Localize);
+        name->text = TrMaterial(m->Name_I2Localize);
         name->color = UIUtils::GetGameItemColor(m->Rarity);
     }
-    SetText(ChildOf<engine::Text>(*summary_, "Introduction"), Tr(m->Introduction_I2Localize));
+    SetText(ChildOf<engine::Text>(*summary_, "Introduction"), TrMaterial(m->Introduction_I2Localize));
     const auto rows = Numbered(*summary_, "Explan");
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0) {
@@ -689,7 +689,7 @@ void FactorNotification::ShowSelected(int id) {
             continue;
         }
         const auto f = config::FactorConfig::Current().Get(id);
-        SetText(ChildOf<engine::Text>(*rows[k], "explan"), Tr(f->Feature_I2Localize));
+        SetText(ChildOf<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
         SetSprite(rows[k]->GetComponent<engine::Image>(), f->Background);
         SetSprite(ChildOf<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
         SetActive(rows[k], true);
@@ -709,7 +709,7 @@ void FactorNotification::ShowInstalledSummary() {
             continue;
         }
         const auto f = config::FactorConfig::Current().Get(installed_[k]->id);
-        SetText(ChildOf<engine::Text>(*rows[k], "explan"), Tr(f->Feature_I2Localize));
+        SetText(ChildOf<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
         SetSprite(rows[k]->GetComponent<engine::Image>(), f->Background);
         SetSprite(ChildOf<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
         SetActive(rows[k], true);

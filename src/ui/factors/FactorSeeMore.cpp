@@ -27,7 +27,7 @@ void ClearRow(engine::GameObject& row, const char* background, const char* textC
 void FillRow(engine::GameObject& row, const config::FactorConfigRow& f, bool light, const char* textChild) {
     SetSprite(row.GetComponent<engine::Image>(), f.Background);
     SetSprite(ChildOf<engine::Image>(row, "Icon"), light ? LongStarSprite(f.StarLevel) : f.Icon);
-    SetText(ChildOf<engine::Text>(row, textChild), Tr(f.Feature_I2Localize));
+    SetText(ChildOf<engine::Text>(row, textChild), TrFactor(f.Feature_I2Localize));
     SetActiveChild(row, "Icon", true);
     SetActiveChild(row, textChild, true);
 }

@@ -160,7 +160,7 @@ void SmashEggView::ShowFactor(Egg& e, int id) {
     SetSprite(ChildOf<engine::Image>(*e.go, "factorbg/factor"), BarSprite(f->StarLevel));
     const engine::Color colour = UIUtils::GetGameItemColor(m->Rarity);
     if (auto* name = e.name ? e.name->GetComponent<engine::Text>() : nullptr) {
-        name->text = Tr(m->Name_I2Localize);
+        name->text = TrMaterial(m->Name_I2Localize);
         name->color = colour;
     }
     if (auto* get = e.get ? e.get->GetComponent<engine::Text>() : nullptr) get->color = colour;

@@ -6,6 +6,7 @@
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/level/FactorTables.h"
+#include "config/tables/MaterialConfig.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/World.h"
@@ -20,13 +21,18 @@ namespace ui::factors {
 
 std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
 
+std::string TrFactor(std::string_view term) { return term.empty() ? std::string() : Tr(config::FactorConfig::GetI2LocalizeTerm(term)); }
+
+std::string TrMaterial(std::string_view term) {
+    return term.empty() ? std::string() : Tr(config::MaterialConfig::GetI2LocalizeTerm(term));
+}
+
 std::string Entry0(std::string_view key) {
-    std::string term(key);
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
         if (const auto row = table->TryGet(std::string(key)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            term = row->value1_I2Localize->front();
+            return Tr(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front()));
     }
-    return Tr(term);
+    return Tr(key);
 }
 
 engine::GameObject* Child(const engine::GameObject& o, std::string_view path) { return o.Find(path); }
@@ -182,7 +188,7 @@ void FillTierRows(const std::vector<engine::GameObject*>& slots, const std::vect
         }
         SetSprite(slot.GetComponent<engine::Image>(), rows[k]->Background);
         SetSprite(ChildOf<engine::Image>(slot, "Icon"), rows[k]->Icon);
-        SetText(ChildOf<engine::Text>(slot, textChild), Tr(rows[k]->Feature_I2Localize));
+        SetText(ChildOf<engine::Text>(slot, textChild), TrFactor(rows[k]->Feature_I2Localize));
         SetActive(&slot, true);
     }
 }

@@ -22,6 +22,10 @@ namespace ui::factors {
 
 // The translated term; the translated entry 0 of a BaseI2LocalizeConfig row.
 [[nodiscard]] std::string Tr(std::string_view term);
+// The text of a factor row's or material row's text cell: its term lives under the table's own
+// folder ("Config/FactorConfig/...", "Config/MaterialConfig/..."); an empty cell stays empty.
+[[nodiscard]] std::string TrFactor(std::string_view term);
+[[nodiscard]] std::string TrMaterial(std::string_view term);
 [[nodiscard]] std::string Entry0(std::string_view key);
 
 [[nodiscard]] engine::GameObject* Child(const engine::GameObject& o, std::string_view path);

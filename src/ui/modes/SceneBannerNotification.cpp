@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "battle/level/LevelManager.h"
+#include "battle/match/CustomTandemManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/SceneConfig.h"
@@ -108,7 +109,10 @@ void SceneBannerNotification::GameType() {
 }
 
 void SceneBannerNotification::SceneName() {
-    const std::string scene = GetGameObject().GetWorld().ActiveScene().Name();
+    // The level the match flow plays; the client builds its battles into the world's own scene,
+    // whose name is no level's.
+    std::string scene = match::CustomTandemManager::services ? match::CustomTandemManager::services->ActiveSceneName() : std::string();
+    if (scene.empty()) scene = GetGameObject().GetWorld().ActiveScene().Name();
     if (const auto row = config::SceneConfig::Current().TryGet(scene)) {
         scenename_->text = core::Utils::GetTranslationSafely(config::SceneConfig::GetI2LocalizeTerm(row->Name_I2Localize));
     } else {

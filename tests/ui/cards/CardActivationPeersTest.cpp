@@ -149,7 +149,7 @@ protected:
             auto hero = std::make_shared<player::MyRoleData>();
             hero->role = std::string("BloodMage");
             link->writes.clear();
-            app::PublishLocalPlayer(*room, *store, hero, false);
+            app::PublishLocalPlayer(*room, *store, hero, false, "猎人");
             for (const auto& write : link->writes) other->OnNuvonCustomRoomPropertiesChanged(write, 0);
         }
     }

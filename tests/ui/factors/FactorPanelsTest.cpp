@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/account/JoinSteps.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SceneChanges.h"
 #include "core/timers/VessaTimerManager.h"
 #include "player/rules/StrengthDataManager.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -105,7 +107,7 @@ TEST_F(FactorPanels, ASplitAfterAReSortNamesTheFactorShownAndTheServerGrantsItsF
     d.Click("Background/ChildView1/SortBtn");
     EXPECT_EQ(bag.PlateIds(), (std::vector<int>{5001, 5002, 5004}));
     EXPECT_EQ(bag.SelectedId(), 5004);
-    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "m5004");
+    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "Config/MaterialConfig/m5004") << "the material row's term, untranslated here";
     d.Click("Background/ChildView1/ExplanView/AddBtn");
     d.Click("Background/ChildView1/ExplanView/AddBtn");
     EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/GetNum"), "40");
@@ -147,7 +149,7 @@ TEST_F(FactorPanels, AFilterShowsOneStarLevelAndTheDetailsFollowTheSelectedFacto
     bag.OnFactorStarDropDown(0);
     EXPECT_EQ(bag.PlateIds(), (std::vector<int>{5003, 5002, 5001}));
     EXPECT_TRUE(d.State("Background/ChildView1/ExplanView").active);
-    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "m5001");
+    EXPECT_EQ(d.ReadText("Background/ChildView1/ExplanView/Name"), "Config/MaterialConfig/m5001");
 }
 
 // ----- egg smashing
@@ -448,6 +450,49 @@ TEST_F(LightFactorPanel, AStackDraggedOntoTheAstrolabeIsInstalledAndAFactorDragg
     EXPECT_TRUE(written->As<std::vector<int32_t>>()->empty());
 }
 
+// The way a person takes: joining the room publishes the account's astrolabe level with its name,
+// which gives the factor stand's popup its slots; the factors installed there are the chooser's room
+// entry, and the level's scene change carries them into the run as the room's light factors.
+TEST_F(LightFactorPanel, TheJoinsAstrolabeLevelGivesTheStandsSlotsAndTheChoiceBecomesTheRunsLightFactors) {
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.playerAstrolabeLevelDic.clear();
+    store->mutableData().astrolabeLevel = 2;
+    Own(5001, 1);
+    Own(5003, 1);
+    Own(5004, 1);
+    auto hero = std::make_shared<player::MyRoleData>();
+    hero->role = std::string("BloodMage");
+    app::PublishLocalPlayer(room, *store, hero, false, "猎人");
+    ASSERT_EQ(room.playerAstrolabeLevelDic.count(1), 1u);
+    EXPECT_EQ(room.playerAstrolabeLevelDic.at(1), 2);
+    EXPECT_EQ(room.playerNameDic.at(1), std::string("猎人"));
+    ASSERT_TRUE(room.playerSelectLightFactorDic.at(1).has_value());
+    EXPECT_TRUE(room.playerSelectLightFactorDic.at(1)->empty()) << "a joined player has chosen nothing yet";
+
+    FactorNotification& panel = Open();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::FactorNotification);
+    ASSERT_EQ(panel.Inventory(), (std::vector<std::pair<int, int>>{{5004, 1}, {5003, 1}, {5001, 1}}));
+    for (int i = 0; i < 2; ++i) {
+        panel.SelectInventory(0);
+        d.Click("InstallBtn");
+    }
+    EXPECT_EQ(panel.InstalledIds(), (std::vector<int>{5004, 5003}));
+    panel.SelectInventory(0);
+    EXPECT_FALSE(d.State("InstallBtn").active) << "two slots at astrolabe level 2";
+    d.Click("CloseBtn");
+    EXPECT_EQ(*room.playerSelectLightFactorDic.at(1), (std::vector<int32_t>{5004, 5003}));
+
+    match::SceneChanges changes(room);
+    const std::size_t before = link.writes.size();
+    changes.SetScene("Demo_Level1", 0, 0);
+    ASSERT_GT(link.writes.size(), before);
+    const room::Value* next = link.writes[before].Find(room::Value(std::string("sceneName")));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(*next->As<std::string>(), "Demo_Level1");
+    ASSERT_TRUE(room.lightFactor.has_value());
+    EXPECT_EQ(*room.lightFactor, (std::vector<int32_t>{5004, 5003}));
+}
+
 // ----- the details popup
 
 TEST_F(FactorPanels, TheNightmareSectionListsEveryEffectAndRewardOfTheLevel) {
@@ -459,7 +504,9 @@ TEST_F(FactorPanels, TheNightmareSectionListsEveryEffectAndRewardOfTheLevel) {
     EXPECT_FALSE(d.State("BrillianceBg").active);
     std::vector<std::string> texts;
     for (int i = 1; i <= 6; ++i) texts.push_back(d.ReadText("NightmareBg/Content/BaseIcon" + std::to_string(i) + "/Text"));
-    EXPECT_EQ(texts, (std::vector<std::string>{"n1", "n2", "n3", "r1", "r2", "r3"}));
+    // The rows' terms under the factor table's folder (no language source here gives them a text).
+    EXPECT_EQ(texts, (std::vector<std::string>{"Config/FactorConfig/n1", "Config/FactorConfig/n2", "Config/FactorConfig/n3",
+                                               "Config/FactorConfig/r1", "Config/FactorConfig/r2", "Config/FactorConfig/r3"}));
     d.Click("BlankBg");
     Settle();
     EXPECT_FALSE(d.State("NightmareBg").active);

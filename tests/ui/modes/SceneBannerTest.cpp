@@ -3,6 +3,8 @@
 // fade, then hidden.
 #include <gtest/gtest.h>
 
+#include "battle/match/CustomTandemManager.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +80,20 @@ TEST_F(SceneBanner, TheModeLineFollowsTheGameTypeAndDifficulty) {
         EXPECT_EQ(d.Get("Devil").ActiveSelf(), c.cardsShown) << c.gameType << " " << c.difficulty;
         EXPECT_EQ(d.ReadText("Band/SceneName"), "Config/SceneConfig/Scene_Grass_Level_1_Name");
     }
+}
+
+// The client builds a level into the world's own scene: the banner names the level the match
+// flow plays, not that scene.
+TEST_F(SceneBanner, TheLevelsNameIsTheMatchFlowsSceneWhenItNamesOne) {
+    struct Flow final : match::BattleSceneServices {
+        std::string ActiveSceneName() override { return "Grass_Level_2"; }
+    } flow;
+    auto* saved = match::CustomTandemManager::services;
+    match::CustomTandemManager::services = &flow;
+    Open();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::SceneBannerNotification);
+    EXPECT_EQ(d.ReadText("Band/SceneName"), "Config/SceneConfig/Scene_Grass_Level_2_Name");
+    match::CustomTandemManager::services = saved;
 }
 
 TEST_F(SceneBanner, TheLevelsCardsShowOnceEachWithoutTheMaterialPrefixes) {
