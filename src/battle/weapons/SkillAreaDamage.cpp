@@ -1,6 +1,7 @@
 #include "battle/weapons/SkillAreaDamage.h"
 
 #include <memory>
+#include <vector>
 
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/CastDamage.h"
@@ -18,9 +19,12 @@ using skills::CastShape;
 
 IAttackLayerMask* MaskOfObject(engine::GameObject* object) {
     if (object == nullptr) return nullptr;
-    // Asked for every item a cast finds: walked in place, not copied into a list.
-    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
-        if (auto* mask = dynamic_cast<IAttackLayerMask*>(&object->ComponentAt(i))) return mask;
+    // Asked for every item a cast finds: the components go into one kept list.
+    thread_local std::vector<engine::Component*> components;
+    components.clear();
+    object->AppendComponents(components);
+    for (engine::Component* c : components) {
+        if (auto* mask = dynamic_cast<IAttackLayerMask*>(c)) return mask;
     }
     return nullptr;
 }
