@@ -90,7 +90,7 @@ private:
         const std::vector<sim::TDVector2>* directions = nullptr;  // per item; null: from the caster
     };
     class Lease;
-    // The three steps of a cast kept in the pool: after the delay, at the answer.
+    // A cast kept in the pool after its use: its query after the delay, then its answer.
     void Fire(Lease lease);
     void Deliver(Lease lease, Items items);
     // Damages the damage targets and heals the heal targets among items; true when any was.
