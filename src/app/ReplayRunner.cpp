@@ -308,6 +308,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         const sim::World* physics = battle->Manager().Physics() ? battle->Manager().Physics()->GetWorld() : nullptr;
         ReplayTick t;
         t.ticksRun = result.ticksRun;
+        t.session = index;
         t.bodies = physics ? physics->GetBodies().size() : 0;
         for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
         ticked(t);

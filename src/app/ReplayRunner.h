@@ -45,6 +45,7 @@ struct ReplayResult {
 // Told after every replayed tick; the benchmarks measure with it.
 struct ReplayTick {
     int ticksRun = 0;         // ticks replayed so far, over all levels
+    std::size_t session = 0;  // the record's session (level) the tick belongs to
     std::size_t bodies = 0;   // simulated bodies of the level's world
     int heroesAlive = 0;      // heroes with health left at the tick's start
 };

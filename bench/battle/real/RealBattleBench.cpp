@@ -2,8 +2,9 @@
 // keeping ten each, melee and ranged trees), the committed record of data/crowd.replay replayed
 // headless and unpaced through the client's own battle, every recorded state hash and checksum
 // checked (a mismatch fails the run); and the same against two hundred (Demo_Crowd200: twenty
-// spawners keeping ten each, data/crowd200.replay), one benchmark per record. Reported for each,
-// over the ticks after the warm-up (the first kWarmUpTicks, while the spawners fill the level):
+// spawners keeping ten each, data/crowd200.replay), and the shipped demo run of the tests'
+// regression record, one benchmark per record. Reported for each, over the ticks after the
+// warm-up (the first kWarmUpTicks of each level, while the spawners fill it):
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
 //   alloc_ticks_pct   the share of ticks with at least one allocation
@@ -92,45 +93,50 @@ void RealBattle(benchmark::State& state, const char* path) {
     const int warmUp = g_tickLimit > 0 ? std::min(kWarmUpTicks, g_tickLimit / 2) : kWarmUpTicks;
     for (auto _ : state) {
         sim::StepProfile profile;
-        double cpuAtWarmUp = 0;
-        double cpuAtEnd = 0;
-        std::uint64_t allocsAtWarmUp = 0;
-        std::uint64_t allocsAtEnd = 0;
-        std::uint64_t allocsAtLastTick = 0;
+        constexpr std::size_t kSections = static_cast<std::size_t>(sim::StepSection::kCount);
+        // Every level of the record warms up alike; only the ticks after its warm-up count, each
+        // as the difference from the tick before it (a level's loading is not a tick's work).
+        std::size_t session = ~std::size_t{0};
+        int levelTicks = 0;
+        double cpuBefore = 0;
+        std::uint64_t allocsBefore = 0;
+        std::int64_t sectionsBefore[kSections] = {};
+        double cpu = 0;
+        std::uint64_t allocs = 0;
+        std::int64_t sections[kSections] = {};
         int allocatingTicks = 0;
-        std::int64_t sectionsAtWarmUp[static_cast<std::size_t>(sim::StepSection::kCount)] = {};
         double bodies = 0;
         int measured = 0;
         double heroes = 0;
         const app::ReplayTicked ticked = [&](const app::ReplayTick& tick) {
-            const int ticksRun = tick.ticksRun;
-            if (ticksRun == warmUp) {
-                allocsAtWarmUp = bench::g_allocations.load(std::memory_order_relaxed);
-                allocsAtLastTick = allocsAtWarmUp;
-                cpuAtWarmUp = ProcessCpuSeconds();
-                for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) sectionsAtWarmUp[i] = profile.nanoseconds[i].load();
-            } else if (ticksRun > warmUp) {
-                // Up to the last tick: the battle's teardown is not a tick's work.
-                allocsAtEnd = bench::g_allocations.load(std::memory_order_relaxed);
-                if (allocsAtEnd != allocsAtLastTick) ++allocatingTicks;
-                allocsAtLastTick = allocsAtEnd;
-                cpuAtEnd = ProcessCpuSeconds();
+            if (tick.session != session) {
+                session = tick.session;
+                levelTicks = 0;
+            }
+            ++levelTicks;
+            const double cpuNow = ProcessCpuSeconds();
+            const std::uint64_t allocsNow = bench::g_allocations.load(std::memory_order_relaxed);
+            if (levelTicks > warmUp) {
+                cpu += cpuNow - cpuBefore;
+                allocs += allocsNow - allocsBefore;
+                if (allocsNow != allocsBefore) ++allocatingTicks;
+                for (std::size_t i = 0; i < kSections; ++i) sections[i] += profile.nanoseconds[i].load() - sectionsBefore[i];
                 bodies += static_cast<double>(tick.bodies);
                 heroes += tick.heroesAlive;
                 ++measured;
             }
+            cpuBefore = cpuNow;
+            allocsBefore = allocsNow;
+            for (std::size_t i = 0; i < kSections; ++i) sectionsBefore[i] = profile.nanoseconds[i].load();
         };
         sim::StepProfile::installed.store(&profile);
         const app::ReplayResult result = app::ReplayMatch(*record, nullptr, {}, ticked);
         sim::StepProfile::installed.store(nullptr);
-        const double cpu = cpuAtEnd - cpuAtWarmUp;
-        const std::uint64_t allocs = allocsAtEnd - allocsAtWarmUp;
         if (result.code != app::ReplayResult::kAgree) {
             const std::string level = record->levels.empty() ? "?" : record->levels.front();
             const std::string why = result.code == app::ReplayResult::kMismatch
                                         ? "the replay disagrees at tick " + std::to_string(result.mismatchTick) + " (" +
-                                              result.mismatchWhat + "): record it again with scripts/record-bench.sh --level " +
-                                              level
+                                              result.mismatchWhat + "): record " + level + " again"
                                         : "the replay failed: " + result.error;
             state.SkipWithError(why.c_str());
             g_failed = true;
@@ -148,8 +154,8 @@ void RealBattle(benchmark::State& state, const char* path) {
         state.counters["bodies"] = bodies / measured;
         state.counters["heroes_alive"] = heroes / measured;
         double sectionsPct = 0;
-        for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) {
-            const double pct = static_cast<double>(profile.nanoseconds[i].load() - sectionsAtWarmUp[i]) * 1e-9 / cpu * 100;
+        for (std::size_t i = 0; i < kSections; ++i) {
+            const double pct = static_cast<double>(sections[i]) * 1e-9 / cpu * 100;
             sectionsPct += pct;
             state.counters[std::string(sim::StepSectionName(static_cast<sim::StepSection>(i))) + "_pct"] = pct;
         }
@@ -161,6 +167,9 @@ BENCHMARK_CAPTURE(RealBattle, crowd200, REAL_BATTLE_DATA "/crowd200.replay")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+// The shipped demo run (the tests' regression record: two players through two demo levels, with
+// the monsters' weapons, traps, kills and drops).
+BENCHMARK_CAPTURE(RealBattle, demo, DEMO_RECORD)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Prints the growth from a hundred monsters to two hundred after the runs.
 class GrowthReporter final : public benchmark::ConsoleReporter {

@@ -104,7 +104,7 @@ void HitBuffSkill::OnUpdate(PropertyHolder& carrier) {
     const std::shared_ptr<AuraCast> held = aura;
     held->castDamage->Damage(
         carrier.index, [held](PropertyHolder* caster) { return held->GetParam(*caster); },
-        [held](PropertyHolder* caster) { return GetAttackLayerMask(caster); }, carrier.skinRow());
+        [held](PropertyHolder* caster, engine::GameObject*) { return GetAttackLayerMask(caster); }, carrier.skinRow());
     if (timer != nullptr) timer->EndRecord();
 }
 

@@ -1,6 +1,9 @@
 #include "battle/characters/CastDamage.h"
 
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BasePhysicsController.h"
@@ -24,21 +27,107 @@ PropertyHolder* HolderOf(const sim::FastPhysicsItem& item) {
     return dynamic_cast<PropertyHolder*>(item.customData.Get());
 }
 
-PropertyHolder* LiveCaster(int holderIndex, int rememberedIndex, const engine::Ref<PropertyHolder>& ref) {
+PropertyHolder* LiveCaster(int rememberedIndex, const engine::Ref<PropertyHolder>& ref) {
     PropertyHolder* h = ref.Get();
     if (!h || h->index != rememberedIndex) return nullptr;
-    (void)holderIndex;
     return h;
 }
 
 // The timer of an attack; without a running lockstep the hit comes at once.
-void After(FP delay, std::function<void()> f) {
+template <class F>
+void After(FP delay, F&& f) {
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
-        timer->SetTimer([f = std::move(f)](int) { f(); }, delay);
+        timer->SetTimer([f = std::forward<F>(f)](int) mutable { f(); }, delay);
     } else {
         f();
     }
 }
+
+enum class CastStep { Attack, Sweep, Object };
+
+// A cast between its use and its answer.
+struct PendingCast {
+    CastStep step = CastStep::Attack;
+    int holderIndex = 0;
+    int remembered = 0;  // the caster's index when the query went out
+    bool known = false;  // an object's cast had a live caster when it went out
+    int objIndex = 0;
+    CastDamage::GetParam getParam;
+    CastDamage::GetAttackLayerMask getAttackLayerMask;
+    CastDamage::GetBeatBack getBeatBack;
+    CastDamage::IsStop isStop;
+    CastDamage::CanDamage canDamage;
+    CastDamage::GetObjIndex getObjIndex;
+    SkinRowPtr skinRow;
+    engine::Ref<PropertyHolder> caster;
+    engine::Ref<engine::GameObject> user;
+};
+
+// Every cast in flight, of every damage object: records are reused, and a deque keeps their
+// addresses while more are added. Worlds may step on several threads at once, hence the lock.
+// Never destroyed: a timer or an answer still held at exit gives its record back to it.
+class PendingCasts {
+public:
+    static PendingCasts& Get() {
+        static auto* casts = new PendingCasts;
+        return *casts;
+    }
+    int Take() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty()) {
+            records_.emplace_back();
+            return static_cast<int>(records_.size() - 1);
+        }
+        const int slot = free_.back();
+        free_.pop_back();
+        return slot;
+    }
+    PendingCast& At(int slot) {
+        std::lock_guard lock(mutex_);
+        return records_[static_cast<std::size_t>(slot)];
+    }
+    void Release(int slot) {
+        PendingCast done;
+        {
+            std::lock_guard lock(mutex_);
+            PendingCast& record = records_[static_cast<std::size_t>(slot)];
+            done = std::move(record);
+            record = PendingCast{};
+            free_.push_back(slot);
+        }
+        // What the callables held (an aura, a cast object) goes outside the lock.
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<PendingCast> records_;
+    std::vector<int> free_;
+};
+
+// Directions of the items of an object's cast, kept from answer to answer.
+thread_local std::vector<TDVector2> tDirections;
+
+}  // namespace
+
+// One cast's hold on its record: moved from the timer to the answer, the record goes back to the
+// pool when the last holder is dropped (answered, the caster gone, the timer removed).
+class CastDamage::Lease {
+public:
+    Lease() : slot_(PendingCasts::Get().Take()) {}
+    Lease(Lease&& other) noexcept : slot_(std::exchange(other.slot_, -1)) {}
+    Lease& operator=(Lease&&) = delete;
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() {
+        if (slot_ >= 0) PendingCasts::Get().Release(slot_);
+    }
+    [[nodiscard]] PendingCast& Cast() const { return PendingCasts::Get().At(slot_); }
+
+private:
+    int slot_;
+};
+
+namespace {
 
 bool AtLeast(const std::optional<std::vector<int>>& list, std::size_t n) {
     if (list && list->size() >= n) return true;
@@ -105,7 +194,7 @@ bool CastDamage::HitAll(int holderIndex, Items items, const TargetTest& mask, co
         sim::FastPhysicsItem* item = items[i];
         if (!item) continue;
         PropertyHolder* h = HolderOf(*item);
-        const bool allowed = !rules.canDamage || rules.canDamage(*item);
+        const bool allowed = !rules.canDamage || !*rules.canDamage || (*rules.canDamage)(*item);
         if (mask(damageParam.target, *item, h)) {
             if (!allowed) continue;
             if (rules.interval && h && hitHolderDeltaTimeDic) {
@@ -133,68 +222,98 @@ bool CastDamage::HitAll(int holderIndex, Items items, const TargetTest& mask, co
 }
 
 void CastDamage::Damage(int holderIndex, GetParam getParamFunc, GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow) {
-    After(damageParam.damageDelayTime, [this, holderIndex, getParamFunc, getAttackLayerMask, skinRow] {
-        PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
-        if (!caster) return;
-        const int remembered = caster->index;
-        engine::Ref<PropertyHolder> ref(caster);
-        CastAll(getParamFunc(caster), [this, holderIndex, remembered, ref, getAttackLayerMask, skinRow](Items items) {
-            PropertyHolder* c = LiveCaster(holderIndex, remembered, ref);
-            if (!c) return;
-            const TDVector2 from = c->pos();
-            HitRules rules;
-            rules.interval = true;
-            const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), &from, skinRow, rules);
-            PlayHitSoundsAndShakeCamera(hit, holderIndex);
-        });
-    });
+    Lease lease;
+    PendingCast& c = lease.Cast();
+    c.step = CastStep::Attack;
+    c.holderIndex = holderIndex;
+    c.getParam = std::move(getParamFunc);
+    c.getAttackLayerMask = std::move(getAttackLayerMask);
+    c.skinRow = std::move(skinRow);
+    After(damageParam.damageDelayTime, [this, lease = std::move(lease)]() mutable { Fire(std::move(lease)); });
     HandleStateAndMoveSpeed(PropertyManager::Instance().GetHolder(holderIndex));
 }
 
 void CastDamage::DamageForMoveSkill(int holderIndex, const CastShape& data, GetAttackLayerMask getAttackLayerMask,
-                                    std::function<bool()> isStopFunc,
-                                    std::function<bool(const sim::FastPhysicsItem&)> canDamage, SkinRowPtr skinRow) {
+                                    IsStop isStopFunc, CanDamage canDamage, SkinRowPtr skinRow) {
     PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
     if (!caster) return;
-    const int remembered = caster->index;
-    engine::Ref<PropertyHolder> ref(caster);
-    CastAll(data, [this, holderIndex, remembered, ref, getAttackLayerMask, isStopFunc, canDamage, skinRow](Items items) {
-        if (isStopFunc && isStopFunc()) return;
-        PropertyHolder* c = LiveCaster(holderIndex, remembered, ref);
-        if (!c) return;
-        const TDVector2 from = c->pos();
-        HitRules rules;
-        rules.canDamage = canDamage;
-        const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), &from, skinRow, rules);
-        PlayHitSoundsAndShakeCamera(hit, holderIndex);
-    });
+    Lease lease;
+    PendingCast& c = lease.Cast();
+    c.step = CastStep::Sweep;
+    c.holderIndex = holderIndex;
+    c.remembered = caster->index;
+    c.caster = engine::Ref<PropertyHolder>(caster);
+    c.user = data.user;
+    c.getAttackLayerMask = std::move(getAttackLayerMask);
+    c.isStop = std::move(isStopFunc);
+    c.canDamage = std::move(canDamage);
+    c.skinRow = std::move(skinRow);
+    CastAll(data, [this, lease = std::move(lease)](Items items) mutable { Deliver(std::move(lease), items); });
 }
 
-void CastDamage::DamageWithoutHolderHandle(int holderIndex, GetParam getParamFunc,
-                                           std::function<std::vector<TDVector2>(Items)> getBeatBackArray,
+void CastDamage::DamageWithoutHolderHandle(int holderIndex, GetParam getParamFunc, GetBeatBack getBeatBackArray,
                                            GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow,
-                                           std::function<int()> getObjIndex) {
-    After(damageParam.damageDelayTime, [=, this] {
-        PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
+                                           GetObjIndex getObjIndex) {
+    Lease lease;
+    PendingCast& c = lease.Cast();
+    c.step = CastStep::Object;
+    c.holderIndex = holderIndex;
+    c.getParam = std::move(getParamFunc);
+    c.getBeatBack = std::move(getBeatBackArray);
+    c.getAttackLayerMask = std::move(getAttackLayerMask);
+    c.skinRow = std::move(skinRow);
+    c.getObjIndex = std::move(getObjIndex);
+    After(damageParam.damageDelayTime, [this, lease = std::move(lease)]() mutable { Fire(std::move(lease)); });
+}
+
+void CastDamage::Fire(Lease lease) {
+    PendingCast& c = lease.Cast();
+    PropertyHolder* caster = PropertyManager::Instance().GetHolder(c.holderIndex);
+    if (c.step == CastStep::Attack) {
+        if (!caster) return;
+        c.remembered = caster->index;
+    } else {
         if (caster && caster->isDead()) caster = nullptr;
-        engine::Ref<PropertyHolder> ref(caster);
-        const bool known = caster != nullptr;
-        const int objIndex = getObjIndex ? getObjIndex() : 0;
-        CastAll(getParamFunc(caster), [=, this](Items items) {
-            PropertyHolder* c = known ? ref.Get() : nullptr;
-            if (c && c->isDead()) c = nullptr;
-            const int now = getObjIndex ? getObjIndex() : 0;
-            if (now == 0 || now != objIndex) return;
-            const std::vector<TDVector2> directions =
-                getBeatBackArray && !items.empty() ? getBeatBackArray(items) : std::vector<TDVector2>{};
-            // Without a caster a heal has no position to push from: it is not pushed.
-            const TDVector2 from = c ? c->pos() : TDVector2::zero;
-            HitRules rules;
-            rules.directions = &directions;
-            const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), c ? &from : nullptr, skinRow, rules);
-            PlayHitSoundsAndShakeCamera(hit, holderIndex);
-        });
-    });
+        c.known = caster != nullptr;
+        c.objIndex = c.getObjIndex ? c.getObjIndex() : 0;
+    }
+    c.caster = engine::Ref<PropertyHolder>(caster);
+    const CastShape shape = c.getParam(caster);
+    c.user = shape.user;
+    CastAll(shape, [this, lease = std::move(lease)](Items items) mutable { Deliver(std::move(lease), items); });
+}
+
+void CastDamage::Deliver(Lease lease, Items items) {
+    PendingCast& c = lease.Cast();
+    if (c.step == CastStep::Object) {
+        PropertyHolder* caster = c.known ? c.caster.Get() : nullptr;
+        if (caster && caster->isDead()) caster = nullptr;
+        const int now = c.getObjIndex ? c.getObjIndex() : 0;
+        if (now == 0 || now != c.objIndex) return;
+        // A hit's answer may start another (a death's effects): it then takes a list of its own.
+        std::vector<TDVector2> directions;
+        directions.swap(tDirections);
+        directions.clear();
+        if (c.getBeatBack && !items.empty()) c.getBeatBack(items, directions);
+        // Without a caster a heal has no position to push from: it is not pushed.
+        const TDVector2 from = caster ? caster->pos() : TDVector2::zero;
+        HitRules rules;
+        rules.directions = &directions;
+        const bool hit = HitAll(c.holderIndex, items, c.getAttackLayerMask(caster, c.user.Get()), caster ? &from : nullptr,
+                                c.skinRow, rules);
+        tDirections.swap(directions);
+        PlayHitSoundsAndShakeCamera(hit, c.holderIndex);
+        return;
+    }
+    if (c.step == CastStep::Sweep && c.isStop && c.isStop()) return;
+    PropertyHolder* caster = LiveCaster(c.remembered, c.caster);
+    if (!caster) return;
+    const TDVector2 from = caster->pos();
+    HitRules rules;
+    rules.interval = c.step == CastStep::Attack;
+    if (c.step == CastStep::Sweep) rules.canDamage = &c.canDamage;
+    const bool hit = HitAll(c.holderIndex, items, c.getAttackLayerMask(caster, c.user.Get()), &from, c.skinRow, rules);
+    PlayHitSoundsAndShakeCamera(hit, c.holderIndex);
 }
 
 void CastDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
@@ -224,7 +343,7 @@ void CastDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
 
 namespace {
 
-void Cast(CastKind kind, const CastShape& s, std::function<void(CastDamage::Items)> callBack) {
+void Cast(CastKind kind, const CastShape& s, CastDamage::Answer callBack) {
     if (!CastDamage::castItems) {
         static bool said = false;
         if (!said) engine::Logger::Error("CastDamage: no cast items installed; area hits find nothing");
@@ -236,9 +355,9 @@ void Cast(CastKind kind, const CastShape& s, std::function<void(CastDamage::Item
 
 }  // namespace
 
-void CircleDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Circle, s, std::move(callBack)); }
-void RectDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Rect, s, std::move(callBack)); }
-void RectCenterDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
+void CircleDamage::CastAll(const CastShape& s, Answer callBack) { Cast(CastKind::Circle, s, std::move(callBack)); }
+void RectDamage::CastAll(const CastShape& s, Answer callBack) { Cast(CastKind::Rect, s, std::move(callBack)); }
+void RectCenterDamage::CastAll(const CastShape& s, Answer callBack) {
     Cast(CastKind::RectCenter, s, std::move(callBack));
 }
 

@@ -118,10 +118,8 @@ void HitSkill::UseSkill(int holderIndex) {
         auto getParam = [this](PropertyHolder* h) { return GetParam(h); };
         if (user.kind == SkillUserKind::Trap || user.kind == SkillUserKind::Bullet) {
             auto objIndex = userObjIndex ? userObjIndex : std::function<int()>([] { return 1; });
-            auto beatBack = userBeatBack ? userBeatBack
-                                         : std::function<std::vector<TDVector2>(const std::vector<HitTarget>&)>(
-                                               [](const std::vector<HitTarget>& items) { return std::vector<TDVector2>(items.size()); });
-            castDamage_->DamageWithoutHolderHandle(holderIndex, getParam, beatBack, objIndex);
+            // Without a push of the user's own every item stays where it is (the cast's default).
+            castDamage_->DamageWithoutHolderHandle(holderIndex, getParam, userBeatBack, objIndex);
         } else {
             castDamage_->Damage(holderIndex, getParam);
         }

@@ -43,7 +43,8 @@ public:
     // states and lunge start at once.
     virtual void Damage(int holderIndex, GetCastParam getParam) = 0;
     // For objects that may outlive the caster (traps, bullets): no attacker handling; the
-    // result is dropped when getObjIndex() changed between the cast and its answer.
+    // result is dropped when getObjIndex() changed between the cast and its answer. getBeatBack
+    // gives each target's push; empty: no target is pushed.
     virtual void DamageWithoutHolderHandle(int holderIndex, GetCastParam getParam,
                                            std::function<std::vector<sim::TDVector2>(const std::vector<HitTarget>&)> getBeatBack,
                                            std::function<int()> getObjIndex) = 0;

@@ -78,11 +78,12 @@ void RectCenterFastPhysicsCastItem::DebugDraw(const ParamData& data) const {
 }
 
 void InstallCastDamageItems() {
-    CastDamage::castItems = [](CastKind kind, const CastShape& shape, std::function<void(CastDamage::Items)> callBack) {
+    CastDamage::castItems = [](CastKind kind, const CastShape& shape, CastDamage::Answer callBack) {
         static const CircleFastPhysicsCastItem circle;
         static const RectFastPhysicsCastItem rect;
         static const RectCenterFastPhysicsCastItem rectCenter;
-        auto deliver = [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); };
+        // The broadphase's own callback type: handed on as it is.
+        sim::BoxCastAllCallBack deliver = std::move(callBack);
         if (kind == CastKind::Circle) {
             FastPhysicsCastItemParamData1 d;
             d.center = shape.center;

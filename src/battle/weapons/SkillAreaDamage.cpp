@@ -1,6 +1,7 @@
 #include "battle/weapons/SkillAreaDamage.h"
 
 #include <memory>
+#include <vector>
 
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/CastDamage.h"
@@ -18,7 +19,11 @@ using skills::CastShape;
 
 IAttackLayerMask* MaskOfObject(engine::GameObject* object) {
     if (object == nullptr) return nullptr;
-    for (engine::Component* c : object->GetComponents<engine::Component>()) {
+    // Asked for every item a cast finds: the components go into one kept list.
+    thread_local std::vector<engine::Component*> components;
+    components.clear();
+    object->AppendComponents(components);
+    for (engine::Component* c : components) {
         if (auto* mask = dynamic_cast<IAttackLayerMask*>(c)) return mask;
     }
     return nullptr;
@@ -65,37 +70,45 @@ public:
 
     void Damage(int holderIndex, skills::GetCastParam getParam) override {
         Sync();
-        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
-        inner_->Damage(holderIndex, ParamOf(std::move(getParam), user), MaskOf(user), nullptr);
+        inner_->Damage(holderIndex, ParamOf(std::move(getParam)), MaskOf(), nullptr);
     }
 
     void DamageWithoutHolderHandle(int holderIndex, skills::GetCastParam getParam,
                                    std::function<std::vector<sim::TDVector2>(const std::vector<HitTarget>&)> getBeatBack,
                                    std::function<int()> getObjIndex) override {
         Sync();
-        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
-        auto beatBack = [getBeatBack = std::move(getBeatBack)](CastDamage::Items items) {
-            return getBeatBack ? getBeatBack(TargetsOf(items)) : std::vector<sim::TDVector2>(items.size());
-        };
-        inner_->DamageWithoutHolderHandle(holderIndex, ParamOf(std::move(getParam), user), std::move(beatBack), MaskOf(user),
-                                          nullptr, std::move(getObjIndex));
+        CastDamage::GetBeatBack beatBack;
+        if (getBeatBack) {
+            beatBack = [getBeatBack = std::move(getBeatBack)](CastDamage::Items items, std::vector<sim::TDVector2>& out) {
+                out = getBeatBack(TargetsOf(items));
+            };
+        } else {
+            // No push of its own: every item stays where it is.
+            beatBack = [](CastDamage::Items items, std::vector<sim::TDVector2>& out) { out.assign(items.size(), sim::TDVector2()); };
+        }
+        inner_->DamageWithoutHolderHandle(holderIndex, ParamOf(std::move(getParam)), std::move(beatBack), MaskOf(), nullptr,
+                                          std::move(getObjIndex));
     }
 
     void DamageForMoveSkill(int holderIndex, const CastParam& param, std::function<bool()> isStop,
                             std::function<bool(const HitTarget&)> canDamage) override {
         Sync();
-        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
-        auto can = [canDamage = std::move(canDamage)](const sim::FastPhysicsItem& item) {
-            return !canDamage || canDamage(TargetOf(item));
-        };
-        inner_->DamageForMoveSkill(holderIndex, ShapeOf(param), MaskOf(user), std::move(isStop), std::move(can), nullptr);
+        CastDamage::CanDamage can;
+        if (canDamage) can = [canDamage = std::move(canDamage)](const sim::FastPhysicsItem& item) { return canDamage(TargetOf(item)); };
+        inner_->DamageForMoveSkill(holderIndex, ShapeOf(param), MaskOf(), std::move(isStop), std::move(can), nullptr);
     }
 
 private:
     // The skill refills this object's records between uses; the cast copies them at each use.
     void Sync() {
         inner_->damageParam = damageParam;
-        inner_->addBloodParam = addBloodParam ? std::make_unique<AddBloodParam>(*addBloodParam) : nullptr;
+        if (!addBloodParam) {
+            inner_->addBloodParam.reset();
+        } else if (inner_->addBloodParam) {
+            *inner_->addBloodParam = *addBloodParam;
+        } else {
+            inner_->addBloodParam = std::make_unique<AddBloodParam>(*addBloodParam);
+        }
         inner_->attackMoveOffset = attackMoveOffset;
         inner_->beatBackSpeed = beatBackSpeed;
         inner_->hitDeltaTime = hitDeltaTime;
@@ -103,27 +116,27 @@ private:
     }
 
     // The shape of the skill; without a caster its layers come from the user object's mask.
-    CastDamage::GetParam ParamOf(skills::GetCastParam getParam,
-                                 std::shared_ptr<engine::Ref<engine::GameObject>> user) const {
-        return [this, getParam = std::move(getParam), user](PropertyHolder* caster) {
+    CastDamage::GetParam ParamOf(skills::GetCastParam getParam) const {
+        return [this, getParam = std::move(getParam)](PropertyHolder* caster) {
             CastParam p = getParam(caster);
             auto* object = static_cast<engine::GameObject*>(const_cast<void*>(p.userObject));
-            *user = engine::Ref<engine::GameObject>(object);
             if (caster == nullptr && p.layerMask == 0) {
                 if (const IAttackLayerMask* mask = MaskOfObject(object)) {
                     p.layerMask = mask->GetLayerMask(inner_->damageParam.target);
                     if (inner_->addBloodParam) p.layerMask |= mask->GetLayerMask(inner_->addBloodParam->addBloodTarget);
                 }
             }
-            return ShapeOf(p);
+            battle::CastShape shape = ShapeOf(p);
+            shape.user = object;
+            return shape;
         };
     }
 
     // The caster's target rules, else those of the user object (gone: nothing is a target).
-    static CastDamage::GetAttackLayerMask MaskOf(std::shared_ptr<engine::Ref<engine::GameObject>> user) {
-        return [user](PropertyHolder* caster) -> TargetTest {
+    static CastDamage::GetAttackLayerMask MaskOf() {
+        return [](PropertyHolder* caster, engine::GameObject* user) -> TargetTest {
             if (caster != nullptr) return TargetTestOf(caster);
-            engine::Ref<engine::GameObject> object = *user;
+            engine::Ref<engine::GameObject> object(user);
             return [object](int target, const sim::FastPhysicsItem& item, const PropertyHolder* candidate) {
                 const IAttackLayerMask* mask = MaskOfObject(object.Get());
                 return mask != nullptr && mask->IsTarget(target, item.GetGameObject(), candidate);

@@ -324,12 +324,21 @@ JobHandle JobPool::Combine(std::span<const JobHandle> handles) {
 }
 
 void JobPool::CompleteAll() {
-    std::vector<std::shared_ptr<JobState>> states;
+    // The states kept so far, one at a time: the list only grows, and a copy of it would be an
+    // allocation on every call (the physics step calls this every tick).
+    std::size_t count = 0;
     {
         std::lock_guard lock(impl_->mutex);
-        states = impl_->all;
+        count = impl_->all.size();
     }
-    for (const auto& s : states) impl_->Wait(s);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<JobState> state;
+        {
+            std::lock_guard lock(impl_->mutex);
+            state = impl_->all[i];
+        }
+        impl_->Wait(state);
+    }
 }
 
 }  // namespace engine

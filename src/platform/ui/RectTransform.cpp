@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -82,7 +83,12 @@ void RectTransform::Layout(const Rect& parent) {
     canvasRect_ = {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
 
     GameObject& self = GetGameObject();
-    for (LayoutGroup* g : self.GetComponents<LayoutGroup>()) {
+    // Every canvas lays out each frame: the groups go into one kept list (placing children lays
+    // none of them out, so the list is free again before the children are).
+    thread_local std::vector<LayoutGroup*> groups;
+    groups.clear();
+    self.AppendComponents(groups);
+    for (LayoutGroup* g : groups) {
         if (g->IsActiveAndEnabled() || !self.ActiveInHierarchy()) g->PlaceChildren(*this);
     }
     for (std::size_t i = 0; i < self.ChildCount(); ++i) {

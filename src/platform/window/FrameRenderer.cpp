@@ -8,7 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -70,34 +73,67 @@ const Texture& Recoloured(const std::shared_ptr<const Texture>& source, bool gre
     return *slot.second;
 }
 
-// `only`: every run in that colour (the outline pass), the text's own colours otherwise.
-void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count,
-              std::optional<Color> only = std::nullopt) {
-    if (text.text.empty()) return;
+// A text laid out and rasterised: each line's width and its runs of one colour, as coverage.
+// The glyphs do not depend on the colour they are drawn in (that is applied as they are
+// blended), so an unchanged text is drawn from its image frame after frame.
+struct TextRun {
+    std::vector<std::uint8_t> coverage;
+    int width = 0;
+    int height = 0;
+    int offset = 0;                 // from the line's start
+    std::optional<Color> richColor;  // the run's own colour, if the markup gave one
+};
+struct TextLine {
+    int width = 0;
+    std::vector<TextRun> runs;
+};
+struct TextImage {
+    // What the image was made from: a text whose fields all match draws the same pixels.
+    std::string text;
+    std::string font;
+    int pixelSize = 0;
+    int layoutWidth = 0;
+    int fontSize = 0;
+    int lineHeight = 0;
+    std::vector<TextLine> lines;
+    std::uint64_t drawnAt = 0;
+};
+
+// The images of the texts drawn lately, by text component; an entry unused for a while goes.
+// Per thread: the renderer's callers draw on one thread each.
+struct TextImages {
+    std::unordered_map<const Text*, TextImage> byText;
+    std::uint64_t frame = 0;
+    void EndFrame() {
+        if (++frame % 60 != 0) return;
+        const std::uint64_t oldest = frame > 120 ? frame - 120 : 0;
+        std::erase_if(byText, [oldest](const auto& entry) { return entry.second.drawnAt < oldest; });
+    }
+};
+thread_local TextImages tTextImages;
+
+// Lays out and rasterises the text as DrawText draws it.
+void MakeTextImage(const Text& text, int pixelSize, int layoutWidth, TextImage& image) {
     FontLibrary& fonts = FontLibrary::Default();
-    const TextLayout layout = text.Layout();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    const TextLayout layout = FontLibrary::Default().Layout(text.font, text.fontSize, text.text, layoutWidth);
     TTF_Font* face = fonts.Face(text.font, pixelSize);
-    const int lineHeight = TTF_FontLineSkip(face);
-    const int total = lineHeight * static_cast<int>(layout.lines.size());
-    const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
-    const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
-    float y = box.y;
-    if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
-    if (row == 2) y = box.y + box.height - static_cast<float>(total);
+    image.text = text.text;
+    image.font = text.font;
+    image.pixelSize = pixelSize;
+    image.layoutWidth = layoutWidth;
+    image.fontSize = text.fontSize;
+    image.lineHeight = TTF_FontLineSkip(face);
+    image.lines.clear();
     const RichText rich = ParseRichText(text.text);
     std::size_t searchFrom = 0;
     for (const std::string& line : layout.lines) {
+        TextLine& out = image.lines.emplace_back();
         // The line's place in the plain text gives its colours; runs of one colour are drawn
         // one after another along the line.
         const std::size_t at = line.empty() ? std::string::npos : rich.plain.find(line, searchFrom);
         if (at != std::string::npos) searchFrom = at + line.size();
-        int lineWidth = 0;
         int lineH = 0;
-        if (!line.empty()) TTF_SizeUTF8(face, line.c_str(), &lineWidth, &lineH);
-        float x = box.x;
-        if (column == 1) x = box.x + (box.width - static_cast<float>(lineWidth)) / 2.0f;
-        if (column == 2) x = box.x + box.width - static_cast<float>(lineWidth);
+        if (!line.empty()) TTF_SizeUTF8(face, line.c_str(), &out.width, &lineH);
         std::size_t runStart = 0;
         while (runStart < line.size()) {
             const auto colorAt = [&](std::size_t k) {
@@ -109,33 +145,65 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
             const std::string run = line.substr(runStart, runEnd - runStart);
             int offset = 0;
             if (runStart > 0) TTF_SizeUTF8(face, line.substr(0, runStart).c_str(), &offset, &lineH);
-            Color runColor = color;
-            if (only) {
-                runColor = *only;
-            } else if (const auto c = colorAt(runStart)) {
-                runColor = Color{c->r, c->g, c->b, c->a * color.a};
-            }
             SDL_Surface* s = TTF_RenderUTF8_Blended(face, run.c_str(), SDL_Color{255, 255, 255, 255});
             if (s) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
                 if (argb) {
-                    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(argb->w) * argb->h);
+                    TextRun& r = out.runs.emplace_back();
+                    r.width = argb->w;
+                    r.height = argb->h;
+                    r.offset = offset;
+                    r.richColor = colorAt(runStart);
+                    r.coverage.resize(static_cast<std::size_t>(argb->w) * argb->h);
                     const auto* px = static_cast<const std::uint32_t*>(argb->pixels);
                     const int pitch = argb->pitch / 4;
                     for (int j = 0; j < argb->h; ++j) {
                         for (int i = 0; i < argb->w; ++i) {
-                            coverage[static_cast<std::size_t>(j) * argb->w + i] =
-                                static_cast<std::uint8_t>(px[j * pitch + i] >> 24);
+                            r.coverage[static_cast<std::size_t>(j) * argb->w + i] = static_cast<std::uint8_t>(px[j * pitch + i] >> 24);
                         }
                     }
-                    raster.DrawCoverage(coverage.data(), argb->w, argb->h, argb->w,
-                                        static_cast<int>(std::lround(x)) + offset, static_cast<int>(std::lround(y)),
-                                        runColor);
                     SDL_FreeSurface(argb);
                 }
             }
             runStart = runEnd;
+        }
+    }
+}
+
+// `only`: every run in that colour (the outline pass), the text's own colours otherwise.
+void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count,
+              std::optional<Color> only = std::nullopt) {
+    if (text.text.empty()) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    const int wrapWidth = text.wrap ? static_cast<int>(std::floor(text.Rect().LocalRect().width)) : 0;
+    const int layoutWidth = text.wrap && wrapWidth <= 0 ? 1 : wrapWidth;
+    TextImage& image = tTextImages.byText[&text];
+    if (image.pixelSize != pixelSize || image.layoutWidth != layoutWidth || image.fontSize != text.fontSize ||
+        image.text != text.text || image.font != text.font) {
+        MakeTextImage(text, pixelSize, layoutWidth, image);
+    }
+    image.drawnAt = tTextImages.frame;
+    const int lineHeight = image.lineHeight;
+    const int total = lineHeight * static_cast<int>(image.lines.size());
+    const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    float y = box.y;
+    if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
+    if (row == 2) y = box.y + box.height - static_cast<float>(total);
+    for (const TextLine& line : image.lines) {
+        float x = box.x;
+        if (column == 1) x = box.x + (box.width - static_cast<float>(line.width)) / 2.0f;
+        if (column == 2) x = box.x + box.width - static_cast<float>(line.width);
+        for (const TextRun& run : line.runs) {
+            Color runColor = color;
+            if (only) {
+                runColor = *only;
+            } else if (run.richColor) {
+                runColor = Color{run.richColor->r, run.richColor->g, run.richColor->b, run.richColor->a * color.a};
+            }
+            raster.DrawCoverage(run.coverage.data(), run.width, run.height, run.width,
+                                static_cast<int>(std::lround(x)) + run.offset, static_cast<int>(std::lround(y)), runColor);
         }
         y += static_cast<float>(lineHeight);
     }
@@ -166,6 +234,7 @@ void FrameRenderer::Render(World& world, Texture& target) {
         }
     }
     for (Canvas* canvas : Canvas::AllInDrawOrder()) RenderCanvas(*canvas, target);
+    tTextImages.EndFrame();
 }
 
 void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {

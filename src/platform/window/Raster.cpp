@@ -43,10 +43,9 @@ void Span(float lo, float hi, int& first, int& last) {
 }  // namespace
 
 void Raster::Clear(Color color) {
-    const std::uint32_t c = color.ToRgba8();
-    for (int y = 0; y < target_.Height(); ++y) {
-        for (int x = 0; x < target_.Width(); ++x) target_.SetPixel(x, y, c);
-    }
+    // The whole target, twice a frame (the frame, then each camera): one fill, not a call a pixel.
+    std::fill_n(target_.Data(), static_cast<std::size_t>(target_.Width()) * static_cast<std::size_t>(target_.Height()),
+                color.ToRgba8());
 }
 
 void Raster::ResetClip() {

@@ -41,7 +41,7 @@ protected:
                                   {"Damage", "100;7;7"}}},
                   });
         LoadTable("BaseSettingConfig", {{"HitSelfDamageType", {{"Value3", "9"}}}});
-        CastDamage::castItems = [this](CastKind kind, const CastShape& shape, std::function<void(CastDamage::Items)> done) {
+        CastDamage::castItems = [this](CastKind kind, const CastShape& shape, CastDamage::Answer done) {
             queries.push_back({kind, shape});
             done({});
         };

@@ -33,7 +33,7 @@ protected:
         CharacterServices::Set(&sounds);
         sim::TDRandom::RandomSeed = 5;
         sim::TDRandom::Init();
-        CastDamage::castItems = [](CastKind kind, const CastShape& s, std::function<void(CastDamage::Items)> callBack) {
+        CastDamage::castItems = [](CastKind kind, const CastShape& s, CastDamage::Answer callBack) {
             auto deliver = [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); };
             const TDVector2 size = kind == CastKind::Circle ? TDVector2(s.radius * FP(2), s.radius * FP(2)) : s.size;
             if (kind == CastKind::Rect) {
@@ -62,7 +62,7 @@ protected:
     void Cast(FP radius) {
         cast.Damage(
             1, [radius](PropertyHolder*) { return CastShape{TDVector2::zero, radius, {}, FP::Zero, 1 << 8}; },
-            [](PropertyHolder* c) { return TargetTestOf(c); }, nullptr);
+            [](PropertyHolder* c, engine::GameObject*) { return TargetTestOf(c); }, nullptr);
     }
 
     Sounds sounds;
@@ -101,7 +101,7 @@ TEST_F(CastDamageTest, ACasterThatIsGoneEndsTheAttackSilently) {
     Character("A", 100, TDVector2(FP(1), FP(0)), 8);
     cast.Damage(
         55, [](PropertyHolder*) { return CastShape{TDVector2::zero, FP(3), {}, FP::Zero, 1 << 8}; },
-        [](PropertyHolder* c) { return TargetTestOf(c); }, nullptr);
+        [](PropertyHolder* c, engine::GameObject*) { return TargetTestOf(c); }, nullptr);
     EXPECT_TRUE(sounds.played.empty());
 }
 

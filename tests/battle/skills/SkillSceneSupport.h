@@ -266,7 +266,7 @@ inline void SceneCastDamage::DamageWithoutHolderHandle(
             const CastParam p = getParam(caster);
             if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
             const std::vector<HitTarget> items = scene_->ItemsIn(p);
-            const auto directions = getBeatBack(items);
+            const auto directions = getBeatBack ? getBeatBack(items) : std::vector<sim::TDVector2>(items.size());
             Hit(caster, holderIndex, items, &directions, nullptr);
         },
         damageParam.damageDelayTime);
