@@ -20,6 +20,8 @@ namespace app {
 namespace {
 
 constexpr const char* kStripTemplate = "Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab";
+constexpr const char* kWarningClose = "Background/CloseBtn";
+constexpr const char* kWarningTitle = "Background/Title";
 
 // The cached popup of a template once it shows (its opening animation may still run).
 engine::Popup* Showing(const std::string& path) {
@@ -91,6 +93,7 @@ void LobbyScreen::Update() {
             log("lobby: out of the room");
             step_ = Step::Person;
         }
+        if ((!options_.person || options_.closesWarnings) && CloseWarning()) return;
         ui::UIDriver hud(hud_->GetGameObject());
         switch (step_) {
             case Step::Shown:
@@ -213,6 +216,23 @@ void LobbyScreen::Update() {
     } catch (const std::exception& e) {
         Fail(std::string("the lobby screen: ") + e.what());
     }
+}
+
+bool LobbyScreen::CloseWarning() {
+    engine::Popup* warning = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+    if (!warning || !warning->GetGameObject().ActiveInHierarchy()) return false;
+    if (!warning->IsVisible()) return true;  // on its way out
+    // One that may not be closed (a new version's) stays; the lobby goes on under it.
+    if (warning->notHideable) return false;
+    const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath);
+    if (!popup.State(kWarningClose).interactable) return true;  // still opening
+    try {
+        popup.Click(kWarningClose);
+    } catch (const ui::UIDriverError&) {
+        return false;  // a popup opened after it stands over it: that one is answered first
+    }
+    if (hooks_.log) hooks_.log("lobby: the warning \"" + popup.ReadText(kWarningTitle) + "\" closed by its button");
+    return true;
 }
 
 StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,

@@ -53,7 +53,9 @@ engine::Vector2 UIDriver::ScreenCentre(engine::GameObject& o, std::string_view p
     if (hit == nullptr) throw UIDriverError("nothing takes a press at widget " + Quoted(path));
     engine::GameObject& hitObject = hit->GetGameObject();
     if (&hitObject != &o && !hitObject.IsChildOf(o)) {
-        throw UIDriverError("widget " + Quoted(path) + " is covered by " + hitObject.Name());
+        std::string under = hitObject.Name();
+        for (const engine::GameObject* up = hitObject.Parent(); up != nullptr; up = up->Parent()) under = up->Name() + "/" + under;
+        throw UIDriverError("widget " + Quoted(path) + " is covered by " + under);
     }
     return screen;
 }
