@@ -118,10 +118,12 @@ private:
     bool matchPressed_ = false;
     bool matchLocked_ = false;
     bool tourChoiceClosed_ = false;
-    // A warning (the login announcement) stands over the lobby: its close button is pressed once
-    // it takes presses; true while it is on screen and uncovered (nothing under it takes a press
-    // meanwhile); a popup opened over it is answered first.
-    bool CloseWarning();
+    // The popups the login puts over the lobby, closed by their close buttons once they take
+    // presses: a warning (the login announcement), and for the bot the login poster. True while
+    // one is on screen and uncovered (nothing under it takes a press meanwhile); a popup opened
+    // over it is answered first.
+    bool CloseLoginPopups();
+    bool CloseLoginPopup(const std::string& path, const char* close, const std::string& title);
     bool choiceShown_ = false;  // the person's game-type choice is up (its screen was named)
     std::string failure_;
 };

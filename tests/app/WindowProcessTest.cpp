@@ -275,6 +275,12 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
         EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << person;
+        // The login announcement stood over the lobby once (its aid pressed its close button), not
+        // again when the lobby came back.
+        const std::string closed = "lobby: the warning \"公告\" closed by its button";
+        const auto once = person.find(closed);
+        EXPECT_NE(once, std::string::npos) << person;
+        EXPECT_EQ(person.find(closed, once + 1), std::string::npos) << person;
         const std::string played = Read(out / "client.out");
         for (const std::string& line : c.played) EXPECT_NE(played.find(line), std::string::npos) << line << "\n" << played;
         for (const std::string& line : c.notPlayed) EXPECT_EQ(played.find(line), std::string::npos) << line << "\n" << played;
