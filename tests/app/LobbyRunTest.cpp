@@ -400,7 +400,8 @@ TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
 
 // The shop keeper, the smith and the alchemist stand in both lobby halls. Their panel opens only
 // when a person who walked up answers their question; offered the talk (the hero in reach), the
-// bot answers none, so its run goes on under no panel.
+// bot answers none, so its run goes on under no panel. The store waits for its unlock: answered
+// before it, a toast tells why.
 TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswered) {
     ui::RegisterUIComponents();
     ui::UINotificationUtil::ResetForTesting();
@@ -415,41 +416,55 @@ TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswer
         const char* row;
         const char* talker;
         std::string popup;
-    } npcs[] = {{"NPCStore", "NPC_Store", ui::UINotificationUtil::NewStoreNotification},
-                {"NPCSmith", "NPC_Smith", ui::UINotificationUtil::NewForgingNotification},
-                {"NPCAlchemist", "NPC_Alchemist", ui::UINotificationUtil::NewForgingPotionNotification}};
+        int unlock;  // the unlock row its panel waits for; 0: none
+    } npcs[] = {{"NPCStore", "NPC_Store", ui::UINotificationUtil::NewStoreNotification, 18},
+                {"NPCSmith", "NPC_Smith", ui::UINotificationUtil::NewForgingNotification, 0},
+                {"NPCAlchemist", "NPC_Alchemist", ui::UINotificationUtil::NewForgingPotionNotification, 0}};
     const auto content = FolderContent(GAME_ASSETS_DIR);
+    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
     for (const auto& npc : npcs) {
-        for (const bool person : {true, false}) {
-            SCOPED_TRACE(std::string(npc.row) + (person ? " answered" : " offered to the bot"));
-            std::string talkerRow;
-            bool shownOnOffer = true;
-            bool shown = false;
-            const LobbyResult result = Play([&](int frame) {
-                battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
-                battle::PropertyHolder* holder = nullptr;
-                for (const auto& [index, h] : battle::PropertyManager::Instance().propertyDic()) {
-                    if (h.Get() != nullptr && h->propertyConfigId == npc.row) holder = h.Get();
-                }
-                if (local == nullptr || holder == nullptr) return;
-                auto* item = holder->GetGameObject().GetComponent<sim::FastPhysicsItem>();
-                battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
-                battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
-                if (frame == 150 && talker != nullptr && talk != nullptr) {
-                    talkerRow = talker->npcTalkConfigRow ? talker->npcTalkConfigRow->ID : std::string("-");
-                    talk->AutoTalk(talker);
-                }
-                const engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup);
-                const bool visible = popup != nullptr && popup->GetGameObject().ActiveInHierarchy();
-                if (frame == 159) shownOnOffer = visible;
-                if (frame == 160 && person && talk != nullptr) talk->SetTalkSelect(0);
-                if (frame == 175) shown = visible;
-            }, 180);
-            ASSERT_TRUE(result.Played()) << result.error;
-            EXPECT_EQ(talkerRow, npc.talker);
-            EXPECT_FALSE(shownOnOffer);
-            EXPECT_EQ(shown, person);
-            if (engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup); popup && popup->IsVisible()) popup->Hide();
+        for (const bool locked : {false, true}) {
+            if (locked && npc.unlock == 0) continue;
+            if (npc.unlock != 0 && !locked) unlocks.insert(npc.unlock);
+            if (locked) unlocks.erase(npc.unlock);
+            for (const bool person : {true, false}) {
+                if (locked && !person) continue;
+                SCOPED_TRACE(std::string(npc.row) + (person ? " answered" : " offered to the bot") + (locked ? ", locked" : ""));
+                bool toasted = false;
+                std::string talkerRow;
+                bool shownOnOffer = true;
+                bool shown = false;
+                const LobbyResult result = Play([&](int frame) {
+                    battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+                    battle::PropertyHolder* holder = nullptr;
+                    for (const auto& [index, h] : battle::PropertyManager::Instance().propertyDic()) {
+                        if (h.Get() != nullptr && h->propertyConfigId == npc.row) holder = h.Get();
+                    }
+                    if (local == nullptr || holder == nullptr) return;
+                    auto* item = holder->GetGameObject().GetComponent<sim::FastPhysicsItem>();
+                    battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
+                    battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
+                    if (frame == 150 && talker != nullptr && talk != nullptr) {
+                        talkerRow = talker->npcTalkConfigRow ? talker->npcTalkConfigRow->ID : std::string("-");
+                        talk->AutoTalk(talker);
+                    }
+                    const engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup);
+                    const bool visible = popup != nullptr && popup->GetGameObject().ActiveInHierarchy();
+                    if (frame == 159) shownOnOffer = visible;
+                    if (frame == 160 && person && talk != nullptr) talk->SetTalkSelect(0);
+                    if (frame == 175) shown = visible;
+                    if (const engine::Popup* toast = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ToastNotificationPath);
+                        frame > 160 && toast != nullptr && toast->IsVisible()) {
+                        toasted = true;
+                    }
+                }, 180);
+                ASSERT_TRUE(result.Played()) << result.error;
+                EXPECT_EQ(talkerRow, npc.talker);
+                EXPECT_FALSE(shownOnOffer);
+                EXPECT_EQ(shown, person && !locked);
+                EXPECT_EQ(toasted, locked);
+                if (engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup); popup && popup->IsVisible()) popup->Hide();
+            }
         }
         // The client's hall holds it too.
         EXPECT_NE(content->SceneText(LobbyHall::kClientScene).find(std::string("\"PropertyConfig\": \"") + npc.row + "\""),
