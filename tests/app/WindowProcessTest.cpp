@@ -289,6 +289,35 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
     }
 }
 
+// A new guest alone at the window walks the lobby hall's hero to its NPCs
+// (tests/app/data/window-hall-input.txt): next to the smith the talk asks, the first answer
+// (Left Alt) opens the forging panel, which its close button closes; next to the alchemist the
+// same opens the potion refining (the window reports each hall panel shown and hidden).
+TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTheirPanels) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_hall");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                "/tests/app/data/window-hall-input.txt' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    std::vector<std::string> panels;
+    std::istringstream lines(person);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("client: ", 0) == 0 && line.size() > 13 && line.compare(line.size() - 13, 13, " in the lobby") == 0) {
+            panels.push_back(line.substr(8, line.size() - 8 - 13));
+        }
+    }
+    EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
+                                                "NewForgingPotionNotification shown"}))
+        << person;
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A person alone in a battle opens the card activation popup (C) and the card backpack (B) and
 // closes each by its close button and by its key again (tests/app/data/window-cards-input.txt):
 // every showing is followed by its hiding, the activation popup holds the one-player run while it

@@ -712,6 +712,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     }
     if (window_ && input_ && !battle && match::LobbyCustomTandemManager::Current()) {
         KeepLobbyTalkBox(world);
+        ReportHallPanels();
     } else if (lobbyTalkCanvas_) {
         DropLobbyTalkBox(world);
     }
@@ -836,6 +837,24 @@ void BattleView::ReportCardPanels(const app::BattleState* battle) {
         const std::size_t from = path->find(".UI.Notification.") + 17;
         const std::string name = path->substr(from, path->size() - from - 7);
         std::fprintf(stderr, "client: %s %s at tick %d\n", name.c_str(), now ? "shown" : "hidden", battle ? battle->tick : -1);
+    }
+}
+
+// The hall NPCs' panels, as the person at the window opens and closes them by their talks.
+void BattleView::ReportHallPanels() {
+    const std::string* const paths[] = {&ui::UINotificationUtil::NewStoreNotification, &ui::UINotificationUtil::NewForgingNotification,
+                                        &ui::UINotificationUtil::NewForgingPotionNotification,
+                                        &ui::UINotificationUtil::DollMachineNotification};
+    for (std::size_t i = 0; i < hallPanelsShown_.size(); ++i) {
+        const std::string& path = *paths[i];
+        engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+        const bool now = popup != nullptr && popup->IsVisible();
+        if (now == hallPanelsShown_[i]) continue;
+        hallPanelsShown_[i] = now;
+        // "Assets.Resources.Prefab.UI.Notification.<Name>.prefab"
+        const std::size_t from = path.find(".UI.Notification.") + 17;
+        const std::string name = path.substr(from, path.size() - from - 7);
+        std::fprintf(stderr, "client: %s %s in the lobby\n", name.c_str(), now ? "shown" : "hidden");
     }
 }
 

@@ -12,6 +12,7 @@
 // It only reads the battle's recorded state: positions cross into floats here, for display.
 
 #include "core/events/EventDispatcher.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,9 @@ private:
     engine::Ref<engine::GameObject> lobbyTalkCanvas_;
     engine::Ref<ui::UINewTalk> lobbyTalk_;
     bool lobbyTalkFailed_ = false;
+    // The store's, smithy's, alchemist's and claw machine's panels as last reported.
+    void ReportHallPanels();
+    std::array<bool, 4> hallPanelsShown_{};
     core::EventHandle lobbyChoices_{};
     engine::Ref<engine::CameraRig> rig_;       // the battle camera's rig: the arena's centre until a local player starts
     engine::Ref<engine::Transform> followed_;  // the local player it follows
