@@ -53,9 +53,7 @@ engine::Vector2 UIDriver::ScreenCentre(engine::GameObject& o, std::string_view p
     if (hit == nullptr) throw UIDriverError("nothing takes a press at widget " + Quoted(path));
     engine::GameObject& hitObject = hit->GetGameObject();
     if (&hitObject != &o && !hitObject.IsChildOf(o)) {
-        std::string under = hitObject.Name();
-        for (const engine::GameObject* up = hitObject.Parent(); up != nullptr; up = up->Parent()) under = up->Name() + "/" + under;
-        throw UIDriverError("widget " + Quoted(path) + " is covered by " + under);
+        throw UIDriverError("widget " + Quoted(path) + " is covered by " + hitObject.Name());
     }
     return screen;
 }
