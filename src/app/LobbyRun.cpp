@@ -37,6 +37,7 @@
 #include "ui/cards/CardCollection.h"
 #include "ui/store/StorePanel.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/Popups.h"
 #include "ui/daily/ClawMachine.h"
 #include "ui/daily/HunterRank.h"
 #include "ui/framework/Registration.h"
@@ -502,8 +503,14 @@ void ClientLobbyServices::ClosePetPortal() {
     if (auto* item = portal->GetComponent<sim::FastPhysicsItem>()) engine::World::Current().Destroy(*item);
 }
 
-void ClientLobbyServices::ShowWarning(const std::string& title, const std::string& text, bool, bool) {
+void ClientLobbyServices::ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
     shown_.warnings.push_back(title + ": " + text);
+    try {
+        ui::Popups::ShowWarningNotification(title, text, clickToHide, cannotHide, nullptr);
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("warning: ") + e.what());
+        engine::Logger::Error("lobby: the warning \"" + title + "\" did not show: " + e.what());
+    }
 }
 
 void ClientLobbyServices::Blink(sim::FP, sim::FP, sim::FP) { ++shown_.blinks; }

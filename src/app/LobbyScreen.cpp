@@ -20,6 +20,9 @@ namespace app {
 namespace {
 
 constexpr const char* kStripTemplate = "Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab";
+constexpr const char* kWarningClose = "Background/CloseBtn";
+constexpr const char* kWarningTitle = "Background/Title";
+constexpr const char* kPosterClose = "Background/CloseBtn";
 
 // The cached popup of a template once it shows (its opening animation may still run).
 engine::Popup* Showing(const std::string& path) {
@@ -91,6 +94,7 @@ void LobbyScreen::Update() {
             log("lobby: out of the room");
             step_ = Step::Person;
         }
+        if ((!options_.person || options_.closesWarnings) && CloseLoginPopups()) return;
         ui::UIDriver hud(hud_->GetGameObject());
         switch (step_) {
             case Step::Shown:
@@ -213,6 +217,36 @@ void LobbyScreen::Update() {
     } catch (const std::exception& e) {
         Fail(std::string("the lobby screen: ") + e.what());
     }
+}
+
+bool LobbyScreen::CloseLoginPopup(const std::string& path, const char* close, const std::string& title) {
+    engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+    if (!popup || !popup->GetGameObject().ActiveInHierarchy()) return false;
+    if (!popup->IsVisible()) return true;  // on its way out
+    // One that may not be closed (a new version's warning) stays; the lobby goes on under it.
+    if (popup->notHideable) return false;
+    const ui::UIDriver driver = ui::UIDriver::ForPopup(path);
+    if (!driver.State(close).interactable) return true;  // still opening
+    try {
+        driver.Click(close);
+    } catch (const ui::UIDriverError&) {
+        return false;  // a popup opened after it stands over it: that one is answered first
+    }
+    if (hooks_.log) hooks_.log("lobby: " + title + " closed by its button");
+    return true;
+}
+
+bool LobbyScreen::CloseLoginPopups() {
+    std::string warning = "the warning";
+    if (const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath); popup && popup->IsVisible()) {
+        try {
+            warning += " \"" + ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath).ReadText(kWarningTitle) + "\"";
+        } catch (const std::exception&) {
+        }
+    }
+    if (CloseLoginPopup(ui::UINotificationUtil::BaseNotificationPath, kWarningClose, warning)) return true;
+    // The login poster a raised account is greeted with: the bot buys nothing from it.
+    return !options_.person && CloseLoginPopup(ui::UINotificationUtil::NewGiftPackLoginPushNotification, kPosterClose, "the login poster");
 }
 
 StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, std::function<bool()> connected,

@@ -65,6 +65,9 @@ public:
         // A scripted person: the first tour's taps were the bot's, and so is closing the game-type
         // choice that tour leaves open.
         bool closesTourChoice = false;
+        // A person's aid (a scripted person, the purchase aid) closes the lobby's warnings, the
+        // login announcement among them, as the bot does.
+        bool closesWarnings = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of
@@ -115,6 +118,12 @@ private:
     bool matchPressed_ = false;
     bool matchLocked_ = false;
     bool tourChoiceClosed_ = false;
+    // The popups the login puts over the lobby, closed by their close buttons once they take
+    // presses: a warning (the login announcement), and for the bot the login poster. True while
+    // one is on screen and uncovered (nothing under it takes a press meanwhile); a popup opened
+    // over it is answered first.
+    bool CloseLoginPopups();
+    bool CloseLoginPopup(const std::string& path, const char* close, const std::string& title);
     bool choiceShown_ = false;  // the person's game-type choice is up (its screen was named)
     std::string failure_;
 };

@@ -797,7 +797,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     // the first answer (the shop's first goods) until it bought something, then the last (leave).
     parts_->talk.panels.onQuestion = [this](int answers) {
         battle::ScriptedInputDevice* bot = parts_->device.get();
-        if (!bot || parts_->input.device != bot) return;
+        // A lobby NPC's question waits for a person; the bot answers none.
+        if (!bot || parts_->input.device != bot || options_.lobby) return;
         bot->SendUISelect(std::max(1, sim::TandemManager::Ticks()), parts_->talk.localPurchases == 0 ? 0 : answers - 1);
     };
     // The clear-card popup answers through the local device; the bot gives up the first cards
@@ -1352,7 +1353,12 @@ void RunBattle::RecordState() {
         sight.shown.reset();
         if (parts_->prediction.component.Get() && parts_->prediction.body) sight.shown = parts_->prediction.Shown();
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
-        parts_->talkers.Take(sight.talkers);
+        // The lobby hall's NPCs are a person's to talk to: the bot walks the hall past them.
+        if (options_.lobby) {
+            sight.talkers.clear();
+        } else {
+            parts_->talkers.Take(sight.talkers);
+        }
         sight.talked = parts_->talk.localPurchases > 0;
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Swap(sight);

@@ -159,16 +159,23 @@ void RunTalkPanels::OpenNotification(int type, int param) {
     constexpr int kArkEffect = 11;
     constexpr int kPets = 13;
     constexpr int kSigilExtract = 14;
+    // The unlock rows the card packages and the store wait for.
+    constexpr int kCardBoxUnlock = 14;
+    constexpr int kShopUnlock = 18;
     try {
         switch (type) {
             case kCardMagicBox:
-                ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
+                // Locked: a toast with the unlock row's reason instead.
+                ui::Popups::OpenFeature(kCardBoxUnlock, "the card packages", ui::UINotificationUtil::CardMagicBoxNotification, [] {
+                    ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
+                });
                 break;
             case kFactorBackpack:
                 ui::UINotificationUtil::ShowFactorBackpackNotification();
                 break;
             case kStore:
-                ui::Popups::ShowNewStoreNotification("BaseCardShop");
+                ui::Popups::OpenFeature(kShopUnlock, "the store", ui::UINotificationUtil::NewStoreNotification,
+                                        [] { ui::Popups::ShowNewStoreNotification("BaseCardShop"); });
                 break;
             case kForging:
                 ui::UINotificationUtil::ShowNewForgingNotification();

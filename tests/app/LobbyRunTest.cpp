@@ -25,6 +25,8 @@
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
+#include "ui/framework/UIDriver.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Clock.h"
@@ -233,6 +235,52 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
     EXPECT_NE(r.shown.warnings[0].find("maintenance at noon"), std::string::npos);
 }
 
+// The login announcement is the modal warning popup over the lobby, closed by its button; one the
+// player may close is shown once: the lobby entered again after a run leaves it closed.
+TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
+    ui::RegisterUIComponents();
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+    struct Reset {
+        ~Reset() {
+            core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
+            ui::UINotificationUtil::SetTemplateSource({});
+            ui::UINotificationUtil::ResetForTesting();
+        }
+    } reset;
+    core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
+    player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
+    player::UserDataManager::Instance().mutableData().announcementData->isCanClose = true;
+    const auto warning = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        return popup != nullptr && popup->IsVisible();
+    };
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first lobby" : "the lobby again");
+        bool shown = false;
+        std::string message;
+        bool closed = false;
+        const LobbyResult r = Play([&](int frame) {
+            if (frame == 100) {
+                shown = warning();
+                if (!shown) return;
+                const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath);
+                message = popup.ReadText("Background/Scroll/Message");
+                popup.Click("Background/CloseBtn");
+            }
+            if (frame == 150) closed = !warning();
+        }, 160);
+        ASSERT_TRUE(r.Played()) << r.error;
+        EXPECT_TRUE(r.shown.popupErrors.empty()) << r.shown.popupErrors.front();
+        EXPECT_EQ(shown, first);
+        EXPECT_EQ(r.shown.warnings.size(), first ? 1u : 0u);
+        if (first) {
+            EXPECT_EQ(message, "maintenance at noon");
+        }
+        EXPECT_TRUE(closed);
+    }
+}
+
 // The client's lobby hooks for the tower and endless-mode triggers open the real panels.
 TEST_F(LobbyRunTest, TheTowerAndEndlessTriggersOpenTheirPanels) {
     // The popup templates from their files under assets/, made in the lobby's world.
@@ -348,6 +396,80 @@ TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
     const auto content = FolderContent(GAME_ASSETS_DIR);
     const std::string scene = content->SceneText(LobbyHall::kClientScene);
     EXPECT_NE(scene.find("\"PropertyConfig\": \"NPCDollMachine\""), std::string::npos);
+}
+
+// The shop keeper, the smith and the alchemist stand in both lobby halls. Their panel opens only
+// when a person who walked up answers their question; offered the talk (the hero in reach), the
+// bot answers none, so its run goes on under no panel. The store waits for its unlock: answered
+// before it, a toast tells why.
+TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswered) {
+    ui::RegisterUIComponents();
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+    struct Reset {
+        ~Reset() {
+            ui::UINotificationUtil::SetTemplateSource({});
+            ui::UINotificationUtil::ResetForTesting();
+        }
+    } reset;
+    const struct {
+        const char* row;
+        const char* talker;
+        std::string popup;
+        int unlock;  // the unlock row its panel waits for; 0: none
+    } npcs[] = {{"NPCStore", "NPC_Store", ui::UINotificationUtil::NewStoreNotification, 18},
+                {"NPCSmith", "NPC_Smith", ui::UINotificationUtil::NewForgingNotification, 0},
+                {"NPCAlchemist", "NPC_Alchemist", ui::UINotificationUtil::NewForgingPotionNotification, 0}};
+    const auto content = FolderContent(GAME_ASSETS_DIR);
+    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
+    for (const auto& npc : npcs) {
+        for (const bool locked : {false, true}) {
+            if (locked && npc.unlock == 0) continue;
+            if (npc.unlock != 0 && !locked) unlocks.insert(npc.unlock);
+            if (locked) unlocks.erase(npc.unlock);
+            for (const bool person : {true, false}) {
+                if (locked && !person) continue;
+                SCOPED_TRACE(std::string(npc.row) + (person ? " answered" : " offered to the bot") + (locked ? ", locked" : ""));
+                bool toasted = false;
+                std::string talkerRow;
+                bool shownOnOffer = true;
+                bool shown = false;
+                const LobbyResult result = Play([&](int frame) {
+                    battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+                    battle::PropertyHolder* holder = nullptr;
+                    for (const auto& [index, h] : battle::PropertyManager::Instance().propertyDic()) {
+                        if (h.Get() != nullptr && h->propertyConfigId == npc.row) holder = h.Get();
+                    }
+                    if (local == nullptr || holder == nullptr) return;
+                    auto* item = holder->GetGameObject().GetComponent<sim::FastPhysicsItem>();
+                    battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
+                    battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
+                    if (frame == 150 && talker != nullptr && talk != nullptr) {
+                        talkerRow = talker->npcTalkConfigRow ? talker->npcTalkConfigRow->ID : std::string("-");
+                        talk->AutoTalk(talker);
+                    }
+                    const engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup);
+                    const bool visible = popup != nullptr && popup->GetGameObject().ActiveInHierarchy();
+                    if (frame == 159) shownOnOffer = visible;
+                    if (frame == 160 && person && talk != nullptr) talk->SetTalkSelect(0);
+                    if (frame == 175) shown = visible;
+                    if (const engine::Popup* toast = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ToastNotificationPath);
+                        frame > 160 && toast != nullptr && toast->IsVisible()) {
+                        toasted = true;
+                    }
+                }, 180);
+                ASSERT_TRUE(result.Played()) << result.error;
+                EXPECT_EQ(talkerRow, npc.talker);
+                EXPECT_FALSE(shownOnOffer);
+                EXPECT_EQ(shown, person && !locked);
+                EXPECT_EQ(toasted, locked);
+                if (engine::Popup* popup = ui::UINotificationUtil::Cached(npc.popup); popup && popup->IsVisible()) popup->Hide();
+            }
+        }
+        // The client's hall holds it too.
+        EXPECT_NE(content->SceneText(LobbyHall::kClientScene).find(std::string("\"PropertyConfig\": \"") + npc.row + "\""),
+                  std::string::npos);
+    }
 }
 
 // Claw machine prizes land as loose weapons beside the machine character: the popup's three half

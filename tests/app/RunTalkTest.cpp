@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "player/store/UserDataManager.h"
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "app/RunTalk.h"
@@ -163,10 +164,18 @@ TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
 }
 
 // The store keeper's, smith's and alchemist's talk trees (of the lobby's NPC rows) each open
-// their panel (talk types 8, 9 and 10), which the run's talk panels show.
+// their panel (talk types 8, 9 and 10), which the run's talk panels show; the store once the
+// account has unlocked it.
 TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
+    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
+    const auto savedUnlocks = unlocks;
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&unlocks, savedUnlocks] { unlocks = savedUnlocks; }};
+    unlocks.insert(18);
     std::function<std::string(const nlohmann::json&)> opened = [&](const nlohmann::json& task) -> std::string {
         if (task.value("Type", std::string()) == "OpenNotificationTalk") return task.value("NotificationTypenotification", std::string());
         for (const auto& child : task.value("Children", nlohmann::json::array())) {

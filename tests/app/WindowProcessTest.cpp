@@ -275,12 +275,47 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
         EXPECT_EQ(person.find("the start strip's start and the start panel's enter pressed"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << person;
+        // The login announcement stood over the lobby once (its aid pressed its close button), not
+        // again when the lobby came back.
+        const std::string closed = "lobby: the warning \"公告\" closed by its button";
+        const auto once = person.find(closed);
+        EXPECT_NE(once, std::string::npos) << person;
+        EXPECT_EQ(person.find(closed, once + 1), std::string::npos) << person;
         const std::string played = Read(out / "client.out");
         for (const std::string& line : c.played) EXPECT_NE(played.find(line), std::string::npos) << line << "\n" << played;
         for (const std::string& line : c.notPlayed) EXPECT_EQ(played.find(line), std::string::npos) << line << "\n" << played;
         fs::remove_all(out);
         fs::remove(out.string() + ".log");
     }
+}
+
+// A new guest alone at the window walks the lobby hall's hero to its NPCs
+// (tests/app/data/window-hall-input.txt): next to the smith the talk asks, the first answer
+// (Left Alt) opens the forging panel, which its close button closes; next to the alchemist the
+// same opens the potion refining (the window reports each hall panel shown and hidden).
+TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTheirPanels) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_hall");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                "/tests/app/data/window-hall-input.txt' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    std::vector<std::string> panels;
+    std::istringstream lines(person);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("client: ", 0) == 0 && line.size() > 13 && line.compare(line.size() - 13, 13, " in the lobby") == 0) {
+            panels.push_back(line.substr(8, line.size() - 8 - 13));
+        }
+    }
+    EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
+                                                "NewForgingPotionNotification shown"}))
+        << person;
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
 }
 
 // A person alone in a battle opens the card activation popup (C) and the card backpack (B) and

@@ -88,6 +88,7 @@
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIGame.h"
+#include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIRoomChange.h"
 #include "battle/match/CustomTandemManager.h"
@@ -233,6 +234,7 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
 
 // The view's hooks go with its hook scopes (the HUD's first).
 BattleView::~BattleView() {
+    if (lobbyChoices_ != core::EventHandle{}) core::EventDispatcher::Instance().RemoveListener(ui::UINewTalk::kPlayerTalkDelayEvent, lobbyChoices_);
     hudHooks_.Clear();
     hooks_.Clear();
 }
@@ -708,6 +710,12 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         BuildArena(world);
         camera_->orthographicSize = kHallHalf;
     }
+    if (window_ && input_ && !battle && match::LobbyCustomTandemManager::Current()) {
+        KeepLobbyTalkBox(world);
+        ReportHallPanels();
+    } else if (lobbyTalkCanvas_) {
+        DropLobbyTalkBox(world);
+    }
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
     if (window_ && battle) OpenCardPanelsByKey();
@@ -737,6 +745,45 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
     engine::Input::EndFrame();
+}
+
+void BattleView::KeepLobbyTalkBox(engine::World& world) {
+    if (lobbyChoices_ == core::EventHandle{}) {
+        // A question of a hall NPC: each answer's slot takes its choice button while no battle
+        // HUD's pad does.
+        lobbyChoices_ = core::EventDispatcher::Instance().AddListener<battle::PropertyHolder*, battle::talk::SelectItemData>(
+            ui::UINewTalk::kPlayerTalkDelayEvent, [this](battle::PropertyHolder* const&, const battle::talk::SelectItemData& choices) {
+                if (battleHud_ || !input_) return;
+                auto states = std::make_shared<std::array<int, 3>>();
+                for (std::size_t i = 0; i < states->size() && i < choices.strList.size(); ++i) (*states)[i] = 1;
+                input_->Keyboard().state().SetNewSelcetAction(states);
+            });
+    }
+    // The talks find the box by its class: one the HUD before made, going now, takes its entry
+    // with it, so the box is made again until it is the one they find.
+    ui::UINewTalk* box = lobbyTalk_.Get();
+    if (box == nullptr || ui::UIPanelManager::GetPanel<ui::UINewTalk>() != box) {
+        DropLobbyTalkBox(world);
+        if (lobbyTalkFailed_) return;
+        try {
+            // On a canvas of its own in the hall's scene (it goes with the hall), under the popups.
+            engine::GameObject& made = ui::OpenScreenTemplate(world, ui::UINewTalk::kTemplate, options_.windowWidth, options_.windowHeight, 10);
+            lobbyTalkCanvas_ = engine::Ref<engine::GameObject>(made.Parent());
+            lobbyTalk_ = engine::Ref<ui::UINewTalk>(made.GetComponent<ui::UINewTalk>());
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: no talk box in the lobby: ") + e.what());
+            lobbyTalkFailed_ = true;
+        }
+        return;
+    }
+    // The talk over, the choice buttons are the player's own again.
+    if (!box->StripShown()) input_->Keyboard().state().SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+}
+
+void BattleView::DropLobbyTalkBox(engine::World& world) {
+    if (engine::GameObject* canvas = lobbyTalkCanvas_.Get()) world.Destroy(*canvas);
+    lobbyTalkCanvas_.Reset();
+    lobbyTalk_.Reset();
 }
 
 // "C" opens the card activation popup with the local character's activations, "B" the card
@@ -790,6 +837,24 @@ void BattleView::ReportCardPanels(const app::BattleState* battle) {
         const std::size_t from = path->find(".UI.Notification.") + 17;
         const std::string name = path->substr(from, path->size() - from - 7);
         std::fprintf(stderr, "client: %s %s at tick %d\n", name.c_str(), now ? "shown" : "hidden", battle ? battle->tick : -1);
+    }
+}
+
+// The hall NPCs' panels, as the person at the window opens and closes them by their talks.
+void BattleView::ReportHallPanels() {
+    const std::string* const paths[] = {&ui::UINotificationUtil::NewStoreNotification, &ui::UINotificationUtil::NewForgingNotification,
+                                        &ui::UINotificationUtil::NewForgingPotionNotification,
+                                        &ui::UINotificationUtil::DollMachineNotification};
+    for (std::size_t i = 0; i < hallPanelsShown_.size(); ++i) {
+        const std::string& path = *paths[i];
+        engine::Popup* popup = ui::UINotificationUtil::Cached(path);
+        const bool now = popup != nullptr && popup->IsVisible();
+        if (now == hallPanelsShown_[i]) continue;
+        hallPanelsShown_[i] = now;
+        // "Assets.Resources.Prefab.UI.Notification.<Name>.prefab"
+        const std::size_t from = path.find(".UI.Notification.") + 17;
+        const std::string name = path.substr(from, path.size() - from - 7);
+        std::fprintf(stderr, "client: %s %s in the lobby\n", name.c_str(), now ? "shown" : "hidden");
     }
 }
 

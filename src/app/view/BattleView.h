@@ -11,6 +11,8 @@
 //
 // It only reads the battle's recorded state: positions cross into floats here, for display.
 
+#include "core/events/EventDispatcher.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ struct BattleState;
 }
 namespace ui {
 class BattleHud;
+class UINewTalk;
 }
 namespace battle {
 class PropertyHolder;
@@ -124,6 +127,17 @@ private:
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;
+    // The lobby hall's talk box on the lobby HUD, for the person walking the hall: its choices take
+    // the keyboard's and mouse's choice buttons (the battle's pad does that in a battle).
+    void KeepLobbyTalkBox(engine::World& world);
+    void DropLobbyTalkBox(engine::World& world);
+    engine::Ref<engine::GameObject> lobbyTalkCanvas_;
+    engine::Ref<ui::UINewTalk> lobbyTalk_;
+    bool lobbyTalkFailed_ = false;
+    // The store's, smithy's, alchemist's and claw machine's panels as last reported.
+    void ReportHallPanels();
+    std::array<bool, 4> hallPanelsShown_{};
+    core::EventHandle lobbyChoices_{};
     engine::Ref<engine::CameraRig> rig_;       // the battle camera's rig: the arena's centre until a local player starts
     engine::Ref<engine::Transform> followed_;  // the local player it follows
     std::vector<engine::Ref<engine::SpriteRenderer>> bodies_;

@@ -58,7 +58,8 @@ NpcTalkRow TalkTableRows::NpcTalkConfig(const std::string& key) {
     const auto& table = config::NPCTalkConfig::Instance();
     if (!table) throw std::out_of_range("NPCTalkConfig " + key + " 找不到");
     const auto& row = table->Get(key);
-    return NpcTalkRow{row->ID, row->Name_I2Localize, row->HeadSprite};
+    // The dialogue boxes translate the name: its term is the table's own.
+    return NpcTalkRow{row->ID, config::NPCTalkConfig::GetI2LocalizeTerm(row->Name_I2Localize), row->HeadSprite};
 }
 
 void TalkTableRows::Clear() {

@@ -443,6 +443,8 @@ TEST(TalkTableRowsTest, RowsComeFromTheConfigTables) {
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(cards->ClearCardNum, 2);
     EXPECT_EQ(TalkTableRows::NpcTalkConfig("NPC_Elder").HeadSprite, "UI_Head/Elder");
+    // The name is the term the dialogue boxes translate, the table's own.
+    EXPECT_EQ(TalkTableRows::NpcTalkConfig("NPC_Elder").Name_I2Localize, "Config/NPCTalkConfig/NPC_Elder_Name");
     EXPECT_EQ(rows.Shop("Nope"), nullptr);
     EXPECT_ANY_THROW((void)TalkTableRows::NpcTalkConfig("Nope"));
 }

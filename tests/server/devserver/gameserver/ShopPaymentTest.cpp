@@ -380,7 +380,7 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   Start();
   const auto& offers = game->orders().offers();
   ASSERT_TRUE(offers.count(1000000));
-  EXPECT_EQ(offers.at(1000000).priceFen, 99);
+  EXPECT_EQ(offers.at(1000000).priceFen, 600);
   ASSERT_EQ(offers.at(1000000).rewards.size(), 2u);
   EXPECT_EQ(offers.at(1000000).rewards[1].type, 30);
   EXPECT_EQ(offers.at(1000000).rewards[1].config, "1001");
@@ -424,8 +424,8 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
     EXPECT_EQ(pack->lavebuyNum, pack->gifpackID == 1000013 ? 0 : (once ? 1 : -1));
   }
   EXPECT_EQ(place(1000013)->rtCode, 4001) << "bought already";
-  EXPECT_EQ(buy(1000000, 99)->rtCode, 2001) << "unlimited";
-  EXPECT_EQ(buy(1000000, 99)->rtCode, 2001);
+  EXPECT_EQ(buy(1000000, 600)->rtCode, 2001) << "unlimited";
+  EXPECT_EQ(buy(1000000, 600)->rtCode, 2001);
   Start();
   EXPECT_EQ(place(1000013)->rtCode, 4001) << "after a restart";
   EXPECT_EQ(place(1000015)->rtCode, 2001);
