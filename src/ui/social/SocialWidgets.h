@@ -11,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
+#include "ui/common/SpritePaths.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::social {
@@ -37,10 +38,9 @@ void OnClick(engine::Button& button, P& panel, void (P::*member)()) {
 
 engine::Popup& PopupOf(engine::Component& panel);
 
-// The image shows the sprite of the path (none when the atlas lacks it); the path is kept on the
-// image's object as its "sprite path" for readers.
-void SetSprite(engine::Image& image, const std::string& path);
-[[nodiscard]] std::string SpritePathOf(const engine::GameObject& go);
+// A sprite set by its path, the path kept for readers (ui_common's, shared with the HUD).
+using sprites::SetSprite;
+using sprites::SpritePathOf;
 
 // Length in UTF-16 code units, as the game counts text (a character past the basic plane is two).
 [[nodiscard]] std::size_t Utf16Units(std::string_view utf8);
