@@ -1,7 +1,7 @@
 #pragma once
-// What the social and profile panels share: a cell's widget by its place in the cell's list, a
-// sprite set by its path (the path kept, so that what a widget was told to show can be read
-// back), the panel's popup, and the account and front-end they talk through.
+// What the social and profile panels share: a sprite set by its path (the path kept, so that
+// what a widget was told to show can be read back), the panel's popup, and the account and
+// front-end they talk through.
 
 #include <stdexcept>
 #include <string>
@@ -15,17 +15,6 @@
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::social {
-
-// A cell's widget: the component T (or the object) at index of the cell's own element list;
-// null when the cell has no such entry.
-template <class T>
-T* CellPart(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
 
 // A click on the button calls the panel's member while the panel lives.
 template <class P>
