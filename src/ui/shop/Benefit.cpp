@@ -276,7 +276,6 @@ void BenefitSubPanel::SortColumn(Column& c) {
 }
 
 void BenefitSubPanel::LayOut(Column& c) {
-    engine::Ref<BenefitSubPanel> self(this);
     for (std::size_t k = 0; k < c.rows.size(); ++k) {
         const auto& row = c.rows[k];
         const auto slot = SlotOf(row->ID);
@@ -316,10 +315,10 @@ void BenefitSubPanel::LayOut(Column& c) {
             Column* column = &c;
             OnClick(*v->buyBtn, [this, view, column] { OnRowBuy(*view, *column); });
             OnClick(*v->refreshBtn, [this, view] { OnRowRefresh(*view); });
-            const auto detail = [self, view, column] {
-                if (!self || !view->row) return;
-                ShowNewGiftPackInfoNotification(view->row->ID, self->PageData(view->row->ID), view->slot, column->data);
-            };
+            const auto detail = WhileAlive([this, view, column] {
+                if (!view->row) return;
+                ShowNewGiftPackInfoNotification(view->row->ID, PageData(view->row->ID), view->slot, column->data);
+            });
             v->checkBtn->onClick.Connect(detail);
             if (v->moreBtn) v->moreBtn->onClick.Connect(detail);
             c.packRows.push_back(std::move(v));
@@ -456,11 +455,9 @@ void BenefitSubPanel::StartCountdown(PackView& v, int64_t seconds, const std::st
     if (v.countdown != 0) core::VessaTimerManager::Instance().RemoveTimer(v.countdown);
     auto left = std::make_shared<int64_t>(seconds);
     engine::Ref<engine::Text> text = v.timeText;
-    engine::Ref<BenefitSubPanel> self(this);
     PackView* view = &v;
     const int id = core::VessaTimerManager::Instance().SetTimer(
-        [self, view, left, text, suffix, isRefresh, data] {
-            if (!self) return;
+        WhileAlive([view, left, text, suffix, isRefresh, data] {
             if (*left < 0) {
                 core::VessaTimerManager::Instance().RemoveTimer(view->countdown);
                 view->countdown = 0;
@@ -473,7 +470,7 @@ void BenefitSubPanel::StartCountdown(PackView& v, int64_t seconds, const std::st
                 text->text = core::Format(GetTranslationSafely(isRefresh ? "GiftPackTip007" : "GiftPackTime"), t / 86400,
                                           t % 86400 / 3600, t % 3600 / 60) + suffix;
             }
-        },
+        }),
         1.0f, -1, 1.0f);
     v.countdown = id;
     countdowns_.push_back(id);
@@ -524,11 +521,10 @@ void BenefitSubPanel::OnRowRefresh(PackView& v) {
         UIUtils::ShowToastMoneyNotEnough(type);
         return;
     }
-    engine::Ref<BenefitSubPanel> self(this);
     PackView* view = &v;
-    UIUtils::ShowToastToBuy(type, cost, [self, view] {
-        if (self && view->row) self->OnRefrshBtnCilck(view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
-    });
+    UIUtils::ShowToastToBuy(type, cost, WhileAlive([this, view] {
+        if (view->row) OnRefrshBtnCilck(view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
+    }));
 }
 
 void BenefitSubPanel::OnClickBuyBtn(int buyType, int id, int expendNum, engine::Button* btn,
