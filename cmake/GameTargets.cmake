@@ -153,7 +153,7 @@ function(game_ui_bindings target)
     list(APPEND headers ${ARG_OUT}/ui/bind/${name}.h)
   endforeach()
   # The shared slots' headers (tools/uibindgen, kSharedSlots).
-  list(APPEND headers ${ARG_OUT}/ui/bind/GoodsSlot.h)
+  list(APPEND headers ${ARG_OUT}/ui/bind/GoodsSlot.h ${ARG_OUT}/ui/bind/BenefitColumn.h ${ARG_OUT}/ui/bind/BenefitRow.h)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
   add_custom_command(
     OUTPUT ${stamp}

@@ -21,6 +21,7 @@
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/social/Heads.h"
 #include "ui/social/Rename.h"
 #include "ui/store/RegisterStore.h"
 #include "ui/widgets/RegisterWidgets.h"
@@ -55,6 +56,9 @@ void RegisterClientPanels() {
 #ifdef GAME_DEV_BUILD
     ui::dev::RegisterDevPanels();
 #endif
+    // The head popup's links to the party display and to the local player's hero.
+    ui::NewHeadIconInfoNotification::services.showWornFrame = ui::ShowWornFrameOnParty;
+    ui::NewHeadIconInfoNotification::services.drawHeroHead = ui::DrawLocalHeroHead;
     // The rename popup: without a card, the gift-pack window's rename card column; a new name
     // shows on the party column's first slot and the settings window's account page.
     ui::NewRenameNotification::services.openRenameCardOffer = [] {

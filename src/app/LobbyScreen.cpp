@@ -262,12 +262,11 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
     services_->enterGameInRoom = [this](const std::string&) {
         if (start_) start_();
     };
-    previous_ = ui::StartPanelServices::overrides;
-    ui::StartPanelServices::overrides = services_.get();
+    overrides_.Layer(ui::StartPanelServices::overrides, services_.get());
 }
 
 StartStrip::~StartStrip() {
-    if (ui::StartPanelServices::overrides == services_.get()) ui::StartPanelServices::overrides = previous_;
+    overrides_.Clear();
     if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseBigMapNotification);
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
 }

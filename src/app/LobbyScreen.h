@@ -161,7 +161,9 @@ private:
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<engine::GameObject> strip_;
     std::unique_ptr<ui::StartPanelServices> services_;
-    ui::StartPanelServices* previous_ = nullptr;
+    // The strip's start services stand as the start panels' overrides while it lives, layered:
+    // strips made again may overlap the one they replace.
+    engine::HookScope overrides_;
     std::function<void()> start_;
     std::string failure_;
 };

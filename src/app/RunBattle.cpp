@@ -140,6 +140,14 @@ using sim::FP;
 using sim::TDVector2;
 
 namespace {
+
+// A services struct of a lower library set through its setter, layered in the battle's hooks
+// (empty again once no battle stands).
+template <auto SetServices, class P>
+void LayerServices(engine::HookScope& hooks, P* services) {
+    static const char key = 0;
+    hooks.LayerBy(&key, [services] { SetServices(services); }, [] { SetServices(nullptr); });
+}
 // Long names and hit lists a level keeps ready: more than a crowd of 200 holds at once.
 constexpr std::size_t kStockedSpares = 512;
 constexpr std::size_t kStockedObjects = 64;
@@ -748,39 +756,45 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->scene.battle = this;
     parts_->level.battle = this;
     parts_->characters.families = &parts_->level.families;
-    CharacterRowReceiver::onApplied = [this] { ++parts_->level.families.templateRows; };
+    hooks_.Layer(CharacterRowReceiver::onApplied, [this] { ++parts_->level.families.templateRows; });
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(
         parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); }));
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
-    match::CustomTandemManager::services = &parts_->scene;
-    battle::level::LevelServices::Set(&parts_->level);
+    hooks_.Layer(match::CustomTandemManager::services, &parts_->scene);
+    LayerServices<&battle::level::LevelServices::Set>(hooks_, &parts_->level);
     parts_->input.onCommandRun = options_.onConsoleCommandRun;
     parts_->input.families = &parts_->level.families;
     parts_->levelObjects.families = &parts_->level.families;
-    battle::InputServices::Set(&parts_->input);
-    battle::CharacterServices::Set(&parts_->characters);
-    battle::equipment::EquipmentServices::Set(&parts_->equipment);
-    battle::level::LevelObjectServices::Set(&parts_->levelObjects);
+    LayerServices<&battle::InputServices::Set>(hooks_, &parts_->input);
+    LayerServices<&battle::CharacterServices::Set>(hooks_, &parts_->characters);
+    LayerServices<&battle::equipment::EquipmentServices::Set>(hooks_, &parts_->equipment);
+    LayerServices<&battle::level::LevelObjectServices::Set>(hooks_, &parts_->levelObjects);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
     battle::level::RegisterLevelObjectTriggers();
     // The template initialiser's camp step: the match's camp table and the full camp move.
-    resources::PrefabInitServices::GetLayerByPrefabInitValue14 = [this](int value14) {
+    hooks_.Layer(resources::PrefabInitServices::GetLayerByPrefabInitValue14, [this](int value14) {
         return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
-    };
+    });
     // The HUD's faders ask between ticks, when the physics task is idle.
-    ui::AutoSetAlphaByPhysics2D::overlapBox = [](engine::Vector2 center, engine::Vector2 size, int mask) {
+    hooks_.Layer(ui::AutoSetAlphaByPhysics2D::overlapBox, [](engine::Vector2 center, engine::Vector2 size, int mask) {
         sim::TDPhysics2D* physics = sim::TDPhysics2D::Instance();
         if (physics == nullptr) return false;
         thread_local std::vector<sim::Collider2D*> found;
         return physics->OverlapBoxAllNow(sim::TDVector2(sim::FP::FromFloat(center.x), sim::FP::FromFloat(center.y)),
                                          sim::TDVector2(sim::FP::FromFloat(size.x), sim::FP::FromFloat(size.y)), sim::FP::Zero,
                                          mask, found);
-    };
-    resources::PrefabInitServices::SetSelfCamp = [](engine::GameObject& object, int layer, bool) {
+    });
+    hooks_.Layer(resources::PrefabInitServices::SetSelfCamp, [](engine::GameObject& object, int layer, bool) {
         battle::level::SetSelfCamp(object, layer);
-    };
+    });
     battle::buffs::RegisterBottles(Parts::BuffWorld());
-    battle::tasks::InstallRunTasks();
+    {
+        // The run's task counters, layered like the rest.
+        auto before = match::ProcessManager::runTasksFactory;
+        battle::tasks::InstallRunTasks();
+        auto made = std::exchange(match::ProcessManager::runTasksFactory, std::move(before));
+        hooks_.Layer(match::ProcessManager::runTasksFactory, std::move(made));
+    }
     parts_->weapons = std::make_unique<Parts::Weapons>([this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
     match::PropertyLimitManager::Init();
@@ -790,7 +804,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->treeFiles.content = options_.content.get();
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
     parts_->minds = {&parts_->aiWorld, &parts_->treeFiles, &battle::ai::DefaultTreeContext(), &parts_->treeRuntime};
-    battle::ai::CharacterAIController::services = &parts_->minds;
+    hooks_.Layer(battle::ai::CharacterAIController::services, &parts_->minds);
     parts_->talk.loadTree = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
     parts_->talk.aiWorld = &parts_->aiWorld;
     // Where the bot plays the local hero it answers as a person's panel would, with its records:
@@ -809,7 +823,12 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         if (!parts_->device || parts_->input.device != parts_->device.get()) return;
         RunTalkPanels::AnswerClearCard(count);
     };
-    match::MatchTalk::Set(&parts_->talk, &parts_->treeRuntime, [this] { parts_->talk.CountTalk(); });
+    {
+        static const char talkKey = 0;
+        hooks_.LayerBy(
+            &talkKey, [this] { match::MatchTalk::Set(&parts_->talk, &parts_->treeRuntime, [this] { parts_->talk.CountTalk(); }); },
+            [] { match::MatchTalk::Set(nullptr, nullptr, {}); });
+    }
     {
         const sim::AuthoredGrid floor = OpenFloor();
         parts_->pathNodes = std::make_unique<sim::AstarFindNode>(floor);
@@ -852,8 +871,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         prediction->stepPhysics = [predictionWorld](float seconds) { predictionWorld->Simulate(seconds); };
         return prediction;
     };
-    Parts::current = &parts_->prediction;
-    battle::RendererSpeedCalculater::predictionTime = &Parts::PredictionTime;
+    hooks_.Layer(Parts::current, &parts_->prediction);
+    hooks_.Layer(battle::RendererSpeedCalculater::predictionTime, &Parts::PredictionTime);
     manager_->services = std::move(services);
     // The scene manager takes the player factory over from here.
     if (options_.waitingRoom) {
@@ -1023,33 +1042,20 @@ void RunBattle::TearDown() {
     // The monsters and their trees are gone: nothing waits on a path any more.
     parts_->pathCore.reset();
     parts_->pathNodes.reset();
-    battle::ai::CharacterAIController::services = nullptr;
-    match::MatchTalk::Set(nullptr, nullptr, {});
     world_.DestroyImmediate(*gateTemplate_);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
     templates_.clear();
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     core::EventDispatcher::Instance().RemoveListener(kCardEnergyEvent, cardEnergyListener_);
-    battle::RendererSpeedCalculater::predictionTime = nullptr;
-    Parts::current = nullptr;
     parts_->skillHolders.reset();
     parts_->equipment.characters = nullptr;
     parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
-    battle::level::LevelObjectServices::Set(nullptr);
-    ui::AutoSetAlphaByPhysics2D::overlapBox = nullptr;
-    resources::PrefabInitServices::GetLayerByPrefabInitValue14 = nullptr;
-    resources::PrefabInitServices::SetSelfCamp = nullptr;
-    CharacterRowReceiver::onApplied = nullptr;
     battle::level::TriggerManager::ClearTypeHandlers();
     battle::level::LevelServices::SetDropHooks({});
-    battle::equipment::EquipmentServices::Set(nullptr);
-    battle::CharacterServices::Set(nullptr);
-    battle::InputServices::Set(nullptr);
-    battle::level::LevelServices::Set(nullptr);
-    match::CustomTandemManager::services = nullptr;
-    match::ProcessManager::runTasksFactory = nullptr;
+    // This battle's hooks go (a battle made after it keeps its own standing).
+    hooks_.Clear();
     ClearMatchLog();
 }
 

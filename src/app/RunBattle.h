@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/events/EventDispatcher.h"
+#include "platform/log/HookInstall.h"
 #include "app/BattleState.h"
 #include "app/DesyncWatch.h"
 #include "app/RunContent.h"
@@ -271,6 +272,9 @@ private:
     int levelPassedTick_ = -1;
     bool runEnded_ = false;
     core::EventHandle levelPassListener_{};
+    // The process-wide hooks this battle fills, layered: battles overlap (a screen's battle is
+    // made before the one it replaces has gone) and end in either order.
+    engine::HookScope hooks_;
     static constexpr const char* kCardEnergyEvent = "GameEventOnCardPackageEnergyChange";
     core::EventHandle cardEnergyListener_{};
     int kills_ = 0;

@@ -10,6 +10,7 @@
 #include "app/WaitingRoom.h"
 #include "app/account/JoinSteps.h"
 #include "app/account/PublishedRole.h"
+#include "battle/match/SceneChanges.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "net/messages/AllMessages.h"
 #include "session/TutorialMenuMgr.h"
@@ -20,6 +21,7 @@
 #include "ui/hud/UIGame.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/modes/ChooseGameType.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #ifdef GAME_DEV_BUILD
 #include "app/DevScreens.h"
@@ -93,6 +95,12 @@ void ClientSession::InstallLobbyServices() {
     menu_->publishLocalPlayer = [this] {
         PublishLocalPlayer(roomData_, *storeSlot_, HeroRecord(*storeSlot_), MatchRunning(peer_), peer_.playerName());
     };
+    // The endless panel's load button: a run suspended on this device goes on at its scene,
+    // raised through the room data the suspend file was read into; else the game server is
+    // asked whether the last joined room takes the player back.
+    ui::DeepDarkRecordServices& deepDark = ui::NewDeepDarkNotification::record;
+    lobbyPanelsHooks_.Install(deepDark.setSceneSingleRecord, [this] { match::SceneChanges(roomData_).SetSceneSingleRecord(); });
+    lobbyPanelsHooks_.Install(deepDark.checkReconnectRoom, [this] { menu_->CheckReconnectRoom(); });
     lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
     lobbyPanelsHooks_.Installed([this] {
         storeSlot_->services().joinOrCreateRoom = nullptr;

@@ -63,14 +63,16 @@ void ClientSession::InstallRunServices() {
     trophies.clearRecordFlag = [this] { run_->trophiesClosed = true; };
     runHooks_.Install(ui::TrophyNotification::services, std::move(trophies));
     // The master's room start message shows the start countdown on the other clients.
-    roomData_.hooks.showRoomStartCountdown = [this] {
+    // Installed for the session's life, as every hook that reaches it: a room data left with a
+    // gone session's hook would call into it.
+    runHooks_.Install(roomData_.hooks.showRoomStartCountdown, [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
         if (!counting && ui::UINotificationUtil::IsRoomStartCountPending()) {
             Print("start countdown heard");
             if (view_) view_->OnScreen(world_, "room");
         }
-    };
+    });
     // The master's countdown closes this client's room and tells the others through its own
     // room client and front-end.
     ui::RoomStartServices roomStart;
@@ -120,9 +122,9 @@ void ClientSession::InstallRunServices() {
     // The developer tools' material grant (developer builds) goes the same way.
     runHooks_.Install(ui::UIGame::sendAddMaterial, [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); });
     runHooks_.Install(ui::UIGame::localUserId, [this] { return LocalUserId(); });
-    roomData_.hooks.raiseLoadScene = [this](const std::string& event) {
+    runHooks_.Install(roomData_.hooks.raiseLoadScene, [this](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) run_->nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
-    };
+    });
     processServices_.sceneName = run_->levels.front();
     processServices_.localEnd = [this] {
         match::LocalRunEnd end;

@@ -35,6 +35,7 @@
 #include "ui/login/UILogin.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
+#include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/settings/Records.h"
@@ -288,6 +289,8 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
         EXPECT_TRUE(ui::BigMapRouteServices::changeSceneInGame);
         EXPECT_TRUE(ui::UIGame::roomCode);
         EXPECT_TRUE(ui::AnniversaryCelebrationSubPanel::enterMap);
+        EXPECT_TRUE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
+        EXPECT_TRUE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
         ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
         // The settings window's leave, pressed by the bot once the tick is reached, runs the
         // forced exit from inside its click: the settlement goes out and the run waits for it.
@@ -328,6 +331,8 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
     EXPECT_FALSE(ui::NewTransferNotification::disconnect);
     EXPECT_FALSE(ui::BenefitSubPanel::sceneBgm);
     EXPECT_FALSE(ui::UIMobileControl::tipsOpener);
+    EXPECT_FALSE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
+    EXPECT_FALSE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
     EXPECT_FALSE(ui::BigMapRouteServices::changeSceneInGame);
     EXPECT_FALSE(ui::UIGame::roomCode);
     EXPECT_FALSE(ui::UIGame::localUserId);

@@ -8,6 +8,7 @@
 #include <queue>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace layercheck {
@@ -342,6 +343,63 @@ std::vector<std::string> FindCycles(const Model& model) {
     cycles.push_back(text + model.targets[start].name);
   }
   return cycles;
+}
+
+std::vector<ForbiddenLink> ReadForbiddenLinks(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::vector<ForbiddenLink> rules;
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    ForbiddenLink rule;
+    rule.line = lineNo;
+    std::string extra;
+    if (!(words >> rule.from)) continue;
+    if (!(words >> rule.to) || (words >> extra)) {
+      throw std::runtime_error(file.string() + ":" + std::to_string(lineNo) + ": not a pair of targets");
+    }
+    rules.push_back(std::move(rule));
+  }
+  return rules;
+}
+
+std::vector<std::string> FindForbiddenLinks(const Model& model, const std::vector<ForbiddenLink>& rules) {
+  std::map<std::string, std::size_t> byName;
+  for (std::size_t i = 0; i < model.targets.size(); ++i) byName[model.targets[i].name] = i;
+  std::vector<std::string> offences;
+  for (const auto& rule : rules) {
+    const auto from = byName.find(rule.from), to = byName.find(rule.to);
+    for (const auto& missing : {std::pair{from, &rule.from}, std::pair{to, &rule.to}}) {
+      if (missing.first == byName.end()) {
+        offences.push_back("forbidden link names no target: " + *missing.second + " (rules line " + std::to_string(rule.line) + ")");
+      }
+    }
+    if (from == byName.end() || to == byName.end()) continue;
+    // Breadth first, so that the chain shown is a shortest one.
+    std::vector<std::optional<std::size_t>> cameFrom(model.targets.size());
+    std::queue<std::size_t> todo;
+    todo.push(from->second);
+    cameFrom[from->second] = from->second;
+    while (!todo.empty() && !cameFrom[to->second]) {
+      const std::size_t at = todo.front();
+      todo.pop();
+      for (const auto& dep : model.targets[at].deps) {
+        const auto next = byName.find(dep);
+        if (next == byName.end() || cameFrom[next->second]) continue;
+        cameFrom[next->second] = at;
+        todo.push(next->second);
+      }
+    }
+    if (!cameFrom[to->second] || from->second == to->second) continue;
+    std::vector<std::size_t> chain{to->second};
+    while (chain.back() != from->second) chain.push_back(*cameFrom[chain.back()]);
+    std::string text = "forbidden link: ";
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) text += (at == chain.rbegin() ? "" : " -> ") + model.targets[*at].name;
+    offences.push_back(text);
+  }
+  return offences;
 }
 
 std::vector<std::string> FindCrossingIncludes(const Model& model) {

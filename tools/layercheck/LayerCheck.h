@@ -43,6 +43,22 @@ void ReadGraphviz(Model& model, const std::filesystem::path& dotFile);
 // Each cycle of the graph as "cycle: a -> b -> a", one per group of targets that reach each other.
 std::vector<std::string> FindCycles(const Model& model);
 
+// A link the layers forbid: `from` reaches `to` through no chain of links.
+struct ForbiddenLink {
+  std::string from;
+  std::string to;
+  int line = 0;  // in the rules file
+};
+
+// The rules file: one "FROM TO" pair a line; "#" starts a comment. Throws std::runtime_error when
+// it cannot be read or a line is not a pair.
+std::vector<ForbiddenLink> ReadForbiddenLinks(const std::filesystem::path& file);
+
+// Each rule broken, as "forbidden link: a -> b -> c" (the shortest chain from the rule's first
+// target to its second), and each rule naming a target the model lacks, as "forbidden link
+// names no target: x (file line n)", so that a renamed library does not quietly end its rule.
+std::vector<std::string> FindForbiddenLinks(const Model& model, const std::vector<ForbiddenLink>& rules);
+
 // Each include that crosses the graph, as "library X includes Y.h of library Z, not a
 // dependency (file:line)", once per library and header; the first file and line that does it.
 std::vector<std::string> FindCrossingIncludes(const Model& model);

@@ -4,13 +4,28 @@
 // value back when it goes, so a client session or a test that ends leaves none of its hooks
 // behind, and nobody writes the reset by hand. HookScope keeps many such guards and ends them
 // in reverse order of installing.
+//
+// Layered installs are for owners whose lifetimes overlap and may end in either order (a battle
+// made before the one it replaces has gone): the slot holds the value of the newest install
+// still standing, and the value from before them all once every one has gone. A plain guard
+// would put a gone owner's value back there.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+// Stands a layer on the slot named by key: apply sets it (now, and again when the layers above
+// it go); restoreBase is kept from the first layer of a slot. Returns the layer's id.
+std::uint64_t PushHookLayer(const void* key, std::function<void()> apply, std::function<void()> restoreBase);
+// Takes a layer away wherever it stands: the top one hands the slot to the one below it (or to
+// the value from before them all).
+void PopHookLayer(const void* key, std::uint64_t id);
+}  // namespace detail
 
 template <class T>
 class [[nodiscard]] InstalledHook {
@@ -64,6 +79,21 @@ public:
     }
     // A hook set through a setter: set now, and `undo` runs at Clear (the setter's own empty).
     void Installed(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+
+    // A layered install of the slot (see the top): until Clear, the slot holds this value while
+    // no newer layered install of it stands.
+    template <class T, class V>
+    T& Layer(T& slot, V&& value) {
+        T made(std::forward<V>(value));
+        LayerBy(&slot, [&slot, made] { slot = made; }, [&slot, base = slot] { slot = base; });
+        return slot;
+    }
+    // A layered install through a setter: key names the hook (the address of what the setter
+    // sets), apply sets this scope's value, restoreBase the value for when no layer stands.
+    void LayerBy(const void* key, std::function<void()> apply, std::function<void()> restoreBase) {
+        const std::uint64_t id = detail::PushHookLayer(key, std::move(apply), std::move(restoreBase));
+        undo_.push_back([key, id] { detail::PopHookLayer(key, id); });
+    }
 
     // Ends every install, the last first.
     void Clear() {

@@ -1,5 +1,6 @@
 #include "ui/activity/NightPatrolBounty.h"
 
+#include "net/ApiMessage.h"
 #include "platform/log/UnfilledHook.h"
 #include "ui/activity/ReplyLists.h"
 
@@ -25,7 +26,6 @@
 namespace ui {
 namespace {
 
-constexpr int kBountyOk = 2001;
 using core::Utils::GetTranslationSafely;
 
 template <class T>
@@ -251,7 +251,7 @@ void NightPatrolBounty::UpdateTaskItem(const std::vector<std::shared_ptr<net::S2
 }
 
 void NightPatrolBounty::OnOpenViewCallBack(const net::S2C_OpenTaskView& protocol) {
-    if (protocol.rtCode != kBountyOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     player::UserData& data = UIUtils::Account().mutableData();
     *owner_.activeboxstate = protocol.activeBoxState ? *protocol.activeBoxState : std::vector<int32_t>{};
     *owner_.activevalue = protocol.activeValue;
@@ -261,7 +261,7 @@ void NightPatrolBounty::OnOpenViewCallBack(const net::S2C_OpenTaskView& protocol
 }
 
 void NightPatrolBounty::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& protocol) {
-    if (protocol.rtCode != kBountyOk) {
+    if (protocol.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowWarningNotification(GetTranslationSafely("提示"), core::Utils::GetApiMessageTranslation(protocol.rtCode), true);
         return;
     }
@@ -284,7 +284,7 @@ void NightPatrolBounty::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTa
 }
 
 void NightPatrolBounty::OnOpenBoxCallBack(const net::S2C_OpenActiveBox& protocol) {
-    if (protocol.rtCode != kBountyOk) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     *owner_.activeboxstate = protocol.activeBoxState ? *protocol.activeBoxState : std::vector<int32_t>{};
     UIUtils::Account().mutableData().activeBoxState = *owner_.activeboxstate;
     static const net::S2C_OpenBox kNoBox;

@@ -12,6 +12,7 @@
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/log/Logger.h"
@@ -34,7 +35,6 @@
 namespace ui {
 namespace {
 
-constexpr int kSkinOk = 2001;
 constexpr const char* kSkinTipsPath = "Assets.Resources.Prefab.UI.Notification.TipsNotification.prefab";
 using core::Utils::GetTranslationSafely;
 namespace ev = core::EventName;
@@ -604,7 +604,7 @@ void CharacterNotification::OnUseSkinBtnClick() {
 
 void CharacterNotification::OnPowerupBack(const net::S2C_Powerup& reply) {
     const std::string hero = reply.role.value_or("");
-    if (!Take(Ask::Powerup, hero) || reply.rtCode != kSkinOk) return;
+    if (!Take(Ask::Powerup, hero) || reply.rtCode != net::ApiMessage::kSuccess) return;
     if (player::UserDataManager::CharacterNameIndex(hero) != curSelectCharacter_) return;
     const int index = curSelectCharacter_;
     SetStars(reply.power);
@@ -619,7 +619,7 @@ void CharacterNotification::OnPowerupBack(const net::S2C_Powerup& reply) {
 
 void CharacterNotification::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
     const std::string hero = reply.role.value_or("");
-    if (!Take(Ask::UnlockRole, hero) || reply.rtCode != kSkinOk) return;
+    if (!Take(Ask::UnlockRole, hero) || reply.rtCode != net::ApiMessage::kSuccess) return;
     if (player::UserDataManager::CharacterNameIndex(hero) != curSelectCharacter_) return;
     starLightImageObj_->SetActive(true);
     const int index = curSelectCharacter_;
@@ -634,7 +634,7 @@ void CharacterNotification::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
 void CharacterNotification::OnUseSkinBack(const net::S2C_UseSkin& reply) {
     const std::string hero = reply.role.value_or("");
     if (!Take(Ask::UseSkin, hero)) return;
-    if (reply.rtCode != kSkinOk) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowWarningNotification(GetTranslationSafely("提示"), core::Utils::GetApiMessageTranslation(reply.rtCode));
         return;
     }
@@ -643,7 +643,7 @@ void CharacterNotification::OnUseSkinBack(const net::S2C_UseSkin& reply) {
 
 void CharacterNotification::OnUnlockSkinBack(const net::S2C_UnlockSkin& reply) {
     const std::string hero = reply.role.value_or("");
-    if (!Take(Ask::UnlockSkin, hero) || reply.rtCode != kSkinOk) return;
+    if (!Take(Ask::UnlockSkin, hero) || reply.rtCode != net::ApiMessage::kSuccess) return;
     if (curSelectCharacter_ >= 0 && hero == HeroName() && reply.skin == curSkin_) UpdateSkinImage();
 }
 

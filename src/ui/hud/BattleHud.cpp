@@ -5,6 +5,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "platform/bundle/Asset.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/tween/TweenManager.h"
@@ -35,6 +36,13 @@ engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_vie
     }
     if (root == nullptr) throw std::runtime_error(std::string(path) + ": not a template");
     return world.Instantiate(*root, parent);
+}
+
+bool HoldsPanel(const engine::GameObject& slot, std::string_view panelClass) {
+    for (const BaseUIPanel* panel : slot.GetComponentsInChildren<BaseUIPanel>(true)) {
+        if (engine::UnqualifiedTypeName(typeid(*panel)) == panelClass) return true;
+    }
+    return false;
 }
 
 engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,

@@ -36,6 +36,9 @@ class UIBossBars;
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
 engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_view path, engine::GameObject* parent);
+// Whether a slot already holds a panel of the class (the sub-panels of the libraries beside the
+// HUD, placed by their templates' paths, are known here by their class names only).
+[[nodiscard]] bool HoldsPanel(const engine::GameObject& slot, std::string_view panelClass);
 // A full screen from its template on a canvas of its own, scaled from the design size (the
 // canvas's name is the screen's, with "Canvas" appended); the screen's object is the canvas's child.
 engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,

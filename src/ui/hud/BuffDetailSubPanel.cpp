@@ -18,7 +18,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "ui/common/Popups.h"
-#include "ui/run/CardTipsNotification.h"
+#include "ui/common/HudLinks.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/SpriteManager.h"
@@ -134,8 +134,9 @@ public:
                 battle::equipment::EquipmentManager* e = h != nullptr ? EquipmentOf(*h) : nullptr;
                 // The strip's holder is the local player: its own tally, placed as the combo-only bubble.
                 if (comboRow && gameObject && e != nullptr) {
-                    run::ShowCardTipsNotification(*gameObject.Get(), comboRow, *e, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
-                                                  TipsInit::Align::TipsRightAndTargetMiddle);
+                    if (engine::RequiredHook(HudLinks::openComboTips, "HudLinks.openComboTips", "ui::run::RegisterRunPanels")) {
+                        HudLinks::openComboTips(*gameObject.Get(), comboRow, *e);
+                    }
                 }
             });
         }

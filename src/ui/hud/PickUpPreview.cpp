@@ -22,6 +22,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/UIUtils.h"
@@ -92,7 +93,7 @@ void NewPickUpShowSubPanel::Bind() {
     weaponItemArray_ = MakeWeaponItems(WidgetObject(WeaponObj));
     auto* scroll = WidgetObject(CardComboScrollRect).GetComponent<engine::ScrollRect>();
     if (scroll == nullptr) throw std::runtime_error("NewPickUpShowSubPanel: the combo list has no scroll view");
-    cardTipsPanel_.Init(nullptr, *scroll, WidgetObject(CardComboObj));
+    if (HudLinks::makeCardComboList) cardComboList_ = HudLinks::makeCardComboList(*scroll, WidgetObject(CardComboObj));
 }
 
 float NewPickUpShowSubPanel::Now() const {
@@ -210,8 +211,12 @@ void NewPickUpShowSubPanel::SetSubPanel(int itemType, const std::string& configI
         SetShown(WidgetObject(OtherCanNotThrowImageObj), row.IsLock);
         // The card on the ground counts as already added; the panel opens or closes the area.
         const auto card = config::CardConfig::Current().Get(row.ID);
-        cardTipsPanel_.Show(card, card);
-        cardTipsPanel_.SetCardComboRectSize();
+        if (cardComboList_) {
+            cardComboList_->Show(card, card);
+            cardComboList_->SetCardComboRectSize();
+        } else {
+            SetShown(WidgetObject(CardComboObj), false);
+        }
     };
     kinds.skillHolder = [this, other](const config::SkillHolderConfigRow& row) {
         other();

@@ -16,7 +16,7 @@
 #include "ui/bind/UIPlayerInfo.h"
 #include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
-#include "ui/run/CardTipsNotification.h"
+#include "ui/common/HudLinks.h"
 
 namespace engine {
 class GameObject;
@@ -76,8 +76,9 @@ public:
     void OnWeaponChange(const config::WeaponConfigRow* weapon);
 
     [[nodiscard]] float unlockTime() const { return unlockTime_; }
-    // The combo list of a card on the ground (the card counted as already added).
-    [[nodiscard]] const run::CardTipsPanel& cardTipsPanel() const { return cardTipsPanel_; }
+    // The combo list of a card on the ground (the card counted as already added); none without
+    // the run's list maker (HudLinks::makeCardComboList).
+    [[nodiscard]] const CardComboList* cardComboList() const { return cardComboList_.get(); }
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
 
 protected:
@@ -94,7 +95,7 @@ private:
     engine::Ref<engine::Text> weaponNameText_, weaponIntroduceText_, otherNameText_, otherIntroduceText_, lockTimeText_;
     engine::Ref<engine::Image> otherIconImage_, otherIconBgImage_;
     WeaponItems weaponItemArray_;
-    run::CardTipsPanel cardTipsPanel_;
+    std::unique_ptr<CardComboList> cardComboList_;
     float unlockTime_ = 0;
 };
 

@@ -27,41 +27,35 @@
 #include "ui/hud/UIBigMap.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Tilemap.h"
-#include "ui/social/Heads.h"
-#include "ui/social/RegisterSocial.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 
+void ShowWornFrameOnParty(const std::string& frame) {
+    UITeamShow* party = UIPanelManager::GetPanel<UITeamShow>();
+    if (engine::Image* image = party != nullptr ? party->HeadFrame(0) : nullptr) UIUtils::SetPlayerHeadFrameNew(*image, frame);
+}
+
+void DrawLocalHeroHead(engine::Image& headIconImg) {
+    match::CustomTandemManager* manager = match::CustomTandemManager::instance;
+    const auto local = sim::TandemManager::LocalPlayer();
+    if (manager == nullptr || !local) return;
+    const std::string hero = manager->GetPlayerPrefabName(local->id);
+    int skin = 0;
+    if (const battle::SkinRowPtr row = manager->GetPlayerSkin(local->id); row && row->ID.starts_with(hero)) {
+        const std::string number = row->ID.substr(hero.size());
+        // A skin number is a short run of digits; anything else draws the base head.
+        skin = !number.empty() && number.size() <= 9 &&
+                       std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
+                   ? std::stoi(number) : 0;
+    }
+    HeadIconUtil::SetHeadIcon(headIconImg, hero, skin, "CommonUI", std::nullopt, false);
+}
+
 void RegisterHudComponents() {
     RegisterUIComponents();
-    // The head popup's links to the party display and to the local player's hero.
-    NewHeadIconInfoNotification::services.showWornFrame = [](const std::string& frame) {
-        UITeamShow* party = UIPanelManager::GetPanel<UITeamShow>();
-        if (engine::Image* image = party != nullptr ? party->HeadFrame(0) : nullptr) UIUtils::SetPlayerHeadFrameNew(*image, frame);
-    };
-    NewHeadIconInfoNotification::services.drawHeroHead = [](engine::Image& headIconImg) {
-        match::CustomTandemManager* manager = match::CustomTandemManager::instance;
-        const auto local = sim::TandemManager::LocalPlayer();
-        if (manager == nullptr || !local) return;
-        const std::string hero = manager->GetPlayerPrefabName(local->id);
-        int skin = 0;
-        if (const battle::SkinRowPtr row = manager->GetPlayerSkin(local->id); row && row->ID.starts_with(hero)) {
-            const std::string number = row->ID.substr(hero.size());
-            // A skin number is a short run of digits; anything else draws the base head.
-            skin = !number.empty() && number.size() <= 9 &&
-                           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
-                       ? std::stoi(number) : 0;
-        }
-        HeadIconUtil::SetHeadIcon(headIconImg, hero, skin, "CommonUI", std::nullopt, false);
-    };
     RegisterWidgetComponents();
-    // The lobby and the rooms hold the friend list and the loudspeaker strip.
-    RegisterSocialPanels();
-    // The rooms hold the room sub-panel.
-    RegisterModePanels();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<engine::Joystick>();
     r.TypeOf<UIButtonMask>();

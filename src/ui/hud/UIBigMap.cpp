@@ -29,7 +29,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIFollowObj.h"
-#include "ui/social/Chat.h"
+#include "ui/common/HudLinks.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/Widgets.h"
 
@@ -361,7 +361,7 @@ void UIBigMap::CloseChatView() const {
     engine::GameObject& chat = W(ChatObj);
     engine::Transform* parent = chat.GetTransform().Parent();
     if (parent == nullptr) return;
-    if (auto* notification = parent->GetGameObject().GetComponent<ChatNotification>()) notification->OnChatBtnClick();
+    if (HudLinks::closeChatView) HudLinks::closeChatView(parent->GetGameObject());
 }
 
 void UIBigMap::OnHide() {

@@ -26,10 +26,9 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/common/HudLinks.h"
 #include "ui/framework/PageOpeners.h"
 #include "ui/framework/UINotificationUtil.h"
-#include "ui/modes/BigMapRoutePanels.h"
-#include "ui/modes/JoinRoom.h"
 #include "ui/hud/TopBarSubPanel.h"
 
 namespace ui {
@@ -210,7 +209,9 @@ void UIGame::Awake() {
     OnClickOpen(ShowReviveNotificationBtn, "ReviveNotification", UINotificationUtil::ReviveNotification,
                 [] { UINotificationUtil::ShowReviveNotification(); });
     // The route of the room's adventure map, to look at (nothing can be chosen there).
-    OnClickOpen(LevelBtn, "NewBigMapNotification", UINotificationUtil::NewBigMapNotification, [] { Popups::ShowNewBigMapNotification(true); });
+    OnClickOpen(LevelBtn, "NewBigMapNotification", UINotificationUtil::NewBigMapNotification, [] {
+        if (engine::RequiredHook(HudLinks::openRoute, "HudLinks.openRoute", "ui::RegisterModePanels")) HudLinks::openRoute();
+    });
     if (curSceneName_ != "DreamDramaMap") {
         AddListener<int>(GE::OnReviveCount, [this](int seconds) { OnReviveCount(seconds); });
         AddListener(GE::OnCloseReviveCount, [this](const core::EventArgs&) { OnCloseReviveCount(); });

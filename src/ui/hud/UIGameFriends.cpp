@@ -14,11 +14,9 @@
 #include "ui/common/Popups.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIGame.h"
-#include "ui/modes/JoinRoom.h"
-#include "ui/social/Announcement.h"
-#include "ui/social/Chat.h"
+#include "platform/log/UnfilledHook.h"
+#include "ui/common/HudLinks.h"
 #include "ui/framework/UINotificationUtil.h"
-#include "ui/social/Friends.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -26,6 +24,9 @@ namespace {
 
 constexpr int kGreyedGameType = 5;
 constexpr int kNoFriendsGameType = 6;
+// The social library's sub-panels the lobby and the rooms hold.
+constexpr const char* kFriendListTemplate = "Assets.Resources.Prefab.UI.Social.FriendListSubPanel.prefab";
+constexpr const char* kSpeakerTemplate = "Assets.Resources.Prefab.UI.Social.SpeakerSubPanel.prefab";
 
 bool ExchangeOpen() {
     const auto row = config::BaseSettingConfig::Current().TryGet("ExchangeButtonOpen");
@@ -80,9 +81,7 @@ void UIGame::SetUpFriendList(bool isRoom) {
         friendFold_ = tweens[1]->tween;
     }
     for (const int w : {FriendBtn, JoinObj, JoinBtn}) WidgetObject(w).SetActive(true);
-    if (WidgetObject(FriendListObj).GetComponentInChildren<FriendListSubPanel>(true) == nullptr) {
-        PlaceIn(WidgetObject(FriendListObj), FriendListSubPanel::kTemplate);
-    }
+    if (!HoldsPanel(WidgetObject(FriendListObj), "FriendListSubPanel")) PlaceIn(WidgetObject(FriendListObj), kFriendListTemplate);
     WidgetObject(FriendListObj).SetActive(true);
     for (const int w : {FriendBtn, FriendBtnIntroduceBtn}) {
         if (auto* b = WidgetObject(w).GetComponent<engine::Button>()) b->onClick.Connect([this] { OnFriendBtnClick(); });
@@ -172,7 +171,7 @@ void UIGame::OnFriendBtnClick() {
         WidgetObject(ExchangeBtn).SetActive(false);
     }
     // In a room the chat buttons make way for the unfolded list.
-    UIChat* chat = UIPanelManager::GetPanel<UIChat>();
+    HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
     if (chat == nullptr || curSceneName_.rfind("Room", 0) != 0) return;
     const bool listShown = friendBackground_ && friendBackground_->ActiveSelf();
     if (listShown) {
@@ -183,7 +182,7 @@ void UIGame::OnFriendBtnClick() {
     chatTimerIndex_ = timers.SetTimer(
         [this, background] {
             chatTimerIndex_ = -1;
-            if (UIChat* c = UIPanelManager::GetPanel<UIChat>()) c->HideOrShowBtn(!(background && background->ActiveSelf()));
+            if (HudChat* c = HudLinks::chat ? HudLinks::chat() : nullptr) c->HideOrShowBtn(!(background && background->ActiveSelf()));
         },
         kChatButtonSeconds);
 }
@@ -192,7 +191,9 @@ void UIGame::OnJoinBtnClick() {
     if (auto* b = WidgetObject(JoinBtn).GetComponent<engine::Button>(); b && !b->interactable) return;
     // The code of the room the player is in; none outside a named room.
     const std::string code = roomCode ? roomCode() : std::string();
-    Popups::OpenPanel("JoinRoomNotification", UINotificationUtil::JoinRoomNotification, [&code] { Popups::ShowJoinRoomNotification(code); });
+    Popups::OpenPanel("JoinRoomNotification", UINotificationUtil::JoinRoomNotification, [&code] {
+        if (engine::RequiredHook(HudLinks::openJoinRoom, "HudLinks.openJoinRoom", "ui::RegisterModePanels")) HudLinks::openJoinRoom(code);
+    });
 }
 
 void UIGame::CancelFriendTimers() {
@@ -205,7 +206,7 @@ void UIGame::CancelFriendTimers() {
 void UIGame::SetUpSpeaker() {
     engine::GameObject& slot = WidgetObject(SpeakerImageRect);
     slot.SetActive(true);
-    if (slot.GetComponentInChildren<SpeakerSubPanel>(true) == nullptr) PlaceIn(slot, SpeakerSubPanel::kTemplate);
+    if (!HoldsPanel(slot, "SpeakerSubPanel")) PlaceIn(slot, kSpeakerTemplate);
 }
 
 }  // namespace ui

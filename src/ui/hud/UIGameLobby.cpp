@@ -13,7 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/common/UIEffects.h"
-#include "ui/social/SocialWidgets.h"
+#include "ui/common/SpritePaths.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/meta/PlayerLevelRules.h"
@@ -62,7 +62,7 @@ void UIGame::SetUpLobbyMoney() {
     WidgetObject(PlayerLevelImage).SetActive(true);
     WidgetObject(PlayerLevelText).SetActive(true);
     if (const auto title = config::PlayerLevelTitleConfig::Instance() ? config::HeldTitle(account.data().certificateNum) : nullptr) {
-        if (auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>()) social::SetSprite(*image, title->IconSprite);
+        if (auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>()) sprites::SetSprite(*image, title->IconSprite);
         if (auto* t = WidgetObject(PlayerLevelText).GetComponent<engine::Text>()) {
             t->text = core::Utils::GetTranslationSafely(config::PlayerLevelTitleConfig::GetI2LocalizeTerm(title->Name_I2Localize));
             t->color = core::Utils::Int2Color(title->Color);
@@ -97,7 +97,7 @@ void UIGame::ApplyShortcutMenu(bool unfolded) {
     engine::GameObject* img = open.Find("Btn");
     if (img == nullptr) return;
     if (auto* image = img->GetComponent<engine::Image>()) {
-        social::SetSprite(*image, unfolded ? "CommonUI/shortcutIconButton_2" : "CommonUI/shortcutIconButton_1");
+        sprites::SetSprite(*image, unfolded ? "CommonUI/shortcutIconButton_2" : "CommonUI/shortcutIconButton_1");
     }
     MoveTo(*img, AnchoredPosition(open.Find(marker)));
     if (engine::GameObject* label = img->Find("Label")) {
@@ -125,7 +125,7 @@ void UIGame::ShowHunterLevelBadge() {
     } else if (const auto keyed = config::NewHunterConfig::Current().TryGet(level)) {
         row = keyed.get();
     }
-    if (const std::string* sprite = FirstIconBgSprite(row)) social::SetSprite(*image, *sprite);
+    if (const std::string* sprite = FirstIconBgSprite(row)) sprites::SetSprite(*image, *sprite);
 }
 
 void UIGame::OnLevelUpHunter(const net::S2C_LevelUpHunter& m) {
@@ -137,7 +137,7 @@ void UIGame::OnLevelUpHunter(const net::S2C_LevelUpHunter& m) {
     const int level = m.curHunterLevel;
     const bool known = level >= 0 && level < static_cast<int>(rows.size());
     if (const std::string* sprite = FirstIconBgSprite(known ? rows[static_cast<std::size_t>(level)].get() : rows.back().get())) {
-        social::SetSprite(*image, *sprite);
+        sprites::SetSprite(*image, *sprite);
     }
     if (known) session::LogManager::Instance().LogEventToServer(kNewHunterRoadEvent, nullptr, {"0", std::to_string(level)});
 }
@@ -151,7 +151,7 @@ void UIGame::ShowWarTokenIcon() {
     auto* image = background != nullptr ? background->GetComponent<engine::Image>() : nullptr;
     const auto row = config::BaseSettingConfig::Current().TryGet("WartokenIconPath");
     if (image == nullptr || !row || !row->Value2 || static_cast<std::size_t>(season) > row->Value2->size()) return;
-    social::SetSprite(*image, (*row->Value2)[static_cast<std::size_t>(season - 1)]);
+    sprites::SetSprite(*image, (*row->Value2)[static_cast<std::size_t>(season - 1)]);
 }
 
 void UIGame::OnShowGuideFinger() {

@@ -17,8 +17,8 @@
 #include "sim/pathfinding/AstarFindNode.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIGame.h"
-#include "ui/social/Chat.h"
-#include "ui/social/SocialWidgets.h"
+#include "ui/common/HudLinks.h"
+#include "ui/common/SpritePaths.h"
 
 namespace ui {
 namespace {
@@ -92,7 +92,7 @@ void UIGame::SetUpMiniMapPicture() {
         copies.ChildCount() == 0) {
         return;
     }
-    social::SetSprite(*image, grid->miniMapSprite);
+    sprites::SetSprite(*image, grid->miniMapSprite);
     image->SetNativeSize();
     // The markers stay with the first picture's geometry: the scene keeps its picture.
     if (miniMap_) return;
@@ -156,9 +156,9 @@ void UIGame::Minimapdata() {
     }
     if (engine::GameObject* text = open.Find("Text")) text->SetActive(!miniMapObjActive_);
     if (auto* image = open.GetComponent<engine::Image>()) {
-        social::SetSprite(*image, miniMapObjActive_ ? "CommonUI/smallButton_mapClose" : "CommonUI/smallButton_mapOpen");
+        sprites::SetSprite(*image, miniMapObjActive_ ? "CommonUI/smallButton_mapClose" : "CommonUI/smallButton_mapOpen");
     }
-    UIChat* chat = UIPanelManager::GetPanel<UIChat>();
+    HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
     if (chat != nullptr) chat->ChangeBtnPos(miniMapObjActive_);
     if (curSceneName_ == "Lobby") {
         MoveToChild(WidgetObject(FriendBtnIntroduceBtn), WidgetObject(FriendBtn), miniMapObjActive_ ? "initrect" : "uprect");

@@ -17,7 +17,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
-#include "ui/social/SocialWidgets.h"
+#include "ui/common/SpritePaths.h"
 
 namespace ui {
 
@@ -113,7 +113,7 @@ void UIGame::SetUpActivityBtn() {
     const config::TaskConfig::RowPtr& row = activities[chosen];
     engine::GameObject& button = WidgetObject(ActivityBtn);
     if (engine::GameObject* background = button.Find("Background")) {
-        if (auto* image = background->GetComponent<engine::Image>()) social::SetSprite(*image, row->LobbyIconUISprite);
+        if (auto* image = background->GetComponent<engine::Image>()) sprites::SetSprite(*image, row->LobbyIconUISprite);
     }
     if (engine::GameObject* label = button.Find("Label")) {
         if (auto* text = label->GetComponent<engine::Text>()) {

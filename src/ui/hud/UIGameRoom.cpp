@@ -15,10 +15,9 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIGame.h"
-#include "ui/modes/GameRoomSubPanel.h"
-#include "ui/modes/StartPanels.h"
-#include "ui/social/Chat.h"
-#include "ui/social/SocialWidgets.h"
+#include "ui/common/HudLinks.h"
+#include "ui/common/SpritePaths.h"
+#include "ui/common/StartPanelServices.h"
 
 namespace ui {
 namespace {
@@ -57,7 +56,7 @@ void UIGame::SetUpGuideButton() {
     const bool dream = curSceneName_ == "DreamDramaMap";
     engine::GameObject* background = button.Find("Background");
     if (auto* image = background != nullptr ? background->GetComponent<engine::Image>() : nullptr) {
-        social::SetSprite(*image, dream ? "GuideNotification/guidanceUIPT_icon" : "GuideNotification/guidanceUINew_icon");
+        sprites::SetSprite(*image, dream ? "GuideNotification/guidanceUIPT_icon" : "GuideNotification/guidanceUINew_icon");
     }
     if (dream && engine::RequiredHook(openGuideIntroduce, "UIGame.openGuideIntroduce", "ui::RegisterGuidePanels")) openGuideIntroduce(showGuideID);
 }
@@ -81,7 +80,7 @@ void UIGame::SetUpRoomStart() {
 
 void UIGame::SetUpRoomPanel() {
     engine::GameObject& slot = WidgetObject(GameRoomObj);
-    if (slot.GetComponentInChildren<GameRoomSubPanel>(true) == nullptr) InstantiateHudTemplate(slot.GetWorld(), kRoomPanelTemplate, &slot);
+    if (!HoldsPanel(slot, "GameRoomSubPanel")) InstantiateHudTemplate(slot.GetWorld(), kRoomPanelTemplate, &slot);
 }
 
 // The shared canvases next to the panel draw some widgets behind or above the rest of the scene's
@@ -112,7 +111,7 @@ void UIGame::MoveIntoSharedCanvases() {
 }
 
 void UIGame::ShowChatButtons() {
-    UIChat* chat = UIPanelManager::GetPanel<UIChat>();
+    HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
     if (chat != nullptr && (curSceneName_ == "Room" || curSceneName_ == "RoomFactor")) chat->SetBtnPosAndActive();
 }
 

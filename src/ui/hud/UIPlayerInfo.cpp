@@ -40,7 +40,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "player/store/UserDataManager.h"
 #include "sim/broadphase/FastPhysicsItem.h"
-#include "ui/social/Chat.h"
+#include "ui/common/HudLinks.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/PickUpPreview.h"
@@ -311,13 +311,13 @@ void UIPlayerInfo::UpdateState(battle::PropertyHolder& holder) {
     SetBar(hpslider_.Get(), hptext_.Get(), hp, health != nullptr ? health->maxHP : 0);
     SetBar(shieldslider_.Get(), shieldtext_.Get(), shield, health != nullptr ? health->maxShield : 0);
     pholder_ = &holder;
-    if (auto* chat = UIPanelManager::GetPanel<UIChat>()) chat->GetPickUpItem(holder);
+    if (HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr) chat->GetPickUpItem(holder);
     if (shield > 0 || hp != 1) SetOverlay(0);
 }
 
 void UIPlayerInfo::OnShow() {
     BaseUIPanel::OnShow();
-    auto* chat = UIPanelManager::GetPanel<UIChat>();
+    HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
     if (chat != nullptr && pholder_) chat->GetPickUpItem(*pholder_.Get());
 }
 

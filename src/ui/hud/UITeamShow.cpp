@@ -9,8 +9,8 @@
 #include "battle/characters/PropertyHolder.h"
 #include "core/events/EventName.h"
 #include "platform/log/UnfilledHook.h"
+#include "ui/common/HudLinks.h"
 #include "ui/bind/UITeamShow.h"
-#include "ui/modes/StartPanels.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
@@ -495,8 +495,9 @@ void UITeamShow::OnConnectionBtnClick(int slot) {
         for (const HudPlayer& p : HudPlayers::List()) {
             if (p.trueIndex == holderIndex) name = p.name;
         }
-        Popups::ShowKickOutNotificaiton(holderIndex, s.headIcon ? s.headIcon->sprite : nullptr,
-                                        s.playerIndex ? s.playerIndex->sprite : nullptr, name);
+        if (engine::RequiredHook(HudLinks::openKickOut, "HudLinks.openKickOut", "ui::RegisterModePanels")) {
+            HudLinks::openKickOut(holderIndex, s.headIcon ? s.headIcon->sprite : nullptr, s.playerIndex ? s.playerIndex->sprite : nullptr, name);
+        }
         return;
     }
 }

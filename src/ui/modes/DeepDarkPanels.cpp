@@ -16,6 +16,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/bind/NewDeepDarkLoadNotification.h"
 #include "ui/bind/NewDeepDarkNotification.h"
+#include "ui/framework/WhileAlive.h"
 #include "ui/bind/NewDeepDarkRewardNotification.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
@@ -80,7 +81,6 @@ void NewDeepDarkNotification::SetStartBtn() {
     const std::string roomName = Pref<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "");
     Record().getSpecialDataName(Uid());
     if (selfBestTitle_) selfBestTitle_->SetActive(false);
-    engine::Ref<NewDeepDarkNotification> self(this);
     savedRun_ = IsDeepDarkRoom(roomName) && Record().haveSpecialRecord();
     if (!savedRun_) {
         SetCaption(core::Utils::GetTranslationSafely("开始战斗"));
@@ -88,9 +88,7 @@ void NewDeepDarkNotification::SetStartBtn() {
             selfBestText_->GetGameObject().SetActive(false);
             selfBestText_->text.clear();
         }
-        startBtn_->onClick.Connect([self] {
-            if (self) self->OnStartBtnClick();
-        });
+        ui::OnClick(*startBtn_, *this, [this] { OnStartBtnClick(); });
         return;
     }
     SetCaption(core::Utils::GetTranslationSafely("载入存档"));
@@ -99,9 +97,7 @@ void NewDeepDarkNotification::SetStartBtn() {
         selfBestText_->text = core::Utils::GetTranslationSafely(core::Format(
             "挑战进行中，当前：<color=#F7C323>{0}层</color>", std::to_string(Pref<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 0))));
     }
-    startBtn_->onClick.Connect([self] {
-        if (self) self->OnShowLoad();
-    });
+    ui::OnClick(*startBtn_, *this, [this] { OnShowLoad(); });
 }
 
 void NewDeepDarkNotification::OnShowLoad() {

@@ -1,6 +1,7 @@
 #include "ui/modes/RegisterModes.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/common/HudLinks.h"
 #include "ui/framework/Registration.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/modes/BigMapRoutePanels.h"
@@ -46,6 +47,14 @@ void RegisterModePanels() {
     r.TypeOf<ChooseBigMapNotification>();
     r.TypeOf<LongMapEnterNotificaion>();
     r.TypeOf<ActiveSideNotificaion>();
+    // The lobby HUD's join button opens the join popup through its links.
+    HudLinks::openJoinRoom = [](const std::string& roomCode) { Popups::ShowJoinRoomNotification(roomCode); };
+    // The room HUD's level button shows the route; the party column offers to remove a teammate.
+    HudLinks::openRoute = [] { Popups::ShowNewBigMapNotification(true); };
+    HudLinks::openKickOut = [](int holderIndex, std::shared_ptr<const engine::Sprite> headSprite,
+                               std::shared_ptr<const engine::Sprite> indexSprite, const std::string& name) {
+        Popups::ShowKickOutNotificaiton(holderIndex, std::move(headSprite), std::move(indexSprite), name);
+    };
 }
 
 }  // namespace ui

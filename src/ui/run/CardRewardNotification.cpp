@@ -32,6 +32,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/bind/CardRewardNotification.h"
+#include "ui/common/HudLinks.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -805,6 +806,18 @@ void RegisterRunPanels() {
     r.TypeOf<CountNotification>();
     r.TypeOf<CardConfirmNotification>();
     r.TypeOf<CardTipsNotification>();
+    // The HUD's pick-up preview lists a card's combos and its buff strip opens a combo's tips
+    // through its links (it does not link the run's panels).
+    HudLinks::makeCardComboList = [](engine::ScrollRect& scroll, engine::GameObject& area) -> std::unique_ptr<CardComboList> {
+        auto list = std::make_unique<CardTipsPanel>();
+        list->Init(nullptr, scroll, area);
+        return list;
+    };
+    HudLinks::openComboTips = [](engine::GameObject& target, const config::CardComboConfig::RowPtr& combo,
+                                 const battle::equipment::IEquipmentManager& tally) {
+        ShowCardTipsNotification(target, combo, tally, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                                 TipsInit::Align::TipsRightAndTargetMiddle);
+    };
 }
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,

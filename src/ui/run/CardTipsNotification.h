@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "ui/common/HudLinks.h"
 #include "ui/common/Notifications.h"
 #include "ui/widgets/ListComponents.h"
 
@@ -67,7 +68,7 @@ void ReturnCardComboRows(CardComboRowList& rows);
 
 // The scrolling list of combo rows inside a given area. Rows are the scroll content's
 // GridLayoutGroupInit clones; each row's requirement lines are its own grid's clones.
-class CardTipsPanel {
+class CardTipsPanel : public CardComboList {
 public:
     // One row widget: name, introduction, the grid of lines and the separator, grown or shrunk
     // by the introduction's height and the number of lines.
@@ -103,14 +104,14 @@ public:
     CardTipsPanel(const CardTipsPanel&) = delete;
     CardTipsPanel& operator=(const CardTipsPanel&) = delete;
     // Rows still shown die with the panel: the pools may be gone with the scene by then.
-    ~CardTipsPanel() = default;
+    ~CardTipsPanel() override = default;
 
     // The element (none for a panel outside a popup) takes the scroll view's input; the sizes
     // of the view and the area are measured here. std::invalid_argument without a row list.
     void Init(engine::PopupElement* uiElement, engine::ScrollRect& scrollRect, engine::GameObject& cardComboObj);
     // A card's combos with the local player's progress, counting addCardRow (may be none) once
     // more; a card without combos hides the area and leaves the list as it was.
-    void Show(const config::CardConfig::RowPtr& row, const config::CardConfig::RowPtr& addCardRow);
+    void Show(const config::CardConfig::RowPtr& row, const config::CardConfig::RowPtr& addCardRow) override;
     // One combo with the local player's progress.
     void Show(const config::CardComboConfig::RowPtr& row);
     // One combo with the tally's progress, counting addCardRow (may be none) once more.
@@ -119,7 +120,7 @@ public:
     void Show(const config::CardComboConfig::RowPtr& row, const battle::equipment::IEquipmentManager& tally);
     // Fewer rows than fill the view: no scrolling and the area shrinks by the unused height;
     // otherwise scrolling at the full height.
-    void SetCardComboRectSize();
+    void SetCardComboRectSize() override;
     // The list back at its top.
     void ResetContentPos();
 

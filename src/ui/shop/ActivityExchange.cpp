@@ -341,12 +341,11 @@ void ActivityInfoNotification::OnClickExchangeItem(int index) {
     }
     // One exchange at a time: its reply is charged at the price of the offer it named.
     if (pending_) return;
-    engine::Ref<ActivityInfoNotification> self(this);
     const int taskId = currentID_;
-    UIUtils::ShowToastToBuy(moneyType, price, [self, taskId, index, moneyType] {
-        if (!self || self->pending_ || self->currentID_ != taskId) return;
-        if (UIUtils::Account().ExchangeActivityItem(taskId, index)) self->pending_ = Pending{taskId, index, moneyType};
-    });
+    UIUtils::ShowToastToBuy(moneyType, price, WhileAlive([this, taskId, index, moneyType] {
+        if (pending_ || currentID_ != taskId) return;
+        if (UIUtils::Account().ExchangeActivityItem(taskId, index)) pending_ = Pending{taskId, index, moneyType};
+    }));
 }
 
 void ActivityInfoNotification::OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m) {

@@ -24,6 +24,8 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
+#include "ui/bind/BenefitColumn.h"
+#include "ui/bind/BenefitRow.h"
 #include "ui/bind/NewGiftPackNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -48,13 +50,6 @@ constexpr const char* kBtnGrey = "NewGiftPackNotification/gameGiftUINew_btn_1_gr
 constexpr const char* kBtnNormal = "NewGiftPackNotification/gameGiftUINew_btn_1";
 const engine::Vector3 kTextLeft{-0.6f, 1.9f, 0};
 const engine::Vector3 kTextRight{13.4f, 1.9f, 0};
-
-template <class T>
-T* Part(engine::GameObject& go, std::size_t index) {
-    T* part = social::CellPart<T>(go, index);
-    if (part == nullptr) throw std::runtime_error("BenefitSubPanel: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
-    return part;
-}
 
 template <class T>
 T* ChildPart(engine::GameObject& go, const char* child) {
@@ -224,34 +219,47 @@ std::vector<std::shared_ptr<net::S2C_GiftPackData>> BenefitSubPanel::GetGiftPack
 void BenefitSubPanel::BuildColumn(Column& c, engine::GameObject& panel, int index) {
     c.panel = &panel;
     c.index = index;
-    c.item1 = Part<engine::GameObject>(panel, 0);
-    c.item2 = Part<engine::GameObject>(panel, 1);
+    // Every column's list by its ids ("b<column>I1", ...); the row stays a template, each copy
+    // of it bound on its own.
+    bind::BenefitColumn column;
+    column.Bind(panel, TypeName());
+    c.item1 = column.largeItems.Get();
+    c.item2 = column.rowItem.Get();
     c.item2->SetActive(false);
     c.item1->SetActive(index == 0);
-    engine::Ref<BenefitSubPanel> self(this);
     if (index == 0) {
-        for (std::size_t k = 0; k < 2; ++k) {
-            engine::GameObject& child = *Part<engine::GameObject>(*c.item1, k);
-            PackView& v = c.large[k];
-            v.large = true;
-            v.go = &child;
-            v.name = Part<engine::Text>(child, 0);
-            v.buyBtn = Part<engine::Button>(child, 1);
-            v.timeText = Part<engine::Text>(child, 2);
-            engine::GameObject& goods = *Part<engine::GameObject>(child, 3);
-            for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v.goods.emplace_back(g);
-            v.buyBtnImage = ChildPart<engine::Image>(v.buyBtn->GetGameObject(), "Image");
-            v.buyBtnText = ChildPart<engine::Text>(v.buyBtn->GetGameObject(), "Text");
-            PackView* view = &v;
-            v.buyBtn->onClick.Connect([self, view] {
-                if (self && view->row) self->OnClickBuyBtn(view->buyType, view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
-            });
-        }
+        // The first column's two large packs.
+        bind::NewGiftPackNotification_Item1 large;
+        large.Bind(*c.item1, TypeName());
+        engine::GameObject& firstPack = large.b0c1->GetGameObject();
+        bind::NewGiftPackNotification_Child1 first;
+        first.Bind(firstPack, TypeName());
+        BindLargePack(c.large[0], firstPack, *first.b0c1n, *first.b0c1b, *first.b0c1t, *first.b0c1g);
+        engine::GameObject& secondPack = large.b0c2->GetGameObject();
+        bind::NewGiftPackNotification_Child2 second;
+        second.Bind(secondPack, TypeName());
+        BindLargePack(c.large[1], secondPack, *second.b0c2n, *second.b0c2b, *second.b0c2t, *second.b0c2g);
     }
     for (const auto& d : giftPackDatalist_) {
         if (d->ColumnType == index + 1) c.data.push_back(d);
     }
     SortColumn(c);
+}
+
+void BenefitSubPanel::BindLargePack(PackView& v, engine::GameObject& pack, engine::Text& name, engine::Button& buy, engine::Text& time,
+                                    engine::GameObject& goods) {
+    v.large = true;
+    v.go = &pack;
+    v.name = &name;
+    v.buyBtn = &buy;
+    v.timeText = &time;
+    for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v.goods.emplace_back(g);
+    v.buyBtnImage = ChildPart<engine::Image>(buy.GetGameObject(), "Image");
+    v.buyBtnText = ChildPart<engine::Text>(buy.GetGameObject(), "Text");
+    PackView* view = &v;
+    OnClick(buy, [this, view] {
+        if (view->row) OnClickBuyBtn(view->buyType, view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
+    });
 }
 
 void BenefitSubPanel::SortColumn(Column& c) {
@@ -268,7 +276,6 @@ void BenefitSubPanel::SortColumn(Column& c) {
 }
 
 void BenefitSubPanel::LayOut(Column& c) {
-    engine::Ref<BenefitSubPanel> self(this);
     for (std::size_t k = 0; k < c.rows.size(); ++k) {
         const auto& row = c.rows[k];
         const auto slot = SlotOf(row->ID);
@@ -283,21 +290,22 @@ void BenefitSubPanel::LayOut(Column& c) {
             copy.GetTransform().SetLocalScale({1, 1, 1});
             auto v = std::make_unique<PackView>();
             v->go = &copy;
-            v->name = Part<engine::Text>(copy, 0);
-            v->itemBg = Part<engine::Image>(copy, 1);
-            v->giftPackBg = Part<engine::Image>(copy, 2);
-            engine::GameObject& goods = *Part<engine::GameObject>(copy, 3);
-            for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v->goods.emplace_back(g);
-            v->checkBtn = Part<engine::Button>(copy, 4);
-            v->buyBtn = Part<engine::Button>(copy, 5);
-            v->arrow = Part<engine::GameObject>(copy, 6);
-            v->discount = Part<engine::GameObject>(copy, 7);
-            v->refreshText = Part<engine::Text>(copy, 8);
+            bind::BenefitRow w;
+            w.Bind(copy, TypeName());
+            v->name = w.name;
+            v->itemBg = w.itemBg;
+            v->giftPackBg = w.giftPackBg;
+            for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(w.goods->GetTransform(), "goods", -1)) v->goods.emplace_back(g);
+            v->checkBtn = w.checkBtn;
+            v->buyBtn = w.buyBtn;
+            v->arrow = w.arrow;
+            v->discount = w.discount;
+            v->refreshText = w.refreshText;
             v->refreshGroup = v->refreshText->GetGameObject().Parent();
-            v->refreshType = Part<engine::Image>(copy, 9);
-            v->refreshNum = Part<engine::Text>(copy, 10);
-            v->timeText = Part<engine::Text>(copy, 11);
-            v->refreshBtn = Part<engine::Button>(copy, 12);
+            v->refreshType = w.refreshType;
+            v->refreshNum = w.refreshNum;
+            v->timeText = w.timeText;
+            v->refreshBtn = w.refreshBtn;
             v->buyBtnImage = ChildPart<engine::Image>(v->buyBtn->GetGameObject(), "Image");
             v->buyBtnText = ChildPart<engine::Text>(v->buyBtn->GetGameObject(), "Text");
             v->discountText = ChildPart<engine::Text>(*v->discount, "Text");
@@ -307,10 +315,10 @@ void BenefitSubPanel::LayOut(Column& c) {
             Column* column = &c;
             OnClick(*v->buyBtn, [this, view, column] { OnRowBuy(*view, *column); });
             OnClick(*v->refreshBtn, [this, view] { OnRowRefresh(*view); });
-            const auto detail = [self, view, column] {
-                if (!self || !view->row) return;
-                ShowNewGiftPackInfoNotification(view->row->ID, self->PageData(view->row->ID), view->slot, column->data);
-            };
+            const auto detail = WhileAlive([this, view, column] {
+                if (!view->row) return;
+                ShowNewGiftPackInfoNotification(view->row->ID, PageData(view->row->ID), view->slot, column->data);
+            });
             v->checkBtn->onClick.Connect(detail);
             if (v->moreBtn) v->moreBtn->onClick.Connect(detail);
             c.packRows.push_back(std::move(v));
@@ -447,11 +455,9 @@ void BenefitSubPanel::StartCountdown(PackView& v, int64_t seconds, const std::st
     if (v.countdown != 0) core::VessaTimerManager::Instance().RemoveTimer(v.countdown);
     auto left = std::make_shared<int64_t>(seconds);
     engine::Ref<engine::Text> text = v.timeText;
-    engine::Ref<BenefitSubPanel> self(this);
     PackView* view = &v;
     const int id = core::VessaTimerManager::Instance().SetTimer(
-        [self, view, left, text, suffix, isRefresh, data] {
-            if (!self) return;
+        WhileAlive([view, left, text, suffix, isRefresh, data] {
             if (*left < 0) {
                 core::VessaTimerManager::Instance().RemoveTimer(view->countdown);
                 view->countdown = 0;
@@ -464,7 +470,7 @@ void BenefitSubPanel::StartCountdown(PackView& v, int64_t seconds, const std::st
                 text->text = core::Format(GetTranslationSafely(isRefresh ? "GiftPackTip007" : "GiftPackTime"), t / 86400,
                                           t % 86400 / 3600, t % 3600 / 60) + suffix;
             }
-        },
+        }),
         1.0f, -1, 1.0f);
     v.countdown = id;
     countdowns_.push_back(id);
@@ -515,11 +521,10 @@ void BenefitSubPanel::OnRowRefresh(PackView& v) {
         UIUtils::ShowToastMoneyNotEnough(type);
         return;
     }
-    engine::Ref<BenefitSubPanel> self(this);
     PackView* view = &v;
-    UIUtils::ShowToastToBuy(type, cost, [self, view] {
-        if (self && view->row) self->OnRefrshBtnCilck(view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
-    });
+    UIUtils::ShowToastToBuy(type, cost, WhileAlive([this, view] {
+        if (view->row) OnRefrshBtnCilck(view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
+    }));
 }
 
 void BenefitSubPanel::OnClickBuyBtn(int buyType, int id, int expendNum, engine::Button* btn,

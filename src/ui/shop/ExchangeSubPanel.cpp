@@ -179,14 +179,13 @@ void ActiveExchangeSubPanel::OnClickReplaceBtn(int index) {
     if (pending_) return;
     const auto material = config::MaterialConfig::Current().Get(row.Type);
     const std::string name = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
-    engine::Ref<ActiveExchangeSubPanel> self(this);
     const int type = row.Type, num = row.Num, box = row.BoxID, tab = ExChangeType_;
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), core::Format(GetTranslationSafely("将消耗{0}个{1}进行置换"), num, name),
-                                        [self, type, num, box, tab] {
-                                            if (!self || self->pending_) return;
+                                        WhileAlive([this, type, num, box, tab] {
+                                            if (pending_) return;
                                             // The store gives the material up only on the server's success.
-                                            if (UIUtils::Account().Replace(type, num, box)) self->pending_ = Pending{tab, type, box};
-                                        });
+                                            if (UIUtils::Account().Replace(type, num, box)) pending_ = Pending{tab, type, box};
+                                        }));
 }
 
 void ActiveExchangeSubPanel::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {

@@ -192,6 +192,9 @@ protected:
 
 private:
     void BuildColumn(Column& c, engine::GameObject& panel, int index);
+    // One of the first column's two large packs, from its widgets.
+    void BindLargePack(PackView& v, engine::GameObject& pack, engine::Text& name, engine::Button& buy, engine::Text& time,
+                       engine::GameObject& goods);
     void SortColumn(Column& c);
     void LayOut(Column& c);
     void UpdatePack(PackView& v, const config::GiftpackConfig::RowPtr& row, const std::shared_ptr<net::S2C_GiftRefreshView>& slot,

@@ -158,7 +158,6 @@ void NewRechargeNotification::Awake() {
 }
 
 void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
-    engine::Ref<NewRechargeNotification> self(this);
     for (const auto& [tab, priceId] : kPackTabs) {
         PackPage& page = packs_[static_cast<std::size_t>(tab)];
         engine::GameObject& view = *viewarray_[static_cast<std::size_t>(tab)];
@@ -433,15 +432,13 @@ void NewRechargeNotification::OnPackBuy(int pageTab) {
         RestorePage(*page);
         return;
     }
-    engine::Ref<NewRechargeNotification> self(this);
     RemoveTimer(page->TimeIndex);
-    page->TimeIndex = core::VessaTimerManager::Instance().SetTimer([self, pageTab] {
-        if (!self) return;
-        if (PackPage* p = self->PageOfTab(pageTab)) {
+    page->TimeIndex = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this, pageTab] {
+        if (PackPage* p = PageOfTab(pageTab)) {
             p->TimeIndex = -1;
-            self->RestorePage(*p);
+            RestorePage(*p);
         }
-    }, kPackRestoreSeconds);
+    }), kPackRestoreSeconds);
 }
 
 void NewRechargeNotification::RestorePage(PackPage& page) {
@@ -463,13 +460,11 @@ void NewRechargeNotification::OnCrystalBuy(int cell) {
         RestoreCrystal();
         return;
     }
-    engine::Ref<NewRechargeNotification> self(this);
     RemoveTimer(crystalStore_.TimeIndex);
-    crystalStore_.TimeIndex = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (!self) return;
-        self->crystalStore_.TimeIndex = -1;
-        self->RestoreCrystal();
-    }, kCrystalRestoreSeconds);
+    crystalStore_.TimeIndex = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        crystalStore_.TimeIndex = -1;
+        RestoreCrystal();
+    }), kCrystalRestoreSeconds);
 }
 
 void NewRechargeNotification::RestoreCrystal() {
@@ -558,10 +553,8 @@ void NewRechargeNotification::OnCloseBtnClick() {
 
 void NewRechargeNotification::StartLimitedCountdown() {
     StopLimitedCountdown();
-    engine::Ref<NewRechargeNotification> self(this);
-    limited_.countdown = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (!self) return;
-        LimitedTimePackage& l = self->limited_;
+    limited_.countdown = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        LimitedTimePackage& l = limited_;
         if (l.LaveTime < 1) {
             l.buybtn->onClick.Clear();
             core::Utils::SetUIGrey(l.buybtn->GetGameObject());
@@ -572,7 +565,7 @@ void NewRechargeNotification::StartLimitedCountdown() {
             l.TimeText->text = core::Format(LocalizedEntry("LimitedTime", 0), l.LaveTime / 86400, (l.LaveTime % 86400) / 3600,
                                             (l.LaveTime % 3600) / 60);
         }
-    }, 1.0f, -1, 1.0f);
+    }), 1.0f, -1, 1.0f);
 }
 
 void NewRechargeNotification::StopLimitedCountdown() {

@@ -15,16 +15,14 @@ constexpr int kBoxesTab = 8, kSkinsTab = 9, kCardsTab = 10;
 }  // namespace
 
 void NewRechargeNotification::BuildTransferPages() {
-    engine::Ref<NewRechargeNotification> self(this);
     transferViews_ = std::make_unique<shop::TransferRewardViews>(
-        viewarray_[kBoxesTab].Get(), viewarray_[kSkinsTab].Get(), viewarray_[kCardsTab].Get(), "NewRechargeNotification", [self] {
-            if (!self) return;
+        viewarray_[kBoxesTab].Get(), viewarray_[kSkinsTab].Get(), viewarray_[kCardsTab].Get(), "NewRechargeNotification", WhileAlive([this] {
             // One count-down at a time: a new reply replaces the running one.
-            self->StopTransferCountdown();
-            self->transferCountdown_ = core::VessaTimerManager::Instance().SetTimer([self] {
-                if (self && self->transferViews_->state().remainTime > 0) --self->transferViews_->state().remainTime;
-            }, 1.0f, -1, 1.0f);
-        });
+            StopTransferCountdown();
+            transferCountdown_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+                if (transferViews_->state().remainTime > 0) --transferViews_->state().remainTime;
+            }), 1.0f, -1, 1.0f);
+        }));
 }
 
 void NewRechargeNotification::GetTransferInfoFromServe() {

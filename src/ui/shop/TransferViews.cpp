@@ -8,6 +8,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -28,7 +29,6 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace shop {
 namespace {
 
-constexpr int kTransferOk = 2001;
 constexpr int kBoxDays[BoxReward::kBoxes] = {6, 13, 29};  // a box opens once `day` is above its entry
 constexpr int kBoxEvent = 30017, kExchangeEvent = 30018;
 
@@ -322,7 +322,7 @@ void TransferRewardViews::ShowRemainTime() {
 }
 
 void TransferRewardViews::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& m) {
-    if (m.rtCode != kTransferOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     TransferState& t = state_;
     t.transferRewardDic.clear();
     t.transferPlayer = m.transferPlayer;
@@ -355,7 +355,7 @@ void TransferRewardViews::OnTransferRewardViewCallBack(const net::S2C_TransferRe
 }
 
 void TransferRewardViews::OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& m) {
-    if (m.rtCode != kTransferOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
     state_.isGetBoxArray = IntsOf(m.rewardNums);
     if (boxReward_) boxReward_->UpdateBoxRewardInfo();
@@ -370,7 +370,7 @@ void TransferRewardViews::OnTransferOpenBoxCallBack(const net::S2C_TransferRewar
 }
 
 void TransferRewardViews::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& m) {
-    if (m.rtCode != kTransferOk) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
     if (m.type == 3) {
         state_.skinNum = m.skinNum;

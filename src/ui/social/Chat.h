@@ -22,6 +22,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/common/HudLinks.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui {
@@ -70,7 +71,7 @@ private:
     CellBinder bindCell_;
 };
 
-class UIChat : public BaseUIPanel {
+class UIChat : public BaseUIPanel, public HudChat {
 public:
     static constexpr float CoolTime = 5.0f;
     static constexpr int kEmojis = 9;
@@ -104,17 +105,17 @@ public:
     void OnBackpackClick();
     // A character picked something up: the backpack popup follows it, else it is remembered for
     // the backpack button.
-    void GetPickUpItem(battle::PropertyHolder& holder);
+    void GetPickUpItem(battle::PropertyHolder& holder) override;
     void OnChatCallBack(const net::C2S_Chat& protocol);
-    void HideOrShowBtn(bool IsShow);
+    void HideOrShowBtn(bool IsShow) override;
     void HideOrShowCardBtn(bool IsShow);
     void HideOrShowPackBtn(bool IsShow);
     void ShowBtn(bool IsShow);
     void SetBtnGreyByGuide();
     // Button layouts the HUD asks for: beside the minimap or not, and the room scenes' places.
-    void ChangeBtnPos(bool IsMinMap);
-    void SetBtnPosAndActive();
-    void ChangeArrowAndPosition();
+    void ChangeBtnPos(bool IsMinMap) override;
+    void SetBtnPosAndActive() override;
+    void ChangeArrowAndPosition() override;
     // Cards that can be activated now: both card-box effects while any, the ring for 3 s.
     void UpdateCardBoxBtn(int onActiveCardNum);
     [[nodiscard]] int cardactivation() const { return cardactivation_; }

@@ -1,6 +1,8 @@
 #include "ui/social/RegisterSocial.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "ui/common/HudLinks.h"
 #include "ui/social/Announcement.h"
 #include "ui/social/Chat.h"
 #include "ui/social/Friends.h"
@@ -22,6 +24,11 @@ void RegisterSocialPanels() {
     r.TypeOf<SelectPlayerHeadNotification>();
     r.TypeOf<FriendListSubPanel>();
     r.TypeOf<AddFriendNotification>();
+    // The HUD lays out the chat buttons and closes the chat view through its links.
+    HudLinks::chat = []() -> HudChat* { return UIPanelManager::GetPanel<UIChat>(); };
+    HudLinks::closeChatView = [](engine::GameObject& chatPanel) {
+        if (auto* notification = chatPanel.GetComponent<ChatNotification>()) notification->OnChatBtnClick();
+    };
 }
 
 }  // namespace ui

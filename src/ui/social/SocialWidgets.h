@@ -1,7 +1,7 @@
 #pragma once
-// What the social and profile panels share: a cell's widget by its place in the cell's list, a
-// sprite set by its path (the path kept, so that what a widget was told to show can be read
-// back), the panel's popup, and the account and front-end they talk through.
+// What the social and profile panels share: a sprite set by its path (the path kept, so that
+// what a widget was told to show can be read back), the panel's popup, and the account and
+// front-end they talk through.
 
 #include <stdexcept>
 #include <string>
@@ -11,20 +11,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
+#include "ui/common/SpritePaths.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::social {
-
-// A cell's widget: the component T (or the object) at index of the cell's own element list;
-// null when the cell has no such entry.
-template <class T>
-T* CellPart(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
 
 // A click on the button calls the panel's member while the panel lives.
 template <class P>
@@ -37,10 +27,9 @@ void OnClick(engine::Button& button, P& panel, void (P::*member)()) {
 
 engine::Popup& PopupOf(engine::Component& panel);
 
-// The image shows the sprite of the path (none when the atlas lacks it); the path is kept on the
-// image's object as its "sprite path" for readers.
-void SetSprite(engine::Image& image, const std::string& path);
-[[nodiscard]] std::string SpritePathOf(const engine::GameObject& go);
+// A sprite set by its path, the path kept for readers (ui_common's, shared with the HUD).
+using sprites::SetSprite;
+using sprites::SpritePathOf;
 
 // Length in UTF-16 code units, as the game counts text (a character past the basic plane is two).
 [[nodiscard]] std::size_t Utf16Units(std::string_view utf8);

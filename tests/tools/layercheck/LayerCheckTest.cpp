@@ -56,8 +56,10 @@ public:
 
   fs::path Build() const { return folder_.Path() / "build"; }
   fs::path Graph() const { return folder_.Path() / "graph" / "links.dot"; }
-  Outcome Check() const {
-    return Shell(std::string(LAYER_CHECK_PATH) + " --build " + Build().string() + " --graph " + Graph().string());
+  Outcome Check(const std::string& forbidden = {}) const {
+    std::string command = std::string(LAYER_CHECK_PATH) + " --build " + Build().string() + " --graph " + Graph().string();
+    if (!forbidden.empty()) command += " --forbid " + (folder_.Path() / forbidden).string();
+    return Shell(command);
   }
 
 private:
@@ -103,6 +105,27 @@ TEST(LayerCheck, AnAcyclicProjectIncludingDownwardsPasses) {
   const Outcome run = fixture.Check();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "layer_check: 2 targets, no cycle, no crossing include\n");
+}
+
+// A forbidden link fails whether it is direct or made through other libraries (the chain is
+// shown); a rule naming a target that is gone fails too; the rules kept pass.
+TEST(LayerCheck, AForbiddenLinkFailsDirectOrThroughOthers) {
+  const Fixture fixture({"low:", "side:", "mid:side", "hud:mid low"},
+                        {{"rules.txt", "# the HUD beside the panels\nhud side\nhud  low # direct\nlow hud\n\nhud gone\n"},
+                         {"kept.txt", "low hud\nside mid\n"},
+                         {"bad.txt", "hud\n"}});
+  const Outcome run = fixture.Check("rules.txt");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output,
+            "forbidden link: hud -> mid -> side\n"
+            "forbidden link: hud -> low\n"
+            "forbidden link names no target: gone (rules line 6)\n"
+            "layer_check: 0 cycles, 0 crossing includes, 3 forbidden links\n");
+  const Outcome kept = fixture.Check("kept.txt");
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  const Outcome bad = fixture.Check("bad.txt");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("bad.txt:1: not a pair of targets"), std::string::npos) << bad.output;
 }
 
 TEST(LayerCheck, WithoutAReplyTheCheckSaysHowToGetOne) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "ui/bind/BenefitColumn.h"
 #include "ui/bind/GoodsSlot.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/Registration.h"
@@ -115,6 +116,47 @@ INSTANTIATE_TEST_SUITE_P(
                                }(),
                                {"panel SlotPanel", "widget id \"gItemFrame_ar\" stands at 4"}}),
     [](const ::testing::TestParamInfo<SlotCase>& i) { return std::string(i.param.name); });
+
+// A slot whose stems take the object (the benefit page's column: its large-pack area and its
+// pack row) binds whatever the objects carry, by each column's own prefix; a renamed id fails
+// naming it.
+TEST(SharedObjectSlot, BindsTheObjectsByStemOrNamesTheMissingId) {
+    RegisterUIComponents();
+    sim::test::TestWorld world;
+    world.AddScene("SlotScene");
+    engine::World& w = world.World();
+    const auto column = [&w](const std::vector<std::string>& ids) -> engine::GameObject& {
+        engine::GameObject& panel = w.CreateObject("Panel2");
+        auto& list = panel.AddComponent<UIElementBuilder>();
+        engine::GameObject& large = w.CreateObject("Item1");
+        large.AddComponent<engine::Image>();
+        engine::GameObject& row = w.CreateObject("Item2");
+        for (engine::GameObject* o : {&large, &row}) {
+            o->SetParent(&panel, false);
+            list.gameobjectList.emplace_back(o);
+        }
+        list.gameobjectList.ids = ids;
+        return panel;
+    };
+    engine::GameObject& good = column({"b1I1", "b1I2"});
+    bind::BenefitColumn bound;
+    bound.Bind(good, "BenefitSubPanel");
+    EXPECT_EQ(bound.largeItems->Name(), "Item1") << "an object with an image is still its object";
+    EXPECT_EQ(bound.rowItem->Name(), "Item2");
+    engine::GameObject& renamed = column({"b1I1", "b1Row"});
+    bind::BenefitColumn failed;
+    try {
+        failed.Bind(renamed, "BenefitSubPanel");
+        ADD_FAILURE() << "bound a column whose row id is renamed";
+    } catch (const WidgetBindError& e) {
+        const std::string text = e.what();
+        for (const char* part : {"\"Panel2\"", "panel BenefitSubPanel", "widget id \"b1I2\" is missing"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << text << "\nlacks: " << part;
+        }
+    }
+    w.DestroyImmediate(good);
+    w.DestroyImmediate(renamed);
+}
 
 }  // namespace
 }  // namespace ui::test

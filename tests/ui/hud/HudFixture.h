@@ -22,6 +22,9 @@
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/run/CardRewardNotification.h"
+#include "ui/social/RegisterSocial.h"
 
 namespace ui::test {
 
@@ -41,7 +44,11 @@ protected:
         config::BaseI2LocalizeConfig::LoadInstance(labelText.str());
         prefs = std::make_unique<engine::Preferences>(dataDir / "hud_prefs.json");
         core::PlayerPrefsManager::SetStore(prefs.get());
+        // As the client's start-up: the HUD's and the libraries' beside it, which fill its links.
         RegisterHudComponents();
+        RegisterSocialPanels();
+        RegisterModePanels();
+        run::RegisterRunPanels();
         engine::EventSystem::Current().Reset();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/DamageParam.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/hud/RegisterHud.h"
 #include "ui/hud/UITeamShow.h"
 #include "ui/social/Heads.h"
 #include "ui/widgets/SpriteManager.h"
@@ -198,8 +199,7 @@ TEST_F(PartyList, ASavedHeadFrameShowsOnTheFirstSlot) {
     frame.AddComponent<engine::SpriteRenderer>().sprite =
         engine::Sprite::Create(engine::Texture::Solid("frame", 8, 8, engine::Color::White()), engine::RectInt{0, 0, 8, 8});
     SpriteManager::AddSprite(atlas, false);
-    ASSERT_TRUE(NewHeadIconInfoNotification::services.showWornFrame);
-    NewHeadIconInfoNotification::services.showWornFrame("F1");
+    ShowWornFrameOnParty("F1");
     ASSERT_NE(team().HeadFrame(0), nullptr);
     EXPECT_NE(team().HeadFrame(0)->sprite, nullptr);
     EXPECT_EQ(team().HeadFrame(0)->sprite, SpriteManager::LoadSpriteForce("PlayerHeadFrame/Frame_12000"));

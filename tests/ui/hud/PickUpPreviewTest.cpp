@@ -14,6 +14,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/hud/UIFollowObj.h"
+#include "ui/run/CardTipsNotification.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -205,7 +206,9 @@ TEST_F(PickUpPreview, ACardOnTheGroundListsItsCombosCountingItselfOnce) {
     card.cardRow = config::CardConfig::Current().TryGet("Fire_Card1");
     Announce(&card);
     ASSERT_TRUE(Part(PP::CardComboObj).ActiveSelf());
-    const run::CardTipsPanel& panel = preview().cardTipsPanel();
+    const auto* list = dynamic_cast<const run::CardTipsPanel*>(preview().cardComboList());
+    ASSERT_NE(list, nullptr) << "the run's combo list, through the HUD's links";
+    const run::CardTipsPanel& panel = *list;
     ASSERT_EQ(panel.rows().size(), 2u);
     const run::CardComboUIData& fireIce = *panel.rows()[0];
     EXPECT_EQ(fireIce.cardComboRow->ID, "Combo_FireIce");

@@ -6,6 +6,7 @@
 #include "HudFixture.h"
 #include "battle/level/SerializeData.h"
 #include "platform/engine/World.h"
+#include "platform/log/HookInstall.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/modes/GameRoomSubPanel.h"
@@ -20,11 +21,11 @@ protected:
         HudWorld::SetUp();
         room.isMasterClient = [this] { return master; };
         room.enterGameInRoom = [this](const std::string& scene) { entered.push_back(scene); };
-        StartPanelServices::overrides = &room;
+        hooks.Install(StartPanelServices::overrides, &room);
         UIGame::openGuideIntroduce = [this](const std::string& id) { guides.push_back(id); };
     }
     void TearDown() override {
-        StartPanelServices::overrides = nullptr;
+        hooks.Clear();
         UIGame::openGuideIntroduce = nullptr;
         HudWorld::TearDown();
     }
@@ -40,6 +41,7 @@ protected:
     }
 
     StartPanelServices room;
+    engine::HookScope hooks;
     bool master = false;
     std::vector<std::string> entered;
     std::vector<std::string> guides;

@@ -14,6 +14,7 @@
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
+#include "platform/log/HookInstall.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "ui/modes/RegisterModes.h"
@@ -80,7 +81,7 @@ protected:
             log.push_back(line);
         };
         room_.lockstepPlayers = [] { return 2; };
-        StartPanelServices::overrides = &room_;
+        hooks_.Install(StartPanelServices::overrides, &room_);
 
         auto& room = match::RoomCustomDataManager::Instance();
         room.roomName = std::string("R7");
@@ -90,7 +91,7 @@ protected:
         store->strengthDataManager().curStrength = 50;
     }
     void TearDown() override {
-        StartPanelServices::overrides = nullptr;
+        hooks_.Clear();
         auto& room = match::RoomCustomDataManager::Instance();
         room.difficulty = 0;
         room.curskyBattleMobseNum = 0;
@@ -125,6 +126,7 @@ protected:
     }
 
     StartPanelServices room_;
+    engine::HookScope hooks_;
     bool connected = true;
     std::vector<std::string> log;
     std::map<std::string, std::vector<std::shared_ptr<net::BaseProtocol>>> queue;
