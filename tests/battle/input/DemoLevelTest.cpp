@@ -13,6 +13,7 @@
 #include "battle/level/LevelObjects.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/match/MatchEquipment.h"
 #include "battle/match/ProcessManager.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/render/SpriteRenderer.h"
@@ -170,6 +171,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.TypeOf<BaseInputController>();
     r.TypeOf<DeadLayerItemInit>();
     r.TypeOf<level::BaseShopTriggerRenderController>();
+    r.TypeOf<match::GroundSkillHolderItem>();
     equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
