@@ -102,6 +102,7 @@ std::set<std::string, std::less<>> EffectSoundNames(const fs::path& content) {
 
 std::span<const std::string_view> GameCodePictures() {
     static constexpr std::string_view names[] = {
+        "BigMapUI/BigMapGrassButton",
         "BigMapUI/bigMapLevelIcons_bonFire",
         "BigMapUI/bigMapLevelIcons_enemyBoss",
         "BigMapUI/bigMapLevelIcons_enemyCommon",
@@ -228,6 +229,11 @@ std::span<const std::string_view> GameCodePictures() {
         "CommonUI/typeIconSmall_weapon",
         "CountUI/rewardLevelIcon",
         "CountUI/rewardLevelIcon_",
+        "CountUI/rewardLevelIcona",
+        "CountUI/rewardLevelIconb",
+        "CountUI/rewardLevelIconc",
+        "CountUI/rewardLevelIcond",
+        "CountUI/rewardLevelIcons",
         "CountUI/rewardLevelIcon_E",
         "CountUI/rewardLevelIcon_SSS",
         "CountUI/rewardsLine_newPoint_1",
