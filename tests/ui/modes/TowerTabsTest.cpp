@@ -44,7 +44,7 @@ protected:
         store->mutableData().Nickname = "Ann";
         store->mutableData().numOfPeriods = 1;
         // The shipped season 1, so that the game server's boxes are the rows' chests.
-        tables->Table("NewTowerConfig", {{"1", {{"FactorUISpriteSmall", "UI_Factor/Factor_Blood;UI_Factor/Factor_Speed"},
+        tables->Table("NewTowerConfig", {{"1", {{"FactorUISpriteSmall", "UI_Factor/Factor_Blood;UI_Factor/Factor_NoPicture"},
                                                 {"Factor_I2Localize", "Tower_1_Factor_Blood;Tower_1_Factor_Speed"},
                                                 {"TowerLevel", "5;10;20"},
                                                 {"NewTreasureConfig", "3001;3002;3003"}}}});
