@@ -117,6 +117,21 @@ protected:
         }
     }
 
+    // No picture a screen or a look asked for was missing (it would have drawn as a plain white
+    // box): the sprite manager logs a missing sprite by name, with or without its atlas, and an
+    // atlas template the content lacks by its asset path.
+    void ExpectNoMissingPicture() {
+        for (const auto& e : fs::directory_iterator(out)) {
+            if (e.path().extension() != ".err" || e.path().filename().string().rfind("client", 0) == 0) continue;
+            std::istringstream err(Read(e.path()));
+            for (std::string line; std::getline(err, line);) {
+                const bool sprite = line.find("不存在全局图集") != std::string::npos || line.find("不存在克隆图片") != std::string::npos;
+                const bool atlas = line.find("Assets.Resources.Prefab.Atlas.") != std::string::npos && line.find("找不到") != std::string::npos;
+                if (sprite || atlas) ADD_FAILURE() << e.path().filename().string() << ": " << line;
+            }
+        }
+    }
+
     fs::path out;
 };
 
@@ -266,6 +281,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 // button.
 TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
     ASSERT_EQ(Match("--ticks 900 --print-every 100"), 0) << Script();
+    ExpectNoMissingPicture();
     std::vector<std::vector<std::string>> skills;
     for (const char* stem : {"alice", "bob"}) {
         for (const char* ext : {".out", ".err"}) {
@@ -529,6 +545,8 @@ TEST_F(MatchProcess, AnAdventureLevelPassedLeadsBackToTheMapAndTheNextChoiceAgre
     const std::string replay = Read(out / "replay.txt");
     EXPECT_NE(replay.find("map BigMapGrass 0: "), std::string::npos) << replay;
     EXPECT_NE(replay.find("map BigMapGrass 2: "), std::string::npos) << replay;
+    // The map's reward marks, the level's pick-ups and the card rewards all found their pictures.
+    ExpectNoMissingPicture();
 }
 
 // A client killed as its map's walk begins comes back to the walk, not to a level: it builds the
@@ -889,15 +907,7 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     EXPECT_EQ(sheet->Height(), 8 + 2 * (135 + 20 + 8));
     // Only the first client pictures its screens.
     EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
-    // No picture a screen asked for by its atlas name was missing (it would have drawn as a plain
-    // white box): the missing ones are logged by name.
-    {
-        std::istringstream err(Read(out / "alice.err"));
-        for (std::string line; std::getline(err, line);) {
-            const auto at = line.find("不存在全局图集");
-            if (at != std::string::npos && line.substr(0, at).find('/') != std::string::npos) ADD_FAILURE() << line;
-        }
-    }
+    ExpectNoMissingPicture();
     // The drawing client's recording sound player heard the battle's hits, from the content's clips.
     const std::string said = Read(out / "alice.out");
     const auto sounds = said.find("sounds played ");

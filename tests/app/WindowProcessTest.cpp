@@ -355,6 +355,16 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
         {"NewBackPackNotification", true},       {"NewBackPackNotification", false},        // B, its close button
     };
     ASSERT_EQ(changes.size(), expected.size()) << person;
+    // Both popups found every picture they asked for (a missing one draws as a white box).
+    {
+        std::istringstream err(person);
+        for (std::string line; std::getline(err, line);) {
+            if (line.find("不存在全局图集") != std::string::npos ||
+                (line.find("Assets.Resources.Prefab.Atlas.") != std::string::npos && line.find("找不到") != std::string::npos)) {
+                ADD_FAILURE() << line;
+            }
+        }
+    }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(changes[i].panel, expected[i].first) << i << "\n" << person;
         EXPECT_EQ(changes[i].shown, expected[i].second) << i << "\n" << person;

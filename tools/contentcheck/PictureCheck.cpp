@@ -8,38 +8,101 @@
 #include <sstream>
 #include <string>
 
+#include "config/core/IConfig.h"
+#include "config/tables/ConfigRegistry.h"
+
 namespace contentcheck {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every ';'-separated part of every '$'-separated cell of the config tables, with its table and row.
+// Every ';'-separated part of every '$'-separated cell of the config tables, with its table, row
+// and column.
 template <class Visit>
 void ForEachTablePart(const fs::path& assets, Visit&& visit) {
+    std::set<fs::path> files;  // in name order, so that the findings come in a fixed order
     for (const auto& entry : fs::directory_iterator(assets / "Config")) {
-        if (entry.path().extension() != ".txt") continue;
-        const std::string table = entry.path().stem().string();
-        std::ifstream in(entry.path());
+        if (entry.path().extension() == ".txt") files.insert(entry.path());
+    }
+    for (const fs::path& file : files) {
+        const std::string table = file.stem().string();
+        std::ifstream in(file);
         std::string line;
         int row = 0;
         while (std::getline(in, line)) {
             ++row;
             std::stringstream cells(line);
             std::string cell;
+            int column = 0;
             while (std::getline(cells, cell, '$')) {
                 std::stringstream parts(cell);
                 std::string part;
-                while (std::getline(parts, part, ';')) visit(table, row, part);
+                while (std::getline(parts, part, ';')) visit(table, row, column, part);
+                ++column;
             }
         }
     }
+}
+
+// The columns of a table that hold sprite paths: string columns named for a sprite or an icon.
+// The skins' columns hold frame folders ("atlas/folder/frame") their controllers read, and the
+// count map's pieces are read by nothing.
+std::set<int> PictureColumns(std::string_view table) {
+    std::set<int> columns;
+    if (table == "SkinConfig" || table == "CountMapConfig") return columns;
+    const config::ConfigTableEntry* entry = config::FindConfigTable(table);
+    if (entry == nullptr) return columns;
+    const auto infos = entry->columns();
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        const std::string_view name = infos[i].name;
+        const bool text = infos[i].type == config::ColumnType::String || infos[i].type == config::ColumnType::StringList;
+        const bool picture = name.find("Sprite") != std::string_view::npos || name.find("Spirte") != std::string_view::npos ||
+                             name.find("Icon") != std::string_view::npos;
+        if (text && picture && name.find("Url") == std::string_view::npos) columns.insert(static_cast<int>(i));
+    }
+    return columns;
+}
+
+std::string ColumnName(std::string_view table, int column) {
+    const config::ConfigTableEntry* entry = config::FindConfigTable(table);
+    if (entry != nullptr && static_cast<std::size_t>(column) < entry->columns().size()) return std::string(entry->columns()[static_cast<std::size_t>(column)].name);
+    return "#" + std::to_string(column);
+}
+
+// The sprite names the object looks register (assets/View/*.json): the world draws them by name.
+void CollectLookNames(const nlohmann::json& node, std::set<std::string, std::less<>>& out) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (key == "name" && value.is_string() && value.get<std::string>().find('/') != std::string::npos) out.insert(value.get<std::string>());
+            CollectLookNames(value, out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectLookNames(value, out);
+    }
+}
+
+std::set<std::string, std::less<>> EffectSoundNames(const fs::path& content) {
+    std::set<std::string, std::less<>> names;
+    std::ifstream in(content / "sounds" / "Prefab" / "Sounds" / "SoundEffects" / "SoundEffects.prefab");
+    if (!in) return names;
+    try {
+        const nlohmann::json t = nlohmann::json::parse(in);
+        for (const auto& c : t.at("components")) {
+            if (c.value("type", "") != "SerializeData") continue;
+            for (const auto& e : c.at("fields").at("entries")) names.insert(e.at("key").get<std::string>());
+        }
+    } catch (const std::exception&) {
+        // the sound check reports the broken template
+    }
+    return names;
 }
 
 }  // namespace
 
 std::span<const std::string_view> GameCodePictures() {
     static constexpr std::string_view names[] = {
+        "BigMapUI/BigMapGrassButton",
         "BigMapUI/bigMapLevelIcons_bonFire",
         "BigMapUI/bigMapLevelIcons_enemyBoss",
         "BigMapUI/bigMapLevelIcons_enemyCommon",
@@ -52,6 +115,30 @@ std::span<const std::string_view> GameCodePictures() {
         "BigMapUI/difficultyIconFlagBar_normal",
         "BigMapUI/difficultyIcon_hard",
         "BigMapUI/difficultyIcon_normal",
+        "CardRewardNotification/newInGameReward_colorLine_0",
+        "CardRewardNotification/newInGameReward_colorLine_1",
+        "CardRewardNotification/newInGameReward_colorLine_2",
+        "CardRewardNotification/newInGameReward_colorLine_3",
+        "CardRewardNotification/newInGameReward_colorLine_4",
+        "CardRewardNotification/newInGameReward_colorLine_5",
+        "CardRewardNotification/rewardsGiftBox_0",
+        "CardRewardNotification/rewardsGiftBox_1",
+        "CardRewardNotification/rewardsGiftBox_2",
+        "CardRewardNotification/rewardsGiftBox_3",
+        "CardRewardNotification/rewardsGiftBox_4",
+        "CardRewardNotification/rewardsGiftBox_5",
+        "CardRewardNotification/rewardsGiftBox_soul_0",
+        "CardRewardNotification/rewardsGiftBox_soul_1",
+        "CardRewardNotification/rewardsGiftBox_soul_2",
+        "CardRewardNotification/rewardsGiftBox_soul_3",
+        "CardRewardNotification/rewardsGiftBox_soul_4",
+        "CardRewardNotification/rewardsGiftBox_soul_5",
+        "CardRewardNotification/rewardsGiftBox_01",
+        "CardRewardNotification/rewardsGiftBox_11",
+        "CardRewardNotification/rewardsGiftBox_21",
+        "CardRewardNotification/rewardsGiftBox_31",
+        "CardRewardNotification/rewardsGiftBox_41",
+        "CardRewardNotification/rewardsGiftBox_51",
         "CommonButtonUI/ButtonWoodenBigGreen_0",
         "CommonButtonUI/ButtonWoodenBigGreen_1",
         "CommonButtonUI/ButtonWoodenBigPurple_0",
@@ -119,6 +206,12 @@ std::span<const std::string_view> GameCodePictures() {
         "CommonUI/infoIconPotion",
         "CommonUI/infoIconRise",
         "CommonUI/newBackpackItemBar_",
+        "CommonUI/newBackpackItemBar_0",
+        "CommonUI/newBackpackItemBar_1",
+        "CommonUI/newBackpackItemBar_2",
+        "CommonUI/newBackpackItemBar_3",
+        "CommonUI/newBackpackItemBar_4",
+        "CommonUI/newBackpackItemBar_5",
         "CommonUI/newBackpackItemBar_achievement",
         "CommonUI/newIcons_2",
         "CommonUI/newIcons_3",
@@ -142,6 +235,11 @@ std::span<const std::string_view> GameCodePictures() {
         "CommonUI/typeIconSmall_weapon",
         "CountUI/rewardLevelIcon",
         "CountUI/rewardLevelIcon_",
+        "CountUI/rewardLevelIcona",
+        "CountUI/rewardLevelIconb",
+        "CountUI/rewardLevelIconc",
+        "CountUI/rewardLevelIcond",
+        "CountUI/rewardLevelIcons",
         "CountUI/rewardLevelIcon_E",
         "CountUI/rewardLevelIcon_SSS",
         "CountUI/rewardsLine_newPoint_1",
@@ -244,15 +342,42 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
         const std::string path(name);
         const auto slash = path.find('/');
         if (slash == std::string::npos || !sheets.contains(std::string_view(path).substr(0, slash))) {
-            findings.push_back({"code", 0, "", path, "names a picture of an atlas the content has no sheet for", ""});
+            findings.push_back({"code", 0, "sprite", path, "names a picture of an atlas the content has no sheet for", ""});
         } else if (missing(path)) {
-            findings.push_back({"code", 0, "", path, "names a picture its atlas's sheet lacks", ""});
+            findings.push_back({"code", 0, "sprite", path, "names a picture its atlas's sheet lacks", ""});
         }
     }
-    static const std::regex cellName(R"(^([A-Za-z_]+)/([A-Za-z0-9_]+)$)");
-    ForEachTablePart(assets, [&](const std::string& table, int row, const std::string& part) {
-        if (std::regex_match(part, cellName) && missing(part)) {
-            findings.push_back({table, row, "", part, "names a picture its atlas's sheet lacks", ""});
+    std::set<std::string, std::less<>> looks;
+    if (fs::is_directory(assets / "View")) {
+        for (const auto& entry : fs::directory_iterator(assets / "View")) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            try {
+                CollectLookNames(nlohmann::json::parse(in), looks);
+            } catch (const std::exception& e) {
+                findings.push_back({entry.path().string(), 0, "", "", std::string("the looks file does not load: ") + e.what(), ""});
+            }
+        }
+    }
+    const std::set<std::string, std::less<>> sounds = EffectSoundNames(content);
+    // Atlas templates come only from the art step, so a row naming an atlas without a sheet names
+    // a picture nobody can load.
+    static const std::regex cellName(R"(^([A-Za-z][A-Za-z0-9_]*)/([A-Za-z0-9_]+)$)");
+    std::map<std::string, std::set<int>, std::less<>> pictureColumns;
+    ForEachTablePart(assets, [&](const std::string& table, int row, int column, const std::string& part) {
+        if (part.empty()) return;
+        auto columns = pictureColumns.find(table);
+        if (columns == pictureColumns.end()) columns = pictureColumns.emplace(table, PictureColumns(table)).first;
+        if (columns->second.contains(column) && part.find('/') == std::string::npos) {
+            findings.push_back({table, row, ColumnName(table, column), part, "names a picture without its atlas (\"<atlas>/<sprite>\")", ""});
+            return;
+        }
+        if (!std::regex_match(part, cellName) || sounds.contains(part) || looks.contains(part)) return;
+        const std::string_view atlas = std::string_view(part).substr(0, part.find('/'));
+        if (!sheets.contains(atlas)) {
+            findings.push_back({table, row, ColumnName(table, column), part, "names a picture of an atlas the content has no sheet for", ""});
+        } else if (missing(part)) {
+            findings.push_back({table, row, ColumnName(table, column), part, "names a picture its atlas's sheet lacks", ""});
         }
     });
     return findings;
@@ -301,7 +426,7 @@ std::vector<Finding> CheckSounds(const fs::path& assets, const fs::path& content
         }
     }
     static const std::regex soundCell(R"(^Sound_[A-Za-z0-9_]+$)");
-    ForEachTablePart(assets, [&](const std::string& table, int row, const std::string& part) {
+    ForEachTablePart(assets, [&](const std::string& table, int row, int, const std::string& part) {
         if (std::regex_match(part, soundCell) && !effects.contains(part)) {
             findings.push_back({table, row, "", part, "names an effect sound the content lacks", ""});
         }

@@ -1,8 +1,11 @@
 #pragma once
 // The picture and sound check: every sprite path "<atlas>/<sprite>" that a config row names, or that the
 // code asks for by a literal name, must be in the built content: a sprite of an atlas sheet the
-// content builder wrote (<content>/art/Atlas/<atlas>.json). A row naming an atlas no sheet exists
-// for is left to the atlas's own template and is not checked here.
+// content builder wrote (<content>/art/Atlas/<atlas>.json). Atlas templates come only from that
+// step, so a row naming an atlas no sheet exists for is a finding too; names the object looks
+// (assets/View) register and effect sound keys are not pictures of an atlas. A picture column of a
+// table (a string column named for a sprite or an icon) must name its atlas: a bare sprite name
+// finds nothing at run time.
 
 #include <filesystem>
 #include <span>

@@ -266,6 +266,8 @@ void ChooseBigMapNotification::Awake() {
         if (go->ChildCount() > 2) {
             btn.selectImage = go->Child(1).GetComponent<engine::Image>();
             btn.row = table.Get(TrimmedSpriteName(go->Child(0)));
+            // The row's key is the button's picture in the map chooser's atlas.
+            if (auto* icon = go->Child(0).GetComponent<engine::Image>(); icon && !icon->sprite) social::SetSprite(*icon, "BigMapUI/" + btn.row->ID);
             btn.index = table.TryGetListIndex(btn.row->ID);
             if (btn.selectImage) btn.selectImage->GetGameObject().SetActive(false);
         }

@@ -673,7 +673,9 @@ void CardRewardNotification::ShowChosen(CardItem& item) {
     if (item.data.canSeeType != 0) {
         // Revealed once chosen: the gift box opens.
         if (item.unknownRarityImage && item.unknownRarityImage->sprite) {
-            item.unknownRarityImage->sprite = SpriteManager::LoadSpriteForce("CardRewardNotification/" + item.unknownRarityImage->sprite->name + "1");
+            // A sprite's name here carries its atlas ("CardRewardNotification/rewardsGiftBox_2"): the open box is the name's last part and "1".
+            const std::string& shut = item.unknownRarityImage->sprite->name;
+            item.unknownRarityImage->sprite = SpriteManager::LoadSpriteForce("CardRewardNotification/" + shut.substr(shut.rfind('/') + 1) + "1");
         }
         if (item.cardImage) item.cardImage->GetGameObject().SetActive(true);
         if (item.nameText) item.nameText->text = item.nameStr;

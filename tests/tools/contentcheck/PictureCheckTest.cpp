@@ -26,17 +26,40 @@ protected:
 };
 
 TEST_F(PictureCheckTest, NamesTheRowAndCodePicturesTheSheetsLackAndNothingElse) {
-    // Row 1 names a picture of the sheet and one of an atlas without a sheet (left to its template);
-    // row 2 names one the sheet lacks, inside a list cell.
-    Write(root / "assets" / "Config" / "ItemConfig.txt", "1$CommonUI/headBig_0$Other/thing\n2$x;CommonUI/headBig_9\n");
+    // Atlas templates come only from the built sheets: a row naming an atlas without one names a
+    // picture nobody loads. Names of the object looks and effect sound keys are not atlas pictures;
+    // a picture column (the weapon's icon) must name its atlas.
+    fs::create_directories(root / "assets" / "View");
+    Write(root / "assets" / "View" / "Looks.json", R"({"sprites": [{"name": "Effect/Heal", "shape": "disc"}]})");
+    fs::create_directories(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects");
+    Write(root / "content" / "sounds" / "Prefab" / "Sounds" / "SoundEffects" / "SoundEffects.prefab",
+          R"({"components": [{"type": "SerializeData", "fields": {"entries": [{"key": "Trigger/stageClear", "value": "x"}]}}]})");
+    Write(root / "assets" / "Config" / "ItemConfig.txt",
+          "1$CommonUI/headBig_0$BigMap/Reward_Elite\n2$x;CommonUI/headBig_9\n3$Effect/Heal$Trigger/stageClear$plain words\n");
+    Write(root / "assets" / "Config" / "WeaponConfig.txt", "Pistol$p.prefab$Pistol_Holder$Weapon_Pistol$Pistol_Name$0$$\n");
     const std::string_view code[] = {"CommonUI/headBig_0", "CommonUI/cardFrameNew_1", "Money/Diamond_Big"};
     const auto findings = CheckPictures(root / "assets", root / "content", code);
-    ASSERT_EQ(findings.size(), 3u);
-    EXPECT_EQ(findings[0].value, "CommonUI/cardFrameNew_1");
-    EXPECT_EQ(findings[1].value, "Money/Diamond_Big");
-    EXPECT_EQ(findings[2].table, "ItemConfig");
-    EXPECT_EQ(findings[2].row, 2);
-    EXPECT_EQ(findings[2].value, "CommonUI/headBig_9");
+    struct Want {
+        std::string table;
+        int row;
+        std::string value;
+        std::string problem;
+    };
+    const Want want[] = {
+        {"code", 0, "CommonUI/cardFrameNew_1", "sheet lacks"},
+        {"code", 0, "Money/Diamond_Big", "no sheet"},
+        {"ItemConfig", 1, "BigMap/Reward_Elite", "no sheet"},
+        {"ItemConfig", 2, "CommonUI/headBig_9", "sheet lacks"},
+        {"WeaponConfig", 1, "Weapon_Pistol", "without its atlas"},
+    };
+    ASSERT_EQ(findings.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(findings[i].table, want[i].table) << i;
+        EXPECT_EQ(findings[i].row, want[i].row) << i;
+        EXPECT_EQ(findings[i].value, want[i].value) << i;
+        EXPECT_NE(findings[i].problem.find(want[i].problem), std::string::npos) << i << ": " << findings[i].problem;
+    }
+    EXPECT_EQ(findings[4].column, "Sprite");
 }
 
 TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
