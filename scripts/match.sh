@@ -62,8 +62,11 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
-#   --mode MODE      the mode to play: adventure (as --adventure) or levels (the demo levels one
-#                    after another through each warp gate, the default)
+#   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
+#                    after another through each warp gate, the default), or a mode the first
+#                    client chooses on the game-type choice's pages and starts through the start
+#                    panel of its room: longmap (its accounts pass the prologue first, as
+#                    --prologue), tower or endless (for accounts that have them unlocked)
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
@@ -100,6 +103,7 @@ away=0
 back_at=""
 leave_at=""
 adventure=""
+mode=""
 prologue=""
 levels=""
 while (($#)); do
@@ -134,7 +138,9 @@ while (($#)); do
       case $2 in
         adventure) adventure=1 ;;
         levels) adventure="" ;;
-        *) echo "match.sh: --mode: adventure or levels (no other mode is playable in a run yet)" >&2; exit 2 ;;
+        longmap) mode=$2; prologue=1 ;;
+        tower|endless) mode=$2 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, tower or endless" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
@@ -237,6 +243,7 @@ room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
 [[ -n $adventure ]] && common+=(--adventure)
+[[ -n $mode ]] && common+=(--mode "$mode")
 [[ -n $levels ]] && common+=(--levels "$levels")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")

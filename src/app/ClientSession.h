@@ -188,6 +188,7 @@ struct RunState {
     // The matched room, or the room this account still holds a place in.
     std::string targetRoom;
     int actor = 0;  // this client's actor in the matched room
+    int gameType = -1;  // the room's game type as its first level began (-1: none began)
     bool rejoining = false;
     bool lobbyMatchAsked = false;
 
@@ -396,6 +397,10 @@ private:
         ClientSession* session;
         void On(const net::S2C_Match& m);
     } matchFound_{this};
+    // The game type and difficulty of the room the match was asked from: the game server matched
+    // by them, so the matched room is of that mode too.
+    int matchedGameType_ = 0;
+    int matchedDifficulty_ = 0;
     bool matchFoundListening_ = false;
     engine::HookScope loginScreenHooks_;
 #ifdef GAME_DEV_BUILD

@@ -15,6 +15,7 @@
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/StartPanels.h"
+#include "battle/match/RoomCustomDataManager.h"
 
 namespace app {
 namespace {
@@ -25,6 +26,22 @@ constexpr const char* kStripTemplate = "Assets.Resources.Prefab.UI.Modes.GameRoo
 engine::Popup* Showing(const std::string& path) {
     engine::Popup* popup = ui::UINotificationUtil::Cached(path);
     return popup && popup->IsVisible() ? popup : nullptr;
+}
+
+// The start panels the strip's start opens, by the room's game type, with the button that
+// begins the start countdown; the adventure map's choice stands for any other type.
+struct StartPanel {
+    const std::string& path;
+    const char* enter;
+};
+StartPanel StartPanelOfRoom() {
+    using U = ui::UINotificationUtil;
+    switch (match::RoomCustomDataManager::Instance().gameType) {
+        case 1: return {U::TowerNotification, "Background/PlayTab/StartBtn"};
+        case 2: return {U::LongMapEnterNotificaion, StartStrip::kEnterButton};
+        case 5: return {U::NewDeepDarkNotification, "Background/PlayTab/StartBtn"};
+        default: return {U::ChooseBigMapNotification, StartStrip::kEnterButton};
+    }
 }
 
 }  // namespace
@@ -143,6 +160,35 @@ void LobbyScreen::Update() {
                     Fail("the game-type choice opened past the prologue of a joiner that still has it to play");
                     break;
                 }
+                if (!options_.mode.empty()) {
+                    // A mode of the choice's own pages: its tab (the long map is the page the
+                    // choice opens on once the prologue is passed), then Begin, as a person does.
+                    using T = ui::ChooseGameTypeNotification::CheckpointType;
+                    const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    if (!panel.State(kBeginButton).interactable) break;  // still opening
+                    const T wanted = options_.mode == "tower"     ? T::ParticularlyDifficult
+                                     : options_.mode == "endless" ? T::Endless
+                                                                  : T::Simple;
+                    if (choice->ChooseType() != wanted) {
+                        if (wanted == T::Simple) {
+                            Fail("the game-type choice opened on no long map: the account has the prologue to pass");
+                            break;
+                        }
+                        panel.Click(wanted == T::Endless ? kEndlessTab : kTowerTab);
+                        if (choice->ChooseType() != wanted) {
+                            Fail("the game-type choice's tab did not turn to the " + options_.mode);
+                            break;
+                        }
+                    }
+                    if (choice->Locked(wanted)) {
+                        Fail("the " + options_.mode + " is locked for this account");
+                        break;
+                    }
+                    log("lobby: the game-type choice opened; the " + options_.mode + " chosen, its Begin pressed");
+                    panel.Click(kBeginButton);
+                    step_ = Step::Opening;
+                    break;
+                }
                 // The run is the adventure map, whose begin the panel offers through no button of
                 // its own: the bot takes that begin.
                 log("lobby: the game-type choice opened; the adventure map chosen");
@@ -234,7 +280,8 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
 
 StartStrip::~StartStrip() {
     if (ui::StartPanelServices::overrides == services_.get()) ui::StartPanelServices::overrides = previous_;
-    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseBigMapNotification);
+    const StartPanel panel = StartPanelOfRoom();
+    if (Showing(panel.path)) ui::UINotificationUtil::HideNotification(panel.path);
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
 }
 
@@ -242,9 +289,8 @@ bool StartStrip::Counting() {
     if (!ui::UINotificationUtil::IsRoomStartCountPending()) return false;
     // The panel and the strip go as the countdown begins: the room's screen is then the same on
     // every peer, the master's as the others'.
-    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
-        ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
-    }
+    const StartPanel panel = StartPanelOfRoom();
+    if (Showing(panel.path)) ui::UINotificationUtil::Cached(panel.path)->Hide(false, true);
     if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
     return true;
 }
@@ -258,10 +304,11 @@ bool StartStrip::Press(std::function<void()> start) {
     start_ = std::move(start);
     if (ui::UINotificationUtil::IsRoomStartCountPending()) return true;
     try {
-        if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
-            const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseBigMapNotification);
-            if (!panel.State(kEnterButton).interactable) return false;  // still opening
-            panel.Click(kEnterButton);
+        const StartPanel shown = StartPanelOfRoom();
+        if (Showing(shown.path)) {
+            const ui::UIDriver panel = ui::UIDriver::ForPopup(shown.path);
+            if (!panel.State(shown.enter).interactable) return false;  // still opening
+            panel.Click(shown.enter);
             return Counting();
         }
         const ui::UIDriver strip(*strip_.Get());

@@ -49,6 +49,8 @@ public:
     static constexpr const char* kCloseButton = "Background/CloseBtn";
     static constexpr const char* kStartMatchButton = "Buttons/StartMatchBtn";
     static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
+    static constexpr const char* kTowerTab = "Background/MysteryBtn";
+    static constexpr const char* kEndlessTab = "Background/EendlessBtn";
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -65,6 +67,9 @@ public:
         // A scripted person: the first tour's taps were the bot's, and so is closing the game-type
         // choice that tour leaves open.
         bool closesTourChoice = false;
+        // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless");
+        // empty: the adventure map's begin.
+        std::string mode;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of

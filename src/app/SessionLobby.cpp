@@ -113,6 +113,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         // The purchase aid keeps the bot in the lobby: its screen presses nothing.
         o.person = person_ || !options_.lobbyPurchase.empty();
         o.closesTourChoice = person_ && !options_.inputScript.empty();
+        o.mode = options_.mode;
         return o;
     };
     const auto lobbyHooks = [this] {

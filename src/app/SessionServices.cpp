@@ -438,6 +438,9 @@ void ClientSession::InstallRoomServices() {
             roomOptions.MaxPlayers = 1;
             return roomOptions;
         }
+        // The matched room keeps the mode it was matched for (the front-end names no mode here).
+        p.Set(std::string("GameType"), static_cast<std::int32_t>(matchedGameType_));
+        p.Set(std::string("Difficulty"), static_cast<std::int32_t>(matchedDifficulty_));
         roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
         // The members' user ids go into each member's replay header.
         roomOptions.PublishUserId = true;
