@@ -500,13 +500,8 @@ void ClientSession::BackToLobby() {
 void ClientSession::MatchFound::On(const net::S2C_Match& m) {
     if (m.rtCode != 2001 || !m.gameId) return;
     session->run_->targetRoom = *m.gameId;
-    const room::Room* asked = session->peer_.inRoom() ? session->peer_.room() : nullptr;
-    const auto integer = [asked](const char* key) {
-        const room::Value* v = asked ? asked->CustomProperties.Find(std::string(key)) : nullptr;
-        return v ? static_cast<int>(v->AsInteger(0)) : 0;
-    };
-    session->matchedGameType_ = integer("GameType");
-    session->matchedDifficulty_ = integer("Difficulty");
+    session->Log("lobby: matched into " + *m.gameId + " for game type " + std::to_string(session->matchedGameType_) +
+                 " difficulty " + std::to_string(session->matchedDifficulty_));
 }
 
 }  // namespace app

@@ -146,6 +146,15 @@ void ClientSession::OpenLobby() {
 }
 
 void ClientSession::StepLobby() {
+    // The mode of the room the match is asked from, kept as the room is left for the match.
+    if (const room::Room* r = peer_.inRoom() && run_->targetRoom.empty() ? peer_.room() : nullptr) {
+        const auto integer = [r](const char* key) {
+            const room::Value* v = r->CustomProperties.Find(std::string(key));
+            return v ? static_cast<int>(v->AsInteger(0)) : 0;
+        };
+        matchedGameType_ = integer("GameType");
+        matchedDifficulty_ = integer("Difficulty");
+    }
     if (prologue_->Busy() || !prologue_->Failure().empty()) {
         lobby_.reset();  // the prologue plays instead of the lobby screen and its hall
         lobbyHall_.reset();
