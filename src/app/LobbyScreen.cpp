@@ -15,6 +15,7 @@
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/StartPanels.h"
+#include "ui/modes/TowerPanels.h"
 #include "battle/match/RoomCustomDataManager.h"
 
 namespace app {
@@ -170,8 +171,10 @@ void LobbyScreen::Update() {
                                      : options_.mode == "endless" ? T::Endless
                                                                   : T::Simple;
                     if (choice->ChooseType() != wanted) {
-                        if (wanted == T::Simple) {
-                            Fail("the game-type choice opened on no long map: the account has the prologue to pass");
+                        // Every mode's page waits for the prologue, which the choice opens on.
+                        if (choice->ChooseType() == T::Prologue) {
+                            Fail("the game-type choice opened on the prologue: the account has it to pass before the " +
+                                 options_.mode);
                             break;
                         }
                         panel.Click(wanted == T::Endless ? kEndlessTab : kTowerTab);
@@ -276,6 +279,9 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
     };
     previous_ = ui::StartPanelServices::overrides;
     ui::StartPanelServices::overrides = services_.get();
+    towerEnter_.Install(ui::TowerNotification::services.enterGameInRoom, [this](const std::string&) {
+        if (start_) start_();
+    });
 }
 
 StartStrip::~StartStrip() {

@@ -127,7 +127,8 @@ private:
 // The waiting room's start strip on a canvas of its own, and the master bot's start through it:
 // the strip's start opens the start panel of the room's game type, whose enter begins the start
 // countdown; when the countdown ends the room moves on to the run's first level (the panel's own
-// choice of scene stands for the adventure map's, which this run's levels are).
+// choice of scene stands for the adventure map's, which this run's levels are, and for the tower's,
+// endless mode's and long map's scenes, which the demo content lacks).
 class StartStrip {
 public:
     static constexpr const char* kStartButton = "Buttons/StartBtn";
@@ -158,6 +159,7 @@ private:
     engine::Ref<engine::GameObject> strip_;
     std::unique_ptr<ui::StartPanelServices> services_;
     ui::StartPanelServices* previous_ = nullptr;
+    engine::HookScope towerEnter_;  // the tower's and endless mode's enter, while the strip stands
     std::function<void()> start_;
     std::string failure_;
 };

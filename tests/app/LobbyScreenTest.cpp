@@ -288,7 +288,9 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
     };
     const Case cases[] = {
         {"longmap", true, {}, 2, ""},
-        {"longmap", false, {}, -1, "the game-type choice opened on no long map: the account has the prologue to pass"},
+        {"longmap", false, {}, -1, "the game-type choice opened on the prologue: the account has it to pass before the longmap"},
+        {"tower", false, {static_cast<int>(U::Tower)}, -1,
+         "the game-type choice opened on the prologue: the account has it to pass before the tower"},
         {"tower", true, {static_cast<int>(U::Tower)}, 1, ""},
         {"tower", true, {}, -1, "the tower is locked for this account"},
         {"endless", true, {static_cast<int>(U::EndlessMap)}, 5, ""},
