@@ -114,7 +114,11 @@ public:
     // Once logged in, a lost connection is the reconnection's to repair (it says when it gives
     // up); before that it ends the client.
     bool repairable = false;
-    void OnJoinedRoom() override { joined = true; }
+    std::function<void()> joinedRoom;
+    void OnJoinedRoom() override {
+        joined = true;
+        if (joinedRoom) joinedRoom();
+    }
     void OnNuvonJoinRoomFailed(int16_t code, const std::string& message) override;
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override;
@@ -401,6 +405,9 @@ private:
     // by them, so the matched room is of that mode too.
     int matchedGameType_ = 0;
     int matchedDifficulty_ = 0;
+    // Keeps the mode of the room this client is in while no match is found (on its join, and
+    // each lobby frame): the match may come before the lobby's next frame.
+    void KeepModeOfLobbyRoom();
     bool matchFoundListening_ = false;
     engine::HookScope loginScreenHooks_;
 #ifdef GAME_DEV_BUILD

@@ -182,6 +182,7 @@ void LobbyScreen::Update() {
                             Fail("the game-type choice's tab did not turn to the " + options_.mode);
                             break;
                         }
+                        if (hooks_.screenShown) hooks_.screenShown("mode-choice-" + options_.mode);
                     }
                     if (choice->Locked(wanted)) {
                         Fail("the " + options_.mode + " is locked for this account");
@@ -314,6 +315,7 @@ bool StartStrip::Press(std::function<void()> start) {
         if (Showing(shown.path)) {
             const ui::UIDriver panel = ui::UIDriver::ForPopup(shown.path);
             if (!panel.State(shown.enter).interactable) return false;  // still opening
+            if (screenShown) screenShown("start-panel");
             panel.Click(shown.enter);
             return Counting();
         }

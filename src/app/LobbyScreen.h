@@ -149,6 +149,8 @@ public:
     bool Watch(std::function<void()> start);
     // The press went wrong (empty while it did not).
     [[nodiscard]] const std::string& Failure() const { return failure_; }
+    // The start panel shows, about to be pressed ("start-panel"): its picture.
+    std::function<void(const std::string& screen)> screenShown;
 
 private:
     // The countdown began: the panel and the strip go.
