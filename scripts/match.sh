@@ -65,8 +65,9 @@
 #   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
 #                    after another through each warp gate, the default), or a mode the first
 #                    client chooses on the game-type choice's pages and starts through the start
-#                    panel of its room: longmap, tower or endless (tower and endless for
-#                    accounts that have them unlocked); the accounts pass the prologue first
+#                    panel of its room: longmap, tower, endless or puppet-city (all but the
+#                    long map for accounts that have them unlocked); the accounts
+#                    pass the prologue first
 #                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
@@ -139,8 +140,8 @@ while (($#)); do
       case $2 in
         adventure) adventure=1 ;;
         levels) adventure="" ;;
-        longmap|tower|endless) mode=$2; prologue=1 ;;
-        *) echo "match.sh: --mode: adventure, levels, longmap, tower or endless" >&2; exit 2 ;;
+        longmap|tower|endless|puppet-city) mode=$2; prologue=1 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless or puppet-city" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;

@@ -16,6 +16,7 @@
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/modes/TowerPanels.h"
+#include "ui/modes/ModeEntryPanels.h"
 #include "battle/match/RoomCustomDataManager.h"
 
 namespace app {
@@ -40,6 +41,8 @@ StartPanel StartPanelOfRoom() {
     switch (match::RoomCustomDataManager::Instance().gameType) {
         case 1: return {U::TowerNotification, "Background/PlayTab/StartBtn"};
         case 2: return {U::LongMapEnterNotificaion, StartStrip::kEnterButton};
+        case 3: return {U::PuppetCityNotificaion, StartStrip::kEnterButton};
+        case 4: return {U::PhantomTheaterNotificaion, StartStrip::kEnterButton};
         case 5: return {U::NewDeepDarkNotification, "Background/PlayTab/StartBtn"};
         default: return {U::ChooseBigMapNotification, StartStrip::kEnterButton};
     }
@@ -167,9 +170,10 @@ void LobbyScreen::Update() {
                     using T = ui::ChooseGameTypeNotification::CheckpointType;
                     const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
                     if (!panel.State(kBeginButton).interactable) break;  // still opening
-                    const T wanted = options_.mode == "tower"     ? T::ParticularlyDifficult
-                                     : options_.mode == "endless" ? T::Endless
-                                                                  : T::Simple;
+                    const T wanted = options_.mode == "tower"             ? T::ParticularlyDifficult
+                                     : options_.mode == "endless"         ? T::Endless
+                                     : options_.mode == "puppet-city"     ? T::Rank
+                                                                          : T::Simple;
                     if (choice->ChooseType() != wanted) {
                         // Every mode's page waits for the prologue, which the choice opens on.
                         if (choice->ChooseType() == T::Prologue) {
@@ -177,7 +181,7 @@ void LobbyScreen::Update() {
                                  options_.mode);
                             break;
                         }
-                        panel.Click(wanted == T::Endless ? kEndlessTab : kTowerTab);
+                        panel.Click(wanted == T::Endless ? kEndlessTab : wanted == T::Rank ? kIslandsTab : kTowerTab);
                         if (choice->ChooseType() != wanted) {
                             Fail("the game-type choice's tab did not turn to the " + options_.mode);
                             break;
@@ -282,6 +286,12 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
     ui::StartPanelServices::overrides = services_.get();
     towerEnter_.Install(ui::TowerNotification::services.enterGameInRoom, [this](const std::string&) {
         if (start_) start_();
+    });
+    towerEnter_.Install(ui::ModeEntryNotificaion::services.enterGameInRoom, [this](const std::string&) {
+        if (start_) start_();
+    });
+    towerEnter_.Install(ui::ModeEntryNotificaion::services.isConnected, [this] {
+        return services_->isConnected && services_->isConnected();
     });
 }
 

@@ -51,6 +51,7 @@ public:
     static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
     static constexpr const char* kTowerTab = "Background/MysteryBtn";
     static constexpr const char* kEndlessTab = "Background/EendlessBtn";
+    static constexpr const char* kIslandsTab = "Background/RankBtn";  // the puppet city's page
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -67,8 +68,8 @@ public:
         // A scripted person: the first tour's taps were the bot's, and so is closing the game-type
         // choice that tour leaves open.
         bool closesTourChoice = false;
-        // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless");
-        // empty: the adventure map's begin.
+        // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless",
+        // "puppet-city"); empty: the adventure map's begin.
         std::string mode;
     };
     struct Hooks {
@@ -161,7 +162,7 @@ private:
     engine::Ref<engine::GameObject> strip_;
     std::unique_ptr<ui::StartPanelServices> services_;
     ui::StartPanelServices* previous_ = nullptr;
-    engine::HookScope towerEnter_;  // the tower's and endless mode's enter, while the strip stands
+    engine::HookScope towerEnter_;  // the tower's, endless mode's and islands' enters, while the strip stands
     std::function<void()> start_;
     std::string failure_;
 };

@@ -295,6 +295,8 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         {"tower", true, {}, -1, "the tower is locked for this account"},
         {"endless", true, {static_cast<int>(U::EndlessMap)}, 5, ""},
         {"endless", true, {static_cast<int>(U::Tower)}, -1, "the endless is locked for this account"},
+        {"puppet-city", true, {static_cast<int>(U::DummyGameMap)}, 3, ""},
+        {"puppet-city", true, {}, -1, "the puppet-city is locked for this account"},
         {"", true, {}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -302,6 +304,7 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         player::UserData& d = player::UserDataManager::Instance().mutableData();
         d.isProloguesuccess = c.prologuePassed;
         d.unlockItemSet = c.unlocked;
+        d.GotoSkyBattleNum = 1;  // a free entry of the puppet city's
         std::vector<std::pair<int, int>> asked;
         const auto savedServices = ui::ChooseGameTypeNotification::services;
         ui::ChooseGameTypeNotification::services.createRoom = [&asked](int gameType, int difficulty, const std::string&) {

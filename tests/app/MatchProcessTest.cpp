@@ -472,8 +472,8 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's and endless mode's unlocks on the game server, play each of them (a few hundred
-// ticks). Every run's matched room is of its mode on both peers, the peers agree on every
+// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (a
+// few hundred ticks). Every run's matched room is of its mode on both peers, the peers agree on every
 // checksum, each run is settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     struct Run {
@@ -484,7 +484,8 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
     };
     const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, true},
                         {"tower", "--mode tower --ticks 300 --print-every 100", 1, false},
-                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, false}};
+                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, false},
+                        {"puppet-city", "--mode puppet-city --ticks 300 --print-every 100", 3, false}};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.mode);
         ASSERT_EQ(Match(run.args), 0) << Script();
@@ -515,10 +516,10 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
         gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
         // The next modes' unlocks, held outside the rank rows (the login reply names them).
         for (const std::string& uid : uids) {
-            for (const int item : {static_cast<int>(player::UnlockItem::Tower), static_cast<int>(player::UnlockItem::EndlessMap)}) {
+            for (const player::UnlockItem item : {player::UnlockItem::Tower, player::UnlockItem::EndlessMap, player::UnlockItem::DummyGameMap}) {
                 gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
                 q.Bind(1, uid);
-                q.Bind(2, int64_t{item});
+                q.Bind(2, static_cast<int>(item));
                 q.Row();
             }
         }
