@@ -138,9 +138,9 @@ while (($#)); do
     --adventure) adventure=1; shift ;;
     --mode)
       case $2 in
-        adventure) adventure=1 ;;
-        levels) adventure="" ;;
-        longmap|tower|endless|puppet-city) mode=$2; prologue=1 ;;
+        adventure) adventure=1; mode="" ;;
+        levels) adventure=""; mode="" ;;
+        longmap|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
         *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless or puppet-city" >&2; exit 2 ;;
       esac
       shift 2 ;;

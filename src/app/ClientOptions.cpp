@@ -234,6 +234,7 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 o.mode.clear();
             } else if (value == "longmap" || value == "tower" || value == "endless" || value == "puppet-city") {
                 o.mode = value;
+                o.adventure = false;  // a mode's room plays its own way, not the adventure map's
             } else {
                 error = "--mode wants adventure, levels, longmap, tower, endless or puppet-city, not '" + value + "'";
                 return false;

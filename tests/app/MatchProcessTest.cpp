@@ -473,7 +473,8 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
 // the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (a
-// few hundred ticks). Every run's matched room is of its mode on both peers, the peers agree on every
+// few hundred ticks; the puppet city's scene change takes the demo levels for its map's, so its
+// run goes round them without an end). Every run's matched room is of its mode on both peers, the peers agree on every
 // checksum, each run is settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     struct Run {
