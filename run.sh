@@ -11,7 +11,9 @@
 # another, without the prologue).
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
 # --screens DIR: pictures of the screens the first client passes, and a contact sheet of them;
-# --mode levels: the demo levels one after another instead of the adventure map).
+# --mode levels: the demo levels one after another instead of the adventure map; --mode longmap,
+# tower, endless or puppet-city: the first client chooses that mode on the game-type choice and
+# starts it through its start panel, the demo levels standing in for the mode's own scenes).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -62,8 +62,13 @@
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
 #   --adventure      the room names the adventure map: the clients walk it before the level
-#   --mode MODE      the mode to play: adventure (as --adventure) or levels (the demo levels one
-#                    after another through each warp gate, the default)
+#   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
+#                    after another through each warp gate, the default), or a mode the first
+#                    client chooses on the game-type choice's pages and starts through the start
+#                    panel of its room: longmap, tower, endless or puppet-city (all but the
+#                    long map for accounts that have them unlocked); the accounts
+#                    pass the prologue first
+#                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
@@ -100,6 +105,7 @@ away=0
 back_at=""
 leave_at=""
 adventure=""
+mode=""
 prologue=""
 levels=""
 while (($#)); do
@@ -132,9 +138,10 @@ while (($#)); do
     --adventure) adventure=1; shift ;;
     --mode)
       case $2 in
-        adventure) adventure=1 ;;
-        levels) adventure="" ;;
-        *) echo "match.sh: --mode: adventure or levels (no other mode is playable in a run yet)" >&2; exit 2 ;;
+        adventure) adventure=1; mode="" ;;
+        levels) adventure=""; mode="" ;;
+        longmap|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless or puppet-city" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
@@ -237,6 +244,7 @@ room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
 [[ -n $adventure ]] && common+=(--adventure)
+[[ -n $mode ]] && common+=(--mode "$mode")
 [[ -n $levels ]] && common+=(--levels "$levels")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")

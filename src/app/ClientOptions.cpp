@@ -43,6 +43,7 @@ std::string ClientUsage() {
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
+        "              [--mode adventure|levels|longmap|tower|endless|puppet-city]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
@@ -227,6 +228,17 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             (flag == "--record" ? o.record : o.replay) = value;
+        } else if (flag == "--mode") {
+            if (value == "adventure" || value == "levels") {
+                o.adventure = value == "adventure";
+                o.mode.clear();
+            } else if (value == "longmap" || value == "tower" || value == "endless" || value == "puppet-city") {
+                o.mode = value;
+                o.adventure = false;  // a mode's room plays its own way, not the adventure map's
+            } else {
+                error = "--mode wants adventure, levels, longmap, tower, endless or puppet-city, not '" + value + "'";
+                return false;
+            }
         } else if (flag == "--levels") {
             o.levels.clear();
             for (std::size_t at = 0; at <= value.size();) {

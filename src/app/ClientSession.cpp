@@ -377,6 +377,22 @@ bool ClientSession::AfterView() {
     return true;
 }
 
+namespace {
+// The run's mode by its room's game type, as the summary names it.
+// Type 0 without the adventure map is the demo levels' run.
+std::string ModeName(int gameType, bool adventureMap) {
+    switch (gameType) {
+        case 0: return adventureMap ? "adventure" : "levels";
+        case 1: return "tower";
+        case 2: return "longmap";
+        case 3: return "puppet-city";
+        case 4: return "phantom-theater";
+        case 5: return "endless";
+        default: return gameType < 0 ? "none" : std::to_string(gameType);
+    }
+}
+}  // namespace
+
 int ClientSession::Finish() {
     if (finished_) return result_;
     finished_ = true;
@@ -396,7 +412,7 @@ int ClientSession::Finish() {
               std::to_string(run.killsBefore + (run.battle ? run.battle->Kills() : 0)) + " ticks " +
               std::to_string(run.finalTick) + " time " + std::to_string(run.finalTick * 20 / 1000) + "s wall " +
               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count()) +
-              "s settlement " + (run.settled ? "confirmed" : "unconfirmed"));
+              "s settlement " + (run.settled ? "confirmed" : "unconfirmed") + " mode " + ModeName(run.gameType, options_.adventure));
         // A line per family of the battle libraries: an empty one shows at a glance.
         RunFamilies families = run.familiesBefore;
         if (run.battle) families += run.battle->Families();
@@ -482,7 +498,10 @@ void ClientSession::BackToLobby() {
 }
 
 void ClientSession::MatchFound::On(const net::S2C_Match& m) {
-    if (m.rtCode == 2001 && m.gameId) session->run_->targetRoom = *m.gameId;
+    if (m.rtCode != 2001 || !m.gameId) return;
+    session->run_->targetRoom = *m.gameId;
+    session->Log("lobby: matched into " + *m.gameId + " for game type " + std::to_string(session->matchedGameType_) +
+                 " difficulty " + std::to_string(session->matchedDifficulty_));
 }
 
 }  // namespace app

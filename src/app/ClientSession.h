@@ -114,7 +114,11 @@ public:
     // Once logged in, a lost connection is the reconnection's to repair (it says when it gives
     // up); before that it ends the client.
     bool repairable = false;
-    void OnJoinedRoom() override { joined = true; }
+    std::function<void()> joinedRoom;
+    void OnJoinedRoom() override {
+        joined = true;
+        if (joinedRoom) joinedRoom();
+    }
     void OnNuvonJoinRoomFailed(int16_t code, const std::string& message) override;
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override;
@@ -188,6 +192,7 @@ struct RunState {
     // The matched room, or the room this account still holds a place in.
     std::string targetRoom;
     int actor = 0;  // this client's actor in the matched room
+    int gameType = -1;  // the room's game type as its first level began (-1: none began)
     bool rejoining = false;
     bool lobbyMatchAsked = false;
 
@@ -396,6 +401,13 @@ private:
         ClientSession* session;
         void On(const net::S2C_Match& m);
     } matchFound_{this};
+    // The game type and difficulty of the room the match was asked from: the game server matched
+    // by them, so the matched room is of that mode too.
+    int matchedGameType_ = 0;
+    int matchedDifficulty_ = 0;
+    // Keeps the mode of the room this client is in while no match is found (on its join, and
+    // each lobby frame): the match may come before the lobby's next frame.
+    void KeepModeOfLobbyRoom();
     bool matchFoundListening_ = false;
     engine::HookScope loginScreenHooks_;
 #ifdef GAME_DEV_BUILD

@@ -15,6 +15,9 @@
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/StartPanels.h"
+#include "ui/modes/TowerPanels.h"
+#include "ui/modes/ModeEntryPanels.h"
+#include "battle/match/RoomCustomDataManager.h"
 
 namespace app {
 namespace {
@@ -28,6 +31,24 @@ constexpr const char* kPosterClose = "Background/CloseBtn";
 engine::Popup* Showing(const std::string& path) {
     engine::Popup* popup = ui::UINotificationUtil::Cached(path);
     return popup && popup->IsVisible() ? popup : nullptr;
+}
+
+// The start panels the strip's start opens, by the room's game type, with the button that
+// begins the start countdown; the adventure map's choice stands for any other type.
+struct StartPanel {
+    const std::string& path;
+    const char* enter;
+};
+StartPanel StartPanelOfRoom() {
+    using U = ui::UINotificationUtil;
+    switch (match::RoomCustomDataManager::Instance().gameType) {
+        case 1: return {U::TowerNotification, "Background/PlayTab/StartBtn"};
+        case 2: return {U::LongMapEnterNotificaion, StartStrip::kEnterButton};
+        case 3: return {U::PuppetCityNotificaion, StartStrip::kEnterButton};
+        case 4: return {U::PhantomTheaterNotificaion, StartStrip::kEnterButton};
+        case 5: return {U::NewDeepDarkNotification, "Background/PlayTab/StartBtn"};
+        default: return {U::ChooseBigMapNotification, StartStrip::kEnterButton};
+    }
 }
 
 }  // namespace
@@ -147,6 +168,39 @@ void LobbyScreen::Update() {
                     Fail("the game-type choice opened past the prologue of a joiner that still has it to play");
                     break;
                 }
+                if (!options_.mode.empty()) {
+                    // A mode of the choice's own pages: its tab (the long map is the page the
+                    // choice opens on once the prologue is passed), then Begin, as a person does.
+                    using T = ui::ChooseGameTypeNotification::CheckpointType;
+                    const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseGameTypeNotification);
+                    if (!panel.State(kBeginButton).interactable) break;  // still opening
+                    const T wanted = options_.mode == "tower"             ? T::ParticularlyDifficult
+                                     : options_.mode == "endless"         ? T::Endless
+                                     : options_.mode == "puppet-city"     ? T::Rank
+                                                                          : T::Simple;
+                    if (choice->ChooseType() != wanted) {
+                        // Every mode's page waits for the prologue, which the choice opens on.
+                        if (choice->ChooseType() == T::Prologue) {
+                            Fail("the game-type choice opened on the prologue: the account has it to pass before the " +
+                                 options_.mode);
+                            break;
+                        }
+                        panel.Click(wanted == T::Endless ? kEndlessTab : wanted == T::Rank ? kIslandsTab : kTowerTab);
+                        if (choice->ChooseType() != wanted) {
+                            Fail("the game-type choice's tab did not turn to the " + options_.mode);
+                            break;
+                        }
+                        if (hooks_.screenShown) hooks_.screenShown("mode-choice-" + options_.mode);
+                    }
+                    if (choice->Locked(wanted)) {
+                        Fail("the " + options_.mode + " is locked for this account");
+                        break;
+                    }
+                    log("lobby: the game-type choice opened; the " + options_.mode + " chosen, its Begin pressed");
+                    panel.Click(kBeginButton);
+                    step_ = Step::Opening;
+                    break;
+                }
                 // The run is the adventure map, whose begin the panel offers through no button of
                 // its own: the bot takes that begin.
                 log("lobby: the game-type choice opened; the adventure map chosen");
@@ -263,11 +317,22 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
         if (start_) start_();
     };
     overrides_.Layer(ui::StartPanelServices::overrides, services_.get());
+    towerEnter_.Install(ui::TowerNotification::services.enterGameInRoom, [this](const std::string&) {
+        if (start_) start_();
+    });
+    towerEnter_.Install(ui::ModeEntryNotificaion::services.enterGameInRoom, [this](const std::string&) {
+        if (start_) start_();
+    });
+    towerEnter_.Install(ui::ModeEntryNotificaion::services.isConnected, [this] {
+        return services_->isConnected && services_->isConnected();
+    });
 }
 
 StartStrip::~StartStrip() {
+    towerEnter_.Clear();
     overrides_.Clear();
-    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ChooseBigMapNotification);
+    const StartPanel panel = StartPanelOfRoom();
+    if (Showing(panel.path)) ui::UINotificationUtil::HideNotification(panel.path);
     if (engine::GameObject* canvas = canvas_.Get()) world_.Destroy(*canvas);
 }
 
@@ -275,9 +340,8 @@ bool StartStrip::Counting() {
     if (!ui::UINotificationUtil::IsRoomStartCountPending()) return false;
     // The panel and the strip go as the countdown begins: the room's screen is then the same on
     // every peer, the master's as the others'.
-    if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
-        ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseBigMapNotification)->Hide(false, true);
-    }
+    const StartPanel panel = StartPanelOfRoom();
+    if (Showing(panel.path)) ui::UINotificationUtil::Cached(panel.path)->Hide(false, true);
     if (engine::GameObject* canvas = canvas_.Get()) canvas->SetActive(false);
     return true;
 }
@@ -291,10 +355,12 @@ bool StartStrip::Press(std::function<void()> start) {
     start_ = std::move(start);
     if (ui::UINotificationUtil::IsRoomStartCountPending()) return true;
     try {
-        if (Showing(ui::UINotificationUtil::ChooseBigMapNotification)) {
-            const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::ChooseBigMapNotification);
-            if (!panel.State(kEnterButton).interactable) return false;  // still opening
-            panel.Click(kEnterButton);
+        const StartPanel shown = StartPanelOfRoom();
+        if (Showing(shown.path)) {
+            const ui::UIDriver panel = ui::UIDriver::ForPopup(shown.path);
+            if (!panel.State(shown.enter).interactable) return false;  // still opening
+            if (screenShown) screenShown("start-panel");
+            panel.Click(shown.enter);
             return Counting();
         }
         const ui::UIDriver strip(*strip_.Get());

@@ -49,6 +49,9 @@ public:
     static constexpr const char* kCloseButton = "Background/CloseBtn";
     static constexpr const char* kStartMatchButton = "Buttons/StartMatchBtn";
     static constexpr const char* kBeginButton = "Background/BeginParent/BeginBtn";
+    static constexpr const char* kTowerTab = "Background/MysteryBtn";
+    static constexpr const char* kEndlessTab = "Background/EendlessBtn";
+    static constexpr const char* kIslandsTab = "Background/RankBtn";  // the puppet city's page
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -68,6 +71,9 @@ public:
         // A person's aid (a scripted person, the purchase aid) closes the lobby's warnings, the
         // login announcement among them, as the bot does.
         bool closesWarnings = false;
+        // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless",
+        // "puppet-city"); empty: the adventure map's begin.
+        std::string mode;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of
@@ -131,7 +137,8 @@ private:
 // The waiting room's start strip on a canvas of its own, and the master bot's start through it:
 // the strip's start opens the start panel of the room's game type, whose enter begins the start
 // countdown; when the countdown ends the room moves on to the run's first level (the panel's own
-// choice of scene stands for the adventure map's, which this run's levels are).
+// choice of scene stands for the adventure map's, which this run's levels are, and for the tower's,
+// endless mode's and long map's scenes, which the demo content lacks).
 class StartStrip {
 public:
     static constexpr const char* kStartButton = "Buttons/StartBtn";
@@ -152,6 +159,8 @@ public:
     bool Watch(std::function<void()> start);
     // The press went wrong (empty while it did not).
     [[nodiscard]] const std::string& Failure() const { return failure_; }
+    // The start panel shows, about to be pressed ("start-panel"): its picture.
+    std::function<void(const std::string& screen)> screenShown;
 
 private:
     // The countdown began: the panel and the strip go.
@@ -164,6 +173,7 @@ private:
     // The strip's start services stand as the start panels' overrides while it lives, layered:
     // strips made again may overlap the one they replace.
     engine::HookScope overrides_;
+    engine::HookScope towerEnter_;  // the tower's, endless mode's and islands' enters, while the strip stands
     std::function<void()> start_;
     std::string failure_;
 };

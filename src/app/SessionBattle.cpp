@@ -54,6 +54,7 @@ void ClientSession::StartBattle() {
     // printed); so each level before adds its warm-up ticks and one.
     runOptions.levels = run_->levels;
     runOptions.levelIndex = LevelIndexOf(roomData_.curScene.value_or(""));
+    if (run_->gameType < 0) run_->gameType = roomData_.gameType;
     processServices_.sceneName = run_->levels[runOptions.levelIndex];
     if (runOptions.levelIndex == 0) {
         runOptions.console.tick = options_.consoleTick;

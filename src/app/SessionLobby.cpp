@@ -78,6 +78,7 @@ void ClientSession::InstallLobbyServices() {
     // The lobby's managers read this client's account (its guide finished or not, its unlocks),
     // set as each lobby opens: the login replaces the account's data.
     lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountData, nullptr);
+    events_.joinedRoom = [this] { KeepModeOfLobbyRoom(); };
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
@@ -122,6 +123,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         o.person = person_ || !options_.lobbyPurchase.empty();
         o.closesTourChoice = person_ && !options_.inputScript.empty();
         o.closesWarnings = o.closesTourChoice || !options_.lobbyPurchase.empty();
+        o.mode = options_.mode;
         return o;
     };
     const auto lobbyHooks = [this] {
@@ -153,7 +155,19 @@ void ClientSession::OpenLobby() {
     }
 }
 
+void ClientSession::KeepModeOfLobbyRoom() {
+    const room::Room* r = peer_.inRoom() && run_->targetRoom.empty() ? peer_.room() : nullptr;
+    if (!r) return;
+    const auto integer = [r](const char* key) {
+        const room::Value* v = r->CustomProperties.Find(std::string(key));
+        return v ? static_cast<int>(v->AsInteger(0)) : 0;
+    };
+    matchedGameType_ = integer("GameType");
+    matchedDifficulty_ = integer("Difficulty");
+}
+
 void ClientSession::StepLobby() {
+    KeepModeOfLobbyRoom();
     if (prologue_->Busy() || !prologue_->Failure().empty()) {
         lobby_.reset();  // the prologue plays instead of the lobby screen and its hall
         lobbyHall_.reset();

@@ -420,12 +420,15 @@ void ClientSession::InstallRoomServices() {
     // it opens gets a code of its own (shown in its join popup), and every room it opens or joins
     // from the lobby is the run's.
     menu_->newRoomName = [this] { return person_ ? std::string() : options_.room; };
-    menu_->baseRoomOptions = [this](const std::string& roomName, int gameType, int difficulty, const std::string&) {
+    menu_->baseRoomOptions = [this](const std::string& roomName, int gameType, int difficulty, const std::string& gameConfig) {
         room::RoomOptions roomOptions;
         room::Hashtable& p = roomOptions.CustomRoomProperties;
         p.Set(std::string("MatchingTime"), std::int32_t{-1});
         p.Set(std::string("GameType"), static_cast<std::int32_t>(gameType));
         p.Set(std::string("Difficulty"), static_cast<std::int32_t>(difficulty));
+        // A joiner checks the mode's entry by it (the puppet city's and phantom theatre's price).
+        p.Set(std::string("GameConfig"), gameConfig);
+        p.Set(std::string("CurSkyBattleMobseNum"), std::int32_t{0});
         if (roomName != run_->targetRoom) {
             if (person_ || roomName == options_.room) {
                 // The run's own room, opened in the lobby: its players gather there by its code
@@ -438,6 +441,9 @@ void ClientSession::InstallRoomServices() {
             roomOptions.MaxPlayers = 1;
             return roomOptions;
         }
+        // The matched room keeps the mode it was matched for (the front-end names no mode here).
+        p.Set(std::string("GameType"), static_cast<std::int32_t>(matchedGameType_));
+        p.Set(std::string("Difficulty"), static_cast<std::int32_t>(matchedDifficulty_));
         roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
         // The members' user ids go into each member's replay header.
         roomOptions.PublishUserId = true;

@@ -90,6 +90,9 @@ WaitingRoom::Options ClientSession::WaitingOptions() {
             run_->startStrip = std::make_unique<StartStrip>(
                 world_, options_.windowWidth, options_.windowHeight, [this] { return peer_.CustomIsConnected(); },
                 [this] { return peer_.isMasterClient(); });
+            run_->startStrip->screenShown = [this](const std::string& screen) {
+                if (view_) view_->OnScreen(world_, screen);
+            };
             driver_->OnStartStrip();
         }
         const bool counting = driver_->PressStart(*run_->startStrip, std::move(start));

@@ -209,7 +209,11 @@ void WaitingRoom::StartBattle() {
     // The waiting room's session is over: the start keys go back to before a session, and the
     // relay's cached announcements of it go, before the room names the battle's scene.
     roomData_.ResetServerProperty(false);
-    match::SceneChanges(roomData_).SetScene(battleScene_, 0, 0);
+    // The run's levels stand in for the scenes of the room's mode, which the demo content lacks:
+    // the room stays of its mode.
+    match::SceneChanges changes(roomData_);
+    changes.keepRoomMode = true;
+    changes.SetScene(battleScene_, 0, 0);
 }
 
 }  // namespace app

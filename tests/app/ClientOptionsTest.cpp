@@ -119,12 +119,36 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--cdn", "ftp://h/cdn.txt", "--content-key", "k"}, "--cdn wants http://"},
         {{"--content-key", "/no/such/key.pub"}, "cannot read the key file"},
         {{"--package", ""}, "--package wants a folder"},
+        {{"--mode", "phantom-theater"}, "--mode wants adventure, levels, longmap, tower, endless or puppet-city"},
     };
     for (const auto& c : cases) {
         ClientOptions o;
         std::string error;
         EXPECT_FALSE(ParseClientOptions(c.args, o, error)) << c.args[0];
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// A mode the bot chooses on the game-type choice replaces the adventure map; adventure and levels
+// are the map's begin with and without the map.
+TEST(ClientOptions, TheModeIsTheChoicesPageOrTheMapsBegin) {
+    const struct {
+        std::vector<std::string> args;
+        std::string mode;
+        bool adventure;
+    } cases[] = {
+        {{"--mode", "tower"}, "tower", false},
+        {{"--adventure", "--mode", "longmap"}, "longmap", false},
+        {{"--mode", "puppet-city"}, "puppet-city", false},
+        {{"--mode", "endless", "--mode", "adventure"}, "", true},
+        {{"--adventure", "--mode", "levels"}, "", false},
+    };
+    for (const auto& c : cases) {
+        ClientOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseClientOptions(c.args, o, error)) << error;
+        EXPECT_EQ(o.mode, c.mode) << c.args.back();
+        EXPECT_EQ(o.adventure, c.adventure) << c.args.back();
     }
 }
 

@@ -26,6 +26,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/hud/UIGame.h"
+#include "ui/modes/ChooseGameType.h"
 #include "platform/log/Logger.h"
 #include "net/messages/AllMessages.h"
 
@@ -271,6 +272,73 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     room = "d4e5f6";
     frames(1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lobby: in the room d4e5f6"), lines.end());
+}
+
+// The opener's bot chooses its mode on the game-type choice's pages as a person does (the page's
+// tab, then Begin): the room it asks for is of the mode's game type; a mode the account has not
+// unlocked, or a long map before the prologue is passed, fails the lobby instead.
+TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatGameType) {
+    using U = player::UnlockItem;
+    struct Case {
+        const char* mode;
+        bool prologuePassed;
+        std::set<int> unlocked;
+        int gameType;  // -1: the lobby fails
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"longmap", true, {}, 2, ""},
+        {"longmap", false, {}, -1, "the game-type choice opened on the prologue: the account has it to pass before the longmap"},
+        {"tower", false, {static_cast<int>(U::Tower)}, -1,
+         "the game-type choice opened on the prologue: the account has it to pass before the tower"},
+        {"tower", true, {static_cast<int>(U::Tower)}, 1, ""},
+        {"tower", true, {}, -1, "the tower is locked for this account"},
+        {"endless", true, {static_cast<int>(U::EndlessMap)}, 5, ""},
+        {"endless", true, {static_cast<int>(U::Tower)}, -1, "the endless is locked for this account"},
+        {"puppet-city", true, {static_cast<int>(U::DummyGameMap)}, 3, ""},
+        {"puppet-city", true, {}, -1, "the puppet-city is locked for this account"},
+        {"", true, {}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode '") + c.mode + "'" + (c.prologuePassed ? "" : " before the prologue"));
+        player::UserData& d = player::UserDataManager::Instance().mutableData();
+        d.isProloguesuccess = c.prologuePassed;
+        d.unlockItemSet = c.unlocked;
+        d.GotoSkyBattleNum = 1;  // a free entry of the puppet city's
+        std::vector<std::pair<int, int>> asked;
+        const auto savedServices = ui::ChooseGameTypeNotification::services;
+        ui::ChooseGameTypeNotification::services.createRoom = [&asked](int gameType, int difficulty, const std::string&) {
+            asked.emplace_back(gameType, difficulty);
+        };
+        {
+            LobbyScreen::Options options;
+            options.code = "room-1";
+            options.mode = c.mode;
+            LobbyScreen::Hooks hooks;
+            hooks.roomName = [] { return std::string(); };
+            hooks.isMaster = [] { return true; };
+            hooks.members = [] { return 1; };
+            LobbyScreen lobby(world.World(), options, hooks);
+            for (int i = 0; i < 12 && asked.empty() && lobby.Failure().empty(); ++i) {
+                Settle();
+                lobby.Update();
+            }
+            if (c.gameType < 0) {
+                EXPECT_EQ(lobby.Failure(), c.failure);
+                EXPECT_TRUE(asked.empty());
+            } else {
+                EXPECT_EQ(lobby.Failure(), "");
+                EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{c.gameType, 0}}));
+            }
+        }
+        ui::ChooseGameTypeNotification::services = savedServices;
+        // The next case's choice opens afresh on its account.
+        if (engine::Popup* choice = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ChooseGameTypeNotification)) {
+            world.World().Destroy(choice->GetGameObject());
+        }
+        ui::UINotificationUtil::ResetForTesting();
+        Settle();
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "battle/match/SaveRecordManager.h"
 #include "platform/save/SaveFile.h"
 #include "platform/window/Png.h"
+#include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
@@ -484,6 +485,64 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
         return q.Row() ? q.Int(0) : int64_t{-1};
     };
     for (const std::string& uid : uids) EXPECT_EQ(passedOnServer(uid), 1) << uid;
+}
+
+// Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
+// start panel of its game type in the matched room: new accounts pass the prologue first (every
+// mode's page waits for it), then play the long map to its settlement; the same accounts, given
+// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (a
+// few hundred ticks; the puppet city's scene change takes the demo levels for its map's, so its
+// run goes round them without an end). Every run's matched room is of its mode on both peers, the peers agree on every
+// checksum, each run is settled once, and each client's summary names the mode.
+TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
+    struct Run {
+        const char* mode;
+        const char* args;
+        int gameType;
+        bool full;  // played to the run's end, every level passed
+    };
+    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, true},
+                        {"tower", "--mode tower --ticks 300 --print-every 100", 1, false},
+                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, false},
+                        {"puppet-city", "--mode puppet-city --ticks 300 --print-every 100", 3, false}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.mode);
+        ASSERT_EQ(Match(run.args), 0) << Script();
+        EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+        std::vector<std::string> uids;
+        for (const char* stem : {"alice", "bob"}) {
+            SCOPED_TRACE(stem);
+            const std::string output = Read(out / (std::string(stem) + ".out"));
+            const std::string err = Read(out / (std::string(stem) + ".err"));
+            const std::string matched = " for game type " + std::to_string(run.gameType) + " difficulty 0\n";
+            EXPECT_NE(err.find(matched), std::string::npos) << err;
+            const std::size_t at = output.find("\nsummary ");
+            ASSERT_NE(at, std::string::npos) << output;
+            const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+            EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.mode)), std::string::npos) << output;
+            if (run.full) {
+                EXPECT_EQ(summary.rfind("summary levels 3 ", 0), 0u) << summary;
+            }
+            const std::vector<std::string> settled = Words(output, "settled ");
+            ASSERT_EQ(settled.size(), 2u) << output;
+            uids.push_back(settled[1]);
+        }
+        const std::string alice = Read(out / "alice.err");
+        EXPECT_NE(alice.find("lobby: the game-type choice opened; the " + std::string(run.mode) + " chosen, its Begin pressed"),
+                  std::string::npos)
+            << alice;
+        // (The script checked that each account was settled once in the run's room.)
+        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+        // The next modes' unlocks, held outside the rank rows (the login reply names them).
+        for (const std::string& uid : uids) {
+            for (const player::UnlockItem item : {player::UnlockItem::Tower, player::UnlockItem::EndlessMap, player::UnlockItem::DummyGameMap}) {
+                gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
+                q.Bind(1, uid);
+                q.Bind(2, static_cast<int>(item));
+                q.Row();
+            }
+        }
+    }
 }
 
 // The first level's end leads back to the map, where the party chooses again from where it

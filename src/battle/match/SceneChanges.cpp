@@ -82,8 +82,9 @@ void SceneChanges::SetScene(const std::string& s, int towerPeriod, int darkPerio
     t.Set(std::string(keys::sceneName), s);
     t.Set(std::string(keys::SyncedDataSceneName), Seed());
     if (!StartsWith(s, "Room")) {
-      t.Set(std::string(keys::GameType), int32_t{GameTypeOfScene(s)});
-      t.Set(std::string(keys::Difficulty), int32_t{DifficultyOfScene(s)});
+      const bool keep = keepRoomMode && room_.gameType != 0;
+      t.Set(std::string(keys::GameType), int32_t{keep ? room_.gameType : GameTypeOfScene(s)});
+      t.Set(std::string(keys::Difficulty), int32_t{keep ? room_.difficulty : DifficultyOfScene(s)});
       SetSelectRandomCardPackage(t);
     }
   }

@@ -66,6 +66,9 @@ class SceneChanges {
   std::function<std::string(int levelValue)> levelCardRewardConfig;
   // An analytics event with its values.
   std::function<void(int eventId, const std::vector<std::string>& values)> logEvent;
+  // A level that stands in for a mode's own scenes keeps the room's game type and difficulty
+  // instead of taking the ones its name gives (a room of type 0 takes them from the name).
+  bool keepRoomMode = false;
 
   // ---- watching a replay (developer tools) ----
   // The replay level file's bytes; none when it cannot be read.

@@ -101,6 +101,36 @@ TEST_F(SceneChangeTest, TheFirstLevelStartsOnlyWhileTheRoomIsAtLevelOne) {
   EXPECT_EQ(room.loads[0].size(), 1u);
 }
 
+// A level standing in for a mode's scenes keeps the room's mode on both peers; a room of type 0,
+// or a writer that does not keep it, takes the mode the scene's name gives.
+TEST_F(SceneChangeTest, AStandInLevelKeepsTheRoomsModeWhenAsked) {
+  const struct {
+    int roomType, roomDifficulty;
+    bool keep;
+    const char* scene;
+    int gameType, difficulty;
+  } cases[] = {
+      {1, 0, true, "Grass_01", 1, 0},       {5, 0, true, "Grass_01", 5, 0}, {2, 1, true, "Grass_01", 2, 1},
+      {1, 0, false, "Grass_01", 0, 0},      {0, 0, true, "Tower_Difficult_01", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " in a room of type " + std::to_string(c.roomType) + (c.keep ? ", kept" : ""));
+    TwoClientRoom room;
+    room.properties.Set(std::string("level"), int32_t{1});
+    for (auto& m : room.managers) {
+      m.gameType = c.roomType;
+      m.difficulty = c.roomDifficulty;
+    }
+    SceneChanges writer(room.managers[0]);
+    writer.keepRoomMode = c.keep;
+    writer.SetScene(c.scene, 0, 0);
+    for (const auto& m : room.managers) {
+      EXPECT_EQ(m.gameType, c.gameType);
+      EXPECT_EQ(m.difficulty, c.difficulty);
+    }
+  }
+}
+
 TEST_F(SceneChangeTest, GameTypeOfASceneByName) {
   const std::pair<const char*, int> cases[] = {
       {"ActivitySpecial_DeepDark", 6}, {"DeepDark_01", 5}, {"DreamDramaMap_1", 4}, {"SkyBattleMap_2", 3},
