@@ -16,8 +16,9 @@ namespace app {
 class GuideStageStep {
 public:
     static constexpr const char* kScene = "BeginnerGuideStage1";
-    // A stage the bot plays still running after this many frames has failed.
-    static constexpr int kMaxFrames = 20000;
+    // A stage the bot plays still running after this much of the world's time has failed: the
+    // stage goes by its lessons and fights, not by a count of frames, however fast they come.
+    static constexpr float kMaxSeconds = 600.0f;
 
     GuideStageStep(engine::World& world, GuideOptions options, std::function<void(const std::string&)> log);
     ~GuideStageStep();
@@ -49,6 +50,7 @@ private:
     bool started_ = false;
     bool done_ = false;
     int frames_ = 0;
+    float startedAt_ = 0.0f;
     std::string failure_;
 };
 

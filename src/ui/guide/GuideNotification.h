@@ -242,6 +242,9 @@ public:
     [[nodiscard]] bool canClick() const { return canClick_; }
     // The prologue's intro has handed the stage to its triggers (the hero is the player's).
     [[nodiscard]] bool prologueStageHooked() const { return prologueStageHooked_; }
+    // The guide's music: a piece that cannot play (content without its sounds) is logged, and
+    // the guide goes on without it.
+    static void PlayGuideMusic(const char* name);
     [[nodiscard]] bool isPressSkipPv() const { return isPressSkipPv_; }
     [[nodiscard]] const std::vector<AliceTalkItem>& talkItems() const { return talkItemArray_; }
     [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& fingerUIPosObjArray() const { return fingerUIPosObjArray_; }

@@ -187,7 +187,7 @@ engine::Routine GuideNotification::FirstCoroutine() {
     }
     pvPassBtn_->GetGameObject().SetActive(false);
     pvObj_->SetActive(false);
-    core::AudioClipManager::PlayBGM("guideNew", true);
+    PlayGuideMusic("guideNew");
     core::AudioClipManager::ChangeBGMVolume(1.0f);
     UINotificationUtil::ShowSkipBootNotification();
     engine::Ref<SkipBootNotification> skip(&UINotificationUtil::PanelOf<SkipBootNotification>(UINotificationUtil::SkipBootNotification));
