@@ -308,6 +308,8 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
     view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
+    // The view's frame ends the input's frame: the stage's tap is given again after it.
+    if (guideStage_ && phase_ == ClientPhase::Guide) guideStage_->PressPrompts();
     // The frame's work (the world's frame and the view's) by the screen it showed.
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];

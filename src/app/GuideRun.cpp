@@ -184,6 +184,8 @@ void GuideScenePlay::AfterFrame() {
     heroSeen_ = heroSeen_ || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
 }
 
+void GuideScenePlay::PressForGuide() { PressForTheGuide(); }
+
 const BattleState& GuideScenePlay::State() const { return battle_->LastState(); }
 
 GuideResult PlayGuide(const GuideOptions& options) {

@@ -122,6 +122,10 @@ public:
     // After each of the world's frames: the step's physics awaited, the overlays asked for opened,
     // the headless thumb's press (none with a person's device).
     void AfterFrame();
+    // The headless thumb's press alone (none with a person's device).
+    void PressPrompts() {
+        if (!person_) PressForGuide();
+    }
     // The battle's last recorded state, for a view that draws it.
     [[nodiscard]] const BattleState& State() const;
     // The scene the guide scene left for (empty while it runs).
@@ -133,6 +137,7 @@ private:
     struct Scopes;
     std::string next_;
     bool heroSeen_ = false;
+    void PressForGuide();
     bool person_ = false;
     // Set while the bot holds still (the first stage's intro); null when it never does.
     std::shared_ptr<std::atomic<bool>> botHeld_;

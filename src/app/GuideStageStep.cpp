@@ -42,6 +42,10 @@ void GuideStageStep::Finish() {
     done_ = true;
 }
 
+void GuideStageStep::PressPrompts() {
+    if (play_ && !done_) play_->PressPrompts();
+}
+
 void GuideStageStep::AfterFrame() {
     if (done_) return;
     if (!started_) {

@@ -27,6 +27,9 @@ public:
 
     // Once a frame, after the world's frame: the stage begins on the first, then plays.
     void AfterFrame();
+    // The headless thumb's press once more (after a view's frame has ended the input's frame);
+    // nothing with a person's device.
+    void PressPrompts();
     // The stage has asked for the lobby (or failed).
     [[nodiscard]] bool Done() const { return done_; }
     // Why the stage went wrong (empty while it did not).
