@@ -117,7 +117,7 @@ public:
 TEST_F(GuideRunTest, TheFirstStagePlaysThroughItsTriggersToItsEndingAndLoadsTheLobby) {
     PrologueCardPopups popups;
     const GuideResult r = Play("BeginnerGuideStage1");
-    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    ASSERT_TRUE(r.ReachedLobby()) << r.error << " after the beacons " << ::testing::PrintToString(beacons.Events());
     EXPECT_EQ(r.scenes, (std::vector<std::string>{"BeginnerGuideStage1"}));
     EXPECT_EQ(r.presentation.openedGuides, (std::vector<std::vector<int>>{{-1}}));
     EXPECT_TRUE(r.presentation.errors.empty()) << r.presentation.errors.front();
