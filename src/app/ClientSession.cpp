@@ -161,8 +161,9 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       beacons_(session::LogManager::Instance()),
       recorder_(options_.record),
       run_(std::make_unique<RunState>(firstLevels_)) {
-    // A new account plays its guide stage and the lobby's first tour before the run: a minute more.
-    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 120;
+    // A new account plays its guide stage (its film, lessons, fights and ending: about a minute
+    // and a half) and the lobby's first tour before the run: three minutes more.
+    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 240;
     deadline_ = timeout_ > 0 ? Clock::now() + std::chrono::seconds(timeout_) : Clock::time_point::max();
     seed_ = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     driver_ = MakeClientDriver(options_, person_, view_, world_, [this](const std::string& line) { Log(line); });
@@ -307,6 +308,8 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
     view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
+    // The view's frame ends the input's frame: the stage's tap is given again after it.
+    if (guideStage_ && phase_ == ClientPhase::Guide) guideStage_->PressPrompts();
     // The frame's work (the world's frame and the view's) by the screen it showed.
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];

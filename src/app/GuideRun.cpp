@@ -149,6 +149,12 @@ GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const
     run.inputDevice = options.inputDevice;
     run.levels = {guideScene};
     run.guide = true;
+    // The first stage's hero has no controls until the intro hands the stage to its triggers:
+    // the bot stands still so far, as a person's thumb has nothing to press.
+    if (guideScene == GuideTriggerManager::kStage1 && !person_) {
+        botHeld_ = std::make_shared<std::atomic<bool>>(true);
+        run.botHeld = botHeld_;
+    }
     run.content = options.content;
     run.connected = [] { return false; };
     run.localUserId = options.localUserId;
@@ -171,8 +177,14 @@ void GuideScenePlay::AfterFrame() {
     if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
     services_.OpenPendingGuides();
     if (!person_) PressForTheGuide();
+    if (botHeld_ && botHeld_->load()) {
+        const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+        if (overlay != nullptr && overlay->prologueStageHooked()) botHeld_->store(false);
+    }
     heroSeen_ = heroSeen_ || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
 }
+
+void GuideScenePlay::PressForGuide() { PressForTheGuide(); }
 
 const BattleState& GuideScenePlay::State() const { return battle_->LastState(); }
 

@@ -15,6 +15,7 @@
 // and the guide overlay runs its flow with the headless player's thumb: the film's skip button
 // and the skip popup's enter pressed when shown, a tap whenever the overlay waits for one.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ struct GuideOptions {
     // The scenes' requests to the game server; dropped when empty.
     std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
     // A scene that has not moved on after this many frames ends the guide with an error.
-    int maxFramesPerScene = 5000;
+    int maxFramesPerScene = 10000;
     // Called after each frame of a scene, while its battle stands (may be empty).
     std::function<void(const std::string& scene)> afterFrame;
     // The person's device (not owned): the person plays the hero and presses the guide's prompts
@@ -121,6 +122,10 @@ public:
     // After each of the world's frames: the step's physics awaited, the overlays asked for opened,
     // the headless thumb's press (none with a person's device).
     void AfterFrame();
+    // The headless thumb's press alone (none with a person's device).
+    void PressPrompts() {
+        if (!person_) PressForGuide();
+    }
     // The battle's last recorded state, for a view that draws it.
     [[nodiscard]] const BattleState& State() const;
     // The scene the guide scene left for (empty while it runs).
@@ -132,7 +137,10 @@ private:
     struct Scopes;
     std::string next_;
     bool heroSeen_ = false;
+    void PressForGuide();
     bool person_ = false;
+    // Set while the bot holds still (the first stage's intro); null when it never does.
+    std::shared_ptr<std::atomic<bool>> botHeld_;
     ClientGuideServices services_;
     std::unique_ptr<Scopes> scopes_;
     std::unique_ptr<RunBattle> battle_;

@@ -17,6 +17,7 @@ GuideStageStep::~GuideStageStep() {
 
 void GuideStageStep::Start() {
     started_ = true;
+    startedAt_ = world_.Time();
     backScene_ = world_.ActiveScene().Name();
     try {
         engine::Scene& scene = LoadEmptyGuideScene(world_, kScene);
@@ -41,6 +42,10 @@ void GuideStageStep::Finish() {
     done_ = true;
 }
 
+void GuideStageStep::PressPrompts() {
+    if (play_ && !done_) play_->PressPrompts();
+}
+
 void GuideStageStep::AfterFrame() {
     if (done_) return;
     if (!started_) {
@@ -56,8 +61,9 @@ void GuideStageStep::AfterFrame() {
     }
     const std::string next = play_->Next();
     if (next.empty()) {
-        if (++frames_ > kMaxFrames && options_.inputDevice == nullptr) {
-            failure_ = "the guide stage did not end within " + std::to_string(kMaxFrames) + " frames";
+        ++frames_;
+        if (world_.Time() - startedAt_ > kMaxSeconds && options_.inputDevice == nullptr) {
+            failure_ = "the guide stage did not end within " + std::to_string(static_cast<int>(kMaxSeconds)) + " s";
             Finish();
         }
         return;

@@ -16,8 +16,9 @@ namespace app {
 class GuideStageStep {
 public:
     static constexpr const char* kScene = "BeginnerGuideStage1";
-    // A stage the bot plays still running after this many frames has failed.
-    static constexpr int kMaxFrames = 20000;
+    // A stage the bot plays still running after this much of the world's time has failed: the
+    // stage goes by its lessons and fights, not by a count of frames, however fast they come.
+    static constexpr float kMaxSeconds = 600.0f;
 
     GuideStageStep(engine::World& world, GuideOptions options, std::function<void(const std::string&)> log);
     ~GuideStageStep();
@@ -26,6 +27,9 @@ public:
 
     // Once a frame, after the world's frame: the stage begins on the first, then plays.
     void AfterFrame();
+    // The headless thumb's press once more (after a view's frame has ended the input's frame);
+    // nothing with a person's device.
+    void PressPrompts();
     // The stage has asked for the lobby (or failed).
     [[nodiscard]] bool Done() const { return done_; }
     // Why the stage went wrong (empty while it did not).
@@ -49,6 +53,7 @@ private:
     bool started_ = false;
     bool done_ = false;
     int frames_ = 0;
+    float startedAt_ = 0.0f;
     std::string failure_;
 };
 

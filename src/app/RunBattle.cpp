@@ -757,8 +757,14 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->level.battle = this;
     parts_->characters.families = &parts_->level.families;
     hooks_.Layer(CharacterRowReceiver::onApplied, [this] { ++parts_->level.families.templateRows; });
-    parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(
-        parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); }));
+    battle::ScriptedInputDevice::Script botScript =
+        battle::BotPlayer::Script(parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); });
+    if (options_.botHeld) {
+        botScript = [play = std::move(botScript), held = options_.botHeld](int tick) {
+            return held->load() ? battle::ScriptedInputDevice::IdleRecord() : play(tick);
+        };
+    }
+    parts_->device = std::make_unique<battle::ScriptedInputDevice>(std::move(botScript));
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
     hooks_.Layer(match::CustomTandemManager::services, &parts_->scene);
     LayerServices<&battle::level::LevelServices::Set>(hooks_, &parts_->level);

@@ -1,5 +1,6 @@
 #include "session/LoginManager.h"
 
+#include "core/text/FilterSensitiveWords.h"
 #include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 
@@ -316,6 +317,10 @@ std::string LoginManager::CheckName(const std::string& name) const {
   }
   const size_t units = Utf16Length(name);
   if (units < 3 || units > 16) return "昵称长度非法";
+  // The chat's word list, matched in its folded form as the chat matches it.
+  if (core::FilterSensitiveWords::IsInit() && core::FilterSensitiveWords::IsContainSensitiveWords(name)) {
+    return "NameSetting_03";
+  }
   return {};
 }
 

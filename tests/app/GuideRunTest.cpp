@@ -94,17 +94,50 @@ protected:
     std::vector<std::shared_ptr<net::BaseProtocol>> sent;
 };
 
-TEST_F(GuideRunTest, TheFirstStagePlaysToItsTimedEndAndLoadsTheLobby) {
+// The popups from their template files under assets/, for the scenes' own popups.
+class PrologueCardPopups {
+public:
+    PrologueCardPopups() {
+        ui::RegisterUIComponents();
+        // The activation's toast.
+        ui::RegisterCommonPopups();
+        ui::UINotificationUtil::ResetForTesting();
+        ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+    }
+    ~PrologueCardPopups() {
+        ui::UINotificationUtil::SetTemplateSource({});
+        ui::UINotificationUtil::ResetForTesting();
+    }
+    PrologueCardPopups(const PrologueCardPopups&) = delete;
+    PrologueCardPopups& operator=(const PrologueCardPopups&) = delete;
+};
+
+// The first stage played by the bot with the headless thumb: the intro, then the stage's own
+// triggers and bottles, to the ending's fade, which loads the lobby; nothing is timed.
+TEST_F(GuideRunTest, TheFirstStagePlaysThroughItsTriggersToItsEndingAndLoadsTheLobby) {
+    PrologueCardPopups popups;
     const GuideResult r = Play("BeginnerGuideStage1");
-    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    ASSERT_TRUE(r.ReachedLobby()) << r.error << " after the beacons " << ::testing::PrintToString(beacons.Events());
     EXPECT_EQ(r.scenes, (std::vector<std::string>{"BeginnerGuideStage1"}));
-    // The overlay opened once with its first step; the shop stand's guide tip shown.
     EXPECT_EQ(r.presentation.openedGuides, (std::vector<std::vector<int>>{{-1}}));
-    EXPECT_EQ(r.presentation.introductions, (std::vector<std::string>{"guideTips1"}));
-    // The timed end has no gate to take away.
+    EXPECT_TRUE(r.presentation.errors.empty()) << r.presentation.errors.front();
+    // The stage ends by its ending, not at a gate.
     EXPECT_TRUE(r.presentation.disappearedGates.empty());
-    // The shop stand's guide step (40005), then its tip (40011); nothing goes to the game server.
-    EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40005:0:5", "40011:0:1"}));
+    // The prologue's steps in the order the stage reaches them: the film skipped, Alice joins,
+    // the guards fall (the boss announced), the boss falls (the ending), the fade-out's end.
+    std::vector<std::string> steps;
+    for (const std::string& e : beacons.Events()) {
+        if (e.rfind("40011:0:", 0) == 0) steps.push_back(e.substr(8));
+    }
+    const auto at = [&steps](const std::string& step) {
+        return static_cast<int>(std::find(steps.begin(), steps.end(), step) - steps.begin());
+    };
+    for (const char* step : {"0", "4", "8", "9", "10"}) EXPECT_LT(at(step), static_cast<int>(steps.size())) << "step " << step;
+    EXPECT_LT(at("0"), at("4"));
+    EXPECT_LT(at("4"), at("8"));
+    EXPECT_LT(at("8"), at("9"));
+    EXPECT_LT(at("9"), at("10"));
+    EXPECT_EQ(steps.back(), "10");
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(match::BeginnerGuideCustomTandemManager::PlayerDataDic);
 }
@@ -125,23 +158,6 @@ TEST_F(GuideRunTest, ThePrologueEndsAtItsGateReportsThePrologueAndLoadsTheLobby)
     EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40007:0:3", "40007:0:9"}));
 }
 
-// The popups from their template files under assets/, for the scenes' own popups.
-class PrologueCardPopups {
-public:
-    PrologueCardPopups() {
-        ui::RegisterUIComponents();
-        // The activation's toast.
-        ui::RegisterCommonPopups();
-        ui::UINotificationUtil::ResetForTesting();
-        ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
-    }
-    ~PrologueCardPopups() {
-        ui::UINotificationUtil::SetTemplateSource({});
-        ui::UINotificationUtil::ResetForTesting();
-    }
-    PrologueCardPopups(const PrologueCardPopups&) = delete;
-    PrologueCardPopups& operator=(const PrologueCardPopups&) = delete;
-};
 
 TEST_F(GuideRunTest, TheProloguesSoulsLetTheBotActivateACardOfThePrologueDeckThroughThePopup) {
     testcommon::LogCapture log;

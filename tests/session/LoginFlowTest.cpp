@@ -1,5 +1,7 @@
 #include "session/LoginManager.h"
 
+#include "core/text/FilterSensitiveWords.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -194,6 +196,20 @@ TEST_F(LoginParametersTest, NameRuleChecksThePatternThenTheLengthInUtf16Units) {
   };
   for (const Case& k : cases) EXPECT_EQ(login->CheckName(k.name), k.refusal) << k.name;
   EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80"), 2U) << "a character outside the BMP is two units";
+}
+
+// A first name meets the chat's word list, in the list's folded form, after the pattern and the
+// length; without a list loaded only those two apply.
+TEST_F(LoginParametersTest, NameRuleRefusesAWordOfTheChatsList) {
+  hooks.translate = [](const std::string& key) { return key; };
+  core::FilterSensitiveWords::ResetForTesting();
+  EXPECT_EQ(login->CheckName("xxbadwordxx"), "");
+  core::FilterSensitiveWords::InitFromText("badword");
+  EXPECT_EQ(login->CheckName("xxbadwordxx"), "NameSetting_03");
+  EXPECT_EQ(login->CheckName("xx\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordxx"), "NameSetting_03") << "full-width capitals";
+  EXPECT_EQ(login->CheckName("goodname"), "");
+  EXPECT_EQ(login->CheckName("ba"), "昵称长度非法") << "the length is checked first";
+  core::FilterSensitiveWords::ResetForTesting();
 }
 
 TEST_F(LoginParametersTest, ThePasswordIsNotKeptOnceTheReplyArrives) {

@@ -52,7 +52,7 @@ void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
   const std::string name = Text(m.nickname);
   if (!SpeaksForSender(c, m.uid)) {
     reply.rtCode = kBadParameters;
-  } else if (!PlausibleNickname(name)) {
+  } else if (!PlausibleNickname(name) || ContainsFilteredWord(name, c.server.settings().nameFilterWords)) {
     reply.rtCode = kBadName;
   } else if (c.server.store().NicknameTaken(name, c.uid)) {
     reply.rtCode = kNameTaken;

@@ -369,6 +369,16 @@ void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const st
     ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
 }
 
+void TriggerManager::GiveCardPackage(int holderIndex, const std::string& cardId) {
+    PropertyHolder* holder = HolderOf(holderIndex);
+    if (!holder) return;
+    if (!config::CardConfig::Current().TryGet(cardId)) {
+        engine::Logger::Error("card " + cardId + " 不存在");
+        return;
+    }
+    ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
+}
+
 void TriggerManager::AwaitCardRewardOnHide(const std::string& row, const std::map<int, std::vector<SelectRewardItemData>>& offers) {
     // Real-time frames, UI only: the simulation does not wait for the panel.
     auto handle = std::make_shared<int>(-1);

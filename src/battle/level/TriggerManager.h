@@ -173,6 +173,9 @@ public:
     void AddCardPackage(int holderIndex, const std::string& cardRewardRow);
     // A card-package card reaches the player (the synced message of his input).
     void PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId);
+    // A card-package card the level's own script gives (the guide's card-box lesson): it comes
+    // from no player's message, so there is no run deck to hold it against.
+    void GiveCardPackage(int holderIndex, const std::string& cardId);
 
     // Random-card bottles: per holder, the queued bottle reward keys and the recorded choice.
     std::map<int, std::vector<std::string>> dreamBottleDic;

@@ -407,11 +407,19 @@ void GuideNotification::OnPassBtnClick() {
     passBtn_->GetGameObject().SetActive(false);
 }
 
+void GuideNotification::PlayGuideMusic(const char* name) {
+    try {
+        core::AudioClipManager::PlayBGM(name, true);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("GuideNotification: no music ") + name + ": " + e.what());
+    }
+}
+
 void GuideNotification::OnClickPvPassBtn() {
     isPressSkipPv_ = true;
     pvObj_->SetActive(false);
     pvPassBtn_->GetGameObject().SetActive(false);
-    core::AudioClipManager::PlayBGM("sea2", true);
+    PlayGuideMusic("sea2");
     Log(kNewGuideProcessRecordEvent, {"0", "0"});
 }
 

@@ -240,6 +240,11 @@ public:
     [[nodiscard]] bool isShowing() const { return isShowing_; }
     [[nodiscard]] std::size_t QueuedArrays() const { return unshowTypeArrayQueue_.size(); }
     [[nodiscard]] bool canClick() const { return canClick_; }
+    // The prologue's intro has handed the stage to its triggers (the hero is the player's).
+    [[nodiscard]] bool prologueStageHooked() const { return prologueStageHooked_; }
+    // The guide's music: a piece that cannot play (content without its sounds) is logged, and
+    // the guide goes on without it.
+    static void PlayGuideMusic(const char* name);
     [[nodiscard]] bool isPressSkipPv() const { return isPressSkipPv_; }
     [[nodiscard]] const std::vector<AliceTalkItem>& talkItems() const { return talkItemArray_; }
     [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& fingerUIPosObjArray() const { return fingerUIPosObjArray_; }
@@ -318,6 +323,7 @@ private:
     bool unlockTourStopped_ = false;
     std::string introVideoPlayed_;
     std::uint64_t bottleListener_ = 0;
+    bool prologueStageHooked_ = false;
     std::uint64_t weaponListener_ = 0;
 };
 

@@ -187,7 +187,7 @@ engine::Routine GuideNotification::FirstCoroutine() {
     }
     pvPassBtn_->GetGameObject().SetActive(false);
     pvObj_->SetActive(false);
-    core::AudioClipManager::PlayBGM("guideNew", true);
+    PlayGuideMusic("guideNew");
     core::AudioClipManager::ChangeBGMVolume(1.0f);
     UINotificationUtil::ShowSkipBootNotification();
     engine::Ref<SkipBootNotification> skip(&UINotificationUtil::PanelOf<SkipBootNotification>(UINotificationUtil::SkipBootNotification));
@@ -259,6 +259,7 @@ engine::Routine GuideNotification::FirstCoroutine() {
         self->StartRoutine(self->InitCardBox());
         self->LogStep(kNewGuideProcessRecordEvent, 6);
     });
+    prologueStageHooked_ = true;
 }
 
 // ---- the bottle lessons ----
@@ -306,7 +307,7 @@ engine::Routine GuideNotification::PickUpCardBoxCoroutine() {
         AtNextTick([ref, card = std::string(kGuidePackages[i])] {
             battle::PropertyHolder* h = ref.Get();
             battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
-            if (h != nullptr && triggers != nullptr) triggers->PlayerEquipmentManagerCardPackage(h->index, card);
+            if (h != nullptr && triggers != nullptr) triggers->GiveCardPackage(h->index, card);
         });
     }
     co_await engine::WaitSeconds{kSkillLessonDelay};

@@ -154,6 +154,9 @@ void BuffGridSubPanel::OnSpecialBuffSkillUIInit(const BuffSkillData* buffSkill, 
     const auto* equipment = holder->GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
     if (equipment == nullptr || buffSkill == nullptr || buffSkill->skill == nullptr || !buffSkill->skill->row) return;
     if (!holder->isLocalPlayerHolder) return;
+    // The shown states belong to one character: a new one (the next scene's hero, the one before
+    // it gone with its scene before this panel's frame saw it go) starts from none.
+    if (hasOwner_ && owner_.Get() != holder) ReleaseAll();
     owner_ = holder;
     hasOwner_ = true;
     bool matched = false;

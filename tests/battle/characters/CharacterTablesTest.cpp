@@ -34,7 +34,9 @@ TEST_F(CharacterTablesTest, PropertyRowsNameExistingWeaponsHoldersAndSkills) {
         }
         bosses += row->CharacterType == 2 ? 1 : 0;
     }
-    EXPECT_EQ(bosses, 1);
+    // Samael, and the guide stage's final boss.
+    EXPECT_EQ(bosses, 2);
+    EXPECT_EQ(properties.Get("BeginnerGuide_FinalBossUlner_2")->CharacterType, 2);
     // Hero rows: the hero's name, then the level; level introductions by the same ids.
     for (const char* id : {"BloodMage", "BloodMage1", "BloodMage2"}) {
         EXPECT_TRUE(properties.ContainsKey(id));

@@ -152,5 +152,23 @@ TEST_F(SpecialBuffGrid, AnotherCharactersSpecialBuffAddsNoIcon) {
     EXPECT_TRUE(grid().levelIcons().empty());
 }
 
+// The next scene's hero (the last one gone with its scene before the grid's frame saw it go):
+// its first special buff finds no icon of the last one's, whose records are gone with it.
+TEST_F(SpecialBuffGrid, TheNextHerosFirstSpecialBuffDropsTheLastHerosIcons) {
+    const auto haste = Row("Buff_Haste", "Buff/haste");
+    Raise(self, Add(haste, 1, 4));
+    ASSERT_EQ(grid().timedIcons().size(), 1u);
+    HudCharacter next = MakeHudCharacter(world.World(), 3, 10, 0, true);
+    next.holder->GetGameObject().AddComponent<battle::equipment::EquipmentManager>();
+    records[0].reset();
+    Raise(next, Add(Row("Buff_Guard", "Buff/guard"), 2, 4));
+    ASSERT_EQ(grid().timedIcons().size(), 1u);
+    const auto icon = grid().timedIcons().at("Buff/guard");
+    ASSERT_EQ(icon->skillDatas.size(), 1u);
+    EXPECT_EQ(icon->skillDatas.front(), records[1].get());
+    FrameAt(1);
+    EXPECT_EQ(grid().timedIcons().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ui::test

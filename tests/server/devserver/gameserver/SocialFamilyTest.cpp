@@ -164,5 +164,33 @@ TEST_F(SocialFamilyTest, ARenameIsCheckedAndChargedByTheServer) {
   EXPECT_EQ(game->store().Find(outsider->peer.AuthValues.UserId)->nickname, "Oto");
 }
 
+// A first name meets the same word filter as a rename, in the same folded form; a refused one
+// leaves the account unnamed, and a clean one is taken.
+TEST_F(SocialFamilyTest, AFirstNameWithAFilteredWordIsRefused) {
+  const std::string a = speaker->peer.AuthValues.UserId;
+  const std::string before = game->store().Find(a)->nickname;
+  struct Case {
+    const char* name;
+    std::string nickname;
+    int16_t code;
+  };
+  const std::vector<Case> cases = {
+      {"the word itself", "Badword", 4005},
+      {"inside, in full-width capitals", "x\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordx", 4005},
+      {"clean", "Goodname", 2001},
+  };
+  size_t replies = 0;
+  for (const Case& c : cases) {
+    net::C2S_SubmitName m;
+    m.uid = a;
+    m.nickname = c.nickname;
+    Send(*speaker, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_SubmitName>(*speaker).size() > replies; })) << c.name;
+    ++replies;
+    EXPECT_EQ(Last<net::S2C_SubmitName>(*speaker)->rtCode, c.code) << c.name;
+    EXPECT_EQ(game->store().Find(a)->nickname, c.code == 2001 ? c.nickname : before) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace gameserver::test
