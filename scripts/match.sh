@@ -20,7 +20,7 @@
 #                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
-#                    [--prologue] [--levels NAME,NAME...] [--language NAME]
+#                    [--prologue] [--guide] [--levels NAME,NAME...] [--language NAME]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -72,6 +72,8 @@
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
+#   --guide          new accounts play the beginner guide's stage after their first login (else
+#                    the devserver makes them with it played: --guide-finished)
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
@@ -107,6 +109,7 @@ leave_at=""
 adventure=""
 mode=""
 prologue=""
+guide=""
 levels=""
 while (($#)); do
   case "$1" in
@@ -145,6 +148,7 @@ while (($#)); do
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
+    --guide) guide=1; shift ;;
     --levels) levels=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -224,10 +228,14 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 # loopback host of this run's own, so that runs can share a machine.
 pay_host=127.0.0.$((2 + $$ % 250))
 [[ -n $loss ]] && pay_host=$address
+# A person's window begins at the login screens and the lobby a new account reaches after the guide.
+[[ -n $window_input || -n $window_joiner ]] && guide=1
+guide_flag=(--guide-finished)
+[[ -n $guide ]] && guide_flag=()
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \
-    "${developer_rooms[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+    "${developer_rooms[@]}" "${guide_flag[@]}" >"$out/$1.out" 2>"$out/$1.err" &
   pids+=($!)
   server_pid=$!
 }
@@ -283,7 +291,7 @@ extra_b=(--join)
 if [[ -n $window_joiner ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   # The person at the second window joins by the code its script types; it has the bots' time.
-  extra_b=(--window --timeout $((ticks / 50 * 3 + 120)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
+  extra_b=(--window --timeout $((ticks / 50 * 3 + 240)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
 fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")

@@ -6,6 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
+//             [--guide-finished]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -19,6 +20,8 @@
 // --payment-port N serves the payment web API (the channel's status callback) on --payment-address A
 // (default: --address); the channel's notices are then posted to it over HTTP.
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
+// --guide-finished makes new accounts with the beginner guide's stage already played (runs that
+// test what follows it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -54,7 +57,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content]\n"
+    "                 [--no-demo-content] [--guide-finished]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -103,6 +106,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-demo-content") {
       demoContent = false;
+      continue;
+    }
+    if (arg == "--guide-finished") {
+      gameSettings.newAccountsFinishedGuide = true;
       continue;
     }
     if (arg == "--developer-logins") {

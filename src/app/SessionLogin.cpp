@@ -186,8 +186,9 @@ void ClientSession::StartGuideStage() {
     guide.localUserId = [this] { return LocalUserId(); };
     guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { net_.SendMessage(*m, false); };
     // A person at the window plays it with the window's keys, mouse and on-screen controls and
-    // presses its prompts; else the bot plays it and presses them.
-    guide.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
+    // presses its prompts; else the bot plays it and presses them. A scripted person's stage is the
+    // bot's, as its first tour's taps are: the scripts begin at the lobby.
+    guide.inputDevice = person_ && view_ && options_.inputScript.empty() ? view_->PersonInput() : nullptr;
     guideStage_ = std::make_unique<GuideStageStep>(world_, std::move(guide), [this](const std::string& line) { Log(line); });
     phase_ = ClientPhase::Guide;
 }

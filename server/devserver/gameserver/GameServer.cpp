@@ -433,6 +433,7 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   a.createdAt = UnixSeconds();
   a.diamond = settings_.startDiamond;
   a.vitality = 100;
+  a.isFinishGuide = settings_.newAccountsFinishedGuide;
   for (int attempt = 0; attempt < 4; ++attempt) {
     a.uid = uid.empty() ? NewGuestUid() : uid;
     if (store_.Create(a, settings_.startHeroes)) {

@@ -57,6 +57,9 @@ struct GameServerSettings {
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
   int startDiamond = 100;
+  // New accounts begin with the beginner guide's stage behind them (test runs that are about
+  // what follows it).
+  bool newAccountsFinishedGuide = false;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;

@@ -4,6 +4,7 @@
 
 #include "battle/buffs/BaseBuffSkill.h"
 #include "battle/buffs/BuffSkillContainer.h"
+#include "battle/buffs/SkillControllerBuffs.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
@@ -41,11 +42,27 @@ T* ChildOf(engine::GameObject& root, std::string_view path) {
     return o != nullptr ? o->GetComponent<T>() : nullptr;
 }
 
-bool StillHolds(const BuffSkillData* data, int index) {
-    return data != nullptr && data->skill != nullptr && data->skill->index == index;
+}  // namespace
+
+// A record its character's container let go (a buff that ended, a character gone with its scene)
+// is freed: the icons' records are looked for among the owner's before they are read.
+bool BuffGridSubPanel::StillOwned(const BuffSkillData* data) const {
+    if (data == nullptr || (hasOwner_ && !owner_)) return false;
+    const battle::PropertyHolder* holder = owner_.Get();
+    const auto* controller = holder != nullptr ? holder->GetGameObject().GetComponent<battle::skills::BaseSkillController>() : nullptr;
+    const auto* buffs =
+        controller != nullptr ? dynamic_cast<const battle::buffs::ControllerBuffSkillContainer*>(controller->buffSkillContainer.get()) : nullptr;
+    // Records fed without a character's container keep their own lifetime.
+    if (buffs == nullptr) return true;
+    for (const auto& record : buffs->container.buffSkillDataList) {
+        if (record.get() == data) return true;
+    }
+    return false;
 }
 
-}  // namespace
+bool BuffGridSubPanel::BuffItem::StillHolds(const BuffSkillData* record, int at) const {
+    return panel != nullptr && panel->StillOwned(record) && record->skill != nullptr && record->skill->index == at;
+}
 
 // ---- BuffItem ----
 

@@ -45,6 +45,7 @@ public:
 
         engine::Ref<engine::GameObject> go;
         BuffGridSubPanel* panel = nullptr;
+        [[nodiscard]] bool StillHolds(const battle::buffs::BuffSkillData* record, int at) const;
         engine::Ref<engine::Image> Icon, mask;
         engine::Ref<engine::Button> buffbtn;
         const battle::buffs::BaseBuffSkill* buffSkill = nullptr;
@@ -89,6 +90,7 @@ private:
     engine::Ref<battle::PropertyHolder> owner_;
     bool hasOwner_ = false;
     void ReleaseAll();
+    [[nodiscard]] bool StillOwned(const battle::buffs::BuffSkillData* data) const;
 };
 
 }  // namespace ui
