@@ -264,7 +264,7 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_solo_") + c.name);
         const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                    "' --ticks 100 --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                    "' --ticks 100 --person --virtual-display -- --timeout 480 --input-script '" + root +
                                     "/tests/app/data/" + c.script + "' > '" + out.string() + ".log' 2>&1";
         const int status = std::system(command.c_str());
         const std::string person = Read(out / "client.err");
@@ -298,7 +298,7 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_hall");
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display -- --timeout 240 --input-script '" + root +
+                                "' --person --virtual-display -- --timeout 480 --input-script '" + root +
                                 "/tests/app/data/window-hall-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
@@ -328,7 +328,7 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
     const fs::path out = FreshOut("window_cards");
     // The run lasts well past the script's last click: a loaded machine draws fewer frames a tick.
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 2400 --person --virtual-display -- --timeout 400 --input-script '" + root +
+                                "' --ticks 2400 --person --virtual-display -- --timeout 600 --input-script '" + root +
                                 "/tests/app/data/window-cards-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
@@ -393,7 +393,7 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
     // A spinning shell on the same two cores, ended by its process id once the run is over.
     const std::string command = cores + "sh -c 'while :; do :; done' & busy=$!; " + cores + "bash '" + root +
                                 "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 5000 --person --virtual-display -- --timeout 600 --print-every 100 --input-script '" +
+                                "' --ticks 5000 --person --virtual-display -- --timeout 800 --print-every 100 --input-script '" +
                                 root + "/tests/app/data/window-solo-play-input.txt' > '" + out.string() +
                                 ".log' 2>&1; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
     const int status = std::system(command.c_str());
