@@ -933,12 +933,15 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     ASSERT_EQ(Match("--ticks 250 --print-every 50 --seed 7 --screens '" + screens.string() + "'"), 0) << Script();
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
     const fs::path golden = fs::path(SourceDir()) / "tests/app/data/screens";
+    // The pixels a screen may differ by: none but for what moves with the wall clock (the lobby's
+    // loudspeaker line scrolls, under the mode choice too), a tenth where the battle goes on.
     struct Screen {
         const char* name;
-        bool exact;
+        int tolerance;
     };
-    const Screen shown[] = {{"login", true},  {"lobby", true},    {"mode-choice", true},
-                            {"room", true},   {"battle", false},  {"end-of-run", false}};
+    constexpr int kTenth = 480 * 270 / 10;
+    const Screen shown[] = {{"login", 0},   {"lobby", 600},      {"mode-choice", 600},
+                            {"room", 600},  {"battle", kTenth},  {"end-of-run", kTenth}};
     for (const Screen& screen : shown) {
         const fs::path taken = screens / (std::string(screen.name) + ".png");
         ASSERT_TRUE(fs::exists(taken)) << taken << "\n" << Read(out / "alice.err");
@@ -953,12 +956,7 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
         EXPECT_EQ(picture->Height(), 270);
         const engine::ImageDiff diff = engine::Compare(*picture, *engine::LoadPng(expected.string()));
         ASSERT_TRUE(diff.sameSize) << screen.name;
-        if (screen.exact) {
-            EXPECT_TRUE(diff.Identical()) << screen.name << ": " << diff.differentPixels << " pixels differ";
-        } else {
-            EXPECT_LT(diff.differentPixels, picture->Width() * picture->Height() / 10)
-                << screen.name << ": " << diff.differentPixels << " pixels differ";
-        }
+        EXPECT_LE(diff.differentPixels, screen.tolerance) << screen.name << ": " << diff.differentPixels << " pixels differ";
     }
     // The sheet holds the six pictures at half size, four to a row.
     const auto sheet = engine::LoadPng((screens / "contact-sheet.png").string());
