@@ -19,4 +19,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target devserver client content_sign
-exec ./scripts/match.sh --bin build/release --adventure --prologue "$@"
+exec ./scripts/match.sh --bin build/release --adventure --guide --prologue "$@"
