@@ -57,6 +57,20 @@ player::RolePtr Role(int level) {
 
 class LobbyRunTest : public ::testing::Test {
 protected:
+    // The popup templates from their files under assets/, made in the lobby's world, while it stands.
+    struct AssetPopups {
+        AssetPopups() {
+            ui::RegisterUIComponents();
+            ui::UINotificationUtil::ResetForTesting();
+            ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+        }
+        ~AssetPopups() {
+            ui::UINotificationUtil::SetTemplateSource({});
+            ui::UINotificationUtil::ResetForTesting();
+        }
+        AssetPopups(const AssetPopups&) = delete;
+        AssetPopups& operator=(const AssetPopups&) = delete;
+    };
     void SetUp() override {
         // The client registers every panel once at start-up.
         RegisterClientPanels();
@@ -238,15 +252,9 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
 // The login announcement is the modal warning popup over the lobby, closed by its button; one the
 // player may close is shown once: the lobby entered again after a run leaves it closed.
 TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
-    ui::RegisterUIComponents();
-    ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
+    const AssetPopups popups;
     struct Reset {
-        ~Reset() {
-            core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
-            ui::UINotificationUtil::SetTemplateSource({});
-            ui::UINotificationUtil::ResetForTesting();
-        }
+        ~Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
     } reset;
     core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
     player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
@@ -283,16 +291,7 @@ TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
 
 // The client's lobby hooks for the tower and endless-mode triggers open the real panels.
 TEST_F(LobbyRunTest, TheTowerAndEndlessTriggersOpenTheirPanels) {
-    // The popup templates from their files under assets/, made in the lobby's world.
-    ui::RegisterUIComponents();
-    ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
-    struct Reset {
-        ~Reset() {
-            ui::UINotificationUtil::SetTemplateSource({});
-            ui::UINotificationUtil::ResetForTesting();
-        }
-    } reset;
+    const AssetPopups popups;
     std::vector<bool> visible;
     const LobbyResult result = Play([&visible](int frame) {
         if (frame == 20) {
@@ -358,15 +357,7 @@ battle::PropertyHolder* HallMachine() {
 // The claw machine stands in both lobby halls; talking to it and answering its first choice
 // opens its popup.
 TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
-    ui::RegisterUIComponents();
-    ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
-    struct Reset {
-        ~Reset() {
-            ui::UINotificationUtil::SetTemplateSource({});
-            ui::UINotificationUtil::ResetForTesting();
-        }
-    } reset;
+    const AssetPopups popups;
     std::string machineTalker;
     bool shownBeforeAnswer = true;
     bool shown = false;
@@ -403,15 +394,7 @@ TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
 // bot answers none, so its run goes on under no panel. The store waits for its unlock: answered
 // before it, a toast tells why.
 TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswered) {
-    ui::RegisterUIComponents();
-    ui::UINotificationUtil::ResetForTesting();
-    ui::UINotificationUtil::SetTemplateSource(app::test::AssetPopupTemplate);
-    struct Reset {
-        ~Reset() {
-            ui::UINotificationUtil::SetTemplateSource({});
-            ui::UINotificationUtil::ResetForTesting();
-        }
-    } reset;
+    const AssetPopups popups;
     const struct {
         const char* row;
         const char* talker;
