@@ -291,7 +291,7 @@ extra_b=(--join)
 if [[ -n $window_joiner ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   # The person at the second window joins by the code its script types; it has the bots' time.
-  extra_b=(--window --timeout $((ticks / 50 * 3 + 240)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
+  extra_b=(--window --timeout $((ticks / 50 * 3 + 480)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
 fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")

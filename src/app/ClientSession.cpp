@@ -162,8 +162,8 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       recorder_(options_.record),
       run_(std::make_unique<RunState>(firstLevels_)) {
     // A new account plays its guide stage (its film, lessons, fights and ending: about a minute
-    // and a half) and the lobby's first tour before the run: three minutes more.
-    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 240;
+    // and a half, more on a slow sanitizer build) and the lobby's first tour before the run.
+    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 480;
     deadline_ = timeout_ > 0 ? Clock::now() + std::chrono::seconds(timeout_) : Clock::time_point::max();
     seed_ = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     driver_ = MakeClientDriver(options_, person_, view_, world_, [this](const std::string& line) { Log(line); });
