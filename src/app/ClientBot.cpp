@@ -1,5 +1,7 @@
 #include "app/ClientBot.h"
 
+#include <fstream>
+
 #include "app/BigMapPhase.h"
 #include "app/LobbyScreen.h"
 #include "app/MatchView.h"
@@ -68,10 +70,38 @@ public:
     // The person's own press is seen by the strip.
     bool MayStartCountdown() const override { return true; }
     void OnStartStrip() override { Screen("start-strip"); }
-    bool PressStart(StartStrip& strip, std::function<void()> start) override { return strip.Watch(std::move(start)); }
+    bool PressStart(StartStrip& strip, std::function<void()> start) override {
+        // A scripted person whose script never reaches the start strip (one who joined the bot's
+        // room) may still be made the matched room's master, by who got there first: its start is
+        // pressed as the bot's would be, as its first tour's taps are.
+        if (ScriptSkipsTheStartStrip()) {
+            const bool counting = strip.Press(std::move(start));
+            if (counting && log_) log_("the start strip's start and the start panel's enter pressed for the script");
+            return counting;
+        }
+        return strip.Watch(std::move(start));
+    }
     // The person pulls the card-package lever and presses the map's buttons himself.
     void OnMap(BigMapPhase&) override {}
     void OnRunSettled(const std::function<void(const std::string&)>&) override {}
+
+private:
+    bool ScriptSkipsTheStartStrip() {
+        if (!checkedScript_) {
+            checkedScript_ = true;
+            if (!options_.inputScript.empty()) {
+                std::ifstream in(options_.inputScript);
+                std::string line;
+                skipsStartStrip_ = static_cast<bool>(in);
+                while (std::getline(in, line)) {
+                    if (line.rfind("at start-strip", 0) == 0) skipsStartStrip_ = false;
+                }
+            }
+        }
+        return skipsStartStrip_;
+    }
+    bool checkedScript_ = false;
+    bool skipsStartStrip_ = false;
 };
 
 }  // namespace
