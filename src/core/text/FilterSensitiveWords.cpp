@@ -138,6 +138,10 @@ std::string FilterSensitiveWords::ChangeToSensitiveWords(std::string_view text) 
     for (char16_t removed : {u'!', u'@', u'#', u'$', u'%', u'^', u'&', u'\uFF06', u'*', u'-', u' '}) {
         s.erase(std::remove(s.begin(), s.end(), removed), s.end());
     }
+    // Direction controls go too: beside a masked word an override would still reorder the line
+    // the others are shown.
+    s.erase(std::remove_if(s.begin(), s.end(), [](char16_t c) { return u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) != 0; }),
+            s.end());
     s = Regex(s);
     // Words are found in the folded text; each match masks the source characters it came from,
     // the invisible ones between them too. Every listed word met is masked and the masked text is

@@ -30,7 +30,8 @@ public:
     static bool IsInit();
     static std::size_t WordCount();
 
-    // The cleaned text (lower-cased; "!@#$%^&＆*-" and spaces removed; IsRegex applied) with every
+    // The cleaned text (lower-cased; "!@#$%^&＆*-", spaces and direction controls removed; IsRegex
+    // applied) with every
     // listed word found replaced by one '*' per UTF-16 unit, the longest word first at each
     // position. Empty text comes back as it is.
     static std::string ChangeToSensitiveWords(std::string_view text);

@@ -72,7 +72,7 @@ TEST_F(Filter, AListedWordWrittenAnotherWayIsStillFound) {
         {"full-width letters", "\uFF22\uFF21\uFF24", "***"},
         {"Cyrillic look-alike", "b\u0430d", "***"},
         {"decomposed letter", "A\u0308rger", "******"},
-        {"right-to-left override", "\u202Ebad\u202C", "\u202E***\u202C"},
+        {"right-to-left override", "\u202Ebad\u202C", "***"},
         {"around other text", "x\uFF42\u200Bad y", "x****y"},
     };
     for (const auto& c : cases) {
@@ -81,6 +81,22 @@ TEST_F(Filter, AListedWordWrittenAnotherWayIsStillFound) {
     }
     EXPECT_FALSE(FilterSensitiveWords::IsContainSensitiveWords("b\u0430g")) << "a look-alike of no listed word";
     EXPECT_EQ(FilterSensitiveWords::ChangeToSensitiveWords("\u5982\u679C"), "\u5982\u679C") << "other ideographs stay";
+}
+
+// Regression: an override beside a masked word stayed in the line sent, and reordered the line
+// the others were shown. Every direction control is cleaned away, the line's own text stays.
+TEST_F(Filter, DirectionControlsAreCleanedFromTheLine) {
+    const struct {
+        const char* name;
+        std::string in;
+        const char* sent;
+    } cases[] = {
+        {"an override before a masked word", "ok \u202Ebad yes", "ok***yes"},
+        {"an override and its pop around a word", "x\u202Dbad\u202Cy", "x***y"},
+        {"isolates and marks in a clean line", "\u2067hi\u2069\u200F\u200E\u061C", "hi"},
+        {"an embedding in a clean line", "\u202Ano\u202Bway\u202C", "noway"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FilterSensitiveWords::ChangeToSensitiveWords(c.in), c.sent) << c.name;
 }
 
 TEST_F(Filter, ContainsChecksTheLowerCasedTextWithoutCleaning) {
