@@ -1,7 +1,8 @@
 // The match as ./run.sh plays it: the devserver and two client processes of this build, run by
 // scripts/match.sh, which compares what the clients printed. A short match and the whole run
-// with a client killed and started again in every run; the 5% packet loss run only when
-// GAME_FAULT_TESTS=1 and where network namespaces and nftables are allowed.
+// with a client killed and started again in every run; the packet loss runs only when
+// GAME_FAULT_TESTS=1 and where network namespaces and nftables are allowed, the whole run after a
+// leaver only when GAME_FAULT_TESTS=1.
 
 #include <gtest/gtest.h>
 
@@ -1371,6 +1372,20 @@ TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {
     }
     ASSERT_EQ(Match("--ticks 1500 --loss 5"), 0) << Script();
     EXPECT_NE(Script().find("the link dropped"), std::string::npos) << Script();
+}
+
+// Regression: a teammate who left in the first level stalled the other in the next one (its
+// manager looked for the local player by the number of the room it had left) until the tick
+// limit. The one who stays plays every level to the settlement; the leaver is settled once.
+TEST_F(MatchProcess, ATeammateLeavingInTheFirstLevelLeavesThePeerToPlayEveryLevel) {
+    if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
+    ASSERT_EQ(Match("--leave-at 800"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    EXPECT_NE(Read(out / "bob.out").find("through the settings window result 2"), std::string::npos);
+    EXPECT_NE(alice.find("level Demo_Boss passed "), std::string::npos) << alice;
+    EXPECT_NE(alice.find("\nsummary levels 3 "), std::string::npos) << alice;
+    EXPECT_NE(alice.find(" settlement confirmed"), std::string::npos) << alice;
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
 }
 
 // Regression: at 10% loss the players' records came late and piled up in the relay until both

@@ -1006,6 +1006,16 @@ TEST_F(EconomyTest, APlayersWeaponTextInTheRoomNamesWeaponRowsOwnedSkinsAndNoMor
     const room::Value* seen = partner->peer.room()->CustomProperties.Find(key);
     EXPECT_EQ(seen && *seen == value, k.accepted) << k.what;
   }
+  // Regression: the player's own table took a copy of the key unchecked (a made-up weapon, a
+  // skin it does not own); it is held to the room table's rule.
+  const int id = player->peer.player()->ID;
+  for (const Case& k : cases) {
+    const room::Value value = std::string(k.what) == "not a text" ? room::Value(int32_t{7}) : room::Value(k.text);
+    player->peer.SetPlayerCustomProperties(*player->peer.player(), room::Hashtable{{key, value}}, nullptr);
+    for (int i = 0; i < 30; ++i) Pump();
+    const room::Value* seen = partner->peer.room()->Players.at(id)->CustomProperties.Find(key);
+    EXPECT_EQ(seen && *seen == value, k.accepted) << "player table: " << k.what;
+  }
   net::C2S_TimeCheck ping;
   Send(*partner, ping);
   EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
