@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
-#include <set>
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
@@ -39,18 +37,8 @@ int Exchanged(AccountStore& store, const std::string& uid, int id) { return Clai
 // The largest row ID whose claim ids (ID * kMaxItems + item) stay in the int range.
 constexpr int kMaxExchangeRowId = (std::numeric_limits<int>::max() - kMaxItems) / kMaxItems;
 
-// Whether an exchange row's ID makes claim ids; a row past it is told once and never opens.
-bool ExchangeRowFits(const config::TaskConfig::Row& row) {
-  if (row.ID <= kMaxExchangeRowId) return true;
-  static std::mutex mutex;
-  static std::set<int> told;
-  std::lock_guard lock(mutex);
-  if (told.insert(row.ID).second) {
-    room::Log(room::LogLevel::Error, "game server: TaskConfig " + std::to_string(row.ID) + " ID: an exchange row past " +
-                                         std::to_string(kMaxExchangeRowId) + " cannot number its items; it is not offered");
-  }
-  return false;
-}
+// Whether an exchange row's ID makes claim ids; one past it never opens (told at load).
+bool ExchangeRowFits(const config::TaskConfig::Row& row) { return row.ID <= kMaxExchangeRowId; }
 
 // The exchange activity's row; null for a row that is not one.
 config::TaskConfig::RowPtr Activity(const ServerConfig& config, int taskId) {
@@ -201,6 +189,15 @@ void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& 
   reply.anniversaryInfoData->isGetMemoirsShareReward = HasClaim(server.store(), uid, kShareClaim, 0, -1);
   reply.transferReward = std::make_shared<net::S2C_TransferRewardView>(NoTransferReward(rt::kOk));
   FillTransferCards(server, uid, *reply.transferReward);
+}
+
+void CheckExchangeRows(const ServerConfig& config) {
+  for (const auto& row : config.Tasks()) {
+    if (row && row->CheckType == 1 && row->Type && !ExchangeRowFits(*row)) {
+      room::Log(room::LogLevel::Error, "game server: TaskConfig " + std::to_string(row->ID) + " ID: an exchange row past " +
+                                           std::to_string(kMaxExchangeRowId) + " cannot number its items; it is not offered");
+    }
+  }
 }
 
 void RegisterEventHandlers(HandlerRegistry& r) {

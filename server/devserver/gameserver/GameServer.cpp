@@ -159,6 +159,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterClimbHandlers(handlers_);
   RegisterTransferHandlers(handlers_);
   RegisterLobbyStateHandlers(handlers_);
+  CheckExchangeRows(config_);
   SeedReviewCode(*this);
   SeedDemoContent();
 }

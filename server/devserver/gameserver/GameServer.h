@@ -342,6 +342,8 @@ void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteR
 void RegisterTaskHandlers(HandlerRegistry& registry);
 void RegisterGiftPassHandlers(HandlerRegistry& registry);
 void RegisterEventHandlers(HandlerRegistry& registry);
+// Logs each exchange row whose ID cannot number its items' claims (such a row is never offered).
+void CheckExchangeRows(const ServerConfig& config);
 // The exchange activities (TaskConfig rows with CheckType 1) and the share claim of the login.
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <tuple>
 
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -556,6 +558,27 @@ TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
   }
   EXPECT_EQ(*RebateState(*game, "t1").giftIdArray, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(RebateState(*game, "t1").summonNum, 20);
+}
+
+// An exchange row whose ID would overflow its claim ids is told as the tables load, once, by
+// table, row and column; the server's answers to it say nothing more.
+TEST_F(TaskRewardTest, AnExchangeRowPastTheClaimIdsIsToldAtLoad) {
+  std::vector<std::string> told;
+  const room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) {
+    if (line.find("TaskConfig") != std::string::npos) told.push_back(line);
+  });
+  GameServerSettings s;
+  s.databasePath = (rowsFolder.Path() / "second.db").string();
+  s.configDirectory = rowsFolder.Path().string();
+  auto second = std::make_unique<GameServer>(s);
+  const std::vector<std::string> atLoad = told;
+  const std::vector<int32_t> offered = ExchangeActivities(second->config());
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), 3000000), 0);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), 47), 1);
+  room::SetLogSink(previous);
+  EXPECT_EQ(atLoad, (std::vector<std::string>{
+                        "game server: TaskConfig 3000000 ID: an exchange row past 2147482 cannot number its items; it is not offered"}));
+  EXPECT_EQ(told, atLoad) << "nothing more when it is asked for";
 }
 
 TEST_F(TaskRewardTest, AnActivityExchangeIsPricedAndLimitedByItsRow) {
