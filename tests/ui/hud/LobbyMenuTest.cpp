@@ -536,6 +536,7 @@ TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
     const UIDriver lobby(game().GetGameObject());
     const auto text = [&lobby] { return lobby.ReadText("Lobby/IdConfirmBtn/IdConfirmText"); };
     EXPECT_TRUE(game().isIdConfirmBtnActive());
+    EXPECT_TRUE(lobby.State("Lobby/IdConfirmBtn").active) << "an unverified account finds the button in the lobby";
     EXPECT_EQ(text(), "left 3 min");
     world.Frame(30.0);
     EXPECT_EQ(text(), "left 3 min") << "the minute has not ended";
