@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "player/rules/TaskRules.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIGame.h"
 #include "ui/common/SpritePaths.h"
@@ -36,13 +37,18 @@ bool GiftPackRedDot(const player::UserData& d) {
 }
 
 // Asked at every evaluation of the hunter button's dot: a first-level hunter back from the first
-// room and the first adventure map who may rise is taken to the ladder and its guide.
+// room and the first adventure map who may rise is taken to the ladder and its guide. The dot is
+// asked from inside an event's dispatch: a ladder that cannot open is logged and toasted there,
+// and neither the dot nor the lobby fails with it.
 bool UIGame::HunterRedDot() {
     const bool can = redDotHooks.canLevelUpHunter && redDotHooks.canLevelUpHunter();
     auto& account = player::UserDataManager::Instance();
     if (can && curSceneName_ == "Lobby" && account.data().hunterLevel == 1 && account.PassedRoom() == 1 && account.PassedBigMap() == 1) {
-        UINotificationUtil::ShowHuntingNotification();
-        if (redDotHooks.showGuide) redDotHooks.showGuide({-5});
+        if (Popups::OpenPanel("HuntingNotification", UINotificationUtil::HuntingNotification,
+                              [] { UINotificationUtil::ShowHuntingNotification(); }) &&
+            redDotHooks.showGuide) {
+            redDotHooks.showGuide({-5});
+        }
     }
     return can;
 }

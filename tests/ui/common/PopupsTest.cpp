@@ -20,6 +20,7 @@
 #include "core/text/UtilsText.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/common/GatedPopups.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Fonts.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/render/SpriteRenderer.h"
@@ -81,6 +82,43 @@ TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
               "Config/PropertyConfig/Boss_Wolf_Name");
     match::CustomTandemManager::instance = nullptr;
     world.World().DestroyImmediate(guideObject);
+}
+
+// A feature reached while its unlock item is not held (a hall talk's store or card packages) is
+// not opened: a toast tells why, in the unlock row's own words when it has them, else by the
+// feature's name; once held it opens.
+TEST_F(SharedPopups, ALockedFeatureToastsWhyItIsLockedAndOpensOnceHeld) {
+    Rows unlocks;
+    for (int i = 0; i < 19; ++i) unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "Unlock_" + std::to_string(i) + "_Name"}}});
+    unlocks[14].second["NOKIntroduce_I2Localize"] = "Unlock_CardBox_Lock";
+    tables->Table("UnlockItemConfig", unlocks);
+    tables->Load();
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("未解锁巡夜信物不足", 0, "locked: {0}");
+    localization::LocalizationManager::AddSource(std::move(source));
+    struct Case {
+        int item;
+        bool held;
+        const char* toastHolds;  // null: opened, no toast
+    };
+    const Case cases[] = {{18, false, "Config/UnlockItemConfig/Unlock_18_Name"},
+                          {14, false, "Config/UnlockItemConfig/Unlock_CardBox_Lock"},
+                          {18, true, nullptr}};
+    for (const Case& c : cases) {
+        tables->store.mutableData().unlockItemSet.clear();
+        if (c.held) tables->store.mutableData().unlockItemSet.insert(c.item);
+        int opened = 0;
+        const bool ok = Popups::OpenFeature(c.item, "the feature", "Assets.Feature.prefab", [&opened] { ++opened; });
+        EXPECT_EQ(ok, c.toastHolds == nullptr) << c.item;
+        EXPECT_EQ(opened, c.toastHolds == nullptr ? 1 : 0) << c.item;
+        if (c.toastHolds == nullptr) continue;
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath);
+        engine::GameObject& layout = d.Get("Layout");
+        const std::string told = layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
+        EXPECT_NE(told.find(c.toastHolds), std::string::npos) << c.item << ": " << told;
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {

@@ -26,7 +26,9 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/RegisterModes.h"
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -242,6 +244,88 @@ TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
     config::TaskConfig::LoadInstance("");
 }
 
+std::string ShippedTable(const char* name) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The demo's ladder as a new account climbs it: the level road's claim opens the hunter button,
+// each promotion the game server confirms adds its rank's unlock items to the account, and the
+// unlock rules (re-applied as the guide's unlock tour does) show their buttons; a button that
+// comes out shows its dot for what already waits there (the free goods, the month's gift pack).
+TEST_F(LobbyHud, EachRankOfTheDemoLadderShowsTheButtonsItsPromotionUnlocks) {
+    config::NewHunterConfig::LoadInstance(ShippedTable("NewHunterConfig.txt"));
+    config::TaskConfig::LoadInstance(ShippedTable("TaskConfig.txt"));
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    const auto savedRows = account.services().hunterRows;
+    player::UseHunterAndChannelTables(account.services());
+    player::UserData& d = account.mutableData();
+    d.hunterLevel = 0;
+    d.unlockItemSet.clear();
+    d.wartokenData = std::make_shared<net::S2C_WartokenView>();
+    d.wartokenData->seasonIndex = 1;
+    d.TaskIds.clear();
+    d.isFinishDailySign = false;
+    d.buyGiftInfo.reset();
+    d.IsFreeGoods = true;
+    auto view = std::make_shared<net::S2C_GiftRefreshView>();
+    view->refreshNum = 1;
+    view->refreshType = 0;
+    d.giftPackRefreshviewArray = {view};
+    const UIDriver lobby(game().GetGameObject());
+    const auto promote = [](int rank) {
+        net::S2C_LevelUpHunter reply;
+        reply.rtCode = 2001;
+        reply.curHunterLevel = rank;
+        net::NetSystemManager::Instance().protocolMap.Dispatch(reply);
+    };
+    using G = UIGame;
+    // Every button the ladder opens, and the first step (in the cases' order) that shows it.
+    const std::vector<std::pair<int, int>> unlocked = {
+        {G::PlayerLevelBtn, 1}, {G::ActivityBtn, 1}, {G::ShopBtn, 2},        {G::AddDiamondBg, 2},  {G::AddSumStoneBtn, 2}, {G::TaskBtn, 2},
+        {G::AddCrystalBtn, 2},  {G::GifBtn, 3},      {G::FirstBtn, 3},       {G::AnniversaryBtn, 3}, {G::MonthCardBtn, 3},   {G::WarTokenBtn, 3},
+        {G::Preinstall, 3}};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<const char*> lit;  // the dots of shown buttons lit after it
+    };
+    const Step steps[] = {
+        {"a new account", [] {}, {"ActivityInfoBtn"}},
+        {"the level road's first reward claimed (the next login's unlock items)",
+         [&d] { d.unlockItemSet.insert(static_cast<int>(player::UnlockItem::NewHunter)); }, {"ActivityInfoBtn"}},
+        {"promoted to rank 1", [&] { promote(1); }, {"ActivityInfoBtn", "ShopBtn"}},
+        {"promoted to rank 2", [&] { promote(2); }, {"ActivityInfoBtn", "ShopBtn", "GifBtn", "FirstBtn"}},
+        {"promoted to rank 3 (nothing more in the menu)", [&] { promote(3); }, {"ActivityInfoBtn", "ShopBtn", "GifBtn", "FirstBtn"}},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        s.act();
+        game().UpdateUnlockItem();
+        for (const auto& [widget, from] : unlocked) {
+            EXPECT_EQ(game().WidgetObject(widget).ActiveSelf(), step >= from) << s.what << ": widget " << widget;
+        }
+        EXPECT_FALSE(game().WidgetObject(G::RebateBtn).ActiveSelf()) << s.what << ": the demo switches the rebate off";
+        EXPECT_FALSE(game().WidgetObject(G::DailySignBtn).ActiveSelf()) << s.what;
+        EXPECT_TRUE(game().WidgetObject(G::ActivityInfoBtn).ActiveSelf()) << s.what << ": not signed in today";
+        for (const char* b : {"ActivityInfoBtn", "ShopBtn", "GifBtn", "FirstBtn", "TaskBtn", "MailBtn"}) {
+            const std::string dot = std::string("Lobby/BtnAry/") + b + "/RedDot";
+            const bool lit = lobby.State(std::string("Lobby/BtnAry/") + b).active && lobby.State(dot).active;
+            EXPECT_EQ(lit, std::find_if(s.lit.begin(), s.lit.end(), [b](const char* l) { return std::string(l) == b; }) != s.lit.end())
+                << s.what << ": " << b;
+        }
+        ++step;
+    }
+    EXPECT_EQ(d.hunterLevel, 3);
+    account.services().hunterRows = savedRows;
+    account.mutableData() = saved;
+    config::TaskConfig::LoadInstance("");
+    config::NewHunterConfig::LoadInstance("");
+}
+
 // The money counters show the account's holdings at creation and follow each change while shown.
 TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMoney) {
     player::UserDataManager& account = player::UserDataManager::Instance();
@@ -452,6 +536,7 @@ TEST_F(LobbyHud, TheIdentityButtonCountsDownTheMinutesOfPlayTimeLeft) {
     const UIDriver lobby(game().GetGameObject());
     const auto text = [&lobby] { return lobby.ReadText("Lobby/IdConfirmBtn/IdConfirmText"); };
     EXPECT_TRUE(game().isIdConfirmBtnActive());
+    EXPECT_TRUE(lobby.State("Lobby/IdConfirmBtn").active) << "an unverified account finds the button in the lobby";
     EXPECT_EQ(text(), "left 3 min");
     world.Frame(30.0);
     EXPECT_EQ(text(), "left 3 min") << "the minute has not ended";

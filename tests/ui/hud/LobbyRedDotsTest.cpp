@@ -13,6 +13,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
+#include "platform/log/Logger.h"
 #include "player/store/UserDataManager.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -260,14 +261,20 @@ TEST_F(LobbyDotsHud, TheHunterButtonsDotAsksTheLaddersRuleAndTakesAFirstHunterTo
         account.SetPassedRoom(c.passedRoom);
         account.SetPassedBigMap(c.passedMap);
         guides.clear();
-        if (c.toLadder) {
-            // The ladder's panel is not in this program: its opening is asked and fails.
-            EXPECT_THROW(Raise(RedEvent::NewHunter), PopupOpenError) << c.what;
-        } else {
-            Raise(RedEvent::NewHunter);
-            EXPECT_TRUE(guides.empty()) << c.what;
-            EXPECT_EQ(Lit("PlayerLevelBtn"), c.can) << c.what;
-        }
+        std::vector<std::string> errors;
+        const auto hook = engine::Logger::AddHook([&errors](const std::string& message, const std::string&, engine::LogType type) {
+            if (type == engine::LogType::Error) errors.push_back(message);
+        });
+        // The ladder's panel is not in this program: its opening is asked and fails, which is
+        // logged and kept from the event's dispatch; the guide into the ladder does not start.
+        EXPECT_NO_THROW(Raise(RedEvent::NewHunter)) << c.what;
+        engine::Logger::RemoveHook(hook);
+        const bool failedOpen = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
+            return e.rfind("cannot open HuntingNotification", 0) == 0;
+        });
+        EXPECT_EQ(failedOpen, c.toLadder) << c.what;
+        EXPECT_TRUE(guides.empty()) << c.what;
+        EXPECT_EQ(Lit("PlayerLevelBtn"), c.can) << c.what;
     }
     UIGame::redDotHooks = {};
     can = true;
