@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@
 #include "ui/guide/InputDialogs.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
+#include "ui/store/StorePanel.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/ui/Fonts.h"
@@ -101,6 +103,30 @@ engine::GameObject& TipsTarget() {
     target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
     canvas.RebuildLayout();
     return target;
+}
+
+// The store on its first shop with the game server's list: a card, a material and a currency.
+void ShowStoreWithGoods() {
+    ui::ShowNewStoreNotification("");
+    auto* store = ui::UIPanelManager::GetPanel<ui::NewStoreNotification>();
+    if (store == nullptr || !store->shopRow()) return;
+    net::S2C_ShopList reply;
+    reply.rtCode = 2001;
+    reply.outsideShopConfig = store->shopRow()->ID;
+    reply.refreshTimeNumLeft = 1;
+    reply.curServerTime = 0;
+    reply.nextRefreshTime = 3600 * 1000;
+    auto record = [](int type, std::string config, int num, int costType, int costNum) {
+        auto d = std::make_shared<net::ShopData>();
+        d->type = type;
+        d->config = std::move(config);
+        d->num = num;
+        d->costType = costType;
+        d->costNum = costNum;
+        return d;
+    };
+    reply.shopDataArray = std::vector<std::shared_ptr<net::ShopData>>{record(7, "Fire_Card1", 1, 4, 100), record(2, "", 20, 4, 50), record(101, "", 5, 0, 0)};
+    store->OnShopListCallBack(reply);
 }
 
 // How each template of the catalogue closes. Every template of the catalogue has one row.
@@ -186,7 +212,8 @@ std::vector<Row> Rows() {
         ByItsPath(U::BlackNotification),
         ByButton(U::GuideNotification, "UIE - Notification Container/PassBtn"),
         ByButton(U::NewCharacterNotification, "Background/CloseBtn"),
-        ByButton(U::NewStoreNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
+        // With the server's list of the first shop, so that its goods cells are laid out.
+        With(ByButton(U::NewStoreNotification, "UIE - Notification Container/Background/Top/CloseBtn"), ShowStoreWithGoods),
         ByButton(U::EmailRegisterNotification, "Background/CloseBtn"),
         Unchecked(U::TowerNotification, kNeedsItsArguments),
         ByButton(U::TalentNotification, "Background/CloseBtn"),

@@ -301,6 +301,9 @@ const char* const kMigrations[] = {
     "ALTER TABLE match_members ADD COLUMN lone_ms INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE passed_counts (uid TEXT NOT NULL, row_id TEXT NOT NULL, PRIMARY KEY (uid, row_id));"
     "CREATE TABLE unlocks (uid TEXT NOT NULL, item INTEGER NOT NULL, PRIMARY KEY (uid, item));",
+    // 27 -> 28: a paid order its pack's limit refused at the grant is marked so: it stays paid,
+    // is never granted, and no later login tries it again.
+    "ALTER TABLE orders ADD COLUMN refused INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -826,7 +829,7 @@ bool AccountStore::AddOrder(const Order& o, int64_t now) {
 
 std::optional<Order> AccountStore::FindOrder(const std::string& number) {
   Statement s(db_,
-              "SELECT order_number, uid, gift_pack_id, num, price_fen, paid, granted FROM orders"
+              "SELECT order_number, uid, gift_pack_id, num, price_fen, paid, granted, refused FROM orders"
               " WHERE order_number = ?1;");
   s.Bind(1, number);
   if (!s.Step()) return std::nullopt;
@@ -838,6 +841,7 @@ std::optional<Order> AccountStore::FindOrder(const std::string& number) {
   o.priceFen = s.Int(4);
   o.paid = s.Int(5) != 0;
   o.granted = s.Int(6) != 0;
+  o.refused = s.Int(7) != 0;
   return o;
 }
 
@@ -854,9 +858,17 @@ bool AccountStore::MarkGranted(const std::string& uid, const std::string& number
   return sqlite3_changes(db_) > 0;
 }
 
+bool AccountStore::MarkRefused(const std::string& uid, const std::string& number) {
+  Statement s(db_,
+              "UPDATE orders SET refused = 1 WHERE order_number = ?1 AND uid = ?2 AND paid = 1 AND granted = 0;");
+  s.Bind(1, number).Bind(2, uid).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
 std::vector<std::string> AccountStore::PaidUngrantedOrders(const std::string& uid) {
   Statement s(db_,
-              "SELECT order_number FROM orders WHERE uid = ?1 AND paid = 1 AND granted = 0 ORDER BY placed_at, rowid;");
+              "SELECT order_number FROM orders WHERE uid = ?1 AND paid = 1 AND granted = 0 AND refused = 0"
+              " ORDER BY placed_at, rowid;");
   s.Bind(1, uid);
   std::vector<std::string> numbers;
   while (s.Step()) numbers.push_back(s.Text(0));

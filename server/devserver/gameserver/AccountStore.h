@@ -109,6 +109,7 @@ struct Order {
   int64_t priceFen = 0;
   bool paid = false;
   bool granted = false;
+  bool refused = false;  // paid, and refused for good at the grant (past its pack's limit)
 };
 
 struct TaskProgress {
@@ -131,7 +132,7 @@ struct MatchSeen {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 27;
+  static constexpr int kSchemaVersion = 28;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -221,7 +222,9 @@ class AccountStore {
   bool MarkPaid(const std::string& number, int64_t paidFen);
   // Marks the owner's paid, ungranted order granted; false otherwise.
   bool MarkGranted(const std::string& uid, const std::string& number);
-  // The account's paid orders not granted yet, oldest first.
+  // Marks the owner's paid, ungranted order refused for good; false otherwise.
+  bool MarkRefused(const std::string& uid, const std::string& number);
+  // The account's paid orders neither granted nor refused yet, oldest first.
   std::vector<std::string> PaidUngrantedOrders(const std::string& uid);
 
   // Mails: stored with a new id (returned); an account's newest `limit`, oldest first.

@@ -97,10 +97,11 @@ OrderDesk::Confirm OrderDesk::ConfirmPaid(AccountStore& store, const std::string
   }
   // A repeated confirmation (its first reply lost) names the goods again; nothing is granted twice.
   if (order->granted) return Confirm::AlreadyGranted;
-  if (offer == offers_.end()) return Confirm::Refused;
+  if (order->refused || offer == offers_.end()) return Confirm::Refused;
   // The limit holds at the grant too: two orders placed before either was paid both pass the
-  // check at placing; the one granted second stays paid and is refused.
+  // check at placing; the one granted second stays paid and is refused, for good.
   if (offer->second.limit > 0 && Granted(store, uid, order->giftPackId) + order->num > offer->second.limit) {
+    store.MarkRefused(uid, orderNumber);
     return Confirm::Refused;
   }
   if (!grant(rewards)) return Confirm::Refused;

@@ -66,8 +66,9 @@ class OrderDesk {
   static constexpr int kMostAdverts = 10;
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
-  // refuses, or the grant would pass the pack's limit (Refused), the order stays paid and can be
-  // confirmed again. An order granted before
+  // refuses, the order stays paid and can be confirmed again; when the grant would pass the pack's
+  // limit, it stays paid and is marked refused, and every later confirmation is Refused. An order
+  // granted before
   // answers AlreadyGranted with `rewards` the goods it granted then.
   Confirm ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
                       std::vector<GiftPackReward>& rewards,

@@ -43,6 +43,7 @@ public:
 
 class RawImage : public Graphic {
 public:
+    static void DescribeFields(FieldList<RawImage>& f) { f.Inherit<Graphic>(); }
     std::shared_ptr<const Texture> texture;
     // In texture units 0..1, (0,0) at the texture's bottom left.
     struct UvRect {

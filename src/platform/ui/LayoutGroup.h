@@ -33,6 +33,8 @@ protected:
 class GridLayoutGroup final : public LayoutGroup {
 public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    // A template sets its cells' size and the gaps between them.
+    static void DescribeFields(FieldList<GridLayoutGroup>& f) { f.Add("cellSize", &GridLayoutGroup::cellSize).Add("spacing", &GridLayoutGroup::spacing); }
     Vector2 cellSize{100.0f, 100.0f};
     Vector2 spacing{};
     Constraint constraint = Constraint::Flexible;

@@ -7,6 +7,8 @@
 
 #include <set>
 
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "ui/store/Forge.h"
 
 namespace ui::test {
@@ -117,6 +119,33 @@ TEST_P(ForgeTabsTest, EveryWeaponKindIsReachedThroughThePages) {
 INSTANTIATE_TEST_SUITE_P(KindCounts, ForgeTabsTest, ::testing::Values(3, 8, 9, 17));
 
 class ForgeTest : public ForgeWorld {};
+
+// A tab's name is its kind's row entry taken as a term of the row's table; a kind whose row is
+// missing shows its row's name translated.
+class ForgeTermsTest : public ForgeWorld {
+protected:
+    void Content() override {
+        ForgeWorld::Content();
+        tables->Table("BaseI2LocalizeConfig", {{"Arrow", {{"value1_I2Localize", "Bows"}}}, {"Gun", {{"value1_I2Localize", "Guns"}}}},
+                      true);
+    }
+};
+
+TEST_F(ForgeTermsTest, TabNamesAreTheTranslatedTermsOfTheirKindsRows) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("Config/BaseI2LocalizeConfig/Bows", 0, "弓");
+    source.SetTerm("Config/BaseI2LocalizeConfig/Guns", 0, "枪");
+    source.SetTerm("Bows", 0, "not the table's term");
+    localization::LocalizationManager::AddSource(std::move(source));
+    OpenSmithy();
+    std::vector<std::string> names;
+    for (const auto& tab : Smithy().tabs()) {
+        if (tab.go->ActiveSelf()) names.push_back(tab.name->text);
+    }
+    localization::LocalizationManager::ResetForTesting();
+    EXPECT_EQ(names, (std::vector<std::string>{"弓", "枪", "Rifle"}));
+}
 
 TEST_F(ForgeTest, AWeaponIsForgedAtItsRecipeAndTheDrawingIsKept) {
     std::vector<std::vector<std::string>> events;

@@ -240,9 +240,11 @@ TEST_F(StoreCountdownTest, TheCountdownShowsTheTimeToTheServersRefresh) {
         std::int64_t left;
         const char* text;
     };
-    // The server renews the lists at the start of each UTC day.
+    // The server renews the lists at the start of each UTC day. A unit is its row's entry as a
+    // term of the row's table (no translations here: the term itself shows); "minute" and "hour"
+    // have no row in these tables.
     const std::vector<Case> cases = {
-        {3599, "<color=#B0F4A0>59</color>minute<color=#B0F4A0>59</color>秒"},
+        {3599, "<color=#B0F4A0>59</color>minute<color=#B0F4A0>59</color>Config/BaseI2LocalizeConfig/秒"},
         {3600, "<color=#B0F4A0>1</color>hour<color=#B0F4A0>0</color>minute"},
         {86399, "<color=#B0F4A0>23</color>hour<color=#B0F4A0>59</color>minute"},
     };

@@ -351,8 +351,10 @@ TEST_F(ShopPaymentTest, PaidOrdersAreGrantedAtTheNextLoginAndALimitHoldsAtTheGra
   EXPECT_EQ(confirm(second)->rtCode, 4001) << "past the pack's limit";
   EXPECT_EQ(login(), 120) << "nor granted at a login";
   EXPECT_EQ(Balance("p1", 0), 120);
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders WHERE gift_pack_id = 1000013 AND paid = 1 AND granted = 0"), 1)
-      << "the refused order stays paid";
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders WHERE gift_pack_id = 1000013 AND paid = 1 AND granted = 0 AND refused = 1"), 1)
+      << "the refused order stays paid, recorded as refused";
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders WHERE refused = 1"), 1) << "nothing else is refused";
+  EXPECT_EQ(confirm(second)->rtCode, 4001) << "a refused order stays refused";
   EXPECT_EQ(place(1000013), "") << "bought already";
 }
 
