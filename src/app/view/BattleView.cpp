@@ -115,6 +115,18 @@ engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& a
     return nullptr;
 }
 
+// An effect named by a row: a template path or an object-template id. A name the content has
+// no template for is reported once and skipped.
+engine::GameObject* ShowNamedEffect(const std::string& name, const engine::Vector3& at) {
+    static std::set<std::string> unknown;
+    if (name.empty()) return nullptr;
+    if (!name.starts_with("Assets") && !config::PrefabInitConfig::Current().TryGet(name)) {
+        if (unknown.insert(name).second) engine::Logger::Warning("client: no effect template " + name + "; not shown");
+        return nullptr;
+    }
+    return ShowEffect(name, at);
+}
+
 // Hands a spawned effect its record; a receiver that refuses it is logged, never thrown into the
 // step that spawned it.
 void InitReceivers(engine::GameObject& effect, const battle::BaseCloneData& record, const std::string& name) {
@@ -247,6 +259,7 @@ void BattleView::UseContent(RunContent& content) {
     }
     // The characters' and objects' packed pictures, before the looks that name them are read.
     ui::SpriteManager::RegisterSheet("Characters");
+    ui::SpriteManager::RegisterSheet("BattleEffect");
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);
@@ -320,6 +333,18 @@ void BattleView::UseLooks(const std::string& looksJson) {
         const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
         engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
         if (effect) InitReceivers(*effect, data, name);
+    });
+    // A character's appearance and death effects, heals and broken objects: shown where they
+    // happen and left to their own timers.
+    hooks_.Install(match::MatchCharacterServices::playEffect, [](battle::PropertyHolder& holder, const std::string& path) {
+        ShowNamedEffect(path, holder.GetTransform().Position());
+    });
+    hooks_.Install(match::MatchCharacterServices::spawnHealEffect, [](const std::string& name, const battle::PropertyHolderCloneData& data) {
+        const battle::PropertyHolder* holder = data.holder.Get();
+        ShowNamedEffect(name, holder ? holder->GetTransform().Position() : engine::Vector3{});
+    });
+    hooks_.Install(match::MatchCharacterServices::spawnLocalEffect, [](const std::string& path, const sim::TDVector2& at) {
+        ShowNamedEffect(path, {at.x.AsFloat(), at.y.AsFloat(), 0});
     });
 }
 
