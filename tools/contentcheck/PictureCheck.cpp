@@ -165,6 +165,7 @@ std::span<const std::string_view> GameCodePictures() {
         "CommonUI/cardBoxSoulLowLineTitleYellowBar",
         "CommonUI/cardFrameNew_",
         "CommonUI/cardIconWoodenBarPurple_Slot",
+        "CommonUI/cardLock",
         "CommonUI/cardIconWoodenBarYellow_Slot",
         "CommonUI/dialogboxFBlood",
         "CommonUI/dialogboxFSea",

@@ -36,6 +36,8 @@ BackpackGrid::BackpackGrid(NewBackPackNotification& panel, engine::GameObject& s
     itemObj = &ChildOrThrow(slot, "Item");
     item = &ComponentOrThrow<engine::Image>(*itemObj);
     cardlock = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardlock"));
+    // The template gives the badge its colour; its picture is the lock.
+    if (!cardlock->sprite) cardlock->sprite = SpriteManager::LoadSpriteForce("CommonUI/cardLock");
     cardLevel = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardLevel"));
     lockgrid = &ChildOrThrow(slot, "lock");
     btn = &ComponentOrThrow<engine::Button>(slot);
