@@ -166,6 +166,8 @@ std::span<const std::string_view> GameCodePictures() {
         "CommonUI/cardFrameNew_",
         "CommonUI/cardIconWoodenBarPurple_Slot",
         "CommonUI/cardLock",
+        "CommonUI/checkBox",
+        "CommonUI/checkMark",
         "CommonUI/cardIconWoodenBarYellow_Slot",
         "CommonUI/dialogboxFBlood",
         "CommonUI/dialogboxFSea",

@@ -40,6 +40,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
@@ -896,12 +897,40 @@ double BattleView::ScreenDrawMs(const std::string& screen) const {
     return album_ ? std::chrono::duration<double, std::milli>(album_->DrawTime(screen)).count() : 0.0;
 }
 
+namespace {
+
+std::string ObjectPath(const engine::GameObject& o) {
+    std::string path = o.Name();
+    for (const engine::Transform* t = o.GetTransform().Parent(); t != nullptr; t = t->Parent()) path = t->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+// The pictures a screen shows as the blank white rectangle: an image without a sprite, opaque
+// white, big enough to be a picture rather than a rule or a handle.
+void ReportBlankPictures(engine::World& world, const std::string& screen) {
+    constexpr float kPictureSide = 24.0f;
+    for (const engine::Image* image : world.FindComponents<engine::Image>()) {
+        if (image->sprite || !image->IsActiveAndEnabled()) continue;
+        const engine::Color c = image->color;
+        if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(image->GetGameObject()) <= 0.0f) continue;
+        const engine::Rect& r = image->Rect().CanvasRect();
+        if (r.width < kPictureSide || r.height < kPictureSide) continue;
+        std::fprintf(stderr, "client: blank picture %s on %s\n", ObjectPath(image->GetGameObject()).c_str(), screen.c_str());
+    }
+}
+
+}  // namespace
+
 void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     if (script_) script_->OnScreen(screen);
     if (!album_) return;
     currentScreen_ = screen;
     if (album_->Has(screen)) return;
-    if (album_->Take(world, screen)) std::fprintf(stderr, "client: screen %s\n", screen.c_str());
+    if (album_->Take(world, screen)) {
+        std::fprintf(stderr, "client: screen %s\n", screen.c_str());
+        ReportBlankPictures(world, screen);
+    }
 }
 
 void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {
