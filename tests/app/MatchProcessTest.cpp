@@ -966,6 +966,10 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     // Only the first client pictures its screens.
     EXPECT_EQ(Read(out / "bob.err").find("client: screen "), std::string::npos);
     ExpectNoMissingPicture();
+    // No screen shows a picture as the blank white rectangle of an image without a sprite.
+    for (const auto& line : Lines(Read(out / "alice.err"))) {
+        if (line.find("client: blank picture ") != std::string::npos) ADD_FAILURE() << line;
+    }
     // The drawing client's recording sound player heard the battle's hits, from the content's clips.
     const std::string said = Read(out / "alice.out");
     const auto sounds = said.find("sounds played ");

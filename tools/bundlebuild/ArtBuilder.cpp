@@ -202,6 +202,41 @@ void WriteText(const fs::path& file, const std::string& text) {
     if (!out) throw std::runtime_error(file.string() + ": cannot write");
 }
 
+// A picture of its own (a texture in no atlas): layers drawn in order on a clear canvas of
+// "size", each a tile or glyph as the atlases' entries are, repeated over the canvas or centred.
+void BuildTexture(Sources& sources, const json& texture, const fs::path& generated) {
+    const std::string path = texture.at("path").get<std::string>();
+    const int width = texture.at("size").at(0).get<int>();
+    const int height = texture.at("size").at(1).get<int>();
+    if (width <= 0 || height <= 0) throw std::runtime_error("art: " + path + ": bad size");
+    engine::Texture canvas(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0));
+    for (const json& layer : texture.at("layers")) {
+        Picture p;
+        if (layer.contains("tile")) p = Cut(sources, layer["tile"], 0, json(), layer.value("scale", 1), path);
+        if (layer.contains("glyph")) p = Glyph(sources, layer["glyph"], layer, std::move(p), path);
+        if (p.width == 0) throw std::runtime_error("art: " + path + ": a layer has neither a tile nor a glyph");
+        const bool repeat = layer.value("repeat", false);
+        const int ox = repeat ? 0 : (width - p.width) / 2;
+        const int oy = repeat ? 0 : (height - p.height) / 2;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                int px = x - ox;
+                int py = y - oy;
+                if (repeat) {
+                    px %= p.width;
+                    py %= p.height;
+                } else if (px < 0 || py < 0 || px >= p.width || py >= p.height) {
+                    continue;
+                }
+                canvas.SetPixel(x, y, Over(canvas.Pixel(x, y), p.pixels[static_cast<std::size_t>(py) * p.width + px]));
+            }
+        }
+    }
+    const fs::path file = generated / (path + ".png");
+    fs::create_directories(file.parent_path());
+    if (!engine::SavePng(canvas, file.string())) throw std::runtime_error("art: cannot write " + file.string());
+}
+
 }  // namespace
 
 std::set<std::string> MappedSpritePaths(const fs::path& mapping) {
@@ -280,6 +315,9 @@ void BuildArt(const fs::path& mapping, const fs::path& generated) {
         }
         WriteText(generated / "Atlas" / (atlas + ".json"), index.dump(1));
         WriteText(generated / "Prefab" / "Atlas" / (atlas + ".prefab"), json{{"name", atlas}, {"children", children}}.dump(1));
+    }
+    if (m.contains("textures")) {
+        for (const json& texture : m["textures"]) BuildTexture(sources, texture, generated);
     }
 }
 

@@ -8,6 +8,8 @@
 //                                   (y from the top row), "border": [l, b, r, t], "ppu"}]}
 //   Prefab/Atlas/<atlas>.prefab     the atlas template: one child per sprite, its renderer
 //                                   naming "<atlas>/<sprite>"
+//   <path>.png                      each of "textures": a picture in no atlas, read by its
+//                                   asset key "Assets.Resources.<path with dots>.png"
 //
 // Nothing is drawn by hand: a sprite is a rectangle of a package's sheet (scaled by whole
 // numbers), or a glyph of a package's icon font in one colour, optionally over such a rectangle.

@@ -15,6 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The effect templates the client plays by a fixed path: on a hit, a death, a shot, a bullet's
+// impact and a character's appearance.
+constexpr std::string_view kCodeEffectTemplates[] = {
+    "Prefab/Battle/CommonEffect/HitEffect.prefab",
+    "Prefab/Battle/CommonEffect/DeathEffect.prefab",
+    "Prefab/Battle/CommonEffect/DeathSmoke.prefab",
+    "Prefab/Battle/CommonEffect/MuzzleFlash.prefab",
+    "Prefab/Battle/CommonEffect/BulletImpact.prefab",
+    "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutBlueEffect.prefab",
+    "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutRedEffect.prefab",
+    "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutGreenEffect.prefab",
+};
+
 constexpr RequiredRow kRequiredRows[] = {
     {"BaseSettingConfig", "StrengthenNum", "the hero window's strengthen tab"},
     {"BaseSettingConfig", "BloodMageTalentPage", "the hero window's talent tab"},
@@ -109,6 +122,11 @@ std::vector<Finding> CheckFiles(const fs::path& assets) {
   std::vector<Finding> findings;
   if (!fs::is_regular_file(assets / "filter.txt")) {
     findings.push_back({"filter.txt", 0, "", "", "is missing: \"Assets.Resources.filter.txt\" is the chat's word list", ""});
+  }
+  for (std::string_view file : kCodeEffectTemplates) {
+    if (!fs::is_regular_file(assets / file)) {
+      findings.push_back({std::string(file), 0, "", "", "is missing: the client plays this effect", ""});
+    }
   }
   for (Finding& f : CheckSceneReferences(assets)) findings.push_back(std::move(f));
   return findings;

@@ -40,6 +40,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
@@ -113,6 +114,18 @@ engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& a
         engine::Logger::Error("client: effect " + path + ": " + e.what());
     }
     return nullptr;
+}
+
+// An effect named by a row: a template path or an object-template id. A name the content has
+// no template for is reported once and skipped.
+engine::GameObject* ShowNamedEffect(const std::string& name, const engine::Vector3& at) {
+    static std::set<std::string> unknown;
+    if (name.empty()) return nullptr;
+    if (!name.starts_with("Assets") && !config::PrefabInitConfig::Current().TryGet(name)) {
+        if (unknown.insert(name).second) engine::Logger::Warning("client: no effect template " + name + "; not shown");
+        return nullptr;
+    }
+    return ShowEffect(name, at);
 }
 
 // Hands a spawned effect its record; a receiver that refuses it is logged, never thrown into the
@@ -247,6 +260,7 @@ void BattleView::UseContent(RunContent& content) {
     }
     // The characters' and objects' packed pictures, before the looks that name them are read.
     ui::SpriteManager::RegisterSheet("Characters");
+    ui::SpriteManager::RegisterSheet("BattleEffect");
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);
@@ -320,6 +334,18 @@ void BattleView::UseLooks(const std::string& looksJson) {
         const sim::TDVector2 at = data.damage ? data.damage->damageParam.beHurtCol.pos : sim::TDVector2{};
         engine::GameObject* effect = ShowEffect(name, {at.x.AsFloat(), at.y.AsFloat(), 0});
         if (effect) InitReceivers(*effect, data, name);
+    });
+    // A character's appearance and death effects, heals and broken objects: shown where they
+    // happen and left to their own timers.
+    hooks_.Install(match::MatchCharacterServices::playEffect, [](battle::PropertyHolder& holder, const std::string& path) {
+        ShowNamedEffect(path, holder.GetTransform().Position());
+    });
+    hooks_.Install(match::MatchCharacterServices::spawnHealEffect, [](const std::string& name, const battle::PropertyHolderCloneData& data) {
+        const battle::PropertyHolder* holder = data.holder.Get();
+        ShowNamedEffect(name, holder ? holder->GetTransform().Position() : engine::Vector3{});
+    });
+    hooks_.Install(match::MatchCharacterServices::spawnLocalEffect, [](const std::string& path, const sim::TDVector2& at) {
+        ShowNamedEffect(path, {at.x.AsFloat(), at.y.AsFloat(), 0});
     });
 }
 
@@ -871,12 +897,40 @@ double BattleView::ScreenDrawMs(const std::string& screen) const {
     return album_ ? std::chrono::duration<double, std::milli>(album_->DrawTime(screen)).count() : 0.0;
 }
 
+namespace {
+
+std::string ObjectPath(const engine::GameObject& o) {
+    std::string path = o.Name();
+    for (const engine::Transform* t = o.GetTransform().Parent(); t != nullptr; t = t->Parent()) path = t->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+// The pictures a screen shows as the blank white rectangle: an image without a sprite, opaque
+// white, big enough to be a picture rather than a rule or a handle.
+void ReportBlankPictures(engine::World& world, const std::string& screen) {
+    constexpr float kPictureSide = 24.0f;
+    for (const engine::Image* image : world.FindComponents<engine::Image>()) {
+        if (image->sprite || !image->IsActiveAndEnabled()) continue;
+        const engine::Color c = image->color;
+        if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(image->GetGameObject()) <= 0.0f) continue;
+        const engine::Rect& r = image->Rect().CanvasRect();
+        if (r.width < kPictureSide || r.height < kPictureSide) continue;
+        std::fprintf(stderr, "client: blank picture %s on %s\n", ObjectPath(image->GetGameObject()).c_str(), screen.c_str());
+    }
+}
+
+}  // namespace
+
 void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     if (script_) script_->OnScreen(screen);
     if (!album_) return;
     currentScreen_ = screen;
     if (album_->Has(screen)) return;
-    if (album_->Take(world, screen)) std::fprintf(stderr, "client: screen %s\n", screen.c_str());
+    if (album_->Take(world, screen)) {
+        std::fprintf(stderr, "client: screen %s\n", screen.c_str());
+        ReportBlankPictures(world, screen);
+    }
 }
 
 void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {

@@ -86,6 +86,21 @@ class MatchCharacterServices : public battle::CharacterServices {
   void SpawnHitEffect(const std::string& name, const battle::HitCloneData& cloneData) override {
     if (spawnHitEffect) spawnHitEffect(name, cloneData);
   }
+  // A character's own effects (its appearance, its death's splash), a heal's effect and a broken
+  // object's, drawn where they happen.
+  static inline std::function<void(battle::PropertyHolder& holder, const std::string& path)> playEffect;
+  void PlayEffect(battle::PropertyHolder& holder, const std::string& path, const std::string& animatorPath) override {
+    (void)animatorPath;
+    if (playEffect) playEffect(holder, path);
+  }
+  static inline std::function<void(const std::string& name, const battle::PropertyHolderCloneData& cloneData)> spawnHealEffect;
+  void SpawnHealEffect(const std::string& name, const battle::PropertyHolderCloneData& cloneData) override {
+    if (spawnHealEffect) spawnHealEffect(name, cloneData);
+  }
+  static inline std::function<void(const std::string& path, const sim::TDVector2& position)> spawnLocalEffect;
+  void SpawnLocalEffect(const std::string& path, const sim::TDVector2& position) override {
+    if (spawnLocalEffect) spawnLocalEffect(path, position);
+  }
 };
 
 }  // namespace match

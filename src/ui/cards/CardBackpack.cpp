@@ -36,12 +36,25 @@ BackpackGrid::BackpackGrid(NewBackPackNotification& panel, engine::GameObject& s
     itemObj = &ChildOrThrow(slot, "Item");
     item = &ComponentOrThrow<engine::Image>(*itemObj);
     cardlock = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardlock"));
+    // The template gives the badge its colour; its picture is the lock.
+    if (!cardlock->sprite) cardlock->sprite = SpriteManager::LoadSpriteForce("CommonUI/cardLock");
     cardLevel = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardLevel"));
     lockgrid = &ChildOrThrow(slot, "lock");
     btn = &ComponentOrThrow<engine::Button>(slot);
     dragItem = &ComponentOrThrow<UIDragItem>(*itemObj);
     parent = itemObj->Parent();
     ItemSiblingIndex = itemObj->SiblingIndex();
+}
+
+void BackpackGrid::ShowUnused() {
+    itemObj->SetActive(false);
+    bg->GetGameObject().SetActive(false);
+    lockgrid->SetActive(false);
+    btn->onClick.Clear();
+    dragItem->onBeginDrag = nullptr;
+    dragItem->onDrag = nullptr;
+    dragItem->onEndDrag = nullptr;
+    dragItem->SetEnabled(false);
 }
 
 void BackpackGrid::Updata(const CardItemData& data, int index) {
@@ -189,6 +202,8 @@ void NewBackPackNotification::GetItemCount() {
 void NewBackPackNotification::RefreshGrid() {
     while (AllGrids_.size() < cardItemDataList_.size()) AddGrid();
     for (std::size_t i = 0; i < cardItemDataList_.size(); ++i) AllGrids_[i]->Updata(cardItemDataList_[i], static_cast<int>(i));
+    // The slots made beforehand that hold nothing keep the template's blank card picture else.
+    for (std::size_t i = cardItemDataList_.size(); i < AllGrids_.size(); ++i) AllGrids_[i]->ShowUnused();
     // Five columns of the grid's cell height and spacing (the template's grid layout).
     if (auto* layout = grid_->Parent() ? grid_->Parent()->GetComponent<engine::GridLayoutGroup>() : nullptr) {
         const int rows = (static_cast<int>(AllGrids_.size()) + kColumns - 1) / kColumns;

@@ -45,6 +45,8 @@ class BackpackGrid {
 public:
     BackpackGrid(NewBackPackNotification& panel, engine::GameObject& go, int point);
     void Updata(const CardItemData& data, int index);
+    // A slot past the character's cards: the bare slot, nothing to press or drag.
+    void ShowUnused();
 
     engine::Ref<engine::GameObject> go, lockgrid, itemObj;
     engine::Ref<engine::Image> bg, item, cardlock, cardLevel;

@@ -51,6 +51,7 @@ public:
         w.Bind(go, "BuffDetailSubPanel");
         iconImage = w.bdCardIcon.Get();
         lockImageObj = engine::Ref<engine::GameObject>(&w.bdCardLock->GetGameObject());
+        if (!w.bdCardLock->sprite) w.bdCardLock->sprite = SpriteManager::LoadSpriteForce("CommonUI/cardLock");
         emptyImage = w.bdCardEmpty.Get();
         btn = w.bdCardItem.Get();
         bgImage = w.bdCardFrame.Get();

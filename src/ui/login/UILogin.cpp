@@ -12,12 +12,14 @@
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "session/LoginManager.h"
 #include "ui/bind/UILogin.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 namespace {
@@ -95,6 +97,11 @@ void UILogin::Awake() {
     if (engine::Text* version = widgets_[kVersionText]->GetComponent<engine::Text>()) {
         version->text = "Version:" + (services.assetVersion ? services.assetVersion() : std::string());
     }
+    // The agreement's box and its tick: pictures over the template's colours.
+    if (auto* box = w.sureBtn->GetGameObject().GetComponent<engine::Image>(); box && !box->sprite) {
+        box->sprite = SpriteManager::LoadSpriteForce("CommonUI/checkBox");
+    }
+    if (!w.hook->sprite) w.hook->sprite = SpriteManager::LoadSpriteForce("CommonUI/checkMark");
     Bind(kVisitorLoginBtn, &UILogin::OnVisitorLoginClick);
     Bind(kEmailLoginBtn, &UILogin::OnEmailLoginBtnClick);
     Bind(kStartGameBtn, &UILogin::OnStartGameBtnClick);

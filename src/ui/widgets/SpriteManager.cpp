@@ -64,7 +64,16 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
 
     SpritePtr found;
     const std::size_t slash = spritePath.find('/');
-    if (slash != std::string_view::npos) {
+    if (spritePath.starts_with("Assets.") && spritePath.ends_with(".png")) {
+        // A texture asset key (the login posters' pictures): the whole picture is the sprite.
+        const auto* texture = dynamic_cast<const engine::TextureAsset*>(
+            LoadAsset(std::string(spritePath), BundleWorks::UnloadChoice::UnloadImmediately).get());
+        if (texture != nullptr && texture->GetTexture()) {
+            auto sprite = engine::Sprite::Create(texture->GetTexture());
+            sprite->name = std::string(spritePath);
+            found = std::move(sprite);
+        }
+    } else if (slash != std::string_view::npos) {
         const std::string atlas(spritePath.substr(0, slash));
         std::string_view child = spritePath.substr(slash + 1);
         child = child.substr(0, child.find('/'));

@@ -212,6 +212,98 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     EXPECT_EQ(RunBattle::BuffEffects(), nullptr);
 }
 
+// The effects the rows name beyond the hits: a heal's (an object-template id), a character's
+// death splash and a broken object's (template paths), each a packed picture of the effect
+// atlas where it happens, back in its pool once its time is over.
+TEST(BattleView, TheRowsHealDeathAndBreakEffectsAreShownWhereTheyHappen) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    testcommon::TempFolder data{"row_effects"};
+    std::string error;
+    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), GAME_CONTENT_DIR, error);
+    ASSERT_NE(manager, nullptr) << error;
+    std::shared_ptr<RunContent> content = BundleContent(*manager);
+    config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
+    engine::ComponentRegistry::Global().Register<engine::SpriteRenderer>("SpriteRenderer");
+    ClientOptions options;
+    auto view = std::make_unique<BattleView>(options);
+    view->UseContent(*content);
+
+    engine::GameObject& hero = world.CreateObject("Hero");
+    hero.GetTransform().SetPosition({2, -1, 0});
+    auto& holder = hero.AddComponent<battle::PropertyHolder>();
+    battle::PropertyHolderCloneData healed;
+    healed.holder = engine::Ref<battle::PropertyHolder>(&holder);
+    match::MatchCharacterServices services;
+    auto& characters = static_cast<battle::CharacterServices&>(services);
+    characters.SpawnHealEffect("Effect_Heal", healed);
+    characters.PlayEffect(holder, "Assets.Resources.Prefab.Effect.SlimeSplash.prefab");
+    characters.SpawnLocalEffect("Assets.Resources.Prefab.Effect.BoxBreak.prefab", {sim::FP(-4), sim::FP(3)});
+    characters.SpawnHealEffect("Effect_NotInTheContent", healed);  // reported once, nothing shown
+
+    struct Shown {
+        const char* sprite;
+        float x, y;
+    };
+    const Shown expected[] = {{"BattleEffect/Heal", 2, -1}, {"BattleEffect/Splash", 2, -1}, {"BattleEffect/BoxBreak", -4, 3}};
+    std::vector<engine::SpriteRenderer*> made;
+    for (const Shown& e : expected) {
+        engine::SpriteRenderer* found = nullptr;
+        for (engine::SpriteRenderer* r : world.FindComponents<engine::SpriteRenderer>()) {
+            if (r->sprite && r->sprite->name == e.sprite) found = r;
+        }
+        ASSERT_NE(found, nullptr) << e.sprite;
+        EXPECT_GT(found->sprite->Rect().width, 1) << e.sprite << " is the packed glyph, not a blank";
+        EXPECT_EQ(found->GetTransform().Position().x, e.x) << e.sprite;
+        EXPECT_EQ(found->GetTransform().Position().y, e.y) << e.sprite;
+        made.push_back(found);
+    }
+    for (int i = 0; i < 40; ++i) {
+        clock.Advance(0.02);
+        world.RunFrame();
+    }
+    for (engine::SpriteRenderer* r : made) EXPECT_FALSE(r->GetGameObject().ActiveInHierarchy()) << r->sprite->name;
+    view.reset();
+    EXPECT_FALSE(match::MatchCharacterServices::playEffect);
+    EXPECT_FALSE(match::MatchCharacterServices::spawnHealEffect);
+    EXPECT_FALSE(match::MatchCharacterServices::spawnLocalEffect);
+}
+
+// The local player's follow camera: pointed at the hero as its holder starts, at the size the
+// level scene gives (7.5 without one), and with the hero wherever it walks.
+TEST(BattleView, TheBattleCameraFollowsTheLocalHeroAtTheScenesSize) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    ClientOptions options;
+    BattleView view(options);
+    app::BattleState state;
+    view.Sync(world, state);
+    const auto cameras = world.FindComponents<engine::Camera>();
+    ASSERT_EQ(cameras.size(), 1U);
+    const engine::Camera& camera = *cameras.front();
+    const auto frame = [&] {
+        clock.Advance(0.02);
+        world.RunFrame();
+    };
+    engine::GameObject& hero = world.CreateObject("Hero");
+    hero.GetTransform().SetPosition({6, -4, 0});
+    auto& holder = hero.AddComponent<battle::PropertyHolder>();
+    match::MatchCharacterServices services;
+    static_cast<battle::CharacterServices&>(services).FollowLocalPlayer(holder);
+    frame();
+    EXPECT_EQ(camera.orthographicSize, 7.5f);
+    EXPECT_EQ(camera.GetTransform().Position().x, 6.0f);
+    EXPECT_EQ(camera.GetTransform().Position().y, -4.0f);
+    // Walking far across the arena, the hero stays in the middle of the picture.
+    const engine::Vector3 walk[] = {{-11, 9, 0}, {0.5f, 0.25f, 0}, {14, -13, 0}};
+    for (const engine::Vector3& at : walk) {
+        hero.GetTransform().SetPosition(at);
+        frame();
+        EXPECT_EQ(camera.GetTransform().Position().x, at.x);
+        EXPECT_EQ(camera.GetTransform().Position().y, at.y);
+    }
+}
+
 // The view dressed with the content's character looks.
 bool UseShippedLooks(BattleView& view, RunContent& content) {
     const std::optional<std::string> looks = content.Text("Assets.Resources.View.Looks.json");

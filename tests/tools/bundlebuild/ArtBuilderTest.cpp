@@ -66,6 +66,35 @@ TEST(ArtBuilder, PacksEachRectangleOfARangeAndWritesTheIndexAndTheAtlasTemplate)
     EXPECT_EQ(atlas["children"][1]["components"][0]["fields"]["sprite"], "CommonUI/head_1");
 }
 
+// A picture in no atlas: written under its asset path, the first layer repeated over the whole
+// picture, the next centred over it.
+TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
+    const testcommon::TempFolder folder("art_test");
+    WriteSource(folder.Path() / "pkg");
+    const auto mapping = folder.Write("atlases.json", R"({
+      "sources": {"tiles": {"package": "some-tiles", "dir": ")" + (folder.Path() / "pkg").string() + R"("}},
+      "atlases": {},
+      "textures": [{"path": "Texture/Poster/BG", "size": [100, 40], "layers": [
+        {"tile": ["tiles", "sheet.png", 0, 0, 64, 32], "repeat": true},
+        {"tile": ["tiles", "sheet.png", 0, 0, 10, 10]}]}]})");
+    const fs::path out = folder.Path() / "gen";
+    BuildArt(mapping, out);
+    const auto picture = engine::LoadPng((out / "Texture" / "Poster" / "BG.png").string());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 100);
+    EXPECT_EQ(picture->Height(), 40);
+    struct Probe {
+        int x, y;
+        std::uint32_t rgba;
+    };
+    const Probe probes[] = {{5, 5, 0xFF0000FFu},   {40, 5, 0x0000FFFFu},   // the sheet once
+                            {70, 5, 0xFF0000FFu},  {99, 5, 0x0000FFFFu},   // again from x 64
+                            {5, 35, 0xFF0000FFu},                          // and from y 32
+                            {45, 15, 0xFF0000FFu}, {54, 24, 0xFF0000FFu},  // a red 10x10 centred over the blue
+                            {44, 15, 0x0000FFFFu}, {55, 24, 0x0000FFFFu}};
+    for (const Probe& p : probes) EXPECT_EQ(picture->Pixel(p.x, p.y), p.rgba) << p.x << "," << p.y;
+}
+
 TEST(ArtBuilder, AMissingPackageOrARectangleOutsideItsSheetStopsTheBuildByName) {
     const testcommon::TempFolder folder("art_test");
     WriteSource(folder.Path() / "pkg");

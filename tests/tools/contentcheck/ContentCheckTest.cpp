@@ -317,12 +317,21 @@ TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
     namesHeal = namesHeal || (f.table == "BottleConfig" && f.value == "Assets.Resources.Prefab.Effect.Heal.prefab");
   }
   EXPECT_TRUE(namesHeal) << "the heal potion's effect template is gone";
+  // An effect a skill row names by template id, and one the client plays by its path.
+  fs::remove(folder.Path() / "Prefab" / "Battle" / "CommonEffect" / "Explode.prefab");
+  fs::remove(folder.Path() / "Prefab" / "Battle" / "CommonEffect" / "ShowOutEffect" / "ShowOutRedEffect.prefab");
+  bool namesExplode = false;
+  for (const Finding& f : CheckContent(folder.Path(), GameReferences())) {
+    namesExplode = namesExplode || (f.table == "PrefabInitConfig" && f.value == "Assets.Resources.Prefab.Battle.CommonEffect.Explode.prefab");
+  }
+  EXPECT_TRUE(namesExplode) << "the trap's explosion template is gone";
   dropLine(folder.Path() / "Languages.asset", "\"Talk_Merchant_Hello\":");
   fs::remove(folder.Path() / "AITree" / "Talk" / "DollMachine.json");
   std::vector<std::string> files;
   for (const Finding& f : CheckFiles(folder.Path())) files.push_back(Describe(f));
   EXPECT_EQ(files, (std::vector<std::string>{
                        "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list",
+                       "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutRedEffect.prefab: is missing: the client plays this effect",
                        "AITree/Talk/Merchant.json column talkArray: \"Talk_Merchant_Hello\" has no Chinese term \"Talk_Merchant_Hello\"",
                        "Scenes/Demo_ClientLobby.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
                        "behaviour tree",

@@ -102,11 +102,21 @@ TEST_F(CardBackpack, TheSlotsFollowTheCharactersCards) {
     EXPECT_EQ(panel.AllGrids().size(), 25u);
     EXPECT_EQ(panel.AllGrids()[0]->anchorPoint, TipsInit::TipsAndTargetAnchorPoint::TipsUpAndTargetDown);
     EXPECT_EQ(panel.AllGrids()[5]->anchorPoint, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
-    // A worn achievement card leaves no empty slot for it.
+    // A locked card's badge is the lock picture; the slots past the cards are bare (no blank
+    // card picture of the template).
+    ASSERT_TRUE(panel.AllGrids()[1]->cardlock->GetGameObject().ActiveSelf());
+    ASSERT_TRUE(panel.AllGrids()[1]->cardlock->sprite);
+    EXPECT_EQ(panel.AllGrids()[1]->cardlock->sprite->name, "CommonUI/cardLock");
+    for (std::size_t i = records.size(); i < panel.AllGrids().size(); ++i) {
+        EXPECT_FALSE(panel.AllGrids()[i]->itemObj->ActiveSelf()) << "slot " << i;
+    }
+    // A worn achievement card leaves no empty slot for it, and the slot freed at the end is bare.
     worn = "Card_2";
     panel.RefreshGridData(nullptr);
     EXPECT_EQ(panel.cardItemDataList().size(), 5u);
     EXPECT_TRUE(panel.cardItemDataList()[0].row);
+    EXPECT_TRUE(panel.AllGrids()[3]->itemObj->ActiveSelf()) << "the second picked-up card";
+    EXPECT_FALSE(panel.AllGrids()[5]->itemObj->ActiveSelf());
 }
 
 TEST_F(CardBackpack, ADragOutOfTheAreaThrowsInsideItDoesNot) {

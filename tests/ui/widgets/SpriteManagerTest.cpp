@@ -206,6 +206,20 @@ TEST_F(SpriteAtlasTest, BigPictureIsOnTheRawImageWhileEnabled) {
     }
 }
 
+// A row naming a texture asset key (the login posters) gets the whole picture as its sprite; a
+// key of no texture gives none.
+TEST_F(SpriteAtlasTest, ATextureAssetKeyIsTheWholePictureAsASprite) {
+    const SpritePtr sky = SpriteManager::LoadSpriteForce("Assets.Resources.Texture.Big.Sky.png");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->Rect().width, 3);
+    EXPECT_EQ(sky->Rect().height, 2);
+    EXPECT_EQ(sky->GetTexture()->Pixel(2, 1), 0x502545FAu);
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Assets.Resources.Texture.Big.Sky.png"), sky) << "kept for the scene";
+    testcommon::LogCapture quiet;
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Assets.Resources.Texture.Big.Note.txt"), nullptr);
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Assets.Resources.Texture.Big.Missing.png"), nullptr);
+}
+
 // The content builder refuses an image it cannot decode instead of bundling it.
 TEST(BigPictureContent, ABrokenImageStopsTheContentBuild) {
     testcommon::TempFolder src{"picture_src"};
