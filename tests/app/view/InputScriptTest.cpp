@@ -31,6 +31,10 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"-1 keyup d\n", false, "line 1"},
         {"1x keyup d\n", false, "line 1"},
         {"1 jump\n", false, "line 1"},
+        {"at lobby\n9 shot mail MailPopup\n10 shot lobby\n", true, ""},
+        {"1 keyup d\n9 shot\n", false, "line 2"},
+        {"9 shot mail MailPopup more\n", false, "line 1"},
+        {"9 shot ../mail\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
