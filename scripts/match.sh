@@ -63,7 +63,9 @@
 #                    screen it passes and of every "shot" of its script go to --screens DIR
 #                    (default OUT/person-screens) with their contact sheet, and the screen check's
 #                    findings to DIR/screen-check.txt (printed); a step of the script that fails
-#                    (a shot's panel not shown, a screen never reached) fails the run (exit 2)
+#                    (a shot's panel not shown, a screen never reached) fails the run (exit 2), as
+#                    does a finding of the screen check that tests/app/data/person-screen-known.txt
+#                    does not list (the gaps known and left to their issues)
 #   --room NAME      the run's room, its code (default: match-PID)
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
@@ -469,6 +471,15 @@ if [[ -n $person ]]; then
     cat "$person_screens/screen-check.txt"
   else
     echo "the screen check found nothing"
+  fi
+  # Each line of the known list is a piece of a finding ("ELEMENT PROBLEM"), on any screen.
+  known=$(dirname "${BASH_SOURCE[0]}")/../tests/app/data/person-screen-known.txt
+  new=$(grep -v '^#' "$known" 2>/dev/null | grep -v '^$' | grep -vFf - "$person_screens/screen-check.txt" 2>/dev/null || true)
+  [[ -f $known ]] || new=$(cat "$person_screens/screen-check.txt" 2>/dev/null || true)
+  if [[ -n $new ]]; then
+    echo "the screen check found problems the known list does not hold:"
+    echo "$new"
+    failed=1
   fi
 fi
 if ((agree == 0)) || grep -q "^desync " "$out"/*.out; then
