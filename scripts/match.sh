@@ -17,7 +17,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE] [--window-joiner FILE] [--room NAME] [--screens DIR] [--seed N]
+#                    [--window-input FILE] [--window-joiner FILE] [--person-script FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--levels NAME,NAME...] [--language NAME]
@@ -58,6 +58,14 @@
 #                    display: no bot presses its login screen or its lobby; the input events of
 #                    script F log it in through the login panel and join the first client's room
 #                    by its code, typed into the join popup (give the room a known name, --room)
+#   --person-script F developer builds: a person's whole run at the second window (as --window-joiner
+#                    F, in the room "person" unless --room names another): the pictures of every
+#                    screen it passes and of every "shot" of its script go to --screens DIR
+#                    (default OUT/person-screens) with their contact sheet, and the screen check's
+#                    findings to DIR/screen-check.txt (printed); a step of the script that fails
+#                    (a shot's panel not shown, a screen never reached) fails the run (exit 2), as
+#                    does a finding of the screen check that tests/app/data/person-screen-known.txt
+#                    does not list (the gaps known and left to their issues)
 #   --room NAME      the run's room, its code (default: match-PID)
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
@@ -97,6 +105,7 @@ console=""
 console_both=""
 window_input=""
 window_joiner=""
+person=""
 room=""
 screens=""
 language=""
@@ -126,6 +135,7 @@ while (($#)); do
     --console-both) console_both=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
     --window-joiner) window_joiner=$2; shift 2 ;;
+    --person-script) window_joiner=$2; person=1; shift 2 ;;
     --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
     --language) language=$2; shift 2 ;;
@@ -248,6 +258,7 @@ beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }
 
+[[ -n $person && -z $room ]] && room=person
 room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
@@ -280,7 +291,13 @@ if [[ -n $window_input ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   extra_a+=(--window --guest-login --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
 fi
-if [[ -n $screens ]]; then
+person_screens=""
+if [[ -n $person ]]; then
+  person_screens=${screens:-$out/person-screens}
+  mkdir -p "$person_screens"
+  person_screens=$(cd "$person_screens" && pwd)
+  rm -f "$person_screens"/*.png "$person_screens/screen-check.txt"
+elif [[ -n $screens ]]; then
   mkdir -p "$screens"
   extra_a+=(--screens "$(cd "$screens" && pwd)")
 fi
@@ -292,6 +309,7 @@ if [[ -n $window_joiner ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   # The person at the second window joins by the code its script types; it has the bots' time.
   extra_b=(--window --timeout $((ticks / 50 * 3 + 480)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
+  [[ -n $person ]] && extra_b+=(--screens "$person_screens")
 fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
@@ -443,6 +461,27 @@ if [[ -n $loss ]]; then
   echo "the link dropped $dropped packets ($loss% each way)"
 fi
 
+if [[ -n $person ]]; then
+  # What the person's client reported of its script, and what the screen check found.
+  grep -h "input script" "$out"/bob*.err || true
+  shots=$(ls "$person_screens"/*.png 2>/dev/null | grep -vc "/contact-sheet.png$" || true)
+  echo "bob: $shots pictures in $person_screens"
+  if [[ -s $person_screens/screen-check.txt ]]; then
+    echo "the screen check found $(wc -l <"$person_screens/screen-check.txt") problems:"
+    cat "$person_screens/screen-check.txt"
+  else
+    echo "the screen check found nothing"
+  fi
+  # Each line of the known list is a piece of a finding ("ELEMENT PROBLEM"), on any screen.
+  known=$(dirname "${BASH_SOURCE[0]}")/../tests/app/data/person-screen-known.txt
+  new=$(grep -v '^#' "$known" 2>/dev/null | grep -v '^$' | grep -vFf - "$person_screens/screen-check.txt" 2>/dev/null || true)
+  [[ -f $known ]] || new=$(cat "$person_screens/screen-check.txt" 2>/dev/null || true)
+  if [[ -n $new ]]; then
+    echo "the screen check found problems the known list does not hold:"
+    echo "$new"
+    failed=1
+  fi
+fi
 if ((agree == 0)) || grep -q "^desync " "$out"/*.out; then
   echo "the peers disagree; outputs and desync reports in $out"
   exit 1

@@ -55,5 +55,8 @@ int main(int argc, char** argv) {
             return app::MatchClient::kExitFailed;
         }
     }
-    return app::MatchClient(options, stdout, view.get()).Run();
+    int code = app::MatchClient(options, stdout, view.get()).Run();
+    // A person's script that failed a step fails the run, however the match itself went.
+    if (view && view->ScriptFailed() && code == 0) code = app::MatchClient::kExitFailed;
+    return code;
 }

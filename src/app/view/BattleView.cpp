@@ -7,6 +7,7 @@
 #include "view/objects/TriggerRenderControllers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/BattleState.h"
 #include "app/RunContent.h"
+#include "app/view/ScreenCheck.h"
 #include "core/audio/AudioClipManager.h"
 #include "startup/resources/GameResourceManager.h"
 #include "view/effects/AttackEffects.h"
@@ -715,7 +717,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
-    if (script_ && present) script_->PushDue(battle != nullptr && scriptsBattle, window_->Id());
+    if (script_ && present) {
+        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id())) TakeShot(world, shot);
+    }
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
@@ -929,8 +933,42 @@ void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     if (album_->Has(screen)) return;
     if (album_->Take(world, screen)) {
         std::fprintf(stderr, "client: screen %s\n", screen.c_str());
-        ReportBlankPictures(world, screen);
+        CheckScreen(world, screen);
     }
+}
+
+void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) {
+    if (!shot.panel.empty()) {
+        bool shown = false;
+        auto named = [&](const engine::GameObject& g) { return g.ActiveInHierarchy() && g.Name().starts_with(shot.panel); };
+        for (engine::Popup* popup : world.FindComponents<engine::Popup>()) shown = shown || (popup->IsVisible() && named(popup->GetGameObject()));
+        for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) shown = shown || named(panel->GetGameObject());
+        if (!shown) {
+            ++scriptFailures_;
+            std::fprintf(stderr, "client: input script line %d: shot %s: %s is not shown\n", shot.line, shot.key.c_str(), shot.panel.c_str());
+        }
+    }
+    if (!album_ || album_->Has(shot.key)) return;
+    if (album_->Take(world, shot.key)) {
+        std::fprintf(stderr, "client: screen %s\n", shot.key.c_str());
+        CheckScreen(world, shot.key);
+    }
+}
+
+void BattleView::CheckScreen(engine::World& world, const std::string& screen) {
+    ReportBlankPictures(world, screen);
+    const std::vector<ScreenFinding> findings = ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
+    std::ofstream out(std::filesystem::path(options_.screensDir) / "screen-check.txt", std::ios::app);
+    for (const ScreenFinding& f : findings) out << ScreenCheck::Describe(screen, f) << "\n";
+    if (!findings.empty()) std::fprintf(stderr, "client: screen check of %s: %zu findings\n", screen.c_str(), findings.size());
+    std::ofstream controls(std::filesystem::path(options_.screensDir) / (screen + ".controls.txt"));
+    for (const std::string& line : ScreenCheck::Controls(world)) controls << line << "\n";
+}
+
+bool BattleView::ScriptFailed() const {
+    if (!script_) return false;
+    if (!script_->Done()) std::fprintf(stderr, "client: input script ended %s\n", script_->Waiting().c_str());
+    return scriptFailures_ > 0 || (!script_->Done() && !script_->Begun());
 }
 
 void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {

@@ -89,6 +89,9 @@ public:
     // The battle HUD, once built (with a window or a screenshot); null otherwise.
     ui::BattleHud* Hud() const { return battleHud_.get(); }
     bool ScreenshotWritten() const { return screenshotWritten_; }
+    // After the run: whether the input script failed a step (a shot's panel not shown) or ended
+    // with a part still waiting for its screen; each is logged.
+    bool ScriptFailed() const;
 
 private:
     void OpenCardPanelsByKey();
@@ -99,6 +102,10 @@ private:
     void SyncBattleHud(const app::BattleState& state);
     void BuildArena(engine::World& world);
     void Draw(engine::World& world);
+    // A script's shot: its picture, and its step's check of the panel it names.
+    void TakeShot(engine::World& world, const InputScript::Event& shot);
+    // The screen check of the picture just taken (DIR/screen-check.txt).
+    void CheckScreen(engine::World& world, const std::string& screen);
 
     ClientOptions options_;
     std::unique_ptr<engine::Window> window_;
@@ -114,6 +121,7 @@ private:
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<ScreenAlbum> album_;  // with --screens
+    int scriptFailures_ = 0;  // shots whose panel was not shown
     std::string currentScreen_;  // the last screen shown
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;

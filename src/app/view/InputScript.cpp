@@ -75,10 +75,11 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
                 error = "line " + std::to_string(number) + ": not at SCREEN";
                 return false;
             }
-            parts.push_back({screen, {}});
+            parts.push_back({screen, {}, number});
             continue;
         }
         Event e;
+        e.line = number;
         std::istringstream frame(first);
         if (!(frame >> e.frame) || !frame.eof()) {
             error = "line " + std::to_string(number) + ": no frame";
@@ -92,6 +93,11 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         } else if (ok && e.action == "text") {
             e.key = RestOfLine(in);
             ok = !e.key.empty();
+        } else if (ok && e.action == "shot") {
+            ok = static_cast<bool>(in >> e.key);
+            in >> e.panel;
+            std::string more;
+            ok = ok && !(in >> more) && e.key.find_first_of("/\\.") == std::string::npos;
         } else if (ok && (e.action == "mousedown" || e.action == "mouseup" || e.action == "mousemove")) {
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
         } else {
@@ -99,7 +105,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y or FRAME text TEXT";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT or FRAME shot NAME [PANEL]";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -121,22 +127,36 @@ void InputScript::OnScreen(const std::string& screen) {
     if (part_ < parts_.size() && parts_[part_].screen == screen) screenSeen_ = true;
 }
 
-void InputScript::PushDue(bool battle, unsigned windowId) {
-    if (part_ >= parts_.size()) return;
+std::string InputScript::Waiting() const {
+    if (part_ >= parts_.size()) return {};
+    const Part& part = parts_[part_];
+    return "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
+}
+
+std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windowId) {
+    std::vector<Event> shots;
+    if (part_ >= parts_.size()) return shots;
     const Part& part = parts_[part_];
     if (part.screen == kBattle) {
-        if (!battle) return;  // the battle's frames only
+        if (!battle) return shots;  // the battle's frames only
     } else if (!screenSeen_) {
-        return;
+        return shots;
     }
     ++clock_;
-    for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) Push(part.events[next_], windowId);
-    if (next_ < part.events.size()) return;
+    for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
+        if (part.events[next_].action == "shot") {
+            shots.push_back(part.events[next_]);
+        } else {
+            Push(part.events[next_], windowId);
+        }
+    }
+    if (next_ < part.events.size()) return shots;
     // Played: the next part waits for its screen from the next frame on.
     ++part_;
     next_ = 0;
     clock_ = -1;
     screenSeen_ = false;
+    return shots;
 }
 
 }  // namespace app

@@ -13,6 +13,9 @@
 //   52 mouseup 480 270
 //   60 mousemove 700 100  the pointer to a window pixel
 //   70 text room-7        typed text (the rest of the line), as the keyboard's text events
+//   90 shot mail Mail     a picture of the window named "mail" (with --screens), and a step that
+//                         fails unless a shown popup or panel is named Mail (the object's name;
+//                         the second word is optional)
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -21,6 +24,8 @@
 // the prologue's and the waiting room's sessions are drawn as battles too). A part waits for its
 // screen however long it takes, so a script follows the run's screens rather than its timing. A
 // person's run's end names its screens "finish", "end-of-run", "statistics" and "trophies".
+// A run that ends with a part still waiting for its screen names that part (Waiting()): the
+// step the person could not reach.
 
 #include <string>
 #include <vector>
@@ -36,22 +41,29 @@ public:
         std::string key;  // the key's name, or the typed text
         int x = 0;
         int y = 0;
+        std::string panel;  // shot: what must be shown
+        int line = 0;       // in the script's text
     };
     struct Part {
         std::string screen;  // what its frames count from
         std::vector<Event> events;  // in frame order
+        int line = 0;  // of its "at" line (0: the battle part before any)
     };
 
     // Reads a script; false with a reason naming the line when it cannot.
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
     // Once a drawn frame, before the window takes its events: pushes every event due by this
     // frame of the part being played (each once) into SDL's event queue. battle: the frame
-    // shows the battle.
-    void PushDue(bool battle, unsigned windowId);
+    // shows the battle. The shots due this frame are given back for the view to take.
+    std::vector<Event> PushDue(bool battle, unsigned windowId);
     // The run showed a screen (a part waiting for it begins to count).
     void OnScreen(const std::string& screen);
     [[nodiscard]] const std::vector<Part>& parts() const { return parts_; }
     [[nodiscard]] bool Done() const { return part_ >= parts_.size(); }
+    // The part not played to its end, "at SCREEN (line N)"; empty when done.
+    [[nodiscard]] std::string Waiting() const;
+    // Whether that part's screen showed (the client may end before its last events).
+    [[nodiscard]] bool Begun() const { return !Done() && (screenSeen_ || clock_ >= 0); }
 
 private:
     std::vector<Part> parts_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/text/StringFormat.h"
@@ -95,8 +96,11 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
     } else {
         engine::Logger::Error(core::Format("{0}不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载", spritePath));
     }
+    if (std::find(s.misses.begin(), s.misses.end(), spritePath) == s.misses.end()) s.misses.emplace_back(spritePath);
     return nullptr;
 }
+
+std::vector<std::string> SpriteManager::TakeMisses() { return std::exchange(S().misses, {}); }
 
 std::string SpriteManager::AtlasOfPath(std::string_view assetPath) {
     constexpr std::string_view prefix = "Assets.Resources.Prefab.Atlas.";

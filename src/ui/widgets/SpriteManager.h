@@ -56,6 +56,8 @@ public:
     static const std::set<std::string, std::less<>>& commonSpriteObjSet() { return S().commonSpriteObjSet; }
     static const std::set<std::string, std::less<>>& sceneSpriteObjSet() { return S().sceneSpriteObjSet; }
     static bool HasSceneAtlas(std::string_view atlasName) { return S().sceneSpriteAtlasTraDic.contains(atlasName); }
+    // The paths looked up in vain since the last call (each once), for the screen check.
+    static std::vector<std::string> TakeMisses();
     // Atlas loads from the asset bundles so far (each atlas at most once per scene).
     static int AtlasLoads() { return S().atlasLoads; }
 
@@ -82,6 +84,7 @@ private:
         std::map<std::string, std::vector<std::string>, std::less<>> PrefabDic;  // authoring-time index
         core::SceneLoaderEvents* hookedLoader = nullptr;
         int atlasLoads = 0;
+        std::vector<std::string> misses;
         std::set<std::string, std::less<>> sheetsRegistered;  // atlases whose built sheet is in the sprite library
     };
     static State& S();

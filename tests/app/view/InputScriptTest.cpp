@@ -31,6 +31,10 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"-1 keyup d\n", false, "line 1"},
         {"1x keyup d\n", false, "line 1"},
         {"1 jump\n", false, "line 1"},
+        {"at lobby\n9 shot mail MailPopup\n10 shot lobby\n", true, ""},
+        {"1 keyup d\n9 shot\n", false, "line 2"},
+        {"9 shot mail MailPopup more\n", false, "line 1"},
+        {"9 shot ../mail\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -107,6 +111,39 @@ TEST_F(InputScriptQueue, EachPartWaitsForItsScreenAndCountsItsFramesFromThere) {
     EXPECT_FALSE(script.Done());
     EXPECT_EQ(Frame(script, true), V{"key D"});
     EXPECT_TRUE(script.Done());
+}
+
+TEST_F(InputScriptQueue, ShotsAreGivenToTheViewAndAPartNeverShownNamesItsLine) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at lobby\n"
+                                   "0 shot mail MailNotification\n"
+                                   "0 mousedown 5 6\n"
+                                   "1 shot hall\n"
+                                   "# the run's end\n"
+                                   "at trophies\n"
+                                   "3 mousedown 1 1\n",
+                                   script, error))
+        << error;
+    script.OnScreen("lobby");
+    const std::vector<InputScript::Event> first = script.PushDue(false, 7);
+    ASSERT_EQ(first.size(), 1U);
+    EXPECT_EQ(first[0].key, "mail");
+    EXPECT_EQ(first[0].panel, "MailNotification");
+    EXPECT_EQ(first[0].line, 2);
+    SDL_Event e;
+    int pushed = 0;
+    while (SDL_PollEvent(&e)) pushed += e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+    EXPECT_EQ(pushed, 1);  // the click only: a shot is no SDL event
+    const std::vector<InputScript::Event> second = script.PushDue(false, 7);
+    ASSERT_EQ(second.size(), 1U);
+    EXPECT_TRUE(second[0].panel.empty());
+    // The trophies never show: the script names the step it could not reach.
+    EXPECT_FALSE(script.Begun());
+    EXPECT_EQ(script.Waiting(), "at trophies (line 6), its screen never shown");
+    script.OnScreen("trophies");
+    EXPECT_TRUE(script.Begun());
+    EXPECT_EQ(script.Waiting(), "at trophies (line 6), begun");
 }
 
 TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# A person's whole run at the window, scripted (tests/app/data/person-input.txt), and the README's
+# contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script with a
+# developer build (debug unless --bin names another), checks every picture (the screen check),
+# and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
+#   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep]
+#   --keep   leave docs/person-run.png as it is (CI: the run and its checks only)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=build/debug out="" keep=""
+while (($#)); do
+  case $1 in
+    --bin) bin=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "person-run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
+"$bin/src/app/client" --help 2>&1 | grep -q -- --input-script ||
+  { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
+scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens"
+if [[ -z $keep ]]; then
+  cp "$out/screens/contact-sheet.png" docs/person-run.png
+  echo "docs/person-run.png refreshed from $out/screens"
+fi

@@ -1,0 +1,105 @@
+#include "app/view/ScreenCheck.h"
+
+#include <algorithm>
+#include <set>
+
+#include "LayoutCheck.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace app {
+
+namespace {
+
+std::string PathOf(const engine::GameObject& object) {
+    std::string path = object.Name();
+    for (const engine::GameObject* g = object.Parent(); g != nullptr; g = g->Parent()) path = g->Name() + "/" + path;
+    return path;
+}
+
+bool Shown(const engine::GameObject& g) {
+    return g.ActiveInHierarchy() && engine::Canvas::Of(g) != nullptr && engine::CanvasGroup::EffectiveAlpha(g) > 0.0f;
+}
+
+// A term that has a text of its own, drawn as it stands.
+bool IsRawKey(const std::string& text) {
+    if (text.empty()) return false;
+    const auto& sources = localization::LocalizationManager::Sources();
+    const bool term = std::any_of(sources.begin(), sources.end(), [&](const auto& s) { return s.HasTerm(text); });
+    return term && localization::LocalizationManager::GetTranslationOrTerm(text) != text;
+}
+
+}  // namespace
+
+std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {
+    std::vector<ScreenFinding> findings;
+    std::set<std::string> missed(missedSprites.begin(), missedSprites.end());
+    for (const std::string& path : missed) findings.push_back({path, "is a sprite no atlas holds (drawn as a plain box)"});
+    engine::Canvas::ForceUpdateCanvases();
+    for (engine::Text* text : world.FindComponents<engine::Text>()) {
+        const engine::GameObject& g = text->GetGameObject();
+        if (!text->Enabled() || text->color.a <= 0.0f || !Shown(g) || !IsRawKey(text->text)) continue;
+        findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
+    }
+    // Each shown popup and panel once, the outermost first: a panel inside another is checked
+    // with it.
+    std::vector<engine::GameObject*> panels;
+    for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+        if (popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy()) panels.push_back(&popup->GetGameObject());
+    }
+    for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) {
+        if (panel->GetGameObject().ActiveInHierarchy() && panel->GetComponent<engine::Popup>() == nullptr) panels.push_back(&panel->GetGameObject());
+    }
+    auto inside = [&](const engine::GameObject& g) {
+        return std::any_of(panels.begin(), panels.end(), [&](const engine::GameObject* p) {
+            for (const engine::GameObject* a = g.Parent(); a != nullptr; a = a->Parent()) {
+                if (a == p) return true;
+            }
+            return false;
+        });
+    };
+    std::set<const engine::GameObject*> checked;
+    for (engine::GameObject* panel : panels) {
+        if (inside(*panel) || !checked.insert(panel).second) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(*panel) <= 0.0f) continue;
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(*panel)) findings.push_back({f.element, f.problem});
+    }
+    return findings;
+}
+
+std::vector<std::string> ScreenCheck::Controls(engine::World& world) {
+    std::vector<std::string> out;
+    engine::Canvas::ForceUpdateCanvases();
+    const int height = engine::Camera::ScreenHeight();
+    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
+        const engine::GameObject& g = control->GetGameObject();
+        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        if (rt == nullptr || canvas == nullptr || rt->CanvasRect().width <= 0.0f || rt->CanvasRect().height <= 0.0f) continue;
+        const engine::Vector2 at = canvas->CanvasToScreen(rt->CanvasRect().Center());
+        // Only what a press there reaches: the control itself or a part of it.
+        const engine::Graphic* hit = engine::EventSystem::Raycast(at);
+        bool reached = false;
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr && !reached; h = h->Parent()) reached = h == &g;
+        if (!reached) continue;
+        out.push_back(std::to_string(static_cast<int>(at.x)) + " " + std::to_string(height - static_cast<int>(at.y)) + " " + PathOf(g));
+    }
+    return out;
+}
+
+std::string ScreenCheck::Describe(const std::string& screen, const ScreenFinding& finding) {
+    return screen + ": " + finding.element + " " + finding.problem;
+}
+
+}  // namespace app

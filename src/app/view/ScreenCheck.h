@@ -1,0 +1,39 @@
+#pragma once
+// The screen check of a person's run: what a screen the client shows now gets wrong, from what
+// the client knows it drew rather than from the picture's pixels.
+//   - a sprite a panel looked up by name that no atlas holds (the panel's image is left the plain
+//     white box of an image without a sprite);
+//   - a shown label whose text is a localization key that has a text of its own (the lookup was
+//     skipped or failed);
+//   - on every shown popup and panel, the layout check's findings: a control outside the window,
+//     a control covered by another of the same panel, two labels drawn over each other.
+// BattleView runs it on every picture of the screen album (client --screens DIR) and writes the
+// findings to DIR/screen-check.txt, one line each: "SCREEN: ELEMENT PROBLEM".
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct ScreenFinding {
+    std::string element;  // the object's path below its panel, the panel's name first
+    std::string problem;
+};
+
+class ScreenCheck {
+public:
+    // The world as it is laid out and drawn now; missedSprites: the sprite paths looked up in
+    // vain since the last check.
+    static std::vector<ScreenFinding> Check(engine::World& world, const std::vector<std::string>& missedSprites);
+    // The controls a press reaches now, "X Y PATH" with the window pixel of their centre (from
+    // the top left): what a person's script clicks (DIR/NAME.controls.txt).
+    static std::vector<std::string> Controls(engine::World& world);
+    // "SCREEN: ELEMENT PROBLEM"
+    static std::string Describe(const std::string& screen, const ScreenFinding& finding);
+};
+
+}  // namespace app
