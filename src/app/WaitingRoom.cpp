@@ -188,7 +188,9 @@ bool WaitingRoom::IsWaitingScene(const std::string& scene) { return scene == kSc
 
 bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_); }
 
-bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == battleScene_; }
+std::string WaitingRoom::BattleScene() const { return roomData_.gameType == 3 ? kPuppetCityScene : battleScene_; }
+
+bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == BattleScene(); }
 
 void WaitingRoom::Update() {
     if (startSent_ || Started() || !peer_.inRoom() || !peer_.isMasterClient() || !Gathered()) return;
@@ -209,11 +211,11 @@ void WaitingRoom::StartBattle() {
     // The waiting room's session is over: the start keys go back to before a session, and the
     // relay's cached announcements of it go, before the room names the battle's scene.
     roomData_.ResetServerProperty(false);
-    // The run's levels stand in for the scenes of the room's mode, which the demo content lacks:
-    // the room stays of its mode.
+    // The run's levels stand in for the scenes of the room's mode where the demo content lacks
+    // them: the room stays of its mode.
     match::SceneChanges changes(roomData_);
     changes.keepRoomMode = true;
-    changes.SetScene(battleScene_, 0, 0);
+    changes.SetScene(BattleScene(), 0, 0);
 }
 
 }  // namespace app

@@ -51,6 +51,9 @@ public:
     // The scene data's key of the battle's first scene, and the scene used when it is absent.
     static constexpr const char* kNextSceneKey = "NextScene";
     static constexpr const char* kDefaultBattleScene = "Demo_Level1";
+    // The puppet city's first scene, the one its entry panel enters: the demo content has the
+    // mode's own scenes, which lead from one to the next and end the run.
+    static constexpr const char* kPuppetCityScene = "SkyBattleMap_001";
 
     struct Options {
         // Where the waiting room's scene file comes from.
@@ -91,7 +94,8 @@ public:
     [[nodiscard]] bool StartSent() const { return startSent_; }
     // The room has moved on to the battle's scene.
     [[nodiscard]] bool Started() const;
-    [[nodiscard]] const std::string& BattleScene() const { return battleScene_; }
+    // The battle's first scene: the scene data's, or the puppet city's own for a room of that mode.
+    [[nodiscard]] std::string BattleScene() const;
     [[nodiscard]] match::RoomCustomTandemManager* Manager() const;
     // The room mode manager asked for the scene to be reloaded (the room's lockstep and the room
     // drifted apart); the caller builds the room's lockstep anew and calls ReloadDone.

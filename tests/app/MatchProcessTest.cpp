@@ -491,21 +491,21 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (a
-// few hundred ticks; the puppet city's scene change takes the demo levels for its map's, so its
-// run goes round them without an end). Every run's matched room is of its mode on both peers, the peers agree on every
-// checksum, each run is settled once, and each client's summary names the mode.
+// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (the
+// tower and endless a few hundred ticks; the puppet city through its own two scenes to the run's
+// end). Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// each run is settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     struct Run {
         const char* mode;
         const char* args;
         int gameType;
-        bool full;  // played to the run's end, every level passed
+        int levels;  // played to the run's end, this many levels passed (0: cut short)
     };
-    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, true},
-                        {"tower", "--mode tower --ticks 300 --print-every 100", 1, false},
-                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, false},
-                        {"puppet-city", "--mode puppet-city --ticks 300 --print-every 100", 3, false}};
+    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, 3},
+                        {"tower", "--mode tower --ticks 300 --print-every 100", 1, 0},
+                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, 0},
+                        {"puppet-city", "--mode puppet-city --print-every 100", 3, 2}};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.mode);
         ASSERT_EQ(Match(run.args), 0) << Script();
@@ -521,8 +521,8 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
             ASSERT_NE(at, std::string::npos) << output;
             const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
             EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.mode)), std::string::npos) << output;
-            if (run.full) {
-                EXPECT_EQ(summary.rfind("summary levels 3 ", 0), 0u) << summary;
+            if (run.levels > 0) {
+                EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
             }
             const std::vector<std::string> settled = Words(output, "settled ");
             ASSERT_EQ(settled.size(), 2u) << output;

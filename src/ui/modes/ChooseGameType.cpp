@@ -324,7 +324,9 @@ void ChooseGameTypeNotification::SetRankChooseMap() {
     if (curchooseIndex_ >= 3) curchooseIndex_ = 1;
     if (curchooseIndex_ <= 1) {
         chooseType_ = T::Rank;
-        SetArrows(false, false);
+        // The right arrow leads on to the phantom theatre, the tab's second page (which shows
+        // the left arrow back): hiding both left that page out of reach.
+        SetArrows(false, true);
         timeTxt_->GetGameObject().SetActive(false);
         EntryBlock("SkyBattle", Account().data().GotoSkyBattleNum);
     } else {

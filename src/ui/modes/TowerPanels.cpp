@@ -116,6 +116,8 @@ void TowerNotification::Bind(const Layout& l) {
             OnClick(*button, *this, [this, index] { OnModeBtnClick(index); });
         }
     }
+    // Templates cannot name atlas sprites, so the play tab's chosen look they would carry is drawn here.
+    SetModeBtnLook(0);
     numOfPeriods_ = l.endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods;
 
     TowerRankTab::Widgets rank;
@@ -179,20 +181,25 @@ void TowerNotification::SetLevelContentPosition() {
 }
 
 void TowerNotification::OnModeBtnClick(int index) {
-    const engine::Color dim = engine::Color::FromRgba8(kDimTabText);
     curModeIndex_ = index;
     const bool ranking = index != 0;
     rankingTab_->SetActive(ranking);
     playTab_->SetActive(!ranking);
     if (tapBtnParent_) tapBtnParent_->SetActive(ranking);
+    SetModeBtnLook(index);
+    if (ranking) OnRankingTabChosen();
+    else SetLevelContentPosition();
+}
+
+void TowerNotification::SetModeBtnLook(int index) {
+    const engine::Color dim = engine::Color::FromRgba8(kDimTabText);
+    const bool ranking = index != 0;
     SetTextColor(modeBtnTextArray, 1, ranking ? engine::Color::White() : dim);
     SetTextColor(modeBtnTextArray, 0, ranking ? dim : engine::Color::White());
     SetIcon(modeBtnIconImageArray, 0, ranking ? "NewTowerNotification/newRankingTagIconDark_secretTerritory"
                                               : "NewTowerNotification/newRankingTagIconLight_secretTerritory");
     SetIcon(modeBtnIconImageArray, 1, ranking ? "NewTowerNotification/newRankingTagIconLight_rankList"
                                               : "NewTowerNotification/newRankingTagIconDark_rankList");
-    if (ranking) OnRankingTabChosen();
-    else SetLevelContentPosition();
     for (std::size_t i = 0; i < modeBtnImageArray.size(); ++i) {
         if (engine::Image* img = modeBtnImageArray[i].Get()) {
             social::SetSprite(*img, static_cast<int>(i) == index ? "NewTowerNotification/newRankingTagBar_light"

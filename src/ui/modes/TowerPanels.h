@@ -86,6 +86,8 @@ protected:
     [[nodiscard]] virtual int GameType() const { return kGameType; }
     virtual void SendShowRequests();
     virtual void OnRankingTabChosen() {}
+    // The tab buttons' texts, icons and bars for the chosen tab.
+    void SetModeBtnLook(int index);
     // The master's start once the countdown ended with the connection up.
     virtual void EnterRoom();
     [[nodiscard]] std::string LockReason() const;

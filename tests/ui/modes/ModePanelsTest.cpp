@@ -340,6 +340,39 @@ TEST_F(ModePanels, BeginCreatesTheRoomOfTheModeOnceItsGatesHold) {
     EXPECT_EQ(rooms.back(), std::make_tuple(2, 1, std::string("1")));
 }
 
+// The floating islands open on the sky battle; its right arrow pages on to the phantom theatre,
+// whose left arrow comes back, and the theatre's Begin creates its room.
+TEST_F(ModePanels, TheIslandsTabPagesFromTheSkyBattleToThePhantomTheatreAndBack) {
+    store->mutableData().isProloguesuccess = true;
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().GotoDreamDramaNum = 1;
+    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::PhantomTheaterMap)};
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
+    using T = ChooseGameTypeNotification::CheckpointType;
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    struct Page {
+        const char* press;
+        T shown;
+        bool left, right, time;
+    };
+    const Page pages[] = {{"Background/RankBtn", T::Rank, false, true, false},
+                          {"Background/RightBtn", T::PhantomTheater, true, false, true},
+                          {"Background/LeftBtn", T::Rank, false, true, false},
+                          {"Background/RightBtn", T::PhantomTheater, true, false, true}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.press);
+        d.Click(page.press);
+        EXPECT_EQ(choose.ChooseType(), page.shown);
+        EXPECT_EQ(d.State("Background/LeftBtn").active, page.left);
+        EXPECT_EQ(d.State("Background/RightBtn").active, page.right);
+        EXPECT_EQ(d.State("Background/TimeTxt").active, page.time);
+    }
+    d.Click("Background/BeginParent/BeginBtn");
+    EXPECT_EQ(rooms, (std::vector<std::tuple<int, int, std::string>>{{4, 0, "DreamDrama"}}));
+}
+
 TEST_F(ModePanels, EveryLockedModeIsLockedByItsOwnUnlockItemThePhantomTheatreToo) {
     store->mutableData().isProloguesuccess = true;
     store->mutableData().hunterLevel = 3;
