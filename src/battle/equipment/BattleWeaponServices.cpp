@@ -26,8 +26,9 @@ namespace battle::equipment {
 BattleWeaponServices::BattleWeaponServices(TemplateLoader loader) : loader_(std::move(loader)) {}
 
 BattleWeaponServices::~BattleWeaponServices() {
-    *alive_ = false;
     if (&WeaponServices::Get() == this) Uninstall();
+    Unhook();
+    *alive_ = false;
 }
 
 void BattleWeaponServices::Install() {
@@ -36,17 +37,34 @@ void BattleWeaponServices::Install() {
     weapons::WeaponSpawnWorld::Install();
     if (!hooked_) {
         hooked_ = true;
-        sim::TandemManager::onStepUpdateEndAction = [previous = sim::TandemManager::onStepUpdateEndAction,
-                                                     alive = alive_, self = this] {
-            if (previous) previous();
-            if (*alive) self->OnTickEnd();
-        };
+        *alive_ = true;
+        sim::TandemManager::onStepUpdateEndAction = TickEndHook{sim::TandemManager::onStepUpdateEndAction, alive_, this};
     }
+}
+
+void BattleWeaponServices::TickEndHook::operator()() const {
+    if (previous) previous();
+    if (*alive) self->OnTickEnd();
 }
 
 void BattleWeaponServices::Uninstall() {
     WeaponServices::Set(nullptr);
     skills::SpawnWorld::Set(nullptr);
+    Unhook();
+}
+
+void BattleWeaponServices::Unhook() {
+    if (!hooked_) return;
+    hooked_ = false;
+    // Still the handler itself: put back what was there; one chained in after it keeps it
+    // inside, as a step that only calls what came before.
+    const auto* hook = sim::TandemManager::onStepUpdateEndAction.target<TickEndHook>();
+    if (hook != nullptr && hook->self == this) {
+        sim::TandemManager::onStepUpdateEndAction = hook->previous;
+        return;
+    }
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
 }
 
 void BattleWeaponServices::RegisterTemplateClasses() {

@@ -75,10 +75,18 @@ private:
     [[nodiscard]] Pools* CurrentPools();
     [[nodiscard]] engine::GameObject* TakeFromPool(Pools& pools, const std::string& path);
     void OnTickEnd();
+    void Unhook();
 
     TemplateLoader loader_;
     std::map<const sim::TandemManager*, Pools> pools_;
-    // Cleared when this goes: the tick-end hook it chained stays, and then does nothing of it.
+    // The lockstep's step-end handler installed by Install, known again by its type and owner.
+    struct TickEndHook {
+        std::function<void()> previous;
+        std::shared_ptr<bool> alive;
+        BattleWeaponServices* self = nullptr;
+        void operator()() const;
+    };
+    // Cleared when the handler is left inside a later one's: it then only calls what came before.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool hooked_ = false;
     std::map<std::string, const engine::GameObject*> loaded_;
