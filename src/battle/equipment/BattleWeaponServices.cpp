@@ -98,9 +98,12 @@ std::vector<core::IPoolObj*> PoolParts(const engine::GameObject& object) {
     return object.GetComponentsInChildren<core::IPoolObj>(true);
 }
 
-// Only what can be made as new again goes back: an object with pool parts and no lockstep body.
+// Only what can be made as new again goes back: a bullet (its reset is the simulated one) with no
+// lockstep body. Whether an object goes back is decided by simulated parts alone, so a peer that
+// draws (its view parts are pool parts too) pools exactly what a headless one does.
 bool Poolable(const engine::GameObject& object) {
-    return !PoolParts(object).empty() && object.GetComponentsInChildren<sim::TDCollider2D>(true).empty();
+    return !object.GetComponentsInChildren<weapons::BaseBullet>(true).empty() &&
+           object.GetComponentsInChildren<sim::TDCollider2D>(true).empty();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 // Bullets go back to a pool of their template path when they end and the next spawn of that
 // path takes one from it: the object is placed and activated, its pool parts are started at once
 // and its synced behaviours start again at the end of the tick. Each lockstep manager has pools
-// of its own, so two peers in one process never share an object. Objects without pool parts, and
-// those with a lockstep body (characters), are destroyed as before.
+// of its own, so two peers in one process never share an object. Other objects (weapons,
+// launchers: they have no reset of their own) and those with a lockstep body are destroyed as
+// before.
 
 #include <cstdint>
 #include <functional>
