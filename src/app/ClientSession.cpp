@@ -173,6 +173,8 @@ ClientSession::~ClientSession() {
     if (startedOk_ && !finished_) Finish();
     // A start that failed half-way leaves no log hook into the session behind.
     if (logHook_ != 0) engine::Logger::RemoveHook(logHook_);
+    // The start-up may be kept by the start-up code after the session: it tells the view no more.
+    if (startup_) startup_->onDisplayChange = nullptr;
 }
 
 void ClientSession::Print(const std::string& line) {

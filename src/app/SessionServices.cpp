@@ -277,7 +277,12 @@ void ClientSession::InstallAccountServices() {
         player::UserDataManager::SetCurrent(nullptr);
     });
     storeCallbacks_ = std::make_unique<player::StoreRoomCallbacks>(peer_, *storeSlot_);
-    if (view_) view_->ApplySettings(startup_->display());
+    if (view_) {
+        view_->ApplySettings(startup_->display());
+        startup_->onDisplayChange = [this](const DisplaySettings& settings) {
+            if (view_) view_->ApplySettings(settings);
+        };
+    }
 
     // The headless stand-ins of the login screens and popups.
     hooks_.showWarning = [this](const std::string&, const std::string& text, bool) { refusal_ = text; };

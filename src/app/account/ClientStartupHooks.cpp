@@ -147,7 +147,10 @@ void ClientStartupHooks::FillDisplayHooks(player::UserDataServices& services) {
         display_.showFps = shown;
         if (core::fpsClass* counter = core::fpsClass::Instance()) counter->GetGameObject().SetActive(shown);
     };
-    services.applyResolutionLevel = [this](int level) { display_.resolutionLevel = level; };
+    services.applyResolutionLevel = [this](int level) {
+        display_.resolutionLevel = level;
+        if (onDisplayChange) onDisplayChange(display_);
+    };
     services.applyEffectNumLimits = [this](const std::array<int, 3>& limits) {
         display_.effectLimits = limits;
         // The resource manager's live-object caps follow the stored level.

@@ -100,6 +100,8 @@ public:
     // once, the rest kept in display() for the window.
     void FillDisplayHooks(player::UserDataServices& services);
     [[nodiscard]] const DisplaySettings& display() const { return display_; }
+    // Told the settings each time the player changes the resolution level (the window applies it).
+    std::function<void(const DisplaySettings&)> onDisplayChange;
 
 private:
     ClientServices services_;

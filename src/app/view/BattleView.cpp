@@ -675,8 +675,7 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
 }
 
 void BattleView::Draw(engine::World& world) {
-    engine::FrameRenderer renderer;
-    renderer.Render(world, *frame_);
+    renderer_.Render(world, *frame_);
     if (window_) window_->Present(*frame_);
     ++presented_;
 }
@@ -685,6 +684,8 @@ void BattleView::ApplySettings(const DisplaySettings& settings) {
     const int fps = settings.framesPerSecond > 0 ? settings.framesPerSecond : 60;
     presentEvery_ = std::chrono::milliseconds(1000 / fps);
     showFps_ = settings.showFps;
+    // The lower resolution level draws the scene at 0.6 of the window's size.
+    renderer_.worldScale = settings.resolutionLevel != 0 ? 0.6f : 1.0f;
 }
 
 void BattleView::ChooseInput(bool bot) {

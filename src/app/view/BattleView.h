@@ -27,6 +27,7 @@
 #include "platform/engine/Object.h"
 #include "platform/log/HookInstall.h"
 #include "platform/render/Sprite.h"
+#include "platform/window/FrameRenderer.h"
 
 namespace engine {
 class Camera;
@@ -126,6 +127,7 @@ private:
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;
     std::shared_ptr<engine::Texture> frame_;
+    engine::FrameRenderer renderer_;
     std::chrono::steady_clock::time_point lastPresent_{};
     int presented_ = 0;
     bool screenshotWritten_ = false;

@@ -10,7 +10,11 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/characters/InputControllers.h"
 #include "battle/skills/LauncherSeam.h"
+#include "core/events/IPoolObj.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "sim/collections/StateTracker.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -23,17 +27,44 @@ BattleWeaponServices::BattleWeaponServices(TemplateLoader loader) : loader_(std:
 
 BattleWeaponServices::~BattleWeaponServices() {
     if (&WeaponServices::Get() == this) Uninstall();
+    Unhook();
+    *alive_ = false;
 }
 
 void BattleWeaponServices::Install() {
     RegisterTemplateClasses();
     WeaponServices::Set(this);
     weapons::WeaponSpawnWorld::Install();
+    if (!hooked_) {
+        hooked_ = true;
+        *alive_ = true;
+        sim::TandemManager::onStepUpdateEndAction = TickEndHook{sim::TandemManager::onStepUpdateEndAction, alive_, this};
+    }
+}
+
+void BattleWeaponServices::TickEndHook::operator()() const {
+    if (previous) previous();
+    if (*alive) self->OnTickEnd();
 }
 
 void BattleWeaponServices::Uninstall() {
     WeaponServices::Set(nullptr);
     skills::SpawnWorld::Set(nullptr);
+    Unhook();
+}
+
+void BattleWeaponServices::Unhook() {
+    if (!hooked_) return;
+    hooked_ = false;
+    // Still the handler itself: put back what was there; one chained in after it keeps it
+    // inside, as a step that only calls what came before.
+    const auto* hook = sim::TandemManager::onStepUpdateEndAction.target<TickEndHook>();
+    if (hook != nullptr && hook->self == this) {
+        sim::TandemManager::onStepUpdateEndAction = hook->previous;
+        return;
+    }
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
 }
 
 void BattleWeaponServices::RegisterTemplateClasses() {
@@ -59,6 +90,127 @@ const engine::GameObject* BattleWeaponServices::LoadTemplate(const std::string& 
     auto found = loaded_.find(path);
     if (found == loaded_.end()) found = loaded_.emplace(path, loader_ ? loader_(path) : nullptr).first;
     return found->second;
+}
+
+namespace {
+
+std::vector<core::IPoolObj*> PoolParts(const engine::GameObject& object) {
+    return object.GetComponentsInChildren<core::IPoolObj>(true);
+}
+
+// Only what can be made as new again goes back: a bullet (its reset is the simulated one) with no
+// lockstep body. Whether an object goes back is decided by simulated parts alone, so a peer that
+// draws (its view parts are pool parts too) pools exactly what a headless one does.
+bool Poolable(const engine::GameObject& object) {
+    return !object.GetComponentsInChildren<weapons::BaseBullet>(true).empty() &&
+           object.GetComponentsInChildren<sim::TDCollider2D>(true).empty();
+}
+
+}  // namespace
+
+BattleWeaponServices::Pools* BattleWeaponServices::CurrentPools() {
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    return manager ? &pools_[manager] : nullptr;
+}
+
+std::size_t BattleWeaponServices::PooledCount(const std::string& path) const {
+    const auto pools = pools_.find(sim::TandemManager::Instance());
+    if (pools == pools_.end()) return 0;
+    const auto free = pools->second.free.find(path);
+    if (free == pools->second.free.end()) return 0;
+    std::size_t n = 0;
+    for (const auto& ref : free->second) n += ref.Get() != nullptr ? 1 : 0;
+    return n;
+}
+
+engine::GameObject* BattleWeaponServices::TakeFromPool(Pools& pools, const std::string& path) {
+    const auto free = pools.free.find(path);
+    while (free != pools.free.end() && !free->second.empty()) {
+        engine::GameObject* go = free->second.back().Get();
+        free->second.pop_back();
+        // An object that went with its scene is forgotten.
+        if (go != nullptr) return go;
+    }
+    return nullptr;
+}
+
+engine::GameObject* BattleWeaponServices::SyncInstantiate(const std::string& path, const sim::TDVector2& position,
+                                                          sim::FP rotation, sim::FP delay, CheckNumLimitHelper* cap) {
+    if (cap != nullptr && !cap->CanInstantiate()) return nullptr;
+    Pools* pools = CurrentPools();
+    if (pools == nullptr) return nullptr;
+    engine::GameObject* go = TakeFromPool(*pools, path);
+    if (go != nullptr) {
+        engine::Ref<engine::GameObject> ref(go);
+        if (delay == sim::FP::Zero) go->SetActive(true);
+        if (auto* t2 = go->GetComponent<sim::TDTransform2D>()) {
+            t2->SetPosition(position);
+            t2->SetRotation(rotation);
+        }
+        for (core::IPoolObj* part : PoolParts(*go)) part->PoolStartImmediately();
+        if (delay == sim::FP::Zero) {
+            pools->restart.push_back(ref);
+        } else if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
+            // Counted at once, active in the simulation after the delay.
+            const sim::TandemManager* manager = sim::TandemManager::Instance();
+            timer->SetTimer([this, ref, manager, alive = alive_](int) {
+                engine::GameObject* g = ref.Get();
+                const auto owner = pools_.find(manager);
+                if (!*alive || g == nullptr || owner == pools_.end()) return;
+                const auto made = owner->second.made.find(g->InstanceId());
+                if (made == owner->second.made.end() || !made->second.inUse) return;
+                g->SetActive(true);
+                owner->second.restart.push_back(ref);
+            }, delay);
+        }
+    } else {
+        go = WeaponServices::SyncInstantiate(path, position, rotation, delay, nullptr);
+        if (go == nullptr) return nullptr;
+    }
+    Made& made = pools->made[go->InstanceId()];
+    made.path = path;
+    made.inUse = true;
+    made.cap = cap;
+    made.capIndex = cap != nullptr ? cap->index : -1;
+    if (cap != nullptr) cap->AddLimitNum();
+    return go;
+}
+
+void BattleWeaponServices::SyncReturn(engine::GameObject& object) {
+    Pools* pools = CurrentPools();
+    const auto found = pools != nullptr ? pools->made.find(object.InstanceId()) : decltype(pools->made.end()){};
+    if (pools == nullptr || found == pools->made.end()) return WeaponServices::SyncReturn(object);
+    Made& made = found->second;
+    if (!made.inUse) return;  // back already
+    made.inUse = false;
+    if (made.cap != nullptr) made.cap->ReduceLimitNumFor(made.capIndex);
+    made.cap = nullptr;
+    made.capIndex = -1;
+    std::erase_if(pools->restart, [&object](const engine::Ref<engine::GameObject>& r) { return r.Get() == &object; });
+    if (!Poolable(object)) {
+        pools->made.erase(found);
+        return WeaponServices::SyncReturn(object);
+    }
+    sim::StateTracker::BeforeDestroyObject(&object);
+    if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDisableBehaviour(object, true);
+    object.SetActive(false);
+    for (core::IPoolObj* part : PoolParts(object)) part->ResetObj();
+    pools->free[made.path].emplace_back(&object);
+}
+
+void BattleWeaponServices::OnTickEnd() {
+    Pools* pools = CurrentPools();
+    if (pools == nullptr || pools->restart.empty()) return;
+    std::vector<engine::Ref<engine::GameObject>> list;
+    list.swap(pools->restart);
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    for (const auto& ref : list) {
+        engine::GameObject* go = ref.Get();
+        if (go == nullptr) continue;
+        if (auto* t2 = go->GetComponent<sim::TDTransform2D>()) t2->ForceSetPosition();
+        for (core::IPoolObj* part : PoolParts(*go)) part->PoolStart();
+        manager->SyncedRestartBehaviour(*go, true);
+    }
 }
 
 skills::SkillWorld* BattleWeaponServices::SkillWorld() {

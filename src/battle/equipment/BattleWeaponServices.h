@@ -7,11 +7,20 @@
 //
 // Several lockstep managers may run in one process (the two-peer tests); each weapon takes the
 // skill world of the manager that is current when it is made.
+//
+// Bullets go back to a pool of their template path when they end and the next spawn of that
+// path takes one from it: the object is placed and activated, its pool parts are started at once
+// and its synced behaviours start again at the end of the tick. Each lockstep manager has pools
+// of its own, so two peers in one process never share an object. Other objects (weapons,
+// launchers: they have no reset of their own) and those with a lockstep body are destroyed as
+// before.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/skills/SkillCharacters.h"
 #include "battle/skills/SkillServices.h"
@@ -38,6 +47,11 @@ public:
     void Uninstall();
 
     [[nodiscard]] const engine::GameObject* LoadTemplate(const std::string& path) override;
+    engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position, sim::FP rotation,
+                                        sim::FP delay, CheckNumLimitHelper* cap) override;
+    void SyncReturn(engine::GameObject& object) override;
+    // Objects of a path waiting in the current lockstep manager's pool.
+    [[nodiscard]] std::size_t PooledCount(const std::string& path) const;
     // The current lockstep manager's skill world; null outside a running lockstep.
     [[nodiscard]] skills::SkillWorld* SkillWorld() override;
     [[nodiscard]] int LocalPlayerHolderIndex() override;
@@ -47,7 +61,35 @@ public:
     static void RegisterTemplateClasses();
 
 private:
+    // One object made here: its template path and the cap it counts under while in use.
+    struct Made {
+        std::string path;
+        CheckNumLimitHelper* cap = nullptr;
+        int capIndex = -1;
+        bool inUse = true;
+    };
+    struct Pools {
+        std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> free;
+        std::map<std::uint64_t, Made> made;  // by instance id
+        std::vector<engine::Ref<engine::GameObject>> restart;  // taken from a pool this tick
+    };
+    [[nodiscard]] Pools* CurrentPools();
+    [[nodiscard]] engine::GameObject* TakeFromPool(Pools& pools, const std::string& path);
+    void OnTickEnd();
+    void Unhook();
+
     TemplateLoader loader_;
+    std::map<const sim::TandemManager*, Pools> pools_;
+    // The lockstep's step-end handler installed by Install, known again by its type and owner.
+    struct TickEndHook {
+        std::function<void()> previous;
+        std::shared_ptr<bool> alive;
+        BattleWeaponServices* self = nullptr;
+        void operator()() const;
+    };
+    // Cleared when the handler is left inside a later one's: it then only calls what came before.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool hooked_ = false;
     std::map<std::string, const engine::GameObject*> loaded_;
     std::map<const sim::TandemManager*, std::unique_ptr<skills::SkillWorld>> worlds_;
     skills::PropertyManagerSkillCharacters characters_;

@@ -229,6 +229,18 @@ void FrameRenderer::Render(World& world, Texture& target) {
                 rt.pixels = Texture::Solid("RenderTexture", std::max(1, rt.width), std::max(1, rt.height), Color::Clear());
             }
             RenderCamera(world, *c, *rt.pixels);
+        } else if (worldScale > 0.0f && worldScale < 1.0f) {
+            const int w = std::max(1, static_cast<int>(static_cast<float>(target.Width()) * worldScale));
+            const int h = std::max(1, static_cast<int>(static_cast<float>(target.Height()) * worldScale));
+            if (!scaled_ || scaled_->Width() != w || scaled_->Height() != h) {
+                scaled_ = Texture::Solid("ScaledWorld", w, h, Color::Black());
+            }
+            Camera::SetScreenSize(w, h);
+            RenderCamera(world, *c, *scaled_);
+            Camera::SetScreenSize(target.Width(), target.Height());
+            Raster(target).DrawTexture(*scaled_, RectInt{0, 0, w, h},
+                                       PixelRect{0.0f, 0.0f, static_cast<float>(target.Width()), static_cast<float>(target.Height())},
+                                       Color::White());
         } else {
             RenderCamera(world, *c, target);
         }

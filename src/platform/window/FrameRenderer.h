@@ -6,6 +6,12 @@
 // the particle systems; then every canvas in draw order (images, raw images and text, alpha
 // from canvas groups, clipped by rect masks). Rotation is not drawn: sprites are axis aligned.
 // Text is drawn with the same SDL_ttf faces that measured it.
+//
+// worldScale below 1 draws the scene cameras of the frame into a buffer of that fraction of the
+// frame's size and stretches it over the frame (the lower resolution level of the display
+// settings); canvases are drawn at full size whatever it is.
+
+#include <memory>
 
 #include "platform/render/Sprite.h"
 #include "platform/window/Raster.h"
@@ -26,7 +32,10 @@ public:
     int TextsDrawn() const { return texts_; }
     int SpritesDrawn() const { return sprites_; }
 
+    float worldScale = 1.0f;
+
 private:
+    std::shared_ptr<Texture> scaled_;
     int texts_ = 0;
     int sprites_ = 0;
 };

@@ -59,18 +59,21 @@ void GameResourceManager::Init() {
     // The step-end event holds one handler: run whatever was there, then ours; a destroyed
     // manager reads null through its Ref.
     previousStepEnd_ = sim::TandemManager::onStepUpdateEndAction;
-    engine::Ref<GameResourceManager> self(this);
-    sim::TandemManager::onStepUpdateEndAction = [previous = previousStepEnd_, self] {
-        if (previous) previous();
-        if (GameResourceManager* m = self.Get()) m->OnStepUpdateEndAction();
-    };
+    sim::TandemManager::onStepUpdateEndAction = StepEndHook{previousStepEnd_, engine::Ref<GameResourceManager>(this), InstanceId()};
     installedStepEnd = InstanceId();
     subscribed_ = true;
 }
 
+void GameResourceManager::StepEndHook::operator()() const {
+    if (previous) previous();
+    if (GameResourceManager* m = self.Get()) m->OnStepUpdateEndAction();
+}
+
 void GameResourceManager::OnDestroy() {
-    // Still the last one in: put back what was there.
-    if (subscribed_ && installedStepEnd == InstanceId()) {
+    // Still the handler itself: put back what was there. A handler chained in after ours keeps
+    // ours inside it, which does nothing more than call what came before.
+    const auto* hook = sim::TandemManager::onStepUpdateEndAction.target<StepEndHook>();
+    if (subscribed_ && hook != nullptr && hook->owner == InstanceId()) {
         sim::TandemManager::onStepUpdateEndAction = previousStepEnd_;
         installedStepEnd = 0;
     }

@@ -163,6 +163,13 @@ private:
     std::map<std::string, engine::AssetPtr, std::less<>> templates_;
     std::map<std::uint64_t, CacheComponent> cacheComponentDic;
     std::map<std::uint64_t, std::unique_ptr<UIFlyObjCache>> uiFlyObjCacheDic;
+    // The lockstep's step-end handler this manager installs, known again by its type and owner.
+    struct StepEndHook {
+        std::function<void()> previous;
+        engine::Ref<GameResourceManager> self;
+        std::uint64_t owner = 0;
+        void operator()() const;
+    };
     bool subscribed_ = false;
     std::function<void()> previousStepEnd_;
     static inline std::uint64_t installedStepEnd = 0;

@@ -23,6 +23,7 @@
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -121,6 +122,7 @@ protected:
             if (auto it = eyes.find(&p); it != eyes.end()) it->second->See();
             checksums[&p].push_back(p.manager->Lockstep()->GetChecksumForSyncedInfo());
             for (PropertyHolder* m : LivingMonsters()) everSeen[&p].insert(m->index);
+            CountBullets(p);
             if (tick % 10 == 0) {
                 auto& trace = traces[&p];
                 for (int id : {1, 2}) {
@@ -185,6 +187,28 @@ protected:
     std::map<Peer*, std::vector<std::int64_t>> traces;
     std::map<Peer*, std::vector<std::string>> checksums;  // the world's checksum on every tick
     std::map<Peer*, std::set<int>> everSeen;               // indexes of the monsters that lived
+    // The bullets in flight each tick: how many came into flight, and the objects that carried them.
+    struct Bullets {
+        std::set<std::uint64_t> flying;
+        std::set<std::uint64_t> objects;
+        int shots = 0;
+    };
+    std::map<Peer*, Bullets> inFlight;
+    void CountBullets(Peer& p) {
+        Bullets& seen = inFlight[&p];
+        std::set<std::uint64_t> now;
+        // The peers share the test's world: a peer's bullets are those its lockstep runs.
+        for (engine::Scene* scene : world.World().LoadedScenes()) {
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+                for (auto* bullet : scene->Root(i).GetComponentsInChildren<weapons::BaseBullet>()) {
+                    if (p.manager->IsInTandem(bullet->GetGameObject())) now.insert(bullet->GetGameObject().InstanceId());
+                }
+            }
+        }
+        for (const std::uint64_t id : now) seen.shots += seen.flying.count(id) ? 0 : 1;
+        seen.objects.insert(now.begin(), now.end());
+        seen.flying = std::move(now);
+    }
 };
 
 TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeersAlike) {
@@ -214,7 +238,11 @@ TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeer
         EXPECT_TRUE(p->triggers->IsChangeScene());
         EXPECT_TRUE(p->Hero(1)->isDisappear);
         EXPECT_TRUE(p->Hero(2)->isDisappear);
+        // A bullet that ended waits in its peer's pool and a later shot flies in it.
+        EXPECT_GT(inFlight[p].shots, 2 * static_cast<int>(inFlight[p].objects.size()));
+        EXPECT_GT(weapons.PooledCount("Assets.Resources.Prefab.Battle.Bullet.PistolBullet.prefab"), 0u);
     }
+    EXPECT_EQ(inFlight[&a].shots, inFlight[&b].shots);
     EXPECT_EQ(a.events, b.events);
     ASSERT_EQ(a.roomWrites.size(), 1u);
     // Every item of the level was taken, each once on each peer.

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/window/FrameRenderer.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 
@@ -263,6 +264,49 @@ TEST(TurnedSprites, AQuarterTurnStandsTheSpriteUp) {
     EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0x00FF00FFu);
     r.flipX = true;  // and along it: the ends swap
     EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0xFF0000FFu);
+}
+
+// The lower resolution level: the scene is drawn into a buffer of a fraction of the frame and
+// stretched over it. Things keep their place and size; detail finer than the buffer's pixels is
+// lost (a stripe of one frame pixel per colour turns into blocks two pixels wide at half size).
+TEST(WorldScale, TheSceneIsDrawnAtTheFractionAndStretchedOverTheFrame) {
+    ManualClock clock;
+    World world{clock};
+    auto& cam = world.CreateObject("cam").AddComponent<Camera>();
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.orthographicSize = 2.0f;  // 16x16 frame: 4 pixels per unit
+    cam.backgroundColor = Color::Black();
+    // Four texels across one unit: red, green, red, green, one frame pixel each at full size.
+    auto& r = world.CreateObject("stripes").AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::Create(std::make_shared<Texture>("rgrg", 4, 1,
+                                                        std::vector<std::uint32_t>{0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu, 0x00FF00FFu}),
+                              {0, 0, 4, 1}, {0.5f, 0.5f}, 4.0f);
+    r.GetTransform().SetLocalScale({1, 4, 1});  // one unit square: 4 x 4 pixels, x and y 6..9
+    const auto draw = [&world](float scale) {
+        FrameRenderer renderer;
+        renderer.worldScale = scale;
+        auto frame = Texture::Solid("frame", 16, 16, Color::Black());
+        renderer.Render(world, *frame);
+        return frame;
+    };
+    const auto lit = [](const Texture& f) {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                if (f.Pixel(x, y) != 0x000000FFu) out.emplace_back(x, y);
+            }
+        }
+        return out;
+    };
+    const auto full = draw(1.0f);
+    const auto half = draw(0.5f);
+    EXPECT_EQ(lit(*full), lit(*half)) << "the same place and size";
+    ASSERT_EQ(lit(*full).size(), 16u);
+    for (int x = 6; x < 10; ++x) {
+        EXPECT_EQ(full->Pixel(x, 7), x % 2 == 0 ? 0xFF0000FFu : 0x00FF00FFu) << x;
+        EXPECT_EQ(half->Pixel(x, 7), half->Pixel(x - x % 2, 7)) << "blocks of two at " << x;
+    }
+    EXPECT_EQ(Camera::ScreenWidth(), 16) << "the frame's size again for what draws after the scene";
 }
 
 // A UI graphic on a dissolving material shows whole before the dissolve's start, fades out

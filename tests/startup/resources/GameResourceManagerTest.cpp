@@ -11,6 +11,7 @@
 #include "platform/engine/Transform.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TandemManager.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace resources {
@@ -168,6 +169,34 @@ TEST_F(GameResourceManagerTest, ComponentLookupsAreCachedPerObjectUntilItIsDestr
     engine::GameObject* other = grm().LoadSyncAndInstantiate(kEffect, GameObjectType::Normal);
     other->AddComponent<sim::TDBoxCollider2D>();
     EXPECT_NE(grm().GetGameObjectTDCollider2D(*other), nullptr);
+}
+
+// The manager goes with its scene. The lockstep's step-end handler it installed is put back only
+// while it is still the handler itself: one chained in after it (the weapons' pools) stays.
+TEST_F(GameResourceManagerTest, AStepEndHandlerChainedInAfterTheManagersOutlivesIt) {
+    struct Case {
+        bool chainAfter;
+        int chainedRuns;  // calls of the later handler after the manager is gone
+        bool handlerLeft;
+    };
+    for (const Case c : {Case{true, 1, true}, Case{false, 0, false}}) {
+        SCOPED_TRACE(c.chainAfter ? "chained after" : "alone");
+        sim::TandemManager::onStepUpdateEndAction = nullptr;
+        GameResourceManager& manager = grm();
+        int runs = 0;
+        if (c.chainAfter) {
+            sim::TandemManager::onStepUpdateEndAction = [previous = sim::TandemManager::onStepUpdateEndAction, &runs] {
+                if (previous) previous();
+                ++runs;
+            };
+        }
+        world.World().Destroy(manager.GetGameObject());
+        world.Frame();
+        EXPECT_EQ(static_cast<bool>(sim::TandemManager::onStepUpdateEndAction), c.handlerLeft);
+        if (sim::TandemManager::onStepUpdateEndAction) sim::TandemManager::onStepUpdateEndAction();
+        EXPECT_EQ(runs, c.chainedRuns);
+    }
+    sim::TandemManager::onStepUpdateEndAction = nullptr;
 }
 
 }  // namespace
