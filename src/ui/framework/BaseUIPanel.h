@@ -94,7 +94,8 @@ public:
     // tween's "still valid").
     template <class R, class F>
     [[nodiscard]] auto WhileAliveOr(R gone, F&& f) {
-        return [self = engine::Ref<BaseUIPanel>(this), gone = std::move(gone), fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable -> R
+        return [self = engine::Ref<BaseUIPanel>(this), gone = std::move(gone),
+                fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable -> R
             requires std::is_invocable_v<std::decay_t<F>&, decltype(args)...>
         {
             if (!self) return gone;

@@ -25,7 +25,8 @@ template <class F>
 // The callable's answer while owner lives, else `gone`.
 template <class R, class F>
 [[nodiscard]] auto WhileAliveOr(engine::Component& owner, R gone, F&& f) {
-    return [self = engine::Ref<engine::Component>(&owner), gone = std::move(gone), fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable -> R
+    return [self = engine::Ref<engine::Component>(&owner), gone = std::move(gone),
+            fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable -> R
         requires std::is_invocable_v<std::decay_t<F>&, decltype(args)...>
     {
         if (!self) return gone;

@@ -845,7 +845,9 @@ void StrengthenSubPanel::OnPowerupBack(const net::S2C_Powerup& reply) {
                                           if (l) l->color.a = a;
                                       },
                                       0.0f, 1.0f, [l] { return static_cast<bool>(l); })
-                ->OnComplete([l, effect, unlock = WhileAlive([this](engine::GameObject& e) { ShowOrHideUnlockCardAnimator(e); })]() mutable {
+                // The lock goes whatever becomes of the panel; the card's animation needs the panel.
+                ->OnComplete([l, effect,
+                              unlock = WhileAlive([this](engine::GameObject& e) { ShowOrHideUnlockCardAnimator(e); })]() mutable {
                     if (l) l->GetGameObject().SetActive(false);
                     if (effect) unlock(*effect);
                 });

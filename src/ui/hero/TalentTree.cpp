@@ -572,9 +572,10 @@ void TalentNotification::OnShow() {
     if (shown_) return;
     shown_ = true;
     // The account store raises the refresh without the record: it changed the popup's own.
-    refreshHandle_ = core::EventDispatcher::Instance().AddListener(ev::TalentEvent::OnMyRoleDataRefresh, WhileAlive(*this, [this](const core::EventArgs&) {
-        if (myRoleData_) UpdateView(myRoleData_);
-    }));
+    refreshHandle_ = core::EventDispatcher::Instance().AddListener(
+        ev::TalentEvent::OnMyRoleDataRefresh, WhileAlive(*this, [this](const core::EventArgs&) {
+            if (myRoleData_) UpdateView(myRoleData_);
+        }));
 }
 
 void TalentNotification::OnHide() {
