@@ -776,7 +776,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     LayerServices<&battle::equipment::EquipmentServices::Set>(hooks_, &parts_->equipment);
     LayerServices<&battle::level::LevelObjectServices::Set>(hooks_, &parts_->levelObjects);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
-    battle::level::RegisterLevelObjectTriggers();
+    battle::level::RegisterLevelObjectTriggers(hooks_);
     // The template initialiser's camp step: the match's camp table and the full camp move.
     hooks_.Layer(resources::PrefabInitServices::GetLayerByPrefabInitValue14, [this](int value14) {
         return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
@@ -902,7 +902,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         auto& process = managerObject.AddComponent<match::ProcessManager>();
         process.SetServices(options_.process ? options_.process : &ownProcess_);
         managerObject.AddComponent<battle::level::TriggerManager>();
-        AddMatchLog(managerObject, options_.matchLog);
+        AddMatchLog(managerObject, options_.matchLog, hooks_);
     }
     managerObject.AddComponent<RunDirector>().battle = this;
     managerObject_ = &managerObject;
@@ -1058,11 +1058,8 @@ void RunBattle::TearDown() {
     parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
-    battle::level::TriggerManager::ClearTypeHandlers();
-    battle::level::LevelServices::SetDropHooks({});
     // This battle's hooks go (a battle made after it keeps its own standing).
     hooks_.Clear();
-    ClearMatchLog();
 }
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }

@@ -104,12 +104,10 @@ match::MatchLogFacts RunMatchLog::Facts(bool forcedQuit) {
     return f;
 }
 
-void AddMatchLog(engine::GameObject& managerObject, match::MatchLogServices* services) {
-    match::SaveLogDataManager::services = services;
+void AddMatchLog(engine::GameObject& managerObject, match::MatchLogServices* services, engine::HookScope& scope) {
+    scope.Layer(match::SaveLogDataManager::services, services);
     managerObject.AddComponent<match::SaveLogDataManager>();
 }
-
-void ClearMatchLog() { match::SaveLogDataManager::services = nullptr; }
 
 void RaiseRunFinished() {
     if (match::ProcessManager::Instance && match::ProcessManager::Instance->isGameOver) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/match/log/SaveLogDataManager.h"
+#include "platform/log/HookInstall.h"
 
 namespace engine {
 class GameObject;
@@ -37,9 +38,8 @@ public:
 };
 
 // Puts the match log on the battle's manager object; services: what it reads (not owned; the
-// defaults when null), until ClearMatchLog.
-void AddMatchLog(engine::GameObject& managerObject, match::MatchLogServices* services);
-void ClearMatchLog();
+// defaults when null), installed for the life of the battle's hook scope.
+void AddMatchLog(engine::GameObject& managerObject, match::MatchLogServices* services, engine::HookScope& scope);
 
 // The end of the run after its settlement went out: the match log sends the run's events. A run
 // lost to a game over had them sent by the match process already.

@@ -102,6 +102,7 @@ void ClientSession::InstallLobbyServices() {
     ui::DeepDarkRecordServices& deepDark = ui::NewDeepDarkNotification::record;
     lobbyPanelsHooks_.Install(deepDark.setSceneSingleRecord, [this] { match::SceneChanges(roomData_).SetSceneSingleRecord(); });
     lobbyPanelsHooks_.Install(deepDark.checkReconnectRoom, [this] { menu_->CheckReconnectRoom(); });
+    lobbyPanelsHooks_.Install(deepDark.setDifferenceTime, [this](sim::FP t) { storeSlot_->mutableData().DeepDarkDifferenceTime = t; });
     lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
     lobbyPanelsHooks_.Installed([this] {
         storeSlot_->services().joinOrCreateRoom = nullptr;

@@ -291,6 +291,11 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
         EXPECT_TRUE(ui::AnniversaryCelebrationSubPanel::enterMap);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
+        // The endless panel's restored time lands in this client's account.
+        ASSERT_TRUE(ui::NewDeepDarkNotification::record.setDifferenceTime);
+        ASSERT_NE(session.store(), nullptr);
+        ui::NewDeepDarkNotification::record.setDifferenceTime(sim::FP::FromFloat(2.5f));
+        EXPECT_EQ(session.store()->data().DeepDarkDifferenceTime.RawValue(), sim::FP::FromFloat(2.5f).RawValue());
         ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
         // The settings window's leave, pressed by the bot once the tick is reached, runs the
         // forced exit from inside its click: the settlement goes out and the run waits for it.
@@ -333,6 +338,7 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
     EXPECT_FALSE(ui::UIMobileControl::tipsOpener);
     EXPECT_FALSE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
     EXPECT_FALSE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
+    EXPECT_FALSE(ui::NewDeepDarkNotification::record.setDifferenceTime);
     EXPECT_FALSE(ui::BigMapRouteServices::changeSceneInGame);
     EXPECT_FALSE(ui::UIGame::roomCode);
     EXPECT_FALSE(ui::UIGame::localUserId);

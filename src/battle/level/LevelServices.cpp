@@ -136,13 +136,8 @@ void LevelServices::LegalPositions(const SpotSearch& s, sim::LegalPositionCallBa
 }
 
 namespace {
-DropHooks& Drops() {
-    static DropHooks hooks;
-    return hooks;
-}
+DropHooks& Drops() { return LevelServices::dropHooks; }
 }  // namespace
-
-void LevelServices::SetDropHooks(DropHooks hooks) { Drops() = std::move(hooks); }
 
 void LevelServices::CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from) {
     if (Drops().createTreasure) Drops().createTreasure(treasureId, pos, from.pos());

@@ -80,8 +80,8 @@ struct SpotSearch {
 };
 
 // What the level-objects library above this one does for the level flow: the drop-spot search
-// around a chest and the chest itself. RegisterLevelObjectTriggers installs them; without them a
-// chest's spots are its centre and no chest is made.
+// around a chest and the chest itself. RegisterLevelObjectTriggers installs them for a battle's
+// life (LevelServices::dropHooks); without them a chest's spots are its centre and no chest is made.
 struct DropHooks {
     std::function<void(const sim::TDVector2& pos, int itemNum, std::uint32_t area, sim::LegalPositionCallBack callBack)>
         itemPositionsFromTreasure;
@@ -132,8 +132,8 @@ public:
     // hooks' search by default, else pos itemNum times.
     virtual void ItemPositionsFromTreasure(const sim::TDVector2& pos, int itemNum, std::uint32_t area,
                                            sim::LegalPositionCallBack callBack);
-    // The level-objects library's drops (an empty set removes them).
-    static void SetDropHooks(DropHooks hooks);
+    // The level-objects library's drops, installed through a hook scope.
+    static inline DropHooks dropHooks;
     // The reward panel (local presentation): the row shown and every player's offers. Seam.
     virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers);
     // A chosen reward reaches the character or its carried data (equipment, cards, currencies);

@@ -3,6 +3,7 @@
 #include "config/core/BaseTypeTranslate.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 
 #include <stdexcept>
 
@@ -111,6 +112,22 @@ void SceneSerializeData::Awake() { sceneInstance = this; }
 
 void SceneSerializeData::OnDestroy() {
     if (sceneInstance.Get() == this) sceneInstance = nullptr;
+}
+
+sim::TDFollowTransform2D* FindSkillHitTransform(const engine::GameObject* user, int collisionType, const std::string& transformName) {
+    if (user == nullptr) return nullptr;
+    std::string name = transformName;
+    if (name.empty()) name = collisionType == 2 ? "HitCircleCenter" : collisionType == 1 ? "HitCenter" : "HitRectCenter";
+    for (std::size_t i = 0; i < user->ChildCount(); ++i) {
+        engine::GameObject& child = user->Child(i);
+        if (child.Name() == name) return child.GetComponent<sim::TDFollowTransform2D>();
+    }
+    if (const auto* data = user->GetComponent<SerializeData>()) {
+        if (auto objects = data->FindObjs(name); objects && !objects->empty()) {
+            return objects->front()->GetComponent<sim::TDFollowTransform2D>();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace battle::level

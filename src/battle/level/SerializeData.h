@@ -15,6 +15,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
+namespace sim {
+class TDFollowTransform2D;
+}
+
 namespace battle::level {
 
 struct SerializeEntry {
@@ -99,6 +103,11 @@ protected:
 private:
     static inline engine::Ref<GlobalSerializeData> instance_;
 };
+
+// The user's hit-centre follower: its child named transformName, or when that is empty
+// "HitCircleCenter" (collision type 2), "HitCenter" (1) or "HitRectCenter" (any other); failing
+// a child, the object of that name in the user's data; null when neither has a follower.
+sim::TDFollowTransform2D* FindSkillHitTransform(const engine::GameObject* user, int collisionType, const std::string& transformName);
 
 }  // namespace battle::level
 

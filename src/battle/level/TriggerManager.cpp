@@ -115,18 +115,11 @@ void TriggerManager::ScheduleMissionInit() {
 }
 
 namespace {
-std::map<TriggerType, TriggerManager::TypeHandler>& TypeHandlers() {
-    static std::map<TriggerType, TriggerManager::TypeHandler> handlers;
-    return handlers;
-}
 const TriggerManager::TypeHandler* HandlerOf(TriggerType type) {
-    const auto it = TypeHandlers().find(type);
-    return it == TypeHandlers().end() ? nullptr : &it->second;
+    const auto it = TriggerManager::typeHandlers.find(type);
+    return it == TriggerManager::typeHandlers.end() ? nullptr : &it->second;
 }
 }  // namespace
-
-void TriggerManager::SetTypeHandler(TriggerType type, TypeHandler handler) { TypeHandlers()[type] = std::move(handler); }
-void TriggerManager::ClearTypeHandlers() { TypeHandlers().clear(); }
 
 void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
     if (const TypeHandler* h = HandlerOf(trigger.triggerType); h && h->onRegister) h->onRegister(*this, trigger);

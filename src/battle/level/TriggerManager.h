@@ -66,14 +66,15 @@ public:
 
     // The effect of a trigger type built in a library above this one (chests, shops, portals,
     // pick-ups...): its set-up at registration, its firing and its clean-up at destruction. Any
-    // member may be empty. Installed once at start-up, before a level runs.
+    // member may be empty. The table is installed for a battle's life through a hook scope
+    // (RegisterLevelObjectTriggers) and goes with it.
     struct TypeHandler {
         std::function<void(TriggerManager&, BaseTrigger&)> onRegister;
         std::function<void(TriggerManager&, BaseTrigger&, PropertyHolder&)> onTrigger;
         std::function<void(TriggerManager&, BaseTrigger&)> onDestroy;
     };
-    static void SetTypeHandler(TriggerType type, TypeHandler handler);
-    static void ClearTypeHandlers();
+    using TypeHandlers = std::map<TriggerType, TypeHandler>;
+    static inline TypeHandlers typeHandlers;
 
     // Cells taken by the direct drops of this level; a level starts with none.
     std::vector<sim::AABB> usedDropCells;

@@ -25,6 +25,7 @@
 #include "config/tables/ShopConfig.h"
 #include "config/tables/TreasureConfig.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/log/HookInstall.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "sim/broadphase/FastPhysicsItem.h"
@@ -380,29 +381,22 @@ void BasePortalTriggerRenderController::OnSyncedUpdate() {
     }
 }
 
-void RegisterLevelObjectTriggers() {
+void RegisterLevelObjectTriggers(engine::HookScope& scope) {
     // Scene files put the stand's goods on the stand itself.
     engine::ComponentRegistry::Global().Register<BaseShopTriggerRenderController>("BaseShopTriggerRenderController");
     using H = TriggerManager::TypeHandler;
-    TriggerManager::SetTypeHandler(TriggerType::Treasure,
-                                   H{nullptr, [](TriggerManager& m, BaseTrigger& t, PropertyHolder&) { TreasureTrigger(m, t); }, nullptr});
-    TriggerManager::SetTypeHandler(
-        TriggerType::Shop,
-        H{RegisterShop, ShopTrigger,
+    TriggerManager::TypeHandlers handlers;
+    handlers.emplace(TriggerType::Treasure, H{nullptr, [](TriggerManager& m, BaseTrigger& t, PropertyHolder&) { TreasureTrigger(m, t); }, nullptr});
+    handlers.emplace(TriggerType::Shop, H{RegisterShop, ShopTrigger,
           [](TriggerManager& m, BaseTrigger& t) {
               LevelObjectTriggerState::Of(m).shopTriggerBuyTime.erase(&t);
               HolderPlacement::UpdatePathFinderGraph(t.GetComponent<sim::TDCollider2D>(), true);
           }});
-    TriggerManager::SetTypeHandler(TriggerType::Card,
-                                   H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { CardTrigger(t, h); }, nullptr});
-    TriggerManager::SetTypeHandler(TriggerType::Bottle,
-                                   H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { BottleTrigger(t, h); }, nullptr});
-    TriggerManager::SetTypeHandler(
-        TriggerType::MaterialFall,
-        H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { MaterialFallTrigger(t, h); }, nullptr});
-    TriggerManager::SetTypeHandler(TriggerType::Portal, H{RegisterPortal, PortalTrigger, ForgetPortal});
-    TriggerManager::SetTypeHandler(TriggerType::Spike,
-                                   H{nullptr, [](TriggerManager&, BaseTrigger&, PropertyHolder&) { SpikeTrigger(); }, nullptr});
+    handlers.emplace(TriggerType::Card, H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { CardTrigger(t, h); }, nullptr});
+    handlers.emplace(TriggerType::Bottle, H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { BottleTrigger(t, h); }, nullptr});
+    handlers.emplace(TriggerType::MaterialFall, H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { MaterialFallTrigger(t, h); }, nullptr});
+    handlers.emplace(TriggerType::Portal, H{RegisterPortal, PortalTrigger, ForgetPortal});
+    handlers.emplace(TriggerType::Spike, H{nullptr, [](TriggerManager&, BaseTrigger&, PropertyHolder&) { SpikeTrigger(); }, nullptr});
     DropHooks drops;
     drops.itemPositionsFromTreasure = [](const TDVector2& pos, int itemNum, std::uint32_t area,
                                          sim::LegalPositionCallBack callBack) {
@@ -412,7 +406,8 @@ void RegisterLevelObjectTriggers() {
         const auto& row = config::TreasureConfig::Current().Get(treasureId);
         if (engine::GameObject* chest = DropUtils::CreateTreasure(*row, pos)) DropUtils::TreasureFlyTo(*chest, from, FP::One);
     };
-    LevelServices::SetDropHooks(std::move(drops));
+    scope.Layer(TriggerManager::typeHandlers, std::move(handlers));
+    scope.Layer(LevelServices::dropHooks, std::move(drops));
 }
 
 }  // namespace battle::level

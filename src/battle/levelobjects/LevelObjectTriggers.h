@@ -1,8 +1,8 @@
 #pragma once
 // The trigger types of the level's objects: chests (Treasure), shop stands (Shop), pick-ups
 // lying on the ground as triggers (Card, Bottle, MaterialFall) and the spike switch (Spike),
-// installed in the trigger manager by RegisterLevelObjectTriggers (once, at start-up), which
-// also gives the level flow its drop hooks (the spots around a chest and the chest itself).
+// installed in the trigger manager by RegisterLevelObjectTriggers for the life of a battle's hook
+// scope, which also gives the level flow its drop hooks (the spots around a chest and the chest itself).
 //
 // Chest: opening schedules the drop after the row's DelayTime; the chosen entries are handed out
 // on the spots found around the chest, entry k (from 0) after 0 ms for the first and then
@@ -27,6 +27,10 @@
 
 namespace battle {
 class PropertyHolder;
+}
+
+namespace engine {
+class HookScope;
 }
 
 namespace battle::level {
@@ -78,7 +82,7 @@ public:
     void OnSyncedUpdate() override;
 };
 
-void RegisterLevelObjectTriggers();
+void RegisterLevelObjectTriggers(engine::HookScope& scope);
 
 // The effects, public for the tests and the subclasses of the trigger manager.
 void TreasureTrigger(TriggerManager& manager, BaseTrigger& chest);

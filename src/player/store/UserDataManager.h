@@ -24,6 +24,7 @@
 
 #include "config/tables/PropertyConfig.h"
 #include "platform/room/RoomTypes.h"
+#include "sim/math/FP.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "player/rules/PlayerNewCardPackageData.h"
@@ -247,6 +248,9 @@ struct UserData {
   int GotoSkyBattleNum = 0;
   int GotoDreamDramaNum = 0;
   int GotoActivitySpecialNum = 0;
+  // The seconds left out of the endless run's survival time (those spent in its town): set from
+  // the device's stored time when a suspended run is loaded, 0 when it is deleted.
+  sim::FP DeepDarkDifferenceTime;
 
   // Friends and invitations.
   float nextRequestFriendListTime = 0;  // real time since start-up of the next allowed query

@@ -179,10 +179,9 @@ void HuntingActivityNotification::Awake() {
     }
     if (engine::GameObject* page = Page(3)) inviteView_ = std::make_unique<InviteView>(*page, isTimeStart_);
     if (Page(7) || Page(8) || Page(9)) {
-        engine::Ref<HuntingActivityNotification> self(this);
-        transferViews_ = std::make_unique<shop::TransferRewardViews>(Page(7), Page(8), Page(9), me, [self] {
-            if (self) self->StartTransferCountdown();
-        });
+        transferViews_ = std::make_unique<shop::TransferRewardViews>(Page(7), Page(8), Page(9), me, WhileAlive([this] {
+            StartTransferCountdown();
+        }));
     }
     PlaceExchangePages();
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
@@ -679,10 +678,9 @@ void HuntingActivityNotification::OnTransferRewardExchangeCallBack(const net::S2
 // One count-down at a time: a new view reply replaces the running one; hiding stops it.
 void HuntingActivityNotification::StartTransferCountdown() {
     StopTransferCountdown();
-    engine::Ref<HuntingActivityNotification> self(this);
-    transferCountdown_ = core::VessaTimerManager::Instance().SetTimer([self] {
-        if (self && self->transferViews_ && self->transferViews_->state().remainTime > 0) --self->transferViews_->state().remainTime;
-    }, 1.0f, -1, 1.0f);
+    transferCountdown_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+        if (transferViews_ && transferViews_->state().remainTime > 0) --transferViews_->state().remainTime;
+    }), 1.0f, -1, 1.0f);
 }
 
 void HuntingActivityNotification::StopTransferCountdown() {

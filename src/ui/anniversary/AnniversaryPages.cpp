@@ -336,7 +336,6 @@ void AnniversaryCelebrationSubPanel::OnHitDragonCallBack(const net::S2C_Annivers
     if (!pending_) return;
     pending_ = false;
     if (m.rtCode != net::ApiMessage::kSuccess) return;
-    engine::Ref<AnniversaryCelebrationSubPanel> self(this);
     engine::Transform& btn = attackBtn_->GetGameObject().GetTransform();
     engine::Ref<engine::Transform> btnRef(&btn);
     auto shrink = engine::Tweens::Scale(btn, {0.75f, 0.75f, 0.75f}, 0.5f);
@@ -498,11 +497,10 @@ void AnniversaryLotteryNotification::OnDrawBtnClick(bool five) {
     if (pendingCost_) return;
     const int type = Setting("AnniversaryLotteryNum", 0).value_or(0);
     const int cost = Setting("AnniversaryLotteryNum", 1).value_or(0) * (five ? 5 : 1);
-    engine::Ref<AnniversaryLotteryNotification> self(this);
-    UIUtils::ShowToastToBuy(type, cost, [self, five, type, cost] {
-        if (!self || self->pendingCost_) return;
-        if (UIUtils::Account().DrawAnniversaryLottery(five)) self->pendingCost_ = Cost{type, cost};
-    });
+    UIUtils::ShowToastToBuy(type, cost, WhileAlive([this, five, type, cost] {
+        if (pendingCost_) return;
+        if (UIUtils::Account().DrawAnniversaryLottery(five)) pendingCost_ = Cost{type, cost};
+    }));
 }
 
 void AnniversaryLotteryNotification::OnSkipBtnClick() {

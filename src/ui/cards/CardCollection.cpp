@@ -176,7 +176,6 @@ void NewCardPackageNotification::Awake() {
     list.columns = kColumns;
     list.cellSize = {190.0f, 253.0f};
     grid_ = engine::Ref<engine::RecyclingList>(&list);
-    engine::Ref<NewCardPackageNotification> self(this);
     grid_->onBindCell = WhileAlive([this](engine::GameObject& c, int index) { BindCell(c, index); });
 
     const auto wire = [this](engine::Button& b, void (NewCardPackageNotification::*action)()) { OnClick(b, action); };
@@ -188,30 +187,27 @@ void NewCardPackageNotification::Awake() {
     combinationBtn_->onClick.Connect([] { UINotificationUtil::ShowNewCombinationDrawingNotification(); });
     scrollPanel_ = engine::Ref<ScrollPanel>(myPageObj_->GetComponent<ScrollPanel>());
     LinkEditor();
-    AddListener(ev::UserDataEvent::OnNewPackageAllPanelUpdate, [self](const core::EventArgs&) {
-        if (!self) return;
-        self->UpdateView();
-        self->UpdateCounters();
+    AddListener(ev::UserDataEvent::OnNewPackageAllPanelUpdate, [this](const core::EventArgs&) {
+        UpdateView();
+        UpdateCounters();
     });
 }
 
 void NewCardPackageNotification::LinkEditor() {
     auto* tab = editorModeObj_->ChildCount() > 0 ? editorModeObj_->Child(0).GetComponent<NewCardPackageEditorSubPanel>() : nullptr;
     editorSubPanel_ = engine::Ref<NewCardPackageEditorSubPanel>(tab);
-    engine::Ref<NewCardPackageNotification> self(this);
     auto& host = NewCardPackageEditorSubPanel::host;
-    host.editorIndex = [self] { return self ? self->editorIndex : -1; };
-    host.endEditing = [self] {
-        if (!self) return;
-        self->editorIndex = -1;
-        if (self->scrollPanel_) self->scrollPanel_->isShowAnimation = true;
-        self->UpdateView();
-    };
+    host.editorIndex = WhileAliveOr(-1, [this] { return editorIndex; });
+    host.endEditing = WhileAlive([this] {
+        editorIndex = -1;
+        if (scrollPanel_) scrollPanel_->isShowAnimation = true;
+        UpdateView();
+    });
     host.updateCardScrollView = WhileAlive([this] { UpdateCardScrollView(); });
-    host.curScrollRect = [self]() -> engine::RectTransform* {
-        engine::GameObject* open = self && self->scrollPanel_ ? self->scrollPanel_->GetCurScrollRect() : nullptr;
+    host.curScrollRect = WhileAliveOr(static_cast<engine::RectTransform*>(nullptr), [this]() -> engine::RectTransform* {
+        engine::GameObject* open = scrollPanel_ ? scrollPanel_->GetCurScrollRect() : nullptr;
         return open ? open->GetComponent<engine::RectTransform>() : nullptr;
-    };
+    });
     // A deck card's picture opens the detail box as a collection card does.
     host.showNewCardBox = [](const std::string& id, int index, const std::vector<std::string>& cards) {
         if (hooks.showCardBox) hooks.showCardBox(id, index, cards);
@@ -599,14 +595,13 @@ void ScrollPanel::Awake() {
         s->wearRendererObj = engine::Ref<engine::GameObject>(&ChildOf(go, "selectbtn/wear/wearRenderer"));
         s->lightImg = engine::Ref<engine::GameObject>(&ChildOf(go, "LightImg"));
         Scroll* raw = s.get();
-        engine::Ref<ScrollPanel> self(this);
-        ComponentOf<engine::Button>(go).onClick.Connect([self, raw] {
-            if (self && raw->IsOnClick) self->OnClickScrollBtn(raw->index);
+        OnClick(ComponentOf<engine::Button>(go), [this, raw] {
+            if (raw->IsOnClick) OnClickScrollBtn(raw->index);
         });
-        s->Edit->onClick.Connect([self, raw] { if (self) raw->OnEditBtnClick(); });
-        s->See->onClick.Connect([self, raw] { if (self) raw->OnSeeBtnClick(); });
-        s->Wear->onClick.Connect([self, raw] { if (self) raw->OnWearBtnClick(); });
-        s->Name->onClick.Connect([self, raw] { if (self) raw->OnNameBtnClick(); });
+        OnClick(*s->Edit, [this, raw] { raw->OnEditBtnClick(); });
+        OnClick(*s->See, [this, raw] { raw->OnSeeBtnClick(); });
+        OnClick(*s->Wear, [this, raw] { raw->OnWearBtnClick(); });
+        OnClick(*s->Name, [this, raw] { raw->OnNameBtnClick(); });
         baseY_.push_back(ComponentOf<engine::RectTransform>(go).anchoredPosition.y);
         scrolls_.push_back(std::move(s));
     }
@@ -652,7 +647,6 @@ void ScrollPanel::AllowClicks() {
 void ScrollPanel::MoveEntry(Scroll& s, float dy, bool moved) {
     auto* rect = s.go->GetComponent<engine::RectTransform>();
     engine::Ref<engine::RectTransform> r(rect);
-    engine::Ref<ScrollPanel> self(this);
     const float end = baseY_[static_cast<std::size_t>(s.index)] + (moved ? kShift : 0.0f);
     (void)dy;
     auto t = engine::Tweens::To<float>([r] { return r ? r->anchoredPosition.y : 0.0f; },
@@ -660,11 +654,10 @@ void ScrollPanel::MoveEntry(Scroll& s, float dy, bool moved) {
                                        [r] { return static_cast<bool>(r); });
     t->SetEase(engine::Ease::OutBack);
     Scroll* raw = &s;
-    t->OnComplete([self, raw, moved] {
-        if (!self) return;
+    t->OnComplete(WhileAlive([this, raw, moved] {
         raw->IsMove = moved;
-        self->AllowClicks();
-    });
+        AllowClicks();
+    }));
 }
 
 void ScrollPanel::Open(int index) {
@@ -681,8 +674,7 @@ void ScrollPanel::Open(int index) {
         }
     }
     if (!anyMoved) {
-        engine::Ref<ScrollPanel> self(this);
-        core::VessaTimerManager::Instance().SetTimer([self] { if (self) self->AllowClicks(); }, kMoveTime);
+        core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] { AllowClicks(); }), kMoveTime);
     }
 }
 

@@ -153,19 +153,16 @@ engine::GameObject* NewCardPackageEditorSubPanel::finishBtn() const { return fin
 void NewCardPackageEditorSubPanel::OnShow() {
     BaseUIPanel::OnShow();
     // The links the order editor and the combo view complete through.
-    engine::Ref<NewCardPackageEditorSubPanel> self(this);
-    NewCardPackageEditorSortNotification::deckEditor.setCardList = [self](std::vector<std::string> cards) {
-        if (!self) return;
-        self->cardList = std::move(cards);
-        self->UpdateView();
-    };
-    CardcombinationNotification::deckEditor.addCardList = [self](const std::vector<std::string>& cards) {
-        if (self) self->AddCardList(cards);
-    };
-    CardcombinationNotification::deckEditor.cardList = [self] { return self ? self->cardList : std::vector<std::string>{}; };
-    CardcombinationNotification::deckEditor.possibleCarComboList = [self] {
-        return self ? self->possibleCarComboList : std::vector<config::CardComboConfig::RowPtr>{};
-    };
+    NewCardPackageEditorSortNotification::deckEditor.setCardList = WhileAlive([this](std::vector<std::string> cards) {
+        cardList = std::move(cards);
+        UpdateView();
+    });
+    CardcombinationNotification::deckEditor.addCardList = WhileAlive([this](const std::vector<std::string>& cards) {
+        AddCardList(cards);
+    });
+    CardcombinationNotification::deckEditor.cardList = WhileAliveOr(std::vector<std::string>{}, [this] { return cardList; });
+    CardcombinationNotification::deckEditor.possibleCarComboList =
+        WhileAliveOr(std::vector<config::CardComboConfig::RowPtr>{}, [this] { return possibleCarComboList; });
     // The title comes from the strip's open page, then the body fades in.
     engine::RectTransform* from = host.curScrollRect ? host.curScrollRect() : nullptr;
     if (from != nullptr) titleRect_->SetPosition(from->Position());

@@ -195,11 +195,10 @@ void SummonCardNotification::ShowCardPool(const net::S2C_RefreshCardPool& m) {
     if (!myCardIds_.empty()) shopBtn_->GetGameObject().SetActive(UIUtils::Account().data().hunterLevel > 3);
     curTime_ = m.curServerTime / 1000;
     StopCountdown();
-    engine::Ref<SummonCardNotification> self(this);
     countdownTimer_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (self) self->TickSecond();
-        },
+        WhileAlive([this] {
+            TickSecond();
+        }),
         1.0f, 0, 1.0f);
     Init();
 }
@@ -377,13 +376,12 @@ void SummonCardNotification::Draw(bool ten) {
     const std::vector<int>& nums = IntsOf(ten ? pool->TenCostNum : pool->SingleCostNum);
     if (types.empty()) return;
     auto confirmed = std::make_shared<std::size_t>(0);
-    engine::Ref<SummonCardNotification> self(this);
     const std::size_t entries = types.size();
     const int num = ten ? 10 : 1;
     for (std::size_t k = 0; k < entries; ++k) {
-        UIUtils::ShowToastToBuy(types[k], k < nums.size() ? nums[k] : 0, [self, confirmed, entries, num] {
-            if (++*confirmed == entries && self) self->SendMessage(num);
-        });
+        UIUtils::ShowToastToBuy(types[k], k < nums.size() ? nums[k] : 0, WhileAlive([this, confirmed, entries, num] {
+            if (++*confirmed == entries) SendMessage(num);
+        }));
     }
 }
 
@@ -618,11 +616,10 @@ void SummonCardpoolNotification::Summarise() {
 }
 
 int SummonCardpoolNotification::After(float seconds, std::function<void()> action) {
-    engine::Ref<SummonCardpoolNotification> self(this);
     const int id = core::VessaTimerManager::Instance().SetTimer(
-        [self, action = std::move(action)] {
-            if (self) action();
-        },
+        WhileAlive([this, action = std::move(action)] {
+            action();
+        }),
         seconds, 1, 0);
     timers_.push_back(id);
     return id;

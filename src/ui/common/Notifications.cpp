@@ -21,6 +21,7 @@
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui {
 
@@ -329,9 +330,9 @@ void TipsNotification::Awake() {
     });
     notification_->onHidden.Connect([this] { closeCheckFrom_ = -1; });
     beforeLoad_ = GetGameObject().GetWorld().beforeSceneLoad.Connect(
-        [self = engine::Ref<TipsNotification>(this)](const std::string&, engine::LoadMode) {
-            if (self) self->notification_->Hide();
-        });
+        WhileAlive(*this, [this](const std::string&, engine::LoadMode) {
+            notification_->Hide();
+        }));
     CreateRectArray();
     if (typeid(*this) == typeid(TipsNotification)) Instance = this;
 }

@@ -350,11 +350,10 @@ void AchievementNotification::Awake() {
         const int index = static_cast<int>(i);
         OnClick(*firstTabItemList()[i]->button, [this, index] { OnTapBtnClick(index); });
     }
-    engine::Ref<AchievementNotification> self(this);
     dots_ = core::EventDispatcher::Instance().AddListener(core::EventName::RedImageEvent::Achievement,
-                                                          [self](const core::EventArgs&) {
-                                                              if (self) self->UpdateTabDots();
-                                                          });
+                                                          WhileAlive([this](const core::EventArgs&) {
+                                                              UpdateTabDots();
+                                                          }));
     ListenReply(&AchievementNotification::OnOpenAchievementTreasureCallBack);
     for (const auto& row : config::AchievementConfig::Current().rowList()) {
         const int group = row->ID / 10000;

@@ -135,19 +135,13 @@ void DollMachineNotification::Awake() {
     }
     redHelper_ = useWeaponCoinBtn_->GetGameObject().GetComponent<UIRedImageHelper>();
     if (!redHelper_) throw std::runtime_error(me + ": the coin button has no red dot");
-    engine::Ref<DollMachineNotification> self(this);
-    redHelper_->Init(kRedImageEvent, [self] {
-        const DollMachineNotification* p = self.Get();
-        return p != nullptr && !p->isGetSomeThingBefore_ && UIUtils::Account().dollMachineCoinNum() >= p->coinCost_;
-    });
-    AddListener(ev::UserDataEvent::OnDiamondChange, [self] {
-        if (DollMachineNotification* p = self.Get()) p->UpdateBtn();
-    });
-    AddListener(ev::UserDataEvent::OnDollMachineCoinNumChange, [self] {
-        if (DollMachineNotification* p = self.Get()) {
-            p->UpdateBtn();
-            p->UpdateNum();
-        }
+    redHelper_->Init(kRedImageEvent, WhileAliveOr(false, [this] {
+        return !isGetSomeThingBefore_ && UIUtils::Account().dollMachineCoinNum() >= coinCost_;
+    }));
+    AddListener(ev::UserDataEvent::OnDiamondChange, [this] { UpdateBtn(); });
+    AddListener(ev::UserDataEvent::OnDollMachineCoinNumChange, [this] {
+        UpdateBtn();
+        UpdateNum();
     });
     ListenReply(&DollMachineNotification::OnPlayDollMachineCallBack);
 }

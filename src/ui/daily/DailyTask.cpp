@@ -20,6 +20,7 @@
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui {
 namespace {
@@ -157,7 +158,6 @@ void DailyTaskNotification::Awake() {
     notification_ = &social::PopupOf(*this);
     // The popup's openers find this component in the popup's data slot.
     if (notification_->Data() == nullptr) notification_->SetData(this);
-    engine::Ref<DailyTaskNotification> self(this);
     for (int i = 0; i < kTabs; ++i) {
         engine::GameObject* tab = tapBtnTra_->Find("Btn" + std::to_string(i + 1));
         auto* btn = tab ? tab->GetComponent<engine::Button>() : nullptr;
@@ -168,19 +168,19 @@ void DailyTaskNotification::Awake() {
         }
         tapBtnArray_.emplace_back(btn);
         tapBtnImageArray_.emplace_back(image);
-        btn->onClick.Connect([self, i] {
-            if (self) self->OnTapBtnClick(i);
+        OnClick(*btn, *this, [this, i] {
+            OnTapBtnClick(i);
         });
     }
     tapObjArray_ = {newYearActivityObj_, dailyTaskObj_, rewardChangeObj_, QandAObj_};
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OnCloseBtnClick();
+    OnClick(*closeBtn_, *this, [this] {
+        OnCloseBtnClick();
     });
     // Kept while the popup lives, shown or not: the line follows the balance.
     moneyListener_ = core::EventDispatcher::Instance().AddListener(ev::UserDataEvent::OnNewYearMoneyChange,
-                                                                   [self](const core::EventArgs&) {
-                                                                       if (self) self->UpdateNewYearMoney();
-                                                                   });
+                                                                   WhileAlive(*this, [this](const core::EventArgs&) {
+                                                                       UpdateNewYearMoney();
+                                                                   }));
     moneyListening_ = true;
 }
 

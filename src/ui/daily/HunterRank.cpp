@@ -219,9 +219,8 @@ void HuntingNotification::Awake() {
     }
     flagTemplate_->SetActive(false);
     OnClick(*closeBtn_, [] { UINotificationUtil::HideNotification(UINotificationUtil::HuntingNotification); });
-    engine::Ref<HuntingNotification> self(this);
-    AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
-        if (self) self->Rebuild();
+    AddListener(ev::RedImageEvent::NewHunter, [this](const core::EventArgs&) {
+        Rebuild();
     });
 }
 
@@ -374,9 +373,8 @@ void PromotionNotification::Awake() {
     itemTemplate_->SetActive(false);
     OnClick(*closebtn_, &PromotionNotification::HidePanel);
     OnClick(*upgrade_, &PromotionNotification::OnClickUpgrade);
-    engine::Ref<PromotionNotification> self(this);
-    AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
-        if (self) self->Rebuild();
+    AddListener(ev::RedImageEvent::NewHunter, [this](const core::EventArgs&) {
+        Rebuild();
     });
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/rules/TalentUtil.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui::dev {
 
@@ -145,10 +146,7 @@ void TestHolderUseSkill::Update() {
             engine::Logger::Error("TestHolderUseSkill: no running lockstep");
             continue;
         }
-        engine::Ref<TestHolderUseSkill> self(*this);
-        t->SetTimer([self, i](int) {
-            if (TestHolderUseSkill* s = self.Get()) s->Use(i);
-        }, sim::FP::Zero);
+        t->SetTimer(WhileAlive(*this, [this, i](int) { Use(i); }), sim::FP::Zero);
     }
 }
 

@@ -119,28 +119,27 @@ void UIEditorRoom::Awake() {
                                 w->weaponDropDown.Get(), w->weapon2DropDown.Get(), w->petbtn.Get()}) {
         TakeTemplateOptions(*d);
     }
-    engine::Ref<UIEditorRoom> self(this);
     OnClick(*w_->enterGameBtn, &UIEditorRoom::OnEnterGameBtnClick);
     OnClick(*w_->backBtn, [] {
         if (services.leaveRoom) services.leaveRoom();
     });
-    w_->sceneDropDown->onValueChanged.Connect([self](int index) {
-        if (self && services.setGameSceneName) services.setGameSceneName(OptionText((*self->w_->sceneDropDown), index));
-    });
+    w_->sceneDropDown->onValueChanged.Connect(WhileAlive([this](int index) {
+        if (services.setGameSceneName) services.setGameSceneName(OptionText((*w_->sceneDropDown), index));
+    }));
     OnClick(*w_->playerListBtn, [] { Popups::ShowRoomNotification([](int) {}); });
     w_->characterDropDown->onValueChanged.Connect(WhileAlive([this](int index) { OnCharacterValueChange(index); }));
-    w_->characterLevelDropDown->onValueChanged.Connect([self](int index) {
-        if (self) self->ChangeOwnRole([index](player::MyRoleData& r) {
+    w_->characterLevelDropDown->onValueChanged.Connect(WhileAlive([this](int index) {
+        ChangeOwnRole([index](player::MyRoleData& r) {
             r.roleLevel = index;
             r.strengthenId = std::vector<int32_t>{};
         });
-    });
-    w_->characterSkinDropDown->onValueChanged.Connect([self](int index) {
-        if (self) self->ChangeOwnRole([index](player::MyRoleData& r) { r.curSkin = index; });
-    });
-    w_->recordToggle->onValueChanged.Connect([self](bool isOn) {
-        if (self && isOn) (*self->w_->replayToggle).SetIsOn(false);
-    });
+    }));
+    w_->characterSkinDropDown->onValueChanged.Connect(WhileAlive([this](int index) {
+        ChangeOwnRole([index](player::MyRoleData& r) { r.curSkin = index; });
+    }));
+    w_->recordToggle->onValueChanged.Connect(WhileAlive([this](bool isOn) {
+        if (isOn) (*w_->replayToggle).SetIsOn(false);
+    }));
     w_->replayToggle->onValueChanged.Connect(WhileAlive([this](bool isOn) { OnReplayToggleValueChanged(isOn); }));
     w_->replayDropdown->onValueChanged.Connect(WhileAlive([this](int index) { OnReplayDropdownValueChanged(index); }));
     OnClick(*w_->moreSettingBtn, [] { UINotificationUtil::ShowEditorRoomNotification(); });
@@ -173,9 +172,9 @@ void UIEditorRoom::Awake() {
     weapons.insert(weapons.end(), weaponNames_.begin(), weaponNames_.end());
     for (engine::Dropdown* d : {w_->weaponDropDown.Get(), w_->weapon2DropDown.Get()}) {
         SetOptions(*d, weapons);
-        d->onValueChanged.Connect([self](int) {
-            if (self) self->ChangeOwnRole([](player::MyRoleData&) {});
-        });
+        d->onValueChanged.Connect(WhileAlive([this](int) {
+            ChangeOwnRole([](player::MyRoleData&) {});
+        }));
     }
     std::vector<std::string> pets{""};
     for (const std::string& id : services.petIds ? services.petIds() : std::vector<std::string>{}) pets.push_back(id);
@@ -276,13 +275,11 @@ void UIEditorRoom::OnTalentBtnClick() {
     }
     auto copy = std::make_shared<player::MyRoleData>(*current);
     if (!services.openHeroWindow) return;
-    engine::Ref<UIEditorRoom> self(this);
-    services.openHeroWindow(copy, [self, copy] {
-        if (!self) return;
-        (*self->w_->characterLevelDropDown).SetValueWithoutNotify(copy->roleLevel);
-        (*self->w_->characterSkinDropDown).SetValueWithoutNotify(copy->curSkin);
-        self->WriteRole(copy);
-    });
+    services.openHeroWindow(copy, WhileAlive([this, copy] {
+        (*w_->characterLevelDropDown).SetValueWithoutNotify(copy->roleLevel);
+        (*w_->characterSkinDropDown).SetValueWithoutNotify(copy->curSkin);
+        WriteRole(copy);
+    }));
 }
 
 void UIEditorRoom::OnReplayToggleValueChanged(bool isEnable) {

@@ -111,11 +111,9 @@ void DarkFactorNotification::Awake() {
         s.shackles = Child(*bar, "shackles");
         const int index = static_cast<int>(slots_.size());
         if (auto* b = ChildOf<engine::Button>(*bar, "dark/bg")) {
-            engine::Ref<DarkFactorNotification> self(this);
-            b->onClick.Connect([self, index] {
-                if (!self) return;
-                self->OnFactorClick(index);
-                self->SetShacklesShow(self->slots_[static_cast<std::size_t>(index)].shackled);
+            OnClick(*b, [this, index] {
+                OnFactorClick(index);
+                SetShacklesShow(slots_[static_cast<std::size_t>(index)].shackled);
             });
         }
         slots_.push_back(s);
@@ -124,12 +122,7 @@ void DarkFactorNotification::Awake() {
     countdown_ = SettingValue1("AutoPlayGameTime");
     vitalityarray_ = SettingValue3("LockConsumption");
     vitalityarray_.resize(std::max<std::size_t>(vitalityarray_.size(), kMaxLocks + 1), 0);
-    engine::Ref<DarkFactorNotification> self(this);
-    auto wire = [self](engine::Button& b, void (DarkFactorNotification::*f)()) {
-        b.onClick.Connect([self, f] {
-            if (self) (self.Get()->*f)();
-        });
-    };
+    auto wire = [this](engine::Button& b, void (DarkFactorNotification::*f)()) { OnClick(b, f); };
     wire(*closeBtn_, &DarkFactorNotification::OnCloseClick);
     wire(*randomBtn_, &DarkFactorNotification::OnRandomClick);
     wire(*shacklesBtn_, &DarkFactorNotification::OnshacklesClick);
@@ -137,13 +130,13 @@ void DarkFactorNotification::Awake() {
     wire(*blankBtn_, &DarkFactorNotification::OnClickBlack);
     wire(*enterBtn_, &DarkFactorNotification::OnClickEnterGame);
     if (auto* more = ChildOf<engine::Button>(*info_, "darkMore")) {
-        more->onClick.Connect([self] {
-            if (self) Popups::ShowFactorSeeMoreNotification(self->materialArray_, 3);
+        OnClick(*more, [this] {
+            Popups::ShowFactorSeeMoreNotification(materialArray_, 3);
         });
     }
     if (auto* more = ChildOf<engine::Button>(*nightmare_, "DiabloMore")) {
-        more->onClick.Connect([self] {
-            if (self) Popups::ShowFactorSeeMoreNotification(self->materialArray_, 1);
+        OnClick(*more, [this] {
+            Popups::ShowFactorSeeMoreNotification(materialArray_, 1);
         });
     }
 }

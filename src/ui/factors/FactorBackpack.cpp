@@ -71,9 +71,8 @@ void FactorBackpackNotification::Awake() {
         core::Utils::SetDark(*b);
         Tab t{b, Child(*b, "light"), Child(*b, "effect")};
         if (auto* button = b->GetComponent<engine::Button>()) {
-            engine::Ref<FactorBackpackNotification> self(this);
-            button->onClick.Connect([self, index] {
-                if (self) self->OnClickBtn(index);
+            OnClick(*button, [this, index] {
+                OnClickBtn(index);
             });
         }
         tabs_.push_back(t);
@@ -195,10 +194,9 @@ void BackpackView::Awake() {
     Wire(max_.Get(), this, &BackpackView::OnMaxBtnClick);
     Wire(sort_.Get(), this, &BackpackView::OnSortBtnClick);
     FillStarFilter(*dropdown_);
-    engine::Ref<BackpackView> self(this);
-    dropdown_->onValueChanged.Connect([self](int v) {
-        if (self) self->OnFactorStarDropDown(v);
-    });
+    dropdown_->onValueChanged.Connect(WhileAlive([this](int v) {
+        OnFactorStarDropDown(v);
+    }));
 }
 
 void BackpackView::OnDestroy() {
@@ -284,12 +282,11 @@ void BackpackView::UpdateGrid() {
         const auto it = dic.find(p.row->ID);
         p.amount = it == dic.end() ? 0 : it->second;
         if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
-            engine::Ref<BackpackView> self(this);
             const int id = p.row->ID;
-            bg->onClick.Connect([self, id] {
-                if (!self || !self->isSpiltSucces_) return;
-                const int at = self->IndexOf(id);
-                if (at >= 0) self->OnFactorBtnClick(at);
+            OnClick(*bg, [this, id] {
+                if (!isSpiltSucces_) return;
+                const int at = IndexOf(id);
+                if (at >= 0) OnFactorBtnClick(at);
             });
         }
         DrawPlate(p);
@@ -462,13 +459,11 @@ void BackpackView::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
         broken_->SetAsLastSibling();
         SetActive(broken_.Get(), true);
         if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
-        engine::Ref<BackpackView> self(this);
-        brokenTimer_ = core::VessaTimerManager::Instance().SetTimer([self] {
-            if (!self) return;
-            self->brokenTimer_ = -1;
-            SetActive(self->broken_.Get(), false);
-            self->SortGrid();
-        }, 0.5f);
+        brokenTimer_ = core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] {
+            brokenTimer_ = -1;
+            SetActive(broken_.Get(), false);
+            SortGrid();
+        }), 0.5f);
     }
 }
 

@@ -88,11 +88,8 @@ void FactorNotification::Awake() {
     if (!dropdown_) {
         throw std::runtime_error("FactorNotification: the sort list has no MyDropdown");
     }
-    engine::Ref<FactorNotification> self(this);
-    auto wire = [self](engine::Button& b, std::function<void(FactorNotification&)> f) {
-        b.onClick.Connect([self, f] {
-            if (self) f(*self);
-        });
+    auto wire = [this](engine::Button& b, std::function<void(FactorNotification&)> f) {
+        OnClick(b, [this, f] { f(*this); });
     };
     wire(*close_, [](FactorNotification& p) { p.OnCloseClick(); });
     wire(*rule_, [](FactorNotification& p) { p.OnRuleClick(); });
@@ -108,8 +105,8 @@ void FactorNotification::Awake() {
     for (engine::GameObject* bar : Numbered(*astrolabe_, "factorBar")) {
         bars_.push_back({bar, false});
         if (auto* b = bar->GetComponent<engine::Button>()) {
-            b->onClick.Connect([self, slot] {
-                if (self) self->SelectSlot(slot);
+            OnClick(*b, [this, slot] {
+                SelectSlot(slot);
             });
         }
         ++slot;
@@ -120,14 +117,14 @@ void FactorNotification::Awake() {
     introduction_ = Entry0("BrillianceIntroduction");
     CanlculateRound();
     FillStarFilter(*dropdown_);
-    dropdown_->onValueChanged.Connect([self](int v) {
-        if (self) self->OnFactorStarDropDown(v);
+    dropdown_->onValueChanged.Connect(WhileAlive([this](int v) {
+        OnFactorStarDropDown(v);
+    }));
+    AddListener("MainTutorialMenuEventOnPlayerDisconnect", [this](const core::EventArgs&) {
+        OnPlayerDisconnect();
     });
-    AddListener("MainTutorialMenuEventOnPlayerDisconnect", [self](const core::EventArgs&) {
-        if (self) self->OnPlayerDisconnect();
-    });
-    AddListener("RoomEventOnLightFactorChange", [self](const core::EventArgs&) {
-        if (self) self->OnPlayerDisconnect();
+    AddListener("RoomEventOnLightFactorChange", [this](const core::EventArgs&) {
+        OnPlayerDisconnect();
     });
 }
 
@@ -264,24 +261,23 @@ FactorNotification::ItemPtr FactorNotification::MakeItem(engine::GameObject* par
     item->id = id;
     item->index = index;
     item->number = count;
-    engine::Ref<FactorNotification> self(this);
     std::weak_ptr<Item> weak = item;
     if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
-        bg->onClick.Connect([self, weak] {
-            if (auto it = weak.lock(); it && self) self->Select(it);
+        OnClick(*bg, [this, weak] {
+            if (auto it = weak.lock(); it) Select(it);
         });
     }
     // The press lands on the drag handle of "bg": a tap selects, a drag installs or removes.
     if (auto* drag = ChildOf<UIDragItem>(go, "bg")) {
-        drag->onBeginDrag = [self, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it && self) self->OnBeginDrag(it, p);
-        };
-        drag->onDrag = [self, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it && self) self->OnDrag(it, p);
-        };
-        drag->onEndDrag = [self, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it && self) self->OnEndDrag(it, p);
-        };
+        drag->onBeginDrag = WhileAlive([this, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it) OnBeginDrag(it, p);
+        });
+        drag->onDrag = WhileAlive([this, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it) OnDrag(it, p);
+        });
+        drag->onEndDrag = WhileAlive([this, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it) OnEndDrag(it, p);
+        });
     }
     DrawItem(*item, GetMaterialNum(id));
     return item;

@@ -65,7 +65,6 @@ void SmashEggView::Awake() {
     nextFree_ = w.seNext.Get();
     materialNum_ = w.seMoney.Get();
     materialIcon_ = w.seMoneyIcon.Get();
-    engine::Ref<SmashEggView> self(this);
     OnClick(*rule_, &SmashEggView::OnRuleBtnClick);
     int index = 0;
     for (engine::GameObject* go : Numbered(GetGameObject(), "egg")) {
@@ -81,8 +80,8 @@ void SmashEggView::Awake() {
         e.factorbox = Child(*go, "factorbg");
         e.smash = Child(*go, "smash");
         if (auto* b = e.buy ? e.buy->GetComponent<engine::Button>() : nullptr) {
-            b->onClick.Connect([self, index] {
-                if (self) self->OnBrokenEggIndex(index);
+            OnClick(*b, [this, index] {
+                OnBrokenEggIndex(index);
             });
         }
         eggs_.push_back(e);
@@ -252,19 +251,18 @@ void SmashEggView::Update() {
 void SmashEggView::OnBrokenEggIndex(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= eggs_.size() || smashPending_) return;
     curBrokenIndex_ = index;
-    engine::Ref<SmashEggView> self(this);
-    UIUtils::ShowToastToBuy(kSmashMoney, price_, [self] {
-        if (!self || self->smashPending_) return;
-        if (UIUtils::Account().GetMoneyNum(kSmashMoney) < self->price_) {
+    UIUtils::ShowToastToBuy(kSmashMoney, price_, WhileAlive([this] {
+        if (smashPending_) return;
+        if (UIUtils::Account().GetMoneyNum(kSmashMoney) < price_) {
             UIUtils::ShowToastMoneyNotEnough(kSmashMoney);
             return;
         }
-        if (!UIUtils::Account().SmashEgg(self->curBrokenIndex_)) return;
-        self->smashPending_ = true;
-        for (Egg& e : self->eggs_) {
+        if (!UIUtils::Account().SmashEgg(curBrokenIndex_)) return;
+        smashPending_ = true;
+        for (Egg& e : eggs_) {
             if (!e.broken) SetActive(e.btnbg.Get(), false);
         }
-    });
+    }));
 }
 
 void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {

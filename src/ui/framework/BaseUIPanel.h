@@ -36,6 +36,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/WhileAlive.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {
@@ -84,9 +85,13 @@ public:
     // come after it is gone); its arguments are passed on.
     template <class F>
     [[nodiscard]] auto WhileAlive(F&& f) {
-        return [self = engine::Ref<BaseUIPanel>(this), fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable {
-            if (self) fn(std::forward<decltype(args)>(args)...);
-        };
+        return engine::WhileAlive(*this, std::forward<F>(f));
+    }
+    // The callable's answer while this panel lives, else `gone` (a hook asked for a value, a
+    // tween's "still valid").
+    template <class R, class F>
+    [[nodiscard]] auto WhileAliveOr(R gone, F&& f) {
+        return engine::WhileAliveOr(*this, std::move(gone), std::forward<F>(f));
     }
     // A click on the button calls the member (or the callable) while this panel lives. Returns
     // the connection, for a row that rebinds its button.

@@ -6,19 +6,13 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/WhileAlive.h"
 #include "platform/ui/Selectable.h"
 
 namespace ui {
 
-// The callable runs only while owner lives; its arguments are passed on.
-template <class F>
-[[nodiscard]] auto WhileAlive(engine::Component& owner, F&& f) {
-    return [self = engine::Ref<engine::Component>(&owner), fn = std::decay_t<F>(std::forward<F>(f))](auto&&... args) mutable {
-        if (self) fn(std::forward<decltype(args)>(args)...);
-    };
-}
+using engine::WhileAlive;
+using engine::WhileAliveOr;
 
 // A click on the button calls f while owner lives. Returns the connection.
 template <class F>

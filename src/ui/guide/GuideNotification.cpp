@@ -113,10 +113,8 @@ void GuideNotification::Awake() {
     BaseUIPanel::Awake();
     g_instance = this;
     Bind();
-    engine::Ref<GuideNotification> self(this);
-    beforeLoadConnection_ = GetGameObject().GetWorld().beforeSceneLoad.Connect([self](const std::string&, engine::LoadMode) {
-        if (GuideNotification* g = self.Get()) g->BeforeSceneLoad();
-    });
+    beforeLoadConnection_ = GetGameObject().GetWorld().beforeSceneLoad.Connect(
+        WhileAlive([this](const std::string&, engine::LoadMode) { BeforeSceneLoad(); }));
 }
 
 void GuideNotification::BeforeSceneLoad() {
@@ -179,10 +177,9 @@ void GuideNotification::Bind() {
     if (popup == nullptr) throw std::runtime_error("GuideNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    engine::Ref<GuideNotification> self(this);
-    hideConnection_ = popup->onHidden.Connect([self] {
-        if (self) self->OnContainerHidden();
-    });
+    hideConnection_ = popup->onHidden.Connect(WhileAlive([this] {
+        OnContainerHidden();
+    }));
 
     if (engine::GameObject* container = GetGameObject().Find("UIE - Notification Container")) {
         for (int n = 1;; ++n) {
@@ -247,12 +244,11 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
             }
             if (scene == "prologueMap_001") {
                 if (weaponListener_ == 0) {
-                    engine::Ref<GuideNotification> self(this);
                     weaponListener_ = core::EventDispatcher::Instance()
                                           .AddListener("GameEventOnWeaponChange",
-                                                       [self](const core::EventArgs&) {
-                                                           if (self) self->OnPrologueWeaponChange();
-                                                       })
+                                                       WhileAlive([this](const core::EventArgs&) {
+                                                           OnPrologueWeaponChange();
+                                                       }))
                                           .id;
                 }
                 pvObj_->SetActive(false);

@@ -106,10 +106,10 @@ void FadeScreenOut(float seconds) {
 void GuideNotification::SetAITree(battle::PropertyHolder& character, battle::PropertyHolder* causeChangeHolder,
                                   battle::ai::CampName campName, std::string aiTreePath, std::optional<std::string> talkSelfConfig,
                                   bool setWalkAround) {
-    engine::Ref<battle::PropertyHolder> self(&character);
+    engine::Ref<battle::PropertyHolder> held(&character);
     engine::Ref<battle::PropertyHolder> cause(causeChangeHolder);
-    AtNextTick([self, cause, campName, aiTreePath = std::move(aiTreePath), talkSelfConfig = std::move(talkSelfConfig), setWalkAround] {
-        battle::PropertyHolder* holder = self.Get();
+    AtNextTick([held, cause, campName, aiTreePath = std::move(aiTreePath), talkSelfConfig = std::move(talkSelfConfig), setWalkAround] {
+        battle::PropertyHolder* holder = held.Get();
         if (holder == nullptr) return;
         using battle::ai::CharacterAIController;
         CharacterAIController::Services* services = CharacterAIController::services;
@@ -200,13 +200,12 @@ engine::Routine GuideNotification::FirstCoroutine() {
         co_await std::move(line);
     }
     if (bottleListener_ == 0) {
-        engine::Ref<GuideNotification> self(this);
         bottleListener_ = core::EventDispatcher::Instance()
                               .AddListener<battle::PropertyHolder*, const config::BottleConfig::Row*>(
                                   core::EventName::DailyTaskEvent::OnUseBottle,
-                                  [self](battle::PropertyHolder* h, const config::BottleConfig::Row* row) {
-                                      if (self && row != nullptr) self->OnPickUpBottleStage1(h, row->ID);
-                                  })
+                                  WhileAlive([this](battle::PropertyHolder* h, const config::BottleConfig::Row* row) {
+                                      if (row != nullptr) OnPickUpBottleStage1(h, row->ID);
+                                  }))
                               .id;
     }
     engine::World& world = GetGameObject().GetWorld();
@@ -227,38 +226,33 @@ engine::Routine GuideNotification::FirstCoroutine() {
     }
 
     // The stage's triggers carry the rest; a reaction runs each time its trigger reports.
-    engine::Ref<GuideNotification> self(this);
     const auto trigger = [&world](const char* name) -> battle::level::BaseTrigger& {
         engine::GameObject* obj = world.Find(name);
         auto* t = obj != nullptr ? obj->GetComponent<battle::level::BaseTrigger>() : nullptr;
         if (t == nullptr) throw std::runtime_error(std::string("GuideNotification: the prologue stage has no trigger ") + name);
         return *t;
     };
-    trigger("ActiveTrigger_2").onTrigger.Connect([self] {
-        if (!self) return;
-        self->StartRoutine(self->InitAlice());
-        self->LogStep(kNewGuideProcessRecordEvent, 4);
-    });
-    trigger("CheckObjDestroyTrigger_8").onDestroy.Connect([self] {
-        if (!self) return;
+    trigger("ActiveTrigger_2").onTrigger.Connect(WhileAlive([this] {
+        StartRoutine(InitAlice());
+        LogStep(kNewGuideProcessRecordEvent, 4);
+    }));
+    trigger("CheckObjDestroyTrigger_8").onDestroy.Connect(WhileAlive([this] {
         const Controls c = ControlsOf(UIPanelManager::GetPanel<UIMobileControl>());
         SetShown(c.joystick, false);
         SetShown(c.btn7, false);
         SetShown(c.btn1, false);
         SetShown(c.skills, false);
-        self->StartRoutine(self->LastMove());
-        self->LogStep(kNewGuideProcessRecordEvent, 9);
-    });
-    trigger("CheckObjDestroyTrigger_3").onDestroy.Connect([self] {
-        if (!self) return;
+        StartRoutine(LastMove());
+        LogStep(kNewGuideProcessRecordEvent, 9);
+    }));
+    trigger("CheckObjDestroyTrigger_3").onDestroy.Connect(WhileAlive([this] {
         Popups::ShowVSNotification(config::PropertyConfig::Current().Get("BeginnerGuide_FinalBossUlner_2"), true);
-        self->LogStep(kNewGuideProcessRecordEvent, 8);
-    });
-    trigger("ActiveTrigger_9").onTrigger.Connect([self] {
-        if (!self) return;
-        self->StartRoutine(self->InitCardBox());
-        self->LogStep(kNewGuideProcessRecordEvent, 6);
-    });
+        LogStep(kNewGuideProcessRecordEvent, 8);
+    }));
+    trigger("ActiveTrigger_9").onTrigger.Connect(WhileAlive([this] {
+        StartRoutine(InitCardBox());
+        LogStep(kNewGuideProcessRecordEvent, 6);
+    }));
     prologueStageHooked_ = true;
 }
 
@@ -374,17 +368,15 @@ engine::Routine GuideNotification::LastMove() {
     AtNextTick([hero] {
         if (battle::PropertyHolder* h = hero.Get()) battle::BattleUtils::HolderUseSkillOnce(*h, "Guidance_ForbiddenMagicSkill", false);
     });
-    engine::Ref<GuideNotification> self(this);
-    FadeScreenIn(3.0f, [self] {
-        if (!self) return;
+    FadeScreenIn(3.0f, WhileAlive([this] {
         // The stage's way back to the lobby runs on the simulation, as its own changes do.
-        self->AtNextTick([] {
+        AtNextTick([] {
             if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
                 triggers->ChangeScene(nullptr, battle::level::ChangeSceneType::AutoChangeScene);
             }
         });
-        self->LogStep(kNewGuideProcessRecordEvent, 10);
-    });
+        LogStep(kNewGuideProcessRecordEvent, 10);
+    }));
     co_await engine::WaitSeconds{2.0f};
     tasktost_->SetActive(false);
     hinttost_->SetActive(false);

@@ -154,13 +154,15 @@ void InputFieldNotification::Open(const std::string& title, std::function<void()
 void InputFieldNotification::Show(const std::string& title, std::function<void(const std::string&)> onConfirm,
                                   std::function<void()> onCancel, ContentType contentType, bool hideCancelBtn,
                                   bool autoHideWhenConfirmBtnClick, bool isNameSetting, std::optional<std::string> tips) {
-    engine::Ref<InputFieldNotification> self(this);
     const bool hide = autoHideWhenConfirmBtnClick && !isNameSetting;
-    Open(title, [self, onConfirm = std::move(onConfirm), hide] {
-        if (!self) return;
-        if (onConfirm) onConfirm(self->inputField_->GetText());
-        if (hide && self && self->notification_) self->notification_->Hide();
-    }, std::move(onCancel), contentType, hideCancelBtn, tips);
+    auto hideAfter = WhileAlive([this] {
+        if (notification_) notification_->Hide();
+    });
+    Open(title, WhileAlive([this, onConfirm = std::move(onConfirm), hide, hideAfter]() mutable {
+        if (onConfirm) onConfirm(inputField_->GetText());
+        // The confirm may have closed this dialog for good.
+        if (hide) hideAfter();
+    }), std::move(onCancel), contentType, hideCancelBtn, tips);
     titleText_->GetGameObject().SetActive(true);
     StopFlow();
 }
@@ -168,15 +170,17 @@ void InputFieldNotification::Show(const std::string& title, std::function<void(c
 void InputFieldNotification::ShowName(const std::string& title, std::function<void(const std::string&, const std::string&)> onConfirm,
                                       std::function<void()> onCancel, ContentType contentType, bool hideCancelBtn,
                                       bool autoHideWhenConfirmBtnClick, bool isNameSetting, std::optional<std::string> tips) {
-    engine::Ref<InputFieldNotification> self(this);
     const bool hide = autoHideWhenConfirmBtnClick && !isNameSetting;
-    Open(title, [self, onConfirm = std::move(onConfirm), hide] {
-        if (!self) return;
+    auto hideAfter = WhileAlive([this] {
+        if (notification_) notification_->Hide();
+    });
+    Open(title, WhileAlive([this, onConfirm = std::move(onConfirm), hide, hideAfter]() mutable {
         // Outside "Login" there is no invite input: no code.
-        const std::string invite = self->inviteInputField_ ? self->inviteInputField_->GetText() : std::string();
-        if (onConfirm) onConfirm(self->inputField_->GetText(), invite);
-        if (hide && self && self->notification_) self->notification_->Hide();
-    }, std::move(onCancel), contentType, hideCancelBtn, tips);
+        const std::string invite = inviteInputField_ ? inviteInputField_->GetText() : std::string();
+        if (onConfirm) onConfirm(inputField_->GetText(), invite);
+        // The confirm may have closed this dialog for good.
+        if (hide) hideAfter();
+    }), std::move(onCancel), contentType, hideCancelBtn, tips);
     if (isNameSetting && InLogin()) {
         titleText_->GetGameObject().SetActive(false);
         StopFlow();

@@ -311,20 +311,13 @@ void UINewTalk::Update() {
         if (npcTextTween_ && npcTalkText_->text == message_ && !scrollEndQueued_) {
             // The line is typed: the scroll stops half a second later.
             scrollEndQueued_ = true;
-            engine::Ref<UINewTalk> self(this);
-            const auto stop = [self] {
-                if (!self) return;
-                core::VessaTimerManager::Instance().SetTimer(
-                    [self] {
-                        if (self) self->isPlay_ = false;
-                    },
-                    0.5f);
-            };
+            // Called here or from the guarded tween's end, so only the timer needs its guard.
+            const auto stop = [this] { core::VessaTimerManager::Instance().SetTimer(WhileAlive([this] { isPlay_ = false; }), 0.5f); };
             if (npcTextTween_->IsActive()) {
-                npcTextTween_->OnComplete([self, stop] {
-                    if (self) self->npcTalkText_->text = self->message_;
+                npcTextTween_->OnComplete(WhileAlive([this, stop] {
+                    npcTalkText_->text = message_;
                     stop();
-                });
+                }));
             } else {
                 stop();
             }
@@ -389,19 +382,17 @@ void UINewTalk::Select(int index) {
         }
     }
     CancelTimer(selectSetDisactiveTimerIndex_);
-    engine::Ref<UINewTalk> self(this);
     selectSetDisactiveTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->selectSetDisactiveTimerIndex_ = -1;
-            if (self->selectSetDisactiveAction_) {
-                auto action = std::move(self->selectSetDisactiveAction_);
-                self->selectSetDisactiveAction_ = nullptr;
+        WhileAlive([this] {
+            selectSetDisactiveTimerIndex_ = -1;
+            if (selectSetDisactiveAction_) {
+                auto action = std::move(selectSetDisactiveAction_);
+                selectSetDisactiveAction_ = nullptr;
                 action();
             } else {
-                self->followObj_->SetActive(false);
+                followObj_->SetActive(false);
             }
-        },
+        }),
         kSelectHoldSeconds);
 }
 
@@ -421,13 +412,11 @@ void UINewTalk::TalkEnd() {
         return;
     }
     CancelTimer(setNpcDisactiveTimerIndex_);
-    engine::Ref<UINewTalk> self(this);
     setNpcDisactiveTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            self->setNpcDisactiveTimerIndex_ = -1;
-            self->npcSpeakObj_->SetActive(false);
-        },
+        WhileAlive([this] {
+            setNpcDisactiveTimerIndex_ = -1;
+            npcSpeakObj_->SetActive(false);
+        }),
         kLineHoldSeconds);
 }
 

@@ -133,7 +133,6 @@ void UITalk::TypeMessage(const std::string& text) {
     KillTyping(true);
     messageText_->text.clear();
     engine::Ref<engine::Text> target = messageText_;
-    engine::Ref<UITalk> self(this);
     const auto length = static_cast<float>(CharacterCount(text));
     auto tween = engine::Tweens::To<float>(
         [] { return 0.0f; },
@@ -141,12 +140,11 @@ void UITalk::TypeMessage(const std::string& text) {
             if (target) target->text = text.substr(0, PrefixBytes(text, static_cast<std::size_t>(n + 0.5f)));
         },
         length, kTypeSeconds, [target] { return static_cast<bool>(target); });
-    tween->OnComplete([self, target, text] {
-        if (!self) return;
+    tween->OnComplete(WhileAlive([this, target, text] {
         if (target) target->text = text;
-        self->messageTween_.reset();
-        self->ShowTriangle();
-    });
+        messageTween_.reset();
+        ShowTriangle();
+    }));
     messageTween_ = tween;
     talkSelect_ = 0;
 }
@@ -231,13 +229,11 @@ void UITalk::OnAnswerClick(int index) {
             });
     }
     isSetTalkSelect_ = true;
-    engine::Ref<UITalk> self(this);
     answerTimer_ = core::VessaTimerManager::Instance().SetTimer(
-        [self, index] {
-            if (!self) return;
-            self->answerTimer_ = -1;
-            if (self->sendSelectKey) self->sendSelectKey(index);
-        },
+        WhileAlive([this, index] {
+            answerTimer_ = -1;
+            if (sendSelectKey) sendSelectKey(index);
+        }),
         kAnswerDelaySeconds);
 }
 

@@ -839,16 +839,17 @@ void StrengthenSubPanel::OnPowerupBack(const net::S2C_Powerup& reply) {
             lock.color = engine::Color::White();
             engine::Ref<engine::Image> l(&lock);
             engine::Ref<engine::GameObject> effect = unlockCardItemImageArray_[static_cast<std::size_t>(i)];
-            engine::Ref<StrengthenSubPanel> self(this);
             engine::Tweens::Scale(lock.GetTransform(), {3, 3, 3}, 1.0f);
             engine::Tweens::To<float>([l] { return l ? l->color.a : 0.0f; },
                                       [l](float a) {
                                           if (l) l->color.a = a;
                                       },
                                       0.0f, 1.0f, [l] { return static_cast<bool>(l); })
-                ->OnComplete([l, effect, self] {
+                // The lock goes whatever becomes of the panel; the card's animation needs the panel.
+                ->OnComplete([l, effect,
+                              unlock = WhileAlive([this](engine::GameObject& e) { ShowOrHideUnlockCardAnimator(e); })]() mutable {
                     if (l) l->GetGameObject().SetActive(false);
-                    if (self && effect) self->ShowOrHideUnlockCardAnimator(*effect);
+                    if (effect) unlock(*effect);
                 });
         }
     }

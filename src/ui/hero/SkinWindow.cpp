@@ -246,7 +246,6 @@ void CharacterNotification::Awake() {
     (void)characterSkinNumDic();
 
     engine::GameObject& container = FindChild(GetGameObject(), "UIE - Notification Container");
-    engine::Ref<CharacterNotification> self(this);
     const auto tabs = core::Utils::FindComponentArray<engine::Button>(FindChild(container, "CharacterBtns").GetTransform(), "CharacterBtn", -1);
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i] == nullptr) throw std::runtime_error(std::string(me) + ": hero tab " + std::to_string(i + 1) + " has no button");
@@ -288,14 +287,14 @@ void CharacterNotification::Awake() {
     OnClick(*characterBtn_, [this] { OnCharacterBtnClick(); });
     characterBtnRedImageObj_ = &FindChild(characterBtn_->GetGameObject(), "RedImage");
     if (auto* red = characterBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
-        red->Init(std::string(ev::UserDataEvent::OnDiamondChange), [self] {
-            if (!self || self->curSelectCharacter_ < 0 || !self->myRoleData_) return false;
-            const int level = self->myRoleData_->roleLevel;
-            self->curRow_ = LevelRow(self->curSelectCharacter_, level);
-            self->nextRow_ = LevelRow(self->curSelectCharacter_, level + 1);
-            const auto price = self->PriceRow();
-            return self->nextRow_ && price && UIUtils::Account().IsMoneyEnough(price->moneyType, price->UnlockNeedDiamond);
-        });
+        red->Init(std::string(ev::UserDataEvent::OnDiamondChange), WhileAliveOr(false, [this] {
+            if (curSelectCharacter_ < 0 || !myRoleData_) return false;
+            const int level = myRoleData_->roleLevel;
+            curRow_ = LevelRow(curSelectCharacter_, level);
+            nextRow_ = LevelRow(curSelectCharacter_, level + 1);
+            const auto price = PriceRow();
+            return nextRow_ && price && UIUtils::Account().IsMoneyEnough(price->moneyType, price->UnlockNeedDiamond);
+        }));
     }
     OnClick(*leftChangeModelBtn_, &CharacterNotification::OnLeftChangeModelBtnClick);
     OnClick(*rightChangeModelBtn_, &CharacterNotification::OnRightChangeModelBtnClick);
@@ -303,15 +302,15 @@ void CharacterNotification::Awake() {
     if (auto* rect = skinImage_->GetGameObject().GetComponent<engine::RectTransform>()) baseSkinImagePos_ = rect->anchoredPosition;
     talentBtnRedImageObj_ = &FindChild(talentBtn_->GetGameObject(), "RedImage");
     if (auto* red = talentBtn_->GetGameObject().GetComponent<UIRedImageHelper>()) {
-        red->Init(std::string(ev::RedImageEvent::Talent), [self] {
-            return self && self->myRoleData_ && self->myRoleData_->roleLevel >= 0 && self->myRoleData_->talentAddNum() > 0;
-        });
+        red->Init(std::string(ev::RedImageEvent::Talent), WhileAliveOr(false, [this] {
+            return myRoleData_ && myRoleData_->roleLevel >= 0 && myRoleData_->talentAddNum() > 0;
+        }));
     }
     OnCharacterBtnClick(0);
     OnClick(*useSkinBtn_, &CharacterNotification::OnUseSkinBtnClick);
     OnClick(*unlockSkinBtn_, &CharacterNotification::OnUnlockSkinBtnClick);
-    AddListener(ev::UserDataEvent::OnStarNumChange, [self] {
-        if (self) self->starText_->text = std::to_string(UIUtils::Account().starNum());
+    AddListener(ev::UserDataEvent::OnStarNumChange, [this] {
+        starText_->text = std::to_string(UIUtils::Account().starNum());
     });
     ListenReplyForLife(&CharacterNotification::OnPowerupBack);
     ListenReplyForLife(&CharacterNotification::OnUnlockRoleBack);

@@ -19,6 +19,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/bind/DiamondToTalentExperienceNotification.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui {
 
@@ -112,13 +113,12 @@ void DiamondToTalentExperienceNotification::Awake() {
     social::OnClick(*confirmBtn_, *this, &S::OnConfirmBtnClick);
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
-    engine::Ref<S> self(this);
-    showConnection_ = notification_->onShowStarted.Connect([self] {
-        if (self) self->OnShow();
-    });
-    hideConnection_ = notification_->onHideStarted.Connect([self] {
-        if (self) self->OnHide();
-    });
+    showConnection_ = notification_->onShowStarted.Connect(WhileAlive(*this, [this] {
+        OnShow();
+    }));
+    hideConnection_ = notification_->onHideStarted.Connect(WhileAlive(*this, [this] {
+        OnHide();
+    }));
     glideAnimation_ = levelObj_->GetComponent<engine::TweenAnimation>();
 }
 
@@ -276,32 +276,30 @@ void DiamondToTalentExperienceNotification::ShowLevelUpTweenAnimation(int level,
     shown->Set(fromLevel, fromExperience);
     const float rate = static_cast<float>(levelData_.DeltaExperience(fromLevel, fromExperience)) / LevelUpTweenTime;
     StopTween();
-    engine::Ref<DiamondToTalentExperienceNotification> self(this);
     auto clock = std::make_shared<float>(0.0f);
     auto t = engine::Tweens::To<float>([clock] { return *clock; }, [clock](float v) { *clock = v; }, 1.0f, LevelUpTweenTime,
-                                       [self] { return static_cast<bool>(self); });
+                                       WhileAliveOr(*this, false, [] { return true; }));
     t->SetEase(engine::Ease::Linear);
     std::weak_ptr<engine::Tween> weak = t;
     auto last = std::make_shared<float>(0.0f);
-    t->OnUpdate([self, shown, rate, weak, last] {
+    t->OnUpdate(WhileAlive(*this, [this, shown, rate, weak, last] {
         const auto tw = weak.lock();
-        if (!self || !tw) return;
+        if (!tw) return;
         const float dt = tw->Position() - *last;
         *last = tw->Position();
         const int n = static_cast<int>(std::lround(rate * dt));
         const int before = shown->level;
         shown->AddExperience(n);
-        if (shown->level != before) self->PlayLevelUp();
+        if (shown->level != before) PlayLevelUp();
         shown->addExperience = 0;
-        self->UpdateExp(*shown);
-    });
-    t->OnComplete([self, shown] {
+        UpdateExp(*shown);
+    }));
+    t->OnComplete(WhileAlive(*this, [this, shown] {
 
-        if (!self) return;
         const int reached = shown->level;
-        self->UpdateView();
-        if (reached != self->levelData_.level) self->PlayLevelUp();
-    });
+        UpdateView();
+        if (reached != levelData_.level) PlayLevelUp();
+    }));
     tween_ = t;
 }
 

@@ -32,6 +32,7 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/TalentNotification.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui {
 
@@ -511,13 +512,12 @@ void TalentNotification::Awake() {
     if (!talentScrollView_) throw std::runtime_error("TalentNotification: the scroll view has no TalentScrollView");
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
-    engine::Ref<TalentNotification> self(this);
-    showConnection_ = notification_->onShowStarted.Connect([self] {
-        if (self) self->OnShow();
-    });
-    hideConnection_ = notification_->onHideStarted.Connect([self] {
-        if (self) self->OnHide();
-    });
+    showConnection_ = notification_->onShowStarted.Connect(WhileAlive(*this, [this] {
+        OnShow();
+    }));
+    hideConnection_ = notification_->onHideStarted.Connect(WhileAlive(*this, [this] {
+        OnHide();
+    }));
     using S = TalentNotification;
     social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
     social::OnClick(*resetTalentBtn_, *this, &S::OnResetBtnClick);
@@ -571,11 +571,11 @@ void TalentNotification::UpdateView(const player::RolePtr& myRoleData) {
 void TalentNotification::OnShow() {
     if (shown_) return;
     shown_ = true;
-    engine::Ref<TalentNotification> self(this);
     // The account store raises the refresh without the record: it changed the popup's own.
-    refreshHandle_ = core::EventDispatcher::Instance().AddListener(ev::TalentEvent::OnMyRoleDataRefresh, [self](const core::EventArgs&) {
-        if (self && self->myRoleData_) self->UpdateView(self->myRoleData_);
-    });
+    refreshHandle_ = core::EventDispatcher::Instance().AddListener(
+        ev::TalentEvent::OnMyRoleDataRefresh, WhileAlive(*this, [this](const core::EventArgs&) {
+            if (myRoleData_) UpdateView(myRoleData_);
+        }));
 }
 
 void TalentNotification::OnHide() {

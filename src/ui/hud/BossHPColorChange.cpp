@@ -149,9 +149,7 @@ bool BossHPColorChange::Flashing() const { return hpBarEffect_ && hpBarEffect_->
 
 void BossHPColorChange::Later(void (BossHPColorChange::*step)()) {
     core::VessaTimerManager::Instance().SetTimer(
-        [self = engine::Ref<BossHPColorChange>(this), step] {
-            if (BossHPColorChange* bar = self.Get()) (bar->*step)();
-        },
+        WhileAlive([this, step] { (this->*step)(); }),
         2.0f);
 }
 

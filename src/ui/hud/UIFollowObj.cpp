@@ -192,9 +192,9 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     ShowBlood(holder.propertyConfigRow ? holder.propertyConfigRow->ShowBlood : true);
     if (battle::BaseHealth* health = Health()) {
         // The health outlives neither the character nor, through the reference, this marker.
-        health->onStateChange.push_back([self = engine::Ref<UIFollowObj>(this), h = engine::Ref<battle::PropertyHolder>(&holder)] {
-            if (UIFollowObj* m = self.Get(); m != nullptr && m->holder_.Get() == h.Get()) HudGuarded("marker bars", [m] { m->OnStateChange(); });
-        });
+        health->onStateChange.push_back(WhileAlive([this, h = engine::Ref<battle::PropertyHolder>(&holder)] {
+            if (holder_.Get() == h.Get()) HudGuarded("marker bars", [this] { OnStateChange(); });
+        }));
     }
 }
 
@@ -311,9 +311,7 @@ void UIFollowObj::OnTalkBegin() {
     }
     talkingStep_ = 0;
     talkingTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
-        [self = engine::Ref<UIFollowObj>(this)] {
-            if (UIFollowObj* m = self.Get()) m->OnSpeak(kTalkingStr[m->talkingStep_++ % 3], true);
-        },
+        WhileAlive([this] { OnSpeak(kTalkingStr[talkingStep_++ % 3], true); }),
         0.0f, 0, 2.0f);
 }
 
@@ -435,13 +433,11 @@ void UIFollowObj::ShowNewestCard() {
         cardeffect_->SetController(effectController(core::Format("Assets.Resources.Animation.UI.CardActivate_{0}.CardActivate_{0}.controller", rarity)));
     cardobj_->SetActive(true);
     core::VessaTimerManager::Instance().SetTimer(
-        [self = engine::Ref<UIFollowObj>(this), id] {
-            UIFollowObj* m = self.Get();
-            if (m == nullptr) return;
-            if (m->cardobj_) m->cardobj_->SetActive(false);
-            if (const auto it = std::find(m->cardlist_.begin(), m->cardlist_.end(), id); it != m->cardlist_.end()) m->cardlist_.erase(it);
-            m->ShowNewestCard();
-        },
+        WhileAlive([this, id] {
+            if (cardobj_) cardobj_->SetActive(false);
+            if (const auto it = std::find(cardlist_.begin(), cardlist_.end(), id); it != cardlist_.end()) cardlist_.erase(it);
+            ShowNewestCard();
+        }),
         1.2f);
 }
 

@@ -119,9 +119,9 @@ void UIPlayerInfo::Awake() {
         if (h == nullptr) return;
         // Read when the refresh runs, not when the event was raised.
         core::VessaTimerManager::Instance().SetTimer(
-            [self = engine::Ref<UIPlayerInfo>(this), held = engine::Ref<battle::PropertyHolder>(h)] {
-                if (UIPlayerInfo* p = self.Get(); p != nullptr && held) p->RefreshEnergy(*held.Get());
-            },
+            WhileAlive([this, held = engine::Ref<battle::PropertyHolder>(h)] {
+                if (held) RefreshEnergy(*held.Get());
+            }),
             0.2f);
     });
 
@@ -286,19 +286,18 @@ void UIPlayerInfo::OnCharacterCreate(battle::PropertyHolder& holder) {
     UpdateState(holder);
     if (auto* health = holder.GetGameObject().GetComponent<battle::BaseHealth>()) {
         // Ends with the character; the reference keeps a gone panel out of it.
-        health->onHurt.push_back([self = engine::Ref<UIPlayerInfo>(this), h = engine::Ref<battle::PropertyHolder>(&holder)](
-                                     battle::DamageParam&, int dealt) {
-            UIPlayerInfo* p = self.Get();
-            if (p == nullptr || !h) return;
+        health->onHurt.push_back(WhileAlive([this, h = engine::Ref<battle::PropertyHolder>(&holder)](battle::DamageParam&, int dealt) {
+            if (!h) return;
             HudGuarded("status block", [&] {
-                p->UpdateState(*h.Get());
-                p->OnBeHurt(dealt);
+                UpdateState(*h.Get());
+                OnBeHurt(dealt);
             });
-        });
+        }));
     }
-    holder.onMoneyChange = [self = engine::Ref<UIPlayerInfo>(this), previous = holder.onMoneyChange] {
+    // The earlier listener hears the change whether this panel lives or not.
+    holder.onMoneyChange = [previous = holder.onMoneyChange, update = WhileAlive([this] { UpdateMoney(); })]() mutable {
         if (previous) previous();
-        if (UIPlayerInfo* p = self.Get()) p->UpdateMoney();
+        update();
     };
     UpdateMoney();
 }

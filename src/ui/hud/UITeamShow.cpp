@@ -415,13 +415,12 @@ void UITeamShow::AttachHealth(battle::PropertyHolder& holder, int slot) {
     if (health == nullptr) return;
     RefreshPlayerHp(slot, health->curHP(), health->maxHP);
     // Also while the panel is hidden; ends with the character.
-    health->onHurt.push_back([self = engine::Ref<UITeamShow>(this), h = engine::Ref<battle::PropertyHolder>(&holder)](battle::DamageParam&, int) {
-        UITeamShow* panel = self.Get();
-        if (panel == nullptr || !h) return;
-        const auto it = panel->teammateDic_.find(h->index);
+    health->onHurt.push_back(WhileAlive([this, h = engine::Ref<battle::PropertyHolder>(&holder)](battle::DamageParam&, int) {
+        if (!h) return;
+        const auto it = teammateDic_.find(h->index);
         const auto* hp = h->GetGameObject().GetComponent<battle::BaseHealth>();
-        if (it != panel->teammateDic_.end() && hp != nullptr) HudGuarded("party column", [&] { panel->RefreshPlayerHp(it->second, hp->curHP(), hp->maxHP); });
-    });
+        if (it != teammateDic_.end() && hp != nullptr) HudGuarded("party column", [&] { RefreshPlayerHp(it->second, hp->curHP(), hp->maxHP); });
+    }));
 }
 
 void UITeamShow::OnCharacterCreate(battle::PropertyHolder& holder) {

@@ -21,6 +21,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui::run {
 
@@ -69,15 +70,14 @@ void CardConfirmNotification::Awake() {
     }
     for (auto& animation : tweenAnimationArray_) CreateTween(*animation);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<CardConfirmNotification> self(this);
-    confirmBtn_->onClick.Connect([self] {
-        if (self) self->OnConfirmBtnClick();
+    OnClick(*confirmBtn_, *this, [this] {
+        OnConfirmBtnClick();
     });
-    cancelBtn_->onClick.Connect([self] {
-        if (self) self->OnCancelBtnClick();
+    OnClick(*cancelBtn_, *this, [this] {
+        OnCancelBtnClick();
     });
-    maskBtn_->onClick.Connect([self] {
-        if (self) self->OnMaskBtnClick();
+    OnClick(*maskBtn_, *this, [this] {
+        OnMaskBtnClick();
     });
 }
 

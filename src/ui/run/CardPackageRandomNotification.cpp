@@ -217,19 +217,17 @@ void CardPackageRandomNotification::Hide() {
     isClose_ = true;
     waitTextIndex_ = -1;
     if (waitText_) waitText_->GetGameObject().SetActive(false);
-    engine::Ref<CardPackageRandomNotification> self(this);
     core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (!self) return;
-            for (ScrollItem& reel : self->scrollItemArray_) reel.Clean();
+        WhileAlive([this] {
+            for (ScrollItem& reel : scrollItemArray_) reel.Clean();
             // The template keeps the reels from being closed from outside; the panel's own close
             // goes through.
-            engine::Popup& popup = PopupOf(*self);
+            engine::Popup& popup = PopupOf(*this);
             const bool kept = popup.notHideable;
             popup.notHideable = false;
             popup.Hide();
             popup.notHideable = kept;
-        },
+        }),
         1.5f);
 }
 

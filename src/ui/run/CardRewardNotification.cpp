@@ -441,9 +441,8 @@ void CardRewardNotification::FillStrip(engine::GameObject& strip, std::vector<Pa
         SetActive(slot.warningTextObj, false);
         if (auto* btn = o.GetComponent<engine::Button>()) {
             btn->onClick.Clear();
-            engine::Ref<CardRewardNotification> self(this);
-            btn->onClick.Connect([self, type, i] {
-                if (self) self->OnPackageItemSelect(type, static_cast<int>(i));
+            OnClick(*btn, [this, type, i] {
+                OnPackageItemSelect(type, static_cast<int>(i));
             });
         }
         into.push_back(std::move(slot));
@@ -548,10 +547,9 @@ void CardRewardNotification::FillItem(CardItem& item) {
     }
     if (item.itemBtn) {
         item.itemBtn->onClick.Clear();
-        engine::Ref<CardRewardNotification> self(this);
         const int index = item.index;
-        item.itemBtn->onClick.Connect([self, index] {
-            if (self) self->OnItemClick(index);
+        OnClick(*item.itemBtn, [this, index] {
+            OnItemClick(index);
         });
     }
 }

@@ -109,23 +109,20 @@ void CountNotification::Awake() {
         if (engine::GameObject* b = friends.Find("AddFriendBtn" + n)) addFriendBtns_[static_cast<std::size_t>(i)] = engine::Ref<engine::Button>(b->GetComponent<engine::Button>());
     }
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    engine::Ref<CountNotification> self(this);
     if (auto* back = Need(root, "LogBtn").GetComponent<engine::Button>()) {
-        back->onClick.Connect([self] {
-            if (!self) return;
+        OnClick(*back, [this] {
             UINotificationUtil::ShowEarnNotification();
-            if (auto* popup = self->GetComponent<engine::Popup>()) popup->Hide();
+            if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
         });
     }
     if (auto* close = Need(root, "CloseBtn").GetComponent<engine::Button>()) {
-        close->onClick.Connect([self] {
-            if (!self) return;
+        OnClick(*close, [this] {
             try {
                 UINotificationUtil::ShowTrophyNotification();
             } catch (const std::exception& e) {
                 engine::Logger::Error(std::string("CountNotification: the trophy panel did not open: ") + e.what());
             }
-            if (auto* popup = self->GetComponent<engine::Popup>()) popup->Hide();
+            if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
         });
     }
 
@@ -144,8 +141,8 @@ void CountNotification::Awake() {
             btn->GetGameObject().SetActive(offered);
             if (!offered) continue;
             friendButtonNames_[static_cast<std::size_t>(i)] = data_.players[static_cast<std::size_t>(i)].name;
-            btn->onClick.Connect([self, i] {
-                if (self) self->AddFriend(i);
+            OnClick(*btn, [this, i] {
+                AddFriend(i);
             });
         }
     }

@@ -38,6 +38,7 @@
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui::run {
 
@@ -404,20 +405,19 @@ void EarnNotification::Awake() {
     }
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
 
-    engine::Ref<EarnNotification> self(this);
-    closeBtn_->onClick.Connect([self] {
-        if (self) self->OpenTrophy();
+    OnClick(*closeBtn_, *this, [this] {
+        OpenTrophy();
     });
-    countBtn_->onClick.Connect([self] {
-        if (self) self->OnCountBtnClick();
+    OnClick(*countBtn_, *this, [this] {
+        OnCountBtnClick();
     });
-    hideLightBtn.onClick.Connect([self] {
-        if (self) self->OnClickHideLight();
+    OnClick(hideLightBtn, *this, [this] {
+        OnClickHideLight();
     });
     for (std::size_t i = 0; i < weaponBtnArray_.size(); ++i) {
         if (!weaponBtnArray_[i]) continue;
-        weaponBtnArray_[i]->onClick.Connect([self, i] {
-            if (self) self->OnClickWeaponBtn(static_cast<int>(i));
+        OnClick(*weaponBtnArray_[i], *this, [this, i] {
+            OnClickWeaponBtn(static_cast<int>(i));
         });
     }
 
@@ -462,12 +462,12 @@ void EarnNotification::Awake() {
     comProgress_->SetValueWithoutNotify(0.0f);
     failImg_->SetActive(false);
     comfailImg_->SetActive(false);
-    progress_->onValueChanged.Connect([self](float v) {
-        if (self) self->OnLevelChangeShow(v);
-    });
-    comProgress_->onValueChanged.Connect([self](float v) {
-        if (self) self->OnComLevelChangeShow(v);
-    });
+    progress_->onValueChanged.Connect(WhileAlive(*this, [this](float v) {
+        OnLevelChangeShow(v);
+    }));
+    comProgress_->onValueChanged.Connect(WhileAlive(*this, [this](float v) {
+        OnComLevelChangeShow(v);
+    }));
 }
 
 void EarnNotification::SetHeads(engine::GameObject& row) {
@@ -597,9 +597,8 @@ void EarnNotification::FillEntries(engine::GameObject& proto, const std::vector<
             }
         }
         if (entry.Btn) {
-            engine::Ref<EarnNotification> self(this);
-            entry.Btn->onClick.Connect([self, kind, i] {
-                if (self) self->OnEntryClick(kind, static_cast<int>(i));
+            OnClick(*entry.Btn, *this, [this, kind, i] {
+                OnEntryClick(kind, static_cast<int>(i));
             });
         }
         into.push_back(std::move(entry));

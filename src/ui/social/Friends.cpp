@@ -201,20 +201,19 @@ void FriendListSubPanel::OnDeleteConfirm(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
     const room::FriendInfo f = cells_[static_cast<std::size_t>(index)].friendInfo;
     // The request and the poll go on when the list is gone; only the redraw needs it.
-    engine::Ref<FriendListSubPanel> self(this);
     Popups::ShowBaseConfirmNotification(
         GetTranslationSafely("提示"), core::Format(GetTranslationSafely("是否删除好友：{0}"), engine::NoParse(f.Name)),
-        [self, f] {
+        [f, redraw = WhileAlive([this] { OnRefeshLoopListView2(); })]() mutable {
             net::C2S_DeleteFriend m;
             m.uid = UIUtils::Account().userId();
             m.friend_ = f.UserId;
             UIUtils::Account().net().SendMessage(m, false);
             StopFindFriends(true);
-            if (self) self->OnRefeshLoopListView2();
+            redraw();
         },
-        [self] {
+        [redraw = WhileAlive([this] { OnRefeshLoopListView2(); })]() mutable {
             StopFindFriends(true);
-            if (self) self->OnRefeshLoopListView2();
+            redraw();
         });
 }
 

@@ -13,16 +13,14 @@
 #include "platform/ui/Selectable.h"
 #include "ui/common/SpritePaths.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/WhileAlive.h"
 
 namespace ui::social {
 
 // A click on the button calls the panel's member while the panel lives.
 template <class P>
 void OnClick(engine::Button& button, P& panel, void (P::*member)()) {
-    engine::Ref<P> self(&panel);
-    button.onClick.Connect([self, member] {
-        if (self) (self.Get()->*member)();
-    });
+    ui::OnClick(button, panel, [p = &panel, member] { (p->*member)(); });
 }
 
 engine::Popup& PopupOf(engine::Component& panel);

@@ -427,7 +427,6 @@ void NewForgingNotification::PlayForging() {
     forgingAnim_->Play("Forge");
     if (services.playSound) services.playSound("UI/forge");
     weaponAnim_->speed = 0;
-    engine::Ref<NewForgingNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         WhileAlive([this] {
             weaponAnim_->GetGameObject().SetActive(true);
@@ -436,9 +435,9 @@ void NewForgingNotification::PlayForging() {
         }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (self) self->notification_->Hide();
-        },
+        WhileAlive([this] {
+            notification_->Hide();
+        }),
         2 * kRevealDelay));
 }
 
@@ -646,7 +645,6 @@ void NewForgingPotionNotification::PlayRefining() {
     fPAnim_->Play("ForgeMaterial");
     if (services.playSound) services.playSound("UI/medicament");
     potionAnim_->speed = 0;
-    engine::Ref<NewForgingPotionNotification> self(this);
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
         WhileAlive([this] {
             potionAnim_->GetGameObject().SetActive(true);
@@ -655,9 +653,9 @@ void NewForgingPotionNotification::PlayRefining() {
         }),
         kRevealDelay));
     timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
-        [self] {
-            if (self) self->notification_->Hide();
-        },
+        WhileAlive([this] {
+            notification_->Hide();
+        }),
         2 * kRevealDelay));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TweenAnimation.h"
+#include "platform/engine/WhileAlive.h"
 
 namespace ui {
 
@@ -55,13 +56,12 @@ std::shared_ptr<engine::Sequence> GlideSequence::Build(bool reverse) {
             slot->Insert(0.0f, t);
         }
     }
-    engine::Ref<GlideSequence> self(this);
     slot->SetAutoKill(setAutoSkill);
     slot->Pause();
     slot->SetRelative(setRelative);
-    slot->OnComplete([self] {
-        if (self) self->onComplete.Emit();
-    });
+    slot->OnComplete(engine::WhileAlive(*this, [this] {
+        onComplete.Emit();
+    }));
     slot->SetDelay(delayTime);
     slot->SetLoops(loop);
     if (callOnSequenceCreate_) callOnSequenceCreate_(*slot);

@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/engine/WhileAlive.h"
 
 namespace ui {
 namespace {
@@ -35,26 +36,24 @@ void ScrollRectInit::Awake() {
     if (scrollRect) viewport_ = scrollRect->viewport;
     if (containerTra) {
         if (auto* element = containerTra->GetGameObject().GetComponent<engine::PopupElement>()) {
-            engine::Ref<ScrollRectInit> self(this);
-            element->onShowFinished.Connect([self] {
-                if (!self || !self->scrollRect) return;
-                self->scrollRect->SetEnabled(true);
-                if (self->viewport_) self->scrollRect->viewport = self->viewport_;
-            });
-            element->onHideStarted.Connect([self] {
-                if (self && self->scrollRect) self->scrollRect->SetEnabled(false);
-            });
-            element->onHideFinished.Connect([self] {
-                if (self && self->scrollRect && self->scrollRect->content) self->scrollRect->content->anchoredPosition = {};
-            });
+            element->onShowFinished.Connect(engine::WhileAlive(*this, [this] {
+                if (!scrollRect) return;
+                scrollRect->SetEnabled(true);
+                if (viewport_) scrollRect->viewport = viewport_;
+            }));
+            element->onHideStarted.Connect(engine::WhileAlive(*this, [this] {
+                if (scrollRect) scrollRect->SetEnabled(false);
+            }));
+            element->onHideFinished.Connect(engine::WhileAlive(*this, [this] {
+                if (scrollRect && scrollRect->content) scrollRect->content->anchoredPosition = {};
+            }));
         }
         if (scrollRect) scrollRect->SetEnabled(false);
     }
     if (filterBtn) {
-        engine::Ref<ScrollRectInit> self(this);
-        filterBtn->onClick.Connect([self] {
-            if (self) self->Filter();
-        });
+        filterBtn->onClick.Connect(engine::WhileAlive(*this, [this] {
+            Filter();
+        }));
     }
     if (scrollRect) scrollRect->scrollSensitivity = 10.0f;
 }
@@ -95,28 +94,27 @@ void ScrollRectInit::Filter() {
 void ScrollRectSelectInit::Refresh() {
     ScrollRectInit::Refresh();
     selectList.clear();
-    engine::Ref<ScrollRectSelectInit> self(this);
     for (int i = 0; i < DataCount(); ++i) {
         engine::GameObject& clone = *itemObjList[static_cast<std::size_t>(i)];
         if (itemIsSelectAction) itemIsSelectAction(clone, false, i);
         auto* button = clone.GetComponent<engine::Button>();
         if (button == nullptr) throw std::invalid_argument("ScrollRectSelectInit: item " + clone.Name() + " has no button");
         button->onClick.Clear();
-        button->onClick.Connect([self, i] {
-            if (self) self->ToggleIndex(i);
-        });
+        button->onClick.Connect(engine::WhileAlive(*this, [this, i] {
+            ToggleIndex(i);
+        }));
     }
     if (confirmBtn) {
         confirmBtn->onClick.Clear();
-        confirmBtn->onClick.Connect([self] {
-            if (self) self->Confirm();
-        });
+        confirmBtn->onClick.Connect(engine::WhileAlive(*this, [this] {
+            Confirm();
+        }));
     }
     if (cancelBtn) {
         cancelBtn->onClick.Clear();
-        cancelBtn->onClick.Connect([self] {
-            if (self) self->Cancel();
-        });
+        cancelBtn->onClick.Connect(engine::WhileAlive(*this, [this] {
+            Cancel();
+        }));
     }
 }
 

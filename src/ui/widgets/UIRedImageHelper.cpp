@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/WhileAlive.h"
 
 namespace ui {
 namespace {
@@ -105,10 +106,9 @@ void UIRedImageHelper::OnDestroy() {
 }
 
 void UIRedImageHelper::Attach(const std::string& eventName) {
-    engine::Ref<UIRedImageHelper> self(this);
-    core::EventHandle handle = core::EventDispatcher::Instance().AddListener(eventName, [self](const core::EventArgs&) {
-        if (self) self->UpdateView();
-    });
+    core::EventHandle handle = core::EventDispatcher::Instance().AddListener(eventName, engine::WhileAlive(*this, [this](const core::EventArgs&) {
+        UpdateView();
+    }));
     attached_.emplace_back(eventName, handle);
 }
 

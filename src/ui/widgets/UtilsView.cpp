@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <set>
 
-#include "battle/level/SerializeData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/SpriteMaterialRect.h"
 #include "platform/engine/Transform.h"
@@ -22,7 +21,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "sim/lockstep/TDFollowTransform2D.h"
 #include "startup/resources/GameResourceManager.h"
 
 namespace core::Utils {
@@ -236,22 +234,6 @@ bool SetAnimatorClipPlayTime(engine::Animator& animator, const std::string& spee
 float GetAnimatorClipPlayTime(const engine::Animator& animator, const std::string& clipName, int) {
     const auto clip = FindClip(animator, clipName);
     return clip ? clip->length : 0.0f;
-}
-
-sim::TDFollowTransform2D* FindSkillHitTransform(const engine::GameObject* user, int collisionType, const std::string& transformName) {
-    if (user == nullptr) return nullptr;
-    std::string name = transformName;
-    if (name.empty()) name = collisionType == 2 ? "HitCircleCenter" : collisionType == 1 ? "HitCenter" : "HitRectCenter";
-    for (std::size_t i = 0; i < user->ChildCount(); ++i) {
-        engine::GameObject& child = user->Child(i);
-        if (child.Name() == name) return child.GetComponent<sim::TDFollowTransform2D>();
-    }
-    if (const auto* data = user->GetComponent<battle::level::SerializeData>()) {
-        if (auto objects = data->FindObjs(name); objects && !objects->empty()) {
-            return objects->front()->GetComponent<sim::TDFollowTransform2D>();
-        }
-    }
-    return nullptr;
 }
 
 engine::GameObject* GetWarningObj(int effectType) {

@@ -30,10 +30,6 @@ class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
-namespace sim {
-class TDFollowTransform2D;
-}
-
 namespace ui {
 
 // The shared materials the helpers hand out: the global scene data's "UIGreyMaterial" and the
@@ -94,7 +90,6 @@ template <class T>
 bool VessaObjEqualNull(const engine::Ref<T>& obj) {
     return !obj;
 }
-sim::TDFollowTransform2D* FindSkillHitTransform(const engine::GameObject* user, int collisionType, const std::string& transformName);
 engine::GameObject* GetWarningObj(int effectType);
 int PosHeight(engine::Vector2 position);  // the sorting layer id of "Default"
 std::shared_ptr<const engine::Sprite> SetMaterialRectParam(engine::SpriteRenderer& renderer);

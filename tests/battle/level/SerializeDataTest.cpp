@@ -8,6 +8,7 @@
 
 #include "battle/level/SerializeData.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace battle::level::test {
 namespace {
@@ -38,6 +39,31 @@ TEST(SerializeDataInt, OnlyAWholeNumberInRangeIsRead) {
         EXPECT_EQ(named, !c.value && *c.text != '\0');
     }
     EXPECT_EQ(data.FindInt("Missing"), std::nullopt);
+}
+
+TEST(SkillHitCentre, ByChildThenByTheUsersData) {
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Level");
+    const auto make = [&](const char* name, engine::GameObject* parent = nullptr) -> engine::GameObject& {
+        engine::GameObject& o = world.World().CreateObject(name, scene);
+        if (parent != nullptr) o.SetParent(parent);
+        return o;
+    };
+    engine::GameObject& user = make("Boss");
+    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), nullptr);
+    engine::GameObject& far = make("Elsewhere");
+    auto& farFollow = far.AddComponent<sim::TDFollowTransform2D>();
+    user.AddComponent<SerializeData>().SetObjects("HitCenter", {&far});
+    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), &farFollow);
+    auto& child = make("HitCenter", &user).AddComponent<sim::TDFollowTransform2D>();
+    auto& circle = make("HitCircleCenter", &user).AddComponent<sim::TDFollowTransform2D>();
+    auto& rectC = make("HitRectCenter", &user).AddComponent<sim::TDFollowTransform2D>();
+    auto& named = make("Muzzle", &user).AddComponent<sim::TDFollowTransform2D>();
+    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), &child);
+    EXPECT_EQ(FindSkillHitTransform(&user, 2, ""), &circle);
+    EXPECT_EQ(FindSkillHitTransform(&user, 0, ""), &rectC);
+    EXPECT_EQ(FindSkillHitTransform(&user, 2, "Muzzle"), &named);
+    EXPECT_EQ(FindSkillHitTransform(nullptr, 1, ""), nullptr);
 }
 
 }  // namespace

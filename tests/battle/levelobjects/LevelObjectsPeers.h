@@ -31,6 +31,7 @@
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/pathfinding/GridFile.h"
+#include "platform/log/HookInstall.h"
 
 namespace battle::level::test {
 
@@ -101,7 +102,7 @@ protected:
             "Shop_Test$5$Bottle_Heal$$30$2$1$5;3$Bottle_Heal;Card_1$40;40$500;500$\n"
             "Shop_Once$1$Pistol$$100$$0$$$$$\n");
         LevelObjectServices::Set(this);
-        RegisterLevelObjectTriggers();
+        RegisterLevelObjectTriggers(triggerHooks);
         decorateHero = [](engine::GameObject& o) { o.AddComponent<TestHand>(); };
         MadeRecorder::onStart = [this](MadeRecorder& r) {
             const TDVector2 p = SimulatedPosition(r.GetGameObject());
@@ -125,8 +126,7 @@ protected:
     void TearDown() override {
         MadeRecorder::onStart = nullptr;
         LevelObjectServices::Set(nullptr);
-        TriggerManager::ClearTypeHandlers();
-        LevelServices::SetDropHooks({});
+        triggerHooks.Clear();
         LevelPeers::TearDown();
     }
 
@@ -197,6 +197,7 @@ protected:
     std::map<Peer*, std::vector<std::pair<int, int>>> goldCounted;
     std::map<Peer*, std::vector<std::array<int, 3>>> treasuresLogged;  // colour, type, viewer
     int cardLimit = 10;
+    engine::HookScope triggerHooks;  // the object triggers and drop hooks, for the test's life
     std::unique_ptr<sim::AstarFindNode> finder;
     std::unique_ptr<sim::AstarPath> path;
 };

@@ -30,6 +30,27 @@ protected:
 
 class ObjectTriggers : public ObjectTriggersBase {};
 
+// The handlers and drop hooks stand for their battle's scope: a battle built before the one it
+// replaces has gone keeps its own when the old one ends, and the last end leaves none.
+TEST(ObjectTriggerScope, TheHandlersGoWithTheirBattleAndANewerBattleKeepsItsOwn) {
+    const auto installed = [] {
+        return !TriggerManager::typeHandlers.empty() && TriggerManager::typeHandlers.count(TriggerType::Treasure) == 1 &&
+               LevelServices::dropHooks.createTreasure && LevelServices::dropHooks.itemPositionsFromTreasure;
+    };
+    ASSERT_TRUE(TriggerManager::typeHandlers.empty());
+    auto old = std::make_unique<engine::HookScope>();
+    RegisterLevelObjectTriggers(*old);
+    EXPECT_TRUE(installed());
+    auto next = std::make_unique<engine::HookScope>();
+    RegisterLevelObjectTriggers(*next);
+    old.reset();
+    EXPECT_TRUE(installed());
+    next.reset();
+    EXPECT_TRUE(TriggerManager::typeHandlers.empty());
+    EXPECT_FALSE(LevelServices::dropHooks.createTreasure);
+    EXPECT_FALSE(LevelServices::dropHooks.itemPositionsFromTreasure);
+}
+
 TEST_F(ObjectTriggers, AChestHandsOutFiveEntriesAt0_200_400_200_400MsOnDistinctSpots) {
     EXPECT_EQ((std::vector<int>{TreasureEntryDelayMs(0), TreasureEntryDelayMs(1), TreasureEntryDelayMs(2),
                                 TreasureEntryDelayMs(3), TreasureEntryDelayMs(4)}),

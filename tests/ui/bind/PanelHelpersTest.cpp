@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
@@ -127,6 +128,22 @@ TEST_F(PanelHelpers, ClicksStopWithThePanel) {
     callback();
     EXPECT_EQ(late, 1);
     world.World().DestroyImmediate(btnObject.Parent()->Parent() ? *btnObject.Parent()->Parent() : btnObject);
+}
+
+// A hook asked for a value hears the panel's answer, and the fallback once the panel is gone. A
+// guarded callable takes the arguments its callable takes and no others, so an API that picks its
+// overload by what a handler can be called with (the event bus) picks the same one as unguarded.
+TEST_F(PanelHelpers, AnAnswerWhileAliveAndTheFallbackAfter) {
+    ReplyPanel& panel = Make(false);
+    int answer = 7;
+    std::function<int(int)> asked = panel.WhileAliveOr(-1, [&answer](int add) { return answer + add; });
+    EXPECT_EQ(asked(1), 8);
+    auto unit = panel.WhileAlive([](const std::string&) {});
+    static_assert(std::is_invocable_v<decltype(unit)&, const std::string&>);
+    static_assert(!std::is_invocable_v<decltype(unit)&>);
+    static_assert(!std::is_invocable_v<decltype(unit)&, int>);
+    world.World().DestroyImmediate(panel.GetGameObject());
+    EXPECT_EQ(asked(1), -1);
 }
 
 TEST_F(PanelHelpers, ChildLookupNamesPanelPathAndParent) {

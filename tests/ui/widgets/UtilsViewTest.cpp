@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/level/SerializeData.h"
 #include "core/singletons/TestWorld.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/StaggeredGridView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace core::Utils {
 namespace {
@@ -171,24 +169,6 @@ TEST_F(ViewUtilsTest, AnimatorClipTimesAndMaterialRect) {
     renderer.sprite = engine::Sprite::Create(engine::Texture::Solid("t", 200, 100, engine::Color::White()), {50, 25, 100, 50});
     EXPECT_EQ(SetMaterialRectParam(renderer), renderer.sprite);
     EXPECT_EQ(renderer.OwnMaterial().GetVector("_Rect"), (engine::Vector4{0.25f, 0.25f, 0.75f, 0.75f}));
-}
-
-TEST_F(ViewUtilsTest, HitCentreByChildThenBySceneData) {
-    engine::GameObject& user = Make("Boss");
-    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), nullptr);
-    engine::GameObject& far = Make("Elsewhere");
-    auto& farFollow = far.AddComponent<sim::TDFollowTransform2D>();
-    user.AddComponent<battle::level::SerializeData>().SetObjects("HitCenter", {&far});
-    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), &farFollow);
-    auto& child = Make("HitCenter", &user).AddComponent<sim::TDFollowTransform2D>();
-    auto& circle = Make("HitCircleCenter", &user).AddComponent<sim::TDFollowTransform2D>();
-    auto& rectC = Make("HitRectCenter", &user).AddComponent<sim::TDFollowTransform2D>();
-    auto& named = Make("Muzzle", &user).AddComponent<sim::TDFollowTransform2D>();
-    EXPECT_EQ(FindSkillHitTransform(&user, 1, ""), &child);
-    EXPECT_EQ(FindSkillHitTransform(&user, 2, ""), &circle);
-    EXPECT_EQ(FindSkillHitTransform(&user, 0, ""), &rectC);
-    EXPECT_EQ(FindSkillHitTransform(&user, 2, "Muzzle"), &named);
-    EXPECT_EQ(FindSkillHitTransform(nullptr, 1, ""), nullptr);
 }
 
 TEST_F(ViewUtilsTest, FollowCameraTouchesScrollSleepAndDestroyByName) {
