@@ -70,11 +70,17 @@ private:
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DescribeFields(FieldList<HorizontalLayoutGroup>& f) {
+        f.Add("spacing", &HorizontalLayoutGroup::spacing).Add("controlChildSize", &HorizontalLayoutGroup::controlChildSize);
+    }
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DescribeFields(FieldList<VerticalLayoutGroup>& f) {
+        f.Add("spacing", &VerticalLayoutGroup::spacing).Add("controlChildSize", &VerticalLayoutGroup::controlChildSize);
+    }
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 
