@@ -286,7 +286,7 @@ LoginResult GameServer::Accept(const Account& given) {
   reply.isFinishGuide = a.isFinishGuide;
   reply.loginType = a.loginType;
   reply.realType = a.realType;
-  reply.realTime = a.realTime;
+  reply.realTime = PlayTimeLeft(a.realType, PlayerClockSeconds());
   reply.createAccountTime = static_cast<int32_t>(a.createdAt);
   // The seven heroes in index order, those not owned at level -1: the client reaches a hero by
   // its position in this list.

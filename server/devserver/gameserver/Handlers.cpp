@@ -151,16 +151,28 @@ std::chrono::sys_days BeijingToday(int64_t nowSeconds) {
   return std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{nowSeconds + 8 * 3600}});
 }
 
-// Minors are not served from 22:00 to 08:00 Beijing time.
-bool MinorCurfew(const std::chrono::year_month_day& birth, int64_t nowSeconds) {
+// Eighteen on or before today (Beijing); one born on 29 February comes of age on 1 March.
+bool IsAdult(const std::chrono::year_month_day& birth, int64_t nowSeconds) {
   using namespace std::chrono;
-  const sys_seconds local{seconds{nowSeconds + 8 * 3600}};
-  const sys_days today = floor<days>(local);
-  const year_month_day date{today};
-  const auto hour = duration_cast<hours>(local - today).count();
   const year_month_day adult{birth.year() + years{18}, birth.month(), birth.day()};
   const sys_days adultDay = adult.ok() ? sys_days{adult} : sys_days{adult.year() / adult.month() / last} + days{1};
-  return sys_days{date} < adultDay && (hour >= 22 || hour < 8);
+  return BeijingToday(nowSeconds) >= adultDay;
+}
+
+// Seconds since Beijing midnight.
+int64_t BeijingSecondOfDay(int64_t nowSeconds) {
+  using namespace std::chrono;
+  const sys_seconds local{seconds{nowSeconds + 8 * 3600}};
+  return (local - floor<days>(local)).count();
+}
+
+constexpr int64_t kCurfewStart = 22 * 3600;
+constexpr int64_t kCurfewEnd = 8 * 3600;
+
+// Minors are not served from 22:00 to 08:00 Beijing time.
+bool MinorCurfew(const std::chrono::year_month_day& birth, int64_t nowSeconds) {
+  const int64_t second = BeijingSecondOfDay(nowSeconds);
+  return !IsAdult(birth, nowSeconds) && (second >= kCurfewStart || second < kCurfewEnd);
 }
 
 void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
@@ -179,9 +191,10 @@ void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
     reply.rtCode = kMinorCurfew;
   } else {
     reply.rtCode = kOk;
-    reply.realType = 1;
-    reply.realTime = static_cast<int32_t>(now);
-    c.server.store().SetRealName(c.uid, reply.realType, reply.realTime);
+    reply.realType = IsAdult(*birth, now) ? kRealNameAdult : kRealNameMinor;
+    // The play time is worked out at each answer; the column keeps none.
+    reply.realTime = PlayTimeLeft(reply.realType, now);
+    c.server.store().SetRealName(c.uid, reply.realType, 0);
   }
   c.Reply(reply);
 }
@@ -734,6 +747,13 @@ void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
 }
 
 }  // namespace
+
+int32_t PlayTimeLeft(int realType, int64_t now) {
+  if (realType == kRealNameGuest) return CurrentPlayerRules().guestPlaySeconds;
+  if (realType == kRealNameAdult) return 0;
+  const int64_t second = BeijingSecondOfDay(now);
+  return second >= kCurfewEnd && second < kCurfewStart ? static_cast<int32_t>(kCurfewStart - second) : 0;
+}
 
 void RegisterAccountHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_SubmitName>(SubmitName);

@@ -20,6 +20,7 @@ struct PlayerRules {
   int vitalityMax = 100;
   int vitalitySeconds = 300;       // one point per interval
   int freeSmashSeconds = 86400;    // one free egg smash a day
+  int guestPlaySeconds = 3600;     // an unverified guest's play time a day
 };
 
 const PlayerRules& CurrentPlayerRules();
@@ -30,6 +31,14 @@ void SetPlayerClock(std::function<int64_t()> now);
 int64_t PlayerClockSeconds();
 // The UTC day of that clock: the day daily tasks, their claims and activeness belong to.
 inline int64_t PlayerDay() { return PlayerClockSeconds() / 86400; }
+// Real-name states: 0 not verified (a guest), 1 a verified minor, 2 a verified adult (no play
+// time shown).
+inline constexpr int kRealNameGuest = 0;
+inline constexpr int kRealNameMinor = 1;
+inline constexpr int kRealNameAdult = 2;
+// Seconds of play time left today at `now` for that state: a guest's daily hour, a minor's
+// time until the 22:00 curfew (Beijing time; none during it), 0 for an adult.
+int32_t PlayTimeLeft(int realType, int64_t now);
 class PlayerLedger;
 // The five currency totals of an account.
 std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid);

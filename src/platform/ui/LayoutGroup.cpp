@@ -42,12 +42,14 @@ int GridLayoutGroup::Columns(float innerWidth, int n) const {
 
 void GridLayoutGroup::PlaceChildren(RectTransform& self) {
     const auto children = LaidOutChildren(self);
-    const int cols = Columns(self.LocalRect().width - padding.left - padding.right, static_cast<int>(children.size()));
+    const float width = self.LocalRect().width;
+    const int cols = Columns(width - padding.left - padding.right, static_cast<int>(children.size()));
     for (std::size_t i = 0; i < children.size(); ++i) {
         const int col = static_cast<int>(i) % cols;
         const int row = static_cast<int>(i) / cols;
-        Place(*children[i], padding.left + static_cast<float>(col) * (cellSize.x + spacing.x),
-              padding.top + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
+        const float along = static_cast<float>(col) * (cellSize.x + spacing.x);
+        const float x = startCorner == Corner::UpperRight ? width - padding.right - along - cellSize.x : padding.left + along;
+        Place(*children[i], x, padding.top + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
     }
 }
 

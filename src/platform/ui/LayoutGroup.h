@@ -1,7 +1,8 @@
 #pragma once
 // Layout groups place the active children of their object during the layout pass, before the
 // children lay out their own children. Children are anchored and pivoted at the group's top
-// left and placed from the top left, left to right and top to bottom. A child with an
+// left and placed from the top left, left to right and top to bottom (a grid may start at
+// the upper right). A child with an
 // IgnoreLayout component keeps its own placement.
 
 #include "platform/engine/Component.h"
@@ -30,15 +31,22 @@ protected:
     static void Place(RectTransform& child, float x, float y, float width, float height);
 };
 
+// Cells in rows from the top; with startCorner UpperRight each row fills from the right edge
+// leftwards. Inactive children take no cell, so hiding one closes its gap.
 class GridLayoutGroup final : public LayoutGroup {
 public:
+    static void DescribeFields(FieldList<GridLayoutGroup>& f) {
+        f.Add("cellSize", &GridLayoutGroup::cellSize).Add("spacing", &GridLayoutGroup::spacing)
+            .Add("constraint", &GridLayoutGroup::constraint).Add("constraintCount", &GridLayoutGroup::constraintCount)
+            .Add("startCorner", &GridLayoutGroup::startCorner);
+    }
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
-    // A template sets its cells' size and the gaps between them.
-    static void DescribeFields(FieldList<GridLayoutGroup>& f) { f.Add("cellSize", &GridLayoutGroup::cellSize).Add("spacing", &GridLayoutGroup::spacing); }
+    enum class Corner { UpperLeft, UpperRight };
     Vector2 cellSize{100.0f, 100.0f};
     Vector2 spacing{};
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    Corner startCorner = Corner::UpperLeft;
 
     // Columns for n children in a group of that inner width.
     int Columns(float innerWidth, int n) const;
@@ -62,11 +70,17 @@ private:
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DescribeFields(FieldList<HorizontalLayoutGroup>& f) {
+        f.Add("spacing", &HorizontalLayoutGroup::spacing).Add("controlChildSize", &HorizontalLayoutGroup::controlChildSize);
+    }
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
+    static void DescribeFields(FieldList<VerticalLayoutGroup>& f) {
+        f.Add("spacing", &VerticalLayoutGroup::spacing).Add("controlChildSize", &VerticalLayoutGroup::controlChildSize);
+    }
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 

@@ -13,6 +13,19 @@ bool Selectable::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && CanvasGroup::Interactable(GetGameObject());
 }
 
+Graphic* Selectable::TintedGraphic() const {
+    if (targetGraphic) return targetGraphic.Get();
+    return GetComponent<Graphic>();
+}
+
+Color Selectable::StateTint() const {
+    if (transition != Transition::ColorTint || !IsActiveAndEnabled()) return Color::White();
+    const bool takesPresses = interactable && CanvasGroup::Interactable(GetGameObject());
+    const Color c = !takesPresses ? disabledColor : pressed_ ? pressedColor : normalColor;
+    const auto scaled = [&](float v) { return std::clamp(v * colorMultiplier, 0.0f, 1.0f); };
+    return {scaled(c.r), scaled(c.g), scaled(c.b), scaled(c.a)};
+}
+
 bool Selectable::OnPointerDown(const PointerEvent& e) {
     if (!IsInteractable()) return false;
     pressed_ = true;

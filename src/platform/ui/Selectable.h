@@ -2,7 +2,9 @@
 // Interactive widgets: Button (click, pointer-down and pointer-up events), Toggle (with an
 // optional group that keeps one on), Slider (a value between min and max set by dragging
 // along its rectangle). They take presses only while enabled, active and interactable (their
-// own flag and every CanvasGroup above them).
+// own flag and every CanvasGroup above them). With the colour-tint transition the window
+// draws the target graphic (the selectable's own graphic when none is set) in the colour of
+// its state: normal, pressed, or disabled while it takes no presses.
 
 #include <vector>
 
@@ -18,13 +20,26 @@ namespace engine {
 class Selectable : public Behaviour, public IPointerHandler {
 public:
     static void DescribeFields(FieldList<Selectable>& f) {
-        f.Add("interactable", &Selectable::interactable).Add("targetGraphic", &Selectable::targetGraphic);
+        f.Add("interactable", &Selectable::interactable).Add("targetGraphic", &Selectable::targetGraphic)
+            .Add("transition", &Selectable::transition).Add("normalColor", &Selectable::normalColor)
+            .Add("pressedColor", &Selectable::pressedColor).Add("disabledColor", &Selectable::disabledColor)
+            .Add("colorMultiplier", &Selectable::colorMultiplier);
     }
+    enum class Transition { None, ColorTint };
     bool interactable = true;
     Ref<Graphic> targetGraphic;
+    Transition transition = Transition::ColorTint;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
     // The colour block's multiplier of its tints (greyed-out buttons brighten it).
     float colorMultiplier = 1.0f;
     bool IsInteractable() const;
+    // The graphic the transition tints: targetGraphic, else the first graphic on this object.
+    Graphic* TintedGraphic() const;
+    // The tint of the current state times the multiplier, each channel at most 1; white
+    // without a colour-tint transition or while this component is disabled.
+    Color StateTint() const;
     bool IsPressed() const { return pressed_; }
 
     bool OnPointerDown(const PointerEvent& e) override;

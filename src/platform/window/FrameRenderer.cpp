@@ -22,6 +22,7 @@
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -71,6 +72,16 @@ const Texture& Recoloured(const std::shared_ptr<const Texture>& source, bool gre
     slot = {source, std::make_shared<Texture>(source->Name() + (grey ? "#grey" : "#white"), source->Width(), source->Height(),
                                               std::move(pixels))};
     return *slot.second;
+}
+
+Color Greyed(Color c) {
+    const float l = c.r * 0.30f + c.g * 0.59f + c.b * 0.11f;
+    return {l, l, l, c.a};
+}
+
+// The grey form as a shared texture that aliases the cached one.
+std::shared_ptr<const Texture> GreyTexture(const std::shared_ptr<const Texture>& source) {
+    return std::shared_ptr<const Texture>(source, &Recoloured(source, true));
 }
 
 // A text laid out and rasterised: each line's width and its runs of one colour, as coverage.
@@ -367,6 +378,11 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
     const float s = canvas.scaleFactor;
     const float h = static_cast<float>(target.Height());
     const auto toPixels = [&](const Rect& r) { return PixelRect{r.x * s, h - (r.y + r.height) * s, r.width * s, r.height * s}; };
+    // Each selectable's state tints its target graphic.
+    std::map<const Graphic*, Color> tints;
+    for (Selectable* sel : canvas.GetGameObject().GetComponentsInChildren<Selectable>()) {
+        if (const Graphic* tinted = sel->TintedGraphic()) tints[tinted] = tints.contains(tinted) ? tints[tinted] * sel->StateTint() : sel->StateTint();
+    }
     std::function<void(GameObject&, PixelRect)> visit = [&](GameObject& g, PixelRect clip) {
         if (!g.ActiveInHierarchy()) return;
         auto* rt = g.GetComponent<RectTransform>();
@@ -384,18 +400,22 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
             for (Graphic* gr : g.GetComponents<Graphic>()) {
                 if (!gr->IsActiveAndEnabled() || alpha <= 0.0f) continue;
                 raster.SetClip(clip);
-                const Color color = WithAlpha(gr->color, alpha * DissolveLeft(gr->material.get()));
+                Color color = WithAlpha(gr->color, alpha * DissolveLeft(gr->material.get()));
+                if (const auto tint = tints.find(gr); tint != tints.end()) color = color * tint->second;
+                // A material's "_Grey" draws the graphic's picture (or plain colour) in grey.
+                const bool grey = gr->material && gr->material->GetFloat("_Grey") > 0.0f;
                 if (auto* img = dynamic_cast<Image*>(gr)) {
                     if (!img->sprite) {
-                        raster.FillRect(box, color);
+                        raster.FillRect(box, grey ? Greyed(color) : color);
                         continue;
                     }
                     const Sprite& sp = *img->sprite;
+                    const std::shared_ptr<const Texture> shown = grey ? GreyTexture(sp.GetTexture()) : sp.GetTexture();
                     switch (img->type) {
-                        case Image::Type::Simple: raster.DrawTexture(*sp.GetTexture(), sp.Rect(), box, color); break;
-                        case Image::Type::Sliced: raster.DrawSliced(*sp.GetTexture(), sp.Rect(), sp.Border(), box, color, s); break;
+                        case Image::Type::Simple: raster.DrawTexture(*shown, sp.Rect(), box, color); break;
+                        case Image::Type::Sliced: raster.DrawSliced(*shown, sp.Rect(), sp.Border(), box, color, s); break;
                         case Image::Type::Tiled:
-                            raster.DrawTiled(*sp.GetTexture(), sp.Rect(), box, static_cast<float>(sp.Rect().width) * s,
+                            raster.DrawTiled(*shown, sp.Rect(), box, static_cast<float>(sp.Rect().width) * s,
                                              static_cast<float>(sp.Rect().height) * s, color);
                             break;
                         case Image::Type::Filled: {
@@ -412,7 +432,7 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
                                 dst.y += dst.height * (1.0f - f);
                                 dst.height *= f;
                             }
-                            if (src.width > 0 && src.height > 0) raster.DrawTexture(*sp.GetTexture(), src, dst, color);
+                            if (src.width > 0 && src.height > 0) raster.DrawTexture(*shown, src, dst, color);
                             break;
                         }
                     }
@@ -421,7 +441,7 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
                         raster.FillRect(box, color);
                         continue;
                     }
-                    const Texture& t = *raw->texture;
+                    const Texture& t = grey ? *GreyTexture(raw->texture) : *raw->texture;
                     const auto& uv = raw->uvRect;
                     const RectInt src{static_cast<int>(std::lround(uv.x * static_cast<float>(t.Width()))),
                                       static_cast<int>(std::lround((1.0f - uv.y - uv.height) * static_cast<float>(t.Height()))),

@@ -215,6 +215,8 @@ void HuntingNotification::Awake() {
         engine::GameObject* point = pointObj_->Find("Point" + std::to_string(i));
         auto* image = point ? point->GetComponent<engine::Image>() : nullptr;
         if (image == nullptr) break;
+        // The points' picture before any rank is reached (a rebuild at rank 0 leaves them).
+        social::SetSprite(*image, "PlayerLevel/levelPoint_1");
         points_.emplace_back(image);
     }
     flagTemplate_->SetActive(false);

@@ -23,6 +23,7 @@ void RegisterWidgetComponents() {
     r.Register<engine::RectTransform>("RectTransform");
     r.Register<engine::Canvas>("Canvas");
     r.Register<engine::Image>("Image");
+    r.Register<engine::RectMask>("RectMask");
     r.Register<engine::Text>("Text");
     r.Register<engine::Outline>("Outline");
     r.Register<engine::Button>("Button");

@@ -28,13 +28,14 @@ namespace {
 
 using ui::ViewMaterials;
 
-// Components of T on the object and its active descendants (an inactive object and its
-// subtree are left alone).
+// Components of T on the object itself (shown or not: a button greyed while hidden shows grey)
+// and on its active descendants (an inactive descendant and its subtree are left alone).
 template <class T, class F>
 void ForActive(engine::GameObject& obj, F&& f) {
-    if (!obj.ActiveSelf()) return;
     for (T* c : obj.GetComponents<T>()) f(*c);
-    for (std::size_t i = 0; i < obj.ChildCount(); ++i) ForActive<T>(obj.Child(i), f);
+    for (std::size_t i = 0; i < obj.ChildCount(); ++i) {
+        if (obj.Child(i).ActiveSelf()) ForActive<T>(obj.Child(i), f);
+    }
 }
 
 bool HasOutline(const engine::Graphic& g) { return g.GetComponent<ui::OutlineEx>() != nullptr; }

@@ -35,7 +35,11 @@ namespace ui {
 // The shared materials the helpers hand out: the global scene data's "UIGreyMaterial" and the
 // resource manager's outlined-text, grey-sprite and default-sprite materials.
 struct ViewMaterials {
-    static inline std::shared_ptr<engine::Material> uiGreyMaterial = std::make_shared<engine::Material>("UI/Grey");
+    static inline std::shared_ptr<engine::Material> uiGreyMaterial = [] {
+        auto m = std::make_shared<engine::Material>("UI/Grey");
+        m->SetFloat("_Grey", 1.0f);
+        return m;
+    }();
     static inline std::shared_ptr<engine::Material> uiOutLineExMaterial = std::make_shared<engine::Material>("UI/OutlineEx");
     static inline std::shared_ptr<engine::Material> imageGreyMaterial = std::make_shared<engine::Material>("Sprites/Grey");
     static inline std::shared_ptr<engine::Material> defaultSpritesMaterial = std::make_shared<engine::Material>("Sprites/Default");

@@ -109,6 +109,19 @@ TEST_F(RectLayout, GridPlacesCellsFromTheTopLeftAndSkipsInactiveOrIgnored) {
     Layout();
     EXPECT_EQ(cells[3]->CanvasRect(), (Rect{225, 540, 100, 50}));
     EXPECT_EQ(cells[4]->CanvasRect(), (Rect{5, 485, 100, 50}));
+    // From the upper right each row fills leftwards from the right padding (320 - 5 - 100 = 215),
+    // and the hidden cell's place is taken by the next one.
+    g.startCorner = GridLayoutGroup::Corner::UpperRight;
+    Layout();
+    EXPECT_EQ(cells[0]->CanvasRect(), (Rect{215, 540, 100, 50}));
+    EXPECT_EQ(cells[2]->CanvasRect(), (Rect{105, 540, 100, 50}));
+    EXPECT_EQ(cells[3]->CanvasRect(), (Rect{-5, 540, 100, 50}));
+    EXPECT_EQ(cells[4]->CanvasRect(), (Rect{215, 485, 100, 50}));
+    cells[1]->GetGameObject().SetActive(true);
+    cells[2]->GetGameObject().SetActive(false);
+    Layout();
+    EXPECT_EQ(cells[1]->CanvasRect(), (Rect{105, 540, 100, 50}));
+    EXPECT_EQ(cells[3]->CanvasRect(), (Rect{-5, 540, 100, 50}));
 }
 
 TEST_F(RectLayout, VerticalGroupStacksChildrenAtTheirHeights) {

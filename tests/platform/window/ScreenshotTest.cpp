@@ -338,6 +338,109 @@ TEST(DissolvingImages, AnImageFadesOutBetweenTheDissolvesTwoTimes) {
     Material::ClearGlobals();
 }
 
+// A 16x16 canvas (one canvas unit a pixel) with a 16x16 tile at its bottom left.
+struct TileCanvas {
+    ManualClock clock;
+    World world{clock};
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    TileCanvas() { canvasObject.AddComponent<Canvas>(); }
+    GameObject& Tile(const char* name, GameObject& parent, Vector2 at, Vector2 size, Color color) {
+        GameObject& g = world.CreateObject(name);
+        g.SetParent(&parent, false);
+        auto& rt = g.AddComponent<RectTransform>();
+        rt.SetAnchorsAndPivot({0, 0}, {0, 0});
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        g.AddComponent<Image>().color = color;
+        return g;
+    }
+    std::uint32_t PixelAt(int x, int y) { return RenderOffscreen(world, 16, 16)->Pixel(x, y); }
+};
+
+// The colour-tint transition draws a selectable's graphic in the colour of its state: the
+// disabled colour while it takes no presses (its own flag or a canvas group above it), times
+// the multiplier, never brighter than the graphic itself; no tint without the transition.
+TEST(SelectableTints, ADisabledSelectableIsDrawnInItsDisabledColour) {
+    struct Case {
+        const char* what;
+        bool interactable;
+        bool groupInteractable;
+        Selectable::Transition transition;
+        float multiplier;
+        std::uint32_t pixel;
+    };
+    constexpr auto kTint = Selectable::Transition::ColorTint;
+    const Case cases[] = {
+        {"takes presses", true, true, kTint, 1.0f, 0xFFFFFFFFu},
+        {"not interactable", false, true, kTint, 1.0f, 0x808080FFu},
+        {"under a non-interactable group", true, false, kTint, 1.0f, 0x808080FFu},
+        {"multiplier 1.5", false, true, kTint, 1.5f, 0xBFBFBFFFu},
+        {"multiplier 5 clamps to the graphic's own colour", false, true, kTint, 5.0f, 0xFFFFFFFFu},
+        {"no transition", false, true, Selectable::Transition::None, 1.0f, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        TileCanvas ui;
+        GameObject& group = ui.Tile("Group", ui.canvasObject, {0, 0}, {16, 16}, Color::Clear());
+        group.AddComponent<CanvasGroup>().interactable = c.groupInteractable;
+        GameObject& tile = ui.Tile("Button", group, {0, 0}, {16, 16}, Color::White());
+        auto& button = tile.AddComponent<Button>();
+        button.interactable = c.interactable;
+        button.transition = c.transition;
+        button.disabledColor = Color{0.5f, 0.5f, 0.5f, 1.0f};
+        button.colorMultiplier = c.multiplier;
+        EXPECT_EQ(ui.PixelAt(8, 8), c.pixel) << c.what;
+    }
+    // A target graphic elsewhere takes the tint instead of the button's own.
+    TileCanvas ui;
+    GameObject& tile = ui.Tile("Button", ui.canvasObject, {0, 0}, {16, 16}, Color::White());
+    GameObject& icon = ui.Tile("Icon", tile, {0, 0}, {8, 16}, Color::White());
+    auto& button = tile.AddComponent<Button>();
+    button.targetGraphic = Ref<Graphic>(icon.GetComponent<Image>());
+    button.disabledColor = Color{0.5f, 0.5f, 0.5f, 1.0f};
+    button.interactable = false;
+    EXPECT_EQ(ui.PixelAt(4, 8), 0x808080FFu);
+    EXPECT_EQ(ui.PixelAt(12, 8), 0xFFFFFFFFu);
+}
+
+// A UI graphic on a material with "_Grey" is drawn in grey (its picture, or its plain colour).
+TEST(GreyUiGraphics, AGreyMaterialDrawsTheGraphicGrey) {
+    TileCanvas ui;
+    GameObject& plain = ui.Tile("Plain", ui.canvasObject, {0, 0}, {8, 16}, Color{1, 0, 0, 1});
+    GameObject& pictured = ui.Tile("Pictured", ui.canvasObject, {8, 0}, {8, 16}, Color::White());
+    pictured.GetComponent<Image>()->sprite = Sprite::Create(Texture::Solid("red", 4, 4, Color{1, 0, 0, 1}));
+    EXPECT_EQ(ui.PixelAt(4, 8), 0xFF0000FFu);
+    EXPECT_EQ(ui.PixelAt(12, 8), 0xFF0000FFu);
+    auto grey = std::make_shared<Material>("UI/Grey");
+    grey->SetFloat("_Grey", 1.0f);
+    plain.GetComponent<Image>()->material = grey;
+    pictured.GetComponent<Image>()->material = grey;
+    const std::uint32_t p = ui.PixelAt(4, 8);
+    const std::uint32_t q = ui.PixelAt(12, 8);
+    EXPECT_EQ(p >> 24, (p >> 16) & 0xFFu) << std::hex << p;
+    EXPECT_EQ(p >> 24, (p >> 8) & 0xFFu) << std::hex << p;
+    EXPECT_GT(p >> 24, 0x40u);
+    EXPECT_LT(p >> 24, 0xA0u);
+    EXPECT_EQ(q >> 24, (q >> 16) & 0xFFu) << std::hex << q;
+    EXPECT_EQ(q >> 24, (q >> 8) & 0xFFu) << std::hex << q;
+}
+
+// A RectMask clips everything under its object to its rectangle, however deep; outside a
+// masked parent nothing of its children is drawn.
+TEST(RectMasks, AChildDrawnOutsideAMaskedParentIsClipped) {
+    TileCanvas ui;
+    GameObject& strip = ui.Tile("Strip", ui.canvasObject, {4, 4}, {8, 8}, Color::Clear());
+    GameObject& text = ui.Tile("Text", strip, {-4, 0}, {16, 8}, Color{0, 1, 0, 1});
+    ui.Tile("Deeper", text, {0, 4}, {16, 8}, Color{0, 0, 1, 1});
+    // Unmasked, both reach past the strip.
+    EXPECT_EQ(ui.PixelAt(1, 10), 0x00FF00FFu);
+    EXPECT_EQ(ui.PixelAt(1, 2), 0x0000FFFFu);
+    strip.AddComponent<RectMask>();
+    EXPECT_EQ(ui.PixelAt(1, 10), 0x000000FFu);  // left of the strip
+    EXPECT_EQ(ui.PixelAt(1, 2), 0x000000FFu);   // above it
+    EXPECT_EQ(ui.PixelAt(6, 10), 0x00FF00FFu);  // inside
+    EXPECT_EQ(ui.PixelAt(6, 6), 0x0000FFFFu);
+}
+
 TEST(Png, RoundTripAndUnreadableFiles) {
     Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
     const fs::path p = fs::temp_directory_path() / ("png_round_trip_" + std::to_string(::getpid()) + ".png");

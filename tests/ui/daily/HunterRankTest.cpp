@@ -220,8 +220,9 @@ TEST_F(HunterRankPanels, TheLadderPlacesMarkerStripAndPointersAndShowsEachFlagsS
             EXPECT_EQ(ladder.marker().GetComponent<engine::RectTransform>()->anchoredPosition.x, c.markerX);
             EXPECT_EQ(UIDriver(ladder.marker()).ReadText("CurLevel"), c.markerText);
         }
-        // Flag L centred in the 1000-wide view (no inset, no spacing in the template).
-        const float expectedX = c.level == 0 ? 0.0f : -(w * static_cast<float>(c.level) - 500.0f + w / 2.0f);
+        // Flag L centred in the 1000-wide view (no inset; the template's 20 between flags).
+        const float l = static_cast<float>(c.level);
+        const float expectedX = c.level == 0 ? 0.0f : -(w * l + 20.0f * l - 500.0f + w / 2.0f);
         EXPECT_EQ(ladder.content()->anchoredPosition.x, expectedX);
         for (std::size_t i = 0; i < ladder.AllFlagItem().size(); ++i) {
             const FlagItem& flag = *ladder.AllFlagItem()[i];

@@ -106,6 +106,17 @@ TEST_F(ViewUtilsTest, GreyButtonRestoresOnlyItsOwnGraphics) {
     EXPECT_TRUE(button.interactable);
     EXPECT_EQ(button.colorMultiplier, 1.0f);
     EXPECT_EQ(face.material, nullptr);
+    // A button greyed while it is hidden (the lobby greys some before it shows them) shows grey:
+    // its own graphics count; its hidden children's do not.
+    go.SetActive(false);
+    coin.GetGameObject().SetActive(false);
+    coin.material = nullptr;
+    SetUIGreyBtn(button, false);
+    EXPECT_EQ(face.material, ui::ViewMaterials::uiGreyMaterial);
+    EXPECT_EQ(coin.material, nullptr);
+    go.SetActive(true);
+    coin.GetGameObject().SetActive(true);
+    SetUIGreyBtn(button, false);
     EXPECT_EQ(coin.material, ui::ViewMaterials::uiGreyMaterial);  // children keep the grey
 }
 

@@ -187,7 +187,8 @@ TEST_F(WidgetsTest, WidgetsReadFromATemplate) {
              {"type": "TweenAnimation", "enabled": false, "fields": {"kind": 1, "endValueV3": [9, 9, 0]}},
              {"type": "GlideSequence", "fields": {"setRelative": true}}]},
           {"name": "Bar", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [80, 8]}},
-             {"type": "CustomBar", "fields": {"isHorizontal": false}}]}
+             {"type": "CustomBar", "fields": {"isHorizontal": false}}]},
+          {"name": "Ticker", "components": [{"type": "RectTransform"}, {"type": "RectMask"}]}
         ]})", "Lobby.prefab");
     engine::GameObject& panel = world_.World().Instantiate(tpl);
     auto* task = panel.Find("TaskButton")->GetComponent<UIRedImageHelper>();
@@ -207,6 +208,9 @@ TEST_F(WidgetsTest, WidgetsReadFromATemplate) {
     auto* bar = panel.Find("Bar")->GetComponent<CustomBar>();
     bar->SetBar(0.5f);
     EXPECT_EQ(bar->barRect->sizeDelta, (engine::Vector2{80.0f, 4.0f}));
+
+    // A template may clip a strip to its rectangle.
+    EXPECT_NE(panel.Find("Ticker")->GetComponent<engine::RectMask>(), nullptr);
 }
 
 }  // namespace

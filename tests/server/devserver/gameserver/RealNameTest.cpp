@@ -59,12 +59,13 @@ TEST_F(RealNameTest, TheOutcomeFollowsTheCardHoldersAgeAndTheHour) {
     const char* id;
     int64_t at;
     int16_t rtCode;
+    bool minor = false;
   };
   const std::vector<Case> cases = {
       {"an adult at night", "110101199001011237", kBeijingEight - 3600, 2001},
       {"a minor at 07:59", "11010120100101020X", kBeijingEight - 60, 4037},
-      {"a minor at 08:00", "11010120100101020X", kBeijingEight, 2001},
-      {"a minor, lower-case check character, at 21:59", "11010120100101020x", kBeijingEight + 14 * 3600 - 60, 2001},
+      {"a minor at 08:00", "11010120100101020X", kBeijingEight, 2001, true},
+      {"a minor, lower-case check character, at 21:59", "11010120100101020x", kBeijingEight + 14 * 3600 - 60, 2001, true},
       {"a minor at 22:00", "110101201001011237", kBeijingEight + 14 * 3600, 4037},
       {"eighteen today (Beijing), at night", "110101200812300011", kBeijingEight - 3600, 2001},
       {"eighteen tomorrow, at night", "110101200812310017", kBeijingEight - 3600, 4037},
@@ -88,12 +89,35 @@ TEST_F(RealNameTest, TheOutcomeFollowsTheCardHoldersAgeAndTheHour) {
     ASSERT_TRUE(reply) << k.what;
     EXPECT_EQ(reply->rtCode, k.rtCode) << k.what;
     if (k.rtCode == 2001) {
-      EXPECT_EQ(reply->realType, 1) << k.what;
-      EXPECT_EQ(reply->realTime, static_cast<int32_t>(k.at)) << k.what;
+      // An adult plays without a limit; a minor until the curfew, in seconds left today.
+      EXPECT_EQ(reply->realType, k.minor ? kRealNameMinor : kRealNameAdult) << k.what;
+      EXPECT_EQ(reply->realTime, k.minor ? PlayTimeLeft(kRealNameMinor, k.at) : 0) << k.what;
+      EXPECT_EQ(game->store().Find("p1")->realType, reply->realType) << k.what;
     } else {
       EXPECT_EQ(game->store().Find("p1")->realType, 0) << k.what << ": left unverified";
     }
   }
+}
+
+// The play time left today that a login or a verification reports, by real-name state and the
+// hour in Beijing.
+TEST(PlayTime, AGuestHasItsDailyHourAMinorTheTimeToTheCurfewAnAdultNoLimit) {
+  struct Case {
+    const char* what;
+    int realType;
+    int64_t at;
+    int32_t left;
+  };
+  const Case cases[] = {
+      {"a guest in the morning", kRealNameGuest, kBeijingEight, 3600},
+      {"a guest at night", kRealNameGuest, kBeijingEight - 3600, 3600},
+      {"a minor at 08:00", kRealNameMinor, kBeijingEight, 14 * 3600},
+      {"a minor at 21:59", kRealNameMinor, kBeijingEight + 14 * 3600 - 60, 60},
+      {"a minor at 22:00", kRealNameMinor, kBeijingEight + 14 * 3600, 0},
+      {"a minor at 07:59", kRealNameMinor, kBeijingEight - 60, 0},
+      {"an adult", kRealNameAdult, kBeijingEight, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayTimeLeft(c.realType, c.at), c.left) << c.what;
 }
 
 TEST_F(RealNameTest, ARefusalKeepsTheAccountUnverifiedAndNoOneVerifiesAnother) {
@@ -118,7 +142,7 @@ TEST_F(RealNameTest, NeitherTheNumberNorTheNameIsStored) {
   const auto reply = Verify("p1", id, name);
   ASSERT_TRUE(reply);
   ASSERT_EQ(reply->rtCode, 2001);
-  EXPECT_EQ(game->store().Find("p1")->realType, 1);
+  EXPECT_EQ(game->store().Find("p1")->realType, kRealNameAdult);
   game.reset();  // everything written out
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
     std::ifstream in(entry.path(), std::ios::binary);
