@@ -139,8 +139,9 @@ private:
     bool heroSeen_ = false;
     void PressForGuide();
     bool person_ = false;
-    // Set while the bot holds still (the first stage's intro); null when it never does.
-    std::shared_ptr<std::atomic<bool>> botHeld_;
+    // Set while the hero's player, bot or person, holds still (the first stage before the intro
+    // hands it over, and in its ending); null when it never does.
+    std::shared_ptr<std::atomic<bool>> held_;
     ClientGuideServices services_;
     std::unique_ptr<Scopes> scopes_;
     std::unique_ptr<RunBattle> battle_;

@@ -246,6 +246,7 @@ engine::Routine GuideNotification::FirstCoroutine() {
         SetShown(c.btn7, false);
         SetShown(c.btn1, false);
         SetShown(c.skills, false);
+        self->prologueEnding_ = true;
         self->StartRoutine(self->LastMove());
         self->LogStep(kNewGuideProcessRecordEvent, 9);
     });
