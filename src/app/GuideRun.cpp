@@ -73,6 +73,9 @@ private:
     ui::SkipBootNotification::Services skip_;
 };
 
+
+}  // namespace
+
 // The headless player's thumb on the guide overlay: the film skipped, the prologue entered, and
 // one tap on the frame after the overlay asks for it.
 void PressForTheGuide() {
@@ -89,8 +92,6 @@ void PressForTheGuide() {
         engine::Input::SetTouches({});
     }
 }
-
-}  // namespace
 
 void ClientGuideServices::OpenPendingGuides() {
     std::vector<std::vector<int>> pending;

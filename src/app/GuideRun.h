@@ -147,6 +147,10 @@ private:
     std::unique_ptr<RunBattle> battle_;
 };
 
+// The headless player's thumb on the guide overlay: the film skipped, the prologue entered, and
+// one tap on the frame after the overlay asks for it.
+void PressForTheGuide();
+
 // Plays the guide from options.firstScene. One battle per process: nothing else may run meanwhile.
 GuideResult PlayGuide(const GuideOptions& options);
 
