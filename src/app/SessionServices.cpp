@@ -31,6 +31,7 @@
 #include "startup/sdk/SDKController.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
+#include "platform/ui/Popup.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -298,6 +299,17 @@ void ClientSession::InstallAccountServices() {
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
                                        std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
         hooks_.closeNameDialog = [this] { CloseNameDialog(); };
+        hooks_.playNameSettingGuide = [this](std::function<void()> enter) { PlayNameSettingGuide(std::move(enter)); };
+        // A name refused (by its check or by the server) is told over the dialog, which stays
+        // for the next try: it refuses the name, not the login.
+        hooks_.showWarning = [this](const std::string& title, const std::string& text, bool) {
+            if (!nameDialogOpen_) {
+                refusal_ = text;
+                return;
+            }
+            ui::Popups::ShowWarningNotification(title, text);
+            Print("name refused " + text);
+        };
     } else {
         // The bot answers with its --name.
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
@@ -501,10 +513,29 @@ void ClientSession::OpenNameDialog(std::function<void(const std::string&, const 
     }
     ui::Popups::ShowNameInputFieldIntConfirmNotificaition(hooks_.Translate("设置名字"), std::move(confirm), std::move(cancel),
                                                          engine::InputField::ContentType::Standard, true, false, true, std::nullopt);
+    nameDialogOpen_ = true;
     if (view_) view_->OnScreen(world_, "name");
 }
 
+void ClientSession::PlayNameSettingGuide(std::function<void()> enter) {
+    engine::Popup* dialog = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NameInputFieldConfirmNotification);
+    if (dialog == nullptr || !dialog->IsVisible()) {
+        CloseNameDialog();
+        enter();
+        return;
+    }
+    // The closing scene types the name, has the guide character comment on it (a tap on each
+    // line) and then enters the game.
+    ui::InputFieldNotification::EnterNewScene() = [this, enter = std::move(enter)] {
+        CloseNameDialog();
+        enter();
+    };
+    ui::UINotificationUtil::PanelOf<ui::InputFieldNotification>(ui::UINotificationUtil::NameInputFieldConfirmNotification)
+        .PlayNameSettingGuide();
+}
+
 void ClientSession::CloseNameDialog() {
+    nameDialogOpen_ = false;
     ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NameInputFieldConfirmNotification);
     if (!world_.GetScene(kNameScene)) return;
     if (engine::Scene* back = nameDialogBack_.empty() ? nullptr : world_.GetScene(nameDialogBack_)) world_.SetActiveScene(*back);

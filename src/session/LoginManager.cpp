@@ -357,7 +357,11 @@ void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
     log->LogEventToServer(LogManager::NewRegisterEvent, nullptr, {"0"});
     log->LogEventToServer(LogManager::NewEnterGameEvent, nullptr, {"0", "2", AppId()});
   }
-  // The dialog's naming animation ends by entering the game; without a dialog, at once.
+  // The dialog's naming animation ends by entering the game; without one, at once.
+  if (hooks_.playNameSettingGuide) {
+    hooks_.playNameSettingGuide([this] { EnterNewScene(); });
+    return;
+  }
   if (hooks_.closeNameDialog) hooks_.closeNameDialog();
   EnterNewScene();
 }

@@ -115,7 +115,10 @@ public:
         engine::Ref<engine::GameObject> gameObject;
         engine::Ref<engine::Text> text;
         engine::Ref<engine::Image> headImage;
+        std::shared_ptr<engine::Tween> textTween;  // the line typing in
+        float delayTime = 0.0f;  // the box's opening time
         bool isShow = false;
+        static constexpr float kTypeSeconds = 1.0f;
         void Show(const std::string& str);
         void Hide(bool instant);
         [[nodiscard]] bool isShowed() const;

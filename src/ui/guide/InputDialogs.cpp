@@ -24,6 +24,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/TypedText.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -270,12 +271,22 @@ engine::Routine InputFieldNotification::OnClickConfirmCoroutine() {
     if (checkBtn_) checkBtn_->GetGameObject().SetActive(false);
     // The name is the player's own typing: shown as it stands, tags and all.
     const std::string shownName = engine::NoParse(name);
+    // The name types in; the notice grows in after it and the screen takes taps again.
+    engine::Ref<engine::GameObject> clickMask = clickMaskObj_;
+    engine::Ref<engine::Text> warn = warnTipsTxt_;
+    const auto typed = [clickMask, warn] {
+        if (warn) engine::Tweens::Scale(warn->GetTransform(), {1, 1, 1}, 0.5f);
+        if (clickMask) clickMask->SetActive(false);
+    };
     if (nameTxt_) {
         nameTxt_->GetGameObject().SetActive(true);
-        nameTxt_->text = shownName;
+        TypeText(nameTxt_, shownName, 1.0f)->OnComplete([target = nameTxt_, shownName, typed] {
+            if (target) target->text = shownName;
+            typed();
+        });
+    } else {
+        typed();
     }
-    if (warnTipsTxt_) warnTipsTxt_->GetTransform().SetLocalScale({1, 1, 1});
-    SetShown(clickMaskObj_, false);
     co_await engine::WaitSeconds{1.5f};
     SetShown(maskedObj_, true);
     SetFace();
@@ -293,7 +304,8 @@ engine::Routine InputFieldNotification::OnClickConfirmCoroutine() {
     SetShown(clickMaskObj_, false);
     isEndEdit_ = true;
     notification_->Hide();
-    if (EnterNewScene()) EnterNewScene()();
+    // Once: the entry may close this dialog's scene.
+    if (std::function<void()> enter = std::exchange(EnterNewScene(), nullptr)) enter();
 }
 
 void InputFieldNotification::OnClickInviteBtn() {
