@@ -292,10 +292,10 @@ void ClientSession::InstallAccountServices() {
     hooks_.loadingBarActive = [] { return false; };
     hooks_.markReconnect = [this] { storeSlot_->mutableData().isReconnect = 1; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    if (person_ && options_.inputScript.empty()) {
+    if (person_ && (options_.inputScript.empty() || (view_ && view_->ScriptPlays("name")))) {
         // A person names the account on the name dialog, in the start scene "Login" where it
         // has its guide character; the scene goes with the dialog. (A person's input script
-        // knows nothing of it: it is answered with --name, as the bot does.)
+        // without a part for the "name" screen is answered with --name, as the bot is.)
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
                                        std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
         hooks_.closeNameDialog = [this] { CloseNameDialog(); };

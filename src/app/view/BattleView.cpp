@@ -685,6 +685,14 @@ void BattleView::ChooseInput(bool bot) {
 
 battle::IInputDevice* BattleView::PersonInput() { return input_.get(); }
 
+bool BattleView::ScriptPlays(const std::string& screen) const {
+    if (!script_) return false;
+    for (const InputScript::Part& part : script_->parts()) {
+        if (part.screen == screen) return true;
+    }
+    return false;
+}
+
 void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
