@@ -210,6 +210,11 @@ void InputFieldNotification::Update() {
             return;
         }
     }
+    // The window's mouse is its touch.
+    if (engine::Input::GetMouseButtonDown(0) &&
+        (!onlyOverUI || engine::EventSystem::Raycast(engine::Input::MousePosition()) != nullptr)) {
+        canClick_ = false;
+    }
 }
 
 void InputFieldNotification::SetFace() {

@@ -54,6 +54,14 @@ protected:
         world.Frame(0.05);
         engine::Input::SetTouches({});
     }
+    // The window's mouse: a press and its release.
+    void Click() {
+        engine::Input::SetMousePosition({640, 360});
+        engine::Input::SetMouseButton(0, true);
+        world.Frame(0.05);
+        engine::Input::SetMouseButton(0, false);
+        world.Frame(0.05);
+    }
     bool UntilTapAwaited(InputFieldNotification& dialog) {
         for (int i = 0; i < 200; ++i) {
             if (dialog.canClick()) return true;
@@ -134,7 +142,11 @@ TEST_F(InputDialogs, TheNameDialogIntroducesNamesAndEntersTheGameWithTheNameShow
         EXPECT_TRUE(d.Get("AliceTalkItem").ActiveSelf());
         const std::string said = core::Utils::GetTranslationSafely(line == 0 ? "NameSetting_01" : "NameSetting_02");
         EXPECT_EQ(d.ReadText("AliceTalkItem/Image/Text"), said) << "typed in before the tap is awaited";
-        Tap();
+        if (line == 0) {
+            Tap();
+        } else {
+            Click();  // at the window
+        }
     }
     for (int i = 0; i < 5; ++i) world.Frame(0.05);
     Settle();
