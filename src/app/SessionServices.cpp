@@ -307,8 +307,12 @@ void ClientSession::InstallAccountServices() {
                 refusal_ = text;
                 return;
             }
-            ui::Popups::ShowWarningNotification(title, text);
+            // The login's texts are terms: the person reads them in the window's language.
+            ui::Popups::ShowWarningNotification(core::Utils::GetTranslationSafely(title), core::Utils::GetTranslationSafely(text));
             Print("name refused " + text);
+        };
+        hooks_.hideWarning = [this] {
+            if (nameDialogOpen_) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::BaseNotificationPath);
         };
     } else {
         // The bot answers with its --name.

@@ -319,7 +319,7 @@ std::string LoginManager::CheckName(const std::string& name) const {
   if (units < 3 || units > 16) return "昵称长度非法";
   // The chat's word list, matched in its folded form as the chat matches it.
   if (core::FilterSensitiveWords::IsInit() && core::FilterSensitiveWords::IsContainSensitiveWords(name)) {
-    return "NameSetting_03";
+    return "名字含有敏感词";
   }
   return {};
 }

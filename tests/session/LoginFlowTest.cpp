@@ -239,8 +239,8 @@ TEST_F(LoginParametersTest, NameRuleRefusesAWordOfTheChatsList) {
   core::FilterSensitiveWords::ResetForTesting();
   EXPECT_EQ(login->CheckName("xxbadwordxx"), "");
   core::FilterSensitiveWords::InitFromText("badword");
-  EXPECT_EQ(login->CheckName("xxbadwordxx"), "NameSetting_03");
-  EXPECT_EQ(login->CheckName("xx\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordxx"), "NameSetting_03") << "full-width capitals";
+  EXPECT_EQ(login->CheckName("xxbadwordxx"), "名字含有敏感词");
+  EXPECT_EQ(login->CheckName("xx\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordxx"), "名字含有敏感词") << "full-width capitals";
   EXPECT_EQ(login->CheckName("goodname"), "");
   EXPECT_EQ(login->CheckName("ba"), "昵称长度非法") << "the length is checked first";
   core::FilterSensitiveWords::ResetForTesting();

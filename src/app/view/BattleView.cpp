@@ -698,6 +698,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) script_->PushDue(battle != nullptr && scriptsBattle, window_->Id());
+    // The presses of the last poll were the world's frame's to see (the guide's and the name
+    // dialog's taps read them in their updates); this poll's are the next frame's.
+    engine::Input::EndFrame();
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
@@ -752,7 +755,6 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         Draw(world);
         if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
-    engine::Input::EndFrame();
 }
 
 void BattleView::KeepLobbyTalkBox(engine::World& world) {
