@@ -281,6 +281,7 @@ private:
     static constexpr const char* kNameScene = "Login";
     void OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel);
     void CloseNameDialog();
+    void PlayNameSettingGuide(std::function<void()> enter);
 
     // The phases.
     void StepLogin();
@@ -383,6 +384,7 @@ private:
     session::SessionHooks hooks_;
     std::string refusal_;
     std::string nameDialogBack_;
+    bool nameDialogOpen_ = false;
     bool entered_ = false;
     bool disconnected_ = false;
     bool connectFailed_ = false;

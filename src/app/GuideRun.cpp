@@ -73,6 +73,9 @@ private:
     ui::SkipBootNotification::Services skip_;
 };
 
+
+}  // namespace
+
 // The headless player's thumb on the guide overlay: the film skipped, the prologue entered, and
 // one tap on the frame after the overlay asks for it.
 void PressForTheGuide() {
@@ -89,8 +92,6 @@ void PressForTheGuide() {
         engine::Input::SetTouches({});
     }
 }
-
-}  // namespace
 
 void ClientGuideServices::OpenPendingGuides() {
     std::vector<std::vector<int>> pending;
@@ -149,11 +150,12 @@ GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const
     run.inputDevice = options.inputDevice;
     run.levels = {guideScene};
     run.guide = true;
-    // The first stage's hero has no controls until the intro hands the stage to its triggers:
-    // the bot stands still so far, as a person's thumb has nothing to press.
-    if (guideScene == GuideTriggerManager::kStage1 && !person_) {
-        botHeld_ = std::make_shared<std::atomic<bool>>(true);
-        run.botHeld = botHeld_;
+    // The first stage's hero has no controls until the intro hands the stage to its triggers,
+    // nor in its ending: the bot and a person's keys stand still meanwhile, as the hidden
+    // on-screen controls leave a thumb nothing to press.
+    if (guideScene == GuideTriggerManager::kStage1) {
+        held_ = std::make_shared<std::atomic<bool>>(true);
+        run.inputHeld = held_;
     }
     run.content = options.content;
     run.connected = [] { return false; };
@@ -177,9 +179,9 @@ void GuideScenePlay::AfterFrame() {
     if (sim::MyDefaultLockstep* lockstep = battle_->Manager().Lockstep()) lockstep->WaitPhysics();
     services_.OpenPendingGuides();
     if (!person_) PressForTheGuide();
-    if (botHeld_ && botHeld_->load()) {
+    if (held_) {
         const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
-        if (overlay != nullptr && overlay->prologueStageHooked()) botHeld_->store(false);
+        held_->store(overlay == nullptr || !overlay->prologueHeroControlled());
     }
     heroSeen_ = heroSeen_ || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
 }

@@ -139,12 +139,17 @@ private:
     bool heroSeen_ = false;
     void PressForGuide();
     bool person_ = false;
-    // Set while the bot holds still (the first stage's intro); null when it never does.
-    std::shared_ptr<std::atomic<bool>> botHeld_;
+    // Set while the hero's player, bot or person, holds still (the first stage before the intro
+    // hands it over, and in its ending); null when it never does.
+    std::shared_ptr<std::atomic<bool>> held_;
     ClientGuideServices services_;
     std::unique_ptr<Scopes> scopes_;
     std::unique_ptr<RunBattle> battle_;
 };
+
+// The headless player's thumb on the guide overlay: the film skipped, the prologue entered, and
+// one tap on the frame after the overlay asks for it.
+void PressForTheGuide();
 
 // Plays the guide from options.firstScene. One battle per process: nothing else may run meanwhile.
 GuideResult PlayGuide(const GuideOptions& options);

@@ -39,6 +39,11 @@ public:
     virtual void ChooseInput(bool bot) { (void)bot; }
     // The device the person plays the local hero with; null: the bot plays it.
     virtual battle::IInputDevice* PersonInput() { return nullptr; }
+    // A scripted person's script has a part for that screen (it presses what the screen asks).
+    virtual bool ScriptPlays(const std::string& screen) const {
+        (void)screen;
+        return false;
+    }
     // A screen of the run shows (named "login", "room", "battle", ...): a view that keeps
     // pictures of the screens takes one of the world as it is now.
     virtual void OnScreen(engine::World& world, const std::string& screen) {

@@ -39,6 +39,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/characters/InputMessages.h"
 #include "battle/input/BotPlayer.h"
+#include "battle/input/HeldInputDevice.h"
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/AIBornItem.h"
@@ -620,6 +621,7 @@ public:
     physics2d::PredictionWorld predictionWorld;
     Prediction prediction;
     std::unique_ptr<battle::ScriptedInputDevice> device;
+    std::unique_ptr<battle::HeldInputDevice> held;  // over a person's device, when the run holds it
     Scene scene;
     Level level;
     Input input;
@@ -759,13 +761,17 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     hooks_.Layer(CharacterRowReceiver::onApplied, [this] { ++parts_->level.families.templateRows; });
     battle::ScriptedInputDevice::Script botScript =
         battle::BotPlayer::Script(parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); });
-    if (options_.botHeld) {
-        botScript = [play = std::move(botScript), held = options_.botHeld](int tick) {
+    if (options_.inputHeld && !options_.inputDevice) {
+        botScript = [play = std::move(botScript), held = options_.inputHeld](int tick) {
             return held->load() ? battle::ScriptedInputDevice::IdleRecord() : play(tick);
         };
     }
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(std::move(botScript));
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
+    if (options_.inputHeld && options_.inputDevice) {
+        parts_->held = std::make_unique<battle::HeldInputDevice>(*options_.inputDevice, options_.inputHeld);
+        parts_->input.device = parts_->held.get();
+    }
     hooks_.Layer(match::CustomTandemManager::services, &parts_->scene);
     LayerServices<&battle::level::LevelServices::Set>(hooks_, &parts_->level);
     parts_->input.onCommandRun = options_.onConsoleCommandRun;

@@ -134,9 +134,9 @@ struct RunOptions {
     // run locally (the in-process communicator, the local player alone), no match process and
     // no match log. Its hero is the template's own (the guide names no property row).
     bool guide = false;
-    // While set, the bot sends idle records (it holds still): a guide stage whose hero has no
-    // controls yet. Read on the lockstep's send task; null: never held.
-    std::shared_ptr<std::atomic<bool>> botHeld;
+    // While set, the hero's player sends idle records (it holds still), the bot or a person: a
+    // guide stage whose hero has no controls. Read on the lockstep's send task; null: never held.
+    std::shared_ptr<std::atomic<bool>> inputHeld;
     // The scene is the lobby: the lobby's scene and trigger managers, run locally like the
     // guide's; its hero is the account's chosen one.
     bool lobby = false;

@@ -31,6 +31,7 @@
 #include "startup/sdk/SDKController.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
+#include "platform/ui/Popup.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -296,13 +297,28 @@ void ClientSession::InstallAccountServices() {
     hooks_.loadingBarActive = [] { return false; };
     hooks_.markReconnect = [this] { storeSlot_->mutableData().isReconnect = 1; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    if (person_ && options_.inputScript.empty()) {
+    if (person_ && (options_.inputScript.empty() || (view_ && view_->ScriptPlays("name")))) {
         // A person names the account on the name dialog, in the start scene "Login" where it
         // has its guide character; the scene goes with the dialog. (A person's input script
-        // knows nothing of it: it is answered with --name, as the bot does.)
+        // without a part for the "name" screen is answered with --name, as the bot is.)
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
                                        std::function<void()> cancel) { OpenNameDialog(std::move(confirm), std::move(cancel)); };
         hooks_.closeNameDialog = [this] { CloseNameDialog(); };
+        hooks_.playNameSettingGuide = [this](std::function<void()> enter) { PlayNameSettingGuide(std::move(enter)); };
+        // A name refused (by its check or by the server) is told over the dialog, which stays
+        // for the next try: it refuses the name, not the login.
+        hooks_.showWarning = [this](const std::string& title, const std::string& text, bool) {
+            if (!nameDialogOpen_) {
+                refusal_ = text;
+                return;
+            }
+            // The login's texts are terms: the person reads them in the window's language.
+            ui::Popups::ShowWarningNotification(core::Utils::GetTranslationSafely(title), core::Utils::GetTranslationSafely(text));
+            Print("name refused " + text);
+        };
+        hooks_.hideWarning = [this] {
+            if (nameDialogOpen_) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::BaseNotificationPath);
+        };
     } else {
         // The bot answers with its --name.
         hooks_.showNameDialog = [this](std::function<void(const std::string&, const std::string&)> confirm,
@@ -506,10 +522,29 @@ void ClientSession::OpenNameDialog(std::function<void(const std::string&, const 
     }
     ui::Popups::ShowNameInputFieldIntConfirmNotificaition(hooks_.Translate("设置名字"), std::move(confirm), std::move(cancel),
                                                          engine::InputField::ContentType::Standard, true, false, true, std::nullopt);
+    nameDialogOpen_ = true;
     if (view_) view_->OnScreen(world_, "name");
 }
 
+void ClientSession::PlayNameSettingGuide(std::function<void()> enter) {
+    engine::Popup* dialog = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NameInputFieldConfirmNotification);
+    if (dialog == nullptr || !dialog->IsVisible()) {
+        CloseNameDialog();
+        enter();
+        return;
+    }
+    // The closing scene types the name, has the guide character comment on it (a tap on each
+    // line) and then enters the game.
+    ui::InputFieldNotification::EnterNewScene() = [this, enter = std::move(enter)] {
+        CloseNameDialog();
+        enter();
+    };
+    ui::UINotificationUtil::PanelOf<ui::InputFieldNotification>(ui::UINotificationUtil::NameInputFieldConfirmNotification)
+        .PlayNameSettingGuide();
+}
+
 void ClientSession::CloseNameDialog() {
+    nameDialogOpen_ = false;
     ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NameInputFieldConfirmNotification);
     if (!world_.GetScene(kNameScene)) return;
     if (engine::Scene* back = nameDialogBack_.empty() ? nullptr : world_.GetScene(nameDialogBack_)) world_.SetActiveScene(*back);

@@ -319,7 +319,7 @@ std::string LoginManager::CheckName(const std::string& name) const {
   if (units < 3 || units > 16) return "昵称长度非法";
   // The chat's word list, matched in its folded form as the chat matches it.
   if (core::FilterSensitiveWords::IsInit() && core::FilterSensitiveWords::IsContainSensitiveWords(name)) {
-    return "NameSetting_03";
+    return "名字含有敏感词";
   }
   return {};
 }
@@ -357,7 +357,11 @@ void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
     log->LogEventToServer(LogManager::NewRegisterEvent, nullptr, {"0"});
     log->LogEventToServer(LogManager::NewEnterGameEvent, nullptr, {"0", "2", AppId()});
   }
-  // The dialog's naming animation ends by entering the game; without a dialog, at once.
+  // The dialog's naming animation ends by entering the game; without one, at once.
+  if (hooks_.playNameSettingGuide) {
+    hooks_.playNameSettingGuide([this] { EnterNewScene(); });
+    return;
+  }
   if (hooks_.closeNameDialog) hooks_.closeNameDialog();
   EnterNewScene();
 }

@@ -27,6 +27,9 @@ struct SessionHooks {
                      std::function<void()> cancel)>
       showNameDialog;
   std::function<void()> closeNameDialog;
+  // The name dialog's closing scene once the server has accepted the name: it calls enter when
+  // it ends (and closes the dialog). Unset: the dialog closes and the game is entered at once.
+  std::function<void(std::function<void()> enter)> playNameSettingGuide;
   // The real-name form.
   std::function<void(std::function<void()> confirm, std::function<void()> cancel)> showRealNameForm;
   // Scene loads through the scene loader ("LoadSceneAsync_Name_" + scene).

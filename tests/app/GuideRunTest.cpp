@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "server/devserver/RoomHarness.h"
 #include "session/LogManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "ui/guide/GuideNotification.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace app {
@@ -140,6 +143,47 @@ TEST_F(GuideRunTest, TheFirstStagePlaysThroughItsTriggersToItsEndingAndLoadsTheL
     EXPECT_EQ(steps.back(), "10");
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(match::BeginnerGuideCustomTandemManager::PlayerDataDic);
+}
+
+// A person walking from the first frame: the hero stands until the intro hands the stage over
+// (the on-screen controls are hidden so far, and the keys are held alike), then walks.
+TEST_F(GuideRunTest, APersonsKeysMoveTheFirstStagesHeroOnlyOnceTheIntroHandsItOver) {
+    PrologueCardPopups popups;
+    battle::ScriptedInputDevice person([](int) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        r.move = sim::TDVector2(sim::FP::One, sim::FP::Zero);
+        return r;
+    });
+    GuideOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.firstScene = "BeginnerGuideStage1";
+    options.localUserId = [] { return std::string("u-new"); };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    options.inputDevice = &person;
+    options.maxFramesPerScene = 1500;
+    std::optional<sim::TDVector2> start;
+    int heldFrames = 0, movedWhileHeld = 0, movedAfter = 0;
+    options.afterFrame = [&](const std::string&) {
+        PressForTheGuide();  // the person's thumb on the prompts
+        battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+        auto* at = hero != nullptr ? hero->GetGameObject().GetComponent<sim::TDTransform2D>() : nullptr;
+        if (at == nullptr) return;
+        const sim::TDVector2 now = at->position();
+        if (!start) start = now;
+        const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+        if (overlay == nullptr || !overlay->prologueStageHooked()) {
+            ++heldFrames;
+            movedWhileHeld += now != *start ? 1 : 0;
+        } else {
+            movedAfter += now != *start ? 1 : 0;
+        }
+    };
+    (void)PlayGuide(options);  // the person walks on and never ends the stage here
+    ASSERT_TRUE(start) << "no hero";
+    EXPECT_GT(heldFrames, 300);  // the film's ten seconds at least
+    EXPECT_EQ(movedWhileHeld, 0);
+    EXPECT_GT(movedAfter, 0);
+    EXPECT_GT(person.SampledTicks(), 0);
 }
 
 TEST_F(GuideRunTest, ThePrologueEndsAtItsGateReportsThePrologueAndLoadsTheLobby) {

@@ -177,6 +177,40 @@ TEST_F(LoginParametersTest, AReplyTheAccountStoreRefusedIsNotEnteredOn) {
   EXPECT_FALSE(scenes.empty());
 }
 
+// The name dialog stays over a refused name (its reason told) and, once the server takes one,
+// plays its closing scene: the game is entered when that scene ends, not before.
+TEST_F(LoginParametersTest, AnAcceptedNameEntersTheGameWhenTheDialogsClosingSceneEnds) {
+  hooks.translate = [](const std::string& key) { return key; };
+  std::function<void()> enter;
+  int closed = 0;
+  hooks.playNameSettingGuide = [&enter](std::function<void()> e) { enter = std::move(e); };
+  hooks.closeNameDialog = [&closed] { ++closed; };
+  login->nextScene = "Lobby";
+  net::S2C_Login reply;
+  reply.rtCode = 2002;
+  reply.uid = std::string("g1");
+  reply.realType = 1;  // verified: no real-name form between
+  Deliver(reply);
+  ASSERT_TRUE(nameConfirm);
+  const auto answer = [this](int16_t code) {
+    net::S2C_SubmitName r;
+    r.rtCode = code;
+    r.nickname = std::string("名字好");
+    net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(r)), 0);
+  };
+  answer(4033);
+  EXPECT_FALSE(enter) << "a refused name plays nothing";
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(scenes.empty());
+  answer(2001);
+  ASSERT_TRUE(enter);
+  EXPECT_TRUE(scenes.empty()) << "the closing scene plays first";
+  enter();
+  EXPECT_FALSE(scenes.empty());
+  EXPECT_EQ(closed, 0) << "the closing scene closes its own dialog";
+  EXPECT_EQ(disconnects, 0);
+}
+
 TEST_F(LoginParametersTest, NameRuleChecksThePatternThenTheLengthInUtf16Units) {
   hooks.translate = [](const std::string& key) {
     return key == "名称规范正则" ? std::string("[A-Za-z0-9\\p{Han}]+") : key;
@@ -205,8 +239,8 @@ TEST_F(LoginParametersTest, NameRuleRefusesAWordOfTheChatsList) {
   core::FilterSensitiveWords::ResetForTesting();
   EXPECT_EQ(login->CheckName("xxbadwordxx"), "");
   core::FilterSensitiveWords::InitFromText("badword");
-  EXPECT_EQ(login->CheckName("xxbadwordxx"), "NameSetting_03");
-  EXPECT_EQ(login->CheckName("xx\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordxx"), "NameSetting_03") << "full-width capitals";
+  EXPECT_EQ(login->CheckName("xxbadwordxx"), "名字含有敏感词");
+  EXPECT_EQ(login->CheckName("xx\xef\xbc\xa2\xef\xbc\xa1\xef\xbc\xa4wordxx"), "名字含有敏感词") << "full-width capitals";
   EXPECT_EQ(login->CheckName("goodname"), "");
   EXPECT_EQ(login->CheckName("ba"), "昵称长度非法") << "the length is checked first";
   core::FilterSensitiveWords::ResetForTesting();

@@ -714,6 +714,14 @@ void BattleView::ChooseInput(bool bot) {
 
 battle::IInputDevice* BattleView::PersonInput() { return input_.get(); }
 
+bool BattleView::ScriptPlays(const std::string& screen) const {
+    if (!script_) return false;
+    for (const InputScript::Part& part : script_->parts()) {
+        if (part.screen == screen) return true;
+    }
+    return false;
+}
+
 void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
@@ -721,6 +729,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     if (script_ && present) {
         for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id())) TakeShot(world, shot);
     }
+    // The presses of the last poll were the world's frame's to see (the guide's and the name
+    // dialog's taps read them in their updates); this poll's are the next frame's.
+    engine::Input::EndFrame();
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
@@ -775,7 +786,6 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         Draw(world);
         if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
-    engine::Input::EndFrame();
 }
 
 void BattleView::KeepLobbyTalkBox(engine::World& world) {

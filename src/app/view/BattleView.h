@@ -81,6 +81,7 @@ public:
     // With a window and no --bot, the person at it plays with keyboard, mouse or gamepad.
     void ChooseInput(bool bot) override;
     battle::IInputDevice* PersonInput() override;
+    bool ScriptPlays(const std::string& screen) const override;
 
     // The scene objects for a state (made on first use in the world's active scene).
     void Sync(engine::World& world, const app::BattleState& state);

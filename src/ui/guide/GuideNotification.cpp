@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "battle/characters/PropertyHolder.h"
+#include "platform/tween/Tween.h"
+#include "ui/guide/TypedText.h"
 #include "config/tables/ChannelIDConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "battle/characters/PropertyManager.h"
@@ -92,13 +94,23 @@ void GuideNotification::AliceTalkItem::Show(const std::string& str) {
     if (!isShow) {
         gameObject->SetActive(true);
         gameObject->GetTransform().SetLocalScale({1, 1, 1});
+        // A line still typing from before the box closed is dropped, not finished.
+        if (textTween) textTween->Kill(false);
         isShow = true;
+    } else if (textTween) {
+        textTween->Kill(false);
     }
-    if (text) text->text = str;
+    textTween.reset();
+    // The line types in over a second, a whole character at a time; a box still opening types
+    // once it is open.
+    const bool opening = gameObject->GetTransform().LocalScale().x != 1.0f;
+    textTween = TypeText(text, str, kTypeSeconds, opening ? delayTime : 0.0f);
 }
 
 void GuideNotification::AliceTalkItem::Hide(bool) {
     if (!isShow || !gameObject) return;
+    if (textTween) textTween->Kill(true);
+    textTween.reset();
     gameObject->SetActive(false);
     isShow = false;
 }

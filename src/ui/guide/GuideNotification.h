@@ -115,7 +115,10 @@ public:
         engine::Ref<engine::GameObject> gameObject;
         engine::Ref<engine::Text> text;
         engine::Ref<engine::Image> headImage;
+        std::shared_ptr<engine::Tween> textTween;  // the line typing in
+        float delayTime = 0.0f;  // the box's opening time
         bool isShow = false;
+        static constexpr float kTypeSeconds = 1.0f;
         void Show(const std::string& str);
         void Hide(bool instant);
         [[nodiscard]] bool isShowed() const;
@@ -242,6 +245,8 @@ public:
     [[nodiscard]] bool canClick() const { return canClick_; }
     // The prologue's intro has handed the stage to its triggers (the hero is the player's).
     [[nodiscard]] bool prologueStageHooked() const { return prologueStageHooked_; }
+    // The hero has its movement controls: from the hand-over until the ending hides them.
+    [[nodiscard]] bool prologueHeroControlled() const { return prologueStageHooked_ && !prologueEnding_; }
     // The guide's music: a piece that cannot play (content without its sounds) is logged, and
     // the guide goes on without it.
     static void PlayGuideMusic(const char* name);
@@ -324,6 +329,7 @@ private:
     std::string introVideoPlayed_;
     std::uint64_t bottleListener_ = 0;
     bool prologueStageHooked_ = false;
+    bool prologueEnding_ = false;
     std::uint64_t weaponListener_ = 0;
 };
 

@@ -242,6 +242,7 @@ engine::Routine GuideNotification::FirstCoroutine() {
         SetShown(c.btn7, false);
         SetShown(c.btn1, false);
         SetShown(c.skills, false);
+        prologueEnding_ = true;
         StartRoutine(LastMove());
         LogStep(kNewGuideProcessRecordEvent, 9);
     }));

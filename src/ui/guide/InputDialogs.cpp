@@ -24,6 +24,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/TypedText.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -213,6 +214,11 @@ void InputFieldNotification::Update() {
             return;
         }
     }
+    // The window's mouse is its touch.
+    if (engine::Input::GetMouseButtonDown(0) &&
+        (!onlyOverUI || engine::EventSystem::Raycast(engine::Input::MousePosition()) != nullptr)) {
+        canClick_ = false;
+    }
 }
 
 void InputFieldNotification::SetFace() {
@@ -274,12 +280,22 @@ engine::Routine InputFieldNotification::OnClickConfirmCoroutine() {
     if (checkBtn_) checkBtn_->GetGameObject().SetActive(false);
     // The name is the player's own typing: shown as it stands, tags and all.
     const std::string shownName = engine::NoParse(name);
+    // The name types in; the notice grows in after it and the screen takes taps again.
+    engine::Ref<engine::GameObject> clickMask = clickMaskObj_;
+    engine::Ref<engine::Text> warn = warnTipsTxt_;
+    const auto typed = [clickMask, warn] {
+        if (warn) engine::Tweens::Scale(warn->GetTransform(), {1, 1, 1}, 0.5f);
+        if (clickMask) clickMask->SetActive(false);
+    };
     if (nameTxt_) {
         nameTxt_->GetGameObject().SetActive(true);
-        nameTxt_->text = shownName;
+        TypeText(nameTxt_, shownName, 1.0f)->OnComplete([target = nameTxt_, shownName, typed] {
+            if (target) target->text = shownName;
+            typed();
+        });
+    } else {
+        typed();
     }
-    if (warnTipsTxt_) warnTipsTxt_->GetTransform().SetLocalScale({1, 1, 1});
-    SetShown(clickMaskObj_, false);
     co_await engine::WaitSeconds{1.5f};
     SetShown(maskedObj_, true);
     SetFace();
@@ -297,7 +313,8 @@ engine::Routine InputFieldNotification::OnClickConfirmCoroutine() {
     SetShown(clickMaskObj_, false);
     isEndEdit_ = true;
     notification_->Hide();
-    if (EnterNewScene()) EnterNewScene()();
+    // Once: the entry may close this dialog's scene.
+    if (std::function<void()> enter = std::exchange(EnterNewScene(), nullptr)) enter();
 }
 
 void InputFieldNotification::OnClickInviteBtn() {

@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
+#include "battle/input/HeldInputDevice.h"
 #include "battle/input/MoblieInput.h"
 #include "battle/input/PcInputState.h"
 #include "battle/input/ScriptedInputDevice.h"
@@ -249,6 +252,48 @@ TEST_F(SdlInputDeviceTest, EventsThroughTheQueueGiveTheScriptedDevicesRecords) {
     EXPECT_EQ(last.buttonIndex[static_cast<int>(ButtonName::Button15)], 7);  // one press, six repeats so far
     EXPECT_EQ(last.buttonIndex[static_cast<int>(ButtonName::Button16)], 1);
     EXPECT_EQ(last.buttonState[static_cast<int>(ButtonName::Button3)], 2);
+}
+
+// The hero without controls: a person's keys are read and spent, but nothing of them goes out,
+// and a press made meanwhile does not arrive once the hold ends.
+TEST(HeldInputDeviceTest, HeldRecordsStandStillAndPressesMadeMeanwhileNeverArrive) {
+    SdlInputDevice person;
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    HeldInputDevice device(person, held);
+    const int fire = static_cast<int>(ButtonName::Button1);
+    const sim::TDVector2 east(FP(1), FP(0));
+
+    person.state().Update(ControlFrame{}.Press(Control::Fire1));
+    EXPECT_EQ(device.SampleRecord().buttonIndex[fire], 1);
+
+    held->store(true);
+    person.state().Update(ControlFrame::Move(FP(1), FP(0)).Hold(Control::Fire1).Press(Control::Fire1));
+    PlayerInputRecord r = device.SampleRecord();
+    EXPECT_EQ(r.move, sim::TDVector2::zero);
+    EXPECT_EQ(r.buttonState[fire], 0);  // neither up nor down: the hero keeps what it had
+    EXPECT_EQ(r.buttonIndex[fire], kNoPressIndex);
+    EXPECT_EQ(device.MoveInput(), sim::TDVector2::zero);
+    ASSERT_TRUE(device.ClickScreen());
+    EXPECT_FALSE(device.ClickScreen()->first);
+    // A panel's answer is no move of the hero: it rides on.
+    person.SetUISelectKey(12, 1);
+    person.state().Update(ControlFrame{}.Press(Control::Fire1));
+    r = device.SampleRecord();
+    EXPECT_EQ(r.uiSelect, 1);
+    EXPECT_EQ(r.uiSelectTick, 12);
+    EXPECT_EQ(r.buttonIndex[fire], kNoPressIndex);
+
+    held->store(false);
+    person.state().Update(ControlFrame::Move(FP(1), FP(0)));
+    r = device.SampleRecord();
+    EXPECT_EQ(r.move, east);
+    EXPECT_EQ(r.buttonState[fire], 1);
+    EXPECT_EQ(r.buttonIndex[fire], 1);  // where the hold found it: the two presses in it are spent
+    EXPECT_EQ(device.MoveInput(), east);
+    person.state().Update(ControlFrame{}.Hold(Control::Fire1).Press(Control::Fire1));
+    r = device.SampleRecord();
+    EXPECT_EQ(r.buttonState[fire], 2);
+    EXPECT_EQ(r.buttonIndex[fire], 2);  // a press after the hold counts on from there
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "../framework/PopupFixture.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Fonts.h"
@@ -52,6 +53,14 @@ protected:
         engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
         world.Frame(0.05);
         engine::Input::SetTouches({});
+    }
+    // The window's mouse: a press and its release.
+    void Click() {
+        engine::Input::SetMousePosition({640, 360});
+        engine::Input::SetMouseButton(0, true);
+        world.Frame(0.05);
+        engine::Input::SetMouseButton(0, false);
+        world.Frame(0.05);
     }
     bool UntilTapAwaited(InputFieldNotification& dialog) {
         for (int i = 0; i < 200; ++i) {
@@ -126,12 +135,18 @@ TEST_F(InputDialogs, TheNameDialogIntroducesNamesAndEntersTheGameWithTheNameShow
     auto& dialog = UINotificationUtil::PanelOf<InputFieldNotification>(path);
     UIDriver d = UIDriver::ForPopup(path);
     EXPECT_FALSE(d.Get("Panel/Title").ActiveSelf());
-    // Two lines of the guide character, each until the tap; then the input.
+    // Two lines of the guide character, each typed in and then held until the tap; then the input.
     for (int line = 0; line < 2; ++line) {
         ASSERT_TRUE(UntilTapAwaited(dialog)) << "line " << line;
         EXPECT_FALSE(d.Get("Panel/InputField").ActiveSelf()) << "line " << line;
         EXPECT_TRUE(d.Get("AliceTalkItem").ActiveSelf());
-        Tap();
+        const std::string said = core::Utils::GetTranslationSafely(line == 0 ? "NameSetting_01" : "NameSetting_02");
+        EXPECT_EQ(d.ReadText("AliceTalkItem/Image/Text"), said) << "typed in before the tap is awaited";
+        if (line == 0) {
+            Tap();
+        } else {
+            Click();  // at the window
+        }
     }
     for (int i = 0; i < 5; ++i) world.Frame(0.05);
     Settle();
@@ -165,6 +180,8 @@ TEST_F(InputDialogs, TheNameDialogIntroducesNamesAndEntersTheGameWithTheNameShow
     EXPECT_TRUE(Visible(path)) << "the name-setting dialog waits for the server's word";
 
     dialog.PlayNameSettingGuide();
+    EXPECT_EQ(d.ReadText("Panel/NameTxt"), "") << "the name types in";
+    Settle();
     const std::string shown = d.ReadText("Panel/NameTxt");
     EXPECT_EQ(shown, engine::NoParse(typed));
     EXPECT_EQ(engine::StripRichText(shown), typed) << "the name's tags are shown, not applied";

@@ -15,6 +15,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/guide/Talk.h"
+#include "ui/guide/TypedText.h"
 
 namespace ui::test {
 namespace {
@@ -143,6 +144,30 @@ TEST_F(TalkBox, AChineseLineIsValidUtf8AtEveryStepOfItsTyping) {
         EXPECT_EQ(line.compare(0, shown.size(), shown), 0);
     }
     EXPECT_EQ(steps.back(), line);
+}
+
+// The guide's talk boxes type rich lines: a tag counts for nothing and is never cut, and a
+// character is never halved.
+TEST(TypedText, RichPrefixesCountVisibleCharactersAndKeepTagsWhole) {
+    struct Case {
+        std::string text;
+        std::size_t characters;
+        std::string prefix;
+    };
+    const std::string red = "<color=#FF0000>";
+    const Case cases[] = {
+        {"卡牌魔盒", 0, ""},
+        {"卡牌魔盒", 2, "卡牌"},
+        {"卡牌魔盒", 9, "卡牌魔盒"},
+        {red + "名字</color>好", 0, red},
+        {red + "名字</color>好", 1, red + "名"},
+        {red + "名字</color>好", 2, red + "名字</color>"},
+        {red + "名字</color>好", 3, red + "名字</color>好"},
+        {"a<b", 2, "a<"},  // no closing bracket: no tag
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.text.substr(0, RichPrefixBytes(k.text, k.characters)), k.prefix) << k.text << " " << k.characters;
+    EXPECT_EQ(RichCharacterCount(red + "名字</color>好"), 3u);
+    EXPECT_EQ(RichCharacterCount("a<b"), 3u);
 }
 
 }  // namespace
