@@ -52,7 +52,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$devserver" --port 0 --match-size 4 --data "$out/devserver-data" >"$out/devserver.out" 2>"$out/devserver.err" &
+"$devserver" --port 0 --match-size 4 --guide-finished --data "$out/devserver-data" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "record-bench.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
