@@ -239,7 +239,8 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     version[4] = 1;
     cases.push_back({"the first version", version, "version 1 is not known"});
     cases.push_back({"cut in the header", {good.begin(), good.begin() + 24}, "level 0 is cut short"});
-    cases.push_back({"cut in the ticks", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, "tick"});
+    // Where the middle falls (ticks or hashes) depends on the run recorded; either names its session.
+    cases.push_back({"cut in the middle", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, "of session 0"});
     cases.push_back({"cut at the end", {good.begin(), good.end() - 3}, "state checksum entry 0 of session 1"});
     auto trailing = good;
     trailing.push_back(0);
