@@ -50,6 +50,7 @@ GuideNotification* g_instance = nullptr;
 
 constexpr float kFollowSize = 7.5f;
 constexpr engine::Vector2 kFingerOffset{89.0f, -64.0f};
+constexpr const char* kFingerSprite = "GuideNotification/guideFinger";
 constexpr float kCaptionRaise = 64.0f;
 
 // The lobby tour's story pages after the first: picture (empty: unchanged), text, looked up.
@@ -181,6 +182,10 @@ void GuideNotification::Bind() {
     pvObj_ = object(w.gPv);
     pvPassBtn_ = w.gPvPass;
     effectRect_ = rect(w.gEffect->GetGameObject());
+    // Both pointers draw the hand from the guide's atlas rather than a plain box.
+    for (const engine::Ref<engine::Image>& finger : {w.gFinger, w.gMoveFinger}) {
+        if (SpritePtr hand = SpriteManager::LoadSpriteForce(kFingerSprite)) finger->sprite = std::move(hand);
+    }
 
     revertMask_ = std::make_unique<UIRevertMask>(*maskedObj_, *maskObj_);
     revertMask_->Hide();

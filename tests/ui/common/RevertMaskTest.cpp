@@ -2,6 +2,7 @@
 // show, and custom cut-outs replaced on every show.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Transform.h"
@@ -134,6 +135,56 @@ TEST_F(RevertMaskWorld, ASceneObjectTargetSitsWhereTheCameraShowsIt) {
     EXPECT_FLOAT_EQ(At(*mask.cutOuts()[0]).x, Over(0).x);
     EXPECT_FLOAT_EQ(At(*mask.cutOuts()[1]).x, seen.x / 2.0f);
     EXPECT_FLOAT_EQ(At(*mask.cutOuts()[1]).y, seen.y / 2.0f);
+}
+
+// Both canvases scale with the window from a 1280x720 design: at every window size the cut-out's
+// rectangle on the screen is centred on the target button's.
+TEST(RevertMaskScaled, TheCutOutCoversTheTargetButtonAtEveryWindowSize) {
+    struct Case { int width, height; };
+    for (const Case c : {Case{1280, 720}, Case{960, 540}, Case{1920, 1080}, Case{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        sim::test::TestWorld world;
+        world.AddScene("Guide");
+        const auto widget = [&world](const char* name, engine::GameObject* parent, engine::Vector2 anchor,
+                                     engine::Vector2 at, engine::Vector2 size) -> engine::GameObject& {
+            engine::GameObject& o = world.World().CreateObject(name);
+            if (parent != nullptr) o.SetParent(parent, false);
+            auto& r = o.AddComponent<engine::RectTransform>();
+            r.SetAnchorsAndPivot(anchor, {0.5f, 0.5f});
+            r.anchoredPosition = at;
+            r.sizeDelta = size;
+            return o;
+        };
+        const auto scaled = [&](const char* name) -> engine::Canvas& {
+            engine::GameObject& root = widget(name, nullptr, {0, 0}, {0, 0}, {0, 0});
+            auto& canvas = root.AddComponent<engine::Canvas>();
+            canvas.pixelWidth = c.width;
+            canvas.pixelHeight = c.height;
+            root.AddComponent<engine::CanvasScaler>();
+            return canvas;
+        };
+        engine::Canvas& guide = scaled("GuideCanvas");
+        // The overlay fills its canvas; the hole template sits in a corner until shown.
+        engine::GameObject& overlay = widget("Overlay", &guide.GetGameObject(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
+        engine::GameObject& hole = widget("Hole", &guide.GetGameObject(), {0, 0}, {45, 40}, {90, 80});
+        engine::Canvas& hud = scaled("HudCanvas");
+        // A start button hanging from the top right corner of the HUD.
+        engine::GameObject& start =
+            widget("StartBtn", &hud.GetGameObject(), {1, 1}, {-130, -60}, {180, 60});
+        guide.RebuildLayout();
+        hud.RebuildLayout();
+        UIRevertMask mask(overlay, hole);
+        mask.Show({&start});
+        ASSERT_EQ(mask.cutOuts().size(), 1u);
+        const engine::Rect button = start.GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Rect cut = mask.cutOuts()[0]->GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Vector2 buttonOnScreen = hud.CanvasToScreen(button.Center());
+        const engine::Vector2 cutOnScreen = guide.CanvasToScreen(cut.Center());
+        EXPECT_NEAR(cutOnScreen.x, buttonOnScreen.x, 0.5f);
+        EXPECT_NEAR(cutOnScreen.y, buttonOnScreen.y, 0.5f);
+        EXPECT_GT(buttonOnScreen.x, static_cast<float>(c.width) / 2.0f) << "the button is on the right";
+        EXPECT_GT(buttonOnScreen.y, static_cast<float>(c.height) / 2.0f) << "the button is at the top";
+    }
 }
 
 }  // namespace
