@@ -912,31 +912,6 @@ double BattleView::ScreenDrawMs(const std::string& screen) const {
     return album_ ? std::chrono::duration<double, std::milli>(album_->DrawTime(screen)).count() : 0.0;
 }
 
-namespace {
-
-std::string ObjectPath(const engine::GameObject& o) {
-    std::string path = o.Name();
-    for (const engine::Transform* t = o.GetTransform().Parent(); t != nullptr; t = t->Parent()) path = t->GetGameObject().Name() + "/" + path;
-    return path;
-}
-
-// The pictures a screen shows as the blank white rectangle: an image without a sprite, opaque
-// white, big enough to be a picture rather than a rule or a handle.
-void ReportBlankPictures(engine::World& world, const std::string& screen) {
-    constexpr float kPictureSide = 24.0f;
-    for (const engine::Image* image : world.FindComponents<engine::Image>()) {
-        if (image->sprite || !image->IsActiveAndEnabled()) continue;
-        const engine::Color c = image->color;
-        if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) continue;
-        if (engine::CanvasGroup::EffectiveAlpha(image->GetGameObject()) <= 0.0f) continue;
-        const engine::Rect& r = image->Rect().CanvasRect();
-        if (r.width < kPictureSide || r.height < kPictureSide) continue;
-        std::fprintf(stderr, "client: blank picture %s on %s\n", ObjectPath(image->GetGameObject()).c_str(), screen.c_str());
-    }
-}
-
-}  // namespace
-
 void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     if (script_) script_->OnScreen(screen);
     if (!album_) return;
@@ -967,10 +942,13 @@ void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) 
 }
 
 void BattleView::CheckScreen(engine::World& world, const std::string& screen) {
-    ReportBlankPictures(world, screen);
     const std::vector<ScreenFinding> findings = ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
     std::ofstream out(std::filesystem::path(options_.screensDir) / "screen-check.txt", std::ios::app);
-    for (const ScreenFinding& f : findings) out << ScreenCheck::Describe(screen, f) << "\n";
+    for (const ScreenFinding& f : findings) {
+        out << ScreenCheck::Describe(screen, f) << "\n";
+        // The screens run fails on any of these.
+        if (f.problem == ScreenCheck::kBlankPicture) std::fprintf(stderr, "client: blank picture %s on %s\n", f.element.c_str(), screen.c_str());
+    }
     if (!findings.empty()) std::fprintf(stderr, "client: screen check of %s: %zu findings\n", screen.c_str(), findings.size());
     std::ofstream controls(std::filesystem::path(options_.screensDir) / (screen + ".controls.txt"));
     for (const std::string& line : ScreenCheck::Controls(world)) controls << line << "\n";

@@ -46,6 +46,21 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
     std::set<std::string> missed(missedSprites.begin(), missedSprites.end());
     for (const std::string& path : missed) findings.push_back({path, "is a sprite no atlas holds (drawn as a plain box)"});
     engine::Canvas::ForceUpdateCanvases();
+    auto blank = [&](const engine::Graphic& picture) {
+        const engine::GameObject& g = picture.GetGameObject();
+        if (!picture.Enabled() || !Shown(g)) return;
+        const engine::Color c = picture.color;
+        if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) return;
+        const engine::Rect& r = picture.Rect().CanvasRect();
+        if (r.width < kPictureSide || r.height < kPictureSide) return;
+        findings.push_back({PathOf(g), kBlankPicture});
+    };
+    for (const engine::Image* image : world.FindComponents<engine::Image>()) {
+        if (!image->sprite) blank(*image);
+    }
+    for (const engine::RawImage* image : world.FindComponents<engine::RawImage>()) {
+        if (!image->texture) blank(*image);
+    }
     for (engine::Text* text : world.FindComponents<engine::Text>()) {
         const engine::GameObject& g = text->GetGameObject();
         if (!text->Enabled() || text->color.a <= 0.0f || !Shown(g) || !IsRawKey(text->text)) continue;

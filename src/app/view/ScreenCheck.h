@@ -3,6 +3,8 @@
 // the client knows it drew rather than from the picture's pixels.
 //   - a sprite a panel looked up by name that no atlas holds (the panel's image is left the plain
 //     white box of an image without a sprite);
+//   - a shown image without a sprite (or raw image without a texture), opaque white and big enough to be a picture rather than a
+//     rule or a handle: the blank white box, whether its sprite was never set or its lookup missed;
 //   - a shown label whose text is a localization key that has a text of its own (the lookup was
 //     skipped or failed);
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
@@ -26,6 +28,10 @@ struct ScreenFinding {
 
 class ScreenCheck {
 public:
+    static constexpr const char* kBlankPicture = "is drawn as the missing-sprite box (a white image without a sprite)";
+    // The smaller side, in canvas units, from which a blank image counts as a picture.
+    static constexpr float kPictureSide = 24.0f;
+
     // The world as it is laid out and drawn now; missedSprites: the sprite paths looked up in
     // vain since the last check.
     static std::vector<ScreenFinding> Check(engine::World& world, const std::vector<std::string>& missedSprites);

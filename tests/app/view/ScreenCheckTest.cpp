@@ -1,10 +1,11 @@
 // The screen check of a person's run on a small popup of its own: a clean popup has nothing to
 // report, and each fault a person would see is named with the element it is on: a sprite
-// looked up by a name no atlas holds (the white box), a localization key drawn as it stands, a
-// button off the window and two labels over each other.
+// looked up by a name no atlas holds, a picture left the blank white box, a localization key
+// drawn as it stands, a button off the window and two labels over each other.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ struct Screen {
     }
     engine::GameObject& Button(const std::string& name, engine::Vector2 at) {
         engine::GameObject& g = Add(name, *popup, {40, 40}, at).GetGameObject();
-        g.AddComponent<engine::Image>();
+        g.AddComponent<engine::Image>().color = {0.3f, 0.5f, 0.8f, 1.0f};
         g.AddComponent<engine::Button>();
         return g;
     }
@@ -77,23 +78,40 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
     localization::LanguageSource words("Languages", {"English"});
     words.SetTerm("MailTitle", 0, "Mail");
     localization::LocalizationManager::AddSource(words);
+    struct Expected {
+        const char* element;  // the start of its path
+        const char* problem;  // a piece of it
+    };
     struct Case {
         const char* name;
         std::function<void(Screen&)> spoil;
-        const char* element;  // "" for none
-        const char* problem;
+        std::vector<Expected> expected;
+    };
+    auto white = [](Screen& s, const char* name, engine::Vector2 size) -> engine::Image& {
+        return s.Add(name, *s.popup, size, {0, 0}).GetGameObject().AddComponent<engine::Image>();
     };
     const std::vector<Case> cases = {
-        {"clean", [](Screen&) {}, "", ""},
+        {"clean", [](Screen&) {}, {}},
+        // The image of a missed lookup is left the white box too: both are named.
         {"a sprite no atlas holds",
-         [](Screen& s) {
-             auto& icon = s.Add("Icon", *s.popup, {64, 64}, {0, 0}).GetGameObject().AddComponent<engine::Image>();
-             icon.sprite = ui::SpriteManager::LoadSpriteForce("NoSuchAtlas/MailIcon");
+         [&](Screen& s) { white(s, "Icon", {64, 64}).sprite = ui::SpriteManager::LoadSpriteForce("NoSuchAtlas/MailIcon"); },
+         {{"NoSuchAtlas/MailIcon", "is a sprite no atlas holds"}, {"Canvas/MailPopup/Icon", ScreenCheck::kBlankPicture}}},
+        {"a white box", [&](Screen& s) { white(s, "Picture", {200, 160}); }, {{"Canvas/MailPopup/Picture", ScreenCheck::kBlankPicture}}},
+        {"a raw picture without its texture",
+         [](Screen& s) { s.Add("Portrait", *s.popup, {200, 300}, {0, 0}).GetGameObject().AddComponent<engine::RawImage>(); },
+         {{"Canvas/MailPopup/Portrait", ScreenCheck::kBlankPicture}}},
+        // A tinted plate, a thin white rule, a hidden or see-through white image are no pictures.
+        {"white that is no picture",
+         [&](Screen& s) {
+             white(s, "Plate", {200, 160}).color = {0.2f, 0.2f, 0.25f, 1.0f};
+             white(s, "Rule", {400, 2});
+             white(s, "Glass", {200, 160}).color = {1.0f, 1.0f, 1.0f, 0.5f};
+             white(s, "Off", {200, 160}).SetEnabled(false);
          },
-         "NoSuchAtlas/MailIcon", "is a sprite no atlas holds"},
-        {"a raw key", [](Screen& s) { s.Label("Subject", "MailTitle", {0, 60}); }, "Canvas/MailPopup/Subject", "draws the localization key \"MailTitle\""},
-        {"a button off the window", [](Screen& s) { s.Button("Delete", {520, 0}); }, "MailPopup/Delete", "lies outside the canvas"},
-        {"labels over each other", [](Screen& s) { s.Label("Sender", "From the guide", {0, 165}); }, "MailPopup/", "draws over the label"},
+         {}},
+        {"a raw key", [](Screen& s) { s.Label("Subject", "MailTitle", {0, 60}); }, {{"Canvas/MailPopup/Subject", "draws the localization key \"MailTitle\""}}},
+        {"a button off the window", [](Screen& s) { s.Button("Delete", {520, 0}); }, {{"MailPopup/Delete", "lies outside the canvas"}}},
+        {"labels over each other", [](Screen& s) { s.Label("Sender", "From the guide", {0, 165}); }, {{"MailPopup/", "draws over the label"}}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
@@ -102,14 +120,14 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         const std::vector<ScreenFinding> findings = screen.Check();
         std::string all;
         for (const ScreenFinding& f : findings) all += ScreenCheck::Describe(c.name, f) + "\n";
-        if (std::string(c.element).empty()) {
-            EXPECT_TRUE(findings.empty()) << all;
-            continue;
+        ASSERT_EQ(findings.size(), c.expected.size()) << c.name << ":\n" << all;
+        for (const Expected& e : c.expected) {
+            const bool found = std::any_of(findings.begin(), findings.end(), [&](const ScreenFinding& f) {
+                return f.element.rfind(e.element, 0) == 0 && f.problem.find(e.problem) != std::string::npos;
+            });
+            EXPECT_TRUE(found) << c.name << ": no " << e.element << " " << e.problem << " in\n" << all;
         }
-        ASSERT_EQ(findings.size(), 1U) << c.name << ":\n" << all;
-        EXPECT_EQ(findings[0].element.rfind(c.element, 0), 0U) << all;
-        EXPECT_NE(findings[0].problem.find(c.problem), std::string::npos) << all;
-        EXPECT_EQ(ScreenCheck::Describe("mail", findings[0]).rfind("mail: " + findings[0].element + " ", 0), 0U);
+        for (const ScreenFinding& f : findings) EXPECT_EQ(ScreenCheck::Describe("mail", f).rfind("mail: " + f.element + " ", 0), 0U);
     }
     localization::LocalizationManager::ResetForTesting();
 }
