@@ -191,7 +191,7 @@ std::vector<Row> Rows() {
         ByButton(U::NewForgingPotionNotification, "PotionPanel/CloseBtn"),
         ByButton(U::NewForgingNotification, "ForgingPanel/CloseBtn"),
         Unchecked(U::NewTransferNotification, "its panel stops in Awake: the shipped \"TransferDetail\" has fewer than four terms"),
-        Unchecked(U::NewFirstRechargeLoginPushNotification, "a page of the activity hub: its close button is wired by no one"),
+        ByButton(U::NewFirstRechargeLoginPushNotification, "Background/CloseBtn"),
         ByButton(U::NewRebateNotification, "Background/CloseBtn"),
         ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
         ByButton(U::TrophyNotification, "Background/BackBtn"),

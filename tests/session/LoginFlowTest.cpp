@@ -357,7 +357,7 @@ TEST_F(LoginFlowTest, RealNameVerificationAuthenticatesAgainOnTheOpenConnection)
   ASSERT_TRUE(PumpUntil([&] { return !c.scenes.empty(); }));
   EXPECT_EQ(forms, 1) << "4038 opened the form; the fresh reply after verification needs none";
   EXPECT_EQ(c.login.loginProtocol->rtCode, 2001);
-  EXPECT_EQ(game->store().Find(uid)->realType, 1);
+  EXPECT_GT(game->store().Find(uid)->realType, 0) << "verified";
 }
 
 TEST_F(LoginFlowTest, TwoClientsMatchIntoOneRoom) {

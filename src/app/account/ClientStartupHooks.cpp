@@ -12,6 +12,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/debug/fpsClass.h"
 #include "core/text/FilterSensitiveWords.h"
+#include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
 #include "core/utils/UtilsHooks.h"
 #include "platform/bundle/Asset.h"
@@ -167,7 +168,12 @@ void ClientStartupHooks::LogManagerInit() { RunIfSet(services_.log); }
 
 void ClientStartupHooks::FilterSensitiveWordsInit() { core::FilterSensitiveWords::Init(); }
 
-void ClientStartupHooks::UtilsInit() { player::CardPackageEnergy::Init(); }
+void ClientStartupHooks::UtilsInit() {
+    player::CardPackageEnergy::Init();
+    // The tables' texts (card combos, modes, ...) are read through the localization sources,
+    // which the start-up registered before this step; unconnected they draw their raw keys.
+    core::Utils::ConnectConfigTranslation();
+}
 
 void ClientStartupHooks::PropertyLimitManagerInit() { match::PropertyLimitManager::Init(); }
 

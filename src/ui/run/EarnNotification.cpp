@@ -485,7 +485,8 @@ void EarnNotification::SetHeads(engine::GameObject& row) {
         if (!player) continue;
         const auto role = roles.find(player->id);
         if (image == nullptr || role == roles.end() || !role->second) continue;
-        HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", std::nullopt, false);
+        // The party's heads are the small head family (their template images carry no sprite).
+        HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", std::string("{1}/headSmall_{0}"), false);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/bind/NewFirstRechargeLoginPushNotification.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
@@ -89,6 +90,16 @@ void NewFirstRechargeLoginPushNotification::Awake() {
     OnClick(*getBtn_, &NewFirstRechargeLoginPushNotification::OnGetBtnClick);
     ListenReply(&NewFirstRechargeLoginPushNotification::OnInfoReply);
     ListenReply(&NewFirstRechargeLoginPushNotification::OnGetRewardReply);
+    // The offer is a page of the hub drawn over it, hub's close included: its own close leaves
+    // the page, offer and hub together.
+    if (engine::GameObject* close = GetGameObject().Find("Background/CloseBtn")) {
+        if (auto* button = close->GetComponent<engine::Button>()) {
+            OnClick(*button, [] {
+                UINotificationUtil::HideNotification(UINotificationUtil::NewFirstRechargeLoginPushNotification);
+                UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
+            });
+        }
+    }
 }
 
 void NewFirstRechargeLoginPushNotification::Show() {

@@ -10,6 +10,9 @@
 #include "ContentSign.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/ai/BaseAIController.h"
+#include "config/ConfigHelper.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -129,6 +132,20 @@ TEST(ClientStartupHooksTest, GameLogicIgnoresLayer10AgainstItselfAndSetsTheAiInt
               (sim::TandemManager::DeltaTime() + battle::ai::BaseAIController::RunAIDeltaTime).RawValue());
     battle::ai::BaseAIController::RunAIDeltaTime = sim::FP::Zero;
     sim::TandemManager::ActiveConfig = before;
+}
+
+// The utilities' step connects the tables' texts to the localization: a combo's name term reads
+// as its translation, not as the key.
+TEST(ClientStartupHooksTest, UtilsInitTranslatesTheTablesTerms) {
+    localization::LanguageSource words("Languages", {"English"});
+    words.SetTerm("Config/CardComboConfig/Combo_Guard_Name", 0, "Combo Guard");
+    localization::LocalizationManager::AddSource(words);
+    config::ConfigHelper::SetTranslator(nullptr);
+    config::BaseSettingConfig::LoadInstance("");
+    ClientStartupHooks().UtilsInit();
+    EXPECT_EQ(config::ConfigHelper::ToI2Localize("Config/CardComboConfig/Combo_Guard_Name"), "Combo Guard");
+    config::ConfigHelper::SetTranslator(nullptr);
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "LayoutCheck.h"
+#include "ui/framework/DesignSize.h"
+#include "ui/framework/UIRoot.h"
 #include "platform/sdkbridge/AndroidBridge.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -478,6 +483,29 @@ TEST_F(HubPanel, TheDailySignInIsClaimedOncePerDay) {
     Exchange();
     Settle();
     EXPECT_EQ(store->data().finishDailySign, 1);
+}
+
+// The sign-in page at every screen: its sign button inside the window and none of its labels (the
+// day count, each day's number, reward name and kind) over another.
+TEST_F(HubPanel, TheSignInPageFitsEveryScreen) {
+    LogIn();
+    Open(1);
+    engine::GameObject& hub = UINotificationUtil::Cached(UINotificationUtil::HuntingActivityNotification)->GetGameObject();
+    auto& scaler = *ui::UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
+    const float match = scaler.matchWidthOrHeight;
+    std::string findings;
+    for (const auto& [w, h] : layoutcheck::kScreens) {
+        engine::Camera::SetScreenSize(w, h);
+        scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+        engine::Canvas::ForceUpdateCanvases();
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(hub)) {
+            if (f.element.find("Pages/View2") != std::string::npos) findings += f.element + " " + f.problem + "\n";
+        }
+    }
+    engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
+    scaler.matchWidthOrHeight = match;
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(findings, "");
 }
 
 TEST_F(HubPanel, AMakeUpSignInIsGrantedOnlyForAnAdvertTheServerHeardOf) {

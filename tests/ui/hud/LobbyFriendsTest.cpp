@@ -9,6 +9,10 @@
 #include "config/tables/PlayerHeadFrameConfig.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
@@ -148,6 +152,46 @@ TEST_F(LobbyFriends, TheFriendButtonUnfoldsTheListWhoseJoinTakesThePlayerToTheFr
     Settle();
     EXPECT_TRUE(PopupShowing(UINotificationUtil::JoinRoomNotification));
     EXPECT_TRUE(Toasts().empty());
+}
+
+// What a press at a lobby button's centre reaches on the window: the button itself (or a part of
+// it), pressable. Below hunter level 2 the redeem button stands greyed and deaf; from level 2 the
+// friend list, the redeem button and the settings button all take the press.
+TEST_F(LobbyFriends, APressAtTheLobbysButtonsReachesThemFromHunterLevel2) {
+    const auto reached = [](engine::GameObject& g) {
+        auto* button = g.GetComponent<engine::Button>();
+        if (button == nullptr || !button->interactable || !g.ActiveInHierarchy()) return false;
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        const engine::Graphic* hit = engine::EventSystem::Raycast(canvas->CanvasToScreen(rt->CanvasRect().Center()));
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr; h = h->Parent()) {
+            if (h == &g) return true;
+        }
+        return false;
+    };
+    struct Case {
+        int hunterLevel;
+        bool redeem;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.hunterLevel);
+        Open("Lobby", c.hunterLevel);
+        engine::GameObject& exchange = game().WidgetObject(UIGame::ExchangeBtn);
+        if (exchange.ActiveInHierarchy()) {
+            EXPECT_EQ(reached(exchange), c.redeem) << "the redeem button";
+        }
+        EXPECT_TRUE(reached(game().WidgetObject(UIGame::FriendBtn))) << "the friend button";
+        engine::GameObject* setting = game().WidgetObject(UIGame::TopBarBgObj).Find("SettingBtn");
+        ASSERT_NE(setting, nullptr);
+        EXPECT_TRUE(reached(*setting)) << "the settings button";
+        if (c.hunterLevel >= 2) {
+            Hud().Click(kFriendPath);
+            EXPECT_TRUE(game().isFriendBtnOpen());
+        }
+        hud.reset();
+        world.Frame();
+    }
 }
 
 // Game type 5's rooms keep both buttons greyed and deaf at every show; game type 6's rooms have

@@ -158,9 +158,10 @@ TEST_F(RealNameForm, AVerificationIsRecordedAndTheFormRunsItsConfirmOnce) {
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(cancels, 0);
     EXPECT_FALSE(Shown(UINotificationUtil::AuthenticationNotification));
-    EXPECT_EQ(store->data().realType, 1);
-    EXPECT_EQ(store->data().realTime, static_cast<int>(now));
-    EXPECT_EQ(game->store().Find(client->uid())->realType, 1);
+    // An adult: verified as the type whose play time the lobby hides, with no play time to count.
+    EXPECT_EQ(store->data().realType, 2);
+    EXPECT_EQ(store->data().realTime, 0);
+    EXPECT_EQ(game->store().Find(client->uid())->realType, 2);
     for (const std::string& line : logged) {
         EXPECT_EQ(line.find(kAdultId), std::string::npos) << line;
         EXPECT_EQ(line.find("Vera Veritas"), std::string::npos) << line;

@@ -200,8 +200,8 @@ TEST_F(RechargeRewards, TheFirstRechargeOfferShowsTheServersDayAndGrantsOnlyARea
     Recharge();
     d.Click("Background/CloseBtn");
     Settle();
-    UINotificationUtil::HideNotification(UINotificationUtil::NewFirstRechargeLoginPushNotification);
-    Settle();
+    EXPECT_FALSE(UINotificationUtil::Cached(UINotificationUtil::NewFirstRechargeLoginPushNotification)->IsVisible())
+        << "its close leaves the page";
     UINotificationUtil::ShowNewFirstRechargeLoginPushNotification();
     Exchange();
     EXPECT_TRUE(panel.isRecharge()) << "the state is asked for at every show";
