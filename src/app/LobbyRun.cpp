@@ -289,9 +289,6 @@ public:
         };
         savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
-        hooks.showAnnouncement = [] {
-            if (match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current()) lobby->ShowAnnouncement();
-        };
         hooks.openChooseGameType = [&shown] {
             try {
                 ui::UINotificationUtil::ShowChooseGameTypeNotification();
@@ -352,26 +349,10 @@ void ClientLobbyServices::OpenPendingGuides() {
     for (const std::vector<int>& steps : pending) {
         try {
             ui::Popups::ShowGuideNotification(steps);
-            if (ui::GuideNotification* overlay = ui::GuideNotification::Instance(); overlay && announcementAfterGuide_) {
-                overlay->isNeedShowAnnouncement = true;
-                announcementAfterGuide_ = false;
-            }
         } catch (const std::exception& e) {
             shown_.popupErrors.push_back(std::string("guide: ") + e.what());
             engine::Logger::Error("lobby: the guide did not open: " + std::string(e.what()));
         }
-    }
-}
-
-bool ClientLobbyServices::GuideOverlayOpen() {
-    return !pendingGuides_.empty() || ui::GuideNotification::Instance() != nullptr;
-}
-
-void ClientLobbyServices::ShowAnnouncementWhenGuideCloses() {
-    if (ui::GuideNotification* overlay = ui::GuideNotification::Instance()) {
-        overlay->isNeedShowAnnouncement = true;
-    } else {
-        announcementAfterGuide_ = true;  // the overlay opens after this frame
     }
 }
 

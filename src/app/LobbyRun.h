@@ -89,9 +89,6 @@ public:
     // objects (the lobby's manager asks as it wakes, before its level is in place).
     void OpenGuide(const std::vector<int>& steps) override;
     void OpenPendingGuides();
-    // The login announcement waits while a guide overlay is up (or about to open) and shows when it hides.
-    [[nodiscard]] bool GuideOverlayOpen() override;
-    void ShowAnnouncementWhenGuideCloses() override;
     void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
     void ClosePetPortal() override;
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
@@ -123,7 +120,6 @@ private:
     std::function<const engine::GameObject*(const std::string&)> templates_;
     LobbyShown& shown_;
     std::vector<std::vector<int>> pendingGuides_;
-    bool announcementAfterGuide_ = false;
     bool postersPushed_ = false;
 };
 

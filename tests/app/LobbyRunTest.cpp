@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/guide/GuideNotification.h"
 #include "AssetPopupTemplates.h"
 #include "app/ClientPanels.h"
 #include "app/LobbyHall.h"
@@ -248,19 +247,6 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
     EXPECT_EQ(state->type, 0);
     ASSERT_EQ(r.shown.warnings.size(), 1u);
     EXPECT_NE(r.shown.warnings[0].find("maintenance at noon"), std::string::npos);
-}
-
-// A new account's first tour opens over the lobby: the login announcement waits for it instead
-// of covering it.
-TEST_F(LobbyRunTest, TheLoginAnnouncementWaitsForTheFirstTour) {
-    const AssetPopups popups;
-    player::UserDataManager::Instance().mutableData().isFinishGuide = false;
-    bool overlayUp = false;
-    const LobbyResult r = Play([&](int) { overlayUp = overlayUp || ui::GuideNotification::Instance() != nullptr; }, 200);
-    ASSERT_TRUE(r.Played()) << r.error;
-    ASSERT_FALSE(r.shown.openedGuides.empty()) << "the first tour opened";
-    EXPECT_TRUE(overlayUp);
-    EXPECT_TRUE(r.shown.warnings.empty()) << r.shown.warnings.front();
 }
 
 // The login announcement is the modal warning popup over the lobby, closed by its button; one the
