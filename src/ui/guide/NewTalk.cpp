@@ -253,18 +253,7 @@ void UINewTalk::SetSpeaker(const std::optional<NpcTalkRow>& row) {
 void UINewTalk::TypeLine(const std::string& text, bool delayWhenOpening) {
     KillTween(npcTextTween_, false);
     CancelTimer(setNpcDisactiveTimerIndex_);
-    npcTalkText_->text.clear();
-    engine::Ref<engine::Text> target = npcTalkText_;
-    const auto length = static_cast<float>(CharacterCount(text));
-    auto typing = engine::Tweens::To<float>(
-        [] { return 0.0f; },
-        [target, text](float n) {
-            if (target) target->text = text.substr(0, PrefixBytes(text, static_cast<std::size_t>(n + 0.5f)));
-        },
-        length, kTypeSeconds, [target] { return static_cast<bool>(target); });
-    typing->OnComplete([target, text] {
-        if (target) target->text = text;
-    });
+    auto typing = TypeText(npcTalkText_, text, kTypeSeconds);
     npcTextTween_ = typing;
     if (npcSpeakObj_->ActiveSelf()) return;
     npcSpeakObj_->SetActive(true);

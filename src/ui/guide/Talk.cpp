@@ -131,15 +131,8 @@ void UITalk::TypeMessage(const std::string& text) {
     messageTextBtn_->GetGameObject().SetActive(true);
     playerSelectTra_->SetActive(false);
     KillTyping(true);
-    messageText_->text.clear();
     engine::Ref<engine::Text> target = messageText_;
-    const auto length = static_cast<float>(CharacterCount(text));
-    auto tween = engine::Tweens::To<float>(
-        [] { return 0.0f; },
-        [target, text](float n) {
-            if (target) target->text = text.substr(0, PrefixBytes(text, static_cast<std::size_t>(n + 0.5f)));
-        },
-        length, kTypeSeconds, [target] { return static_cast<bool>(target); });
+    auto tween = TypeText(target, text, kTypeSeconds);
     tween->OnComplete(WhileAlive([this, target, text] {
         if (target) target->text = text;
         messageTween_.reset();

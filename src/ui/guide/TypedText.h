@@ -15,22 +15,6 @@ class Tween;
 
 namespace ui {
 
-// Byte length of the first `characters` characters of a UTF-8 text.
-inline std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return at;
-}
-
-inline std::size_t CharacterCount(const std::string& text) {
-    std::size_t n = 0;
-    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-
 // The first `characters` visible characters of a rich text: a tag ("<color=#fff>", "</color>")
 // counts for nothing and is never cut, so a typed line shows no half tag.
 std::size_t RichPrefixBytes(const std::string& text, std::size_t characters);
