@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -31,11 +32,25 @@ struct Picture {
 json ReadMapping(const fs::path& mapping) {
     const std::optional<std::string> text = engine::ReadWholeFile(mapping);
     if (!text) throw std::runtime_error(mapping.string() + ": cannot read");
+    // A name twice in one object (two atlases of one name, as merges make them) would keep only
+    // the last silently: refuse it by name.
+    std::vector<std::set<std::string>> keys;
+    std::string twice;
+    const json::parser_callback_t once = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        else if (event == json::parse_event_t::object_end) keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    json m;
     try {
-        return json::parse(*text);
+        m = json::parse(*text, once);
     } catch (const json::exception& e) {
         throw std::runtime_error(mapping.string() + ": not valid JSON: " + e.what());
     }
+    if (!twice.empty()) throw std::runtime_error(mapping.string() + ": \"" + twice + "\" is named twice in one object");
+    return m;
 }
 
 // The names of one entry: "name" with "{0}" replaced by each number of "range" [first, last].

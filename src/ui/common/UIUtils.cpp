@@ -260,7 +260,8 @@ void SetMoneySprite(engine::Image& moneyImage, int moneyType) {
     // The icon keeps its own look: the current sprite's name up to its last '_' picks the family.
     const std::string name = moneyImage.sprite ? moneyImage.sprite->name : std::string();
     const auto cut = name.rfind('_');
-    const std::string prefix = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    // An icon whose template gives it no picture takes the plain family, not a sprite named "0".
+    const std::string prefix = cut == std::string::npos ? std::string("moneyIcon_") : name.substr(0, cut + 1);
     moneyImage.sprite = SpriteManager::LoadSpriteForce("CommonUI/" + prefix + std::to_string(moneyType));
 }
 

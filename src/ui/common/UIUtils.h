@@ -148,7 +148,8 @@ void SetMoneyCostTextNew(engine::Text& text, int moneyType, int costNum, bool ne
 std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor);
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
 // The older fixed icons of money types 0 to 6: "CommonUI/" + the current sprite's name up to its
-// last '_' + the type; another type is logged and the image kept.
+// last '_' + the type ("moneyIcon_" for an image without a sprite); another type is logged and
+// the image kept.
 void SetMoneySprite(engine::Image& moneyImage, int moneyType);
 // The icon, and the amount as decimal text or put in for "{0}" of numFormat.
 void SetCostNum(engine::Image& image, engine::Text& text, int type, int num, std::string_view numFormat = {});

@@ -484,7 +484,12 @@ void EarnNotification::SetHeads(engine::GameObject& row) {
         const auto& player = (*players)[static_cast<std::size_t>(i - 1)];
         if (!player) continue;
         const auto role = roles.find(player->id);
-        if (image == nullptr || role == roles.end() || !role->second) continue;
+        if (image == nullptr) continue;
+        if (role == roles.end() || !role->second) {
+            // A player who left before the end keeps a place in the party but no role record.
+            image->sprite = SpriteManager::LoadSpriteForce("CommonUI/headIcon_default");
+            continue;
+        }
         // The party's heads are the small head family (their template images carry no sprite).
         HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", std::string("{1}/headSmall_{0}"), false);
     }

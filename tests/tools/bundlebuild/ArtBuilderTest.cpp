@@ -98,17 +98,21 @@ TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
 TEST(ArtBuilder, AMissingPackageOrARectangleOutsideItsSheetStopsTheBuildByName) {
     const testcommon::TempFolder folder("art_test");
     WriteSource(folder.Path() / "pkg");
+    const std::string head = R"("CommonUI": [{"name": "head", "tile": ["tiles", "sheet.png", 0, 0, 32, 32]}])";
     struct Case {
         std::string dir;
-        std::string rect;
+        std::string atlases;
         std::string expected;
     };
-    const Case cases[] = {{(folder.Path() / "absent").string(), "0, 0, 32, 32", "install the Debian package some-tiles"},
-                          {(folder.Path() / "pkg").string(), "48, 0, 32, 32", "CommonUI/head: the rectangle lies outside sheet.png"}};
+    const std::string pkg = (folder.Path() / "pkg").string();
+    const Case cases[] = {{(folder.Path() / "absent").string(), head, "install the Debian package some-tiles"},
+                          {pkg, R"("CommonUI": [{"name": "head", "tile": ["tiles", "sheet.png", 48, 0, 32, 32]}])",
+                           "CommonUI/head: the rectangle lies outside sheet.png"},
+                          // Two atlases of one name, as a merge leaves them: the first would be lost.
+                          {pkg, head + ", " + head, "\"CommonUI\" is named twice"}};
     for (const Case& c : cases) {
         const auto mapping = folder.Write("atlases.json", R"({"sources": {"tiles": {"package": "some-tiles", "dir": ")" + c.dir +
-                                                              R"("}}, "atlases": {"CommonUI": [{"name": "head", "tile": ["tiles", "sheet.png", )" +
-                                                              c.rect + "]}]}}");
+                                                              R"("}}, "atlases": {)" + c.atlases + "}}");
         try {
             BuildArt(mapping, folder.Path() / "gen");
             ADD_FAILURE() << "built with " << c.expected;

@@ -173,6 +173,10 @@ TEST_F(GoodsSlot, OlderMoneyIconsKeepTheirFamilyAndNamesTakeTheFixedColours) {
     UIUtils::SetMoneySprite(icon, 9);
     EXPECT_EQ(tables->errors.back(), "素材SetMoneySprite尚未实现");
     EXPECT_EQ(icon.sprite->name, "moneyIcon_0");
+    icon.sprite = nullptr;  // a template's icon without a picture of its own
+    UIUtils::SetMoneySprite(icon, 2);
+    ASSERT_TRUE(icon.sprite);
+    EXPECT_EQ(icon.sprite->name, "moneyIcon_2");
 
     const struct {
         int type;
