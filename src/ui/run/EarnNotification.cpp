@@ -453,7 +453,13 @@ void EarnNotification::Awake() {
     for (std::size_t k = 0; k < labels.size() && k < b.labels.size(); ++k) {
         if (labels[k]) labels[k]->text = b.labels[k];
     }
-    for (std::size_t k = 0; k < iconImgArray_.size() && k < b.iconSprites.size(); ++k) SetSprite(iconImgArray_[k], b.iconSprites[k]);
+    for (std::size_t k = 0; k < iconImgArray_.size(); ++k) {
+        if (!iconImgArray_[k]) continue;
+        // The adventure and activity runs name no stage icons: their template slots carry no
+        // picture of their own, so they stay out of sight rather than draw as blank boxes.
+        iconImgArray_[k]->GetGameObject().SetActive(k < b.iconSprites.size());
+        if (k < b.iconSprites.size()) SetSprite(iconImgArray_[k], b.iconSprites[k]);
+    }
     for (const auto& p : b.chapterShown ? scenePointImgArray_ : pointImgArray_) SetSprite(p, kPointUnlit);
     engine::Slider& bar = b.chapterShown ? *comProgress_ : *progress_;
     bar.minValue = 0.0f;

@@ -150,7 +150,17 @@ TEST_F(EarnScreen, ALostTowerRunFillsItsBarToTheTargetAndMarksWhereItStopped) {
         EXPECT_EQ(Screen().singleValue(), 21.0f);
         EXPECT_EQ(screen.ReadText("SingleBar/Progress/LevelTxt"), "21");
         EXPECT_EQ(screen.State("SingleBar/Progress/FailImg").active, !won) << (won ? "won" : "lost");
+        const auto* icon = screen.Get("SingleBar/Progress/IconGroup/Icon5").GetComponent<engine::Image>();
+        ASSERT_TRUE(icon && icon->sprite);
+        EXPECT_EQ(icon->sprite->name, "CountUI/mapPointNormalTower_5");
     }
+    // The adventure map names no stage icons: the template's blank slots stay hidden.
+    UINotificationUtil::ResetForTesting();
+    run::EarnNotification::runSource = [] { return EarnRun{0, 0, 3, 95000, "", 0, false, true, 2}; };
+    UINotificationUtil::ShowEarnNotification();
+    UIDriver adventure = UIDriver::ForPopup(UINotificationUtil::EarnNotification);
+    EXPECT_TRUE(adventure.State("SingleBar/Progress").active);
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(adventure.State("SingleBar/Progress/IconGroup/Icon" + std::to_string(i)).active) << i;
 }
 
 TEST(EarnCombos, NeedsOfTwoThenThreeThenFourEachCopyCountingOnce) {
