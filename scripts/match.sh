@@ -17,7 +17,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE] [--window-joiner FILE] [--person-script FILE] [--room NAME] [--screens DIR] [--seed N]
+#                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--levels NAME,NAME...] [--language NAME]
@@ -58,6 +58,8 @@
 #                    display: no bot presses its login screen or its lobby; the input events of
 #                    script F log it in through the login panel and join the first client's room
 #                    by its code, typed into the join popup (give the room a known name, --room)
+#   --window-rejoin F with --window-joiner and a kill: the second window, started again, plays
+#                    script F (the device has logged in before: the welcome panel's start)
 #   --person-script F developer builds: a person's whole run at the second window (as --window-joiner
 #                    F, in the room "person" unless --room names another): the pictures of every
 #                    screen it passes and of every "shot" of its script go to --screens DIR
@@ -105,6 +107,7 @@ console=""
 console_both=""
 window_input=""
 window_joiner=""
+window_rejoin=""
 person=""
 room=""
 screens=""
@@ -135,6 +138,7 @@ while (($#)); do
     --console-both) console_both=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
     --window-joiner) window_joiner=$2; shift 2 ;;
+    --window-rejoin) window_rejoin=$2; shift 2 ;;
     --person-script) window_joiner=$2; person=1; shift 2 ;;
     --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
@@ -355,7 +359,13 @@ restart_bob() {  # when, for the log
     wait_for alice "$pid_a" "$(passed_tick "$back_at")" "tick $back_at"
   fi
   echo "killed bob $1; starting it again"
-  start_client bob bob.2 "${extra_b[@]}"
+  local again=("${extra_b[@]}")
+  if [[ -n $window_rejoin ]]; then
+    for i in "${!again[@]}"; do
+      [[ ${again[$i]} == --input-script ]] && again[i+1]="$(cd "$(dirname "$window_rejoin")" && pwd)/$(basename "$window_rejoin")"
+    done
+  fi
+  start_client bob bob.2 "${again[@]}"
   pid_b=$last_pid
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,29 +190,87 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     fs::remove(out.string() + ".log");
 }
 
+// The takeover mind of a player at each printed tick of a client's output ("skills TICK player N
+// mind TREE", "-" for none).
+std::map<int, std::string> MindOf(const std::string& played, const std::string& player) {
+    std::map<int, std::string> out;
+    std::istringstream lines(played);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string head, word, id, mind, tree;
+        int tick = 0;
+        if ((words >> head >> tick >> word >> id >> mind >> tree) && head == "skills" && id == player && mind == "mind") out[tick] = tree;
+    }
+    return out;
+}
+
+// The actor a client joined its room as ("joined ROOM actor N").
+std::string ActorOf(const std::string& played) {
+    const std::size_t at = played.find("\njoined ");
+    if (at == std::string::npos) return {};
+    std::istringstream words(played.substr(at + 1));
+    std::string joined, room, actor, id;
+    return (words >> joined >> room >> actor >> id) && actor == "actor" ? id : std::string();
+}
+
 // A person at the second client's window, no bot pressing its screens: the scripted clicks and
 // typing (tests/app/data/window-join-input.txt) press the login panel's guest button, the lobby
 // HUD's join button, type the first client's room code into the join popup and search; the popup
-// moves the person into that room, and the run goes on from there to its end, where the peers
-// agree and both are settled (match.sh).
-TEST(WindowProcess, APersonLogsInAtTheLoginPanelAndJoinsTheBotsRoomByTypingItsCode) {
+// moves the person into that room. Then the client is cut off (killed at tick 50) for longer than
+// the takeover's five seconds: the room marks it away and the peer that stayed plays its hero by
+// the offline tree until the person is back. Started again, the window shows the welcome panel of
+// a device that logged in before, whose start the person presses (window-rejoin-input.txt); the
+// client goes back into its room as the same actor, catches up and gets its hero back. Both
+// peers see the same mind at every printed tick, agree on every state and are settled (match.sh).
+TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeoverGetsTheHeroBack) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_person_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 300 --room window-join --out '" +
-                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' > '" +
-                                out.string() + ".log' 2>&1";
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR
+                                "' --ticks 2400 --print-every 25 --kill-at 50 --away 16 --room window-join --out '" +
+                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' --window-rejoin '" +
+                                root + "/tests/app/data/window-rejoin-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
-    const std::string person = Read(out / "bob.err");
+    const std::string person = Read(out / "bob.err") + Read(out / "bob.2.err");
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
-    // The person pressed the login panel and the lobby, the client did not, and the join took
-    // the person into the first client's match.
+    // The person pressed the login panel, the welcome panel and the lobby, the client did not, and
+    // the join took the person into the first client's match.
     EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
     EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
-    const std::string played = Read(out / "bob.out");
-    EXPECT_NE(played.find("joined window-join "), std::string::npos) << played;
-    EXPECT_NE(played.find("final 300 "), std::string::npos) << played;
+    const std::string before = Read(out / "bob.out");
+    const std::string again = Read(out / "bob.2.out");
+    const std::string stayed = Read(out / "alice.out");
+    EXPECT_NE(before.find("joined window-join "), std::string::npos) << before;
+    const std::string away = ActorOf(before);
+    ASSERT_FALSE(away.empty()) << before;
+    EXPECT_EQ(ActorOf(again), away) << "back in its own place: " << again;
+    // The away hero's mind as the peer that stayed saw it: the offline tree some seconds after the
+    // cut, then the person's again.
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    const std::map<int, std::string> minds = MindOf(stayed, away);
+    int firstTaken = -1, lastTaken = -1, backAfter = -1;
+    for (const auto& [tick, mind] : minds) {
+        if (mind == offlineTree) {
+            if (firstTaken < 0) firstTaken = tick;
+            lastTaken = tick;
+        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
+            backAfter = tick;
+        }
+    }
+    EXPECT_GT(firstTaken, 50 + 250) << "the room's notice, a second offline, then five seconds: " << stayed;
+    EXPECT_GT(lastTaken, firstTaken) << stayed;
+    EXPECT_GT(backAfter, lastTaken) << "given back once the person is active again: " << stayed;
+    // The client that came back went through the same minds on its own hero.
+    int compared = 0;
+    for (const auto& [tick, mind] : MindOf(again, away)) {
+        const auto it = minds.find(tick);
+        if (it == minds.end()) continue;
+        EXPECT_EQ(mind, it->second) << "tick " << tick;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << again;
+    EXPECT_NE(again.find("final 2400 "), std::string::npos) << again;
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }

@@ -3,6 +3,7 @@
 // the last one dies and the warp gate opens, take what lies on the ground and walk through the
 // gate, with both peers in agreement on every tick.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,9 +21,12 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/input/BotPlayer.h"
 #include "battle/input/LevelBotEyes.h"
+#include "battle/input/PcInputState.h"
 #include "battle/input/ScriptedInputDevice.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomTandemManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
@@ -105,7 +109,7 @@ protected:
 
     void SetUp() override {
         LevelPeers::SetUp();
-        LoadScene("Demo_Level1");
+        LoadScene(sceneName);
         LoadDemoTables();
         auto& classes = engine::ComponentRegistry::Global();
         classes.TypeOf<BasePhysicsController>();
@@ -156,6 +160,8 @@ protected:
             eyes[&peer] = sight;
             devices[&peer] = std::make_unique<ScriptedInputDevice>(BotPlayer::Script(sight, {}));
             o.GetComponent<BaseInputController>()->deviceOverride = devices[&peer].get();
+        } else if (person && id == 1 && &peer == &a) {
+            o.GetComponent<BaseInputController>()->deviceOverride = person;
         }
         return o;
     }
@@ -177,8 +183,10 @@ protected:
     equipment::BattleWeaponServices weapons{[this](const std::string& path) -> const engine::GameObject* {
         return &engine::BuildTemplate(world.World(), ReadAsset(TemplateFile(path)), path);
     }};
-    const engine::GameObject* heroTemplate = nullptr;
+    std::string sceneName = "Demo_Level1";
+    engine::GameObject* heroTemplate = nullptr;
     bool bots = true;  // false: the heroes stand still
+    IInputDevice* person = nullptr;  // with bots off: the device of player 1's hero on peer a
     BotButtons buttons;
     // The match's character answers (camp masks: whom the heroes' bullets hit).
     ::match::MatchCharacterServices characters;
@@ -552,6 +560,111 @@ TEST_F(DemoLevel1Bot, HammerViewsDrawnOnOnePeerLeaveItsTicksAsTheHeadlessPeersAr
     EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
     EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// The factor room from its scene file: the interact button goes to the hero's own hand, as in the
+// client's runs, and the room's trigger manager hears the stand; each peer counts the light factor
+// popups it opened.
+class FactorRoomWalk : public DemoLevel1Bot, public ::match::WaitingRoomServices {
+protected:
+    FactorRoomWalk() {
+        sceneName = "Demo_LobbyFactor";
+        bots = false;
+    }
+    // The hand's buttons, as the client's run routes them.
+    class HandButtons final : public equipment::EquipmentInputServices {
+    public:
+        bool PickUp(PropertyHolder& holder) override {
+            auto* hand = BasePickUpController::Of(holder);
+            return hand && hand->PickUp();
+        }
+        void PickUpButtonUp(PropertyHolder& holder) override {
+            if (auto* hand = BasePickUpController::Of(holder)) hand->OnButtonUp();
+        }
+        void UpdateBeforeInputController(PropertyHolder& holder) override {
+            if (auto* hand = BasePickUpController::Of(holder)) hand->UpdateBeforeInputController();
+        }
+    };
+    void ShowFactorNotification() override { popups[Current()].push_back(TandemManager::Ticks()); }
+
+    void SetUp() override {
+        DemoLevel1Bot::SetUp();
+        engine::ComponentRegistry::Global().TypeOf<BasePickUpController>();
+        heroTemplate->AddComponent<BasePickUpController>();
+        InputServices::Set(&hands);
+        makeTriggers = [](engine::GameObject& o) -> TriggerManager& { return o.AddComponent<::match::RoomTriggerManager>(); };
+        saved = ::match::RoomCustomTandemManager::roomServices;
+        ::match::RoomCustomTandemManager::roomServices = this;
+    }
+    void TearDown() override {
+        ::match::RoomCustomTandemManager::roomServices = saved;
+        DemoLevel1Bot::TearDown();
+    }
+
+    HandButtons hands;
+    ::match::WaitingRoomServices* saved = nullptr;
+    std::map<Peer*, std::vector<int>> popups;  // the ticks a peer's popup opened at
+};
+
+// A person walks the hero from where it was born onto the factor stand and presses interact there:
+// the light factor popup opens on the person's own peer, never on the other's, and not for a press
+// made before the walk, away from the stand. The walk is the records of a held stick with the
+// prediction's hand-over (as a person's device sends them) toward the stand's place in the scene
+// file, then the interact key once there; both peers see the hero walk alike on every tick.
+TEST_F(FactorRoomWalk, APersonWalksTheHeroToTheFactorStandAndItsInteractOpensTheLightFactorPopupOnItsOwnPeer) {
+    constexpr int kPressAway = 20, kWalkFrom = 30, kRunTo = 200;
+    const TDVector2 stand(FP(0), FP(3));
+    LevelBotEyes sight1(1);
+    auto keys = std::make_shared<PcInputState>();
+    std::atomic<int> pressedOnStand{-1};
+    ScriptedInputDevice walker([&, keys](int tick) {
+        const BotSight sight = sight1.Look();
+        const TDVector2& from = sight.shown ? *sight.shown : sight.position;
+        const bool there = sight.tick >= 0 && TDVector2::Distance(sight.position, stand) < FP(1) / FP(4);
+        ControlFrame f;
+        if (tick == kPressAway || (there && pressedOnStand.load() < 0)) {
+            f.Hold(Control::Fire2).Press(Control::Fire2);
+            if (tick != kPressAway) pressedOnStand = sight.tick;
+        }
+        keys->Update(f);
+        PlayerInputRecord r = keys->Record();
+        if (tick >= kWalkFrom && !there && sight.tick >= 0 && sight.step > FP::Zero) {
+            r.move = (stand - from).normalized();
+            const FP ahead = sight.step * FP(BotPlayer::kClaimSteps);
+            r.predictionPos = TDVector2::Distance(from, stand) <= ahead ? stand : from + r.move * ahead;
+            r.predictionTick = sight.tick;
+            r.predictionVelocity = sight.speedState;
+        }
+        return r;
+    });
+    person = &walker;
+    StartFight();
+    const TDVector2 born = a.Hero(1)->pos();
+    std::map<Peer*, std::vector<std::int64_t>> walked;
+    script = [&, fight = script](Peer& p, int tick) {
+        fight(p, tick);
+        if (&p == &a) sight1.See();
+        const TDVector2 at = p.Hero(1)->pos();
+        walked[&p].push_back(at.x.RawValue());
+        walked[&p].push_back(at.y.RawValue());
+    };
+    RunTo(kRunTo);
+
+    EXPECT_EQ(a.objects.at("FactorStand").Get()->GetComponent<sim::TDTransform2D>()->position(), stand);
+    EXPECT_GT(TDVector2::Distance(born, stand), FP(2)) << "born away from the stand";
+    ASSERT_GE(pressedOnStand.load(), 0) << "never reached the stand: " << a.Hero(1)->pos().x.AsFloat() << ", "
+                                        << a.Hero(1)->pos().y.AsFloat();
+    ASSERT_EQ(popups[&a].size(), 1u) << "the press on the stand, not the one away from it";
+    EXPECT_GT(popups[&a][0], pressedOnStand.load());
+    EXPECT_TRUE(popups[&b].empty()) << "another player's hero on the stand opens nothing here";
+    EXPECT_EQ(walked[&a], walked[&b]);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
 }
 
 }  // namespace
