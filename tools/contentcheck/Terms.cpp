@@ -93,6 +93,13 @@ constexpr RequiredRow kFilledTables[] = {
     {"PetSigilConfig", "", "the sigil collection"},
     {"TalentPageConfig", "", "the hero window's talent tab"},
     {"NewHunterConfig", "", "the hunter rank panel"},
+    {"PetConfig", "", "the pet window"},
+    {"SkinConfig", "", "the hero window's skins"},
+    {"TalentConfig", "", "the hero window's talent tab"},
+    {"FactorConfig", "", "the factor panels"},
+    {"NewCardPackageConfig", "", "the card collection"},
+    {"OutsideShopConfig", "", "the lobby store"},
+    {"GiftpackConfig", "", "the gift-pack panel"},
 };
 
 // Cells whose list parts are whole terms, looked up as they stand: (table, row key, column).
