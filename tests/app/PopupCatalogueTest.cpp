@@ -38,6 +38,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/store/StorePanel.h"
@@ -283,7 +284,11 @@ std::vector<Row> Rows() {
         ByButton(U::CardMagicBoxNotification, "Background/CloseBtn"),
         Unchecked(U::ShopSelectNotification, kNeedsItsArguments),
         Unchecked(U::ShopConfirmNotification, kNeedsItsArguments),
-        ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
+        // On the second hero: each hero's page reads its base look.
+        With(ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
+             [] {
+                 if (auto* window = dynamic_cast<ui::CharacterNotification*>(U::ShowCharacterNotification())) window->ShowCharacter(1);
+             }),
     };
 }
 
