@@ -23,6 +23,9 @@
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
 #include "platform/log/UnfilledHook.h"
+#include "platform/engine/World.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/UIDriver.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
@@ -152,6 +155,12 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         ClientSession session(Options(), out, nullptr);
         ASSERT_TRUE(session.Start()) << ReadFile(outFile);
         ASSERT_EQ(session.phase(), ClientPhase::Login);
+        // The login screen names the version of the bundles the run reads.
+        const std::vector<ui::UILogin*> screens = engine::World::Current().FindComponents<ui::UILogin>(true);
+        ASSERT_EQ(screens.size(), 1u);
+        EXPECT_EQ(ui::UIDriver(screens[0]->GetGameObject()).ReadText("VersionText"),
+                  "Version:" + BundleWorks::AssetBundleManager::version.ToString());
+        EXPECT_NE(BundleWorks::AssetBundleManager::version.ToString(), "");
 
         // Login: the bot pressed the guest button; the account entered and is printed; a new
         // account's guide stage is played as the login chose, and the lobby opens once the room

@@ -33,9 +33,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
+#include "player/rules/RoleRecords.h"
 #include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/store/StorePanel.h"
@@ -176,10 +179,15 @@ std::vector<Row> Rows() {
         ByButton(U::NewCardPackageNotification, "Background/CloseBtn"),
         ByButton(U::SummonCardNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
         ByButton(U::NewCombinationDrawingNotification, "CloseBtn"),
-        KnownGap(U::NewPetsNotification, "the shipped pet table has no rows"),
+        // With the pet records the login builds, one per pet row.
+        With(ByButton(U::NewPetsNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
+             [] {
+                 ui::UIUtils::Account().mutableData().petDataArray = player::MyPetData::GetPetDataArray({});
+                 U::ShowNewPetsNotification();
+             }),
         ByButton(U::NewPetSigilExtractNotification, "Background/CloseBtn"),
         ByButton(U::NewPetsSigilCraftNotification, "Background/CloseBtn"),
-        KnownGap(U::NewPetSigilCollectionNotification, "the shipped sigils have no rarity-4 sigil in group 2"),
+        ByButton(U::NewPetSigilCollectionNotification, "Background/CloseBtn"),
         ByButton(U::NewShortcutApplicationNotification, "Background/CloseBtn"),
         ByButton(U::HuntingNotification, "Background/CloseBtn"),
         ByButton(U::DailySignNotification, "Background/CloseBtn"),
@@ -190,7 +198,7 @@ std::vector<Row> Rows() {
         ByButton(U::NewWarTokenNotification, "Background/CloseBtn"),
         ByButton(U::NewForgingPotionNotification, "PotionPanel/CloseBtn"),
         ByButton(U::NewForgingNotification, "ForgingPanel/CloseBtn"),
-        Unchecked(U::NewTransferNotification, "its panel stops in Awake: the shipped \"TransferDetail\" has fewer than four terms"),
+        ByButton(U::NewTransferNotification, "Background/CloseBtn"),
         ByButton(U::NewFirstRechargeLoginPushNotification, "Background/CloseBtn"),
         ByButton(U::NewRebateNotification, "Background/CloseBtn"),
         ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
@@ -276,7 +284,11 @@ std::vector<Row> Rows() {
         ByButton(U::CardMagicBoxNotification, "Background/CloseBtn"),
         Unchecked(U::ShopSelectNotification, kNeedsItsArguments),
         Unchecked(U::ShopConfirmNotification, kNeedsItsArguments),
-        ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
+        // On the second hero: each hero's page reads its base look.
+        With(ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
+             [] {
+                 if (auto* window = dynamic_cast<ui::CharacterNotification*>(U::ShowCharacterNotification())) window->ShowCharacter(1);
+             }),
     };
 }
 
@@ -439,6 +451,7 @@ const std::map<std::string, std::string_view>& LabelsStillOverlapping() {
         {U::NewForgingPotionNotification, "the potion list's names, the potion's name, explanation and effect"},
         {U::MonthCardNotification, "the week and month cards' reward lines over each other"},
         {U::NewStoreItemInfoNotification, "the item's kind over its name"},
+        {U::NewPetsNotification, "the pet's name over its kind, the skill names over their unlock levels, the skill's name over its state"},
     };
     return known;
 }

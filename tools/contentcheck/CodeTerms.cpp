@@ -365,6 +365,11 @@ constexpr std::string_view kCodeTerms[] = {
     "领取成功",
     "魔晶",
     "魔盒守护兽",
+    // Made from a hero's name by the hero windows: "<hero>Introduce" and "<hero>SkillIntroduce".
+    "BloodMageIntroduce",
+    "BloodMageSkillIntroduce",
+    "BowmanIntroduce",
+    "BowmanSkillIntroduce",
 };
 }  // namespace
 

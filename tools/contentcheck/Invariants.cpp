@@ -191,11 +191,19 @@ void Settings(Checker& check) {
                                                               !config::CommonRuleConfig::Current().ContainsKey(rule->Value2->front())) {
     check.Add("BaseSettingConfig", position(rule->ID), rule->ID, "Value2", rule->Value2->front(), "names no CommonRuleConfig row");
   }
+  // Term lists read entry by entry: fewer entries than the reader takes throw or leave texts blank.
+  const struct {
+    std::string_view key;
+    size_t least;
+    std::string_view what;
+  } termLists[] = {{"MaterialTypeName", 16, "the 16 item kinds"}, {"TransferDetail", 4, "the transfer panel's four paragraphs"}};
   const auto& terms = config::BaseI2LocalizeConfig::Current();
-  if (const auto kinds = terms.TryGet("MaterialTypeName"); kinds && Size(kinds->value1_I2Localize) < 16) {
-    check.Add("BaseI2LocalizeConfig", static_cast<size_t>(terms.TryGetListIndex("MaterialTypeName")), kinds->ID,
-              "value1_I2Localize", std::to_string(Size(kinds->value1_I2Localize)) + " entries",
-              "is shorter than the 16 item kinds");
+  for (const auto& list : termLists) {
+    const auto row = terms.TryGet(list.key);
+    if (row && Size(row->value1_I2Localize) < list.least) {
+      check.Add("BaseI2LocalizeConfig", static_cast<size_t>(terms.TryGetListIndex(list.key)), row->ID, "value1_I2Localize",
+                std::to_string(Size(row->value1_I2Localize)) + " entries", "is shorter than " + std::string(list.what));
+    }
   }
 }
 
@@ -281,9 +289,15 @@ void SigilGroups(Checker& check) {
   constexpr int kGroups = 4;
   bool named[kGroups + 1] = {};
   int highest = 0;
-  for (const auto& row : config::PetSigilConfig::Current().rowList()) {
+  const auto& sigils = config::PetSigilConfig::Current().rowList();
+  for (size_t i = 0; i < sigils.size(); ++i) {
+    const auto& row = sigils[i];
     if (row->Type >= 1 && row->Type <= kGroups && row->Rarity == 4) named[row->Type] = true;
     highest = std::max(highest, row->Type);
+    // The account holds a sigil as the material of its id: the panels name and draw it by that row.
+    if (!config::MaterialConfig::Current().ContainsKey(row->ID)) {
+      check.Add("PetSigilConfig", i, row->ID, "ID", std::to_string(row->ID), "names no MaterialConfig row (a sigil is held as that material)");
+    }
   }
   for (int group = 1; group <= kGroups; ++group) {
     if (!named[group]) check.AddTable("PetSigilConfig", "has no rarity-4 sigil of group " + std::to_string(group));

@@ -311,6 +311,18 @@ std::span<const std::string_view> GameCodePictures() {
         "VSNotification/BossSamael",
         "VSNotification/vsRole_",
         "VSNotification/vsRole_0",
+        "AnniversaryCelebration/normalLeftBigTagBarBot_none",
+        "AnniversaryCelebration/normalLeftBigTagBarBot_select",
+        "HuntingInfoNotification/missionLevel_A",
+        "HuntingInfoNotification/missionLevel_B",
+        "HuntingInfoNotification/missionLevel_S",
+        "MailNotification/mailHeadIcon_0",
+        "MailNotification/mailHeadIcon_1",
+        "MailNotification/mailRewardWoodenBar",
+        "MailNotification/mailRewardWoodenBarYellow",
+        "MailNotification/smallDiamondMailIcon",
+        "NewTransferNotification/transferUICardQualityPowerIcon_1",
+        "NewTransferNotification/transferUICardQualityPowerIcon_2",
     };
     return names;
 }

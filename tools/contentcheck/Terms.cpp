@@ -74,6 +74,8 @@ constexpr RequiredRow kRequiredRows[] = {
     {"BaseSettingConfig", "PickUpGoldSoundEffect", "the coin pick-up"},
     {"BaseSettingConfig", "EditorNewCardPackageBaseCard", "a run's card package without a worn page"},
     {"BaseSettingConfig", "OpenUITreasureSoundEffect", "the reward reveal"},
+    {"SkinConfig", "BloodMage", "the hero window's first hero (its base look)"},
+    {"SkinConfig", "Bowman", "the hero window's second hero (its base look)"},
     {"CommonRuleConfig", "ActiveSideRule", "the activity hub's rule button"},
     {"BaseI2LocalizeConfig", "Role1", "the hero window's first hero"},
     {"BaseI2LocalizeConfig", "RoleName1", "the hero window's first hero"},
@@ -93,6 +95,13 @@ constexpr RequiredRow kFilledTables[] = {
     {"PetSigilConfig", "", "the sigil collection"},
     {"TalentPageConfig", "", "the hero window's talent tab"},
     {"NewHunterConfig", "", "the hunter rank panel"},
+    {"PetConfig", "", "the pet window"},
+    {"SkinConfig", "", "the hero window's skins"},
+    {"TalentConfig", "", "the hero window's talent tab"},
+    {"FactorConfig", "", "the factor panels"},
+    {"NewCardPackageConfig", "", "the card collection"},
+    {"OutsideShopConfig", "", "the lobby store"},
+    {"GiftpackConfig", "", "the gift-pack panel"},
 };
 
 // Cells whose list parts are whole terms, looked up as they stand: (table, row key, column).

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "BootFixture.h"
 #include "ContentSign.h"
 #include "ZipMaker.h"
 #include "server/devserver/content/ContentServer.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "startup/boot/VersionFile.h"
 #include "startup/bundles/HashUtil.h"
 
@@ -66,6 +69,7 @@ protected:
         s.persistentDataPath = data.Path();
         s.streamingAssetsPath = pkg.Path();
         s.preferences = prefs.get();
+        s.language = language;
         Driver::Configure(s, view);
         driver = &world.World().CreateObject("Driver").AddComponent<Driver>();
         const bool ended = RunUntil([&] {
@@ -84,6 +88,7 @@ protected:
     std::unique_ptr<engine::Preferences> prefs;
     std::shared_ptr<test::RecordingView> view = std::make_shared<test::RecordingView>();
     Driver* driver = nullptr;
+    std::optional<std::string> language;  // the first scene's "Language" entry
     testcommon::LogCapture log;
 };
 
@@ -225,6 +230,22 @@ TEST_F(UpdateTest, ApplicationUpgradeWipesDownloads) {
     EXPECT_FALSE(fs::exists(data.Path() / "BigMap"));
     EXPECT_EQ(prefs->GetString("ApplicationVersion"), "1.0");
     EXPECT_TRUE(view->confirms.empty());
+}
+
+// The first scene's "Language" entry makes its text the current language: the shipped terms then
+// read in that language of the source, as a reader who reads no Chinese starts the client.
+TEST_F(UpdateTest, TheFirstScenesLanguageEntryPicksTheLanguageOfTheTexts) {
+    localization::LanguageSource words("Languages", {"Chinese", "English"});
+    words.SetTerm("提示", 0, "提示");
+    words.SetTerm("提示", 1, "Notice");
+    localization::LocalizationManager::AddSource(words);
+    EXPECT_EQ(localization::LocalizationManager::GetTranslationOrTerm("提示"), "提示") << "Chinese until the boot says otherwise";
+    language = "English";
+    Publish("3.16.0", packageEntries);
+    Boot();
+    EXPECT_EQ(localization::LocalizationManager::CurrentLanguage(), "English");
+    EXPECT_EQ(localization::LocalizationManager::GetTranslationOrTerm("提示"), "Notice");
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The content check over a copy of the sample tables with faults put in, and the program over the
 // repository's own assets.
 #include "ContentCheck.h"
+#include "PictureCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"BaseSettingConfig", "ExchangePanelB", 7, "3002", "BaseSettingConfig:"},
       {"BaseSettingConfig", "ActivityCommonRuleId", 4, "NoRule", "BaseSettingConfig:"},
       {"BaseI2LocalizeConfig", "MaterialTypeName", 1, "a;b", "BaseI2LocalizeConfig:"},
+      {"BaseI2LocalizeConfig", "TransferDetail", 1, "TransferDetail;TransferDetail2", "BaseI2LocalizeConfig:"},
       {"CommonRuleConfig", "ExchangeRule", 5, "only", "CommonRuleConfig:18:ExchangeRule:DetailRuleArray_I2Localize:1 entries"},
       {"CommonRuleConfig", "ExchangeRule", 1, "one", "CommonRuleConfig:18:ExchangeRule:TitleUISprite:1 entries"},
       {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
@@ -183,6 +185,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},
       {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
+      {"MaterialConfig", "3032", 0, "3099", "PetSigilConfig:8:3032:ID:3032"},
       {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
   };
   for (const InvariantCase& c : cases) {
@@ -261,9 +264,9 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
 }
 
 // A copy of the shipped content with one term, one row a panel reads, every row of a listed
-// table, a template, a talk line's term and a talk tree taken out: the check names each gap, and
-// the program fails on them.
-TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
+// table, a template, a talk line's term, a talk tree and a sprite of the built sheets taken out:
+// the check names each gap, and the program fails on them.
+TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   testcommon::TempFolder folder{"content_check_terms"};
   fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
   const auto dropLine = [&](const fs::path& file, const std::string& start) {
@@ -341,6 +344,28 @@ TEST(ContentCheckTerms, AMissingTermRowOrListedTableIsNamed) {
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_NE(broken.output.find("Heal.prefab"), std::string::npos) << broken.output;
   EXPECT_NE(broken.output.find("Talk_Merchant_Hello"), std::string::npos) << broken.output;
+
+  // A sprite a row names, taken out of the built sheets: the check with the built content names it.
+  const fs::path content = folder.Path() / "built";
+  fs::create_directories(content / "art");
+  fs::copy(fs::path(CONTENT_CHECK_CONTENT_DIR) / "art" / "Atlas", content / "art" / "Atlas", fs::copy_options::recursive);
+  const fs::path sheet = content / "art" / "Atlas" / "Sigil.json";
+  nlohmann::json sigils = nlohmann::json::parse(ReadText(sheet));
+  auto& sprites = sigils["sprites"];
+  const auto before = sprites.size();
+  sprites.erase(std::remove_if(sprites.begin(), sprites.end(), [](const nlohmann::json& s) { return s["name"] == "Sigil/Might4"; }),
+                sprites.end());
+  ASSERT_EQ(sprites.size() + 1, before);
+  std::ofstream(sheet, std::ios::trunc) << sigils.dump();
+  std::vector<std::string> pictures;
+  for (const Finding& f : CheckPictures(folder.Path(), content)) pictures.push_back(Describe(f));
+  EXPECT_NE(std::find(pictures.begin(), pictures.end(),
+                      "PetSigilConfig row 2 column UISprite: \"Sigil/Might4\" names a picture its atlas's sheet lacks"),
+            pictures.end())
+      << ::testing::PrintToString(pictures);
+  const auto unpictured = RunProgram("--assets " + folder.Path().string() + " --content " + content.string(), folder.Path() / "out3.txt");
+  EXPECT_EQ(unpictured.exitCode, 1);
+  EXPECT_NE(unpictured.output.find("\"Sigil/Might4\" names a picture its atlas's sheet lacks"), std::string::npos) << unpictured.output;
 
   fs::remove(folder.Path() / "Languages.asset");
   const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());
