@@ -29,6 +29,8 @@
 #include "ui/modes/ChooseGameType.h"
 #include "platform/log/Logger.h"
 #include "net/messages/AllMessages.h"
+#include "net/NetSystemManager.h"
+#include "server/devserver/gameserver/GameServer.h"
 
 namespace app {
 namespace {
@@ -187,6 +189,82 @@ TEST_F(ClientLobbyHud, ARaisedAccountsButtonsEachOpenTheirPanelWhichClosesAgain)
         for (const std::string& other : ui::UINotificationUtil::SceneCachePaths()) ui::UINotificationUtil::HideNotification(other);
         Settle();
     }
+}
+
+// The game server's own replies decide the menu: a new account's login reply shows what the
+// unlock rules show a new account; the developer option puts it at rank 2 and its next login
+// reply shows the buttons rank 2 opens, each of which opens its panel.
+TEST_F(ClientLobbyHud, TheGameServersLoginBeforeAndAfterTheDeveloperOptionDecidesTheMenu) {
+    gameserver::GameServerSettings settings;
+    settings.developerTools = true;
+    gameserver::GameServer game(settings);
+    gameserver::Account a;
+    a.uid = "me";
+    a.nickname = "Ann";
+    a.createdAt = 1;
+    ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+    auto& net = net::NetSystemManager::Instance();
+    // The login fill adds the unlock items of the ranks held, as the client's start-up has it.
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const auto savedRows = account.services().hunterRows;
+    player::UseHunterAndChannelTables(account.services());
+    const auto login = [&] {
+        devserver::LoginRequest request;
+        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
+        request.isRelogin = true;
+        const auto result = game.BeginLogin(1, request, {});
+        ASSERT_TRUE(result && result->accepted);
+        const auto reply = net.GetProtocol(result->loginReply);
+        const auto* accepted = dynamic_cast<const net::S2C_Login*>(reply.get());
+        ASSERT_NE(accepted, nullptr);
+        ASSERT_EQ(accepted->rtCode, 2001);
+        player::UserDataManager::Instance().OnLoginCallBack(*accepted);
+        game.OnDisconnected("me");
+    };
+    const auto shown = [&](const std::set<std::string>& expected, const char* what) {
+        LobbyScreen lobby(world.World(), {}, {});
+        Settle();
+        auto* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
+        ASSERT_NE(hud, nullptr);
+        const ui::UIDriver driver(hud->GetGameObject());
+        for (const MenuButton& b : MenuButtons()) {
+            EXPECT_EQ(Shows(driver, b.path), expected.contains(b.path)) << what << ": " << b.path;
+            // Greyed buttons (the exchange below rank 2) take no press.
+            if (!expected.contains(b.path) || b.popup == nullptr || !driver.State(b.path).interactable) continue;
+            EXPECT_NO_THROW(driver.Click(b.path));
+            Settle();
+            engine::Popup* popup = ui::UINotificationUtil::Cached(*b.popup);
+            ASSERT_NE(popup, nullptr) << b.path;
+            EXPECT_TRUE(popup->IsVisible()) << b.path;
+            for (const std::string& other : ui::UINotificationUtil::SceneCachePaths()) ui::UINotificationUtil::HideNotification(other);
+            Settle();
+            EXPECT_FALSE(popup->IsVisible()) << b.path;
+        }
+    };
+    login();
+    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/MailBtn",
+           "Lobby/ExchangeBtn", "Common/StartBtn"},
+          "a new account");
+    Settle();
+
+    net::C2S_AddMaterial2 raise;
+    raise.uid = std::string("me");
+    raise.password = std::string();
+    raise.config = std::string("hunterLevel");
+    raise.num = 2;
+    gameserver::FillAbsentRecords(raise);
+    EXPECT_EQ(game.HandleMessage("me", net::NetSystemManager::GetProtocolBytes(raise), "").size(), 1u);
+    login();
+    EXPECT_EQ(player::UserDataManager::Instance().data().hunterLevel, 2);
+    // Rank 2 without the level road's first claim: the hunter button waits for it; the server's
+    // season shows the battle pass, its activity tasks the activity button.
+    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/MailBtn",
+           "Lobby/BtnAry/WarTokenBtn", "Lobby/BtnAry/ActivityBtn",
+           "Lobby/BtnAry/TaskBtn", "Lobby/BtnAry/ShopBtn", "Lobby/BtnAry/GifBtn", "Lobby/BtnAry/MonthCardBtn",
+           "Lobby/BtnAry/Preinstall", "Lobby/ExchangeBtn", "Lobby/DiamondBgObj/AddDiamondBg",
+           "Lobby/SummonStoneObj/AddSumStoneBtn", "Lobby/NewYearObj/AddCrystalbtn", "Common/StartBtn"},
+          "raised to rank 2");
+    account.services().hunterRows = savedRows;
 }
 
 // A panel whose template is missing: the press logs the template and the panel's name, a toast

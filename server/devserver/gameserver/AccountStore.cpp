@@ -304,6 +304,10 @@ const char* const kMigrations[] = {
     // 27 -> 28: a paid order its pack's limit refused at the grant is marked so: it stays paid,
     // is never granted, and no later login tries it again.
     "ALTER TABLE orders ADD COLUMN refused INTEGER NOT NULL DEFAULT 0;",
+    // 28 -> 29: the seconds an account played on its last day of play (the daily play time of
+    // an unverified account is what is left of its allowance).
+    "ALTER TABLE accounts ADD COLUMN play_day INTEGER NOT NULL DEFAULT -1;"
+    "ALTER TABLE accounts ADD COLUMN played_seconds INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -500,6 +504,19 @@ bool AccountStore::NicknameTaken(const std::string& nickname, const std::string&
 void AccountStore::SetRealName(const std::string& uid, int realType, int realTime) {
   Statement s(db_, "UPDATE accounts SET real_type = ?2, real_time = ?3 WHERE uid = ?1;");
   s.Bind(1, uid).Bind(2, realType).Bind(3, realTime).Run();
+}
+
+int64_t AccountStore::PlayedSeconds(const std::string& uid, int64_t day) {
+  Statement s(db_, "SELECT played_seconds FROM accounts WHERE uid = ?1 AND play_day = ?2;");
+  s.Bind(1, uid).Bind(2, day);
+  return s.Step() ? s.Int(0) : 0;
+}
+
+void AccountStore::AddPlayedSeconds(const std::string& uid, int64_t day, int64_t seconds) {
+  Statement s(db_,
+              "UPDATE accounts SET played_seconds = CASE WHEN play_day = ?2 THEN played_seconds + ?3 ELSE ?3 END,"
+              " play_day = ?2 WHERE uid = ?1;");
+  s.Bind(1, uid).Bind(2, day).Bind(3, seconds).Run();
 }
 
 void AccountStore::SetInviteCode(const std::string& uid, const std::string& code) {

@@ -132,7 +132,7 @@ struct MatchSeen {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 28;
+  static constexpr int kSchemaVersion = 29;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -155,6 +155,10 @@ class AccountStore {
   // True when an account other than `owner` holds the nickname (an empty owner: any account).
   bool NicknameTaken(const std::string& nickname, const std::string& owner = {});
   void SetRealName(const std::string& uid, int realType, int realTime);
+  // Seconds the account played on `day` (a day number of the play-time clock); a later day
+  // starts again from nothing.
+  int64_t PlayedSeconds(const std::string& uid, int64_t day);
+  void AddPlayedSeconds(const std::string& uid, int64_t day, int64_t seconds);
   void SetInviteCode(const std::string& uid, const std::string& code);
   // Binds a credential to an account; false when the e-mail or cid already belongs to another.
   bool Bind(const std::string& uid, int loginType, const std::string& email, const std::string& passwordHash,

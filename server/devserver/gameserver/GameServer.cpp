@@ -286,7 +286,11 @@ LoginResult GameServer::Accept(const Account& given) {
   reply.isFinishGuide = a.isFinishGuide;
   reply.loginType = a.loginType;
   reply.realType = a.realType;
-  reply.realTime = PlayTimeLeft(a.realType, PlayerClockSeconds());
+  const int64_t now = PlayerClockSeconds();
+  reply.realTime = PlayTimeLeft(a.realType, now, PlayedToday(a.uid, now));
+  // An unverified account whose daily time is spent is let in only to verify its real name.
+  if (reply.rtCode == kOk && a.realType == kRealNameGuest && reply.realTime == 0) reply.rtCode = kNeedsRealName;
+  playingSince_.emplace(a.uid, now);
   reply.createAccountTime = static_cast<int32_t>(a.createdAt);
   // The seven heroes in index order, those not owned at level -1: the client reaches a hero by
   // its position in this list.
@@ -1124,7 +1128,22 @@ void GameServer::OnRoomLeft(const std::string& uid, const std::string& roomName,
   }
 }
 
+int64_t GameServer::PlayedToday(const std::string& uid, int64_t now) {
+  int64_t played = store_.PlayedSeconds(uid, PlayDay(now));
+  if (auto it = playingSince_.find(uid); it != playingSince_.end()) {
+    played += std::max<int64_t>(now - std::max(it->second, PlayDayStart(now)), 0);
+  }
+  return played;
+}
+
 void GameServer::OnDisconnected(const std::string& uid) {
+  if (auto it = playingSince_.find(uid); it != playingSince_.end()) {
+    const int64_t now = PlayerClockSeconds();
+    // Only today's part counts: a session over midnight leaves yesterday's behind.
+    const int64_t seconds = now - std::max(it->second, PlayDayStart(now));
+    playingSince_.erase(it);
+    if (seconds > 0) store_.AddPlayedSeconds(uid, PlayDay(now), seconds);
+  }
   OnSoloPlay(uid, false);
   std::vector<std::string> rooms;
   for (const WaitingRoom& w : waiting_) {

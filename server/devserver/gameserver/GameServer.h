@@ -173,6 +173,7 @@ class GameServer : public devserver::GameServerHook {
   void OnSoloPlay(const std::string& uid, bool playing);
   // Writes the account's running single-play time into the store (a settlement reads it there).
   void FlushSolo(const std::string& uid);
+  // Ends the account's running play time and the single play of its connection.
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
@@ -311,6 +312,11 @@ class GameServer : public devserver::GameServerHook {
     int64_t sinceMs = 0;
   };
   std::map<std::string, SoloSeen> solo_;
+  // When each logged-in account's login was accepted (player clock seconds): its play time runs
+  // until it disconnects, and is counted into the store then.
+  std::map<std::string, int64_t> playingSince_;
+  // Seconds played today at `now`: the stored count and the running session's part of today.
+  int64_t PlayedToday(const std::string& uid, int64_t now);
   // While a handler runs: the pushes it made, sent once its transaction has committed.
   std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };

@@ -748,8 +748,15 @@ void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
 
 }  // namespace
 
-int32_t PlayTimeLeft(int realType, int64_t now) {
-  if (realType == kRealNameGuest) return CurrentPlayerRules().guestPlaySeconds;
+int64_t PlayDay(int64_t now) { return (now + 8 * 3600 - BeijingSecondOfDay(now)) / 86400; }
+
+int64_t PlayDayStart(int64_t now) { return now - BeijingSecondOfDay(now); }
+
+int32_t PlayTimeLeft(int realType, int64_t now, int64_t playedToday) {
+  if (realType == kRealNameGuest) {
+    const int64_t left = CurrentPlayerRules().guestPlaySeconds - std::max<int64_t>(playedToday, 0);
+    return static_cast<int32_t>(std::max<int64_t>(left, 0));
+  }
   if (realType == kRealNameAdult) return 0;
   const int64_t second = BeijingSecondOfDay(now);
   return second >= kCurfewEnd && second < kCurfewStart ? static_cast<int32_t>(kCurfewStart - second) : 0;

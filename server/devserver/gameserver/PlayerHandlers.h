@@ -36,9 +36,13 @@ inline int64_t PlayerDay() { return PlayerClockSeconds() / 86400; }
 inline constexpr int kRealNameGuest = 0;
 inline constexpr int kRealNameMinor = 1;
 inline constexpr int kRealNameAdult = 2;
-// Seconds of play time left today at `now` for that state: a guest's daily hour, a minor's
-// time until the 22:00 curfew (Beijing time; none during it), 0 for an adult.
-int32_t PlayTimeLeft(int realType, int64_t now);
+// Seconds of play time left today at `now` for that state: what a guest's daily hour leaves after
+// `playedToday`, a minor's time until the 22:00 curfew (Beijing time; none during it), 0 for an
+// adult.
+int32_t PlayTimeLeft(int realType, int64_t now, int64_t playedToday = 0);
+// The play-time day of a clock second (Beijing days, as the curfew's) and the second it began.
+int64_t PlayDay(int64_t now);
+int64_t PlayDayStart(int64_t now);
 class PlayerLedger;
 // The five currency totals of an account.
 std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid);

@@ -41,6 +41,16 @@ T& ChildPart(engine::GameObject& parent, const std::string& name, const char* wh
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
 
+// An unlock's name stays on its one line: a long one (another language's) takes a smaller size
+// rather than running into the row below or the reward box.
+void FitOnOneLine(engine::Text& text, int size) {
+    constexpr int kSmallest = 12;
+    const auto* rect = text.GetGameObject().GetComponent<engine::RectTransform>();
+    const float width = rect ? rect->sizeDelta.x : 0.0f;
+    text.fontSize = size;
+    while (width > 0.0f && text.fontSize > kSmallest && static_cast<float>(text.PreferredWidth()) > width) --text.fontSize;
+}
+
 void SetRankSprites(const config::NewHunterConfigRow& row, engine::Image& badge, engine::Image& number) {
     social::SetSprite(badge, config::RankBadge(row));
     social::SetSprite(number, config::RankNumberPicture(row));
@@ -121,6 +131,8 @@ FlagItem::FlagItem(engine::GameObject& root) : root_(&root) {
         unlockIcons_.emplace_back(&ChildPart<engine::Image>(*unlock, "icon", me));
     }
     if (unlockTexts_.size() < 3) throw std::runtime_error("FlagItem: a flag needs three unlock entries");
+    unlockSize_ = unlockTexts_[0]->fontSize;
+    if (auto* finger = fingerRect_->GetComponent<engine::Image>()) social::SetSprite(*finger, "GuideNotification/guideFinger");
     fingerRect_->SetActive(false);
     lightImg_->SetActive(false);
     topLightImg_->SetActive(false);
@@ -142,6 +154,7 @@ void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
         unlockIcons_[k]->GetGameObject().SetActive(false);
         if (!shown) continue;
         unlockTexts_[k]->text = RankText((*row->UnlockName_I2Localize)[k]);
+        FitOnOneLine(*unlockTexts_[k], unlockSize_);
         unlockTexts_[k]->color = unlockColour;
     }
     redHelper_->Clean();
@@ -211,6 +224,7 @@ void HuntingNotification::Awake() {
     pointObj_ = w.hPoints;
     notification_ = &social::PopupOf(*this);
     curLevelText_ = &FindChild<engine::Text>(*curLevelObj_, "CurLevel");
+    curLevelSize_ = curLevelText_->fontSize;
     for (int i = 1;; ++i) {
         engine::GameObject* point = pointObj_->Find("Point" + std::to_string(i));
         auto* image = point ? point->GetComponent<engine::Image>() : nullptr;
@@ -259,7 +273,10 @@ void HuntingNotification::Rebuild() {
         if (auto* rect = curLevelObj_->GetComponent<engine::RectTransform>()) {
             rect->anchoredPosition = {54.0f * static_cast<float>(level) - 420.0f, -19.5f};
         }
-        if (const auto row = config::CurrentRankRow(level)) curLevelText_->text = RankText(row->Name_I2Localize);
+        if (const auto row = config::CurrentRankRow(level)) {
+            curLevelText_->text = RankText(row->Name_I2Localize);
+            FitOnOneLine(*curLevelText_, curLevelSize_);
+        }
         for (std::size_t i = 0; i < points_.size(); ++i) {
             social::SetSprite(*points_[i], static_cast<int>(i) < level ? "PlayerLevel/levelPoint_2" : "PlayerLevel/levelPoint_1");
         }

@@ -68,6 +68,7 @@ private:
     engine::Ref<engine::GameObject> fingerRect_, lightImg_, topLightImg_, bgLight_;
     engine::Ref<UIRedImageHelper> redHelper_;
     std::vector<engine::Ref<engine::Text>> unlockTexts_;
+    int unlockSize_ = 20;  // the template's size, which a long name shrinks from
     std::vector<engine::Ref<engine::Image>> unlockIcons_;
     int boxId_ = 0;
     config::NewHunterConfig::RowPtr row_;
@@ -97,6 +98,7 @@ private:
     engine::Ref<engine::GameObject> flagTemplate_, curLevelObj_, scrollObj_, pointObj_;
     engine::Ref<engine::Button> closeBtn_;
     engine::Ref<engine::Text> curLevelText_;
+    int curLevelSize_ = 20;
     std::vector<engine::Ref<engine::Image>> points_;
     std::vector<std::unique_ptr<FlagItem>> allFlagItem_;
     engine::Ref<engine::Popup> notification_;

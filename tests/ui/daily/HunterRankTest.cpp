@@ -43,6 +43,7 @@ protected:
         source.SetTerm("Config/NewHunterConfig/Hunter_1", 0, "见习猎人");
         source.SetTerm("Config/NewHunterConfig/Hunter_3", 0, "猎人三");
         source.SetTerm("Config/NewHunterConfig/DailySign", 0, "签到");
+        source.SetTerm("Config/NewHunterConfig/EveryDayMission", 0, "Every Day Missions");
         source.SetTerm("Config/NewHunterConfig/Hunter_2", 0, "猎人二");
         source.SetTerm("Config/NewHunterItemConfig/Hunter1_Play", 0, "通关一次");
         source.SetTerm("Config/BaseI2LocalizeConfig/LevelUping", 0, "升级中");
@@ -238,6 +239,15 @@ TEST_F(HunterRankPanels, TheLadderPlacesMarkerStripAndPointersAndShowsEachFlagsS
     EXPECT_TRUE(Shows(second.flagBar(), "Unlock1/content"));
     EXPECT_FALSE(Shows(second.flagBar(), "Unlock2/content"));
     EXPECT_EQ(third.BoxID(), 3003);
+    // A long unlock name keeps to its one row at a smaller size; a short one keeps the template's.
+    const FlagItem& first = *ladder.AllFlagItem()[0];
+    const auto* shortName = UIDriver(first.flagBar()).Get("Unlock1/content").GetComponent<engine::Text>();
+    const auto* longName = UIDriver(first.flagBar()).Get("Unlock2/content").GetComponent<engine::Text>();
+    const auto* row = longName->GetGameObject().GetComponent<engine::RectTransform>();
+    EXPECT_EQ(shortName->fontSize, 20);
+    EXPECT_LT(longName->fontSize, 20);
+    EXPECT_LE(static_cast<float>(longName->PreferredWidth()), row->sizeDelta.x);
+    EXPECT_LE(static_cast<float>(longName->PreferredHeight()), row->sizeDelta.y);
 
     // A locked flag opens nothing and keeps its pointer; the next one opens its rank.
     SetLevel(2);

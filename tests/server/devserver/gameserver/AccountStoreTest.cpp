@@ -193,7 +193,8 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
         " ALTER TABLE task_progress DROP COLUMN day; ALTER TABLE match_members DROP COLUMN sessions;"
         " ALTER TABLE match_members DROP COLUMN map_room; ALTER TABLE match_members DROP COLUMN solo_starts;"
         " ALTER TABLE match_members DROP COLUMN solo_ms; ALTER TABLE match_members DROP COLUMN lone_ms; DROP TABLE passed_counts; DROP TABLE unlocks;"
-        " ALTER TABLE orders DROP COLUMN refused;"
+        " ALTER TABLE orders DROP COLUMN refused; ALTER TABLE accounts DROP COLUMN play_day;"
+        " ALTER TABLE accounts DROP COLUMN played_seconds;"
         "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
         "PRAGMA user_version=16;";
     ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

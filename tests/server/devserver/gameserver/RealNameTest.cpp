@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/TempFolder.h"
+#include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/DirectRequest.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -118,6 +119,40 @@ TEST(PlayTime, AGuestHasItsDailyHourAMinorTheTimeToTheCurfewAnAdultNoLimit) {
       {"an adult", kRealNameAdult, kBeijingEight, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PlayTimeLeft(c.realType, c.at), c.left) << c.what;
+}
+
+// A guest's daily hour is what its sessions leave of it, from each accepted login to the
+// disconnection: the next login reports the rest, a spent hour lets the guest in only to verify
+// its real name, and the next day (Beijing's) brings the hour back.
+TEST_F(RealNameTest, AGuestsPlayTimeRunsFromItsLoginToItsDisconnection) {
+  auto login = [&]() -> std::pair<int, int> {
+    devserver::LoginRequest request;
+    request.parameters = {{"loginType", "-1"}, {"uid", "p1"}};
+    request.isRelogin = true;
+    const auto result = game->BeginLogin(1, request, {});
+    if (!result || !result->accepted) return {-1, -1};
+    auto reply = net::NetSystemManager::Instance().GetProtocol(result->loginReply);
+    const auto* accepted = dynamic_cast<const net::S2C_Login*>(reply.get());
+    return accepted ? std::pair<int, int>{accepted->rtCode, accepted->realTime} : std::pair<int, int>{-1, -1};
+  };
+  using Seen = std::pair<int, int>;
+  EXPECT_EQ(login(), (Seen{2001, 3600}));
+  now += 1500;
+  EXPECT_EQ(login(), (Seen{2001, 2100})) << "a login again while connected counts the session running";
+  game->OnDisconnected("p1");
+  now += 600;
+  EXPECT_EQ(login(), (Seen{2001, 2100})) << "time offline is not play";
+  now += 2100;
+  game->OnDisconnected("p1");
+  EXPECT_EQ(login(), (Seen{4038, 0})) << "the hour is spent";
+  game->OnDisconnected("p1");
+  EXPECT_EQ(game->store().PlayedSeconds("p2", PlayDay(now)), 0) << "another account's count";
+  // A session from 23:30 to 00:10 (Beijing): the new day counts only its own ten minutes.
+  now = kBeijingEight + 15 * 3600 + 30 * 60;
+  EXPECT_EQ(login(), (Seen{4038, 0}));
+  now = kBeijingEight + 16 * 3600 + 600;
+  game->OnDisconnected("p1");
+  EXPECT_EQ(login(), (Seen{2001, 3000}));
 }
 
 TEST_F(RealNameTest, ARefusalKeepsTheAccountUnverifiedAndNoOneVerifiesAnother) {
