@@ -13,7 +13,8 @@
 # --screens DIR: pictures of the screens the first client passes, and a contact sheet of them;
 # --mode levels: the demo levels one after another instead of the adventure map; --mode longmap,
 # tower, endless or puppet-city: the first client chooses that mode on the game-type choice and
-# starts it through its start panel, the demo levels standing in for the mode's own scenes).
+# starts it through its start panel and plays the mode's own two scenes to its settlement; new
+# accounts hold the unlocks of the tower, endless mode and puppet city).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -75,9 +75,9 @@
 #   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
 #                    after another through each warp gate, the default), or a mode the first
 #                    client chooses on the game-type choice's pages and starts through the start
-#                    panel of its room: longmap, tower, endless or puppet-city (all but the
-#                    long map for accounts that have them unlocked); the accounts
-#                    pass the prologue first
+#                    panel of its room: longmap, tower, endless or puppet-city (the devserver
+#                    makes new accounts with the last three unlocked: --modes-unlocked); the
+#                    accounts pass the prologue first
 #                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
@@ -246,6 +246,8 @@ pay_host=127.0.0.$((2 + $$ % 250))
 [[ -n $window_input || -n $window_joiner ]] && guide=1
 guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
+# The modes the level road opens later are open to the run's new accounts.
+case $mode in tower|endless|puppet-city) guide_flag+=(--modes-unlocked) ;; esac
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \

@@ -21,7 +21,8 @@
 // (default: --address); the channel's notices are then posted to it over HTTP.
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --guide-finished makes new accounts with the beginner guide's stage already played (runs that
-// test what follows it).
+// test what follows it); --modes-unlocked makes them holding the tower's, endless mode's and
+// puppet city's unlocks (runs that play those modes).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -57,7 +58,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--guide-finished") {
       gameSettings.newAccountsFinishedGuide = true;
+      continue;
+    }
+    if (arg == "--modes-unlocked") {
+      // The unlock items of the tower (2), endless mode (33) and puppet city (28).
+      gameSettings.newAccountUnlocks = {2, 33, 28};
       continue;
     }
     if (arg == "--developer-logins") {

@@ -52,11 +52,10 @@ void ClientSession::StartBattle() {
     // the whole run: the room holds the true ticks of the levels before (their ticks less the
     // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
     // printed); so each level before adds its warm-up ticks and one.
-    // The puppet city plays its own scenes where the other modes play the demo run's levels.
-    if (options_.levels.empty() && roomData_.gameType == 3) {
-        const std::vector<std::string> puppetCity{WaitingRoom::kPuppetCityScene, "SkyBattleMap_002"};
-        if (run_->levels != puppetCity) {
-            run_->levels = puppetCity;
+    // A mode with scenes of its own plays them where the others play the demo run's levels.
+    if (const std::vector<std::string> own = WaitingRoom::ModeLevels(roomData_.gameType); options_.levels.empty() && !own.empty()) {
+        if (run_->levels != own) {
+            run_->levels = own;
             Print("run levels " + std::to_string(run_->levels.size()));
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/HookInstall.h"
 #include "platform/room/NetworkingPeer.h"
+#include "player/store/UserDataManager.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
 #include "ui/modes/GameRoomSubPanel.h"
@@ -24,6 +25,22 @@
 #include "ui/modes/TowerPanels.h"
 
 namespace app {
+
+namespace {
+// The room moves on to a scene with the account's tower and abyss seasons, whose rows the
+// floors of those two modes read; the other modes' rooms read none and keep writing none.
+void SetSceneOfSeason(match::RoomCustomDataManager& room, const std::string& scene, bool keepRoomMode = false) {
+    int tower = 0, abyss = 0;
+    if (room.gameType == 1 || room.gameType == 5) {
+        const auto& account = player::UserDataManager::Instance().data();
+        tower = account.numOfPeriods;
+        abyss = account.darkNumOfPeriods;
+    }
+    match::SceneChanges changes(room);
+    changes.keepRoomMode = keepRoomMode;
+    changes.SetScene(scene, tower, abyss);
+}
+}  // namespace
 
 int ActiveMembers(room::NetworkingPeer& peer) {
     int n = 0;
@@ -85,7 +102,7 @@ public:
         h.Install(tower.enterGameInRoom, [](const std::string& scene) {
             if (!current || !current->owner_.peer_.isMasterClient()) return;
             current->owner_.roomData_.ResetServerProperty(false);
-            match::SceneChanges(current->owner_.roomData_).SetScene(scene, 0, 0);
+            SetSceneOfSeason(current->owner_.roomData_, scene);
         });
         h.Install(tower.tandemPlayerCount, [] { return current ? ActiveMembers(current->owner_.peer_) : 0; });
         h.Install(tower.roomPlayers, [] {
@@ -188,7 +205,20 @@ bool WaitingRoom::IsWaitingScene(const std::string& scene) { return scene == kSc
 
 bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_); }
 
-std::string WaitingRoom::BattleScene() const { return roomData_.gameType == 3 ? kPuppetCityScene : battleScene_; }
+std::vector<std::string> WaitingRoom::ModeLevels(int gameType) {
+    switch (gameType) {
+        case 1: return {"TowerSnow_001", "TowerSnow_002"};
+        case 2: return {"LongMap_Level_1", "LongMap_Level_2"};
+        case 3: return {kPuppetCityScene, "SkyBattleMap_002"};
+        case 5: return {"DeepDark_Town001", "DeepDark_Level_2"};
+        default: return {};
+    }
+}
+
+std::string WaitingRoom::BattleScene() const {
+    const std::vector<std::string> own = ModeLevels(roomData_.gameType);
+    return own.empty() ? battleScene_ : own.front();
+}
 
 bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == BattleScene(); }
 
@@ -213,9 +243,7 @@ void WaitingRoom::StartBattle() {
     roomData_.ResetServerProperty(false);
     // The run's levels stand in for the scenes of the room's mode where the demo content lacks
     // them: the room stays of its mode.
-    match::SceneChanges changes(roomData_);
-    changes.keepRoomMode = true;
-    changes.SetScene(BattleScene(), 0, 0);
+    SetSceneOfSeason(roomData_, BattleScene(), true);
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/RunContent.h"
 
@@ -54,6 +55,10 @@ public:
     // The puppet city's first scene, the one its entry panel enters: the demo content has the
     // mode's own scenes, which lead from one to the next and end the run.
     static constexpr const char* kPuppetCityScene = "SkyBattleMap_001";
+    // The scenes a room of this game type plays, in order, where the demo content has the mode's
+    // own (the tower's floors, the long map's levels, the endless abyss, the puppet city); empty
+    // for the others, which play the run's levels.
+    [[nodiscard]] static std::vector<std::string> ModeLevels(int gameType);
 
     struct Options {
         // Where the waiting room's scene file comes from.
@@ -94,7 +99,7 @@ public:
     [[nodiscard]] bool StartSent() const { return startSent_; }
     // The room has moved on to the battle's scene.
     [[nodiscard]] bool Started() const;
-    // The battle's first scene: the scene data's, or the puppet city's own for a room of that mode.
+    // The battle's first scene: the scene data's, or the mode's own first scene.
     [[nodiscard]] std::string BattleScene() const;
     [[nodiscard]] match::RoomCustomTandemManager* Manager() const;
     // The room mode manager asked for the scene to be reloaded (the room's lockstep and the room

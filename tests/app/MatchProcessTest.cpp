@@ -491,20 +491,19 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them (the
-// tower and endless a few hundred ticks; the puppet city through its own two scenes to the run's
-// end). Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them; each
+// mode through its own two scenes to the run's end. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
 // each run is settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     struct Run {
         const char* mode;
         const char* args;
         int gameType;
-        int levels;  // played to the run's end, this many levels passed (0: cut short)
+        int levels;  // played to the run's end, this many levels passed
     };
-    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, 3},
-                        {"tower", "--mode tower --ticks 300 --print-every 100", 1, 0},
-                        {"endless", "--mode endless --ticks 300 --print-every 100", 5, 0},
+    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, 2},
+                        {"tower", "--mode tower --print-every 100", 1, 2},
+                        {"endless", "--mode endless --print-every 100", 5, 2},
                         {"puppet-city", "--mode puppet-city --print-every 100", 3, 2}};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.mode);
@@ -521,9 +520,7 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
             ASSERT_NE(at, std::string::npos) << output;
             const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
             EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.mode)), std::string::npos) << output;
-            if (run.levels > 0) {
-                EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
-            }
+            EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
             const std::vector<std::string> settled = Words(output, "settled ");
             ASSERT_EQ(settled.size(), 2u) << output;
             uids.push_back(settled[1]);

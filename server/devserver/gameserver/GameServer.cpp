@@ -21,6 +21,7 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
 
@@ -442,6 +443,11 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   for (int attempt = 0; attempt < 4; ++attempt) {
     a.uid = uid.empty() ? NewGuestUid() : uid;
     if (store_.Create(a, settings_.startHeroes)) {
+      for (const int item : settings_.newAccountUnlocks) {
+        SqlQuery q(store_.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
+        q.Bind(1, a.uid).Bind(2, static_cast<int64_t>(item));
+        q.Row();
+      }
       GreetNewAccount(a.uid);
       return a;
     }

@@ -60,6 +60,9 @@ struct GameServerSettings {
   // New accounts begin with the beginner guide's stage behind them (test runs that are about
   // what follows it).
   bool newAccountsFinishedGuide = false;
+  // Unlock items new accounts hold from the start (runs that play a mode the level road opens
+  // later).
+  std::vector<int> newAccountUnlocks;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;

@@ -90,8 +90,11 @@ void UIGame::SetUpMiniMapPicture() {
     engine::GameObject& copies = WidgetObject(MiniMapCopyTra);
     if (grid == nullptr || grid->miniMapSprite.empty() || image == nullptr || imageRect == nullptr || mask == nullptr ||
         copies.ChildCount() == 0) {
+        // A scene without a picture shows no empty frame.
+        WidgetObject(MiniMapTotalObj).SetActive(false);
         return;
     }
+    WidgetObject(MiniMapTotalObj).SetActive(true);
     sprites::SetSprite(*image, grid->miniMapSprite);
     image->SetNativeSize();
     // The markers stay with the first picture's geometry: the scene keeps its picture.
@@ -103,6 +106,11 @@ void UIGame::SetUpMiniMapPicture() {
     g.pictureSize = {std::abs(imageRect->sizeDelta.x * scale.x), std::abs(imageRect->sizeDelta.y * scale.y)};
     g.maskSize = mask->sizeDelta;
     miniMap_ = std::make_unique<MiniMap>(copies, copies.Child(0), g);
+    // The HUD is made once the level's scene stands: the characters already made join as the
+    // ones made later will.
+    for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
+        if (holder) RegisterMiniMapCharacter(*holder.Get());
+    }
 }
 
 void UIGame::UpdateMiniMap() {

@@ -21,11 +21,12 @@ protected:
         world.AddScene(scene);
         LoadScene(scene);
         MakeHud();
-        // Distinct places for the toggle's three markers and the lobby buttons' two.
+        // Distinct places for the toggle's three markers, inside the minimap block from its upper
+        // right corner.
         const auto place = [this](int widget, engine::Vector2 at) { Rect(game().WidgetObject(widget)).anchoredPosition = at; };
-        place(UIGame::OpenPos, {300, 200});
-        place(UIGame::ClosePos, {300, 150});
-        place(UIGame::BrushPos, {300, 100});
+        place(UIGame::OpenPos, {-20, -20});
+        place(UIGame::ClosePos, {-60, -20});
+        place(UIGame::BrushPos, {-20, -60});
     }
     static engine::RectTransform& Rect(engine::GameObject& o) { return *o.GetComponent<engine::RectTransform>(); }
     engine::Vector2 At(int widget) { return Rect(game().WidgetObject(widget)).anchoredPosition; }
@@ -57,14 +58,15 @@ constexpr const char* kMiniMapCloseSprite = "CommonUI/smallButton_mapClose";
 constexpr const char* kMiniMapOpenSprite = "CommonUI/smallButton_mapOpen";
 
 TEST_F(MiniMapPlaceHud, InABattleTheToggleFlipsTheStoredPreferenceAndTwoTogglesRestoreIt) {
+    sim::AstarFindNode grid;  // the scene's picture: the block shows
+    grid.miniMapSprite = "MiniMap/BattleLevel";
     Open("BattleLevel", 1);
-    game().WidgetObject(UIGame::MiniMapOpenBtn).SetActive(true);
     const UIDriver hudDriver(game().GetGameObject());
-    hudDriver.Click("Common/MiniMapOpenBtn");
+    hudDriver.Click("Common/MiniMapTotalObj/MiniMapOpenBtn");
     Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "hidden by a click");
     Reshow();
     Expect({0, false, UIGame::BrushPos, true, kMiniMapOpenSprite}, "still hidden at the next show");
-    hudDriver.Click("Common/MiniMapOpenBtn");
+    hudDriver.Click("Common/MiniMapTotalObj/MiniMapOpenBtn");
     Expect({1, true, UIGame::OpenPos, false, kMiniMapCloseSprite}, "shown again");
 }
 
@@ -124,6 +126,28 @@ TEST_F(MiniMapPlaceHud, TheCharactersOfASceneWithAPictureGetMarkersAndTheLocalPl
     EXPECT_EQ(map.pooled(), 1U) << "a character removed twice is removed once";
     battle::PropertyManager::Instance().Unregister(1, *local.holder);
     battle::PropertyManager::Instance().Unregister(2, *other.holder);
+}
+
+// The HUD made after the level's characters still marks them; a scene without a picture shows no
+// minimap block at all (no empty frame), one with a picture shows it.
+TEST_F(MiniMapPlaceHud, TheBlockShowsOnlyWithTheScenesPictureAndMarksTheCharactersMadeBeforeTheHud) {
+    {
+        Open("BattleLevel", 1);
+        EXPECT_FALSE(game().WidgetObject(UIGame::MiniMapTotalObj).ActiveSelf());
+        EXPECT_EQ(game().miniMap(), nullptr);
+        hud.reset();
+        world.Frame();
+    }
+    sim::AstarFindNode grid;
+    grid.miniMapSprite = "MiniMap/BattleLevel";
+    world.AddScene("BattleLevel2");
+    LoadScene("BattleLevel2");
+    const HudCharacter local = MakeHudCharacter(world.World(), 1, 10, 0, true);
+    MakeHud();
+    EXPECT_TRUE(game().WidgetObject(UIGame::MiniMapTotalObj).ActiveSelf());
+    ASSERT_NE(game().miniMap(), nullptr);
+    EXPECT_NE(game().miniMap()->localPlayerMarker(), nullptr);
+    battle::PropertyManager::Instance().Unregister(1, *local.holder);
 }
 
 }  // namespace

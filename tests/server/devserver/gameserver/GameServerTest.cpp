@@ -122,6 +122,26 @@ TEST_F(GameServerTest, ChannelLoginsAreRefusedWithoutVerification) {
   EXPECT_EQ(Login(c), 3002);
 }
 
+// The unlocks the settings give new accounts are theirs from the first login; an account made
+// before is left as it was.
+TEST_F(GameServerTest, NewAccountsHoldTheUnlocksTheSettingsGiveThem) {
+  Client& before = NewClient(GuestKeys());
+  EXPECT_EQ(Login(before), 2002);
+  const std::string earlier = *Last<net::S2C_Login>(before)->uid;
+  clients.clear();
+  adjustSettings = [](GameServerSettings& s) { s.newAccountUnlocks = {2, 33, 28}; };
+  StartServer(server->port());
+  Client& fresh = NewClient(GuestKeys());
+  EXPECT_EQ(Login(fresh), 2002);
+  const auto reply = Last<net::S2C_Login>(fresh);
+  ASSERT_TRUE(reply && reply->unlockItem);
+  EXPECT_EQ(std::vector<int32_t>(reply->unlockItem->begin(), reply->unlockItem->end()), (std::vector<int32_t>{2, 28, 33}));
+  SqlQuery q(game->store().Handle(), "SELECT COUNT(*) FROM unlocks WHERE uid = ?1;");
+  q.Bind(1, earlier);
+  ASSERT_TRUE(q.Row());
+  EXPECT_EQ(q.Int(0), 0);
+}
+
 TEST_F(GameServerTest, RestartKeepsAccountsAndTheirSecrets) {
   auto [uid, secret] = NewGuest("Dave");
   clients.clear();
