@@ -223,8 +223,11 @@ void UIPlayerInfo::UpdateDeepDarkClock() {
     SetCounter(text, true);
     WidgetObject(MissionObj).SetActive(true);
     totalMission_ = -1;
-    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, text, uid);
-    PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, RoomLevel(), uid);
+    // Each save writes the whole store to disk: only what changed (the time once a second).
+    if (PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, std::string(), false, uid) != text)
+        PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, text, uid);
+    if (const int level = RoomLevel(); PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, -1, false, uid) != level)
+        PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, level, uid);
 }
 
 }  // namespace ui
