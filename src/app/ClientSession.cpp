@@ -28,6 +28,7 @@
 #include "battle/match/records/UploadRecordManager.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "net/ApiMessage.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
 #include "platform/save/SaveFile.h"
@@ -104,6 +105,23 @@ void SessionProcessServices::ShowSceneNameBanner() {
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("client: no level banner: ") + e.what());
     }
+}
+
+int32_t SessionProcessServices::TakeDeepDarkTime() {
+    player::UserData& data = account();
+    data.IsDeepDark = false;
+    return data.DeepDarkTime;
+}
+
+void SessionProcessServices::ForgetDeepDarkRun(const std::string& uid) {
+    using core::PlayerPrefsKey;
+    using core::PlayerPrefsManager;
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "", uid);
+    PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 0, uid);
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "", uid);
+    PlayerPrefsManager::SavePlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f, uid);
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "", uid);
+    account().DeepDarkDifferenceTime = sim::FP::Zero;
 }
 
 void SessionProcessServices::SetLobbyCanBegin(bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; }
@@ -503,7 +521,7 @@ void ClientSession::BackToLobby() {
 }
 
 void ClientSession::MatchFound::On(const net::S2C_Match& m) {
-    if (m.rtCode != 2001 || !m.gameId) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !m.gameId) return;
     session->run_->targetRoom = *m.gameId;
     session->Log("lobby: matched into " + *m.gameId + " for game type " + std::to_string(session->matchedGameType_) +
                  " difficulty " + std::to_string(session->matchedDifficulty_));

@@ -142,10 +142,15 @@ class SessionProcessServices final : public RunProcessServices {
 public:
     std::function<match::LocalRunEnd()> localEnd;
     std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
+    // The account's endless run: its survival time taken at the settlement, and its stored
+    // state forgotten once it is settled.
+    std::function<player::UserData&()> account;
     std::string sceneName;
     std::string ActiveSceneName() override { return sceneName; }
     match::LocalRunEnd LocalEnd() override { return localEnd(); }
     void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
+    int32_t TakeDeepDarkTime() override;
+    void ForgetDeepDarkRun(const std::string& uid) override;
     void MarkUploadRecord(const std::string& roomName, int state) override;
     // The lobby's lockstep waits for the go-ahead again once a run is settled.
     void SetLobbyCanBegin(bool canBegin) override;

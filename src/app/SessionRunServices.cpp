@@ -138,6 +138,7 @@ void ClientSession::InstallRunServices() {
         end.connected = peer_.connected();
         return end;
     };
+    processServices_.account = [this]() -> player::UserData& { return storeSlot_->mutableData(); };
     processServices_.deliver = [this](const std::shared_ptr<net::C2S_Count>& count, bool connected) {
         if (connected) net_.SendMessage(*count, true);
         resend_->Save(count->uid.value_or(""), count);

@@ -244,7 +244,7 @@ void LoginManager::OnLogin(const net::S2C_Login& reply) {
       isRecordClientVisitorUid = false;
     }
   }
-  const bool entering = reply.rtCode == 2001 || reply.rtCode == 2002 || reply.rtCode == 4038;
+  const bool entering = reply.rtCode == net::ApiMessage::kSuccess || reply.rtCode == 2002 || reply.rtCode == 4038;
   if (entering && accountRefused && accountRefused()) {
     engine::Logger::Error("login reply " + std::to_string(reply.rtCode) + " not taken by the account store: not entering the game");
     if (disconnect) disconnect();
@@ -346,7 +346,7 @@ void LoginManager::SubmitName(const std::string& name, const std::string& invite
 
 void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
   if (hooks_.hideWarning) hooks_.hideWarning();
-  if (reply.rtCode != 2001) {
+  if (reply.rtCode != net::ApiMessage::kSuccess) {
     Warn(hooks_.Translate(net::ApiMessage::message().count(reply.rtCode) ? net::ApiMessage::apiMessage(reply.rtCode)
                                                                          : std::to_string(reply.rtCode)));
     return;
@@ -367,7 +367,7 @@ void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
 }
 
 void LoginManager::OnSubmitInviteCode(const net::S2C_SubmitInviteCode& reply) {
-  if (reply.rtCode == 2001) {
+  if (reply.rtCode == net::ApiMessage::kSuccess) {
     if (loginProtocol) {
       if (!loginProtocol->inviteViewInfo) loginProtocol->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
       loginProtocol->inviteViewInfo->inviteCode = reply.inviteCode;

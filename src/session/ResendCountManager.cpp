@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "net/ApiMessage.h"
 #include "net/core/Protocol16.h"
 #include "platform/log/Logger.h"
 #include "platform/save/SaveFile.h"
@@ -140,7 +141,7 @@ bool ResendCountManager::ResendCount(const std::string& uid) {
 }
 
 void ResendCountManager::OnCountConfirmCallBack(const net::S2C_CountConfirm& confirm) {
-  if (confirm.rtCode != 2001) return;
+  if (confirm.rtCode != net::ApiMessage::kSuccess) return;
   const std::string uid = Text(confirm.uid);
   auto entry = std::find_if(resendDic.begin(), resendDic.end(), [&](const auto& e) { return e.first == uid; });
   if (entry == resendDic.end()) {

@@ -105,7 +105,7 @@ void TutorialMenuMgr::HeroChanged(const std::string& role, int level, const net:
 void TutorialMenuMgr::OnPowerup(const net::S2C_Powerup& reply) {
   if (reply.rtCode == 4010) {
     if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
-  } else if (reply.rtCode == 2001) {
+  } else if (reply.rtCode == net::ApiMessage::kSuccess) {
     HeroChanged(reply.role.value_or(""), reply.power, reply.moneyData, true);
   }
 }
@@ -113,7 +113,7 @@ void TutorialMenuMgr::OnPowerup(const net::S2C_Powerup& reply) {
 void TutorialMenuMgr::OnUnlockRole(const net::S2C_UnlockRole& reply) {
   if (reply.rtCode == 4010) {
     if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
-  } else if (reply.rtCode == 2001) {
+  } else if (reply.rtCode == net::ApiMessage::kSuccess) {
     HeroChanged(reply.role.value_or(""), 0, reply.moneyData, false);
   }
 }
@@ -301,7 +301,7 @@ void TutorialMenuMgr::OnCheckUser(const net::S2C_CheckUser& reply) {
 }
 
 void TutorialMenuMgr::OnMatch(const net::S2C_Match& reply) {
-  if (reply.rtCode != 2001 || !reply.gameId || reply.gameId->empty()) return;
+  if (reply.rtCode != net::ApiMessage::kSuccess || !reply.gameId || reply.gameId->empty()) return;
   const int state = accountState ? accountState() : (client().inRoom() ? kInRoom : 0);
   if (state != kInRoom) {
     JoinOrCreateRoom(*reply.gameId, true);
@@ -316,7 +316,7 @@ void TutorialMenuMgr::OnMatchCancel(const net::S2C_MatchCancel&) {
 }
 
 void TutorialMenuMgr::OnAssoc(const net::S2C_Assoc& reply) {
-  if (reply.rtCode != 2001) {
+  if (reply.rtCode != net::ApiMessage::kSuccess) {
     const auto& texts = net::ApiMessage::message();
     auto it = texts.find(reply.rtCode);
     if (hooks_.showWarning) {

@@ -7,13 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ClientSession.h"
 #include "app/RunBattle.h"
 #include "battle/ai/CampManager.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/ProcessManager.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
 
@@ -94,6 +97,48 @@ TEST_F(RunProcessServicesTest, AMissingCharacterIsNotMadeInvincible) {
     EXPECT_FALSE(services.MakeInvincibleIfAlive(7));
     services.ChangeSceneAllPlayerDead();  // no trigger manager: nothing to pass
     EXPECT_TRUE(engine::UnfilledHook::Reported().empty());
+}
+
+// An endless run's settlement: the survival time comes from the account, whose run flag it
+// clears, and the settled run is forgotten on the device and in the account. A match process
+// without the client's services says so for both.
+TEST_F(RunProcessServicesTest, TheEndlessRunsSettlementReadsAndForgetsTheAccountsRun) {
+    using core::PlayerPrefsKey;
+    using core::PlayerPrefsManager;
+    engine::Preferences prefs(std::filesystem::path(::testing::TempDir()) / "endless_settlement_prefs.json");
+    PlayerPrefsManager::SetStore(&prefs);
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "01:02:03", "u1");
+    PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 6, "u1");
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "DeepDark_room", "u1");
+    PlayerPrefsManager::SavePlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 42.5f, "u1");
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "g7", "u1");
+    PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "00:09", "u2");
+
+    player::UserData account;
+    account.IsDeepDark = true;
+    account.DeepDarkTime = 3723000;
+    account.DeepDarkDifferenceTime = sim::FP::FromFloat(42.5f);
+    SessionProcessServices client;
+    client.account = [&account]() -> player::UserData& { return account; };
+    EXPECT_EQ(client.TakeDeepDarkTime(), 3723000);
+    EXPECT_FALSE(account.IsDeepDark);
+    client.ForgetDeepDarkRun("u1");
+    EXPECT_EQ(account.DeepDarkDifferenceTime.RawValue(), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "x", false, "u1"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 9, false, "u1"), 0);
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "x", false, "u1"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 1.0f, false, "u1"), 0.0f);
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "x", false, "u1"), "");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, "x", false, "u2"), "00:09")
+        << "another account's run stays";
+    EXPECT_TRUE(engine::UnfilledHook::Reported().empty());
+
+    match::ProcessServices bare;
+    EXPECT_EQ(bare.TakeDeepDarkTime(), 0);
+    bare.ForgetDeepDarkRun("u1");
+    EXPECT_EQ(engine::UnfilledHook::Reported(),
+              (std::vector<std::string>{"ProcessServices.TakeDeepDarkTime", "ProcessServices.ForgetDeepDarkRun"}));
+    PlayerPrefsManager::SetStore(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "battle/characters/CharacterRows.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AppearanceMessages.h"
 #include "platform/engine/GameObject.h"
@@ -32,7 +33,7 @@ void PlayerNPCPropertyHolder::RefreshSkin() {
 }
 
 void PlayerNPCPropertyHolder::OnUseSkinCallBack(const net::S2C_UseSkin& reply) {
-    if (reply.rtCode == 2001 && reply.role && *reply.role == characterName) RefreshSkin();
+    if (reply.rtCode == net::ApiMessage::kSuccess && reply.role && *reply.role == characterName) RefreshSkin();
 }
 
 void PlayerNPCPropertyHolder::OnDestroy() {

@@ -87,11 +87,17 @@ class ProcessServices {
   virtual void SendPlain(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
   // The material charge sent again and handed to the resend queue (a single player's run).
   virtual void ResendMaterial(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
-  // The account's deep-dark run time, whose run flag it clears.
-  virtual int32_t TakeDeepDarkTime() { return 0; }
+  // The account's deep-dark run time, whose run flag it clears. Seam.
+  virtual int32_t TakeDeepDarkTime() {
+    Unfilled("ProcessServices.TakeDeepDarkTime");
+    return 0;
+  }
   // The stored state of a finished deep-dark run of the user is forgotten (times, level, shop
-  // time, the run's names) and the account's time difference reset.
-  virtual void ForgetDeepDarkRun(const std::string& uid) { (void)uid; }
+  // time, the run's names) and the account's time difference reset. Seam.
+  virtual void ForgetDeepDarkRun(const std::string& uid) {
+    (void)uid;
+    Unfilled("ProcessServices.ForgetDeepDarkRun");
+  }
   // The upload store's mark of the room: 2 from the arbitration player, 1 from the others.
   virtual void MarkUploadRecord(const std::string& roomName, int state) { (void)roomName; (void)state; }
   // Analytics: the diamonds of a run (reason 2 adventure map, 3 the other game types).

@@ -12,6 +12,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/save/SaveFile.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -285,7 +286,10 @@ void SceneChanges::SinglePlayerEndGame(const std::string& scene, bool throughRoo
 }
 
 void SceneChanges::SetSceneSingleRecord() {
-  if (room_.hooks.raiseLoadScene) room_.hooks.raiseLoadScene("LoadSceneAsync_Name_" + room_.curScene.value_or(""));
+  // A resume asked where no scene load is heard (the client's lobby builds no battle without a
+  // room) says so instead of doing nothing.
+  if (engine::RequiredHook(room_.hooks.raiseLoadScene, "RoomDataHooks.raiseLoadScene", "the client's run services (app::ClientSession)"))
+    room_.hooks.raiseLoadScene("LoadSceneAsync_Name_" + room_.curScene.value_or(""));
 }
 
 std::vector<std::unique_ptr<sim::SyncedData>> SceneChanges::SetRecordSyncedData(std::span<const uint8_t> bytes, bool keepCopy) {

@@ -7,6 +7,7 @@
 #include "config/tables/MaterialConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 #include "sim/math/SaturatingInt.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace ev = core::EventName;
 
-constexpr int kAnniversaryOk = 2001;
 constexpr int kDragonEnergy = 1202;
 
 void RaiseAnniversary(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
@@ -78,7 +78,7 @@ bool UserDataManager::HitAnniversaryDragon() {
 }
 
 void UserDataManager::OnAnniversarySignCallBack(const net::S2C_AnniversarySign& m) {
-  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Sign) || m.rtCode != kAnniversaryOk) return;
+  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Sign) || m.rtCode != net::ApiMessage::kSuccess) return;
   data_->isFinishAnniversarySign = true;
   data_->finishAnniversarySignDay = sim::SatAdd(data_->finishAnniversarySignDay, 1);
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_AnniversarySign");
@@ -86,7 +86,7 @@ void UserDataManager::OnAnniversarySignCallBack(const net::S2C_AnniversarySign& 
 }
 
 void UserDataManager::OnAnniversaryCakeCallBack(const net::S2C_AnniversaryCakeInfoData& m) {
-  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Cake) || m.rtCode != kAnniversaryOk) return;
+  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Cake) || m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) {
     AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_AnniversaryCakeInfoData");
   }
@@ -97,7 +97,7 @@ void UserDataManager::OnAnniversaryCakeCallBack(const net::S2C_AnniversaryCakeIn
 
 void UserDataManager::OnAnniversaryLotteryCallBack(const net::S2C_GetAnniversaryLotteryReward& m) {
   const auto wait = TakeAnniversaryWait(AnniversaryWait::Kind::Lottery);
-  if (!wait || m.rtCode != kAnniversaryOk) return;
+  if (!wait || m.rtCode != net::ApiMessage::kSuccess) return;
   // The reply carries no balance: the price is the row's, per draw.
   const auto type = SettingEntry("AnniversaryLotteryNum", 0);
   const auto price = SettingEntry("AnniversaryLotteryNum", 1);
@@ -113,7 +113,7 @@ void UserDataManager::OnAnniversaryLotteryCallBack(const net::S2C_GetAnniversary
 
 void UserDataManager::OnAnniversaryExchangeCallBack(const net::S2C_AnniversaryExchangeReward& m) {
   const auto wait = TakeAnniversaryWait(AnniversaryWait::Kind::Exchange);
-  if (!wait || m.rtCode != kAnniversaryOk) return;
+  if (!wait || m.rtCode != net::ApiMessage::kSuccess) return;
   if (const auto row = config::AnniversaryRewardConfig::Current().TryGet(wait->value)) {
     CostMoneyNum(row->MoneyType, row->MoneyNum);
   }
@@ -123,7 +123,7 @@ void UserDataManager::OnAnniversaryExchangeCallBack(const net::S2C_AnniversaryEx
 }
 
 void UserDataManager::OnAnniversaryHitDragonCallBack(const net::S2C_AnniversaryHitDragon& m) {
-  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Dragon) || m.rtCode != kAnniversaryOk) return;
+  if (!TakeAnniversaryWait(AnniversaryWait::Kind::Dragon) || m.rtCode != net::ApiMessage::kSuccess) return;
   // The server draws the potion, stores it and names it after the reply's other fields.
   const std::string potion = m.potion.value_or("");
   const auto row = config::ForgingConfig::Current().TryGet(potion);

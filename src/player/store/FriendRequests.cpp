@@ -9,6 +9,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
@@ -16,7 +17,6 @@ namespace player {
 
 namespace {
 constexpr float kFriendQueryInterval = 3;
-constexpr int16_t kConfirmOk = 2001;
 
 // The scenes in which requests and invitations are shown.
 bool IsLobbySide(const std::string& scene) { return scene == "Lobby" || scene == "Room" || scene == "RoomFactor"; }
@@ -77,7 +77,7 @@ void UserDataManager::OnFriendAddTargetCallBack(const net::S2C_FriendAddTarget& 
 
 void UserDataManager::OnFriendConfirmTargetCallBack(const net::S2C_FriendConfirmTarget& m) {
   // A failed answer made no friendship, whatever its result says.
-  if (m.rtCode != kConfirmOk) {
+  if (m.rtCode != net::ApiMessage::kSuccess) {
     engine::Logger::Warning("S2C_FriendConfirmTarget " + std::to_string(m.rtCode) + ": nothing changed");
     return;
   }

@@ -8,6 +8,7 @@
 #include "config/ChangeConfigValueManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
@@ -17,7 +18,6 @@ namespace ev = core::EventName;
 
 namespace {
 
-constexpr int kLoginOk = 2001;
 constexpr int kLoginNeedsName = 2002;
 constexpr int kLoginNeedsRealName = 4038;
 
@@ -273,7 +273,7 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   // A new player still to be named (2002) and one still to verify its real name (4038) are
   // logged in: their reply carries the account, and no other login reply follows. Only the
   // steps of a complete login (the resend, the beacon, the login events) wait for 2001.
-  const bool complete = reply.rtCode == kLoginOk;
+  const bool complete = reply.rtCode == net::ApiMessage::kSuccess;
   // Replies to requests of the connection before never come.
   EndOpenPurchase();
   pendingTalentResets_.clear();

@@ -251,6 +251,10 @@ struct UserData {
   // The seconds left out of the endless run's survival time (those spent in its town): set from
   // the device's stored time when a suspended run is loaded, 0 when it is deleted.
   sim::FP DeepDarkDifferenceTime;
+  // An endless run is under way (its survival clock runs); cleared when it is settled.
+  bool IsDeepDark = false;
+  // Milliseconds the endless run has survived, sent as its game time when it is settled.
+  int32_t DeepDarkTime = 0;
 
   // Friends and invitations.
   float nextRequestFriendListTime = 0;  // real time since start-up of the next allowed query

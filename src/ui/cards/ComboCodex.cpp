@@ -83,17 +83,13 @@ void CombinationCard::Init(engine::GameObject& go) {
     addbtnAry = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "add", -1);
     cardAry = core::Utils::FindComponentArray<engine::GameObject>(go.GetTransform(), "card", -1);
     cardBtnAry = core::Utils::FindComponentArray<engine::Button>(go.GetTransform(), "card", -1);
-    engine::Ref<NewCombinationDrawingNotification> owner(panel);
     for (std::size_t k = 0; k < cardBtnAry.size(); ++k) {
         if (cardBtnAry[k] == nullptr) throw std::runtime_error("combo codex: card slot " + std::to_string(k + 1) + " has no button");
         const int slot = static_cast<int>(k);
-        cardBtnAry[k]->onClick.Connect([this, owner, slot] {
-            if (owner) ShowLight(slot);
-        });
+        if (panel != nullptr) panel->OnClick(*cardBtnAry[k], [this, slot] { ShowLight(slot); });
     }
-    combtn->onClick.Connect([this, owner] {
-        if (owner) ShowLight(-1);
-    });
+    // Outside its panel the view shows, and its buttons do nothing.
+    if (panel != nullptr) panel->OnClick(*combtn, [this] { ShowLight(-1); });
 }
 
 void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {

@@ -5,6 +5,7 @@
 
 #include "core/audio/AudioClipManager.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -341,7 +342,7 @@ void InputFieldNotification::OnClickCheckBtn() {
 }
 
 void InputFieldNotification::OnSubmitInviteCodeCallBack(const net::S2C_SubmitInviteCode& protocol) {
-    if (protocol.rtCode != 2001 || !checkTxt_) return;
+    if (protocol.rtCode != net::ApiMessage::kSuccess || !checkTxt_) return;
     checkTxt_->GetGameObject().SetActive(true);
     const bool usable = protocol.inviteCode && !protocol.inviteCode->empty();
     checkTxt_->text = core::Utils::GetTranslationSafely(usable ? "<color=#4AFF09>该邀请码可用！</color>"

@@ -7,6 +7,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -186,7 +187,7 @@ void NewPetsUpgradeNotification::OnUpgradeBtnClick() {
 void NewPetsUpgradeNotification::SendUpgrade() { UIUtils::Account().UpgradePet(petData_->petid.value_or(""), 0); }
 
 void NewPetsUpgradeNotification::OnUpgradePetCallBack(const net::S2C_UpgradePet& reply) {
-    if (reply.rtCode != 2001) {
+    if (reply.rtCode != net::ApiMessage::kSuccess) {
         Popups::ShowToast(GetTranslationSafely("升阶失败"));
         return;
     }

@@ -128,10 +128,7 @@ void NewPetSigilCollectionNotification::ShowItem::UpdateRewardItem(NewPetSigilCo
             item->clickImg = &cw.clClick->GetGameObject();
             item->btn = cw.clBtn.Get();
             SigilLeftItem* self = item.get();
-            engine::Ref<NewPetSigilCollectionNotification> owner(&view);
-            item->btn->onClick.Connect([owner, self] {
-                if (owner) self->OnBtnClick();
-            });
+            view.OnClick(*item->btn, [self] { self->OnBtnClick(); });
             itemList.push_back(std::move(item));
         }
         itemList[k]->Go->SetActive(true);
@@ -193,10 +190,7 @@ void NewPetSigilCollectionNotification::SetRightShowInfo(int id, int index) {
             item->clickImg = &cw.cgClick->GetGameObject();
             item->btn = cw.cgBtn.Get();
             SigilItem* self = item.get();
-            engine::Ref<NewPetSigilCollectionNotification> owner(this);
-            item->btn->onClick.Connect([owner, self] {
-                if (owner) self->OnBtnClick();
-            });
+            OnClick(*item->btn, [self] { self->OnBtnClick(); });
             sigilItemList_.push_back(std::move(item));
         }
         SigilItem& item = *sigilItemList_[k];

@@ -7,6 +7,7 @@
 #include "config/tables/TalentLevelConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Tweens.h"
@@ -251,7 +252,7 @@ void DiamondToTalentExperienceNotification::OnConfirmBtnClick() {
 }
 
 void DiamondToTalentExperienceNotification::OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& reply) {
-    if (reply.rtCode != 2001) return;
+    if (reply.rtCode != net::ApiMessage::kSuccess) return;
     if (services.purchaseItem) services.purchaseItem(costDiamondCache_, reply.role.value_or(""));
     // The account store has applied the balance and the record already (its handler runs first).
     if (myRoleData_ && myRoleData_->role == reply.role) {

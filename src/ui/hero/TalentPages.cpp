@@ -87,10 +87,7 @@ TalentItemView::TalentItemView(engine::GameObject& gameObject, TalentSubPanel& p
     if (hasNum) talentNum_ = TextAt(gameObject, "Num/Text");
     effect_ = ChildOf(gameObject, "effect");
     if (auto* button = gameObject.GetComponent<engine::Button>()) {
-        engine::Ref<TalentSubPanel> owner(&panel);
-        button->onClick.Connect([owner, index] {
-            if (owner) owner->OnTalentItemBtnClick(index);
-        });
+        panel.OnClick(*button, [p = &panel, index] { p->OnTalentItemBtnClick(index); });
     }
 }
 

@@ -139,10 +139,7 @@ TalentItem::TalentItem(engine::GameObject& gameObject, TalentScrollView& view)
     if (!bgImage_ || !bgCanvasGroup_ || !button_) throw std::runtime_error("TalentItem: the node lacks its image, group or button");
     // The node lives as long as the view that pools it; the view outlives its nodes' objects.
     TalentItem* self = this;
-    engine::Ref<TalentScrollView> owner(&view);
-    button_->onClick.Connect([self, owner] {
-        if (owner) self->ChangeHeightLight();
-    });
+    button_->onClick.Connect(engine::WhileAlive(view, [self] { self->ChangeHeightLight(); }));
 }
 
 engine::RectTransform* TalentItem::transform() const { return RectOf(*gameObject_); }

@@ -9,6 +9,7 @@
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -129,7 +130,7 @@ void UIGame::ShowHunterLevelBadge() {
 }
 
 void UIGame::OnLevelUpHunter(const net::S2C_LevelUpHunter& m) {
-    if (m.rtCode != 2001 || !widgets_.at(PlayerLevelImage)) return;
+    if (m.rtCode != net::ApiMessage::kSuccess || !widgets_.at(PlayerLevelImage)) return;
     auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>();
     if (image == nullptr || !config::NewHunterConfig::Instance()) return;
     const auto& rows = config::NewHunterConfig::Current().rowList();

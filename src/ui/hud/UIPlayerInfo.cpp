@@ -316,6 +316,7 @@ void UIPlayerInfo::UpdateState(battle::PropertyHolder& holder) {
 
 void UIPlayerInfo::OnShow() {
     BaseUIPanel::OnShow();
+    StartDeepDarkClock();
     HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
     if (chat != nullptr && pholder_) chat->GetPickUpItem(*pholder_.Get());
 }

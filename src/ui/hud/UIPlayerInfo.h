@@ -13,6 +13,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
+#include "sim/math/FP.h"
 #include "config/tables/WeaponConfig.h"
 #include "ui/bind/UIPlayerInfo.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -105,7 +106,7 @@ public:
         Unkonwn = 0, TriggerCreateWarpGate = 1, CleanEnemy = 2, PK = 3, Escape = 4, Boss = 5, Tower = 6, SurviveCountDown = 7,
         SurviveCount = 8, SpecialCreateWarpGate = 9, NormalCountDown = 10, BrushType = 11, DeepDark = 12,
     };
-    // The room's level number (the tower floor). Optional: floor 0 without it.
+    // The room's level number (the tower floor). Optional: the room data's level without it.
     static inline std::function<int()> roomLevel;
     // Simulation seconds. Optional: the running lockstep's without it.
     static inline std::function<float()> simulationTime;
@@ -155,6 +156,12 @@ protected:
 private:
     void RegisterMissionEvents();
     void UpdateMission();
+    // The endless run's survival clock: started when the panel shows in an endless scene, run
+    // every frame while the account's run flag stands.
+    void StartDeepDarkClock();
+    void UpdateDeepDarkClock();
+    [[nodiscard]] int RoomLevel() const;
+    [[nodiscard]] sim::FP NowFP() const;
     void SetMission(GameContent kind, const char* icon, const std::string& title, std::optional<engine::Color> colour);
     void SetCounter(const std::string& text, bool shown);
     [[nodiscard]] float Now() const;
@@ -182,6 +189,8 @@ private:
     GameContent gameContent_ = GameContent::Unkonwn;
     int totalMission_ = 0;
     float endCountdownTime_ = -1;
+    sim::FP deepDarkTime_;     // when the panel last showed in an endless scene
+    sim::FP diffeceDeepTime_;  // the run's excluded time at that moment
     std::string missionIcon_;
     engine::Ref<engine::Text> missionText_, missionNumText_, upBannerText_;
     engine::Ref<engine::Image> missionImage_;

@@ -5,16 +5,21 @@
 
 #include "battle/level/LevelTypes.h"
 #include "battle/level/TriggerManager.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventName.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/FP.h"
+#include "ui/common/UIUtils.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/GlideSequence.h"
@@ -43,6 +48,13 @@ float UIPlayerInfo::Now() const {
     if (simulationTime) return simulationTime();
     return sim::TandemManager::Instance() != nullptr ? sim::TandemManager::TimeF() : 0.0f;
 }
+
+sim::FP UIPlayerInfo::NowFP() const {
+    if (simulationTime) return sim::FP::FromFloat(simulationTime());
+    return sim::TandemManager::Time();
+}
+
+int UIPlayerInfo::RoomLevel() const { return roomLevel ? roomLevel() : match::RoomCustomDataManager::Instance().level; }
 
 void UIPlayerInfo::RegisterMissionEvents() {
     AddListener(std::string(battle::level::events::kUpdateMission), [this](const core::EventArgs&) { OnUpdateMission(); });
@@ -75,7 +87,7 @@ void UIPlayerInfo::OnMissionInit() {
     const battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
     using battle::level::TriggerType;
     if (Has(scene, "Tower")) {
-        totalMission_ = roomLevel ? roomLevel() : 0;
+        totalMission_ = RoomLevel();
         SetMission(GameContent::Tower, "CommonUI/newIcons_7", Translated("当前层数"), kTowerColour);
         SetCounter(std::to_string(totalMission_), true);
     } else if (Has(scene, "Boss") || Has(scene, "boss") || Has(scene, "SkyBattle")) {
@@ -174,6 +186,48 @@ void UIPlayerInfo::UpdateMission() {
         if (const auto* triggers = battle::level::TriggerManager::Instance())
             SetCounter(core::Utils::DeltaTimeCountdown(triggers->specialCreateWarpGateRewardTime().AsFloat() - Now(), false), true);
     }
+    UpdateDeepDarkClock();
+}
+
+void UIPlayerInfo::StartDeepDarkClock() {
+    if (!Has(GetGameObject().GetWorld().ActiveScene().Name(), "DeepDark_")) return;
+    player::UserData& data = UIUtils::Account().mutableData();
+    deepDarkTime_ = NowFP();
+    diffeceDeepTime_ = data.DeepDarkDifferenceTime;
+    data.IsDeepDark = true;
+}
+
+void UIPlayerInfo::UpdateDeepDarkClock() {
+    player::UserDataManager& account = UIUtils::Account();
+    player::UserData& data = account.mutableData();
+    if (!data.IsDeepDark) return;
+    // Time spent in the run's town is left out of its survival time.
+    if (Has(GetGameObject().GetWorld().ActiveScene().Name(), "DeepDark_Town")) {
+        data.DeepDarkDifferenceTime = diffeceDeepTime_ + (NowFP() - deepDarkTime_);
+        return;
+    }
+    using core::PlayerPrefsKey;
+    using core::PlayerPrefsManager;
+    const std::string uid = account.services().localUserId ? account.services().localUserId() : std::string();
+    const float excluded = data.DeepDarkDifferenceTime.AsFloat();
+    // Kept on the device: a suspended run's resume restores the excluded time from it.
+    if (PlayerPrefsManager::GetPlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f, false, uid) != excluded)
+        PlayerPrefsManager::SavePlayerPrefs<float>(PlayerPrefsKey::DeepDarkShopTime, excluded, uid);
+    const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+    const int ms = core::Utils::TicksToMillisecond(room.totalGameTicks + sim::TandemManager::TrueTicks());
+    const float survived = static_cast<float>(ms) * 0.001f - excluded;
+    data.DeepDarkTime = static_cast<int32_t>(survived * 1000);
+    if (gameContent_ != GameContent::DeepDark || missionIcon_ != "CommonUI/newIcons_5")
+        SetMission(GameContent::DeepDark, "CommonUI/newIcons_5", core::Utils::GetTranslationSafely("存活时间"), kCountdownColour);
+    const std::string text = core::Utils::DeltaTimeCountdown(survived, true);
+    SetCounter(text, true);
+    WidgetObject(MissionObj).SetActive(true);
+    totalMission_ = -1;
+    // Each save writes the whole store to disk: only what changed (the time once a second).
+    if (PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, std::string(), false, uid) != text)
+        PlayerPrefsManager::SavePlayerPrefs<std::string>(PlayerPrefsKey::DeepDarkGameTime, text, uid);
+    if (const int level = RoomLevel(); PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, -1, false, uid) != level)
+        PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, level, uid);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/UnfilledHook.h"
@@ -80,7 +81,7 @@ void AuthenticationNotification::Close() {
 
 void AuthenticationNotification::OnVarifyIdCard(const net::S2C_VarifyIdCard& reply) {
     const std::string text = core::Utils::GetApiMessageTranslation(reply.rtCode);
-    if (reply.rtCode == 2001) {
+    if (reply.rtCode == net::ApiMessage::kSuccess) {
         auto& data = UIUtils::Account().mutableData();
         data.realType = reply.realType;
         data.realTime = reply.realTime;

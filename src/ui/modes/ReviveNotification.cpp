@@ -13,6 +13,7 @@
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "core/events/EventName.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -160,7 +161,7 @@ void ReviveNotification::OnConfirmBtnClick() {
 }
 
 void ReviveNotification::OnCountConfirm(const net::S2C_CountConfirm& confirm) {
-    if (pendingId_.empty() || confirm.rtCode != 2001) return;
+    if (pendingId_.empty() || confirm.rtCode != net::ApiMessage::kSuccess) return;
     if (Names(confirm.reviveId, pendingId_)) {
         pendingId_.clear();
         needSendProtocol_ = true;

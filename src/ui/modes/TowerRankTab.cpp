@@ -7,6 +7,7 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/utils/UtilsCollections.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/log/UnfilledHook.h"
@@ -329,7 +330,7 @@ void TowerRankTab::OnRankTowerCallBack(const net::S2C_RankTower& m) {
 }
 
 void TowerRankTab::OnRankEndlessCallBack(const net::S2C_RankEndless& m) {
-    if (m.rtCode != 2001) return;
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
     FillList(m);
     SetTip(*w_.noInfoObj, UIUtils::FastGetBaseI2LocalizeConfigLocalize("DeepDarkRanking", 0));
     ShowEndlessBest(SelfBest(m.selfBest));

@@ -110,11 +110,8 @@ WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& pane
         specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyCell(*specialTokenItem_), *this, static_cast<int>(k), row));
     }
     UpdateWarTokenItemInfo(index_);
-    engine::Ref<NewWarTokenNotification> owner(&panel);
     WarTokenItem* self = this;
-    comBtn_->onClick.Connect([owner, self] {
-        if (owner) self->OnCommonBtnClick();
-    });
+    panel.OnClick(*comBtn_, [self] { self->OnCommonBtnClick(); });
     UIUtils::SetItemTipsBtn(*comBtn_, row->CommonType, ConfigOf(row->CommonConfig));
 }
 
@@ -171,11 +168,8 @@ SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, i
     specialCardRarity_ = cw.wtsRar.Get();
     lockImg_->SetActive(true);
     UpdateSpecialTokenInfo(index_);
-    engine::Ref<NewWarTokenNotification> owner(&view.panel());
     SpecialTokenItem* self = this;
-    specialBtn_->onClick.Connect([owner, self] {
-        if (owner) self->OnSpecialTokenBtnClick();
-    });
+    view.panel().OnClick(*specialBtn_, [self] { self->OnSpecialTokenBtnClick(); });
     const auto k = static_cast<std::size_t>(index_);
     UIUtils::SetItemTipsBtn(*specialBtn_, PaidAt(row_->SpecialType, k), ConfigOf(PaidConfig(*row_, k)));
 }

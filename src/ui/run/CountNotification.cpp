@@ -10,6 +10,7 @@
 #include "battle/match/ProcessManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr engine::Color kBestColor{1.0f, 0.5921569f, 0.15294118f, 1.0f};
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr int kFriendAnswer = 2001;
 
 engine::GameObject& Need(engine::GameObject& parent, const std::string& path) {
     engine::GameObject* o = parent.Find(path);
@@ -220,7 +220,7 @@ void CountNotification::AddFriend(int row) {
 }
 
 void CountNotification::OnFriendConfirmTarget(const net::S2C_FriendConfirmTarget& message) {
-    if (message.rtCode != kFriendAnswer) return;
+    if (message.rtCode != net::ApiMessage::kSuccess) return;
     const std::string proposer = message.proposerName.value_or("");
     // The button set up for that player, wherever the room client lists him.
     for (int i = 0; i < kRows; ++i) {

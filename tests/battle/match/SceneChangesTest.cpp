@@ -9,6 +9,7 @@
 #include "config/tables/LongBigMapConfig.h"
 #include "config/tables/NewBigMapConfig.h"
 #include "net/messages/AllMessages.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/save/SaveFile.h"
 
 #include <fstream>
@@ -268,6 +269,23 @@ TEST_F(SceneChangeTest, LeavingKeepsTheDataOfASinglePlayerRun) {
   EXPECT_FALSE(m.roomName.has_value());
   EXPECT_EQ(loads, std::vector<std::string>{"LoadSceneAsync_Name_LoadInNuvonLobby"});
   EXPECT_EQ(left, 2);
+}
+
+// A loaded suspend file starts its level through the scene load; where nobody hears the load
+// (the client's lobby today) the resume reports itself instead of doing nothing.
+TEST_F(SceneChangeTest, AResumedRunLoadsItsSavedLevelOrSaysNobodyLoadsIt) {
+  RoomCustomDataManager m;
+  m.ClearData();
+  m.curScene = "DeepDark_Level_2";
+  SceneChanges changes(m);
+  engine::UnfilledHook::Reset();
+  changes.SetSceneSingleRecord();
+  EXPECT_EQ(engine::UnfilledHook::Reported(), std::vector<std::string>{"RoomDataHooks.raiseLoadScene"});
+  std::vector<std::string> loads;
+  m.hooks.raiseLoadScene = [&](const std::string& e) { loads.push_back(e); };
+  changes.SetSceneSingleRecord();
+  EXPECT_EQ(loads, std::vector<std::string>{"LoadSceneAsync_Name_DeepDark_Level_2"});
+  engine::UnfilledHook::Reset();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "HudFixture.h"
 #include "battle/characters/DamageParam.h"
 #include "battle/skills/SkillConditions.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "sim/lockstep/TandemManager.h"
 #include "sim/math/FP.h"
 #include "player/store/CardPackageEnergy.h"
 #include "ui/common/UIUtils.h"
@@ -237,6 +239,106 @@ TEST_F(MissionBox, CountdownsWavesAndALevelWithoutObjective) {
     EXPECT_EQ(Read(PI::MissionText), "传送门打开");
     // Set up once: a later initialisation finds an objective already there.
     bus.Dispatcher(std::string("GameEventOnMissionInit"));
+    EXPECT_TRUE(Shown(PI::MissionObj));
+}
+
+// The endless run's survival clock: the run's ticks less the time its town took, shown with hours
+// and kept for the settlement and on the device for a resume; the town's own time is left out; a
+// settled run's clock stops.
+class SurvivalClock : public MissionBox {
+protected:
+    void SetUp() override {
+        MissionBox::SetUp();
+        savedConfig = sim::TandemManager::ActiveConfig;
+        auto config = std::make_shared<sim::TandemConfig>();
+        config->lockedTimeStep = sim::FP::Half;
+        sim::TandemManager::ActiveConfig = config;
+        savedUid = UIUtils::Account().services().localUserId;
+        UIUtils::Account().services().localUserId = [] { return std::string("me"); };
+    }
+    void TearDown() override {
+        player::UserData& data = UIUtils::Account().mutableData();
+        data.IsDeepDark = false;
+        data.DeepDarkTime = 0;
+        data.DeepDarkDifferenceTime = sim::FP::Zero;
+        match::RoomCustomDataManager::Instance().totalGameTicks = 0;
+        match::RoomCustomDataManager::Instance().level = 0;
+        UIUtils::Account().services().localUserId = savedUid;
+        sim::TandemManager::ActiveConfig = savedConfig;
+        MissionBox::TearDown();
+    }
+    // A new level: its scene, and the HUD made in it.
+    void Enter(const std::string& scene) {
+        hud.reset();
+        world.Frame();
+        world.AddScene(scene);
+        LoadScene(scene);
+        MakeHud();
+    }
+    template <class T>
+    T Kept(core::PlayerPrefsKey key, T otherwise) {
+        return core::PlayerPrefsManager::GetPlayerPrefs<T>(key, otherwise, false, "me");
+    }
+    std::shared_ptr<sim::TandemConfig> savedConfig;
+    std::function<std::string()> savedUid;
+};
+
+TEST_F(SurvivalClock, CountsTheRunLessItsTownAndStopsOnceSettled) {
+    using core::PlayerPrefsKey;
+    player::UserData& data = UIUtils::Account().mutableData();
+    match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+    data.DeepDarkDifferenceTime = sim::FP(100);  // restored from a suspended run
+    room.totalGameTicks = 7645;                  // 3822.5 s at half a second a tick
+    room.level = 4;
+    Enter("DeepDark_Level03");
+    EXPECT_TRUE(data.IsDeepDark);
+    world.Frame();
+    EXPECT_EQ(Counter(), "01:02:03") << "raised to a whole second";
+    EXPECT_EQ(data.DeepDarkTime, 3722500);
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::DeepDark);
+    EXPECT_EQ(info().missionIcon(), "CommonUI/newIcons_5");
+    EXPECT_EQ(Read(PI::MissionText), "存活时间");
+    EXPECT_TRUE(Shown(PI::MissionObj));
+    EXPECT_EQ(info().totalMission(), -1);
+    EXPECT_EQ(Kept<std::string>(PlayerPrefsKey::DeepDarkGameTime, ""), "01:02:03");
+    EXPECT_EQ(Kept<std::int32_t>(PlayerPrefsKey::DeepDarkGameLevel, 0), 4);
+    EXPECT_EQ(Kept<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f), 100.0f);
+
+    // A minute in the town is left out, and the town shows no clock.
+    now = 10;
+    Enter("DeepDark_Town001");
+    now = 70;
+    world.Frame();
+    EXPECT_EQ(data.DeepDarkDifferenceTime.RawValue(), sim::FP(160).RawValue());
+    EXPECT_EQ(data.DeepDarkTime, 3722500);
+    EXPECT_FALSE(Shown(PI::MissionObj));
+
+    Enter("DeepDark_Level04");
+    world.Frame();
+    EXPECT_EQ(Counter(), "01:01:03");
+    EXPECT_EQ(data.DeepDarkTime, 3662500);
+    EXPECT_EQ(Kept<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f), 160.0f);
+
+    // Settled: the flag is down and the clock stands.
+    data.IsDeepDark = false;
+    room.totalGameTicks = 9000;
+    world.Frame();
+    EXPECT_EQ(data.DeepDarkTime, 3662500);
+    EXPECT_EQ(Counter(), "01:01:03");
+}
+
+// The tower floor comes from the room's data.
+TEST_F(MissionBox, TheTowerFloorIsTheRoomsLevel) {
+    match::RoomCustomDataManager::Instance().level = 7;
+    hud.reset();
+    world.Frame();
+    world.AddScene("Tower_Level07");
+    LoadScene("Tower_Level07");
+    MakeHud();
+    core::EventDispatcher::Instance().Dispatcher(std::string("GameEventOnMissionInit"));
+    match::RoomCustomDataManager::Instance().level = 0;
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::Tower);
+    EXPECT_EQ(Counter(), "7");
     EXPECT_TRUE(Shown(PI::MissionObj));
 }
 
