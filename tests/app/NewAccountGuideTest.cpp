@@ -2,7 +2,8 @@
 // stage to its end, then the lobby with the guide overlay's first tour, the headless player
 // tapping whenever the overlay waits. The lockstep stays paused from the tour's story screen
 // until the guide's end, the game server hears the guide's end several times and finishes the
-// account once, and the next lobby opens no guide.
+// account once, and the next lobby opens no guide. The login announcement waits for the tour's
+// end; the next lobby shows it at once.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -104,12 +106,25 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     // The stage's overlay opened on its prologue flow.
     EXPECT_EQ(stage.presentation.errors, std::vector<std::string>{});
 
+    auto note = std::make_shared<net::S2C_AnnouncementData>();
+    note->index = 3;
+    note->isAlwaysShow = true;
+    note->isCanClose = true;
+    note->content = std::string("welcome, hunters");
+    player::UserDataManager::Instance().mutableData().announcementData = note;
+    const auto announcementShown = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        return popup != nullptr && popup->IsVisible();
+    };
+
     // Frame by frame: the story screen shown, the run paused, the account finished.
     int firstStory = -1;
     int finishedAt = -1;
+    int announcedAt = -1;
     std::vector<int> unpausedAfterStory;
     const LobbyResult lobby = Lobby(
         [&](int frame) {
+            if (announcedAt < 0 && announcementShown()) announcedAt = frame;
             const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
             const bool story = overlay && overlay->storyObj().ActiveInHierarchy();
             if (story && firstStory < 0) firstStory = frame;
@@ -135,11 +150,20 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     EXPECT_TRUE(game.store().Find(kUid)->isFinishGuide);
     EXPECT_FALSE(game.store().FinishGuide(kUid)) << "the server holds the one finish already";
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_GE(announcedAt, finishedAt) << "the announcement waited for the tour";
+    ASSERT_EQ(lobby.shown.warnings.size(), 1u);
+    EXPECT_NE(lobby.shown.warnings[0].find("welcome, hunters"), std::string::npos);
 
-    // The next lobby, as a returning account's.
-    const LobbyResult again = Lobby({}, 60);
+    // The next lobby, as a returning account's: the announcement at once, no guide held over it.
+    if (announcementShown()) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::BaseNotificationPath);
+    announcedAt = -1;
+    const LobbyResult again = Lobby([&](int frame) {
+        if (announcedAt < 0 && announcementShown()) announcedAt = frame;
+    }, 60);
     ASSERT_TRUE(again.Played()) << again.error;
     EXPECT_TRUE(again.shown.openedGuides.empty());
+    EXPECT_EQ(again.shown.warnings.size(), 1u);
+    EXPECT_GE(announcedAt, 0) << "shown while the lobby stood";
 }
 
 // A returning account with a hunter rank unlocked since its last visit: the lobby's unlock tour

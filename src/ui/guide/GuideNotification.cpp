@@ -239,8 +239,7 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
         return;
     }
     isShowing_ = true;
-    BaseUIPanel::Show();
-    notification_->PopupElement::Show();
+    ShowOverlay();
     startedFlows_.push_back(typeArray[0]);
     engine::World& world = GetGameObject().GetWorld();
     switch (typeArray[0]) {
@@ -307,9 +306,16 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
     }
 }
 
-void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+void GuideNotification::ShowOverlay() {
+    // The ignored first hide is the container's own, before anything showed it; our popups
+    // open shown, so once a flow shows the overlay every later hide counts.
+    isFirstHide_ = false;
     BaseUIPanel::Show();
     notification_->PopupElement::Show();
+}
+
+void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+    ShowOverlay();
     cameraFollowTra_ = &GetGameObject().GetWorld().CreateObject("CameraFollowTra");
     StartRoutine(LevelUpHunterCorouine(protocol));
 }
@@ -362,8 +368,14 @@ void GuideNotification::FollowLocalCharacter() {
     }
     engine::GameObject* local = LocalCharacterObject();
     if (local == nullptr) return;
-    if (cameraFollowTra_) cameraFollowTra_->GetTransform().SetPosition(local->GetTransform().Position());
-    core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+    if (!cameraFollowTra_) {
+        core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+        return;
+    }
+    // The camera tracks the tour's target, which starts on the hero: the tour's camera moves
+    // then move the view.
+    cameraFollowTra_->GetTransform().SetPosition(local->GetTransform().Position());
+    core::Utils::SetCamrigFollow(cameraFollowTra_->GetTransform(), kFollowSize, false);
 }
 
 void GuideNotification::FinishLobbyGuide() {
