@@ -16,14 +16,17 @@
 #include "AssetPopupTemplates.h"
 #include "app/ClientPanels.h"
 #include "app/GuideRun.h"
+#include "app/LobbyHall.h"
 #include "app/LobbyRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/guide/GuideNotification.h"
@@ -75,10 +78,10 @@ protected:
         if (dynamic_cast<net::C2S_FinishGuide*>(m.get())) ++finishSent;
         (void)game.HandleMessage(kUid, net::NetSystemManager::GetProtocolBytes(*m), "");
     }
-    LobbyResult Lobby(std::function<void(int)> onFrame, int frames) {
+    LobbyResult Lobby(std::function<void(int)> onFrame, int frames, const char* scene = "Demo_LobbyHall") {
         LobbyOptions options;
         options.content = FolderContent(GAME_ASSETS_DIR);
-        options.scene = "Demo_LobbyHall";
+        options.scene = scene;
         options.localUserId = [] { return std::string(kUid); };
         options.connected = [] { return true; };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
@@ -88,6 +91,7 @@ protected:
     }
 
     static constexpr const char* kUid = "u-first";
+    static constexpr const char* kRiser = "u-riser";
     gameserver::GameServer game{gameserver::GameServerSettings{}};
     int finishSent = 0;
 
@@ -181,6 +185,69 @@ TEST_F(NewAccountGuide, ANewHunterUnlockIsIntroducedThroughTheHunterLadder) {
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
     const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
     EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+}
+
+// A rank rise in the client's lobby: the game server's answer to the first promotion runs the
+// level-up tour over the hall, its box revealed, its unlocks introduced (the daily tasks at the
+// hall's board), then the first adventure's prompt, which points at the
+// promotion view's go button and opens the game-type choice for the player; the overlay goes.
+TEST_F(NewAccountGuide, TheFirstRankRiseRunsItsTourToTheFirstAdventurePrompt) {
+    player::UserDataManager& store = player::UserDataManager::Instance();
+    store.mutableData().isFinishGuide = true;
+    store.mutableData().hunterLevel = 0;
+    // BloodMage and Bowman owned: the hall's Bowman statue swaps rather than offering the hero.
+    for (const int level : {0, 1}) {
+        auto role = std::make_shared<player::MyRoleData>();
+        role->roleLevel = level;
+        store.mutableData().roleDataArray.push_back(role);
+    }
+    // The shipped first rank asks for a level of the main adventure passed.
+    gameserver::Account riser;
+    riser.uid = kRiser;
+    riser.createdAt = 1;
+    ASSERT_TRUE(game.store().Create(riser, {{0, 0}}));
+    gameserver::PlayerLedger(game.store()).RecordProgress(kRiser, 0, 1);
+    struct Restore {
+        player::UserDataServices& services;
+        std::function<void(const net::S2C_LevelUpHunter&)> saved = services.showLevelUpGuide;
+        ~Restore() { services.showLevelUpGuide = saved; }
+    } restore{store.services()};
+    // As the client's lobby answers the store's rise.
+    store.services().showLevelUpGuide = [](const net::S2C_LevelUpHunter& reply) { ui::Popups::ShowGuideNotification(reply); };
+    int rank = -1;
+    bool overlaySeen = false;
+    bool dailyTasksPointedAt = false;
+    const LobbyResult lobby = Lobby(
+        [&](int frame) {
+            if (const ui::GuideNotification* overlay = ui::GuideNotification::Instance()) {
+                overlaySeen = true;
+                for (const auto& target : overlay->heightLightObjList) {
+                    dailyTasksPointedAt = dailyTasksPointedAt || (target && target->Name() == "DailyTaskNotification");
+                }
+            }
+            if (frame != 30) return;
+            net::C2S_LevelUpHunter ask;
+            ask.uid = kRiser;
+            for (const devserver::Frame& f : game.HandleMessage(kRiser, net::NetSystemManager::GetProtocolBytes(ask), "")) {
+                std::unique_ptr<net::BaseProtocol> m = net::NetSystemManager::Instance().GetProtocol(f);
+                if (const auto* up = dynamic_cast<const net::S2C_LevelUpHunter*>(m.get())) {
+                    rank = up->curHunterLevel;
+                    store.OnLevelUpHunterCallBack(*up);
+                }
+            }
+        },
+        1500, LobbyHall::kClientScene);
+    ASSERT_TRUE(lobby.Played()) << lobby.error;
+    ASSERT_EQ(rank, 1);
+    EXPECT_TRUE(overlaySeen);
+    EXPECT_TRUE(dailyTasksPointedAt) << "the rank's daily-task unlock points at the hall's board";
+    EXPECT_EQ(store.data().hunterLevel, 1);
+    ASSERT_FALSE(lobby.shown.guideOpened.empty());
+    EXPECT_EQ(lobby.shown.guideOpened.back(), "ChooseGameTypeNotification") << "the first adventure's prompt opened the choice";
+    for (const std::string& e : lobby.shown.popupErrors) ADD_FAILURE() << e;
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
 }
 
 // A daily task's go button in the lobby opens where the task is done, by its check type; a type
