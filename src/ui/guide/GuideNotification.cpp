@@ -194,7 +194,9 @@ void GuideNotification::Bind() {
     if (popup == nullptr) throw std::runtime_error("GuideNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    hideConnection_ = popup->onHidden.Connect(WhileAlive([this] {
+    // The hide's start: the waiting announcement shows as the overlay goes, while the lobby that
+    // asked for it still stands (the hide's animation may outlast it).
+    hideConnection_ = popup->onHideStarted.Connect(WhileAlive([this] {
         OnContainerHidden();
     }));
 
@@ -221,7 +223,7 @@ void GuideNotification::OnDestroy() {
     if (bottleListener_ != 0) {
         core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, core::EventHandle{bottleListener_});
     }
-    if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
+    if (notification_ && hideConnection_ != 0) notification_->onHideStarted.Disconnect(hideConnection_);
     if (beforeLoadConnection_ != 0) GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
     KillCameraTween();
     if (g_instance == this) g_instance = nullptr;
