@@ -289,6 +289,9 @@ public:
         };
         savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
         ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
+        hooks.showAnnouncement = [] {
+            if (match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current()) lobby->ShowAnnouncement();
+        };
         hooks.openChooseGameType = [&shown] {
             try {
                 ui::UINotificationUtil::ShowChooseGameTypeNotification();
@@ -353,6 +356,26 @@ void ClientLobbyServices::OpenPendingGuides() {
             shown_.popupErrors.push_back(std::string("guide: ") + e.what());
             engine::Logger::Error("lobby: the guide did not open: " + std::string(e.what()));
         }
+    }
+    if (announcementAfterGuide_) {
+        announcementAfterGuide_ = false;
+        ShowAnnouncementWhenGuideCloses();
+    }
+}
+
+bool ClientLobbyServices::GuideOverlayOpen() {
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    return !pendingGuides_.empty() || (overlay != nullptr && overlay->isShowing());
+}
+
+void ClientLobbyServices::ShowAnnouncementWhenGuideCloses() {
+    ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (overlay != nullptr && overlay->isShowing()) {
+        overlay->isNeedShowAnnouncement = true;
+    } else if (!pendingGuides_.empty()) {
+        announcementAfterGuide_ = true;  // its overlay opens after this frame
+    } else if (match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current()) {
+        lobby->ShowAnnouncement();  // the tour could not open: nothing to wait for
     }
 }
 

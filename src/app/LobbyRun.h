@@ -89,6 +89,10 @@ public:
     // objects (the lobby's manager asks as it wakes, before its level is in place).
     void OpenGuide(const std::vector<int>& steps) override;
     void OpenPendingGuides();
+    // The login announcement waits only while a tour holds the overlay or one is about to open
+    // over this lobby; a hidden overlay left from an earlier tour holds nothing back.
+    [[nodiscard]] bool GuideOverlayOpen() override;
+    void ShowAnnouncementWhenGuideCloses() override;
     void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
     void ClosePetPortal() override;
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
@@ -120,6 +124,7 @@ private:
     std::function<const engine::GameObject*(const std::string&)> templates_;
     LobbyShown& shown_;
     std::vector<std::vector<int>> pendingGuides_;
+    bool announcementAfterGuide_ = false;
     bool postersPushed_ = false;
 };
 

@@ -2,7 +2,8 @@
 // stage to its end, then the lobby with the guide overlay's first tour, the headless player
 // tapping whenever the overlay waits. The lockstep stays paused from the tour's story screen
 // until the guide's end, the game server hears the guide's end several times and finishes the
-// account once, and the next lobby opens no guide.
+// account once, and the next lobby opens no guide. The login announcement waits for the tour's
+// end; the next lobby shows it at once.
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,17 @@
 #include "AssetPopupTemplates.h"
 #include "app/ClientPanels.h"
 #include "app/GuideRun.h"
+#include "app/LobbyHall.h"
 #include "app/LobbyRun.h"
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/guide/GuideNotification.h"
@@ -31,6 +35,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -73,10 +78,10 @@ protected:
         if (dynamic_cast<net::C2S_FinishGuide*>(m.get())) ++finishSent;
         (void)game.HandleMessage(kUid, net::NetSystemManager::GetProtocolBytes(*m), "");
     }
-    LobbyResult Lobby(std::function<void(int)> onFrame, int frames) {
+    LobbyResult Lobby(std::function<void(int)> onFrame, int frames, const char* scene = "Demo_LobbyHall") {
         LobbyOptions options;
         options.content = FolderContent(GAME_ASSETS_DIR);
-        options.scene = "Demo_LobbyHall";
+        options.scene = scene;
         options.localUserId = [] { return std::string(kUid); };
         options.connected = [] { return true; };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
@@ -86,6 +91,7 @@ protected:
     }
 
     static constexpr const char* kUid = "u-first";
+    static constexpr const char* kRiser = "u-riser";
     gameserver::GameServer game{gameserver::GameServerSettings{}};
     int finishSent = 0;
 
@@ -104,12 +110,25 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     // The stage's overlay opened on its prologue flow.
     EXPECT_EQ(stage.presentation.errors, std::vector<std::string>{});
 
+    auto note = std::make_shared<net::S2C_AnnouncementData>();
+    note->index = 3;
+    note->isAlwaysShow = true;
+    note->isCanClose = true;
+    note->content = std::string("welcome, hunters");
+    player::UserDataManager::Instance().mutableData().announcementData = note;
+    const auto announcementShown = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        return popup != nullptr && popup->IsVisible();
+    };
+
     // Frame by frame: the story screen shown, the run paused, the account finished.
     int firstStory = -1;
     int finishedAt = -1;
+    int announcedAt = -1;
     std::vector<int> unpausedAfterStory;
     const LobbyResult lobby = Lobby(
         [&](int frame) {
+            if (announcedAt < 0 && announcementShown()) announcedAt = frame;
             const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
             const bool story = overlay && overlay->storyObj().ActiveInHierarchy();
             if (story && firstStory < 0) firstStory = frame;
@@ -135,11 +154,20 @@ TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     EXPECT_TRUE(game.store().Find(kUid)->isFinishGuide);
     EXPECT_FALSE(game.store().FinishGuide(kUid)) << "the server holds the one finish already";
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_GE(announcedAt, finishedAt) << "the announcement waited for the tour";
+    ASSERT_EQ(lobby.shown.warnings.size(), 1u);
+    EXPECT_NE(lobby.shown.warnings[0].find("welcome, hunters"), std::string::npos);
 
-    // The next lobby, as a returning account's.
-    const LobbyResult again = Lobby({}, 60);
+    // The next lobby, as a returning account's: the announcement at once, no guide held over it.
+    if (announcementShown()) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::BaseNotificationPath);
+    announcedAt = -1;
+    const LobbyResult again = Lobby([&](int frame) {
+        if (announcedAt < 0 && announcementShown()) announcedAt = frame;
+    }, 60);
     ASSERT_TRUE(again.Played()) << again.error;
     EXPECT_TRUE(again.shown.openedGuides.empty());
+    EXPECT_EQ(again.shown.warnings.size(), 1u);
+    EXPECT_GE(announcedAt, 0) << "shown while the lobby stood";
 }
 
 // A returning account with a hunter rank unlocked since its last visit: the lobby's unlock tour
@@ -157,6 +185,69 @@ TEST_F(NewAccountGuide, ANewHunterUnlockIsIntroducedThroughTheHunterLadder) {
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
     const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
     EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+}
+
+// A rank rise in the client's lobby: the game server's answer to the first promotion runs the
+// level-up tour over the hall, its box revealed, its unlocks introduced (the daily tasks at the
+// hall's board), then the first adventure's prompt, which points at the
+// promotion view's go button and opens the game-type choice for the player; the overlay goes.
+TEST_F(NewAccountGuide, TheFirstRankRiseRunsItsTourToTheFirstAdventurePrompt) {
+    player::UserDataManager& store = player::UserDataManager::Instance();
+    store.mutableData().isFinishGuide = true;
+    store.mutableData().hunterLevel = 0;
+    // BloodMage and Bowman owned: the hall's Bowman statue swaps rather than offering the hero.
+    for (const int level : {0, 1}) {
+        auto role = std::make_shared<player::MyRoleData>();
+        role->roleLevel = level;
+        store.mutableData().roleDataArray.push_back(role);
+    }
+    // The shipped first rank asks for a level of the main adventure passed.
+    gameserver::Account riser;
+    riser.uid = kRiser;
+    riser.createdAt = 1;
+    ASSERT_TRUE(game.store().Create(riser, {{0, 0}}));
+    gameserver::PlayerLedger(game.store()).RecordProgress(kRiser, 0, 1);
+    struct Restore {
+        player::UserDataServices& services;
+        std::function<void(const net::S2C_LevelUpHunter&)> saved = services.showLevelUpGuide;
+        ~Restore() { services.showLevelUpGuide = saved; }
+    } restore{store.services()};
+    // As the client's lobby answers the store's rise.
+    store.services().showLevelUpGuide = [](const net::S2C_LevelUpHunter& reply) { ui::Popups::ShowGuideNotification(reply); };
+    int rank = -1;
+    bool overlaySeen = false;
+    bool dailyTasksPointedAt = false;
+    const LobbyResult lobby = Lobby(
+        [&](int frame) {
+            if (const ui::GuideNotification* overlay = ui::GuideNotification::Instance()) {
+                overlaySeen = true;
+                for (const auto& target : overlay->heightLightObjList) {
+                    dailyTasksPointedAt = dailyTasksPointedAt || (target && target->Name() == "DailyTaskNotification");
+                }
+            }
+            if (frame != 30) return;
+            net::C2S_LevelUpHunter ask;
+            ask.uid = kRiser;
+            for (const devserver::Frame& f : game.HandleMessage(kRiser, net::NetSystemManager::GetProtocolBytes(ask), "")) {
+                std::unique_ptr<net::BaseProtocol> m = net::NetSystemManager::Instance().GetProtocol(f);
+                if (const auto* up = dynamic_cast<const net::S2C_LevelUpHunter*>(m.get())) {
+                    rank = up->curHunterLevel;
+                    store.OnLevelUpHunterCallBack(*up);
+                }
+            }
+        },
+        1500, LobbyHall::kClientScene);
+    ASSERT_TRUE(lobby.Played()) << lobby.error;
+    ASSERT_EQ(rank, 1);
+    EXPECT_TRUE(overlaySeen);
+    EXPECT_TRUE(dailyTasksPointedAt) << "the rank's daily-task unlock points at the hall's board";
+    EXPECT_EQ(store.data().hunterLevel, 1);
+    ASSERT_FALSE(lobby.shown.guideOpened.empty());
+    EXPECT_EQ(lobby.shown.guideOpened.back(), "ChooseGameTypeNotification") << "the first adventure's prompt opened the choice";
+    for (const std::string& e : lobby.shown.popupErrors) ADD_FAILURE() << e;
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    EXPECT_TRUE(overlay == nullptr || !overlay->isShowing());
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
 }
 
 // A daily task's go button in the lobby opens where the task is done, by its check type; a type

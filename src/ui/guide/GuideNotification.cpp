@@ -194,7 +194,9 @@ void GuideNotification::Bind() {
     if (popup == nullptr) throw std::runtime_error("GuideNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    hideConnection_ = popup->onHidden.Connect(WhileAlive([this] {
+    // The hide's start: the waiting announcement shows as the overlay goes, while the lobby that
+    // asked for it still stands (the hide's animation may outlast it).
+    hideConnection_ = popup->onHideStarted.Connect(WhileAlive([this] {
         OnContainerHidden();
     }));
 
@@ -221,7 +223,7 @@ void GuideNotification::OnDestroy() {
     if (bottleListener_ != 0) {
         core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, core::EventHandle{bottleListener_});
     }
-    if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
+    if (notification_ && hideConnection_ != 0) notification_->onHideStarted.Disconnect(hideConnection_);
     if (beforeLoadConnection_ != 0) GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
     KillCameraTween();
     if (g_instance == this) g_instance = nullptr;
@@ -239,8 +241,7 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
         return;
     }
     isShowing_ = true;
-    BaseUIPanel::Show();
-    notification_->PopupElement::Show();
+    ShowOverlay();
     startedFlows_.push_back(typeArray[0]);
     engine::World& world = GetGameObject().GetWorld();
     switch (typeArray[0]) {
@@ -307,9 +308,16 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
     }
 }
 
-void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+void GuideNotification::ShowOverlay() {
+    // The ignored first hide is the container's own, before anything showed it; our popups
+    // open shown, so once a flow shows the overlay every later hide counts.
+    isFirstHide_ = false;
     BaseUIPanel::Show();
     notification_->PopupElement::Show();
+}
+
+void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+    ShowOverlay();
     cameraFollowTra_ = &GetGameObject().GetWorld().CreateObject("CameraFollowTra");
     StartRoutine(LevelUpHunterCorouine(protocol));
 }
@@ -362,8 +370,14 @@ void GuideNotification::FollowLocalCharacter() {
     }
     engine::GameObject* local = LocalCharacterObject();
     if (local == nullptr) return;
-    if (cameraFollowTra_) cameraFollowTra_->GetTransform().SetPosition(local->GetTransform().Position());
-    core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+    if (!cameraFollowTra_) {
+        core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+        return;
+    }
+    // The camera tracks the tour's target, which starts on the hero: the tour's camera moves
+    // then move the view.
+    cameraFollowTra_->GetTransform().SetPosition(local->GetTransform().Position());
+    core::Utils::SetCamrigFollow(cameraFollowTra_->GetTransform(), kFollowSize, false);
 }
 
 void GuideNotification::FinishLobbyGuide() {

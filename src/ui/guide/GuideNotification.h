@@ -283,6 +283,7 @@ private:
     void HideHighlight();
     [[nodiscard]] bool TapThisFrame() const;
     [[nodiscard]] std::string SceneName() const;
+    void ShowOverlay();
     void KillCameraTween();
     // The lockstep's pause flag, and whether this overlay holds it.
     void PauseGame(bool pause);

@@ -55,8 +55,10 @@ engine::RectTransform& CanvasRectOf(const engine::Canvas& canvas) {
 }
 
 engine::CameraRig* FollowRig() {
-    engine::GameObject* go = engine::World::Current().Find("PlayerFollowCM vcam");
-    return go != nullptr ? go->GetComponent<engine::CameraRig>() : nullptr;
+    if (engine::GameObject* go = engine::World::Current().Find("PlayerFollowCM vcam")) return go->GetComponent<engine::CameraRig>();
+    // A scene without its own follow camera: the main camera's rig is the one that follows.
+    engine::Camera* main = engine::Camera::Main();
+    return main != nullptr ? main->GetComponent<engine::CameraRig>() : nullptr;
 }
 
 }  // namespace
