@@ -519,6 +519,7 @@ void BattleView::ShowLoadingScreen(engine::World& world) {
         canvas.pixelWidth = options_.windowWidth;
         canvas.pixelHeight = options_.windowHeight;
         ui::UseDesignSize(canvasObject);
+        ui::MatchScreenCanvas(canvasObject);
         try {
             screen = &ui::InstantiateHudTemplate(world, kLoadingScreen, &canvasObject);
         } catch (const std::exception& e) {
@@ -757,6 +758,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         options_.windowWidth = window_->Width();
         options_.windowHeight = window_->Height();
         frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
+        if (album_) album_->Resize(options_.windowWidth, options_.windowHeight);
     }
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.

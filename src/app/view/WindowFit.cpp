@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "ui/framework/UIRoot.h"
+#include "ui/hud/BattleHud.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ bool WindowFit::Follow(engine::World& world, int width, int height) {
         if (!pinnedTo(*canvas, width_, height_) && !pinnedTo(*canvas, openedWidth_, openedHeight_)) continue;
         canvas->pixelWidth = width;
         canvas->pixelHeight = height;
+        ui::MatchScreenCanvas(canvas->GetGameObject());
         canvas->RebuildLayout();
     }
     if (!changed) return false;
@@ -35,6 +37,11 @@ bool WindowFit::Follow(engine::World& world, int width, int height) {
     engine::Camera::SetScreenSize(width, height);
     if (ui::UIRoot* root = ui::UIRoot::Find()) {
         if (auto* scaler = root->GetGameObject().GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = MasterMatchFor(width, height);
+    }
+    // The adventure map's canvas and the scene's game canvas follow the screen by themselves; their
+    // panels chose their match for the shape the window had.
+    for (const char* name : {"BigMapCanvas(Clone)", "GameCanvas(Clone)"}) {
+        if (engine::GameObject* canvas = world.Find(name)) ui::MatchScreenCanvas(*canvas);
     }
     engine::Canvas::ForceUpdateCanvases();
     return true;
