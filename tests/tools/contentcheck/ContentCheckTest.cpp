@@ -410,7 +410,7 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
     std::string expected;
   } cases[] = {
       {"the close button moved past the right edge",
-       [](nlohmann::json& t) { Rect(Child(Child(t, "Background"), "CloseBtn"))["anchoredPosition"] = {700, -100}; },
+       [](nlohmann::json& t) { Rect(Child(Child(t, "Background"), "CloseBtn"))["anchoredPosition"] = {700, 30}; },
        file + " at 960x540: BaseNotification/Background/CloseBtn lies outside the canvas (0, 0, 1280 x 720) at (1260, 238, 160 x 44)"},
       {"a picture laid over the close button",
        [](nlohmann::json& t) {
