@@ -428,6 +428,19 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
                 {{"type", "Text"}, {"fields", {{"text", "words"}, {"alignment", 4}, {"raycastTarget", false}}}}}}});
        },
        file + " at 2340x1080: BaseNotification/Background/CloseBtn/Label draws over the label BaseNotification/Background/Note"},
+      {"a bar whose fill has a length of its own",
+       [](nlohmann::json& t) {
+         Child(t, "Background")["children"].push_back(
+             {{"name", "Bar"},
+              {"components",
+               {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {300, 16}}, {"anchoredPosition", {0, -60}}}}},
+                {{"type", "Slider"}, {"fields", {{"fillRect", "barFill"}, {"interactable", false}}}}}},
+              {"children",
+               {{{"name", "Fill"},
+                 {"id", "barFill"},
+                 {"components", {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {300, 16}}}}}, {{"type", "Image"}}}}}}}});
+       },
+       file + " at 1280x720: BaseNotification/Background/Bar/Fill is a bar's fill 300 long of its own: drawn at no value and past its bar when full"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
