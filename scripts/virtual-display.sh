@@ -4,7 +4,7 @@
 start_virtual_display() {
   local dir=$1
   exec 3>"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.out" 2>"$dir/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp >"$dir/xvfb.out" 2>"$dir/xvfb.err" &
   pids+=($!)
   exec 3>&-
   for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.05; done

@@ -40,6 +40,7 @@ std::string ClientUsage() {
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
+        "              [--window-size WxH]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
@@ -163,6 +164,16 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--seed") {
             if (!number(0, std::numeric_limits<std::uint32_t>::max())) return false;
             o.seed = static_cast<std::uint32_t>(n);
+        } else if (flag == "--window-size") {
+            // WxH: the window's first size (a person may resize it), the pictures' without one.
+            const auto x = value.find('x');
+            long long h = 0;
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), 320, 4096, n) || !ParseInt(value.substr(x + 1), 240, 4096, h)) {
+                error = "--window-size wants WIDTHxHEIGHT, 320 to 4096 by 240 to 4096, not '" + value + "'";
+                return false;
+            }
+            o.windowWidth = static_cast<int>(n);
+            o.windowHeight = static_cast<int>(h);
         } else if (flag == "--timeout") {
             if (!number(1, 86'400)) return false;
             o.timeoutSeconds = static_cast<int>(n);

@@ -4,7 +4,8 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
-//          [--screens DIR] [--join]
+//          [--screens DIR] [--join] [--window-size WxH] (the window's first size, 960x540 unless
+//                                  given; a person may resize the window, the screens follow)
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
 //          [--channel HOST:PORT] [--payment-host HOST]

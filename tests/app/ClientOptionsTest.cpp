@@ -17,7 +17,7 @@ TEST(ClientOptions, ReadsEveryOption) {
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
                                     "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
                                     "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss", "--leave-at", "300",
-                                    "--screens", "/tmp/x/screens", "--join"},
+                                    "--screens", "/tmp/x/screens", "--join", "--window-size", "2340x1080"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -38,6 +38,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.leaveTick, 300);
     EXPECT_EQ(o.screensDir, "/tmp/x/screens");
     EXPECT_TRUE(o.joinRoom);
+    EXPECT_EQ(std::pair(o.windowWidth, o.windowHeight), std::pair(2340, 1080));
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -105,6 +106,9 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--name", std::string(33, 'a')}, "--name: 1 to 32"},
         {{"--room", ""}, "--room: 1 to 64"},
         {{"--seed", "-1"}, "--seed wants"},
+        {{"--window-size", "960"}, "--window-size wants WIDTHxHEIGHT"},
+        {{"--window-size", "100x540"}, "--window-size wants WIDTHxHEIGHT"},
+        {{"--window-size", "960x540x2"}, "--window-size wants WIDTHxHEIGHT"},
         {{"--leave-at", "-1"}, "--leave-at wants a whole number from 0"},
         {{"--frobnicate", "1"}, "unknown option --frobnicate"},
         {{"--levels", "Demo_Crowd,"}, "--levels wants scene names"},

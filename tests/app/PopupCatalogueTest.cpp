@@ -48,6 +48,7 @@
 #include "ui/framework/PopupCatalogue.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
+#include "platform/ui/Selectable.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -504,8 +505,9 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
 
 // The real-name form over the login screen at the client's window and on a long phone, against
 // the checked-in pictures (GAME_UPDATE_GOLDEN=1 writes them anew): the form is modal, its
-// blocker dims the login panel beneath, its fields show their hints, and on the wider screen the
-// master canvas keeps the design's height, so the form keeps its proportions.
+// blocker dims the login panel beneath and takes the presses meant for it, its fields show their
+// hints, and on the wider screen both canvases keep the design's height, so the form and the
+// login keep their proportions.
 TEST_F(PopupCatalogue, TheRealNameFormOverTheLoginLooksAsCheckedInAtTwoWindowSizes) {
     if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
     engine::GameObject& master = ui::UIRoot::Get().GetGameObject();
@@ -533,6 +535,15 @@ TEST_F(PopupCatalogue, TheRealNameFormOverTheLoginLooksAsCheckedInAtTwoWindowSiz
                 ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
             }
         }
+        // The form is modal: a press on the login's guest button beneath reaches the form's blocker.
+        engine::GameObject& guestButton = ui::UIDriver(login.GetGameObject()).Get("LoginPanel/VisitorLoginBtn");
+        const engine::Rect r = guestButton.GetComponent<engine::RectTransform>()->CanvasRect();
+        const float scale = engine::Canvas::Of(guestButton)->scaleFactor;
+        const engine::Graphic* hit = engine::EventSystem::Raycast({(r.x + r.width / 2) * scale, (r.y + r.height / 2) * scale});
+        const engine::GameObject* form = &UINotificationUtil::Cached(U::AuthenticationNotification)->GetGameObject();
+        const engine::GameObject* under = hit != nullptr ? &hit->GetGameObject() : nullptr;
+        while (under != nullptr && under != form) under = under->Parent();
+        EXPECT_EQ(under, form) << "a press on the login beneath reaches " << (hit ? hit->GetGameObject().Name() : "nothing");
         UINotificationUtil::HideNotification(U::AuthenticationNotification);
         world.World().Destroy(login.GetGameObject());
         Run(0.5f);

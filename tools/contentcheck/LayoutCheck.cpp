@@ -222,6 +222,21 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
             findings.push_back({PathOf(*g, panel), "is covered by " + PathOf(hit->GetGameObject(), panel)});
         }
     }
+    // A bar's fill spans the bar up to its value: a size of its own along the bar shows that much
+    // at no value and reaches past the bar when full.
+    for (engine::GameObject* g : objects) {
+        auto* slider = g->GetComponent<engine::Slider>();
+        if (slider == nullptr || !Visible(*g)) continue;
+        engine::RectTransform* fill = slider->fillRect.Get();
+        if (fill == nullptr) continue;
+        const bool vertical = slider->direction == engine::Slider::Direction::BottomToTop ||
+                              slider->direction == engine::Slider::Direction::TopToBottom;
+        const float own = vertical ? fill->sizeDelta.y : fill->sizeDelta.x;
+        if (std::abs(own) > kSlack) {
+            findings.push_back({PathOf(fill->GetGameObject(), panel),
+                                "is a bar's fill " + std::to_string(std::lround(own)) + " long of its own: drawn at no value and past its bar when full"});
+        }
+    }
     struct Label {
         engine::GameObject* object;
         engine::Rect drawn;

@@ -17,6 +17,8 @@
 #include "app/BattleState.h"
 #include "app/RunContent.h"
 #include "app/view/ScreenCheck.h"
+#include "app/view/WindowFit.h"
+#include "core/appstate/SafeArea.h"
 #include "core/audio/AudioClipManager.h"
 #include "startup/resources/GameResourceManager.h"
 #include "view/effects/AttackEffects.h"
@@ -240,6 +242,18 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
     if (!options_.screensDir.empty()) album_ = std::make_unique<ScreenAlbum>(options_.screensDir, options_.windowWidth, options_.windowHeight);
     frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
     engine::Camera::SetScreenSize(options_.windowWidth, options_.windowHeight);
+    windowFit_ = std::make_unique<WindowFit>(options_.windowWidth, options_.windowHeight);
+    if (window_) {
+        // A desktop window has no notch: its safe area is all of it, and a resize changes it.
+        hooks_.Install(core::SafeAreaHooks::ReadScreen, [] {
+            core::ScreenState s;
+            s.width = engine::Camera::ScreenWidth();
+            s.height = engine::Camera::ScreenHeight();
+            s.safeArea = {0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)};
+            s.orientation = core::ScreenOrientation::LandscapeLeft;
+            return s;
+        });
+    }
     wallSprite_ = engine::Sprite::Create(engine::Texture::Placeholder("wall", 8, 8, Color{0.55f, 0.58f, 0.62f, 1}),
                                          {0, 0, 8, 8}, {0.5f, 0.5f}, 8.0f, {1, 1, 1, 1});
     pilotSprite_ = engine::Sprite::Create(Disc(16, Color::White()), {0, 0, 16, 16}, {0.5f, 0.5f}, 16.0f);
@@ -505,6 +519,7 @@ void BattleView::ShowLoadingScreen(engine::World& world) {
         canvas.pixelWidth = options_.windowWidth;
         canvas.pixelHeight = options_.windowHeight;
         ui::UseDesignSize(canvasObject);
+        ui::MatchScreenCanvas(canvasObject);
         try {
             screen = &ui::InstantiateHudTemplate(world, kLoadingScreen, &canvasObject);
         } catch (const std::exception& e) {
@@ -727,12 +742,24 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
-        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id())) TakeShot(world, shot);
+        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id())) {
+            if (shot.action == "resize") {
+                window_->Resize(shot.x, shot.y);
+            } else {
+                TakeShot(world, shot);
+            }
+        }
     }
     // The presses of the last poll were the world's frame's to see (the guide's and the name
     // dialog's taps read them in their updates); this poll's are the next frame's.
     engine::Input::EndFrame();
     if (window_) window_->PollEvents();
+    if (window_ && windowFit_->Follow(world, window_->Width(), window_->Height())) {
+        options_.windowWidth = window_->Width();
+        options_.windowHeight = window_->Height();
+        frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
+        if (album_) album_->Resize(options_.windowWidth, options_.windowHeight);
+    }
     if (!hud_) BuildHud(world);
     // The scene HUD belongs to its scene: a new level gets a new one.
     // Also headless for pictures: the HUD only draws and reads; the peers agree with it.

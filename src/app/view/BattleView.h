@@ -38,6 +38,7 @@ class Window;
 }  // namespace engine
 namespace app {
 struct BattleState;
+class WindowFit;
 }
 namespace ui {
 class BattleHud;
@@ -111,6 +112,7 @@ private:
 
     ClientOptions options_;
     std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<WindowFit> windowFit_;
     std::unique_ptr<HudPersonInput> input_;
     std::unique_ptr<ui::BattleHud> battleHud_;
     std::string battleHudScene_;  // the scene the HUD was built in

@@ -100,12 +100,15 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = ok && !(in >> more) && e.key.find_first_of("/\\.") == std::string::npos;
         } else if (ok && (e.action == "mousedown" || e.action == "mouseup" || e.action == "mousemove")) {
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
+        } else if (ok && e.action == "resize") {
+            std::string more;
+            ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
         } else {
             ok = false;
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT or FRAME shot NAME [PANEL]";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -144,7 +147,7 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     }
     ++clock_;
     for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
-        if (part.events[next_].action == "shot") {
+        if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {
             shots.push_back(part.events[next_]);
         } else {
             Push(part.events[next_], windowId);

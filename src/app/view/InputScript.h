@@ -16,6 +16,7 @@
 //   90 shot mail Mail     a picture of the window named "mail" (with --screens), and a step that
 //                         fails unless a shown popup or panel is named Mail (the object's name;
 //                         the second word is optional)
+//  120 resize 1600 1200  the window drawn to a new size in pixels, as a person drags its edge
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -54,7 +55,7 @@ public:
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
     // Once a drawn frame, before the window takes its events: pushes every event due by this
     // frame of the part being played (each once) into SDL's event queue. battle: the frame
-    // shows the battle. The shots due this frame are given back for the view to take.
+    // shows the battle. The shots and resizes due this frame are given back for the view to do.
     std::vector<Event> PushDue(bool battle, unsigned windowId);
     // The run showed a screen (a part waiting for it begins to count).
     void OnScreen(const std::string& screen);

@@ -31,6 +31,11 @@ public:
 
     // The folder is made on the first picture; the screen's size in pixels.
     ScreenAlbum(std::string folder, int screenWidth, int screenHeight);
+    // The window was resized: later pictures are drawn at its new size.
+    void Resize(int screenWidth, int screenHeight) {
+        screenWidth_ = screenWidth;
+        screenHeight_ = screenHeight;
+    }
 
     // Renders the world and writes the screen's picture; a screen already taken is kept as it
     // was. False when the picture could not be written (logged).

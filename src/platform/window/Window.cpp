@@ -22,7 +22,8 @@ std::string KeyName(SDL_Keycode key) {
 
 Window::Window(const std::string& title, int width, int height) : width_(width), height_(height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no display: ") + SDL_GetError());
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -52,6 +53,13 @@ void Window::PollEvents() {
         if (onEvent && !typing && e.type != SDL_TEXTINPUT) onEvent(e);
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                // The person drew the window larger or smaller: the next frame is drawn at its size.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 && e.window.data2 > 0) {
+                    width_ = e.window.data1;
+                    height_ = e.window.data2;
+                }
+                break;
             case SDL_TEXTINPUT: ui.TypeText(e.text.text); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -90,6 +98,8 @@ void Window::PollEvents() {
         }
     }
 }
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
 void Window::Present(const Texture& frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);

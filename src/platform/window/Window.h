@@ -26,6 +26,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // The window's size now: a person may resize it (PollEvents hears the new size).
     int Width() const { return width_; }
     // SDL's id of the window (events name it).
     unsigned Id() const;
@@ -35,6 +36,9 @@ public:
     // Also hears every event PollEvents takes (an input device of the game).
     std::function<void(const SDL_Event&)> onEvent;
     bool QuitRequested() const { return quit_; }
+    // Asks for a new size, as a person dragging the window's edge would; a later PollEvents
+    // takes it.
+    void Resize(int width, int height);
     void Present(const Texture& frame);
     std::shared_ptr<Texture> ReadBack() const;
 

@@ -34,7 +34,7 @@ UIRoot& UIRoot::Get() {
     // The popup templates are laid out for the design size: scaled to whatever the screen is. The
     // stored match is the height (a wider screen shows more at the sides); the start-up's screen
     // fit turns narrow screens and tablets to the width.
-    UseDesignSize(o).matchWidthOrHeight = 1.0f;
+    UseDesignSize(o).matchWidthOrHeight = kStoredMatch;
     o.GetComponent<engine::Canvas>()->RebuildLayout();
     // Popups show and hide with tweens: the root advances the shared tween manager each frame.
     o.AddComponent<engine::TweenRunner>();

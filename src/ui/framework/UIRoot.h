@@ -18,6 +18,8 @@ class UIRoot : public engine::Behaviour {
 public:
     static constexpr const char* kObjectName = "MasterCanvas";
     static constexpr int kSortingOrder = 100;
+    // The scaler's stored match: the height, so a wider screen shows more at the sides.
+    static constexpr float kStoredMatch = 1.0f;
 
     // The current World's root, made when there is none.
     static UIRoot& Get();

@@ -1,5 +1,6 @@
 #include "ui/hud/BattleHud.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "battle/characters/PropertyHolder.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/framework/DesignSize.h"
+#include "ui/hud/UIBigMap.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
@@ -45,6 +47,15 @@ bool HoldsPanel(const engine::GameObject& slot, std::string_view panelClass) {
     return false;
 }
 
+void MatchScreenCanvas(engine::GameObject& canvasObject) {
+    auto* canvas = canvasObject.GetComponent<engine::Canvas>();
+    auto* scaler = canvasObject.GetComponent<engine::CanvasScaler>();
+    if (canvas == nullptr || scaler == nullptr) return;
+    scaler->matchWidthOrHeight =
+        UIBigMap::CanvasMatchFor(static_cast<float>(canvas->ScreenWidth()), static_cast<float>(std::max(1, canvas->ScreenHeight())));
+    canvas->RebuildLayout();
+}
+
 engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,
                                        int sortingOrder) {
     engine::GameObject& canvasObject = world.CreateObject("ScreenCanvas");
@@ -53,6 +64,7 @@ engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view pa
     canvas.pixelWidth = pixelWidth;
     canvas.pixelHeight = pixelHeight;
     UseDesignSize(canvasObject);
+    MatchScreenCanvas(canvasObject);
     engine::GameObject& screen = InstantiateHudTemplate(world, path, &canvasObject);
     canvasObject.SetName(screen.Name() + "Canvas");
     canvas.RebuildLayout();
@@ -68,6 +80,7 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     canvas.pixelWidth = pixelWidth;
     canvas.pixelHeight = pixelHeight;
     UseDesignSize(canvasObject);
+    MatchScreenCanvas(canvasObject);
     canvas_ = &canvasObject;
     // The numbers' and banner's tweens run in the world's frame (the popup root brings a runner
     // too: one is enough).

@@ -33,6 +33,11 @@ class UIPlayerInfo;
 class UITeamShow;
 class UIBossBars;
 
+// The screens' and the HUD's canvas takes the game canvas's rule for the screen it is laid out
+// for: the height from a ratio of 3:2 up (a long phone shows more at the sides), else the width
+// (a tablet shows more above and below), so that an edge-anchored widget stays on the screen.
+void MatchScreenCanvas(engine::GameObject& canvasObject);
+
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
 engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_view path, engine::GameObject* parent);

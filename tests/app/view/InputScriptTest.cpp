@@ -35,6 +35,10 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"1 keyup d\n9 shot\n", false, "line 2"},
         {"9 shot mail MailPopup more\n", false, "line 1"},
         {"9 shot ../mail\n", false, "line 1"},
+        {"4 resize 2048 1536\n", true, ""},
+        {"4 resize 2048\n", false, "line 1"},
+        {"4 resize 100 100\n", false, "line 1"},
+        {"4 resize 1280 720 1\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -120,6 +124,7 @@ TEST_F(InputScriptQueue, ShotsAreGivenToTheViewAndAPartNeverShownNamesItsLine) {
                                    "0 shot mail MailNotification\n"
                                    "0 mousedown 5 6\n"
                                    "1 shot hall\n"
+                                   "1 resize 1600 1200\n"
                                    "# the run's end\n"
                                    "at trophies\n"
                                    "3 mousedown 1 1\n",
@@ -136,14 +141,17 @@ TEST_F(InputScriptQueue, ShotsAreGivenToTheViewAndAPartNeverShownNamesItsLine) {
     while (SDL_PollEvent(&e)) pushed += e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
     EXPECT_EQ(pushed, 1);  // the click only: a shot is no SDL event
     const std::vector<InputScript::Event> second = script.PushDue(false, 7);
-    ASSERT_EQ(second.size(), 1U);
+    ASSERT_EQ(second.size(), 2U);  // the shot and the resize, for the view to do
     EXPECT_TRUE(second[0].panel.empty());
+    EXPECT_EQ(second[1].action, "resize");
+    EXPECT_EQ(std::pair(second[1].x, second[1].y), std::pair(1600, 1200));
+    EXPECT_FALSE(SDL_PollEvent(&e)) << "a resize is the window's to do, not an event pushed";
     // The trophies never show: the script names the step it could not reach.
     EXPECT_FALSE(script.Begun());
-    EXPECT_EQ(script.Waiting(), "at trophies (line 6), its screen never shown");
+    EXPECT_EQ(script.Waiting(), "at trophies (line 7), its screen never shown");
     script.OnScreen("trophies");
     EXPECT_TRUE(script.Begun());
-    EXPECT_EQ(script.Waiting(), "at trophies (line 6), begun");
+    EXPECT_EQ(script.Waiting(), "at trophies (line 7), begun");
 }
 
 TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) {

@@ -102,5 +102,60 @@ TEST_F(WindowInput, TypedTextGoesToTheEntryAPressSelectedAndItsKeysStayThere) {
     EXPECT_EQ(heard, 1);
 }
 
+// An entry's hint shows while it is empty: not once a character is typed, again once the last is
+// taken back.
+TEST_F(WindowInput, AnEntrysHintShowsWhileItIsEmpty) {
+    InputField& field = Box("field", {200, 40}).GetGameObject().AddComponent<InputField>();
+    RectTransform& hint = Box("hint", {200, 40}, {}, &field.GetGameObject());
+    field.placeholder = hint.GetGameObject().GetComponent<Image>();
+    hint.GetGameObject().SetActive(false);
+    Layout();
+    field.SetText("");
+    EXPECT_TRUE(hint.GetGameObject().ActiveSelf());
+    Click(400, 300);
+    Text("a");
+    window->PollEvents();
+    EXPECT_EQ(field.GetText(), "a");
+    EXPECT_FALSE(hint.GetGameObject().ActiveSelf());
+    Key(SDLK_BACKSPACE);
+    window->PollEvents();
+    EXPECT_EQ(field.GetText(), "");
+    EXPECT_TRUE(hint.GetGameObject().ActiveSelf());
+}
+
+// A person draws the window to a new size: the window takes it, and a press is placed by the new
+// height (screen space counts from the bottom). The back key (escape) quits, even while an entry
+// has the keyboard.
+TEST_F(WindowInput, TheWindowTakesItsNewSizeAndTheBackKeyQuits) {
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = 1024;
+    resized.window.data2 = 768;
+    SDL_PushEvent(&resized);
+    window->PollEvents();
+    EXPECT_EQ(window->Width(), 1024);
+    EXPECT_EQ(window->Height(), 768);
+    // The canvas as the client lays it out for the new size; a button 100 px above its bottom.
+    canvas.pixelWidth = 1024;
+    canvas.pixelHeight = 768;
+    RectTransform& rt = Box("button", {100, 40}, {0, 100 - 384});
+    Button& button = rt.GetGameObject().AddComponent<Button>();
+    InputField& field = Box("field", {200, 40}, {0, 200}).GetGameObject().AddComponent<InputField>();
+    Layout();
+    int clicks = 0;
+    button.onClick.Connect([&clicks] { ++clicks; });
+    Click(512, 768 - 100);
+    window->PollEvents();
+    EXPECT_EQ(clicks, 1);
+    Click(512, 384 - 200);
+    window->PollEvents();
+    ASSERT_EQ(EventSystem::Current().SelectedField(), &field);
+    EXPECT_FALSE(window->QuitRequested());
+    Key(SDLK_ESCAPE);
+    window->PollEvents();
+    EXPECT_TRUE(window->QuitRequested());
+}
+
 }  // namespace
 }  // namespace engine::test

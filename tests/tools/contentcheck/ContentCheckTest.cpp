@@ -435,7 +435,7 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
     std::string expected;
   } cases[] = {
       {"the close button moved past the right edge",
-       [](nlohmann::json& t) { Rect(Child(Child(t, "Background"), "CloseBtn"))["anchoredPosition"] = {700, -100}; },
+       [](nlohmann::json& t) { Rect(Child(Child(t, "Background"), "CloseBtn"))["anchoredPosition"] = {700, 30}; },
        file + " at 960x540: BaseNotification/Background/CloseBtn lies outside the canvas (0, 0, 1280 x 720) at (1260, 238, 160 x 44)"},
       {"a picture laid over the close button",
        [](nlohmann::json& t) {
@@ -453,6 +453,19 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
                 {{"type", "Text"}, {"fields", {{"text", "words"}, {"alignment", 4}, {"raycastTarget", false}}}}}}});
        },
        file + " at 2340x1080: BaseNotification/Background/CloseBtn/Label draws over the label BaseNotification/Background/Note"},
+      {"a bar whose fill has a length of its own",
+       [](nlohmann::json& t) {
+         Child(t, "Background")["children"].push_back(
+             {{"name", "Bar"},
+              {"components",
+               {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {300, 16}}, {"anchoredPosition", {0, -60}}}}},
+                {{"type", "Slider"}, {"fields", {{"fillRect", "barFill"}, {"interactable", false}}}}}},
+              {"children",
+               {{{"name", "Fill"},
+                 {"id", "barFill"},
+                 {"components", {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {300, 16}}}}}, {{"type", "Image"}}}}}}}});
+       },
+       file + " at 1280x720: BaseNotification/Background/Bar/Fill is a bar's fill 300 long of its own: drawn at no value and past its bar when full"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
