@@ -42,6 +42,7 @@ struct BattleState;
 namespace ui {
 class BattleHud;
 class UINewTalk;
+class UIMobileControl;
 }
 namespace battle {
 class PropertyHolder;
@@ -144,6 +145,9 @@ private:
     void DropLobbyTalkBox(engine::World& world);
     engine::Ref<engine::GameObject> lobbyTalkCanvas_;
     engine::Ref<ui::UINewTalk> lobbyTalk_;
+    engine::Ref<ui::UIMobileControl> lobbyPad_;
+    bool lobbyAsking_ = false;
+    void PollLobbyPad();
     bool lobbyTalkFailed_ = false;
     // The store's, smithy's, alchemist's and claw machine's panels as last reported.
     void ReportHallPanels();
