@@ -11,6 +11,7 @@
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/levelobjects/ShoppingProtect.h"
 #include "battle/match/CustomTandemManager.h"
+#include "battle/match/MatchTalk.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
@@ -54,8 +55,10 @@ ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
 void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) {
     const std::string name = npc.npcTalkConfigRow ? npc.npcTalkConfigRow->ID : std::string("-");
     Say("player " + std::to_string(player.Index()) + " hears " + name + ": " + line);
-    // The trees speak only inside a talk: the cover goes up with the line.
-    if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, true);
+    // The cover goes up only inside a talk: an offered one leaves the pad to walk away with.
+    battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(player.Index());
+    const battle::talk::BaseTalkController* talk = holder != nullptr ? match::TalkControllerBehaviour::Of(*holder) : nullptr;
+    if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, talk != nullptr && talk->isEnterTalk);
 }
 
 void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker* npc,

@@ -787,6 +787,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     }
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
+    PollLobbyPad();
     if (window_ && battle) OpenCardPanelsByKey();
     if (window_ && battle) ReportCardPanels(battle);
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
@@ -817,22 +818,28 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
 
 void BattleView::KeepLobbyTalkBox(engine::World& world) {
     if (lobbyChoices_ == core::EventHandle{}) {
-        // A question of a hall NPC: each answer's slot takes its choice button while no battle
-        // HUD's pad does.
+        // A question of a hall NPC without the hall's pad: each answer's slot takes its choice
+        // button of the keyboard and mouse (the pad does that for itself and the keyboard).
         lobbyChoices_ = core::EventDispatcher::Instance().AddListener<battle::PropertyHolder*, battle::talk::SelectItemData>(
             ui::UINewTalk::kPlayerTalkDelayEvent, [this](battle::PropertyHolder* const&, const battle::talk::SelectItemData& choices) {
-                if (battleHud_ || !input_) return;
+                if (battleHud_ || lobbyPad_ || !input_) return;
                 auto states = std::make_shared<std::array<int, 3>>();
                 for (std::size_t i = 0; i < states->size() && i < choices.strList.size(); ++i) (*states)[i] = 1;
                 input_->Keyboard().state().SetNewSelcetAction(states);
             });
     }
-    // The talks find the box by its class: one the HUD before made, going now, takes its entry
-    // with it, so the box is made again until it is the one they find.
+    // The talks find the box by its class. A box going (the last HUD's) takes the class's entry
+    // with it, whichever box it names: the hall's box then enters itself again, as remaking it
+    // would only repeat that at the end of the frame.
     ui::UINewTalk* box = lobbyTalk_.Get();
-    if (box == nullptr || ui::UIPanelManager::GetPanel<ui::UINewTalk>() != box) {
+    ui::UINewTalk* found = ui::UIPanelManager::GetPanel<ui::UINewTalk>();
+    if (box != nullptr && found == nullptr) {
+        ui::UIPanelManager::AddPanel(*box);
+        found = box;
+    }
+    if (box == nullptr || found != box) {
         DropLobbyTalkBox(world);
-        if (lobbyTalkFailed_) return;
+        if (lobbyTalkFailed_ || found != nullptr) return;
         try {
             // On a canvas of its own in the hall's scene (it goes with the hall), under the popups.
             engine::GameObject& made = ui::OpenScreenTemplate(world, ui::UINewTalk::kTemplate, options_.windowWidth, options_.windowHeight, 10);
@@ -841,17 +848,47 @@ void BattleView::KeepLobbyTalkBox(engine::World& world) {
         } catch (const std::exception& e) {
             engine::Logger::Error(std::string("client: no talk box in the lobby: ") + e.what());
             lobbyTalkFailed_ = true;
+            return;
+        }
+        // The scene's on-screen pad under it: a touch walks the hero, and the choice buttons
+        // take the talk's answers in place of the interact, skill and attack buttons.
+        try {
+            engine::GameObject& pad = ui::InstantiateHudTemplate(world, ui::UIMobileControl::kTemplate, lobbyTalkCanvas_.Get());
+            pad.SetSiblingIndex(0);
+            lobbyPad_ = engine::Ref<ui::UIMobileControl>(pad.GetComponent<ui::UIMobileControl>());
+            if (ui::UIMobileControl* p = lobbyPad_.Get()) {
+                p->SetInputState(&input_->Touch().state());
+                p->AddInputState(input_->Keyboard().state());
+            }
+            if (auto* canvas = lobbyTalkCanvas_->GetComponent<engine::Canvas>()) canvas->RebuildLayout();
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: no on-screen pad in the lobby: ") + e.what());
         }
         return;
     }
     // The talk over, the choice buttons are the player's own again.
-    if (!box->StripShown()) input_->Keyboard().state().SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+    const bool asking = box->StripShown();
+    if (!asking && lobbyAsking_) {
+        if (ui::UIMobileControl* p = lobbyPad_.Get()) {
+            p->OnNewEndTalk();
+        } else {
+            input_->Keyboard().state().SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+        }
+    }
+    lobbyAsking_ = asking;
+}
+
+void BattleView::PollLobbyPad() {
+    if (ui::UIMobileControl* p = lobbyPad_.Get(); p != nullptr && input_) input_->Touch().Update(p->Poll());
 }
 
 void BattleView::DropLobbyTalkBox(engine::World& world) {
+    if (ui::UIMobileControl* p = lobbyPad_.Get()) p->SetInputState(nullptr);
     if (engine::GameObject* canvas = lobbyTalkCanvas_.Get()) world.Destroy(*canvas);
     lobbyTalkCanvas_.Reset();
     lobbyTalk_.Reset();
+    lobbyPad_.Reset();
+    lobbyAsking_ = false;
 }
 
 // "C" opens the card activation popup with the local character's activations, "B" the card

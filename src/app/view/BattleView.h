@@ -43,6 +43,7 @@ class WindowFit;
 namespace ui {
 class BattleHud;
 class UINewTalk;
+class UIMobileControl;
 }
 namespace battle {
 class PropertyHolder;
@@ -146,6 +147,9 @@ private:
     void DropLobbyTalkBox(engine::World& world);
     engine::Ref<engine::GameObject> lobbyTalkCanvas_;
     engine::Ref<ui::UINewTalk> lobbyTalk_;
+    engine::Ref<ui::UIMobileControl> lobbyPad_;
+    bool lobbyAsking_ = false;
+    void PollLobbyPad();
     bool lobbyTalkFailed_ = false;
     // The store's, smithy's, alchemist's and claw machine's panels as last reported.
     void ReportHallPanels();

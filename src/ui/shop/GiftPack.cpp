@@ -87,6 +87,7 @@ void NewGiftPackNotification::Awake() {
     engine::GameObject& btnArray = (*w.gTabs);
     engine::GameObject& viewArray = (*w.gViews);
     talkBtn_ = w.gTalk.Get();
+    if (auto* role = talkBtn_->GetGameObject().GetComponent<engine::Image>()) social::SetSprite(*role, kTalkRole);
     talkObj_ = &w.gBubble->GetGameObject();
     contentTxt_ = w.gContent.Get();
     detailBtn_ = w.gDetail.Get();

@@ -36,6 +36,8 @@ class NewGiftPackNotification : public BaseUIPanel {
 public:
     static constexpr const char* kTabOn = "NewGiftPackNotification/gameGiftUINew_tagBar_on";
     static constexpr const char* kTabOff = "NewGiftPackNotification/gameGiftUINew_tagBar_off";
+    // The character who talks in the corner (the template names no picture).
+    static constexpr const char* kTalkRole = "NewGiftPackNotification/gameGiftUINew_talkRole";
     static constexpr float kTalkSeconds = 3.0f;
 
     using BaseUIPanel::Show;
