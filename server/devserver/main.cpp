@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished]
+//             [--guide-finished] [--factor-ready]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -22,6 +22,9 @@
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --guide-finished makes new accounts with the beginner guide's stage already played (runs that
 // test what follows it).
+// --factor-ready makes new accounts ready for the factor rooms: at the hunter rank that unlocks the
+// difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
+// light factor owned (demo sessions and runs about the factor waiting room).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -57,7 +60,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished]\n"
+    "                 [--no-demo-content] [--guide-finished] [--factor-ready]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -110,6 +113,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--guide-finished") {
       gameSettings.newAccountsFinishedGuide = true;
+      continue;
+    }
+    if (arg == "--factor-ready") {
+      gameSettings.newAccountsFactorReady = true;
       continue;
     }
     if (arg == "--developer-logins") {
