@@ -75,9 +75,11 @@
 #   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
 #                    after another through each warp gate, the default), or a mode the first
 #                    client chooses on the game-type choice's pages and starts through the start
-#                    panel of its room: longmap, tower, endless or puppet-city (the devserver
-#                    makes new accounts with the last three unlocked: --modes-unlocked); the
-#                    accounts pass the prologue first
+#                    panel of its room: longmap, difficult or abyss (the long map's harder
+#                    pages: rooms of difficulty 1 and 2, which wait in the factor waiting
+#                    room; the devserver makes new accounts ready for them: --factor-ready),
+#                    tower, endless or puppet-city (the devserver makes new accounts with the
+#                    last three unlocked: --modes-unlocked); the accounts pass the prologue first
 #                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
@@ -157,8 +159,8 @@ while (($#)); do
       case $2 in
         adventure) adventure=1; mode="" ;;
         levels) adventure=""; mode="" ;;
-        longmap|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
-        *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless or puppet-city" >&2; exit 2 ;;
+        longmap|difficult|abyss|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, difficult, abyss, tower, endless or puppet-city" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
@@ -248,6 +250,7 @@ guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
 # The modes the level road opens later are open to the run's new accounts.
 case $mode in tower|endless|puppet-city) guide_flag+=(--modes-unlocked) ;; esac
+[[ $mode == difficult || $mode == abyss ]] && guide_flag+=(--factor-ready)
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \

@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished]
+//             [--guide-finished] [--factor-ready]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -23,6 +23,9 @@
 // --guide-finished makes new accounts with the beginner guide's stage already played (runs that
 // test what follows it); --modes-unlocked makes them holding the tower's, endless mode's and
 // puppet city's unlocks (runs that play those modes).
+// --factor-ready makes new accounts ready for the factor rooms: at the hunter rank that unlocks the
+// difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
+// light factor owned (demo sessions and runs about the factor waiting room).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -58,7 +61,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -116,6 +119,10 @@ int main(int argc, char** argv) {
     if (arg == "--modes-unlocked") {
       // The unlock items of the tower (2), endless mode (33) and puppet city (28).
       gameSettings.newAccountUnlocks = {2, 33, 28};
+      continue;
+    }
+    if (arg == "--factor-ready") {
+      gameSettings.newAccountsFactorReady = true;
       continue;
     }
     if (arg == "--developer-logins") {

@@ -177,6 +177,8 @@ void LobbyScreen::Update() {
                     const T wanted = options_.mode == "tower"             ? T::ParticularlyDifficult
                                      : options_.mode == "endless"         ? T::Endless
                                      : options_.mode == "puppet-city"     ? T::Rank
+                                     : options_.mode == "difficult"       ? T::Difficult
+                                     : options_.mode == "abyss"           ? T::DivinePunishment
                                                                           : T::Simple;
                     if (choice->ChooseType() != wanted) {
                         // Every mode's page waits for the prologue, which the choice opens on.
@@ -185,7 +187,17 @@ void LobbyScreen::Update() {
                                  options_.mode);
                             break;
                         }
-                        panel.Click(wanted == T::Endless ? kEndlessTab : wanted == T::Rank ? kIslandsTab : kTowerTab);
+                        if (wanted == T::Difficult || wanted == T::DivinePunishment) {
+                            // The long map's harder pages follow its normal one on the main tab,
+                            // one press of the right arrow each (hidden while the first-click
+                            // hint of a new hunter stands).
+                            for (int presses = 0; presses < 2 && choice->ChooseType() != wanted; ++presses) {
+                                if (!panel.State(kRightArrow).active) break;
+                                panel.Click(kRightArrow);
+                            }
+                        } else {
+                            panel.Click(wanted == T::Endless ? kEndlessTab : wanted == T::Rank ? kIslandsTab : kTowerTab);
+                        }
                         if (choice->ChooseType() != wanted) {
                             Fail("the game-type choice's tab did not turn to the " + options_.mode);
                             break;

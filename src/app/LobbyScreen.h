@@ -52,6 +52,7 @@ public:
     static constexpr const char* kTowerTab = "Background/MysteryBtn";
     static constexpr const char* kEndlessTab = "Background/EendlessBtn";
     static constexpr const char* kIslandsTab = "Background/RankBtn";  // the puppet city's page
+    static constexpr const char* kRightArrow = "Background/RightBtn";  // the main tab's next page
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -71,8 +72,9 @@ public:
         // A person's aid (a scripted person, the purchase aid) closes the lobby's warnings, the
         // login announcement among them, as the bot does.
         bool closesWarnings = false;
-        // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless",
-        // "puppet-city"); empty: the adventure map's begin.
+        // The mode the opener chooses on the choice's pages ("longmap", the long map's
+        // "difficult" and "abyss" pages, "tower", "endless", "puppet-city"); empty: the adventure
+        // map's begin.
         std::string mode;
     };
     struct Hooks {

@@ -128,6 +128,7 @@ void ClientSession::StepWaiting() {
     if (!run_->waiting && (at.empty() || WaitingRoom::IsWaitingScene(at))) {
         try {
             run_->waiting = std::make_unique<WaitingRoom>(world_, peer_, roomData_, WaitingOptions());
+            Log(std::string("waiting room ") + WaitingRoom::SceneFor(roomData_.difficulty));
         } catch (const std::exception& e) {
             Fail(std::string("no waiting room: ") + e.what());
             return;

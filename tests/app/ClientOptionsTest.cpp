@@ -123,7 +123,7 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--cdn", "ftp://h/cdn.txt", "--content-key", "k"}, "--cdn wants http://"},
         {{"--content-key", "/no/such/key.pub"}, "cannot read the key file"},
         {{"--package", ""}, "--package wants a folder"},
-        {{"--mode", "phantom-theater"}, "--mode wants adventure, levels, longmap, tower, endless or puppet-city"},
+        {{"--mode", "phantom-theater"}, "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless or puppet-city"},
     };
     for (const auto& c : cases) {
         ClientOptions o;
@@ -144,6 +144,8 @@ TEST(ClientOptions, TheModeIsTheChoicesPageOrTheMapsBegin) {
         {{"--mode", "tower"}, "tower", false},
         {{"--adventure", "--mode", "longmap"}, "longmap", false},
         {{"--mode", "puppet-city"}, "puppet-city", false},
+        {{"--adventure", "--mode", "difficult"}, "difficult", false},
+        {{"--mode", "abyss"}, "abyss", false},
         {{"--mode", "endless", "--mode", "adventure"}, "", true},
         {{"--adventure", "--mode", "levels"}, "", false},
     };

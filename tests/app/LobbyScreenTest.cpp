@@ -353,8 +353,10 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
 }
 
 // The opener's bot chooses its mode on the game-type choice's pages as a person does (the page's
-// tab, then Begin): the room it asks for is of the mode's game type; a mode the account has not
-// unlocked, or a long map before the prologue is passed, fails the lobby instead.
+// tab, or the main tab's right arrow to the long map's harder pages, then Begin): the room it asks
+// for is of the mode's game type and difficulty; a mode the account has not unlocked, a long map
+// before the prologue is passed, or a harder page behind a new hunter's first-click hint (its
+// right arrow hidden) fails the lobby instead.
 TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatGameType) {
     using U = player::UnlockItem;
     struct Case {
@@ -363,6 +365,8 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         std::set<int> unlocked;
         int gameType;  // -1: the lobby fails
         const char* failure;
+        int difficulty = 0;
+        int hunterLevel = 2;
     };
     const Case cases[] = {
         {"longmap", true, {}, 2, ""},
@@ -376,6 +380,12 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         {"puppet-city", true, {static_cast<int>(U::DummyGameMap)}, 3, ""},
         {"puppet-city", true, {}, -1, "the puppet-city is locked for this account"},
         {"", true, {}, 0, ""},
+        {"difficult", true, {static_cast<int>(U::DifficultLongMap)}, 2, "", 1},
+        {"difficult", true, {}, -1, "the difficult is locked for this account", 0},
+        {"difficult", true, {static_cast<int>(U::DifficultLongMap)}, -1,
+         "the game-type choice's tab did not turn to the difficult", 0, 1},
+        {"abyss", true, {static_cast<int>(U::AbyssalModel)}, 2, "", 2},
+        {"abyss", true, {static_cast<int>(U::DifficultLongMap)}, -1, "the abyss is locked for this account", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mode '") + c.mode + "'" + (c.prologuePassed ? "" : " before the prologue"));
@@ -383,6 +393,8 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         d.isProloguesuccess = c.prologuePassed;
         d.unlockItemSet = c.unlocked;
         d.GotoSkyBattleNum = 1;  // a free entry of the puppet city's
+        d.hunterLevel = c.hunterLevel;
+        player::UserDataManager::Instance().strengthDataManager().curStrength = 100;  // the harder pages' vitality
         std::vector<std::pair<int, int>> asked;
         const auto savedServices = ui::ChooseGameTypeNotification::services;
         ui::ChooseGameTypeNotification::services.createRoom = [&asked](int gameType, int difficulty, const std::string&) {
@@ -406,7 +418,7 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
                 EXPECT_TRUE(asked.empty());
             } else {
                 EXPECT_EQ(lobby.Failure(), "");
-                EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{c.gameType, 0}}));
+                EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{c.gameType, c.difficulty}}));
             }
         }
         ui::ChooseGameTypeNotification::services = savedServices;

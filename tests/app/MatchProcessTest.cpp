@@ -491,36 +491,70 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them; each
-// mode through its own two scenes to the run's end. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
-// each run is settled once, and each client's summary names the mode.
+// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them, each
+// mode through its own two scenes to the run's end; raised to the hunter rank whose row unlocks the long map's difficult page, they choose
+// that page, and its room of difficulty 1 waits in the factor waiting room on both peers. Every
+// run's matched room is of its mode on both peers, the peers agree on every checksum, each run is
+// settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
+    using U = player::UnlockItem;
     struct Run {
         const char* mode;
         const char* args;
-        int gameType;
-        int levels;  // played to the run's end, this many levels passed
+        int gameType, difficulty;
+        const char* summaryMode;
+        int levels;  // played to the run's end, this many levels passed (0: cut short)
+        std::vector<U> unlocks;  // held outside the rank rows from this run on
+        int hunterRank;          // the accounts' rank from this run on (0: as it is)
     };
-    const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, 2},
-                        {"tower", "--mode tower --print-every 100", 1, 2},
-                        {"endless", "--mode endless --print-every 100", 5, 2},
-                        {"puppet-city", "--mode puppet-city --print-every 100", 3, 2}};
+    const Run runs[] = {
+        {"longmap", "--mode longmap --print-every 100", 2, 0, "longmap", 2, {}, 0},
+        {"tower", "--mode tower --print-every 100", 1, 0, "tower", 2, {U::Tower}, 0},
+        {"endless", "--mode endless --print-every 100", 5, 0, "endless", 2, {U::EndlessMap}, 0},
+        {"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2, {U::DummyGameMap}, 0},
+        // The rank row 6 of the shipped table unlocks the difficult long map.
+        {"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0, {}, 6},
+    };
+    std::vector<std::string> uids;  // the accounts of the run before
     for (const Run& run : runs) {
         SCOPED_TRACE(run.mode);
+        if (!uids.empty()) {
+            gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+            for (const std::string& uid : uids) {
+                for (const U item : run.unlocks) {
+                    gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
+                    q.Bind(1, uid);
+                    q.Bind(2, static_cast<int>(item));
+                    q.Row();
+                }
+                if (run.hunterRank > 0) {
+                    gameserver::SqlQuery q(store.Handle(), "UPDATE accounts SET hunter_level = ?2 WHERE uid = ?1;");
+                    q.Bind(1, uid);
+                    q.Bind(2, run.hunterRank);
+                    q.Row();
+                }
+            }
+        }
+        uids.clear();
         ASSERT_EQ(Match(run.args), 0) << Script();
         EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
-        std::vector<std::string> uids;
         for (const char* stem : {"alice", "bob"}) {
             SCOPED_TRACE(stem);
             const std::string output = Read(out / (std::string(stem) + ".out"));
             const std::string err = Read(out / (std::string(stem) + ".err"));
-            const std::string matched = " for game type " + std::to_string(run.gameType) + " difficulty 0\n";
+            const std::string matched = " for game type " + std::to_string(run.gameType) + " difficulty " +
+                                        std::to_string(run.difficulty) + "\n";
             EXPECT_NE(err.find(matched), std::string::npos) << err;
+            // Rooms of difficulty 1 and 2 wait where the light factors are chosen.
+            const std::string waiting = std::string("waiting room ") + (run.difficulty > 0 ? "Demo_LobbyFactor\n" : "Demo_Lobby\n");
+            EXPECT_NE(err.find(waiting), std::string::npos) << err;
             const std::size_t at = output.find("\nsummary ");
             ASSERT_NE(at, std::string::npos) << output;
             const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
-            EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.mode)), std::string::npos) << output;
-            EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
+            EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.summaryMode)), std::string::npos) << output;
+            if (run.levels > 0) {
+                EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
+            }
             const std::vector<std::string> settled = Words(output, "settled ");
             ASSERT_EQ(settled.size(), 2u) << output;
             uids.push_back(settled[1]);
@@ -530,16 +564,6 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
                   std::string::npos)
             << alice;
         // (The script checked that each account was settled once in the run's room.)
-        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
-        // The next modes' unlocks, held outside the rank rows (the login reply names them).
-        for (const std::string& uid : uids) {
-            for (const player::UnlockItem item : {player::UnlockItem::Tower, player::UnlockItem::EndlessMap, player::UnlockItem::DummyGameMap}) {
-                gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
-                q.Bind(1, uid);
-                q.Bind(2, static_cast<int>(item));
-                q.Row();
-            }
-        }
     }
 }
 

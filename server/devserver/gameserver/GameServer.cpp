@@ -24,6 +24,7 @@
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
 
@@ -427,6 +428,31 @@ void GameServer::GreetNewAccount(const std::string& uid) {
   }
 }
 
+namespace {
+// The client's unlock item of the long map's difficult page.
+constexpr int kDifficultLongMap = 13;
+constexpr int kLightFactorType = 0;
+}  // namespace
+
+void GameServer::MakeFactorReady(const std::string& uid) {
+  const ServerConfig& config = config_;
+  PlayerLedger ledger(store_);
+  int rank = 0;
+  while (rank <= config.HunterRanks() && !config.RankUnlocks(rank, kDifficultLongMap)) ++rank;
+  if (rank > config.HunterRanks()) {
+    room::Log(room::LogLevel::Warning, "game server: no hunter rank unlocks the difficult long map");
+  } else {
+    ledger.SetHunterLevel(uid, rank);
+  }
+  SqlQuery a(store_.Handle(),
+             "INSERT INTO astrolabes (uid, level, primed) VALUES (?1, ?2, 0)"
+             " ON CONFLICT (uid) DO UPDATE SET level = ?2, primed = 0;");
+  a.Bind(1, uid).Bind(2, settings_.factorReadyAstrolabe).Row();
+  for (const auto& row : config.factors().rowList()) {
+    if (row->Type == kLightFactorType) ledger.Add(uid, row->ID, 1);
+  }
+}
+
 std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType, const std::string& nickname,
                                                  const std::string& email, const std::string& passwordHash,
                                                  const std::string& cid) {
@@ -449,6 +475,7 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
         q.Row();
       }
       GreetNewAccount(a.uid);
+      if (settings_.newAccountsFactorReady) MakeFactorReady(a.uid);
       return a;
     }
     if (!uid.empty()) return std::nullopt;  // taken

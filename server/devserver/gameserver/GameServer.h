@@ -63,6 +63,11 @@ struct GameServerSettings {
   // Unlock items new accounts hold from the start (runs that play a mode the level road opens
   // later).
   std::vector<int> newAccountUnlocks;
+  // New accounts begin ready for the factor rooms (demo sessions and test runs about them): at the
+  // lowest hunter rank whose row unlocks the difficult long map, with `factorReadyAstrolabe` plates
+  // of the astrolabe open (as many light factor slots) and one of each light factor in their bag.
+  bool newAccountsFactorReady = false;
+  int factorReadyAstrolabe = 2;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;
@@ -244,6 +249,7 @@ class GameServer : public devserver::GameServerHook {
   // welcome mails and friends.
   void SeedDemoContent();
   void GreetNewAccount(const std::string& uid);
+  void MakeFactorReady(const std::string& uid);
   // The transfer rows the config ships, for the settings that name none.
   void UseShippedTransferRows();
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage = "");

@@ -18,7 +18,7 @@ std::string LocalizeEntry0(std::string_view key) {
     std::string term(key);
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
         if (const auto row = table->TryGet(std::string(key)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            term = row->value1_I2Localize->front();
+            term = config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front());
     }
     return core::Utils::GetTranslationSafely(term);
 }

@@ -264,6 +264,28 @@ namespace {
 
 // The boxes the client asks for by a fixed id (the astrolabe's centre, the three first-recharge
 // days) are in the shipped rows, so they are not refused as unknown.
+// A server told to make new accounts ready for the factor rooms gives a new guest what the
+// factor waiting room asks of it: the hunter rank whose row unlocks the difficult long map (row 6
+// of the shipped table), two light factor slots and one of each light factor (no dark factor);
+// a plain server's new guest holds none of it.
+TEST(FactorReadyAccounts, ANewGuestHoldsTheDifficultLongMapsRankTwoSlotsAndEachLightFactor) {
+  for (const bool ready : {false, true}) {
+    SCOPED_TRACE(ready ? "factor-ready" : "plain");
+    GameServerSettings settings;
+    settings.newAccountsFactorReady = ready;
+    GameServer game{settings};
+    devserver::LoginRequest request;
+    request.parameters = {{"loginType", "0"}};
+    const devserver::LoginResult login = game.Authenticate(request);
+    ASSERT_TRUE(login.accepted) << login.refusalMessage;
+    PlayerLedger ledger{game.store()};
+    EXPECT_EQ(ledger.HunterLevel(login.uid), ready ? 6 : 0);
+    EXPECT_EQ(AstrolabeLevelOf(game.store(), login.uid), ready ? 2 : 0);
+    for (const int light : {5001, 5002, 5003, 5004}) EXPECT_EQ(ledger.Balance(login.uid, light), ready ? 1 : 0) << light;
+    EXPECT_EQ(ledger.Balance(login.uid, 6001), 0);
+  }
+}
+
 TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
   const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
   for (int box : {100001, 210000, 210001, 210002}) {
