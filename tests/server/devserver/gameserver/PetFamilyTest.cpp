@@ -438,7 +438,8 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
         " ALTER TABLE task_progress DROP COLUMN day; ALTER TABLE match_members DROP COLUMN sessions;"
         " ALTER TABLE match_members DROP COLUMN map_room; ALTER TABLE match_members DROP COLUMN solo_starts;"
         " ALTER TABLE match_members DROP COLUMN solo_ms; ALTER TABLE match_members DROP COLUMN lone_ms; DROP TABLE passed_counts; DROP TABLE unlocks;"
-        " ALTER TABLE orders DROP COLUMN refused;"
+        " ALTER TABLE orders DROP COLUMN refused; ALTER TABLE accounts DROP COLUMN play_day;"
+        " ALTER TABLE accounts DROP COLUMN played_seconds;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
