@@ -127,6 +127,7 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
 #include "platform/engine/Fields.h"
+#include "battle/level/SceneFindNode.h"
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/physics/Body.h"
@@ -173,28 +174,6 @@ sim::AuthoredGrid OpenFloor() {
     grid.graphs.push_back(std::move(graph));
     return grid;
 }
-
-// The scene's path grid component as its file gives it. The demo scenes walk the open floor, so
-// only the grid's scene data is read: the minimap picture and the world point of its lower-left
-// corner, which the match HUD draws (presentation only, nothing simulated reads them).
-class SceneFindNode final : public engine::Behaviour {
-public:
-    std::string miniMapSprite;
-    engine::Vector2 miniMapMin;
-
-    static void DescribeFields(engine::FieldList<SceneFindNode>& f) {
-        f.Add("miniMapSprite", &SceneFindNode::miniMapSprite).Add("miniMapMin", &SceneFindNode::miniMapMin);
-    }
-
-protected:
-    void Awake() override {
-        sim::AstarFindNode* grid = sim::AstarFindNode::Instance();
-        if (grid == nullptr) return;
-        grid->miniMapSprite = miniMapSprite;
-        grid->miniMapMinX = miniMapMin.x;
-        grid->miniMapMinY = miniMapMin.y;
-    }
-};
 
 // The NPCs of the lockstep scene that have a talk (busy ones too: the bot waits its turn), in
 // the scene's walk order, read from the live talkers rather than a walk over the level.
@@ -995,7 +974,7 @@ void RunBattle::RegisterLevelClasses() {
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     RegisterLevelObjectClasses();
-    if (!classes.Find("AstarFindNode")) classes.Register<SceneFindNode>("AstarFindNode");
+    if (!classes.Find("AstarFindNode")) classes.Register<level::SceneFindNode>("AstarFindNode");
     // The map scene's managers and walk, for the scenes that name them.
     battle::bigmap::RegisterBigMapManagers();
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DemoLevelPeers.h"
+#include "battle/level/SceneFindNode.h"
 #include "battle/bigmap/BigMapSettings.h"
 #include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/BaseInputController.h"
@@ -175,6 +176,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
+    r.Register<::level::SceneFindNode>("AstarFindNode");
     battle::bigmap::RegisterBigMapSettings();
     r.TypeOf<engine::SpriteRenderer>();  // the adventure map's path pieces
     sim::test::TestWorld world;
