@@ -31,6 +31,7 @@
 
 namespace engine {
 class Camera;
+class Scene;
 class CameraRig;
 class SpriteRenderer;
 class Text;
@@ -138,6 +139,7 @@ private:
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;
+    engine::Ref<engine::Scene> floorScene_;  // the scene whose floor was built
     // The lobby hall's talk box on the lobby HUD, for the person walking the hall: its choices take
     // the keyboard's and mouse's choice buttons (the battle's pad does that in a battle).
     void KeepLobbyTalkBox(engine::World& world);
