@@ -28,6 +28,7 @@
 #include "view/effects/SavedState.h"
 #include "view/effects/Dressing.h"
 #include "view/effects/LevelFloor.h"
+#include "battle/level/SerializeData.h"
 #include "view/effects/WarningSprites.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
@@ -607,10 +608,14 @@ void BattleView::Follow(battle::PropertyHolder& holder, float orthographicSize) 
 
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     if (!camera_) BuildArena(world);
-    // The level's floor, once per scene, when the battle is drawn.
-    if ((window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && floorScene_.Get() != &world.ActiveScene()) {
-        floorScene_ = &world.ActiveScene();
-        view::LevelFloor::Build(world, [](const std::string& path) { return view::ViewAssets::Get().LoadSprite(path); });
+    // The level's floor, once per scene data (a scene's data may arrive after the scene is
+    // active), when the battle is drawn.
+    if (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) {
+        battle::level::SceneSerializeData* data = view::LevelFloor::SceneDataOf(world);
+        if (data != nullptr && floorData_.Get() != data) {
+            floorData_ = data;
+            view::LevelFloor::Build(world, [](const std::string& path) { return view::ViewAssets::Get().LoadSprite(path); });
+        }
     }
     // A local player that started before the arena's camera existed.
     if (!followed_) {

@@ -31,7 +31,6 @@
 
 namespace engine {
 class Camera;
-class Scene;
 class CameraRig;
 class SpriteRenderer;
 class Text;
@@ -46,6 +45,9 @@ class UINewTalk;
 }
 namespace battle {
 class PropertyHolder;
+}
+namespace battle::level {
+class SceneSerializeData;
 }
 
 namespace app {
@@ -139,7 +141,7 @@ private:
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;
-    engine::Ref<engine::Scene> floorScene_;  // the scene whose floor was built
+    engine::Ref<battle::level::SceneSerializeData> floorData_;  // the scene data a floor was built from
     // The lobby hall's talk box on the lobby HUD, for the person walking the hall: its choices take
     // the keyboard's and mouse's choice buttons (the battle's pad does that in a battle).
     void KeepLobbyTalkBox(engine::World& world);

@@ -26,15 +26,15 @@ const std::map<std::string, std::vector<int>, std::less<>>& FloorSets() {
     return sets;
 }
 
-battle::level::SceneSerializeData* SceneDataOf(engine::World& world) {
+}  // namespace
+
+battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world) {
     engine::Scene* active = &world.ActiveScene();
     for (auto* data : world.FindComponents<battle::level::SceneSerializeData>(true)) {
         if (data->GetGameObject().GetScene() == active) return data;
     }
     return nullptr;
 }
-
-}  // namespace
 
 int RandomTile::GetChooseIndex(const engine::Vector3Int& cell) const {
     engine::Random random(core::PluginUtils::VessaRandomSeed(cell.x, cell.y));

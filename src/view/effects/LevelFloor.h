@@ -16,6 +16,10 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Tilemap.h"
 
+namespace battle::level {
+class SceneSerializeData;
+}
+
 namespace view {
 
 // A tile that shows one of its sprites per cell by percentage weights (draws in [0, 100)), the
@@ -47,6 +51,8 @@ public:
     // The set's tile, its variants loaded as "LevelFloor/<set>_<i>"; null for an unknown set or
     // when a variant's picture is missing (content built without the art).
     [[nodiscard]] static std::shared_ptr<const RandomTile> MakeTile(const std::string& set, const SpriteLoader& load);
+    // The scene data of the world's active scene; null while it has none (not loaded yet).
+    [[nodiscard]] static battle::level::SceneSerializeData* SceneDataOf(engine::World& world);
     // Builds the floor of the world's active scene from its scene data; null when the scene names
     // no floor, names it wrongly (logged) or its pictures are missing (logged).
     static engine::Tilemap* Build(engine::World& world, const SpriteLoader& load);
