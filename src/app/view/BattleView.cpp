@@ -29,6 +29,8 @@
 #include "view/effects/FollowEffects.h"
 #include "view/effects/SavedState.h"
 #include "view/effects/Dressing.h"
+#include "view/effects/LevelFloor.h"
+#include "battle/level/SerializeData.h"
 #include "view/effects/WarningSprites.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
@@ -277,6 +279,7 @@ void BattleView::UseContent(RunContent& content) {
     // The characters' and objects' packed pictures, before the looks that name them are read.
     ui::SpriteManager::RegisterSheet("Characters");
     ui::SpriteManager::RegisterSheet("BattleEffect");
+    ui::SpriteManager::RegisterSheet(view::LevelFloor::kAtlas);
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);
@@ -620,6 +623,15 @@ void BattleView::Follow(battle::PropertyHolder& holder, float orthographicSize) 
 
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     if (!camera_) BuildArena(world);
+    // The level's floor, once per scene data (a scene's data may arrive after the scene is
+    // active), when the battle is drawn.
+    if (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) {
+        battle::level::SceneSerializeData* data = view::LevelFloor::SceneDataOf(world);
+        if (data != nullptr && floorData_.Get() != data) {
+            floorData_ = data;
+            view::LevelFloor::Build(world, [](const std::string& path) { return view::ViewAssets::Get().LoadSprite(path); });
+        }
+    }
     // A local player that started before the arena's camera existed.
     if (!followed_) {
         if (battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get()) {

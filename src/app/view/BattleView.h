@@ -48,6 +48,9 @@ class UIMobileControl;
 namespace battle {
 class PropertyHolder;
 }
+namespace battle::level {
+class SceneSerializeData;
+}
 
 namespace app {
 
@@ -141,6 +144,7 @@ private:
 
     engine::Ref<engine::Text> hud_;
     engine::Ref<engine::Camera> camera_;
+    engine::Ref<battle::level::SceneSerializeData> floorData_;  // the scene data a floor was built from
     // The lobby hall's talk box on the lobby HUD, for the person walking the hall: its choices take
     // the keyboard's and mouse's choice buttons (the battle's pad does that in a battle).
     void KeepLobbyTalkBox(engine::World& world);

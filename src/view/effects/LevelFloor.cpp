@@ -1,0 +1,99 @@
+#include "view/effects/LevelFloor.h"
+
+#include <map>
+#include <sstream>
+
+#include "battle/dressing/Variants.h"
+#include "battle/level/SerializeData.h"
+#include "core/debug/PluginUtils.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "view/sorting/SpriteSorting.h"
+
+namespace view {
+namespace {
+
+// The floor sets: the weights of their variants, in the order of the atlas's pictures
+// ("LevelFloor/<set>_0", "_1", ...). The plain picture comes first and shows most.
+const std::map<std::string, std::vector<int>, std::less<>>& FloorSets() {
+    static const std::map<std::string, std::vector<int>, std::less<>> sets = {
+        {"Stone", {40, 20, 20, 20}},
+        {"Grass", {40, 20, 15, 10, 10, 5}},
+        {"Sand", {30, 20, 15, 10, 10, 5, 5, 5}},
+    };
+    return sets;
+}
+
+}  // namespace
+
+battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world) {
+    engine::Scene* active = &world.ActiveScene();
+    for (auto* data : world.FindComponents<battle::level::SceneSerializeData>(true)) {
+        if (data->GetGameObject().GetScene() == active) return data;
+    }
+    return nullptr;
+}
+
+int RandomTile::GetChooseIndex(const engine::Vector3Int& cell) const {
+    engine::Random random(core::PluginUtils::VessaRandomSeed(cell.x, cell.y));
+    return battle::dressing::BaseRandom::ChooseIndex(randomProbabilities, random.Range(0, 100));
+}
+
+void RandomTile::GetTileData(const engine::Vector3Int& cell, const engine::Tilemap&, engine::TileData& data) const {
+    if (sprites.empty()) return;
+    const auto index = static_cast<std::size_t>(GetChooseIndex(cell));
+    data.sprite = sprites[index < sprites.size() ? index : 0];
+}
+
+std::optional<FloorArea> LevelFloor::ParseArea(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    FloorArea a;
+    if (!(in >> a.minX >> a.minY >> a.maxX >> a.maxY)) return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    if (a.minX > a.maxX || a.minY > a.maxY) return std::nullopt;
+    return a;
+}
+
+std::shared_ptr<const RandomTile> LevelFloor::MakeTile(const std::string& set, const SpriteLoader& load) {
+    const auto it = FloorSets().find(set);
+    if (it == FloorSets().end()) return nullptr;
+    auto tile = std::make_shared<RandomTile>();
+    tile->name = set;
+    tile->randomProbabilities = it->second;
+    for (std::size_t i = 0; i < it->second.size(); ++i) {
+        auto sprite = load(std::string(kAtlas) + "/" + set + "_" + std::to_string(i));
+        if (!sprite) return nullptr;
+        tile->sprites.push_back(std::move(sprite));
+    }
+    return tile;
+}
+
+engine::Tilemap* LevelFloor::Build(engine::World& world, const SpriteLoader& load) {
+    const battle::level::SceneSerializeData* data = SceneDataOf(world);
+    if (!data) return nullptr;
+    const auto set = data->FindValue(kTilesKey);
+    if (!set) return nullptr;
+    const auto areaText = data->FindValue(kAreaKey);
+    const auto area = areaText ? ParseArea(*areaText) : std::nullopt;
+    if (!area) {
+        engine::Logger::Error("floor: the scene's \"" + std::string(kAreaKey) + "\" is not \"minX minY maxX maxY\"");
+        return nullptr;
+    }
+    const auto tile = MakeTile(*set, load);
+    if (!tile) {
+        engine::Logger::Error("floor: no pictures for the floor \"" + *set + "\"");
+        return nullptr;
+    }
+    engine::GameObject& go = world.CreateObject(kObjectName);
+    auto& map = go.AddComponent<engine::Tilemap>();
+    SpriteSortingLayerUtil::SetSpriteSortingLayer(map, SpriteSortingLayer::Floor);
+    for (int y = area->minY; y <= area->maxY; ++y) {
+        for (int x = area->minX; x <= area->maxX; ++x) map.SetTile({x, y, 0}, tile);
+    }
+    return &map;
+}
+
+}  // namespace view
