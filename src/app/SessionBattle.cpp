@@ -245,7 +245,8 @@ void ClientSession::Settle() {
         // The run is over and its settlement queued on disk: not a room to go back to, and
         // a restarted client delivers the queue instead of playing again.
         core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
-        WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
+        // (A resumed run is not the run of --room: its settlement says nothing of that room.)
+        if (!run_->resumed) WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
     }
     if (!process) Log("no match process to settle the run");
     run_->settleBy = Clock::now() + std::chrono::seconds(10);
