@@ -66,6 +66,7 @@ const char* PhaseName(ClientPhase phase) {
         case ClientPhase::Lobby: return "lobby";
         case ClientPhase::Joining: return "joining";
         case ClientPhase::Waiting: return "waiting room";
+        case ClientPhase::Resuming: return "resuming";
         case ClientPhase::Map: return "map";
         case ClientPhase::Building: return "building";
         case ClientPhase::Running: return "battle";
@@ -169,6 +170,7 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       firstLevels_(options_.levels.empty() ? kDemoRunLevels : options_.levels),
       world_(wallClock_),
         roomState_(peer_),
+      singleRoom_(match::RoomCustomDataManager::Instance()),
       events_(peer_),
       dataDir_(DataDirOf(options_)),
       dataDirError_(MakeFolder(dataDir_)),
@@ -281,6 +283,7 @@ bool ClientSession::Frame() {
         case ClientPhase::Lobby: StepLobby(); break;
         case ClientPhase::Joining: StepJoining(); break;
         case ClientPhase::Waiting: StepWaiting(); break;
+        case ClientPhase::Resuming: StepResuming(); break;
         case ClientPhase::Map: StepMap(); break;
         case ClientPhase::Building: break;
         case ClientPhase::Running: StepRunning(); break;
@@ -513,6 +516,8 @@ void ClientSession::BackToLobby() {
     ui::UINotificationUtil::LeaveSceneInPlace();
     if (run_->trophiesClosed || run_->recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
     if (peer_.inRoom()) quitSteps_.leaveRoom();
+    // A run played alone is over: the next room's writes go to the room server again.
+    if (sim::ReplayRecord::replayMode == sim::ReplayMode::SINGLE_PLAYER) sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
     roomData_.ClearData();
     run_ = std::make_unique<RunState>(firstLevels_);
     processServices_.sceneName = run_->levels.front();

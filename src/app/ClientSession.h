@@ -5,6 +5,9 @@
 //   login -> (developer main, developer builds) -> (a new account's guide stage) -> lobby -> joining -> waiting room
 //         -> [map <-> battle] -> settlement -> end of run -> back to the lobby -> lobby ...
 //
+// A suspended single-player run goes on from the lobby without a room: lobby -> resuming ->
+// battle -> settlement -> ...; its lockstep runs locally from the start, as the lobby's does.
+//
 // What belongs to one run (the room it plays, its levels, its battle, waiting room and map, its
 // settlement and counters) is a RunState of its own: going back to the lobby tears the run's
 // scenes down and makes a new RunState, instead of resetting each of its parts by hand.
@@ -94,6 +97,7 @@ enum class ClientPhase {
     Lobby,      // the lobby screen and its hall until a room to play is known
     Joining,    // until this client is in that room
     Waiting,    // the waiting room until the master starts the run (or a running match is rejoined)
+    Resuming,   // a suspended single-player run loaded from the lobby: its saved level is built, without a room
     Map,        // the adventure map's walk until it enters a level
     Building,   // a battle is built; its lockstep has not started yet
     Running,    // the battle runs until the run ends (or the room moves on to the next level)
@@ -133,6 +137,27 @@ public:
         if (!(loginRetries && !repairable)) Fail("login refused: " + message);
     }
     void Fail(std::string why);
+};
+
+// The room of a run played alone and resumed from its suspend file: no room server, the local
+// player alone, the seed and the level's session name from the room data the file was read into.
+class SingleRunRoom final : public sim::IRoomState {
+public:
+    explicit SingleRunRoom(const match::RoomCustomDataManager& room) : room_(room) {}
+    std::string nickName;
+    [[nodiscard]] bool InRoom() const override { return false; }
+    [[nodiscard]] std::vector<sim::RoomPlayer> PlayerList() const override { return {{1, nickName, true}}; }
+    [[nodiscard]] bool HasSessionManager() const override { return false; }
+    [[nodiscard]] int RoleCount() const override { return 1; }
+    [[nodiscard]] int RandomSeed() const override { return room_.randomSeed; }
+    [[nodiscard]] std::int64_t StartTime() const override { return room_.startTime; }
+    [[nodiscard]] std::string SyncedDataSceneName() const override { return room_.syncedDataSceneName.value_or(""); }
+    [[nodiscard]] sim::PlayerConnection GetPlayerConnection(std::uint8_t) const override { return sim::PlayerConnection::Normal; }
+    [[nodiscard]] std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
+    [[nodiscard]] bool IsLoadSingleRecord() const override;
+
+private:
+    const match::RoomCustomDataManager& room_;
 };
 
 // The match process's view of this client: the level's scene, the local player at the end of
@@ -200,6 +225,10 @@ struct RunState {
     int gameType = -1;  // the room's game type as its first level began (-1: none began)
     bool rejoining = false;
     bool lobbyMatchAsked = false;
+    // A suspended single-player run: the scene its load asked for, and whether this run is one
+    // (played without a room from its first level on).
+    std::string resumeScene;
+    bool resumed = false;
 
     // The waiting room, the master's start strip while it stands, and its own lockstep session.
     std::unique_ptr<WaitingRoom> waiting;
@@ -302,6 +331,7 @@ private:
     std::string lobbyDiamonds_;
     void StepJoining();
     void StepWaiting();
+    void StepResuming();
     void StepMap();
     void StepRunning();
     void StepSettling();
@@ -313,6 +343,8 @@ private:
     std::unique_ptr<LobbyScreen> MakeLobbyScreen();
     void OpenLobby();
     sim::LockstepServices OverTheRoom();
+    // A battle's lockstep run locally: the single-player manager adds its in-process communicator.
+    sim::LockstepServices Alone();
     void ReportDesync(const DesyncWatch::Report& report);
     WaitingRoom::Options WaitingOptions();
     void StartRoomLockstep();
@@ -360,6 +392,7 @@ private:
     room::NetworkingPeer peer_;
     // The lockstep's view of the room hears the room client first.
     sim::RoomLockstepState roomState_;
+    SingleRunRoom singleRoom_;
     SessionRoomEvents events_;
     std::filesystem::path dataDir_;
     std::error_code dataDirError_;

@@ -3,6 +3,8 @@
 // and settlement.
 #include "app/ClientSession.h"
 
+#include <algorithm>
+
 #include "app/BattleState.h"
 #include "app/ClientBot.h"
 #include "app/MatchClient.h"
@@ -37,7 +39,8 @@ std::size_t ClientSession::LevelIndexOf(const std::string& scene) const {
 
 void ClientSession::StartBattle() {
     peer_.StopReceiveMessage();
-    sim::LockstepServices services = OverTheRoom();
+    // A resumed run has no room: its every level runs alone.
+    sim::LockstepServices services = run_->resumed ? Alone() : OverTheRoom();
     RunOptions runOptions;
     const int actor = peer_.player() ? peer_.player()->ID : 0;
     runOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
@@ -53,11 +56,16 @@ void ClientSession::StartBattle() {
     // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
     // printed); so each level before adds its warm-up ticks and one.
     // A mode with scenes of its own plays them where the others play the demo run's levels.
-    if (const std::vector<std::string> own = WaitingRoom::ModeLevels(roomData_.gameType); options_.levels.empty() && !own.empty()) {
+    if (const std::vector<std::string> own = WaitingRoom::ModeLevels(roomData_.gameType);
+        options_.levels.empty() && !own.empty() && !run_->resumed) {
         if (run_->levels != own) {
             run_->levels = own;
             Print("run levels " + std::to_string(run_->levels.size()));
         }
+    }
+    if (const std::string at = roomData_.curScene.value_or("");
+        run_->resumed && !at.empty() && std::find(run_->levels.begin(), run_->levels.end(), at) == run_->levels.end()) {
+        run_->levels.push_back(at);  // a level the resumed run moved on to
     }
     runOptions.levels = run_->levels;
     runOptions.levelIndex = LevelIndexOf(roomData_.curScene.value_or(""));
@@ -183,7 +191,7 @@ void ClientSession::StepRunning() {
         if (run_->settlement) driver_->OnRunSettled([this](const std::string& l) { Print(l); });
         Print("final " + std::to_string(run_->finalTick) + " " + app::HashHex(run_->finalHash));
         for (const std::string& line : run_->finalSkills) Print("skills " + std::to_string(run_->finalTick) + " " + line);
-    } else if (peer_.insideLobby() && !reconnect_->isReconnect()) {
+    } else if (!run_->resumed && peer_.insideLobby() && !reconnect_->isReconnect()) {
         // Reconnected, but the room did not come back (a restarted server): nothing
         // more of this run can be played, so it is settled as far as it went.
         std::fprintf(stderr, "client %s: the room is gone after the reconnection; settling the run as played\n",
@@ -220,7 +228,10 @@ void ClientSession::StepRunning() {
 
 void ClientSession::Settle() {
     // The room the run was played in, also when the client is no longer in it.
-    roomData_.roomName = peer_.room() ? peer_.room()->Name : !run_->targetRoom.empty() ? run_->targetRoom : options_.room;
+    // A resumed run keeps the room its save names.
+    if (!run_->resumed || roomData_.roomName.value_or("").empty()) {
+        roomData_.roomName = peer_.room() ? peer_.room()->Name : !run_->targetRoom.empty() ? run_->targetRoom : options_.room;
+    }
     if (roomData_.firstRandomSeed == 0) roomData_.firstRandomSeed = static_cast<std::int32_t>(seed_);  // the room's, else this run's
     match::ProcessManager* process = run_->battle ? run_->battle->Process() : nullptr;
     if (process && process->isGameOver) {
@@ -234,7 +245,8 @@ void ClientSession::Settle() {
         // The run is over and its settlement queued on disk: not a room to go back to, and
         // a restarted client delivers the queue instead of playing again.
         core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
-        WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
+        // (A resumed run is not the run of --room: its settlement says nothing of that room.)
+        if (!run_->resumed) WriteSettledRun(dataDir_, options_.room, run_->settlement->roomId.value_or(""));
     }
     if (!process) Log("no match process to settle the run");
     run_->settleBy = Clock::now() + std::chrono::seconds(10);

@@ -101,6 +101,11 @@ void ClientSession::InstallLobbyServices() {
     // asked whether the last joined room takes the player back.
     ui::DeepDarkRecordServices& deepDark = ui::NewDeepDarkNotification::record;
     lobbyPanelsHooks_.Install(deepDark.setSceneSingleRecord, [this] { match::SceneChanges(roomData_).SetSceneSingleRecord(); });
+    // The client's lobby plays in a scene of the content's name: the load hears it as the lobby,
+    // the one place this client resumes from (elsewhere the load asks the reconnect check).
+    lobbyPanelsHooks_.Install(deepDark.sceneName, [this] {
+        return phase_ == ClientPhase::Lobby ? std::string("Lobby") : world_.ActiveScene().Name();
+    });
     lobbyPanelsHooks_.Install(deepDark.checkReconnectRoom, [this] { menu_->CheckReconnectRoom(); });
     lobbyPanelsHooks_.Install(deepDark.setDifferenceTime, [this](sim::FP t) { storeSlot_->mutableData().DeepDarkDifferenceTime = t; });
     lobbyPanelsHooks_.Install(ui::UIGame::roomCode, [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); });
@@ -168,6 +173,11 @@ void ClientSession::KeepModeOfLobbyRoom() {
 }
 
 void ClientSession::StepLobby() {
+    if (!run_->resumeScene.empty()) {
+        // The endless panel's load read a suspended run: it goes on without a room.
+        phase_ = ClientPhase::Resuming;
+        return;
+    }
     KeepModeOfLobbyRoom();
     if (prologue_->Busy() || !prologue_->Failure().empty()) {
         lobby_.reset();  // the prologue plays instead of the lobby screen and its hall

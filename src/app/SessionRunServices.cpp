@@ -39,6 +39,8 @@ namespace app {
 
 namespace {
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
+// The scene load of a resumed single-player save: no room client in between.
+constexpr const char* kResumeSceneEvent = "LoadSceneAsync_Name_";
 }  // namespace
 
 void ClientSession::InstallRunServices() {
@@ -123,7 +125,16 @@ void ClientSession::InstallRunServices() {
     runHooks_.Install(ui::UIGame::sendAddMaterial, [this](net::C2S_AddMaterial& m) { net_.SendMessage(m, false); });
     runHooks_.Install(ui::UIGame::localUserId, [this] { return LocalUserId(); });
     runHooks_.Install(roomData_.hooks.raiseLoadScene, [this](const std::string& event) {
-        if (event.rfind(kLoadSceneEvent, 0) == 0) run_->nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
+        if (event.rfind(kLoadSceneEvent, 0) == 0) {
+            run_->nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
+        } else if (event.rfind(kResumeSceneEvent, 0) == 0 && phase_ == ClientPhase::Lobby &&
+                   sim::ReplayRecord::replayMode == sim::ReplayMode::SINGLE_PLAYER) {
+            // A suspended single-player run loaded into the room data: the lobby goes on to its
+            // scene at its next step (the load comes from inside a popup's click).
+            run_->resumeScene = event.substr(std::string_view(kResumeSceneEvent).size());
+        } else {
+            Log("scene load " + event + " heard in the " + PhaseName(phase_) + "; nothing loads it");
+        }
     });
     processServices_.sceneName = run_->levels.front();
     processServices_.localEnd = [this] {

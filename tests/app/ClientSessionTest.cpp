@@ -22,6 +22,11 @@
 #include "app/ClientSession.h"
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SingleCustomTandemManager.h"
+#include "battle/match/SinglePlayerRecord.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "sim/replay/ReplayRecord.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/engine/World.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -85,8 +90,9 @@ protected:
             std::freopen(serverOut.c_str(), "w", stdout);
             std::freopen((out_ / "srv.err").c_str(), "w", stderr);
             const std::string data = (out_ / "srv").string();
+            const char* guide = guideFinished_ ? "--guide-finished" : static_cast<char*>(nullptr);
             ::execl(GAME_BUILD_DIR "/server/devserver/devserver", "devserver", "--port", "0", "--data", data.c_str(),
-                    "--match-size", "1", static_cast<char*>(nullptr));
+                    "--match-size", "1", guide, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Its port, once it listens (a few seconds at most).
@@ -135,6 +141,8 @@ protected:
         return true;
     }
 
+    // New accounts start with their guide done (no guide stage, no lobby tour).
+    bool guideFinished_ = false;
     fs::path out_;
     pid_t server_ = -1;
     std::uint16_t port_ = 0;
@@ -281,6 +289,98 @@ TEST_F(ClientSessionPhases, ANewAccountsGuideIsPlayedOnceAndTheNextLoginLandsInT
         EXPECT_EQ(Names(std::vector<ClientPhase>(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(lobby.size()))), Names(lobby));
         EXPECT_EQ(LinesStarting(ReadFile(outFile), "guide stage ").size(), first ? 1u : 0u) << ReadFile(outFile);
     }
+}
+
+// A run suspended in an endless level, loaded from the lobby's load popup: the session goes on
+// to the saved level without a room, its lockstep local from the first tick, and settles it as
+// any run, forgetting the save once settled.
+class ClientSessionResume : public ClientSessionPhases {
+protected:
+    void SetUp() override {
+        guideFinished_ = true;
+        ClientSessionPhases::SetUp();
+    }
+};
+
+TEST_F(ClientSessionResume, ASuspendedEndlessRunLoadedInTheLobbyIsPlayedAloneToItsSettlement) {
+    const fs::path outFile = out_ / "resumed.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    constexpr const char* kSaved = "DeepDark_Level_2";
+    {
+        ClientOptions options = Options();
+        options.lobbyPurchase = "watch";  // the bot chooses no mode in the lobby
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen);
+        ASSERT_NE(session.store(), nullptr);
+        const std::string uid = session.store()->services().localUserId();
+        ASSERT_FALSE(uid.empty());
+
+        // The save an endless level played alone leaves: the room data at the level's start,
+        // the account's hero its one player.
+        match::RoomCustomDataManager saved;
+        saved.gameType = 5;
+        saved.level = 3;
+        saved.curScene = std::string(kSaved);
+        saved.syncedDataSceneName = std::string(kSaved) + "_1";
+        saved.roomName = std::string("endless-left");
+        saved.randomSeed = 4242;
+        ASSERT_FALSE(session.store()->data().roleDataArray.empty());
+        saved.playerRoleDataDic[1] = std::make_shared<player::MyRoleData>(*session.store()->data().roleDataArray.front());
+        saved.playerNameDic[1] = std::string("solo");
+        saved.playerWearAchievementDic[1] = std::string();  // none worn
+        saved.playerWeaponDic[1] = std::string();
+        match::SinglePlayerRecord::SetSaveSpecialDataName(uid);
+        ASSERT_TRUE(match::SinglePlayerRecord::WriteSnapshot(saved, true));
+        core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastSpecialJoinRoomName, kSaved, uid);
+
+        // The load popup's load, as a person presses it in the lobby.
+        ui::Popups::ShowNewDeepDarkLoadNotification(3, "00:01:05");
+        // Pressed once it has opened (it takes presses once its opening is over).
+        bool pressed = false;
+        for (int frame = 0; frame < 600 && !pressed && session.phase() == ClientPhase::Lobby; ++frame) {
+            try {
+                ui::UIDriver::ForPopup(ui::UINotificationUtil::NewDeepDarkLoadNotification).Click("Background/LoadBtn");
+                pressed = true;
+            } catch (const ui::UIDriverError&) {
+                ASSERT_TRUE(session.Frame());
+            }
+        }
+        ASSERT_TRUE(pressed) << Names(seen);
+        EXPECT_EQ(sim::ReplayRecord::replayMode, sim::ReplayMode::SINGLE_PLAYER);
+
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen) << ReadFile(outFile);
+        EXPECT_TRUE(session.run().resumed);
+        EXPECT_FALSE(session.peer().inRoom());
+        ASSERT_NE(session.run().battle, nullptr);
+        EXPECT_EQ(session.run().battle->SceneName(), kSaved);
+        // The level's scene manager went single at once; its lockstep hears no room.
+        EXPECT_EQ(engine::World::Current().FindComponents<match::SingleCustomTandemManager>(true).size(), 1u);
+        EXPECT_TRUE(session.run().battle->Manager().isSimulation);
+        // The lobby's popups went with its scene (the load popup does not close itself).
+        const engine::Popup* loadPopup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewDeepDarkLoadNotification);
+        EXPECT_TRUE(loadPopup == nullptr || !loadPopup->IsVisible());
+
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen) << ReadFile(outFile);
+        EXPECT_TRUE(session.run().finalPrinted);
+        ASSERT_NE(session.run().settlement, nullptr);
+        EXPECT_EQ(session.run().settlement->roomId.value_or(""), "endless-left");
+        EXPECT_EQ(session.run().settlement->gameType, 5);
+        EXPECT_TRUE(session.run().settled);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Resuming, ClientPhase::Running,
+                                  ClientPhase::Settling, ClientPhase::Done}));
+    // Settled, the run is no longer one to load.
+    EXPECT_FALSE(match::SinglePlayerRecord::HaveSpecialRecord());
+    const std::string printed = ReadFile(outFile);
+    EXPECT_EQ(LinesStarting(printed, std::string("resumed ") + kSaved + " level 3 room endless-left").size(), 1u) << printed;
+    EXPECT_EQ(LinesStarting(printed, "final ").size(), 1u) << printed;
+    EXPECT_TRUE(LinesStarting(printed, "joined ").empty()) << printed;
+    sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
 }
 
 TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessionLeavesNoHookOfItsOwn) {

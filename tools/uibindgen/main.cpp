@@ -80,6 +80,10 @@ const SharedSlot kSharedSlots[] = {
       {"gItemGet", "Get", "Image"}, {"gItemTips", "Tips", "Text"}, {"gItemLock", "Lock", "Image"},
       {"gItemDark", "Dark", "Image"}, {"gItemBorder", "Border", "Image"}, {"gItemEffect", "Effect", "Image"},
       {"gItemEffect", "Effect", "Image"}, {"gItemEffect", "Effect", "Image"}}},
+    // A combo row of a card's combo list ("ctrName" in the card tips, "pcrName" in the HUD's
+    // pick-up preview) and one requirement line of its grid ("ctlName", "pclName").
+    {"CardComboRow", {{"nameText", "Name", "Text"}, {"contentText", "Content", "Text"}, {"grid", "Grid", nullptr}, {"line", "Line", nullptr}}},
+    {"CardComboLine", {{"nameText", "Name", "Text"}, {"typeImage", "Icon", "Image"}}},
     // A column of the gift-pack window's benefit page (ids "b<column>I1", ...): its two large
     // packs' block and the row every further pack is a copy of.
     {"BenefitColumn", {{"largeItems", "I1", nullptr}, {"rowItem", "I2", nullptr}}},

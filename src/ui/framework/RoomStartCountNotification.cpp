@@ -1,5 +1,8 @@
 #include "ui/framework/RoomStartCountNotification.h"
 
+#include <array>
+#include <string_view>
+
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
@@ -8,9 +11,17 @@
 
 namespace ui {
 
+namespace {
+// The template's widget list, bound by id as the generated bindings do (the generated ones sit
+// above this library).
+constexpr std::string_view kTemplate = "Prefab/UI/Notification/RoomStartCountNotification.prefab";
+constexpr std::array<std::string_view, 1> kIds = {"count"};
+}  // namespace
+
 void RoomStartCountNotificationPart::Awake(engine::GameObject& panelObject) {
-    const auto widgets = UIElementBuilder::TakeWidgets(*panelObject.GetComponent<RoomStartCountNotificationHolder>(), 1);
-    countText_ = widgets[0]->GetComponent<engine::Text>();
+    WidgetBinder widgets(panelObject, kTemplate, "RoomStartCountNotification", kIds, "RoomStartCountNotification");
+    countText_ = &widgets.Get<engine::Text>(0);
+    widgets.Finish();
     if (engine::Text* t = countText_.Get()) t->text = "3";
 }
 

@@ -157,7 +157,9 @@ void NewDeepDarkLoadNotification::OnLoadClick() {
     const sim::FP shopTime = sim::FP::FromFloat(Pref<float>(PlayerPrefsKey::DeepDarkShopTime, 0.0f));
     if (r.setDifferenceTime) r.setDifferenceTime(shopTime);
     r.getSpecialDataName(Uid());
-    const std::string scene = TowerNotification::services.sceneName ? TowerNotification::services.sceneName() : ActiveScene(*this);
+    const std::string scene = r.sceneName                             ? r.sceneName()
+                              : TowerNotification::services.sceneName ? TowerNotification::services.sceneName()
+                                                                      : ActiveScene(*this);
     if ((scene == "Room" || scene == "Lobby") && r.haveSpecialRecord()) {
         // An unreadable file leaves everything as it was.
         if (r.loadSpecialRoomDataAndSet()) {

@@ -22,6 +22,8 @@ struct DeepDarkRecordServices {
     std::function<void()> setSceneSingleRecord;
     std::function<void()> checkReconnectRoom;
     std::function<void(sim::FP)> setDifferenceTime;
+    // The scene the load is asked in ("Lobby", "Room", ...); unset: the tower's, else the active scene.
+    std::function<std::string()> sceneName;
 };
 
 class NewDeepDarkNotification : public TowerNotification {

@@ -18,6 +18,8 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/bind/CardComboLine.h"
+#include "ui/bind/CardComboRow.h"
 #include "ui/bind/CardTipsNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -187,9 +189,11 @@ std::string NeedItemText(const CardComboUIData::NeedItemData& line) {
 // ---------------- the combo list ----------------
 
 void CardTipsPanel::CardComboItem::GridItem::Init(engine::GameObject& go) {
-    const auto list = UIElementBuilder::TakeWidgets(go.GetTransform(), 2);
-    nameText = &WidgetAs<engine::Text>(*list[0], "CardTipsPanel line");
-    typeImage = &WidgetAs<engine::Image>(*list[1], "CardTipsPanel line");
+    // The line is copied into other templates under their own ids: bound as the shared slot.
+    bind::CardComboLine w;
+    w.Bind(go, "CardTipsPanel line");
+    nameText = w.nameText;
+    typeImage = w.typeImage;
 }
 
 void CardTipsPanel::CardComboItem::GridItem::Update(const std::any& objectData, int) {
@@ -207,18 +211,20 @@ void CardTipsPanel::CardComboItem::GridItem::Update(const std::any& objectData, 
 void CardTipsPanel::CardComboItem::Init(engine::GameObject& go) {
     gameObject = &go;
     rect = &WidgetAs<engine::RectTransform>(go, "CardTipsPanel row");
-    const auto list = UIElementBuilder::TakeWidgets(go.GetTransform(), 4);
-    nameText = &WidgetAs<engine::Text>(*list[0], "CardTipsPanel row");
-    contentText = &WidgetAs<engine::Text>(*list[1], "CardTipsPanel row");
+    // The row is copied into other templates under their own ids: bound as the shared slot.
+    bind::CardComboRow w;
+    w.Bind(go, "CardTipsPanel row");
+    nameText = w.nameText;
+    contentText = w.contentText;
     contentTextRect = &contentText->Rect();
-    gridRect = &WidgetAs<engine::RectTransform>(*list[2], "CardTipsPanel row");
-    lineImageRect = &WidgetAs<engine::RectTransform>(*list[3], "CardTipsPanel row");
-    gridInit = &WidgetAs<GridLayoutGroupInit>(*list[2], "CardTipsPanel row");
+    gridRect = &WidgetAs<engine::RectTransform>(*w.grid, "CardTipsPanel row");
+    lineImageRect = &WidgetAs<engine::RectTransform>(*w.line, "CardTipsPanel row");
+    gridInit = &WidgetAs<GridLayoutGroupInit>(*w.grid, "CardTipsPanel row");
     gridInit->createItemInitFunc = [] { return std::make_unique<GridItem>(); };
     if (baseItemObjSize.x != 0) return;
     baseItemObjSize = rect->sizeDelta;
     baseContentTextHeight = contentTextRect->sizeDelta.y;
-    const auto* cells = list[2]->GetComponent<engine::GridLayoutGroup>();
+    const auto* cells = w.grid->GetComponent<engine::GridLayoutGroup>();
     singleGridItemHeight = cells ? cells->cellSize.y : 0.0f;
     if (cells == nullptr && gridInit->itemObj) {
         if (const auto* cell = gridInit->itemObj->GetComponent<engine::RectTransform>()) singleGridItemHeight = cell->sizeDelta.y;
