@@ -17,7 +17,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE] [--room NAME] [--screens DIR] [--seed N]
+#                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--levels NAME,NAME...] [--language NAME]
@@ -68,6 +68,11 @@
 #                    (a shot's panel not shown, a screen never reached) fails the run (exit 2), as
 #                    does a finding of the screen check that tests/app/data/person-screen-known.txt
 #                    does not list (the gaps known and left to their issues)
+#   --person-restart F with --person-script (may be given again): once the person closed the
+#                    window at its script's end, the person starts the client again on the same
+#                    device and plays script F (what a restart keeps, what the next login shows);
+#                    the Nth restart's pictures go to SCREENS/after-restart-N and its screen check
+#                    joins the run's
 #   --room NAME      the run's room, its code (default: match-PID)
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk
@@ -110,6 +115,7 @@ console_both=""
 window_input=""
 window_joiner=""
 window_rejoin=""
+person_restarts=()
 person=""
 room=""
 screens=""
@@ -141,6 +147,7 @@ while (($#)); do
     --window-input) window_input=$2; shift 2 ;;
     --window-joiner) window_joiner=$2; shift 2 ;;
     --window-rejoin) window_rejoin=$2; shift 2 ;;
+    --person-restart) person_restarts+=("$2"); shift 2 ;;
     --person-script) window_joiner=$2; person=1; shift 2 ;;
     --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
@@ -399,6 +406,29 @@ status_a=0
 status_b=0
 wait "$pid_a" || status_a=$?
 wait "$pid_b" || status_b=$?
+restart=0
+for again_script in "${person_restarts[@]}"; do
+  [[ -n $person ]] || break
+  [[ -f $again_script ]] || { echo "match.sh: no input script $again_script" >&2; exit 2; }
+  if ((status_b != 0)); then
+    echo "bob failed (exit $status_b): not started again"
+    break
+  fi
+  # The person starts the client again: the same device, the next script, its own pictures.
+  restart=$((restart + 1))
+  dir=$person_screens/after-restart-$restart
+  mkdir -p "$dir"
+  rm -f "$dir"/*.png "$dir/screen-check.txt"
+  again=("${extra_b[@]}")
+  for i in "${!again[@]}"; do
+    [[ ${again[$i]} == --input-script ]] && again[i+1]="$(cd "$(dirname "$again_script")" && pwd)/$(basename "$again_script")"
+    [[ ${again[$i]} == --screens ]] && again[i+1]=$dir
+  done
+  echo "bob closed its window; the person starts it again ($again_script)"
+  start_client bob "bob.again-$restart" "${again[@]}"
+  wait "$last_pid" || status_b=$?
+  sed "s|^|after-restart-$restart/|" "$dir/screen-check.txt" >>"$person_screens/screen-check.txt" 2>/dev/null || true
+done
 
 # Every "room", "hash", "checksum" and "final" value of every output, compared per tick across
 # outputs.
@@ -479,7 +509,7 @@ fi
 if [[ -n $person ]]; then
   # What the person's client reported of its script, and what the screen check found.
   grep -h "input script" "$out"/bob*.err || true
-  shots=$(ls "$person_screens"/*.png 2>/dev/null | grep -vc "/contact-sheet.png$" || true)
+  shots=$(ls "$person_screens"/*.png "$person_screens"/after-restart-*/*.png 2>/dev/null | grep -vc "/contact-sheet.png$" || true)
   echo "bob: $shots pictures in $person_screens"
   if [[ -s $person_screens/screen-check.txt ]]; then
     echo "the screen check found $(wc -l <"$person_screens/screen-check.txt") problems:"

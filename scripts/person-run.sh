@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A person's whole run at the window, scripted (tests/app/data/person-input.txt), and the README's
+# A person's whole run at the window, scripted (tests/app/data/person-input.txt, then three restarts
+# of the client: person-restart-*-input.txt), and the README's
 # contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
@@ -19,7 +20,9 @@ done
 out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
 "$bin/src/app/client" --help 2>&1 | grep -q -- --input-script ||
   { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
-scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens"
+scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens" \
+  --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
+  --person-restart tests/app/data/person-restart-3-input.txt
 if [[ -z $keep ]]; then
   cp "$out/screens/contact-sheet.png" docs/person-run.png
   echo "docs/person-run.png refreshed from $out/screens"

@@ -179,6 +179,13 @@ void UIGame::Awake() {
             if (engine::GameObject* finger = WidgetObject(PlayerLevelBtn).Find("Finger")) finger->SetActive(false);
             UINotificationUtil::ShowHuntingNotification();
         });
+        // The title badge opens the level road, where a reached level's reward is claimed.
+        if (WidgetObject(PlayerLevelImage).GetComponent<engine::Button>() == nullptr) {
+            if (auto* image = WidgetObject(PlayerLevelImage).GetComponent<engine::Image>()) image->raycastTarget = true;
+            WidgetObject(PlayerLevelImage).AddComponent<engine::Button>();
+        }
+        OnClickOpen(PlayerLevelImage, "PlayerLevelNotification", N::PlayerLevelNotification,
+                    [] { UINotificationUtil::ShowPlayerLevelNotification(); });
         OnClickOpen(MailBtn, "MailNotification", N::MailNotification, [] { UINotificationUtil::ShowMailNotification(); });
         OnClickOpen(ShopBtn, "NewStoreNotification", N::NewStoreNotification, [] { Popups::ShowNewStoreNotification("BaseCardShop"); });
         OnClickOpen(Preinstall, "NewShortcutApplicationNotification", N::NewShortcutApplicationNotification,

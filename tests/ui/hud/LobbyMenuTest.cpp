@@ -26,6 +26,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/RegisterModes.h"
+#include "ui/settings/Settings.h"
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,21 @@ TEST_F(LobbyHud, TheStartOpensTheGameTypeChoiceAndTheJoinButtonTheJoinPopupWithT
         Settle();
     }
     UIGame::roomCode = nullptr;
+}
+
+// The title badge is the lobby's way to the level road, where the rewards of the levels reached
+// are claimed (the first of them is the hunter button).
+TEST_F(LobbyHud, TheTitleBadgeOpensTheLevelRoad) {
+    RegisterSettingsPanels();
+    const UIDriver lobby(game().GetGameObject());
+    ASSERT_TRUE(lobby.State("Lobby/PlayerLevelImage").active);
+    lobby.Click("Lobby/PlayerLevelImage");
+    Settle();
+    engine::Popup* road = UINotificationUtil::Cached(UINotificationUtil::PlayerLevelNotification);
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(road->IsVisible());
+    UINotificationUtil::HideNotification(UINotificationUtil::PlayerLevelNotification);
+    Settle();
 }
 
 // The unlock rules over a table of account states: which of the lobby's feature buttons show.
