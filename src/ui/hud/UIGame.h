@@ -181,6 +181,9 @@ public:
     void OnMiniMapOpenBtnClick();
     // The characters' markers, made once the scene's picture is under the mask.
     [[nodiscard]] MiniMap* miniMap() const { return miniMap_.get(); }
+    static constexpr const char* kRedImageFollowTemplate = "Assets.Resources.Prefab.UI.Game.PlayerRedImageFollow.prefab";
+    // The world badge floating over a lobby NPC, or none.
+    [[nodiscard]] engine::GameObject* RedImageFollow(int holderIndex) const;
 #ifdef GAME_DEV_BUILD
     // The developer labels: the local player's state (the debug button), the level manager's
     // stage and every player's money and cards (no widget of their own).
@@ -289,6 +292,10 @@ private:
     void UpdateMiniMap();
     void RegisterMiniMapCharacter(battle::PropertyHolder& holder);
     void RemoveMiniMapCharacter(int index);
+    // In the lobby a marker's sprite makes its NPC an unlock gate: hidden and talking its
+    // not-open tree while locked, else carrying its red-dot badge, also floated over the NPC.
+    void ApplyLobbyNpcGate(HolderMapItem& item, engine::GameObject& marker);
+    void FollowBadge(HolderMapItem& item, UIRedImageHelper& badge);
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -324,6 +331,8 @@ private:
     bool miniMapObjActive_ = false;
     std::unique_ptr<MiniMap> miniMap_;
     std::map<int, std::unique_ptr<HolderMapItem>> mapHolders_;
+    // World-space red dots over the lobby's NPCs, by holder index.
+    std::map<int, engine::Ref<engine::GameObject>> miniMapPlayerRedImageFollowDic_;
 };
 
 }  // namespace ui
