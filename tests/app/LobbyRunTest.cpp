@@ -21,6 +21,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/level/BaseTrigger.h"
 #include "battle/match/MatchTalk.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -460,8 +461,9 @@ TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswer
 
 // The client's hall under the lobby HUD: each NPC the tours name stands in it with a talk tree
 // that loads. A new account's locked NPCs are gone from the minimap and talk their not-open
-// tree; once the account holds their unlocks they show, talk their own tree, and the ones with
-// a badge carry it, floated over the NPC too and lit as the account's state says.
+// tree, and its locked boards are disabled; once the account holds their unlocks they show, talk
+// their own tree, and the ones with a badge carry it, floated over the NPC too and lit as the
+// account's state says.
 TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
     using UI = player::UnlockItem;
     const struct {
@@ -491,7 +493,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
         account.unlockItemSet.clear();
         if (open) {
             for (const auto& npc : npcs) account.unlockItemSet.insert(npc.unlock);
-            account.unlockItemSet.insert(static_cast<int>(UI::DifficultLongMap));
+            for (const UI more : {UI::DifficultLongMap, UI::EveryDayMission, UI::Tower}) account.unlockItemSet.insert(static_cast<int>(more));
         }
         engine::ManualClock clock;
         engine::World world(clock);
@@ -553,6 +555,16 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
                     EXPECT_TRUE(badge->Find("Red")->ActiveSelf());
                 }
             }
+        }
+        // The daily-task board and the tower's board: locked, they are disabled and off the minimap.
+        for (const char* name : {"DailyTaskNotification", "TowerNotificationTrigger"}) {
+            SCOPED_TRACE(name);
+            engine::GameObject* board = world.Find(name);
+            ASSERT_NE(board, nullptr);
+            auto* trigger = board->GetComponent<battle::level::BaseTrigger>();
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_EQ(trigger->IsTriggerEnabled(), open);
+            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, open);
         }
     }
 }

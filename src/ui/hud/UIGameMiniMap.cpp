@@ -9,6 +9,8 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelTypes.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/MatchTalk.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -81,6 +83,18 @@ constexpr NpcGate kNpcGates[] = {
 };
 constexpr std::string_view kStarBar = "gps_StarBar";
 
+// The lobby's map triggers gated the same way: locked, hidden and disabled.
+struct TriggerGate {
+    std::string_view sprite;
+    int unlock;  // -1: never locked
+    int mirroredButton;  // the HUD button whose badge the marker mirrors, or -1
+};
+
+std::string SpriteName(std::string sprite) {
+    if (const auto slash = sprite.rfind('/'); slash != std::string::npos) sprite.erase(0, slash + 1);
+    return sprite;
+}
+
 bool Holds(int unlock) { return unlock < 0 || player::UserDataManager::Instance().data().unlockItemSet.contains(unlock); }
 
 // The NPC's talk tree from now on: its scene data for a talker yet to start, the talker itself
@@ -134,6 +148,11 @@ void UIGame::SetUpMiniMap() {
         if (h != nullptr) RegisterMiniMapCharacter(*h);
     });
     AddListener<int>(GE::OnCharacterDestroy, [this](int index) { RemoveMiniMapCharacter(index); });
+    AddListener<battle::level::BaseTrigger*>(battle::level::events::kMiniMapRegister, [this](battle::level::BaseTrigger* t) {
+        if (t != nullptr) RegisterMiniMapTrigger(*t);
+    });
+    AddListener<battle::level::BaseTrigger*>(battle::level::events::kMiniMapRemove,
+                                             [this](battle::level::BaseTrigger* t) { RemoveMiniMapTrigger(t); });
 }
 
 UIGame::UIGame() = default;
@@ -155,8 +174,7 @@ void UIGame::RegisterMiniMapCharacter(battle::PropertyHolder& holder) {
 void UIGame::ApplyLobbyNpcGate(HolderMapItem& item, engine::GameObject& marker) {
     battle::PropertyHolder* npc = const_cast<battle::PropertyHolder*>(item.holder());
     if (npc == nullptr) return;
-    std::string sprite = item.GetMiniMapSprite();
-    if (const auto slash = sprite.rfind('/'); slash != std::string::npos) sprite.erase(0, slash + 1);
+    const std::string sprite = SpriteName(item.GetMiniMapSprite());
     const auto hide = [npc] { npc->miniMapShowType = battle::MiniMapShowType::Hide; };
     if (sprite == kStarBar) {
         if (Holds(U(UI::FactorNpc))) {
@@ -247,6 +265,94 @@ void UIGame::RemoveMiniMapCharacter(int index) {
     if (it == mapHolders_.end()) return;
     if (miniMap_) miniMap_->RemoveMiniMapItem(it->second.get());
     mapHolders_.erase(it);
+}
+
+// A map trigger on the minimap.
+class UIGame::TriggerMapItem final : public IMiniMapItem {
+public:
+    explicit TriggerMapItem(battle::level::BaseTrigger& trigger) : trigger_(&trigger) {}
+    [[nodiscard]] MiniMapShowType miniMapShowType() const override {
+        return trigger_ ? static_cast<MiniMapShowType>(trigger_->miniMapShowType) : MiniMapShowType::Hide;
+    }
+    [[nodiscard]] engine::Vector2 GetWorldPos() const override {
+        if (!trigger_) return {};
+        const engine::Vector3 p = trigger_->GetGameObject().GetTransform().Position();
+        return {p.x, p.y};
+    }
+    [[nodiscard]] std::string GetMiniMapSprite() const override { return trigger_ ? trigger_->miniMapItemSpritePath : std::string(); }
+    [[nodiscard]] battle::level::BaseTrigger* trigger() const { return trigger_.Get(); }
+
+private:
+    engine::Ref<battle::level::BaseTrigger> trigger_;
+};
+
+void UIGame::RegisterMiniMapTrigger(battle::level::BaseTrigger& trigger) {
+    if (!miniMap_ && curSceneName_ == "Lobby") SetUpMiniMapPicture();
+    if (!miniMap_ || mapTriggers_.contains(&trigger)) return;
+    auto item = std::make_unique<TriggerMapItem>(trigger);
+    miniMap_->RegisterMiniMapItem(item.get());
+    engine::GameObject* marker = miniMap_->Marker(item.get());
+    if (marker == nullptr) return;
+    TriggerMapItem& kept = *item;
+    mapTriggers_[&trigger] = std::move(item);
+    // Last: a locked trigger's gate disables it, which removes it again.
+    if (curSceneName_ == "Lobby") ApplyLobbyTriggerGate(kept, *marker);
+}
+
+void UIGame::ApplyLobbyTriggerGate(TriggerMapItem& item, engine::GameObject& marker) {
+    static const TriggerGate kGates[] = {
+        {"gps_mailbox", -1, MailBtn},
+        {"gps_misson", U(UI::EveryDayMission), TaskBtn},
+        {"gps_rank", U(UI::Tower), -1},
+        {"gps_dark", U(UI::EndlessMap), -1},
+    };
+    battle::level::BaseTrigger* trigger = item.trigger();
+    if (trigger == nullptr) return;
+    const std::string sprite = SpriteName(item.GetMiniMapSprite());
+    const TriggerGate* gate = nullptr;
+    for (const TriggerGate& g : kGates) {
+        if (g.sprite == sprite) gate = &g;
+    }
+    if (gate == nullptr) return;
+    if (!Holds(gate->unlock)) {
+        trigger->miniMapShowType = static_cast<int>(MiniMapShowType::Hide);
+        trigger->SetTriggerEnable(false);
+        return;
+    }
+    if (gate->mirroredButton < 0 || triggerRedImageFollowDic_.contains(trigger)) return;
+    auto* button = WidgetObject(gate->mirroredButton).GetComponent<UIRedImageHelper>();
+    if (button == nullptr) return;
+    UIRedImageHelper& badge = MarkerBadge(marker);
+    button->AddSameFuncHelper(badge);
+    // The world badge over the trigger's pick-up spot, else over the trigger.
+    engine::GameObject& target = trigger->pickUpShowPos ? *trigger->pickUpShowPos.Get() : trigger->GetGameObject();
+    auto* followers = UIPanelManager::GetPanel<UIFollowObjManager>();
+    engine::GameObject* parent = followers != nullptr ? &followers->GetGameObject() : GetGameObject().Parent();
+    try {
+        engine::GameObject& follow = InstantiateHudTemplate(GetGameObject().GetWorld(), kRedImageFollowTemplate, parent);
+        if (auto* rect = RectOf(&follow)) rect->anchoredPosition = {0, 0};
+        if (auto* screen = follow.GetComponent<UIFollow>()) screen->target = engine::Ref<engine::GameObject>(&target);
+        if (auto* own = follow.GetComponent<UIRedImageHelper>()) badge.AddSameFuncHelper(*own);
+        triggerRedImageFollowDic_[trigger] = engine::Ref<engine::GameObject>(&follow);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("UIGame: no red dot over " + trigger->GetGameObject().Name() + ": " + e.what());
+    }
+}
+
+void UIGame::RemoveMiniMapTrigger(const battle::level::BaseTrigger* trigger) {
+    if (auto badge = triggerRedImageFollowDic_.find(trigger); badge != triggerRedImageFollowDic_.end()) {
+        if (engine::GameObject* o = badge->second.Get()) GetGameObject().GetWorld().Destroy(*o);
+        triggerRedImageFollowDic_.erase(badge);
+    }
+    auto it = mapTriggers_.find(trigger);
+    if (it == mapTriggers_.end()) return;
+    if (miniMap_) miniMap_->RemoveMiniMapItem(it->second.get());
+    mapTriggers_.erase(it);
+}
+
+engine::GameObject* UIGame::TriggerMarker(const battle::level::BaseTrigger& trigger) const {
+    const auto it = mapTriggers_.find(&trigger);
+    return it == mapTriggers_.end() || !miniMap_ ? nullptr : miniMap_->Marker(it->second.get());
 }
 
 // The picture is the scene's; its size on screen is its native size times its scale.
