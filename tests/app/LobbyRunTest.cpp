@@ -21,6 +21,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/level/BaseTrigger.h"
 #include "battle/match/MatchTalk.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -38,6 +39,9 @@
 #include "server/devserver/RoomHarness.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "ui/daily/ClawMachine.h"
+#include "ui/hud/BattleHud.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/hud/UIGame.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
@@ -452,6 +456,116 @@ TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswer
         // The client's hall holds it too.
         EXPECT_NE(content->SceneText(LobbyHall::kClientScene).find(std::string("\"PropertyConfig\": \"") + npc.row + "\""),
                   std::string::npos);
+    }
+}
+
+// The client's hall under the lobby HUD: each NPC the tours name stands in it with a talk tree
+// that loads. A new account's locked NPCs are gone from the minimap and talk their not-open
+// tree, and its locked boards are disabled; once the account holds their unlocks they show, talk
+// their own tree, and the ones with a badge carry it, floated over the NPC too and lit as the
+// account's state says.
+TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
+    using UI = player::UnlockItem;
+    const struct {
+        const char* row;
+        const char* lockedTree;  // what the locked NPC says
+        const char* openTree;
+        int unlock;
+        bool worldBadge;
+    } npcs[] = {
+        {"NPCKate", "KateUnopenTalk", "KateTalk", static_cast<int>(UI::Achievement), true},
+        {"NPCAlice", "AliceUnopenTalk", "AliceTalk", static_cast<int>(UI::Strength), false},
+        {"NPCColdWater", "WaterUnopenTalk", "WaterTalk", static_cast<int>(UI::CardBox), true},
+        {"NPCLobbyCardStone", "NewCardPackageShopUnopenTalk", "NewCardPackageShopTalk", static_cast<int>(UI::CardBox), false},
+        {"NPCLobbyFactor", "FactorUnopenTalk", "FactorTalk", static_cast<int>(UI::FactorNpc), true},
+        {"NPCAragornLobby", "AragornUnopenTalkTalk", "AragornTalk", static_cast<int>(UI::TrainingRoom), false},
+        {"NPCForger", "ForgerUnopenTalk", "ForgerTalk", static_cast<int>(UI::ForgingWeapon), false},
+        {"NPCNami", "NamiUnopenTalk", "NamiTalk", static_cast<int>(UI::ForgingPotion), false},
+        {"NPCSeeya", "SeeyaUnopenTalk", "SeeyaTalk", static_cast<int>(UI::ShipEffect), false},
+        {"NPCPet", "NPCPetTalk", "NPCPetTalk", static_cast<int>(UI::Pets), false},
+        {"NPCDollMachine", "DollMachineUnopenTalk", "DollMachine", static_cast<int>(UI::DollMachine), true},
+    };
+    const AssetPopups popups;
+    player::UserData& account = player::UserDataManager::Instance().mutableData();
+    account.achievementDataRedImageList = {0, 2};
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "unlocked" : "a new account");
+        account.unlockItemSet.clear();
+        if (open) {
+            for (const auto& npc : npcs) account.unlockItemSet.insert(npc.unlock);
+            for (const UI more : {UI::DifficultLongMap, UI::EveryDayMission, UI::Tower}) account.unlockItemSet.insert(static_cast<int>(more));
+        }
+        engine::ManualClock clock;
+        engine::World world(clock);
+        // The HUD's template read as the client reads its resources.
+        const std::filesystem::path root = std::filesystem::temp_directory_path() / "lobby-npc-gates";
+        std::filesystem::create_directories(root / "Assets");
+        if (!std::filesystem::exists(root / "Assets" / "Resources")) {
+            std::filesystem::create_directory_symlink(GAME_ASSETS_DIR, root / "Assets" / "Resources");
+        }
+        const engine::AssetStore store(root);
+        world.SetAssetStore(&store);
+        ui::UIGame::nextSceneName = "Lobby";
+        engine::GameObject& screen = ui::OpenScreenTemplate(world, ui::UIGame::kTemplate, 1280, 720, 10);
+        ui::UIGame::nextSceneName.clear();
+        ui::UIGame* hud = screen.GetComponent<ui::UIGame>();
+        ASSERT_NE(hud, nullptr);
+        LobbyOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.scene = LobbyHall::kClientScene;
+        options.localUserId = [] { return std::string("u-lobby"); };
+        options.connected = [] { return true; };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        options.tapGuide = false;
+        options.openGuides = false;
+        LobbyHall::SetUp setUp;
+        setUp.frameClock = &clock;
+        setUp.ownScene = true;
+        LobbyHall hall(world, options, setUp);
+        for (int frame = 0; frame < 60; ++frame) {
+            clock.Advance(LocalPlayClock::kFrameSeconds);
+            world.RunFrame();
+            hall.AfterFrame();
+        }
+        ASSERT_NE(hud->miniMap(), nullptr) << "the hall's minimap picture";
+        for (const auto& npc : npcs) {
+            SCOPED_TRACE(npc.row);
+            battle::PropertyHolder* holder = nullptr;
+            for (const auto& [index, h] : battle::PropertyManager::Instance().propertyDic()) {
+                if (h.Get() != nullptr && h->propertyConfigId == npc.row) holder = h.Get();
+            }
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(holder->GetGameObject().Name(), npc.row);
+            auto* item = holder->GetGameObject().GetComponent<sim::FastPhysicsItem>();
+            const battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
+            ASSERT_NE(talker, nullptr);
+            ASSERT_NE(talker->behaviorResource, nullptr);
+            const std::string tree = talker->behaviorResource->Name();
+            const std::string expected = std::string(open ? npc.openTree : npc.lockedTree) + ".json";
+            EXPECT_EQ(tree.substr(tree.size() - std::min(tree.size(), expected.size())), expected) << tree;
+            EXPECT_EQ(holder->miniMapShowType == battle::MiniMapShowType::Hide, !open);
+            engine::GameObject* badge = hud->RedImageFollow(holder->index);
+            EXPECT_EQ(badge != nullptr, open && npc.worldBadge);
+            if (badge != nullptr) {
+                auto* follow = badge->GetComponent<ui::UIFollow>();
+                ASSERT_NE(follow, nullptr);
+                EXPECT_EQ(follow->target.Get(), &holder->GetGameObject());
+                // Kate's dot: an achievement waits; the card box's: no card can rise yet.
+                if (std::string(npc.row) == "NPCKate") {
+                    EXPECT_TRUE(badge->Find("Red")->ActiveSelf());
+                }
+            }
+        }
+        // The daily-task board and the tower's board: locked, they are disabled and off the minimap.
+        for (const char* name : {"DailyTaskNotification", "TowerNotificationTrigger"}) {
+            SCOPED_TRACE(name);
+            engine::GameObject* board = world.Find(name);
+            ASSERT_NE(board, nullptr);
+            auto* trigger = board->GetComponent<battle::level::BaseTrigger>();
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_EQ(trigger->IsTriggerEnabled(), open);
+            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, open);
+        }
     }
 }
 

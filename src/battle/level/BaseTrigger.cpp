@@ -40,7 +40,9 @@ void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
         .Add("ResetTreasureID", &BaseTrigger::ResetTreasureID)
         .Add("RestTreasureTime", &BaseTrigger::RestTreasureTime)
         .Add("RestAnimatorID", &BaseTrigger::RestAnimatorID)
-        .Add("InteractTime", &BaseTrigger::InteractTime);
+        .Add("InteractTime", &BaseTrigger::InteractTime)
+        .Add("miniMapItemSpritePath", &BaseTrigger::miniMapItemSpritePath)
+        .Add("serializeMiniMapShowType", &BaseTrigger::serializeMiniMapShowType);
 }
 
 std::string BaseTrigger::ToString() const { return GetGameObject().Name(); }
@@ -116,6 +118,7 @@ void BaseTrigger::OnSyncedStart() {
             },
             FP(AutoDestoryTime) / FP(1000));
     }
+    miniMapShowType = serializeMiniMapShowType;
     core::EventDispatcher::Instance().Dispatcher(events::kMiniMapRegister, this);
 }
 

@@ -63,6 +63,11 @@ public:
     std::string RestAnimatorID;
     // ms; above 0 the pick-up controller fires it only after this long an interaction.
     int InteractTime = 0;
+    // Its minimap marker (a sprite name; none: not drawn) and how the minimap shows it (0 always,
+    // 1 inside the mask only, 2 never). Presentation only.
+    std::string miniMapItemSpritePath;
+    int serializeMiniMapShowType = 0;
+    int miniMapShowType = 0;
     // Reserved for one holder until shoppingProtectTime (simulation time); 0: for nobody.
     int protectHolderIndex = 0;
     sim::FP shoppingProtectTime;

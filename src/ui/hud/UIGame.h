@@ -29,7 +29,10 @@
 
 namespace battle {
 class PropertyHolder;
+namespace level {
+class BaseTrigger;
 }
+}  // namespace battle
 
 namespace ui {
 
@@ -181,6 +184,11 @@ public:
     void OnMiniMapOpenBtnClick();
     // The characters' markers, made once the scene's picture is under the mask.
     [[nodiscard]] MiniMap* miniMap() const { return miniMap_.get(); }
+    static constexpr const char* kRedImageFollowTemplate = "Assets.Resources.Prefab.UI.Game.PlayerRedImageFollow.prefab";
+    // The world badge floating over a lobby NPC, or none.
+    [[nodiscard]] engine::GameObject* RedImageFollow(int holderIndex) const;
+    // The minimap marker of a map trigger, or none.
+    [[nodiscard]] engine::GameObject* TriggerMarker(const battle::level::BaseTrigger& trigger) const;
 #ifdef GAME_DEV_BUILD
     // The developer labels: the local player's state (the debug button), the level manager's
     // stage and every player's money and cards (no widget of their own).
@@ -281,6 +289,7 @@ private:
     [[nodiscard]] bool HunterRedDot();
     void SetUpActivityBtn();
     class HolderMapItem;
+    class TriggerMapItem;
     void SetUpMiniMap();
     void SetUpMiniMapPicture();
     void ShowMiniMapAtShow();
@@ -289,6 +298,13 @@ private:
     void UpdateMiniMap();
     void RegisterMiniMapCharacter(battle::PropertyHolder& holder);
     void RemoveMiniMapCharacter(int index);
+    // In the lobby a marker's sprite makes its NPC an unlock gate: hidden and talking its
+    // not-open tree while locked, else carrying its red-dot badge, also floated over the NPC.
+    void ApplyLobbyNpcGate(HolderMapItem& item, engine::GameObject& marker);
+    void FollowBadge(HolderMapItem& item, UIRedImageHelper& badge);
+    void RegisterMiniMapTrigger(battle::level::BaseTrigger& trigger);
+    void RemoveMiniMapTrigger(const battle::level::BaseTrigger* trigger);
+    void ApplyLobbyTriggerGate(TriggerMapItem& item, engine::GameObject& marker);
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -324,6 +340,10 @@ private:
     bool miniMapObjActive_ = false;
     std::unique_ptr<MiniMap> miniMap_;
     std::map<int, std::unique_ptr<HolderMapItem>> mapHolders_;
+    // World-space red dots over the lobby's NPCs, by holder index.
+    std::map<int, engine::Ref<engine::GameObject>> miniMapPlayerRedImageFollowDic_;
+    std::map<const battle::level::BaseTrigger*, std::unique_ptr<TriggerMapItem>> mapTriggers_;
+    std::map<const battle::level::BaseTrigger*, engine::Ref<engine::GameObject>> triggerRedImageFollowDic_;
 };
 
 }  // namespace ui
