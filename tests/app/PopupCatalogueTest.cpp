@@ -23,6 +23,9 @@
 #include "LayoutCheck.h"
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
+#include "config/ConfigHelper.h"
+#include "core/text/UtilsText.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/log/Logger.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenManager.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
 #include "player/rules/RoleRecords.h"
+#include "startup/boot/GameStart.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/DesignSize.h"
@@ -440,24 +444,18 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
 // Opened as the client opens it, with its panel's code run, every popup keeps its controls on the
 // canvas, reachable and its labels apart on every shipped screen (the master canvas fitted to
 // each as the start-up fits it).
-// Popups whose labels, filled by their panels, still draw over each other: each is named with
-// what overlaps; the test fails when one of them comes out clean, so that it leaves this list.
-const std::map<std::string, std::string_view>& LabelsStillOverlapping() {
-    static const std::map<std::string, std::string_view> known{
-        {U::TipsNotificationPath, "the bubble's title over its text"},
-        {U::ChooseBigMapNotification, "the map's name over its introduction"},
-        {U::HuntingActivityNotification, "the hub's tab names over each other"},
-        {U::NewArkEffectNotification, "the effect list's names over each other"},
-        {U::NewForgingNotification, "the weapon's stats over the draws and the description"},
-        {U::NewForgingPotionNotification, "the potion list's names, the potion's name, explanation and effect"},
-        {U::MonthCardNotification, "the week and month cards' reward lines over each other"},
-        {U::NewStoreItemInfoNotification, "the item's kind over its name"},
-        {U::NewPetsNotification, "the pet's name over its kind, the skill names over their unlock levels, the skill's name over its state"},
-    };
-    return known;
-}
-
 TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
+    // The labels carry the shipped translations, as the client's start-up loads them: a key in
+    // their place is longer than any text and would wrap over its neighbours.
+    localization::LocalizationManager::AddBundleSource(std::make_unique<boot::GameStart::LoadAssetBundleToI2>());
+    ASSERT_GT(localization::LocalizationManager::UpdateSources(), 0);
+    core::Utils::ConnectConfigTranslation();
+    struct Untranslate {
+        ~Untranslate() {
+            config::ConfigHelper::SetTranslator(nullptr);
+            localization::LocalizationManager::ResetForTesting();
+        }
+    } untranslate;
     const auto& openers = NoArgumentOpeners();
     engine::GameObject& master = ui::UIRoot::Get().GetGameObject();
     auto& scaler = *master.GetComponent<engine::CanvasScaler>();
@@ -479,20 +477,14 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
         Run(1.0f);
         engine::Popup* popup = UINotificationUtil::Cached(row.path);
         if (popup == nullptr || !popup->IsVisible()) continue;
-        const bool known = LabelsStillOverlapping().contains(row.path);
-        bool overlapping = false;
         for (const auto& [w, h] : layoutcheck::kScreens) {
             engine::Camera::SetScreenSize(w, h);
             scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
             engine::Canvas::ForceUpdateCanvases();
             for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(popup->GetGameObject())) {
-                const bool labels = f.problem.starts_with("draws over the label");
-                overlapping = overlapping || labels;
-                if (known && labels) continue;
                 findings += row.path + " at " + std::to_string(w) + "x" + std::to_string(h) + ": " + f.element + " " + f.problem + "\n";
             }
         }
-        EXPECT_TRUE(!known || overlapping) << "its labels no longer overlap: take it off the list";
         engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
         scaler.matchWidthOrHeight = 1.0f;
         engine::Canvas::ForceUpdateCanvases();

@@ -33,8 +33,11 @@ std::pair<float, float> FitBubble(engine::RectTransform& bg, engine::Text& tips,
     const float w = std::min(maxWidth, preferredWidth) + offsetWidth;
     bg.sizeDelta = {w, bg.sizeDelta.y};
     tips.Rect().sizeDelta.x = w - offsetWidth;
-    const float h = static_cast<float>(tips.PreferredHeight()) + offsetHeight;
+    const float textHeight = static_cast<float>(tips.PreferredHeight());
+    const float h = textHeight + offsetHeight;
     bg.sizeDelta = {w, h};
+    // The text keeps its margin from the title above it: it is only as tall as its lines.
+    tips.Rect().sizeDelta.y = textHeight;
     return {w, h};
 }
 

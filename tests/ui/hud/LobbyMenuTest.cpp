@@ -8,6 +8,7 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "config/tables/NewHunterConfig.h"
 #include "net/NetSystemManager.h"
@@ -111,6 +112,15 @@ TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventu
     MakeHud();
     engine::GameObject& level = game().WidgetObject(UIGame::LevelBtn);
     ASSERT_TRUE(level.ActiveSelf());
+    // Beside the top bar, on the screen and clear of the bar's own buttons.
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect at = level.GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect screen = engine::Canvas::Of(level)->RootRect();
+    EXPECT_TRUE(at.x >= screen.x && at.y >= screen.y && at.xMax() <= screen.xMax() && at.yMax() <= screen.yMax())
+        << at.x << "," << at.y << " " << at.width << "x" << at.height;
+    const engine::Rect bar = game().WidgetObject(UIGame::TopBarBgObj).GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect both = engine::Rect::Intersect(at, bar);
+    EXPECT_FALSE(both.width > 0.0f && both.height > 0.0f) << "over the top bar";
     level.GetComponent<engine::Button>()->onClick.Emit();
     Settle();
     NewBigMapNotification* route = NewBigMapNotification::Instance.Get();
