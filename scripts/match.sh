@@ -75,8 +75,9 @@
 #   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
 #                    after another through each warp gate, the default), or a mode the first
 #                    client chooses on the game-type choice's pages and starts through the start
-#                    panel of its room: longmap, tower, endless or puppet-city (the devserver
-#                    makes new accounts with the last three unlocked: --modes-unlocked); the
+#                    panel of its room: longmap, tower, endless, puppet-city or phantom-theater
+#                    (the devserver makes new accounts with the last four unlocked:
+#                    --modes-unlocked); the
 #                    accounts pass the prologue first
 #                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
@@ -157,8 +158,8 @@ while (($#)); do
       case $2 in
         adventure) adventure=1; mode="" ;;
         levels) adventure=""; mode="" ;;
-        longmap|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
-        *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless or puppet-city" >&2; exit 2 ;;
+        longmap|tower|endless|puppet-city|phantom-theater) mode=$2; adventure=""; prologue=1 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, tower, endless, puppet-city or phantom-theater" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
@@ -247,7 +248,7 @@ pay_host=127.0.0.$((2 + $$ % 250))
 guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
 # The modes the level road opens later are open to the run's new accounts.
-case $mode in tower|endless|puppet-city) guide_flag+=(--modes-unlocked) ;; esac
+case $mode in tower|endless|puppet-city|phantom-theater) guide_flag+=(--modes-unlocked) ;; esac
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \

@@ -52,6 +52,7 @@ public:
     static constexpr const char* kTowerTab = "Background/MysteryBtn";
     static constexpr const char* kEndlessTab = "Background/EendlessBtn";
     static constexpr const char* kIslandsTab = "Background/RankBtn";  // the puppet city's page
+    static constexpr const char* kIslandsNextPage = "Background/RightBtn";  // to the phantom theatre's
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -72,7 +73,7 @@ public:
         // login announcement among them, as the bot does.
         bool closesWarnings = false;
         // The mode the opener chooses on the choice's pages ("longmap", "tower", "endless",
-        // "puppet-city"); empty: the adventure map's begin.
+        // "puppet-city", "phantom-theater"); empty: the adventure map's begin.
         std::string mode;
     };
     struct Hooks {

@@ -375,6 +375,8 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         {"endless", true, {static_cast<int>(U::Tower)}, -1, "the endless is locked for this account"},
         {"puppet-city", true, {static_cast<int>(U::DummyGameMap)}, 3, ""},
         {"puppet-city", true, {}, -1, "the puppet-city is locked for this account"},
+        {"phantom-theater", true, {static_cast<int>(U::PhantomTheaterMap)}, 4, ""},
+        {"phantom-theater", true, {static_cast<int>(U::DummyGameMap)}, -1, "the phantom-theater is locked for this account"},
         {"", true, {}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -383,6 +385,7 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         d.isProloguesuccess = c.prologuePassed;
         d.unlockItemSet = c.unlocked;
         d.GotoSkyBattleNum = 1;  // a free entry of the puppet city's
+        d.GotoDreamDramaNum = 1;  // and of the phantom theatre's
         std::vector<std::pair<int, int>> asked;
         const auto savedServices = ui::ChooseGameTypeNotification::services;
         ui::ChooseGameTypeNotification::services.createRoom = [&asked](int gameType, int difficulty, const std::string&) {

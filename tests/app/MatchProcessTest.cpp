@@ -491,8 +491,9 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them; each
-// mode through its own two scenes to the run's end. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// the tower's, endless mode's, puppet city's and phantom theatre's unlocks on the game server, play
+// each of them; each mode through its own scenes to the run's end (the phantom theatre, behind the
+// islands tab's arrow, through its one wave-defence scene). Every run's matched room is of its mode on both peers, the peers agree on every checksum,
 // each run is settled once, and each client's summary names the mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     struct Run {
@@ -504,7 +505,8 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
     const Run runs[] = {{"longmap", "--mode longmap --print-every 100", 2, 2},
                         {"tower", "--mode tower --print-every 100", 1, 2},
                         {"endless", "--mode endless --print-every 100", 5, 2},
-                        {"puppet-city", "--mode puppet-city --print-every 100", 3, 2}};
+                        {"puppet-city", "--mode puppet-city --print-every 100", 3, 2},
+                        {"phantom-theater", "--mode phantom-theater --print-every 100", 4, 1}};
     for (const Run& run : runs) {
         SCOPED_TRACE(run.mode);
         ASSERT_EQ(Match(run.args), 0) << Script();
@@ -533,12 +535,18 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
         gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
         // The next modes' unlocks, held outside the rank rows (the login reply names them).
         for (const std::string& uid : uids) {
-            for (const player::UnlockItem item : {player::UnlockItem::Tower, player::UnlockItem::EndlessMap, player::UnlockItem::DummyGameMap}) {
+            for (const player::UnlockItem item : {player::UnlockItem::Tower, player::UnlockItem::EndlessMap, player::UnlockItem::DummyGameMap,
+                                                  player::UnlockItem::PhantomTheaterMap}) {
                 gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
                 q.Bind(1, uid);
                 q.Bind(2, static_cast<int>(item));
                 q.Row();
             }
+            // A phantom theatre ticket, as the devserver gives new accounts of such runs.
+            gameserver::SqlQuery q(store.Handle(),
+                                   "INSERT INTO materials (uid, id, num) VALUES (?1, 9002, 1) ON CONFLICT(uid, id) DO UPDATE SET num = 1;");
+            q.Bind(1, uid);
+            q.Row();
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/ProtocolMap.h"
@@ -63,6 +64,8 @@ struct GameServerSettings {
   // Unlock items new accounts hold from the start (runs that play a mode the level road opens
   // later).
   std::vector<int> newAccountUnlocks;
+  // Materials (id, count) new accounts hold from the start (a ticketed mode's free entry).
+  std::vector<std::pair<int, int>> newAccountMaterials;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;
