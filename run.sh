@@ -12,9 +12,10 @@
 # Arguments go to scripts/match.sh (--ticks N, --out DIR, --kill-at TICK, --loss PERCENT,
 # --screens DIR: pictures of the screens the first client passes, and a contact sheet of them;
 # --mode levels: the demo levels one after another instead of the adventure map; --mode longmap,
-# tower, endless or puppet-city: the first client chooses that mode on the game-type choice and
-# starts it through its start panel and plays the mode's own two scenes to its settlement; new
-# accounts hold the unlocks of the tower, endless mode and puppet city).
+# tower, endless, puppet-city or phantom-theater: the first client chooses that mode on the
+# game-type choice and starts it through its start panel and plays the mode's own scenes (the
+# phantom theatre's one wave-defence scene) to its settlement; new accounts hold the unlocks of
+# the tower, endless mode, puppet city and phantom theatre).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

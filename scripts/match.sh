@@ -83,8 +83,9 @@
 #                    panel of its room: longmap, difficult or abyss (the long map's harder
 #                    pages: rooms of difficulty 1 and 2, which wait in the factor waiting
 #                    room; the devserver makes new accounts ready for them: --factor-ready),
-#                    tower, endless or puppet-city (the devserver makes new accounts with the
-#                    last three unlocked: --modes-unlocked); the accounts pass the prologue first
+#                    tower, endless, puppet-city or phantom-theater (the devserver makes new
+#                    accounts with the last four unlocked: --modes-unlocked); the accounts pass
+#                    the prologue first
 #                    (as --prologue), which every mode's page waits for
 #   --levels L       the run's levels are these scenes (both clients' --levels) instead of the demo run's
 #   --prologue       each client's new account plays the prologue from the game-type choice first
@@ -166,8 +167,8 @@ while (($#)); do
       case $2 in
         adventure) adventure=1; mode="" ;;
         levels) adventure=""; mode="" ;;
-        longmap|difficult|abyss|tower|endless|puppet-city) mode=$2; adventure=""; prologue=1 ;;
-        *) echo "match.sh: --mode: adventure, levels, longmap, difficult, abyss, tower, endless or puppet-city" >&2; exit 2 ;;
+        longmap|difficult|abyss|tower|endless|puppet-city|phantom-theater) mode=$2; adventure=""; prologue=1 ;;
+        *) echo "match.sh: --mode: adventure, levels, longmap, difficult, abyss, tower, endless, puppet-city or phantom-theater" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --prologue) prologue=1; shift ;;
@@ -256,7 +257,7 @@ pay_host=127.0.0.$((2 + $$ % 250))
 guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
 # The modes the level road opens later are open to the run's new accounts.
-case $mode in tower|endless|puppet-city) guide_flag+=(--modes-unlocked) ;; esac
+case $mode in tower|endless|puppet-city|phantom-theater) guide_flag+=(--modes-unlocked) ;; esac
 [[ $mode == difficult || $mode == abyss ]] && guide_flag+=(--factor-ready)
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \

@@ -21,8 +21,8 @@
 // (default: --address); the channel's notices are then posted to it over HTTP.
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --guide-finished makes new accounts with the beginner guide's stage already played (runs that
-// test what follows it); --modes-unlocked makes them holding the tower's, endless mode's and
-// puppet city's unlocks (runs that play those modes).
+// test what follows it); --modes-unlocked makes them holding the tower's, endless mode's, puppet
+// city's and phantom theatre's unlocks and a phantom theatre ticket (runs that play those modes).
 // --factor-ready makes new accounts ready for the factor rooms: at the hunter rank that unlocks the
 // difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
 // light factor owned (demo sessions and runs about the factor waiting room).
@@ -117,8 +117,11 @@ int main(int argc, char** argv) {
       continue;
     }
     if (arg == "--modes-unlocked") {
-      // The unlock items of the tower (2), endless mode (33) and puppet city (28).
-      gameSettings.newAccountUnlocks = {2, 33, 28};
+      // The unlock items of the tower (2), endless mode (33), puppet city (28) and phantom theatre (29).
+      gameSettings.newAccountUnlocks = {2, 33, 28, 29};
+      // And one free entry of the phantom theatre (its ticket, material 9002), whose paid entry
+      // asks for crystals a new account does not have.
+      gameSettings.newAccountMaterials = {{9002, 1}};
       continue;
     }
     if (arg == "--factor-ready") {

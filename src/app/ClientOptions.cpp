@@ -44,7 +44,7 @@ std::string ClientUsage() {
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
-        "              [--mode adventure|levels|longmap|difficult|abyss|tower|endless|puppet-city]\n"
+        "              [--mode adventure|levels|longmap|difficult|abyss|tower|endless|puppet-city|phantom-theater]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
@@ -244,11 +244,11 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 o.adventure = value == "adventure";
                 o.mode.clear();
             } else if (value == "longmap" || value == "difficult" || value == "abyss" || value == "tower" || value == "endless" ||
-                       value == "puppet-city") {
+                       value == "puppet-city" || value == "phantom-theater") {
                 o.mode = value;
                 o.adventure = false;  // a mode's room plays its own way, not the adventure map's
             } else {
-                error = "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless or puppet-city, not '" + value + "'";
+                error = "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless, puppet-city or phantom-theater, not '" + value + "'";
                 return false;
             }
         } else if (flag == "--levels") {

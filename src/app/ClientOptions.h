@@ -132,7 +132,8 @@ struct ClientOptions {
     // The room this client makes names the adventure map: the map is played before each level.
     bool adventure = false;
     // --mode: the mode the bot chooses in the lobby's game-type choice ("longmap", its difficult
-    // and abyss pages "difficult" and "abyss", "tower", "endless", "puppet-city"); empty: the adventure map's begin (--mode adventure and levels set `adventure`).
+    // and abyss pages "difficult" and "abyss", "tower", "endless", "puppet-city", "phantom-theater");
+    // empty: the adventure map's begin (--mode adventure and levels set `adventure`).
     std::string mode;
     // The bot plays the prologue from the game-type choice while the account has it to play (a
     // new account; a joiner opens the choice for it), then goes on to the room.

@@ -179,6 +179,7 @@ void LobbyScreen::Update() {
                                      : options_.mode == "puppet-city"     ? T::Rank
                                      : options_.mode == "difficult"       ? T::Difficult
                                      : options_.mode == "abyss"           ? T::DivinePunishment
+                                     : options_.mode == "phantom-theater" ? T::PhantomTheater
                                                                           : T::Simple;
                     if (choice->ChooseType() != wanted) {
                         // Every mode's page waits for the prologue, which the choice opens on.
@@ -196,7 +197,10 @@ void LobbyScreen::Update() {
                                 panel.Click(kRightArrow);
                             }
                         } else {
-                            panel.Click(wanted == T::Endless ? kEndlessTab : wanted == T::Rank ? kIslandsTab : kTowerTab);
+                            const bool islands = wanted == T::Rank || wanted == T::PhantomTheater;
+                            panel.Click(wanted == T::Endless ? kEndlessTab : islands ? kIslandsTab : kTowerTab);
+                            // The phantom theatre is the islands tab's second page, behind its arrow.
+                            if (wanted == T::PhantomTheater && choice->ChooseType() == T::Rank) panel.Click(kIslandsNextPage);
                         }
                         if (choice->ChooseType() != wanted) {
                             Fail("the game-type choice's tab did not turn to the " + options_.mode);

@@ -53,6 +53,7 @@ public:
     static constexpr const char* kEndlessTab = "Background/EendlessBtn";
     static constexpr const char* kIslandsTab = "Background/RankBtn";  // the puppet city's page
     static constexpr const char* kRightArrow = "Background/RightBtn";  // the main tab's next page
+    static constexpr const char* kIslandsNextPage = "Background/RightBtn";  // to the phantom theatre's
 
     struct Options {
         int screenWidth = ui::kWindowWidth;
@@ -73,8 +74,8 @@ public:
         // login announcement among them, as the bot does.
         bool closesWarnings = false;
         // The mode the opener chooses on the choice's pages ("longmap", the long map's
-        // "difficult" and "abyss" pages, "tower", "endless", "puppet-city"); empty: the adventure
-        // map's begin.
+        // "difficult" and "abyss" pages, "tower", "endless", "puppet-city", "phantom-theater");
+        // empty: the adventure map's begin.
         std::string mode;
     };
     struct Hooks {

@@ -14,6 +14,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "config/ConfigManager.h"
+#include "config/level/FactorTables.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/UtilsText.h"
@@ -129,6 +130,19 @@ void ClientSession::InstallStartupServices() {
     storeServices_.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
     player::UseAchievementTable(storeServices_);
     player::UseHunterAndChannelTables(storeServices_);
+    // A ticketed mode's free entries: the tickets held, its first free-entry material.
+    storeServices_.freeEnterCount = [](const std::string& affixation) {
+        const auto row = config::AffixationConfig::Current().TryGet(affixation);
+        if (!row) return 0;
+        try {
+            // The materials the login listed (the demo's tickets have no material row).
+            const auto& held = player::UserDataManager::Instance().data().materialDic;
+            const auto it = held.find(config::FreeEntryTicket(*row));
+            return it == held.end() ? 0 : it->second;
+        } catch (const std::exception&) {
+            return 0;  // a row without a ticket has no free entries
+        }
+    };
     beacons_.localUserId = [this] { return LocalUserId(); };
     beacons_.roomName = [this] { return peer_.room() ? peer_.room()->Name : std::string(); };
     beacons_.sceneName = [] { return std::string("Lobby"); };

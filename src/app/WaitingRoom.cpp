@@ -210,6 +210,7 @@ std::vector<std::string> WaitingRoom::ModeLevels(int gameType) {
         case 1: return {"TowerSnow_001", "TowerSnow_002"};
         case 2: return {"LongMap_Level_1", "LongMap_Level_2"};
         case 3: return {kPuppetCityScene, "SkyBattleMap_002"};
+        case 4: return {"DreamDramaMap"};  // the wave defence: one scene
         case 5: return {"DeepDark_Town001", "DeepDark_Level_2"};
         default: return {};
     }

@@ -56,8 +56,8 @@ public:
     // mode's own scenes, which lead from one to the next and end the run.
     static constexpr const char* kPuppetCityScene = "SkyBattleMap_001";
     // The scenes a room of this game type plays, in order, where the demo content has the mode's
-    // own (the tower's floors, the long map's levels, the endless abyss, the puppet city); empty
-    // for the others, which play the run's levels.
+    // own (the tower's floors, the long map's levels, the endless abyss, the puppet city, the phantom
+    // theatre's wave defence); empty for the others, which play the run's levels.
     [[nodiscard]] static std::vector<std::string> ModeLevels(int gameType);
 
     struct Options {

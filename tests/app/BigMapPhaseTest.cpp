@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetPopupTemplates.h"
 #include "app/ClientPanels.h"
 #include "app/BigMapPhase.h"
 #include "app/MatchClient.h"
@@ -26,6 +28,7 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BigMapConfig.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
+#include "config/tables/CardPackageConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
 #include "config/tables/SceneConfig.h"
 #include "platform/log/Logger.h"
@@ -37,6 +40,10 @@
 #include "platform/engine/Transform.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIFollowObj.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardPackageRandomNotification.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
@@ -563,6 +570,63 @@ TEST_F(BigMapPhaseTest, EachRoomGrowsTheMapOfItsOwnFirstSeedAndItsPeersTheSameOn
         battle::bigmap::BigMapManager::Data().Clear();
     }
     EXPECT_NE(digests[0], digests[1]);
+}
+
+// A fresh map in a run of two, its card packages dealt and none chosen yet: the reels open on the
+// client with the HUD with the ten seconds' countdown. Its player does not pull, the other does;
+// once the countdown has run out the map pulls for the first, whose reels then spin; 8 s of
+// simulation time after that last pull the map closes the reels. The peers agree all along.
+TEST_F(BigMapPhaseTest, InARunOfTwoTheReelsCountDownTheMapPullsForWhoHasNotAndClosesThemEightSecondsAfter) {
+    config::CardPackageConfig::LoadInstance(ReadTable("CardPackageConfig"));
+    // The reels' popup from its template file, as the client reads it from its bundle.
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource(test::AssetPopupTemplate);
+    for (match::RoomCustomDataManager* room : {&roomA, &roomB}) {
+        room->playerNewCardPackageDic.clear();
+        room->playerSelectRandomCardPackageDic[1] = std::vector<int32_t>{0, 1, 2};
+        room->playerSelectRandomCardPackageDic[2] = std::vector<int32_t>{2, 1, 0};
+        room->playerTotalRandomCardPackageDic[1] = std::vector<int32_t>{0, 1, 2};
+        room->playerTotalRandomCardPackageDic[2] = std::vector<int32_t>{0, 1, 2};
+    }
+    Start();
+    const auto now = [this] {
+        a->Manager().Activate();
+        return sim::TandemManager::Time();
+    };
+    const auto reels = [] { return ui::UIPanelManager::GetPanel<ui::run::CardPackageRandomNotification>(); };
+    std::optional<sim::FP> opened, spun, closed;
+    std::string countdownAtOpen, countdownAtSpin;
+    int pullsB = 0;
+    for (int i = 0; i < 1500 && !closed; ++i) {
+        sim::test::RunPeersBlock(world, relay, &a->Manager(), &b->Manager(), 1);
+        ASSERT_EQ(a->Checksum(), b->Checksum()) << "block " << i;
+        if (b->BotPress()) ++pullsB;  // only the second player pulls
+        if (!a->CardPackageShows()) continue;
+        const ui::UIDriver panel = ui::UIDriver::ForPopup(ui::UINotificationUtil::CardPackageRandomNotification);
+        if (!opened) {
+            opened = now();
+            EXPECT_TRUE(panel.State("TimeObj").active);
+            countdownAtOpen = panel.ReadText("TimeObj/TimeText");
+        }
+        if (!spun && !panel.State("ScrollBtn").active) {
+            spun = now();
+            countdownAtSpin = panel.ReadText("TimeObj/TimeText");
+        }
+        if (!closed && reels()->closing()) closed = now();
+    }
+    config::CardPackageConfig::LoadInstance("");
+    ui::UINotificationUtil::SetTemplateSource({});
+    ui::UINotificationUtil::ResetForTesting();
+    ASSERT_TRUE(opened && spun && closed) << opened.has_value() << spun.has_value() << closed.has_value() << " pulls " << pullsB;
+    EXPECT_EQ(pullsB, 1);
+    EXPECT_EQ(countdownAtOpen, "10 s");
+    EXPECT_EQ(countdownAtSpin, "0 s") << "the countdown ran out before the map pulled";
+    // The map pulled once the ten seconds had run out, not before.
+    EXPECT_GE(spun->RawValue(), (*opened + sim::FP(10)).RawValue()) << spun->RawValue() << " " << opened->RawValue();
+    // Closed 8 s of simulation time after the last pull (the walk's timers count whole
+    // milliseconds).
+    const sim::FP ms = sim::FP::One / sim::FP(1000);
+    EXPECT_LT(std::abs((*closed - *spun - sim::FP(8)).RawValue()), ms.RawValue()) << closed->RawValue();
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--cdn", "ftp://h/cdn.txt", "--content-key", "k"}, "--cdn wants http://"},
         {{"--content-key", "/no/such/key.pub"}, "cannot read the key file"},
         {{"--package", ""}, "--package wants a folder"},
-        {{"--mode", "phantom-theater"}, "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless or puppet-city"},
+        {{"--mode", "theatre"}, "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless, puppet-city or phantom-theater"},
     };
     for (const auto& c : cases) {
         ClientOptions o;
@@ -146,6 +146,7 @@ TEST(ClientOptions, TheModeIsTheChoicesPageOrTheMapsBegin) {
         {{"--mode", "puppet-city"}, "puppet-city", false},
         {{"--adventure", "--mode", "difficult"}, "difficult", false},
         {{"--mode", "abyss"}, "abyss", false},
+        {{"--mode", "phantom-theater"}, "phantom-theater", false},
         {{"--mode", "endless", "--mode", "adventure"}, "", true},
         {{"--adventure", "--mode", "levels"}, "", false},
     };

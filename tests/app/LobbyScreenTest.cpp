@@ -379,6 +379,8 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         {"endless", true, {static_cast<int>(U::Tower)}, -1, "the endless is locked for this account"},
         {"puppet-city", true, {static_cast<int>(U::DummyGameMap)}, 3, ""},
         {"puppet-city", true, {}, -1, "the puppet-city is locked for this account"},
+        {"phantom-theater", true, {static_cast<int>(U::PhantomTheaterMap)}, 4, ""},
+        {"phantom-theater", true, {static_cast<int>(U::DummyGameMap)}, -1, "the phantom-theater is locked for this account"},
         {"", true, {}, 0, ""},
         {"difficult", true, {static_cast<int>(U::DifficultLongMap)}, 2, "", 1},
         {"difficult", true, {}, -1, "the difficult is locked for this account", 0},
@@ -395,6 +397,7 @@ TEST_F(ClientLobbyHud, TheOpenersModeIsChosenOnTheChoicesPageAndItsRoomIsOfThatG
         d.GotoSkyBattleNum = 1;  // a free entry of the puppet city's
         d.hunterLevel = c.hunterLevel;
         player::UserDataManager::Instance().strengthDataManager().curStrength = 100;  // the harder pages' vitality
+        d.GotoDreamDramaNum = 1;  // and of the phantom theatre's
         std::vector<std::pair<int, int>> asked;
         const auto savedServices = ui::ChooseGameTypeNotification::services;
         ui::ChooseGameTypeNotification::services.createRoom = [&asked](int gameType, int difficulty, const std::string&) {

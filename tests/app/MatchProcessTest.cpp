@@ -491,11 +491,13 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's and puppet city's unlocks on the game server, play each of them, each
-// mode through its own two scenes to the run's end; raised to the hunter rank whose row unlocks the long map's difficult page, they choose
-// that page, and its room of difficulty 1 waits in the factor waiting room on both peers. Every
-// run's matched room is of its mode on both peers, the peers agree on every checksum, each run is
-// settled once, and each client's summary names the mode.
+// the tower's, endless mode's, puppet city's and phantom theatre's unlocks on the game server, play
+// each of them, each mode through its own scenes to the run's end (the phantom theatre, behind the
+// islands tab's arrow, through its one wave-defence scene); raised to the hunter rank whose row
+// unlocks the long map's difficult page, they choose that page, and its room of difficulty 1 waits
+// in the factor waiting room on both peers. Every run's matched room is of its mode on both peers,
+// the peers agree on every checksum, each run is settled once, and each client's summary names the
+// mode.
 TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     using U = player::UnlockItem;
     struct Run {
@@ -512,6 +514,7 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
         {"tower", "--mode tower --print-every 100", 1, 0, "tower", 2, {U::Tower}, 0},
         {"endless", "--mode endless --print-every 100", 5, 0, "endless", 2, {U::EndlessMap}, 0},
         {"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2, {U::DummyGameMap}, 0},
+        {"phantom-theater", "--mode phantom-theater --print-every 100", 4, 0, "phantom-theater", 1, {U::PhantomTheaterMap}, 0},
         // The rank row 6 of the shipped table unlocks the difficult long map.
         {"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0, {}, 6},
     };
@@ -525,6 +528,13 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
                     gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
                     q.Bind(1, uid);
                     q.Bind(2, static_cast<int>(item));
+                    q.Row();
+                }
+                if (run.gameType == 4) {
+                    // A phantom theatre ticket, as the devserver gives new accounts of such runs.
+                    gameserver::SqlQuery q(store.Handle(),
+                                           "INSERT INTO materials (uid, id, num) VALUES (?1, 9002, 1) ON CONFLICT(uid, id) DO UPDATE SET num = 1;");
+                    q.Bind(1, uid);
                     q.Row();
                 }
                 if (run.hunterRank > 0) {

@@ -474,6 +474,11 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
         q.Bind(1, a.uid).Bind(2, static_cast<int64_t>(item));
         q.Row();
       }
+      for (const auto& [id, num] : settings_.newAccountMaterials) {
+        SqlQuery q(store_.Handle(), "INSERT OR IGNORE INTO materials (uid, id, num) VALUES (?1, ?2, ?3);");
+        q.Bind(1, a.uid).Bind(2, static_cast<int64_t>(id)).Bind(3, static_cast<int64_t>(num));
+        q.Row();
+      }
       GreetNewAccount(a.uid);
       if (settings_.newAccountsFactorReady) MakeFactorReady(a.uid);
       return a;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/ProtocolMap.h"
@@ -68,6 +69,8 @@ struct GameServerSettings {
   // of the astrolabe open (as many light factor slots) and one of each light factor in their bag.
   bool newAccountsFactorReady = false;
   int factorReadyAstrolabe = 2;
+  // Materials (id, count) new accounts hold from the start (a ticketed mode's free entry).
+  std::vector<std::pair<int, int>> newAccountMaterials;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;

@@ -62,6 +62,8 @@ public:
     [[nodiscard]] const std::vector<ScrollItem>& reels() const { return scrollItemArray_; }
     [[nodiscard]] float endTime() const { return endTime_; }
     [[nodiscard]] int waitTextIndex() const { return waitTextIndex_; }
+    // Hide() was called: the reels close (the popup goes 1.5 s later).
+    [[nodiscard]] bool closing() const { return isClose_; }
 
 protected:
     void Awake() override;

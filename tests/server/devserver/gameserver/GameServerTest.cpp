@@ -122,20 +122,27 @@ TEST_F(GameServerTest, ChannelLoginsAreRefusedWithoutVerification) {
   EXPECT_EQ(Login(c), 3002);
 }
 
-// The unlocks the settings give new accounts are theirs from the first login; an account made
-// before is left as it was.
+// The unlocks and materials the settings give new accounts are theirs from the first login; an
+// account made before is left as it was.
 TEST_F(GameServerTest, NewAccountsHoldTheUnlocksTheSettingsGiveThem) {
   Client& before = NewClient(GuestKeys());
   EXPECT_EQ(Login(before), 2002);
   const std::string earlier = *Last<net::S2C_Login>(before)->uid;
   clients.clear();
-  adjustSettings = [](GameServerSettings& s) { s.newAccountUnlocks = {2, 33, 28}; };
+  adjustSettings = [](GameServerSettings& s) {
+    s.newAccountUnlocks = {2, 33, 28};
+    s.newAccountMaterials = {{9002, 1}};
+  };
   StartServer(server->port());
   Client& fresh = NewClient(GuestKeys());
   EXPECT_EQ(Login(fresh), 2002);
   const auto reply = Last<net::S2C_Login>(fresh);
   ASSERT_TRUE(reply && reply->unlockItem);
   EXPECT_EQ(std::vector<int32_t>(reply->unlockItem->begin(), reply->unlockItem->end()), (std::vector<int32_t>{2, 28, 33}));
+  ASSERT_TRUE(reply->materialData);
+  std::vector<std::pair<int, int>> held;
+  for (const auto& m : *reply->materialData) held.emplace_back(m->id, m->num);
+  EXPECT_EQ(held, (std::vector<std::pair<int, int>>{{9002, 1}}));
   SqlQuery q(game->store().Handle(), "SELECT COUNT(*) FROM unlocks WHERE uid = ?1;");
   q.Bind(1, earlier);
   ASSERT_TRUE(q.Row());
