@@ -244,6 +244,26 @@ bool BotPlayer::Collect(PlayerInputRecord& r, const BotSight& sight, const std::
     return true;
 }
 
+bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
+    const auto held = [this](const std::string& id) {
+        return std::find(heldSkillHolders_.begin(), heldSkillHolders_.end(), id) != heldSkillHolders_.end();
+    };
+    if (!sight.skillHolder.empty() && !held(sight.skillHolder)) heldSkillHolders_.push_back(sight.skillHolder);
+    // One it stands on and never held: taking it leaves the one it holds in its place, which it
+    // leaves lying.
+    for (const auto& [at, id] : sight.skillHolders) {
+        if (held(id) || !Within(sight.position, at, reach_.pickUp)) continue;
+        int& presses = skillHolderPresses_[id];
+        // Presses between the hand's checks of what lies in reach go unanswered: a few more tries.
+        constexpr int kPresses = 10;
+        if (presses >= kPresses) continue;
+        Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+        if (pickUpDown_) ++presses;
+        return true;
+    }
+    return false;
+}
+
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     PlayerInputRecord r = EmptyRecord();
     r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
@@ -337,6 +357,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         }
         return r;
     }
+    if (TakeSkillHolder(r, sight)) return r;
     if (!sight.warpGate || sight.potions.empty()) {
         if (Collect(r, sight, sight.pickUps)) return r;
     } else {
