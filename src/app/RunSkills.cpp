@@ -67,7 +67,9 @@ void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
 int RunAreaBuffs::AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) {
     auto* skills = GetGameObject().GetComponent<battle::skills::BaseSkillController>();
     const int index = skills ? skills->AddBuffSkill(buffId, addHolderIndex, targetHolderIndex) : -1;
-    if (index != -1) ++given[{targetHolderIndex, buffId}];
+    // Keyed by the character in the area (the area names no target of its own).
+    const auto* holder = GetGameObject().GetComponent<battle::PropertyHolder>();
+    if (index != -1 && holder) ++given[{holder->index, buffId}];
     return index;
 }
 

@@ -37,7 +37,7 @@ public:
     void DeleteBuffSkill(int index) override;
     [[nodiscard]] const std::vector<std::pair<int, sim::FP>>* AreaLiveTimeBonus() const override;
 
-    // The area buffs that took, by target holder and buff row, for the run's summary; the skills
+    // The area buffs that took, by the holder index of the character in the area and buff row, for the run's summary; the skills
     // of a battle start it again.
     static inline std::map<std::pair<int, std::string>, int> given;
 
