@@ -309,6 +309,19 @@ void SigilGroups(Checker& check) {
   }
 }
 
+// An area bullet (a row with buffs for target kinds) sees who stands in it through its trigger,
+// which PenetrateNum -1 switches off for the whole flight: such a circle would buff nobody.
+void AreaBulletsSeeTheirTargets(Checker& check) {
+  const auto& rows = config::BulletConfig::Current().rowList();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    if (Size(row->Target) > 0 && Size(row->BuffSkill) > 0 && row->PenetrateNum == -1) {
+      check.Add("BulletConfig", i, row->BulletName, "PenetrateNum", "-1",
+                "switches off the trigger of an area bullet with buffs: it would buff nobody");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -325,6 +338,7 @@ std::vector<Finding> CheckInvariants() {
   RulePagesAndTabs(check);
   HeroPagesAndFollowEntries(check);
   SigilGroups(check);
+  AreaBulletsSeeTheirTargets(check);
   return findings;
 }
 
@@ -334,7 +348,7 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig",         "NewCardPackageConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig",  "BulletConfig"};
   return kTables;
 }
 
