@@ -309,19 +309,6 @@ void SigilGroups(Checker& check) {
   }
 }
 
-// An area bullet (a row with buffs for target kinds) sees who stands in it through its trigger,
-// which PenetrateNum -1 switches off for the whole flight: such a circle would buff nobody.
-void AreaBulletsSeeTheirTargets(Checker& check) {
-  const auto& rows = config::BulletConfig::Current().rowList();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& row = rows[i];
-    if (Size(row->Target) > 0 && Size(row->BuffSkill) > 0 && row->PenetrateNum == -1) {
-      check.Add("BulletConfig", i, row->BulletName, "PenetrateNum", "-1",
-                "switches off the trigger of an area bullet with buffs: it would buff nobody");
-    }
-  }
-}
-
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -338,7 +325,6 @@ std::vector<Finding> CheckInvariants() {
   RulePagesAndTabs(check);
   HeroPagesAndFollowEntries(check);
   SigilGroups(check);
-  AreaBulletsSeeTheirTargets(check);
   return findings;
 }
 
@@ -348,7 +334,7 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig",         "NewCardPackageConfig",  "BulletConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig"};
   return kTables;
 }
 

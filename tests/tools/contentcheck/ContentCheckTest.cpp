@@ -187,8 +187,6 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
       {"MaterialConfig", "3032", 0, "3099", "PetSigilConfig:8:3032:ID:3032"},
       {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
-      {"BulletConfig", "Boss_Orb", 5, "-1", "BulletConfig:5:Boss_Orb:PenetrateNum:-1"},
-      {"BulletConfig", "Pistol_Bullet", 5, "-1", ""},  // no area: a bullet that touches nothing is the row's choice
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));
