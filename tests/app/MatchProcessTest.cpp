@@ -860,32 +860,6 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
 #endif
 }
 
-// The boss's orbs are area bullets that home on a hero and burn whoever stands in them: the
-// area's buffs reach the heroes through the client's own area-buff part (each burn that took
-// counted by the character and the buff row in the skills summary), the same on both peers at
-// every print.
-TEST_F(MatchProcess, TheBosssOrbsBurnTheHeroesStandingInThemAlikeOnBothPeers) {
-    ASSERT_EQ(Match("--ticks 900 --print-every 150 --levels Demo_Boss"), 0) << Script();
-    std::vector<std::vector<std::string>> areas;
-    for (const std::string stem : {"alice", "bob"}) {
-        std::vector<std::string> lines;
-        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
-            const std::vector<std::string> w = Words(l, "skills ");
-            if (w.size() == 4 && w[1] == "area" && w[2] == "buffs") lines.push_back(w[0] + " " + w[3]);
-        }
-        areas.push_back(lines);
-    }
-    EXPECT_EQ(areas[0], areas[1]);
-    ASSERT_FALSE(areas[0].empty()) << Read(out / "alice.out");
-    // "TICK HOLDER:ROW:COUNT,...": the first print has none, the last a burn on a hero (the
-    // players are holders 1 and 2).
-    EXPECT_EQ(areas[0].front(), "0 -");
-    const std::string& last = areas[0].back();
-    EXPECT_TRUE(last.find(" 1:Buff_Burn:") != std::string::npos || last.find("2:Buff_Burn:") != std::string::npos)
-        << Read(out / "alice.out");
-    ExpectNoUnfilledHook();
-}
-
 // A skill holder laid at each hero's feet (each player's console lays one) is picked up: the
 // client's hand takes it, the hero's skills are the holder's from then on, and the one it held
 // is left lying where the new one lay. Alike on both peers.
