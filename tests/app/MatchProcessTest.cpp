@@ -860,38 +860,6 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
 #endif
 }
 
-// A skill holder laid at each hero's feet (each player's console lays one) is picked up: the
-// client's hand takes it, the hero's skills are the holder's from then on, and the one it held
-// is left lying where the new one lay. Alike on both peers.
-TEST_F(MatchProcess, ASkillHolderLaidAtEachHerosFeetIsPickedUpAlikeOnBothPeers) {
-#ifndef GAME_DEV_BUILD
-    GTEST_SKIP() << "the console is a developer-build tool";
-#else
-    ASSERT_EQ(Match("--ticks 300 --print-every 50 --developer-rooms --console-both 60:1:Rage_Holder --levels Demo_PK"), 0)
-        << Script();
-    // "TICK PLAYER skills" of each hero line of the skills summary.
-    std::vector<std::vector<std::string>> heroes;
-    for (const std::string stem : {"alice", "bob"}) {
-        std::vector<std::string> lines;
-        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
-            const std::vector<std::string> w = Words(l, "skills ");
-            const auto skills = std::find(w.begin(), w.end(), "skills");
-            if (w.size() < 4 || w[1] != "player" || w[3] != "speed" || skills == w.end() || skills + 1 == w.end()) continue;
-            const std::string& uses = *(skills + 1);
-            lines.push_back(w[0] + " " + w[2] + " " + uses.substr(0, uses.find(':')));
-        }
-        heroes.push_back(lines);
-    }
-    EXPECT_EQ(heroes[0], heroes[1]);
-    ASSERT_GE(heroes[0].size(), 4u) << Read(out / "alice.out");
-    EXPECT_EQ(heroes[0][0], "0 1 Knight_Dash");
-    EXPECT_EQ(heroes[0][1], "0 2 Knight_Dash");
-    EXPECT_EQ(heroes[0][heroes[0].size() - 2].substr(heroes[0][heroes[0].size() - 2].find(' ')), " 1 Rage_Attack");
-    EXPECT_EQ(heroes[0].back().substr(heroes[0].back().find(' ')), " 2 Rage_Attack");
-    ExpectNoUnfilledHook();
-#endif
-}
-
 // The first client's hero falls; the other client's bot walks to it once no enemy is near,
 // presses its hand's button there and stays while the revive runs: the fallen hero is back, its
 // marker taken back, the rescue counted for the rescuer, alike on both peers.

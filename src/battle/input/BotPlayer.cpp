@@ -249,19 +249,28 @@ bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
         return std::find(heldSkillHolders_.begin(), heldSkillHolders_.end(), id) != heldSkillHolders_.end();
     };
     if (!sight.skillHolder.empty() && !held(sight.skillHolder)) heldSkillHolders_.push_back(sight.skillHolder);
-    // One it stands on and never held: taking it leaves the one it holds in its place, which it
+    // Presses between the hand's checks of what lies in reach go unanswered: a few more tries.
+    constexpr int kPresses = 10;
+    // The nearest one it never held: taking it leaves the one it holds in its place, which it
     // leaves lying.
-    for (const auto& [at, id] : sight.skillHolders) {
-        if (held(id) || !Within(sight.position, at, reach_.pickUp)) continue;
-        int& presses = skillHolderPresses_[id];
-        // Presses between the hand's checks of what lies in reach go unanswered: a few more tries.
-        constexpr int kPresses = 10;
-        if (presses >= kPresses) continue;
+    const std::pair<TDVector2, std::string>* nearest = nullptr;
+    for (const auto& lying : sight.skillHolders) {
+        if (held(lying.second) || skillHolderPresses_[lying.second] >= kPresses) continue;
+        if (!nearest || TDVector2::DistanceSquared(sight.position, lying.first) < TDVector2::DistanceSquared(sight.position, nearest->first)) {
+            nearest = &lying;
+        }
+    }
+    if (!nearest) return false;
+    int& presses = skillHolderPresses_[nearest->second];
+    if (Within(sight.position, nearest->first, reach_.pickUp)) {
         Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
         if (pickUpDown_) ++presses;
-        return true;
+    } else {
+        pickUpDown_ = false;
+        if (Stalled(sight, nearest->first)) presses = kPresses;
     }
-    return false;
+    Walk(r, sight, nearest->first, true);
+    return true;
 }
 
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {

@@ -175,7 +175,8 @@ private:
     // Walks to the nearest of the items not left lying and presses the pick-up button within
     // reach; false when there is none.
     bool Collect(PlayerInputRecord& record, const BotSight& sight, const std::vector<sim::TDVector2>& items);
-    // Presses the hand at a skill holder it stands on and never held; true when it did.
+    // Goes for the nearest skill holder it never held and presses the hand there; true when it
+    // did either.
     bool TakeSkillHolder(PlayerInputRecord& record, const BotSight& sight);
 
     Reach reach_;
