@@ -24,6 +24,7 @@ namespace app {
 
 RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skills::SkillWorld*()> skillWorld)
     : buffs_(buffs), skillWorld_(std::move(skillWorld)) {
+    RunAreaBuffs::given.clear();
     buffs_.characters = &characters;
     battle::buffs::BuffHitTriggers::matchWorld = &buffs_;
     battle::buffs::RegisterBuffLibrarySkills();
@@ -65,7 +66,11 @@ void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
 
 int RunAreaBuffs::AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) {
     auto* skills = GetGameObject().GetComponent<battle::skills::BaseSkillController>();
-    return skills ? skills->AddBuffSkill(buffId, addHolderIndex, targetHolderIndex) : -1;
+    const int index = skills ? skills->AddBuffSkill(buffId, addHolderIndex, targetHolderIndex) : -1;
+    // Keyed by the character in the area (the area names no target of its own).
+    const auto* holder = GetGameObject().GetComponent<battle::PropertyHolder>();
+    if (index != -1 && holder) ++given[{holder->index, buffId}];
+    return index;
 }
 
 void RunAreaBuffs::DeleteBuffSkill(int index) {
@@ -199,6 +204,12 @@ std::vector<std::string> RunSkills::Summary() const {
         RememberContainers(*controller->skillHolder, monsterContainers_);
     }
     if (!monsterContainers_.empty()) lines.push_back("monster skills " + UsesByRow(uses_, monsterContainers_));
+    // "area buffs TARGET:ID:COUNT,..." (target by holder index).
+    std::string areas;
+    for (const auto& [key, n] : RunAreaBuffs::given) {
+        areas += (areas.empty() ? "" : ",") + std::to_string(key.first) + ":" + key.second + ":" + std::to_string(n);
+    }
+    lines.push_back("area buffs " + (areas.empty() ? std::string("-") : areas));
     lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_) +
                     " skill drops " + std::to_string(fall_.itemsMade));
     // The caps the settings gave (raw fixed point for the speed, per mille for the dodge).

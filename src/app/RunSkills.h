@@ -37,6 +37,10 @@ public:
     void DeleteBuffSkill(int index) override;
     [[nodiscard]] const std::vector<std::pair<int, sim::FP>>* AreaLiveTimeBonus() const override;
 
+    // The area buffs that took, by the holder index of the character in the area and buff row, for the run's summary; the skills
+    // of a battle start it again.
+    static inline std::map<std::pair<int, std::string>, int> given;
+
 private:
     mutable std::vector<std::pair<int, sim::FP>> bonus_;
 };

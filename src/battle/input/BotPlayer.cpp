@@ -244,6 +244,35 @@ bool BotPlayer::Collect(PlayerInputRecord& r, const BotSight& sight, const std::
     return true;
 }
 
+bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
+    const auto held = [this](const std::string& id) {
+        return std::find(heldSkillHolders_.begin(), heldSkillHolders_.end(), id) != heldSkillHolders_.end();
+    };
+    if (!sight.skillHolder.empty() && !held(sight.skillHolder)) heldSkillHolders_.push_back(sight.skillHolder);
+    // Presses between the hand's checks of what lies in reach go unanswered: a few more tries.
+    constexpr int kPresses = 10;
+    // The nearest one it never held: taking it leaves the one it holds in its place, which it
+    // leaves lying.
+    const std::pair<TDVector2, std::string>* nearest = nullptr;
+    for (const auto& lying : sight.skillHolders) {
+        if (held(lying.second) || skillHolderPresses_[lying.second] >= kPresses) continue;
+        if (!nearest || TDVector2::DistanceSquared(sight.position, lying.first) < TDVector2::DistanceSquared(sight.position, nearest->first)) {
+            nearest = &lying;
+        }
+    }
+    if (!nearest) return false;
+    int& presses = skillHolderPresses_[nearest->second];
+    if (Within(sight.position, nearest->first, reach_.pickUp)) {
+        Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+        if (pickUpDown_) ++presses;
+    } else {
+        pickUpDown_ = false;
+        if (Stalled(sight, nearest->first)) presses = kPresses;
+    }
+    Walk(r, sight, nearest->first, true);
+    return true;
+}
+
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     PlayerInputRecord r = EmptyRecord();
     r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
@@ -337,6 +366,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         }
         return r;
     }
+    if (TakeSkillHolder(r, sight)) return r;
     if (!sight.warpGate || sight.potions.empty()) {
         if (Collect(r, sight, sight.pickUps)) return r;
     } else {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,6 +54,10 @@ struct BotSight {
     std::vector<int> enemyHealth;         // their hit points and shield, by the same index
     std::vector<sim::TDVector2> pickUps;  // items lying on the ground, the heal potions aside
     std::vector<sim::TDVector2> potions;  // heal potions lying on the ground
+    // Skill holders lying on the ground that it may take, with their rows, and the row of the one
+    // it holds (empty: none).
+    std::vector<std::pair<sim::TDVector2, std::string>> skillHolders;
+    std::string skillHolder;
     // The character's hit points and their maximum; a maximum of 0: not known (never low).
     int health = 0;
     int maxHealth = 0;
@@ -170,6 +175,9 @@ private:
     // Walks to the nearest of the items not left lying and presses the pick-up button within
     // reach; false when there is none.
     bool Collect(PlayerInputRecord& record, const BotSight& sight, const std::vector<sim::TDVector2>& items);
+    // Goes for the nearest skill holder it never held and presses the hand there; true when it
+    // did either.
+    bool TakeSkillHolder(PlayerInputRecord& record, const BotSight& sight);
 
     Reach reach_;
     Note note_;
@@ -186,6 +194,9 @@ private:
     std::optional<sim::TDVector2> tryingItem_;
     int tries_ = 0;
     std::vector<sim::TDVector2> leftLying_;
+    // The skill holders it held, and its presses at each one it did not.
+    std::vector<std::string> heldSkillHolders_;
+    std::map<std::string, int> skillHolderPresses_;
     // The item or gate being walked to, the closest the bot came and the sights since.
     std::optional<sim::TDVector2> chasing_;
     sim::FP closest_;

@@ -13,6 +13,8 @@
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
+#include "battle/skills/BaseSkillController.h"
+#include "battle/skills/SkillHolderItem.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialFallConfig.h"
 #include "net/core/StreamBuffer.h"
@@ -91,6 +93,8 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
     sight.enemyHealth.clear();
     sight.pickUps.clear();
     sight.potions.clear();
+    sight.skillHolders.clear();
+    sight.skillHolder.clear();
     sight.health = 0;
     sight.maxHealth = 0;
     sight.warpGate.reset();
@@ -133,6 +137,9 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
         }
     }
     if (const auto* hand = self->GetComponent<level::BasePickUpController>()) sight.saving = hand->isSaving();
+    if (const auto* skills = self->GetComponent<skills::BaseSkillController>(); skills && skills->skillHolder && skills->skillHolder->row) {
+        sight.skillHolder = skills->skillHolder->row->Id;
+    }
     if (engine::Scene* scene = LockstepScene()) {
         // In the scene's walk order (the same on every peer), each root's triggers before its
         // gold, as one walk per root would find them; read from the live ones, not a walk.
@@ -165,6 +172,18 @@ void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
                 level::GoldItem* g = gold[c];
                 auto* at = g->GetComponent<sim::TDTransform2D>();
                 if (at && g->IsCollectable() && !g->targetHolder.Get()) sight.pickUps.push_back(at->position());
+            }
+        }
+        // Skill holders lying about (one thrown down by a swap lies where it was taken up).
+        static thread_local std::vector<skills::SkillHolderItem*> holders;
+        static thread_local std::vector<int> holderRoots;
+        holders.clear();
+        engine::Roster<skills::SkillHolderItem>::AppendAll(holders);
+        order.Sort(*scene, holders, holderRoots);
+        for (skills::SkillHolderItem* item : holders) {
+            auto* at = item->GetComponent<sim::TDTransform2D>();
+            if (at && item->isInit && item->skillHolder && item->skillHolder->row && item->CanSee(holderIndex)) {
+                sight.skillHolders.emplace_back(at->position(), item->skillHolder->row->Id);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/skills/SkillHolder.h"
+#include "platform/engine/Roster.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace battle::skills {
@@ -30,6 +31,9 @@ public:
         return protectHolderIndex == 0 || holderIndex == protectHolderIndex || now >= shoppingProtectTime;
     }
     [[nodiscard]] bool CanSee(int holderIndex) const { return canSeePlayerIndex == -1 || canSeePlayerIndex == holderIndex; }
+
+private:
+    engine::Roster<SkillHolderItem> roster_{*this};  // the bot's sight reads them without a walk
 };
 
 }  // namespace battle::skills

@@ -111,6 +111,31 @@ TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
     EXPECT_GT(bot.Decide(s).move.y, FP::Zero);
 }
 
+// A skill holder it never held is gone for and taken once: the swap leaves the one it held in
+// its place, which it leaves lying; one it never held but does not get is pressed at a few
+// times, then left.
+TEST(BotPlayer, ASkillHolderItNeverHeldIsTakenAndTheOneItHeldIsLeftLying) {
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.skillHolder = "Knight_Holder";
+    s.skillHolders = {{V(9, 0), "Sword_Holder"}, {V(0, 0), "Rage_Holder"}};
+    std::vector<int> presses;
+    for (int tick = 0; tick < 2; ++tick) presses.push_back(bot.Decide(s).buttonState[B7]);
+    EXPECT_EQ(presses, (std::vector<int>{2, 1}));
+    // Taken: the old one lies where the new one lay; the bot heads for the other.
+    s.skillHolder = "Rage_Holder";
+    s.skillHolders = {{V(9, 0), "Sword_Holder"}, {V(0, 0), "Knight_Holder"}};
+    const PlayerInputRecord walk = bot.Decide(s);
+    EXPECT_EQ(walk.buttonState[B7], 1);
+    EXPECT_GT(walk.move.x, FP::Zero);
+    EXPECT_EQ(walk.move.y, FP::Zero);
+    // Never held, not taken: ten presses, then it lies.
+    s.position = V(9, 0);
+    int down = 0;
+    for (int tick = 0; tick < 30; ++tick) down += bot.Decide(s).buttonState[B7] == 2 ? 1 : 0;
+    EXPECT_EQ(down, 10);
+}
+
 // A heal potion lying in the level: the bot goes for it when its health is at or below the low
 // share (before a fight and a revive, shooting at an enemy in reach on the way), keeps it lying
 // otherwise, and takes it with the rest once the gate is open.
