@@ -24,6 +24,8 @@
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
+#include "platform/ui/Graphic.h"
 
 namespace ui {
 
@@ -69,6 +71,14 @@ void NewFirstRechargeLoginPushNotification::Awake() {
     goBtn_ = w.frGo.Get();
     tipTxt_ = w.frTip.Get();
     rewardItem_ = w.frItem.Get();
+    // The character beside the offer: the login poster's hero (a decoration, loaded here since a
+    // template names no picture). Without it the template's plain backdrop stays.
+    engine::GameObject& character = w.frChar->GetGameObject();
+    auto& picture = character.AddComponent<AutoLoadBigPicture>();
+    picture.loadPath = kCharacterPicture;
+    character.SetActive(false);
+    character.SetActive(true);
+    if (w.frChar->texture) w.frChar->color = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     rewardItem_->SetActive(false);
