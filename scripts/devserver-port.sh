@@ -10,3 +10,9 @@ devserver_port() {
   done
   echo "$port"
 }
+
+# devserver_payment_host FILE prints the host the devserver whose output goes to FILE serves its
+# payment callback on (read once its port is printed; nothing when it serves none).
+devserver_payment_host() {
+  sed -n "s|^payment web API on \(.*\):[0-9]*/.*$|\1|p" "$1"
+}

@@ -249,8 +249,9 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "$content_sign" sign "$out/content.key" "$out/content/Android"
 
 # The channel's endpoint and the game's payment callback (port 8001, as the orders name it) on a
-# loopback host of this run's own, so that runs can share a machine.
-pay_host=127.0.0.$((2 + $$ % 250))
+# loopback host of this run's own, so that runs can share a machine: the devserver takes one whose
+# port 8001 is free, and a restart keeps it.
+pay_host=loopback
 [[ -n $loss ]] && pay_host=$address
 # A person's window begins at the login screens and the lobby a new account reaches after the guide.
 [[ -n $window_input || -n $window_joiner ]] && guide=1
@@ -271,6 +272,8 @@ port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $channel ]] || { echo "match.sh: the devserver serves no channel (see $out/devserver.err)" >&2; exit 2; }
+pay_host=$(devserver_payment_host "$out/devserver.out")
+[[ -n $pay_host ]] || { echo "match.sh: the devserver serves no payment callback (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }

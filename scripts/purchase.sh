@@ -51,7 +51,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pay_host=127.0.0.$((2 + $$ % 250))
+# The devserver takes a loopback host whose port 8001 is free (runs share a machine); a restart
+# keeps the one it took.
+pay_host=loopback
 start_devserver() {  # output stem, room port, channel port
   "$devserver" --address 127.0.0.1 --port "$2" --data "$out/devserver-data" --channel-port "$3" \
     --payment-address "$pay_host" --payment-port 8001 >"$out/$1.out" 2>"$out/$1.err" &
@@ -62,6 +64,8 @@ start_devserver devserver 0 0
 port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "purchase.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
+pay_host=$(devserver_payment_host "$out/devserver.out")
+[[ -n $pay_host ]] || { echo "purchase.sh: the devserver serves no payment callback (see $out/devserver.err)" >&2; exit 2; }
 
 start_client() {  # output stem, purchase aid
   "$client" --server "127.0.0.1:$port" --name buyer --report-dir "$out" --timeout 120 \

@@ -61,9 +61,9 @@ server_args=(--address 127.0.0.1 --port 0)
 if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
 if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--match-size "$players"); fi
 # The channel's endpoint and the game's payment callback (port 8001, as the orders name it) on a
-# loopback host of this run's own, so that runs can share a machine.
-pay_host=127.0.0.$((2 + $$ % 250))
-server_args+=(--channel-port 0 --payment-address "$pay_host" --payment-port 8001)
+# loopback host of this run's own, so that runs can share a machine: the devserver takes one whose
+# port 8001 is free.
+server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $factor_ready ]] && server_args+=(--factor-ready)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
@@ -75,6 +75,7 @@ for _ in $(seq 100); do
 done
 [[ -n $port ]] || { echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
+pay_host=$(sed -n "s|^payment web API on \(.*\):[0-9]*/.*$|\1|p" "$out/devserver.out")
 # The client takes the channel's mobile path: the stand-in channel signs in and pays there.
 channel_args=()
 [[ -n $channel ]] && channel_args=(--channel "$channel" --payment-host "$pay_host")

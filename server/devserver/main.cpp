@@ -18,7 +18,9 @@
 // of a developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 // --payment-port N serves the payment web API (the channel's status callback) on --payment-address A
-// (default: --address); the channel's notices are then posted to it over HTTP.
+// (default: --address); the channel's notices are then posted to it over HTTP. --payment-address
+// loopback takes the first 127.0.0.N whose port is free (runs sharing a machine, each with a host
+// of its own for the fixed callback port); the line "payment web API on HOST:PORT/PATH" names it.
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --guide-finished makes new accounts with the beginner guide's stage already played (runs that
 // test what follows it); --modes-unlocked makes them holding the tower's, endless mode's, puppet
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -260,13 +263,16 @@ int main(int argc, char** argv) {
   }
   if (paymentApi && paymentPort >= 0) {
     const std::string& at = paymentAddress.empty() ? settings.address : paymentAddress;
-    if (!paymentApi->Start(at, static_cast<uint16_t>(paymentPort))) return 1;
+    const bool started = at == "loopback"
+                             ? paymentApi->StartOnFreeLoopback(static_cast<uint16_t>(paymentPort), static_cast<unsigned>(::getpid()))
+                             : paymentApi->Start(at, static_cast<uint16_t>(paymentPort));
+    if (!started) return 1;
     // Served over HTTP, the channel's notices go there as the channel's would: posted to the pay
     // request's status callback, which must be this address.
     channel.SetPaymentPost([api = paymentApi.get()](const std::string& url, const std::string& notice) {
       return api->PostNotice(url, notice);
     });
-    std::printf("payment web API on %s:%u%s\n", at.c_str(), static_cast<unsigned>(paymentApi->port()),
+    std::printf("payment web API on %s:%u%s\n", paymentApi->Address().c_str(), static_cast<unsigned>(paymentApi->port()),
                 devserver::PaymentWebApi::kPath);
   }
   devserver::RecordUploadServer uploads(dataDir / "uploads", uploadToken);

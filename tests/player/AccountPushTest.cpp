@@ -376,6 +376,61 @@ TEST_F(AccountPushTest, APaidOrderWhoseConfirmationWasLostIsGrantedAtTheNextLogi
   EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(uid, 0), start + 10);
 }
 
+// Two devices of one account each order the pack sold once per account before either is paid:
+// the first orders, the second logs in (the server keeps one connection an account, so the first
+// is dropped while its device sleeps) and orders, and both orders are paid. The account gets one
+// pack: the second's confirmation grants it, and the first, back, is granted nothing at its login.
+TEST_F(AccountPushTest, TwoConnectionsOfOneAccountOrderingAOncePerAccountPackGetOnePack) {
+  adjustSettings = [](gameserver::GameServerSettings& s) { s.giftPacks[1000013].limit = 1; };
+  StartServer(0);
+  std::string orders[2];
+  auto [first, firstStore] = LoggedIn("Device A");
+  const std::string uid = first->uid();
+  const int start = firstStore->diamond();
+  firstStore->services().startPayment = [&orders](const std::string& o, int, int) { orders[0] = o; };
+  ASSERT_TRUE(firstStore->PlaceOrder(1000013, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !orders[0].empty(); }));
+
+  // The first device sleeps from here: only the server and the second are serviced.
+  std::vector<SessionClient*> awake;
+  auto pumpAwake = [&](const std::function<bool()>& done) {
+    return testcommon::PumpUntil(
+        [&] {
+          server->Service(1);
+          for (SessionClient* c : awake) c->Service();
+        },
+        done, std::chrono::seconds(5));
+  };
+  SessionClient& second = NewClient("Device B");
+  awake.push_back(&second);
+  UserDataServices services;
+  services.localUserId = [&second] { return second.uid(); };
+  UserDataManager secondStore(second.net, std::move(services));
+  ASSERT_TRUE(second.login.VisitorLogin());
+  ASSERT_TRUE(pumpAwake([&] { return second.peer.insideLobby() && !second.scenes.empty(); }));
+  ASSERT_EQ(second.uid(), uid) << "one account";
+  secondStore.services().startPayment = [&orders](const std::string& o, int, int) { orders[1] = o; };
+  ASSERT_TRUE(secondStore.PlaceOrder(1000013, 1)) << "the first order, unpaid, blocks nothing";
+  ASSERT_TRUE(pumpAwake([&] { return !orders[1].empty(); }));
+  ASSERT_NE(orders[0], orders[1]);
+
+  ASSERT_TRUE(game->orders().NotifyPaid(orders[0], 99));
+  ASSERT_TRUE(game->orders().NotifyPaid(orders[1], 99));
+  ASSERT_TRUE(secondStore.ConfirmPayment());
+  ASSERT_TRUE(pumpAwake([&] { return !secondStore.purchaseOpen(); }));
+  EXPECT_EQ(secondStore.diamond(), start + 10);
+
+  // The second device closes; the first wakes on a dropped connection and logs in again.
+  second.peer.DisconnectFromServer();
+  ASSERT_TRUE(pumpAwake([&] { return !second.peer.connected(); }));
+  first->peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !first->peer.connected(); }));
+  auto [again, storeAgain] = LoggedIn("Device A", true);
+  ASSERT_EQ(again->uid(), uid);
+  EXPECT_EQ(storeAgain->diamond(), start + 10) << "one pack";
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(uid, 0), start + 10);
+}
+
 // A mail's items reach the store once, from the bundle that follows its own claim; a bundle
 // nobody asked for, a refused claim and a replayed one change nothing.
 TEST_F(AccountPushTest, AMailsItemsAreAddedOnceFromTheBundleOfItsOwnClaim) {

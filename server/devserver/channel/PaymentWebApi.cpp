@@ -115,20 +115,36 @@ bool PaymentWebApi::Accept(const std::string& body) {
     return false;
 }
 
-bool PaymentWebApi::Start(const std::string& address, uint16_t port) {
-    server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
-        const bool taken = Accept(req.body);
-        res.status = 200;
-        res.set_content(nlohmann::json{{"code", taken ? 1 : -1}}.dump(), "application/json");
-    });
-    const int bound = server_->Start(address, port);
-    if (bound <= 0) {
-        room::Log(room::LogLevel::Error, "devserver: the payment web API cannot bind " + address);
-        return false;
+bool PaymentWebApi::Bind(const std::string& address, uint16_t port) {
+    if (!routed_) {
+        server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
+            const bool taken = Accept(req.body);
+            res.status = 200;
+            res.set_content(nlohmann::json{{"code", taken ? 1 : -1}}.dump(), "application/json");
+        });
+        routed_ = true;
     }
+    const int bound = server_->Start(address, port);
+    if (bound <= 0) return false;
     port_ = static_cast<uint16_t>(bound);
     address_ = address;
     return true;
+}
+
+bool PaymentWebApi::Start(const std::string& address, uint16_t port) {
+    if (Bind(address, port)) return true;
+    room::Log(room::LogLevel::Error, "devserver: the payment web API cannot bind " + address + ":" + std::to_string(port));
+    return false;
+}
+
+bool PaymentWebApi::StartOnFreeLoopback(uint16_t port, unsigned first) {
+    constexpr unsigned kHosts = 253;  // 127.0.0.2 .. 127.0.0.254
+    for (unsigned i = 0; i < kHosts; ++i) {
+        if (Bind("127.0.0." + std::to_string(2 + (first + i) % kHosts), port)) return true;
+    }
+    room::Log(room::LogLevel::Error, "devserver: the payment web API finds no loopback host with port " +
+                                         std::to_string(port) + " free");
+    return false;
 }
 
 void PaymentWebApi::Stop() { server_->Stop(); }

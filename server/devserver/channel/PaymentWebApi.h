@@ -52,8 +52,13 @@ public:
 
     // Serves the callback over HTTP (port 0 picks a free one); false when it cannot bind.
     bool Start(const std::string& address, uint16_t port);
+    // Serves it on the first loopback host 127.0.0.N (N from 2 to 254, beginning at 2 + first % 253
+    // and wrapping) whose `port` is free: runs sharing a machine each get a host of their own
+    // while the port stays the one the orders name. False when every host is taken.
+    bool StartOnFreeLoopback(uint16_t port, unsigned first);
     void Stop();
     uint16_t port() const { return port_; }
+    const std::string& Address() const { return address_; }
     // The callback address it serves: "http://" + address + ":" + port + kPath (empty before Start).
     std::string CallbackUrl() const;
     // The channel's side: posts a signed notice over HTTP to `callbackUrl` when that is this API's
@@ -62,6 +67,8 @@ public:
     bool PostNotice(const std::string& callbackUrl, const std::string& notice) const;
 
 private:
+    bool Bind(const std::string& address, uint16_t port);
+
     const std::string key_;
     PaymentWebApiHooks hooks_;
     std::mutex mutex_;
@@ -69,6 +76,7 @@ private:
     std::unique_ptr<GuardedHttpServer> server_;
     uint16_t port_ = 0;
     std::string address_;
+    bool routed_ = false;
 };
 
 }  // namespace devserver

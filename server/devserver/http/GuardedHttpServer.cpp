@@ -262,6 +262,12 @@ void FrameBody(DeadlineStream& stream, httplib::Request& req, const HttpLimits& 
 GuardedHttpServer::GuardedHttpServer(HttpLimits limits) : limits_(limits) {
   set_payload_max_length(limits_.maxBodyBytes);
   set_keep_alive_max_count(1);
+  // The library's default shares the port (SO_REUSEPORT): a second server on a taken address would
+  // bind too and take half its connections. A bind must fail there instead.
+  set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
     if (tServing == nullptr || tServing->refusal == 0) return HandlerResponse::Unhandled;
     res.status = tServing->refusal;

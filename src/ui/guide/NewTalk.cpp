@@ -26,6 +26,7 @@
 #include "player/store/UserDataManager.h"
 #include "platform/ui/Text.h"
 #include "ui/bind/UINewTalk.h"
+#include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -205,6 +206,11 @@ void UINewTalk::Awake() {
         content_ = scroll_->content;
         contentHeight_ = content_->sizeDelta.y;
     }
+    // The strip floats over the NPC the player talks with (its follow target, set with each
+    // choice set); with none it keeps the template's place.
+    follow_ = followObj_->GetComponent<UIFollow>();
+    if (follow_ == nullptr) follow_ = &followObj_->AddComponent<UIFollow>();
+    follow_->offset = kStripOverNpc;
     followObj_->SetActive(false);
     playerSelectObj_->SetActive(false);
     npcSpeakObj_->SetActive(false);
@@ -352,7 +358,11 @@ void UINewTalk::ApplyChoices(const SelectItemData& data, int npcHolder, engine::
         core::EventDispatcher::Instance().Dispatcher(std::string(kForceHideSpeakEvent) + std::to_string(npcHolder), true);
     }
     lastIsNPCTalker_ = false;
-    if (npcObject) followTarget_ = npcObject;
+    if (npcObject) {
+        followTarget_ = npcObject;
+        follow_->target = npcObject;
+        follow_->Refresh();
+    }
     for (SelectItem& item : followItemArray_) item.SetData(data);
     // The talking character is the local player (these are its choices).
     battle::PropertyHolder* talker = nullptr;

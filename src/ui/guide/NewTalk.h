@@ -35,6 +35,7 @@ class Tween;
 namespace ui {
 
 class AutoSetTextSize;
+class UIFollow;
 
 class UINewTalk : public BaseUIPanel {
 public:
@@ -45,6 +46,8 @@ public:
     static constexpr const char* kForceHideSpeakEvent = "GameEventOnForceHideSpeak";  // + holder index, bool
     static constexpr const char* kPlayerTalkDelayEvent = "GameEventOnNewPlayerTalkDelay";  // talking character, SelectItemData
     static constexpr float kSelectHoldSeconds = 0.5f;
+    // Where the choice strip floats, in canvas units from the NPC's foot point: above its head.
+    static constexpr engine::Vector2 kStripOverNpc{0.0f, 110.0f};
     static constexpr float kLineHoldSeconds = 3.0f;
     // A line types itself in over kTypeSeconds; a bubble that opens scales in over kOpenSeconds
     // and its line starts typing once it is open.
@@ -152,6 +155,7 @@ private:
     engine::Ref<engine::Text> npcNameText_, npcTalkText_;
     std::vector<SelectItem> followItemArray_;
     engine::Ref<engine::GameObject> followTarget_;
+    engine::Ref<UIFollow> follow_;
     int setNpcDisactiveTimerIndex_ = -1;
     bool lastIsNPCTalker_ = false;
     int lastNPCHolder_ = -1;

@@ -423,8 +423,11 @@ void NewWarTokenNotification::UpdateBigReward() {
         engine::Logger::Error("NewWarTokenNotification: season " + std::to_string(seasonIndex_) + " has no row of level " +
                               std::to_string(num_));
         for (auto& cell : bigRewardItemsList_) cell->go().SetActive(false);
+        // Its free reward too: the slot would show the template's blank picture.
+        normalBtn_->GetGameObject().SetActive(false);
         return;
     }
+    normalBtn_->GetGameObject().SetActive(true);
     const auto& r = *bigRewardRow_;
     SetIcon(r.CommonConfig, r.CommonType, *normalHeadIconBg_, *normalIconImg_, r.CommonNum, *normalCardRarity_, *normalNumTxt_);
     normalBorder_->SetActive(r.CommonRewardIndex == 1);

@@ -24,6 +24,9 @@
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
+#include "platform/bundle/Asset.h"
+#include "platform/ui/Graphic.h"
+#include "startup/bundles/AssetBundleManager.h"
 
 namespace ui {
 
@@ -69,6 +72,19 @@ void NewFirstRechargeLoginPushNotification::Awake() {
     goBtn_ = w.frGo.Get();
     tipTxt_ = w.frTip.Get();
     rewardItem_ = w.frItem.Get();
+    // The character beside the offer: the login poster's hero (a decoration, loaded here since a
+    // template names no picture). Without it the template's plain backdrop stays.
+    if (BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance()) {
+        try {
+            const engine::AssetPtr asset = bundles->LoadSync(kCharacterPicture, BundleWorks::UnloadChoice::UnloadImmediately);
+            if (const auto* texture = dynamic_cast<const engine::TextureAsset*>(asset.get())) {
+                w.frChar->texture = texture->GetTexture();
+                w.frChar->color = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+            }
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string(kCharacterPicture) + ": " + e.what());
+        }
+    }
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     rewardItem_->SetActive(false);

@@ -22,6 +22,7 @@ namespace ui {
 class NewFirstRechargeLoginPushNotification : public BaseUIPanel {
 public:
     static constexpr std::array<int, 3> kBoxIds = {210000, 210001, 210002};
+    static constexpr const char* kCharacterPicture = "Assets.Resources.Texture.Poster.SpringHero.png";
     static constexpr const char* kTabOn = "NewFirstRechargeLoginPushNotification/UIremake_normalLeftTag_1_1";
     static constexpr const char* kTabOff = "NewFirstRechargeLoginPushNotification/UIremake_normalLeftTag_2_1";
 

@@ -1,7 +1,7 @@
 // The NPC talk box from its template: lines with and without a talker row, the cover inside a
 // talk, the choice strip's highlight window holding back later choice sets (only the latest one
 // shown), a talk end dropping a waiting set, the 3 s the bubble stays after a line, the NPC's own
-// speech hidden while choices float over it, and timeline lines ended only by their own index.
+// speech hidden while choices float over it (the strip following the NPC), and timeline lines ended only by their own index.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
+#include "ui/hud/UIFollowObj.h"
 
 namespace ui::test {
 namespace {
@@ -99,6 +100,10 @@ TEST_F(NewTalkBox, AChoiceSetHidesTheNpcsSpeechUntilTheTalkEnds) {
     box().ShowChoices(Set({"Talk/Buy", "Talk/Refuse"}), 7, npc_);
     EXPECT_TRUE(box().StripShown());
     EXPECT_EQ(box().FollowTarget(), npc_);
+    const auto* follow = UIDriver(box().GetGameObject()).Get("FollowObj").GetComponent<UIFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->target.Get(), npc_) << "the strip floats over the NPC";
+    EXPECT_GT(follow->offset.y, 0.0f) << "above its foot point";
     EXPECT_EQ(SlotText(0), "Talk/Buy");
     EXPECT_EQ(SlotText(1), "Talk/Refuse");
     EXPECT_EQ(delayed_, std::vector<std::string>{"Talk/Buy"});

@@ -420,6 +420,8 @@ TEST_F(WarTokenPanelTest, TheMilestoneAndTheClocksFollowTheViewReply) {
         p.OnWartokenViewCallBack(PassView(m.level, 0, 100, 200));
         // The season has six levels: level 5 previews 10, past its rows, so its own row stays.
         EXPECT_EQ(p.num(), m.level == 5 ? 10 : m.previewed) << m.level;
+        // A milestone without a row shows no reward slot (no blank picture).
+        EXPECT_EQ(d.State("Background/BigReward/NormalBtn").active, m.level != 5) << m.level;
         EXPECT_EQ(d.ReadText("Background/CurExp"), m.exp) << m.level;
     }
     EXPECT_EQ(d.State("Background/ExpSlider").value, 100.0f) << "full at the maximum";

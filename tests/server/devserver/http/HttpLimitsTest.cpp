@@ -445,5 +445,21 @@ TEST(BeaconLineTest, AForwardedLogWithinTheLimitIsOneLineAndNoLineIsLongerThanTh
   EXPECT_NE(recorder.Recorded()[0].find(std::string(BeaconRecorder::kMaxBodyBytes, 'a')), std::string::npos);
 }
 
+// Runs sharing a machine serve the payment callback on one fixed port: a second server cannot
+// bind a host and port another one holds, and the loopback pick moves on to a free host.
+TEST(PaymentCallbackHostTest, ATakenHostIsRefusedAndTheLoopbackPickTakesTheNextFreeOne) {
+  PaymentWebApi holder("k", {});
+  ASSERT_TRUE(holder.Start("127.0.0.2", 0));
+  const uint16_t port = holder.port();
+  PaymentWebApi same("k", {});
+  EXPECT_FALSE(same.Start("127.0.0.2", port)) << "the port is not shared";
+  PaymentWebApi picked("k", {});
+  ASSERT_TRUE(picked.StartOnFreeLoopback(port, 0)) << "its first host, 127.0.0.2, is taken";
+  EXPECT_EQ(picked.port(), port);
+  EXPECT_NE(picked.Address(), "127.0.0.2");
+  EXPECT_EQ(picked.Address().rfind("127.0.0.", 0), 0u);
+  EXPECT_EQ(picked.CallbackUrl(), "http://" + picked.Address() + ":" + std::to_string(port) + PaymentWebApi::kPath);
+}
+
 }  // namespace
 }  // namespace devserver
