@@ -232,7 +232,10 @@ void FrameRenderer::Render(World& world, Texture& target) {
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
     }
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    Raster(target).Clear(Color::Black());
+    // A first camera drawing straight into the target clears all of it to its background: the
+    // black under it would never show.
+    const bool firstCoversTarget = !cameras.empty() && !cameras.front()->targetTexture && !(worldScale > 0.0f && worldScale < 1.0f);
+    if (!firstCoversTarget) Raster(target).Clear(Color::Black());
     for (Camera* c : cameras) {
         if (c->targetTexture) {
             auto& rt = *c->targetTexture;

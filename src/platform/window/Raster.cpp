@@ -43,7 +43,7 @@ void Span(float lo, float hi, int& first, int& last) {
 }  // namespace
 
 void Raster::Clear(Color color) {
-    // The whole target, twice a frame (the frame, then each camera): one fill, not a call a pixel.
+    // The whole target (the frame without a camera over it, then each camera): one fill, not a call a pixel.
     std::fill_n(target_.Data(), static_cast<std::size_t>(target_.Width()) * static_cast<std::size_t>(target_.Height()),
                 color.ToRgba8());
 }
