@@ -76,27 +76,42 @@ int CountBright(const engine::Texture& t, std::uint32_t floor, int x0, int y0, i
     return n;
 }
 
+// The content of the bundles, and `--tables` (the loose assets folder, no bundles: it once
+// aborted on a world without an asset store): the same match to its end and the same picture.
 TEST(WindowProcess, ClientWindowDrawsTheBattle) {
-    const char* source = std::getenv("GAME_SOURCE_DIR");
-    const fs::path out = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    const std::string command = "bash '" + std::string(source ? source : ".") + "/scripts/window.sh' --bin '" GAME_BUILD_DIR
-                                "' --out '" + out.string() + "' > '" + (out.string() + ".log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (code == 77) GTEST_SKIP() << "no Xvfb on this machine";
-    ASSERT_EQ(code, 0) << Read(out.string() + ".log") << Read(out / "client.err");
-    EXPECT_NE(Read(out / "client.out").find("final 100 "), std::string::npos);
+    const std::string source = SourceRoot();
+    const struct {
+        const char* name;
+        std::string clientArgs;
+    } cases[] = {
+        {"bundles", ""},
+        {"loose tables", " -- --tables '" + fs::absolute(source + "/assets/Config").string() + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut(std::string("window_test_") + (c.clientArgs.empty() ? "bundles" : "tables"));
+        const std::string command = "bash '" + source + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                    "'" + c.clientArgs + " > '" + (out.string() + ".log") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code == 77) GTEST_SKIP() << "no Xvfb on this machine";
+        ASSERT_EQ(code, 0) << Read(out.string() + ".log") << Read(out / "client.err");
+        const std::string printed = Read(out / "client.out");
+        EXPECT_NE(printed.find("final 100 "), std::string::npos) << printed;
+        EXPECT_NE(printed.find("settlement confirmed"), std::string::npos) << printed;
+        EXPECT_EQ(Read(out / "client.err").find("no asset store"), std::string::npos) << Read(out / "client.err");
 
-    const auto shot = engine::LoadPng((out / "window.png").string());
-    ASSERT_EQ(shot->Width(), 960);
-    ASSERT_EQ(shot->Height(), 540);
-    // The dark background and the white numbers of the HUD's status block at the top left (the
-    // heroes are pictures of the content's character atlas now, drawn where the camera follows).
-    EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
-    EXPECT_GT(CountBright(*shot, 0xD0u, 0, 30, 140, 100), 60);
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+        const auto shot = engine::LoadPng((out / "window.png").string());
+        ASSERT_EQ(shot->Width(), 960);
+        ASSERT_EQ(shot->Height(), 540);
+        // The dark background and the white numbers of the HUD's status block at the top left (the
+        // heroes are pictures of the content's character atlas now, drawn where the camera follows).
+        EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
+        EXPECT_GT(CountBright(*shot, 0xD0u, 0, 30, 140, 100), 60);
+        if (HasFailure()) continue;
+        fs::remove_all(out);
+        fs::remove(out.string() + ".log");
+    }
 }
 
 // A person at the window: a scripted SDL event sequence (keys, mouse motion and buttons pushed
