@@ -94,16 +94,36 @@ const engine::GameObject* BattleWeaponServices::LoadTemplate(const std::string& 
 
 namespace {
 
-std::vector<core::IPoolObj*> PoolParts(const engine::GameObject& object) {
-    return object.GetComponentsInChildren<core::IPoolObj>(true);
+// Calls f on each pool part of the object and its children, in their order. A bullet is taken
+// and given back many times a tick, so the parts go into kept lists; a part's start may take
+// another object from a pool, which then takes a list of its own.
+template <class F>
+void ForEachPoolPart(const engine::GameObject& object, F&& f) {
+    thread_local std::vector<std::vector<core::IPoolObj*>> spares;
+    std::vector<core::IPoolObj*> parts;
+    if (!spares.empty()) {
+        parts.swap(spares.back());
+        spares.pop_back();
+    }
+    parts.clear();
+    object.VisitHierarchy([&parts](engine::GameObject& go) { go.AppendComponents(parts); });
+    for (core::IPoolObj* part : parts) f(part);
+    parts.clear();
+    spares.push_back(std::move(parts));
+}
+
+template <class T>
+bool HasInHierarchy(const engine::GameObject& object) {
+    bool found = false;
+    object.VisitHierarchy([&found](engine::GameObject& go) { found = found || go.GetComponent<T>() != nullptr; });
+    return found;
 }
 
 // Only what can be made as new again goes back: a bullet (its reset is the simulated one) with no
 // lockstep body. Whether an object goes back is decided by simulated parts alone, so a peer that
 // draws (its view parts are pool parts too) pools exactly what a headless one does.
 bool Poolable(const engine::GameObject& object) {
-    return !object.GetComponentsInChildren<weapons::BaseBullet>(true).empty() &&
-           object.GetComponentsInChildren<sim::TDCollider2D>(true).empty();
+    return HasInHierarchy<weapons::BaseBullet>(object) && !HasInHierarchy<sim::TDCollider2D>(object);
 }
 
 }  // namespace
@@ -147,7 +167,7 @@ engine::GameObject* BattleWeaponServices::SyncInstantiate(const std::string& pat
             t2->SetPosition(position);
             t2->SetRotation(rotation);
         }
-        for (core::IPoolObj* part : PoolParts(*go)) part->PoolStartImmediately();
+        ForEachPoolPart(*go, [](core::IPoolObj* part) { part->PoolStartImmediately(); });
         if (delay == sim::FP::Zero) {
             pools->restart.push_back(ref);
         } else if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
@@ -194,23 +214,26 @@ void BattleWeaponServices::SyncReturn(engine::GameObject& object) {
     sim::StateTracker::BeforeDestroyObject(&object);
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDisableBehaviour(object, true);
     object.SetActive(false);
-    for (core::IPoolObj* part : PoolParts(object)) part->ResetObj();
+    ForEachPoolPart(object, [](core::IPoolObj* part) { part->ResetObj(); });
     pools->free[made.path].emplace_back(&object);
 }
 
 void BattleWeaponServices::OnTickEnd() {
     Pools* pools = CurrentPools();
     if (pools == nullptr || pools->restart.empty()) return;
-    std::vector<engine::Ref<engine::GameObject>> list;
+    // The two lists trade places, each keeping its room: what the starts take goes to the next tick.
+    std::vector<engine::Ref<engine::GameObject>>& list = pools->restarting;
+    list.clear();
     list.swap(pools->restart);
     sim::TandemManager* manager = sim::TandemManager::Instance();
     for (const auto& ref : list) {
         engine::GameObject* go = ref.Get();
         if (go == nullptr) continue;
         if (auto* t2 = go->GetComponent<sim::TDTransform2D>()) t2->ForceSetPosition();
-        for (core::IPoolObj* part : PoolParts(*go)) part->PoolStart();
+        ForEachPoolPart(*go, [](core::IPoolObj* part) { part->PoolStart(); });
         manager->SyncedRestartBehaviour(*go, true);
     }
+    list.clear();
 }
 
 skills::SkillWorld* BattleWeaponServices::SkillWorld() {

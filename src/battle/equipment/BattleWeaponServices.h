@@ -72,6 +72,7 @@ private:
         std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> free;
         std::map<std::uint64_t, Made> made;  // by instance id
         std::vector<engine::Ref<engine::GameObject>> restart;  // taken from a pool this tick
+        std::vector<engine::Ref<engine::GameObject>> restarting;  // being started at the tick's end
     };
     [[nodiscard]] Pools* CurrentPools();
     [[nodiscard]] engine::GameObject* TakeFromPool(Pools& pools, const std::string& path);

@@ -22,12 +22,12 @@ core::EventDispatcher& TaskWorld::Bus() { return core::EventDispatcher::Instance
 
 match::RoomCustomDataManager& TaskWorld::Room() { return match::RoomCustomDataManager::Instance(); }
 
-std::vector<TaskPlayer> TaskWorld::Players() {
-  std::vector<TaskPlayer> out;
+const std::vector<TaskPlayer>& TaskWorld::Players() {
+  players_.clear();
   if (const auto* players = sim::TandemManager::Players()) {
-    for (const auto& p : *players) out.push_back({p->Id(), p->TrueIndex()});
+    for (const auto& p : *players) players_.push_back({p->Id(), p->TrueIndex()});
   }
-  return out;
+  return players_;
 }
 
 int TaskWorld::LocalPlayerId() {

@@ -44,8 +44,9 @@ class TaskWorld {
 
   virtual core::EventDispatcher& Bus();
   virtual match::RoomCustomDataManager& Room();
-  // The lockstep players, in the lockstep's order.
-  virtual std::vector<TaskPlayer> Players();
+  // The lockstep players, in the lockstep's order; valid until the next call (the tasks ask for
+  // them on every event, so the list is kept).
+  virtual const std::vector<TaskPlayer>& Players();
   virtual int LocalPlayerId();
   virtual int LocalHolderIndex();
   virtual PropertyHolder* GetHolder(int holderIndex);
@@ -71,6 +72,9 @@ class TaskWorld {
   virtual std::vector<int> LocalDamageValue() { return {}; }
   // Writes the local player's own task state of one family into the room.
   virtual void WriteOwnTaskState(match::CustomSerializeName family, const std::vector<uint8_t>& bytes);
+
+ private:
+  std::vector<TaskPlayer> players_;
 };
 
 // ---- task-event argument readers (nothing when the argument is missing or of another kind) ----

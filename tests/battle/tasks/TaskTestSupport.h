@@ -41,7 +41,7 @@ class PeerWorld : public TaskWorld {
 
   core::EventDispatcher& Bus() override { return bus; }
   match::RoomCustomDataManager& Room() override { return room; }
-  std::vector<TaskPlayer> Players() override { return players; }
+  const std::vector<TaskPlayer>& Players() override { return players; }
   int LocalPlayerId() override { return localId; }
   int LocalHolderIndex() override {
     for (const auto& p : players) {
