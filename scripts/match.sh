@@ -67,7 +67,10 @@
 #                    findings to DIR/screen-check.txt (printed); a step of the script that fails
 #                    (a shot's panel not shown, a screen never reached) fails the run (exit 2), as
 #                    does a finding of the screen check that tests/app/data/person-screen-known.txt
-#                    does not list (the gaps known and left to their issues)
+#                    does not list (the gaps known and left to their issues), as does a change
+#                    of the script's that the game server's database does not hold for the
+#                    person's account (the hunter rank, the sign-in, a mail read, the level
+#                    road's reward claimed)
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
@@ -118,6 +121,7 @@ window_joiner=""
 window_rejoin=""
 person_restarts=()
 person=""
+person_uid=""
 room=""
 screens=""
 language=""
@@ -497,6 +501,7 @@ for stem in alice bob; do
     ticks=$(awk '{ for (i = 1; i < NF; i++) if ($i == "ticks") print $(i + 1) }' <<<"$summary" | tail -n 1)
     if ((${ticks:-0} >= 250)); then ((tasks > 0)) || failed=1; fi
   fi
+  [[ $stem == bob ]] && person_uid=${settled_uid:-}
   settled_uid=""
 done
 # A seam the running game must fill that was called empty is a run that silently did less.
@@ -520,6 +525,24 @@ if [[ -n $person ]]; then
     cat "$person_screens/screen-check.txt"
   else
     echo "the screen check found nothing"
+  fi
+  # What the person's script changed, as the game server's database holds it: each a count of
+  # rows of the person's account that must not be 0 once the steps that make them were played.
+  # (The gift pack's buy button opens the recharge page and the script buys nothing there yet:
+  # no paid order to look for.)
+  if [[ -n ${person_uid:-} ]] && command -v sqlite3 >/dev/null; then
+    u=${person_uid//\'/}
+    person_checks=(
+      "hunter rank reached|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND hunter_level >= 1"
+      "days signed in on the hub|SELECT IFNULL(SUM(daily_days), 0) FROM sign_ins WHERE uid = '$u'"
+      "mails read|SELECT COUNT(*) FROM mails WHERE uid = '$u' AND status <> 0"
+      "level road rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 2"
+    )
+    for check in "${person_checks[@]}"; do
+      n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")
+      echo "bob on the game server: ${check%%|*}: $n"
+      [[ ${n:-0} != 0 ]] || { echo "bob: the game server does not hold the person's ${check%%|*}"; failed=1; }
+    done
   fi
   # Each line of the known list is a piece of a finding ("ELEMENT PROBLEM"), on any screen.
   known=$(dirname "${BASH_SOURCE[0]}")/../tests/app/data/person-screen-known.txt
