@@ -272,6 +272,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     options.levelIndex = static_cast<std::size_t>(session.levelIndex);
     options.content = FolderContent(assetsDir);
     options.connected = [] { return false; };
+    options.nameScene = true;  // as the client played it
     auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), std::move(options));
 
     const auto mismatch = [&](int tick, const std::string& what, const std::string& replayed, const std::string& recorded) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "battle/bigmap/BigMapManager.h"
@@ -743,7 +744,8 @@ void RunProcessServices::PauseMusic() { core::AudioClipManager::PauseBGM(); }
 // ---- the battle --------------------------------------------------------------------------------
 
 RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepServices services, RunOptions options)
-    : world_(world), scene_(scene), options_(std::move(options)), parts_(std::make_unique<Parts>()),
+    : world_(world), levelScene_(world, scene, options.nameScene, options.levels.at(options.levelIndex)), scene_(*levelScene_.scene),
+      options_(std::move(options)), parts_(std::make_unique<Parts>()),
       watch_(options_.reportPath) {
     stateChecksum_.reserve(sim::kMd5HexLength);
     world_.SetActiveScene(scene_);
@@ -1014,6 +1016,38 @@ void RunBattle::LoadLevelScene() {
 }
 
 RunBattle::~RunBattle() { TearDown(); }
+
+RunBattle::LevelScene::LevelScene(engine::World& w, engine::Scene& s, bool ownScene, const std::string& level)
+    : world(w), given(s), scene(&s) {
+    if (!ownScene || s.Name() == level) return;
+    if (world.GetScene(level) != nullptr) {
+        engine::Logger::Error("battle: a loaded scene is named " + level + " already; the level plays in scene " + s.Name());
+        return;
+    }
+    const engine::World::SceneSource source = world.GetSceneSource();
+    world.SetSceneSource([source, level](std::string_view asked) -> std::optional<std::string> {
+        if (asked == level) return std::string(R"({"objects": []})");
+        return source ? source(asked) : std::nullopt;
+    });
+    try {
+        scene = &world.LoadScene(level, engine::LoadMode::Additive);
+    } catch (...) {
+        world.SetSceneSource(source);
+        throw;
+    }
+    world.SetSceneSource(source);
+    own = level;
+}
+
+RunBattle::LevelScene::~LevelScene() {
+    if (own.empty() || world.GetScene(own) != scene) return;
+    try {
+        if (&world.ActiveScene() == scene) world.SetActiveScene(given);
+        world.UnloadScene(own);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("battle: the scene " + own + " stays: " + e.what());
+    }
+}
 
 std::vector<std::string> RunBattle::SkillsSummary() const {
     std::vector<std::string> lines = parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{};

@@ -127,6 +127,12 @@ struct RunOptions {
     // The local hero's device when a person plays it (not owned; it must outlive the battle);
     // null: the bot plays it.
     battle::IInputDevice* inputDevice = nullptr;
+    // The battle plays in an empty scene of the level's name, loaded beside the scene given and
+    // made active, and unloaded at the battle's end (the scene given active again): the client
+    // builds its levels in its own world instead of loading them, and the level's rules and the
+    // panels go by the active scene's name (the wave defence's clock and bar, the settings
+    // window's forms). When a loaded scene has that name already, the scene given (logged).
+    bool nameScene = false;
     // The scene is the waiting room: the room mode manager and the room's trigger manager take the
     // battle-scene and trigger managers' places, and there is no match process and no match log.
     bool waitingRoom = false;
@@ -248,6 +254,17 @@ public:
 
 private:
     engine::World& world_;
+    // The scene of the level's name the battle plays in (RunOptions::nameScene), or the given one.
+    struct LevelScene {
+        LevelScene(engine::World& world, engine::Scene& given, bool own, const std::string& level);
+        ~LevelScene();
+        LevelScene(const LevelScene&) = delete;
+        LevelScene& operator=(const LevelScene&) = delete;
+        engine::World& world;
+        engine::Scene& given;
+        engine::Scene* scene;
+        std::string own;  // the name of the scene loaded for the battle; empty: none
+    } levelScene_;
     engine::Scene& scene_;
     RunOptions options_;
     void LoadLevelScene();

@@ -101,6 +101,7 @@ void ClientSession::StartBattle() {
         match::SceneChanges(roomData_).ChangeSceneInGame(next);
     };
     runOptions.content = content_;
+    runOptions.nameScene = true;
     runOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
     runOptions.cardIdWithLevel = [this](const std::string& cardId) {
         const auto& cards = storeSlot_->data().newCardPackageData;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/MatchClient.h"
+#include "app/PrologueStep.h"
 #include "app/RunBattle.h"
 #include "app/WaitingRoom.h"
 #include "battle/bigmap/BigMapManager.h"
@@ -235,10 +236,13 @@ void ClientSession::InstallExits() {
     reviveCountdownRemoval_ = [this] {
         core::EventDispatcher::Instance().RemoveListener("GameEventOnReviveCount", reviveCountdown_);
     };
-    // The settings window tells the waiting room by a room scene's name: the waiting room's scene
-    // is the content's ("Demo_Lobby", "Demo_LobbyFactor"), so while it stands the window hears
-    // "Room" and its leave leaves the waiting room, not a match.
+    // The settings window tells the lobby and the waiting room by their scenes' names, which the
+    // client's are not (the hall plays "Demo_ClientLobby", the waiting room "Demo_Lobby" or
+    // "Demo_LobbyFactor"): in the lobby the window hears "Lobby" and shows its lobby form (change
+    // account, no leave); while the waiting room stands it hears "Room" and its leave leaves the
+    // waiting room, not a match; a battle's scene (the prologue's too) carries its level's name.
     runHooks_.Install(ui::NewSettingNotification::services.sceneName, [this] {
+        if (phase_ == ClientPhase::Lobby && !(prologue_ && prologue_->Busy())) return std::string("Lobby");
         return run_->waiting ? std::string("Room") : world_.ActiveScene().Name();
     });
 }

@@ -22,6 +22,7 @@
 #include "app/ClientSession.h"
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
+#include "battle/level/DreamWaveTimer.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "battle/match/SinglePlayerRecord.h"
@@ -180,6 +181,17 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         EXPECT_EQ(&ui::UIUtils::Account(), session.store());
         EXPECT_EQ(LinesStarting(ReadFile(outFile), "account ").size(), 1u) << ReadFile(outFile);
         EXPECT_TRUE(session.run().targetRoom.empty());
+        // The settings window knows the lobby (the hall's scene has the content's name): it
+        // shows its lobby form, change account and no leave.
+        ASSERT_TRUE(ui::NewSettingNotification::services.sceneName);
+        EXPECT_EQ(ui::NewSettingNotification::services.sceneName(), "Lobby");
+        ui::UINotificationUtil::ShowNewSettingNotification();
+        {
+            ui::UIDriver settings = ui::UIDriver::ForPopup(ui::UINotificationUtil::NewSettingNotification);
+            EXPECT_TRUE(settings.State("Background/TapObjs/Tap1/ChangeAccountBtn").active);
+            EXPECT_FALSE(settings.State("Background/TapObjs/Tap1/LeaveRoomBtn").active);
+        }
+        ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::NewSettingNotification);
 
         // Lobby: the bot opened the run's room from the game-type choice and asked for the
         // match; the matched room is the run's target.
@@ -200,6 +212,10 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         EXPECT_EQ(session.run().roomBattle, nullptr);
         ASSERT_NE(session.run().battle, nullptr);
         EXPECT_EQ(session.run().battle->SceneName(), "Demo_Level1");
+        // The level plays in a scene of its name, which the level's rules and the panels read
+        // (the settings window's battle form among them).
+        EXPECT_EQ(engine::World::Current().ActiveScene().Name(), "Demo_Level1");
+        EXPECT_EQ(ui::NewSettingNotification::services.sceneName(), "Demo_Level1");
         const std::string waited = ReadFile(outFile);
         EXPECT_EQ(LinesStarting(waited, "start countdown sent").size(), 1u) << waited;
         EXPECT_FALSE(LinesStarting(waited, "room ").empty()) << waited;
@@ -210,6 +226,8 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
         EXPECT_TRUE(session.run().cutAtTicks);
         EXPECT_TRUE(session.run().settled);
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+        // The level's scene went with its battle.
+        EXPECT_EQ(engine::World::Current().GetScene("Demo_Level1"), nullptr);
     }
     std::fclose(out);
     EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
@@ -226,6 +244,35 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
     for (const std::string& line : LinesStarting(printed, "hash ")) {
         EXPECT_LE(std::stoi(line.substr(5)), 300) << line;
     }
+}
+
+// The wave defence's level plays in a scene of its name, so its wave clock runs: the spawner's
+// start begins the preparation countdown (the clock went by the scene's name, which the client's
+// one scene for every level never had).
+TEST_F(ClientSessionPhases, TheWaveDefencesLevelRunsItsWaveClock) {
+    const fs::path outFile = out_ / "waves.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ClientOptions options = Options();
+    options.levels = {battle::level::DreamWaveTimer::kScene};
+    options.ticks = 600;
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start()) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
+        EXPECT_EQ(engine::World::Current().ActiveScene().Name(), battle::level::DreamWaveTimer::kScene);
+        battle::level::DreamWaveTimer::Phase phase = battle::level::DreamWaveTimer::Phase::Idle;
+        while (session.phase() == ClientPhase::Running && phase == battle::level::DreamWaveTimer::Phase::Idle) {
+            if (!session.Frame()) break;
+            const battle::level::DreamWaveTimer* waves = battle::level::DreamWaveTimer::Find();
+            if (waves != nullptr) phase = waves->CurrentPhase();
+        }
+        EXPECT_NE(phase, battle::level::DreamWaveTimer::Phase::Idle) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
 }
 
 // --tables: no bundles, the tables, templates and scenes read from the loose assets folder; the

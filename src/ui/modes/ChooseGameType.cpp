@@ -139,6 +139,10 @@ void ChooseGameTypeNotification::Awake() {
 
 void ChooseGameTypeNotification::Show() {
     notification_->Show();
+    // The popup keeps its page between openings, first-click condition and all; a promotion past
+    // the first rank since it was built (the prologue page keeps it: only Begin leads on there)
+    // would otherwise leave the player without the close button and the other modes.
+    if (firstClickOn_ && chooseType_ != T::Prologue && Account().data().hunterLevel >= 2) RecoverFirstClick();
     checkpointlock_[0] = false;
     const auto lacks = [](UnlockItem u) { return !Holds(static_cast<int>(u)); };
     checkpointlock_[1] = lacks(UnlockItem::Tower);
@@ -429,6 +433,12 @@ void ChooseGameTypeNotification::SetFirstClickCondition(bool on) {
     if (on) rightBtn_->GetGameObject().SetActive(false);
     closeBtn_->GetGameObject().SetActive(!on);
     clickEffect_->SetActive(on);
+    firstClickOn_ = on;
+}
+
+void ChooseGameTypeNotification::RecoverFirstClick() {
+    SetFirstClickCondition(false);
+    if (chooseType_ == T::Simple) rightBtn_->GetGameObject().SetActive(true);
 }
 
 void ChooseGameTypeNotification::Room(int gameType, int difficulty, const std::string& config) {

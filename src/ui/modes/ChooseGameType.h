@@ -67,6 +67,9 @@ private:
     void SetGetMaterial(const std::string& key);
     void SetChooseBtn(int index);
     void SetFirstClickCondition(bool on);
+    // The first-click condition undone (the tabs' grey, the close button, the hint effect, the
+    // normal long map's right arrow), once the shown page's reason for it has gone.
+    void RecoverFirstClick();
     void SetArrows(bool left, bool right);
     void ShowLock(bool locked, const std::string& notice);
     void Room(int gameType, int difficulty, const std::string& config);
@@ -86,6 +89,7 @@ private:
     std::array<bool, 8> checkpointlock_{};
     CheckpointType chooseType_ = CheckpointType::Prologue;
     int curchooseIndex_ = 0;
+    bool firstClickOn_ = false;
     int initIndex_ = 0;
     int btnClickIndex_ = 0;
     int maxStrength_ = 1;

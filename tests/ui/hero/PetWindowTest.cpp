@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -18,6 +19,9 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/engine/Transform.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "ui/framework/DesignSize.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -305,6 +309,26 @@ TEST_F(PetPanelsTest, TheWindowShowsOwnedAndUnownedPetsAndPricesTheUnlock) {
     Press("GetBtn");
     EXPECT_EQ(Sent(), before) << "short: nothing sent";
     EXPECT_EQ(Window().GetPetItem().size(), 3u);
+}
+
+// At the 960x540 window the full-screen window is a dark frame with its pet view on it: the
+// frame's background is a raw image without a texture, which draws in its colour (it was the
+// default white, so the whole window showed white with the white labels lost on it).
+TEST_F(PetPanelsTest, AtTheSmallWindowThePetWindowIsADarkFrameNotAWhiteSheet) {
+    OpenWindow();  // at the UI tests' window, 960x540
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Canvas* canvas = engine::Canvas::Of(W().Root());
+    ASSERT_NE(canvas, nullptr);
+    const auto image = engine::RenderPanel(*canvas, ui::kWindowWidth, ui::kWindowHeight);
+    ASSERT_NE(image, nullptr);
+    std::size_t white = 0;
+    for (const std::uint32_t pixel : image->Pixels()) {
+        if ((pixel & 0xFFFFFF00u) == 0xFFFFFF00u) ++white;
+    }
+    const std::size_t all = image->Pixels().size();
+    const auto picture = std::filesystem::temp_directory_path() / "pet_window_960x540.png";
+    engine::SavePng(*image, picture.string());
+    EXPECT_LT(white * 3, all) << white << " of " << all << " pixels are white; the picture is " << picture;
 }
 
 // Fox bought at its row's 600 diamonds, carried and rested; the store and a new login agree.

@@ -311,6 +311,43 @@ TEST_F(ModePanels, ANewPlayerStartsOnThePrologueAndOthersOnTheNormalLongMap) {
     EXPECT_EQ(Sent<net::C2S_RefreshVitality>().size(), 1U);
 }
 
+// At hunter level 1 the normal long map's page holds the player to its Begin (no close button,
+// no right arrow, the hint shown). The popup keeps its page between openings: once a promotion
+// has raised the rank the next opening gives the close button, the arrow and the tabs back.
+TEST_F(ModePanels, APromotionPastTheFirstRankGivesTheKeptPageItsCloseButtonBack) {
+    store->mutableData().isProloguesuccess = true;
+    store->mutableData().hunterLevel = 1;
+    const auto open = [&] {
+        UINotificationUtil::ShowChooseGameTypeNotification();
+        Settle();
+    };
+    const auto close = [&] {
+        UINotificationUtil::HideNotification(UINotificationUtil::ChooseGameTypeNotification);
+        Run(1.0f);
+    };
+    open();
+    auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    ASSERT_EQ(choose.ChooseType(), ChooseGameTypeNotification::CheckpointType::Simple);
+    EXPECT_FALSE(d.State("Background/CloseBtn").active);
+    EXPECT_FALSE(d.State("Background/RightBtn").active);
+    EXPECT_TRUE(d.State("Background/ClickEffect").active);
+    close();
+    open();  // still the first rank: still held
+    EXPECT_FALSE(d.State("Background/CloseBtn").active);
+    close();
+
+    store->mutableData().hunterLevel = 2;  // as the promotion's reply sets it
+    open();
+    EXPECT_EQ(choose.ChooseType(), ChooseGameTypeNotification::CheckpointType::Simple);
+    EXPECT_TRUE(d.State("Background/CloseBtn").active);
+    EXPECT_TRUE(d.State("Background/RightBtn").active);
+    EXPECT_FALSE(d.State("Background/ClickEffect").active);
+    d.Click("Background/CloseBtn");
+    Run(1.0f);
+    EXPECT_FALSE(Visible(UINotificationUtil::ChooseGameTypeNotification));
+}
+
 TEST_F(ModePanels, BeginCreatesTheRoomOfTheModeOnceItsGatesHold) {
     store->mutableData().isProloguesuccess = true;
     store->mutableData().hunterLevel = 3;
