@@ -129,7 +129,7 @@ struct ServerSettings {
   // weighs only within its session's group). Refused, or the thread already under a policy
   // other than time-sharing, it is left as it is (one log line when refused). That thread alone,
   // and threads it starts do not inherit it. It sleeps between ticks; should it keep its core
-  // busy for more than half of a 1 s window, it goes back to time-sharing for 10 s and then takes
+  // busy for more than 90% of a 1 s window, it goes back to time-sharing for 10 s and then takes
   // the priority again, so that a flood cannot hold a core from the machine (RealtimeSpell).
   // Stop() gives it back. 0: off (the devserver program asks for kProgramRealtimePriority).
   int roomThreadRealtimePriority = 0;
