@@ -34,6 +34,10 @@
 //                  due tick: from the tick being due to the wait's end, before any work. The
 //                  rest of server_handoff_* is the work ahead of the tick (the events that came
 //                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
+//   server_cpu_us_per_record
+//                  the server process's processor time (all its threads, user and system) over
+//                  the measured span, per record the clients sent in it (each relayed to its
+//                  room's four members); not printed with MATCH_BENCH_SERVER=thread.
 // The server's room logic nice value, real-time priorities and room-logic flushes are the
 // program's unless MATCH_BENCH_ROOM_NICE, MATCH_BENCH_ROOM_REALTIME and
 // MATCH_BENCH_TRANSPORT_REALTIME (a priority, 0 for none) or MATCH_BENCH_ROOM_FLUSHES (0 or 1)
@@ -73,8 +77,10 @@
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +242,25 @@ public:
     ServerRun(const ServerRun&) = delete;
     ServerRun& operator=(const ServerRun&) = delete;
     std::uint16_t port() const { return port_; }
+    // The server's processor time so far (its process's, user and system, in microseconds); -1
+    // when it runs on a thread of this process or cannot be read.
+    double CpuUs() const {
+        if (child_ <= 0) return -1.0;
+        std::ifstream in("/proc/" + std::to_string(child_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');  // the name may hold spaces
+        if (close == std::string::npos) return -1.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double utime = 0.0;
+        double stime = 0.0;
+        // Fields 3.. follow the name; utime and stime are fields 14 and 15.
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        return (utime + stime) * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
 private:
     // Until `size` bytes came (a signal may cut a read short); false at an error or the end.
@@ -449,7 +474,7 @@ struct Client {
     room::NetworkingPeer peer;
     int room = 0;
     int actor = 0;
-    std::int32_t seqSent = 0;  // its sender thread only after the start
+    std::atomic<std::int32_t> seqSent{0};  // written by its sender thread only after the start
     // received[slot][seq] for the room's members by slot (actor order)
     std::vector<std::vector<std::uint8_t>> received;
     std::vector<double> relayMs;
@@ -648,6 +673,13 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         const double loadStart = LoadAverage();
         const CpuTimes cpuStart = ReadCpuTimes();
+        const auto sentSoFar = [&] {
+            long long n = 0;
+            for (auto& c : clients) n += c->seqSent.load(std::memory_order_relaxed);
+            return n;
+        };
+        const double serverCpuStart = server.CpuUs();
+        const long long sentAtStart = sentSoFar();
         if (flood) flood->Start();
         std::vector<std::thread> servicing;
         for (int t = 0; t < serviceThreads; ++t) {
@@ -662,6 +694,8 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
             });
         }
         for (auto& t : servicing) t.join();
+        const double serverCpuEnd = server.CpuUs();
+        const long long sentInSpan = sentSoFar() - sentAtStart;
         const Flood::Counts flooded = flood ? flood->Finish() : Flood::Counts{};
         const double loadEnd = LoadAverage();
         const CpuTimes cpuEnd = ReadCpuTimes();
@@ -691,7 +725,7 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
             relay.insert(relay.end(), receiver->relayMs.begin(), receiver->relayMs.end());
             endToEnd.insert(endToEnd.end(), receiver->endToEndMs.begin(), receiver->endToEndMs.end());
         }
-        for (auto& c : clients) sent += c->seqSent;
+        for (auto& c : clients) sent += c->seqSent.load();
         // Clients the server closed (an input queue past its bound): their records after that
         // count as lost above; a game client would reconnect and catch up.
         const auto told = std::count_if(clients.begin(), clients.end(), [](auto& c) { return !c->peer.connected(); });
@@ -715,6 +749,11 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
             state.counters["spam_closed"] = static_cast<double>(flooded.spamClosed);
             state.counters["spam_answers_per_s"] =
                 flooded.seconds > 0 ? static_cast<double>(flooded.spamAnswers) / flooded.seconds : 0.0;
+        }
+        // The server's processor time (every thread of it) per record the clients sent over the
+        // span; each record is relayed to the room's four members in that time.
+        if (serverCpuStart >= 0 && serverCpuEnd >= serverCpuStart && sentInSpan > 0) {
+            state.counters["server_cpu_us_per_record"] = (serverCpuEnd - serverCpuStart) / static_cast<double>(sentInSpan);
         }
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);
