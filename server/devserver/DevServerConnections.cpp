@@ -585,9 +585,7 @@ bool DevServer::CountFailedLogin(Connection& c) {
   FailedLogins& f = failedLogins_[c.addressHost];
   if (f.count == 0 || now - f.since >= settings_.failedLoginWindowMs) f = {now, 0};
   ++f.count;
-  if (++c.failedLogins < settings_.maxFailedLoginsPerConnection) return true;
-  SlowAddress(c.addressHost);  // a guesser that comes back on a new connection waits for it
-  return false;
+  return ++c.failedLogins < settings_.maxFailedLoginsPerConnection;
 }
 
 void DevServer::PushLobby(Connection& c) {

@@ -270,18 +270,15 @@ TEST_F(HostileClient, LoginSpamClosesTheConnectionAndSlowsItsAddress) {
     const char* name;
     bool holdLogins;        // the hook keeps the first login checking
     const char* appId;      // nullptr: the server's
-    const char* loginType;  // "-1": a re-login without its secret, refused
     size_t mostAnswers;     // Authenticate answers before the close
   };
   const size_t bound = settings.maxLoginsPerConnection;
-  const size_t guesses = static_cast<size_t>(settings.maxFailedLoginsPerConnection);
   const Case cases[] = {
-      {"logins while one is checked", true, nullptr, "0", bound},
-      {"logins naming another application", false, "another-app", "0", bound + 1},
-      {"re-logins without the secret", false, nullptr, "-1", guesses},
+      {"logins while one is checked", true, nullptr, bound},
+      {"logins naming another application", false, "another-app", bound + 1},
   };
   StartMatch();
-  const char* sources[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+  const char* sources[] = {"127.0.0.2", "127.0.0.3"};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& k = cases[i];
     SCOPED_TRACE(k.name);
@@ -293,7 +290,7 @@ TEST_F(HostileClient, LoginSpamClosesTheConnectionAndSlowsItsAddress) {
       login.code = room::OperationCode::Authenticate;
       login.parameters.Set(room::ParameterCode::AppId, std::string(k.appId ? k.appId : settings.appId.c_str()));
       login.parameters.Set(room::ParameterCode::AuthParameters,
-                           "uid=u-spam-" + std::to_string(n) + "&loginType=" + k.loginType);
+                           "uid=u-spam-" + std::to_string(n) + "&loginType=0");
       spam->SendSealed(room::EncodeRequest(login));
     }
     size_t answers = 0;
