@@ -34,6 +34,10 @@
 //                  due tick: from the tick being due to the wait's end, before any work. The
 //                  rest of server_handoff_* is the work ahead of the tick (the events that came
 //                  meanwhile, the other rooms' ticks) and the transport threads' own wake.
+//   server_cpu_us_per_record
+//                  the server process's processor time (all its threads, user and system) over
+//                  the measured span, per record the clients sent in it (each relayed to its
+//                  room's four members); not printed with MATCH_BENCH_SERVER=thread.
 // The server's room logic nice value, real-time priorities and room-logic flushes are the
 // program's unless MATCH_BENCH_ROOM_NICE, MATCH_BENCH_ROOM_REALTIME and
 // MATCH_BENCH_TRANSPORT_REALTIME (a priority, 0 for none) or MATCH_BENCH_ROOM_FLUSHES (0 or 1)
@@ -43,12 +47,25 @@
 // The figure is two runs: the machine as it is (load_threads:0), then loaded by
 // MATCH_BENCH_LOAD_THREADS (default 8; 0 leaves the loaded run out) threads that only compute,
 // in a process and session of their own (as another user's build would be). Target for both.
+// BM_RelayFlood is the same run (the machine as it is) under a flood over the measured span, from
+// a process of its own and other loopback addresses than the clients': junk datagrams from
+// 127.0.0.2 (MATCH_BENCH_JUNK_PER_SECOND, default 20000, random bytes, half of them naming a
+// peer slot in their header) and login spam from 127.0.0.3 (MATCH_BENCH_SPAM_CONNECTIONS, default
+// 16, each logging in again and again with another application's id, reconnecting once closed).
+// Beside the figures above: junk_sent, spam_connects (connections that finished their key
+// exchange), spam_answers_per_s (datagrams the server sent the spam connections) and
+// spam_closed (spam connections the server closed). Target: nothing lost, nobody disconnected,
+// p99 as without the flood.
 // The 1-minute load average is printed at the start and the end of the measured span
 // (load_start, load_end) beside the figures, and the cores busy over it (busy_cores: the whole
 // machine's, this run's own included).
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,13 +77,19 @@
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/room/Codes.h"
+#include "platform/room/CryptoSession.h"
 #include "platform/room/KelBehaviour.h"
+#include "platform/room/Message.h"
+#include "platform/room/WireWriter.h"
 #include "platform/room/NetworkingPeer.h"
 #include "server/devserver/Clock.h"
 #include "server/devserver/DefaultGameServerHook.h"
@@ -219,6 +242,25 @@ public:
     ServerRun(const ServerRun&) = delete;
     ServerRun& operator=(const ServerRun&) = delete;
     std::uint16_t port() const { return port_; }
+    // The server's processor time so far (its process's, user and system, in microseconds); -1
+    // when it runs on a thread of this process or cannot be read.
+    double CpuUs() const {
+        if (child_ <= 0) return -1.0;
+        std::ifstream in("/proc/" + std::to_string(child_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');  // the name may hold spaces
+        if (close == std::string::npos) return -1.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double utime = 0.0;
+        double stime = 0.0;
+        // Fields 3.. follow the name; utime and stime are fields 14 and 15.
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        return (utime + stime) * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
 private:
     // Until `size` bytes came (a signal may cut a read short); false at an error or the end.
@@ -244,6 +286,186 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// The flood of BM_RelayFlood, in a process and session of its own (forked before any thread of
+// this one starts): it waits for Start(), then floods until Finish(), which returns its counts.
+class Flood {
+public:
+    struct Counts {
+        std::uint64_t junkSent = 0;
+        std::uint64_t spamConnects = 0;
+        std::uint64_t spamAnswers = 0;
+        std::uint64_t spamClosed = 0;
+        double seconds = 0;
+    };
+
+    Flood(std::uint16_t port, const std::string& appId, int junkPerSecond, int spamConnections) {
+        int go[2];
+        int back[2];
+        if (pipe(go) != 0) return;
+        if (pipe(back) != 0) {
+            close(go[0]);
+            close(go[1]);
+            return;
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            close(go[1]);
+            close(back[0]);
+            setsid();
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::signal(SIGTERM, [](int) { g_stop = 1; });
+            char byte = 0;
+            Counts counts;
+            if (read(go[0], &byte, 1) == 1) counts = Run(port, appId, junkPerSecond, spamConnections);
+            [[maybe_unused]] auto n = write(back[1], &counts, sizeof counts);
+            _exit(0);
+        }
+        close(go[0]);
+        close(back[1]);
+        goFd_ = go[1];
+        backFd_ = back[0];
+    }
+    ~Flood() { Finish(); }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    void Start() {
+        const char byte = 1;
+        if (goFd_ >= 0) [[maybe_unused]] auto n = write(goFd_, &byte, 1);
+    }
+    Counts Finish() {
+        Counts counts;
+        if (child_ <= 0) return counts;
+        kill(child_, SIGTERM);
+        if (goFd_ >= 0) close(goFd_);
+        goFd_ = -1;
+        if (read(backFd_, &counts, sizeof counts) != static_cast<ssize_t>(sizeof counts)) counts = {};
+        close(backFd_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return counts;
+    }
+
+private:
+    static Counts Run(std::uint16_t port, const std::string& appId, int junkPerSecond, int spamConnections) {
+        Counts counts;
+        const auto begin = Clock::now();
+        std::atomic<std::uint64_t> junkSent{0};
+        std::thread junk([&] {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+            if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return;
+            std::mt19937 random(7);
+            std::vector<std::uint8_t> bytes(600);
+            auto next = Clock::now();
+            std::uint64_t n = 0;
+            while (!g_stop) {
+                // A millisecond's share at a time.
+                for (int i = 0; i < std::max(1, junkPerSecond / 1000); ++i) {
+                    const std::size_t size = 4 + random() % 300;
+                    for (std::size_t b = 0; b < size; ++b) bytes[b] = static_cast<std::uint8_t>(random());
+                    if (n % 2 == 0) {
+                        // A header naming one of the clients' peer slots, no flags.
+                        const auto slot = static_cast<std::uint16_t>(random() % 1024);
+                        bytes[0] = static_cast<std::uint8_t>(slot >> 8);
+                        bytes[1] = static_cast<std::uint8_t>(slot);
+                    }
+                    sendto(fd, bytes.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                    ++n;
+                }
+                junkSent.store(n, std::memory_order_relaxed);
+                next += std::chrono::milliseconds(1);
+                std::this_thread::sleep_until(next);
+            }
+            close(fd);
+        });
+
+        // Login spam: connections that log in again and again naming another application.
+        ENetAddress from{};
+        enet_address_set_host_ip(&from, "127.0.0.3");
+        from.port = 0;
+        ENetHost* host = enet_host_create(&from, static_cast<std::size_t>(spamConnections), 1, 0, 0);
+        ENetAddress server{};
+        enet_address_set_host_ip(&server, "127.0.0.1");
+        server.port = port;
+        struct Spammer {
+            ENetPeer* peer = nullptr;
+            std::unique_ptr<room::CryptoSession> crypto;
+            bool keyed = false;
+        };
+        std::vector<Spammer> spam(static_cast<std::size_t>(spamConnections));
+        room::OperationRequest login;
+        login.code = room::OperationCode::Authenticate;
+        login.parameters.Set(room::ParameterCode::AppId, std::string("not-") + appId);
+        login.parameters.Set(room::ParameterCode::AuthParameters, std::string("uid=spam&loginType=0"));
+        const std::vector<std::uint8_t> request = room::EncodeRequest(login);
+        const auto spammerOf = [&](ENetPeer* p) -> Spammer* {
+            for (auto& s : spam) {
+                if (s.peer == p) return &s;
+            }
+            return nullptr;
+        };
+        while (host && !g_stop) {
+            for (auto& s : spam) {
+                if (!s.peer) {
+                    s.peer = enet_host_connect(host, &server, 1, 0);
+                    s.crypto = std::make_unique<room::CryptoSession>();
+                    s.keyed = false;
+                }
+                if (s.keyed) {
+                    for (int i = 0; i < 16; ++i) {
+                        const std::vector<std::uint8_t> frame = s.crypto->Seal(request);
+                        enet_peer_send(s.peer, 0, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
+                    }
+                }
+            }
+            ENetEvent e;
+            int got = enet_host_service(host, &e, 1);
+            while (got > 0) {
+                Spammer* s = spammerOf(e.peer);
+                if (e.type == ENET_EVENT_TYPE_CONNECT && s) {
+                    const auto hello = room::EncodeKeyExchange(room::FrameType::KeyExchangeRequest, s->crypto->publicKey());
+                    enet_peer_send(s->peer, 0, enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+                } else if (e.type == ENET_EVENT_TYPE_DISCONNECT && s) {
+                    counts.spamClosed += s->keyed;
+                    s->peer = nullptr;  // again at the next round
+                    s->keyed = false;
+                } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (s && e.packet->dataLength > 0 && e.packet->data[0] == room::FrameType::KeyExchangeResponse) {
+                        room::CryptoSession::PublicKey key;
+                        const std::vector<std::uint8_t> frame(e.packet->data, e.packet->data + e.packet->dataLength);
+                        if (room::DecodeKeyExchange(frame, room::FrameType::KeyExchangeResponse, key) && s->crypto->DeriveAsClient(key)) {
+                            s->keyed = true;
+                            ++counts.spamConnects;
+                        }
+                    } else {
+                        ++counts.spamAnswers;
+                    }
+                    enet_packet_destroy(e.packet);
+                }
+                got = enet_host_check_events(host, &e);
+            }
+        }
+        if (host) enet_host_destroy(host);
+        junk.join();
+        counts.junkSent = junkSent.load();
+        counts.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        return counts;
+    }
+
+    static inline volatile std::sig_atomic_t g_stop = 0;
+    pid_t child_ = -1;
+    int goFd_ = -1;
+    int backFd_ = -1;
+};
+
 std::int64_t SteadyUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -252,7 +474,7 @@ struct Client {
     room::NetworkingPeer peer;
     int room = 0;
     int actor = 0;
-    std::int32_t seqSent = 0;  // its sender thread only after the start
+    std::atomic<std::int32_t> seqSent{0};  // written by its sender thread only after the start
     // received[slot][seq] for the room's members by slot (actor order)
     std::vector<std::vector<std::uint8_t>> received;
     std::vector<double> relayMs;
@@ -267,7 +489,7 @@ double Percentile(std::vector<double>& v, double p) {
     return v[i];
 }
 
-void BM_RelayLoad(benchmark::State& state) {
+void RelayLoad(benchmark::State& state, bool withFlood) {
     const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
     const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
     const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
@@ -282,8 +504,9 @@ void BM_RelayLoad(benchmark::State& state) {
         settings.port = 0;
         settings.defaultStepMs = kStepMs;
         settings.maxConnections = static_cast<std::size_t>(rooms * kPlayersPerRoom + 16);
-        // Every client comes from loopback.
+        // Every client comes from loopback, all at once (the flood from addresses of its own).
         settings.maxConnectionsPerAddress = settings.maxConnections;
+        settings.addressConnectBurst = static_cast<double>(settings.maxConnections);
         settings.transportThreads = transportThreads;
         settings.measureTickHandoff = true;
         // As the program has it unless told (to compare settings in one build).
@@ -297,6 +520,12 @@ void BM_RelayLoad(benchmark::State& state) {
             return;
         }
         const std::uint16_t port = server.port();
+        // Forked before this process starts a thread, as the load and the server are.
+        std::unique_ptr<Flood> flood;
+        if (withFlood) {
+            flood = std::make_unique<Flood>(port, settings.appId, EnvInt("MATCH_BENCH_JUNK_PER_SECOND", 20000, 0),
+                                            EnvInt("MATCH_BENCH_SPAM_CONNECTIONS", 16, 0));
+        }
 
         room::NetworkThreadPool network(clientThreads);  // after the fork, before the clients
         // Each service thread sleeps until one of its clients has something, as a game client's
@@ -444,6 +673,14 @@ void BM_RelayLoad(benchmark::State& state) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         const double loadStart = LoadAverage();
         const CpuTimes cpuStart = ReadCpuTimes();
+        const auto sentSoFar = [&] {
+            long long n = 0;
+            for (auto& c : clients) n += c->seqSent.load(std::memory_order_relaxed);
+            return n;
+        };
+        const double serverCpuStart = server.CpuUs();
+        const long long sentAtStart = sentSoFar();
+        if (flood) flood->Start();
         std::vector<std::thread> servicing;
         for (int t = 0; t < serviceThreads; ++t) {
             servicing.emplace_back([&, t] {
@@ -457,6 +694,9 @@ void BM_RelayLoad(benchmark::State& state) {
             });
         }
         for (auto& t : servicing) t.join();
+        const double serverCpuEnd = server.CpuUs();
+        const long long sentInSpan = sentSoFar() - sentAtStart;
+        const Flood::Counts flooded = flood ? flood->Finish() : Flood::Counts{};
         const double loadEnd = LoadAverage();
         const CpuTimes cpuEnd = ReadCpuTimes();
         stopSending = true;
@@ -485,7 +725,7 @@ void BM_RelayLoad(benchmark::State& state) {
             relay.insert(relay.end(), receiver->relayMs.begin(), receiver->relayMs.end());
             endToEnd.insert(endToEnd.end(), receiver->endToEndMs.begin(), receiver->endToEndMs.end());
         }
-        for (auto& c : clients) sent += c->seqSent;
+        for (auto& c : clients) sent += c->seqSent.load();
         // Clients the server closed (an input queue past its bound): their records after that
         // count as lost above; a game client would reconnect and catch up.
         const auto told = std::count_if(clients.begin(), clients.end(), [](auto& c) { return !c->peer.connected(); });
@@ -503,6 +743,18 @@ void BM_RelayLoad(benchmark::State& state) {
         // Busy cores over the measured span, everything on the machine (this run included).
         const double span = cpuEnd.total - cpuStart.total;
         state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
+        if (flood) {
+            state.counters["junk_sent"] = static_cast<double>(flooded.junkSent);
+            state.counters["spam_connects"] = static_cast<double>(flooded.spamConnects);
+            state.counters["spam_closed"] = static_cast<double>(flooded.spamClosed);
+            state.counters["spam_answers_per_s"] =
+                flooded.seconds > 0 ? static_cast<double>(flooded.spamAnswers) / flooded.seconds : 0.0;
+        }
+        // The server's processor time (every thread of it) per record the clients sent over the
+        // span; each record is relayed to the room's four members in that time.
+        if (serverCpuStart >= 0 && serverCpuEnd >= serverCpuStart && sentInSpan > 0) {
+            state.counters["server_cpu_us_per_record"] = (serverCpuEnd - serverCpuStart) / static_cast<double>(sentInSpan);
+        }
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);
         // No figure rather than 0 when nothing arrived: 0 would read as a perfect run.
@@ -541,12 +793,16 @@ void BM_RelayLoad(benchmark::State& state) {
         clients.clear();
     }
 }
+void BM_RelayLoad(benchmark::State& state) { RelayLoad(state, false); }
+void BM_RelayFlood(benchmark::State& state) { RelayLoad(state, true); }
+
 void RelayLoadRuns(benchmark::internal::Benchmark* b) {
     b->ArgName("load_threads")->Arg(0);
     const int loaded = EnvInt("MATCH_BENCH_LOAD_THREADS", 8, 0);
     if (loaded > 0) b->Arg(loaded);
 }
 BENCHMARK(BM_RelayLoad)->Apply(RelayLoadRuns)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayFlood)->ArgName("load_threads")->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

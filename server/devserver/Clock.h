@@ -16,16 +16,31 @@ class Clock {
   virtual int64_t NowUs() const { return NowMs() * 1000; }
 };
 
+// The wall clock as read at construction, advanced by the steady clock from then on: a step of
+// the wall clock (a time sync) neither stops the relay's ticks (a step back held every tick
+// until the clock caught up, while each player's input queue overflowed and closed it) nor
+// bursts them. The steady clock follows the wall clock's slewing, so only steps are left out.
 class SystemClock final : public Clock {
  public:
-  int64_t NowMs() const override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  }
-  int64_t NowUs() const override {
+  using Source = int64_t (*)();  // microseconds
+  static int64_t WallUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
+  static int64_t SteadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // Other sources: for tests.
+  explicit SystemClock(Source wall = &WallUs, Source steady = &SteadyUs)
+      : steady_(steady), startWallUs_(wall()), startSteadyUs_(steady()) {}
+  int64_t NowMs() const override { return NowUs() / 1000; }
+  int64_t NowUs() const override { return startWallUs_ + (steady_() - startSteadyUs_); }
+
+ private:
+  Source steady_;
+  int64_t startWallUs_;
+  int64_t startSteadyUs_;
 };
 
 class ManualClock final : public Clock {

@@ -321,6 +321,9 @@ class DevServer : public ServerApi {
   // Counts a refused login of `c`; false once the connection has used up its guesses.
   bool CountFailedLogin(Connection& c);
   bool AddressThrottled(uint32_t addressHost);
+  // An address one of whose connections asked for logins past the bound: its connection
+  // budget is spent.
+  void SlowAddress(uint32_t addressHost);
   // The game server's login reply with the re-login refusal code.
   void SendLoginRefusal(Connection& c);
 };

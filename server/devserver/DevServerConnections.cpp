@@ -365,12 +365,13 @@ bool DevServer::MakeRoomFor(uint32_t addressHost) {
   auto most = std::max_element(byAddress.begin(), byAddress.end(),
                                [](const auto& a, const auto& b) { return a.second < b.second; });
   if (most == byAddress.end() || most->first == addressHost || most->second <= byAddress[addressHost] + 1) return false;
-  // That address's connection longest without a request, outside rooms before those in one.
+  // That address's connection longest without a request, outside rooms: a newcomer never takes
+  // a room player's place (a flood of newcomers from another address closed players in matches
+  // when their address held only players).
   Connection* victim = nullptr;
   for (const auto& [id, c] : connections_) {
-    if (c->addressHost != most->first) continue;
-    const auto rank = [](const Connection& x) { return std::make_pair(!x.roomKey.empty(), x.lastRequestMs); };
-    if (!victim || rank(*c) < rank(*victim)) victim = c.get();
+    if (c->addressHost != most->first || !c->roomKey.empty()) continue;
+    if (!victim || c->lastRequestMs < victim->lastRequestMs) victim = c.get();
   }
   if (!victim) return false;
   Evict(victim->id, "the server is full and its address holds the most connections");
@@ -429,6 +430,15 @@ void DevServer::HandleRequest(Connection& c, const room::OperationRequest& reque
 // ----- login and lobby
 
 void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
+  // Every login asked for counts, whatever its answer would be (a refusal, or "still being
+  // checked" while the hook works on one): past the bound the connection is closed and its
+  // address slowed, so that login spam costs the room logic a handful of answers, not one each.
+  if (++c.logins > settings_.maxLoginsPerConnection) {
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
+    SlowAddress(c.addressHost);
+    Drop(c, "asked for more than " + std::to_string(settings_.maxLoginsPerConnection) + " logins");
+    return;
+  }
   const std::string* appId = GetString(p, P::AppId);
   if (!appId || *appId != settings_.appId) {
     Respond(c, Op::Authenticate, Err::InvalidAuthentication, "unknown application id");
@@ -465,11 +475,6 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
 
   if (c.loginPending) {
     Respond(c, Op::Authenticate, Err::InvalidAuthentication, "a login of this connection is still being checked");
-    return;
-  }
-  if (++c.logins > settings_.maxLoginsPerConnection) {
-    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
-    Drop(c, "asked for more than " + std::to_string(settings_.maxLoginsPerConnection) + " logins");
     return;
   }
   const uint64_t ticket = nextLoginTicket_++;
@@ -561,6 +566,14 @@ bool DevServer::AddressThrottled(uint32_t addressHost) {
     return false;
   }
   return it->second.count >= settings_.maxFailedLoginsPerAddress;
+}
+
+void DevServer::SlowAddress(uint32_t addressHost) {
+  // Its connection budget is spent: it gets new connections only as the budget refills, not
+  // in a burst, and each comes with its own bounded logins.
+  RequestBudget& connects = connectBudgets_[addressHost];
+  connects.Refill(clock_.NowMs(), settings_.addressConnectsPerSecond, settings_.addressConnectBurst);
+  connects.tokens = 0;
 }
 
 bool DevServer::CountFailedLogin(Connection& c) {

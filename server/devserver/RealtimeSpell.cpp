@@ -75,7 +75,7 @@ void RealtimeSpell::Check() {
   if (now - windowStartUs_ < kWindowUs) return;
   const int64_t cpu = ThreadCpuUs();
   const int64_t busy = cpu - windowCpuUs_;
-  if (busy * 2 > now - windowStartUs_) {
+  if (busy * 100 > (now - windowStartUs_) * kBusyPercent) {
     room::Log(room::LogLevel::Warning, "devserver: " + who_ + " was busy " + std::to_string(busy / 1000) + " ms of " +
                                            std::to_string((now - windowStartUs_) / 1000) + ", time-shared for " +
                                            std::to_string(kRestUs / 1'000'000) + " s");

@@ -10,8 +10,12 @@ namespace devserver {
 
 class RealtimeSpell {
  public:
-  // A window busy more than half of it ends the spell for the rest.
+  // A window busy more than kBusyPercent of it ends the spell for the rest. Not half: the room
+  // logic of 200 rooms of four relays about 40,000 records a second, half a core's work, and at
+  // half it went time-shared for 10 s in a quiet run (then late on every tick of a busy
+  // machine). A thread that does not sleep (a fault, a flood it cannot keep up with) still ends it.
   static constexpr int64_t kWindowUs = 1'000'000;
+  static constexpr int64_t kBusyPercent = 90;
   static constexpr int64_t kRestUs = 10'000'000;
 
   // On the thread itself: takes `priority` (clamped to SCHED_RR's range) when the thread runs

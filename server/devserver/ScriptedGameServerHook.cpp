@@ -16,6 +16,13 @@ LoginResult ScriptedGameServerHook::Authenticate(const LoginRequest& request) {
   return result;
 }
 
+std::optional<LoginResult> ScriptedGameServerHook::BeginLogin(uint64_t ticket, const LoginRequest& request,
+                                                              const LoginOrigin& origin) {
+  if (!holdLogins) return GameServerHook::BeginLogin(ticket, request, origin);
+  ++held;
+  return std::nullopt;
+}
+
 Frame ScriptedGameServerHook::LoginRefusal(int16_t rtCode) { return EncodeMinimalLoginReply(rtCode, "", ""); }
 
 std::vector<Frame> ScriptedGameServerHook::HandleMessage(const std::string& uid, const Frame& frame,

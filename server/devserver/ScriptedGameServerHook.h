@@ -33,6 +33,11 @@ class ScriptedGameServerHook : public GameServerHook {
   std::map<std::string, std::vector<std::string>> friends;
   std::map<std::string, PlayerProfile> profiles;
 
+  // Logins from then on stay with the hook's worker (BeginLogin finishes none of them), as a
+  // slow password check keeps them; counted in `held`.
+  bool holdLogins = false;
+  size_t held = 0;
+
   std::vector<LoginRequest> logins;
   std::vector<Received> received;
   std::vector<RoomChange> roomChanges;
@@ -46,6 +51,7 @@ class ScriptedGameServerHook : public GameServerHook {
   using GameServerHook::api;
 
   LoginResult Authenticate(const LoginRequest& request) override;
+  std::optional<LoginResult> BeginLogin(uint64_t ticket, const LoginRequest& request, const LoginOrigin& origin) override;
   Frame LoginRefusal(int16_t rtCode) override;
   std::vector<Frame> HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) override;
   std::vector<std::string> FriendsOf(const std::string& uid) override;

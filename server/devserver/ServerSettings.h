@@ -21,7 +21,7 @@ struct ServerSettings {
   int socketBufferBytes = 4 << 20;
   // Of one address. When every slot is taken, a newcomer from an address holding fewer than the
   // address holding the most takes the slot of that address's connection longest without a
-  // request (outside rooms first), so that a few addresses cannot hold the server.
+  // request outside rooms (never a room player's), so that a few addresses cannot hold the server.
   size_t maxConnectionsPerAddress = 32;
   // Requests that reach the game server (game protocol, friend queries, invitations) run on the
   // room thread: each connection has a budget of `requestBurst` at once refilled at
@@ -46,9 +46,10 @@ struct ServerSettings {
   // datagrams a busy relay sends). 0 acknowledges at once.
   int64_t acknowledgementHoldMs = 25;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
-  // Logins one connection may make (a client logs in once, and again to change its account): the
-  // first past it is refused and the connection closed, so that one connection cannot mint
-  // accounts without end.
+  // Logins one connection may ask for, whatever their answers (a client logs in once, and again
+  // to change its account): the first past it is refused, the connection closed and its
+  // address's connection budget spent, so that one connection cannot mint accounts or have
+  // refusals answered without end.
   size_t maxLoginsPerConnection = 8;
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
   // A login that sends pings but no request for this long holds a slot for nothing: it is
@@ -128,7 +129,7 @@ struct ServerSettings {
   // weighs only within its session's group). Refused, or the thread already under a policy
   // other than time-sharing, it is left as it is (one log line when refused). That thread alone,
   // and threads it starts do not inherit it. It sleeps between ticks; should it keep its core
-  // busy for more than half of a 1 s window, it goes back to time-sharing for 10 s and then takes
+  // busy for more than 90% of a 1 s window, it goes back to time-sharing for 10 s and then takes
   // the priority again, so that a flood cannot hold a core from the machine (RealtimeSpell).
   // Stop() gives it back. 0: off (the devserver program asks for kProgramRealtimePriority).
   int roomThreadRealtimePriority = 0;

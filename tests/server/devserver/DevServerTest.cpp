@@ -41,6 +41,36 @@ class DevServerTest : public RoomHarness {};
 
 // ----- authentication and lobby
 
+// Regression: the server's clock was the wall clock: a step back of it stopped every relay tick
+// until it caught up, and each player's input queue overflowed meanwhile and closed it, all the
+// server's players at once. Steps of the wall clock after the start leave the server's clock
+// going as the steady clock goes.
+int64_t gFakeWallUs = 0;
+int64_t gFakeSteadyUs = 0;
+
+TEST(SystemClockTest, WallClockStepsAfterTheStartDoNotMoveIt) {
+  struct Case {
+    const char* name;
+    int64_t wallStepUs;
+  };
+  const Case cases[] = {{"a step back", -7'000'000}, {"a step forward", 3'600'000'000}, {"none", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    gFakeWallUs = 1'700'000'000'000'000;
+    gFakeSteadyUs = 5'000'000;
+    SystemClock clock([] { return gFakeWallUs; }, [] { return gFakeSteadyUs; });
+    EXPECT_EQ(clock.NowMs(), 1'700'000'000'000);
+    int64_t last = clock.NowUs();
+    for (int step = 0; step < 10; ++step) {
+      gFakeWallUs += 20'000 + (step == 3 ? k.wallStepUs : 0);
+      gFakeSteadyUs += 20'000;
+      EXPECT_EQ(clock.NowUs() - last, 20'000) << "step " << step;
+      last = clock.NowUs();
+    }
+    EXPECT_EQ(clock.NowMs(), 1'700'000'000'200);
+  }
+}
+
 TEST_F(DevServerTest, LoginBindsTheUidPushesTheReplyAndJoinsTheLobby) {
   TestClient& a = NewClient("u-1", "Ann", "0", "secret pass");
   ASSERT_TRUE(a.peer.ConnectUsingSettings("1.0"));

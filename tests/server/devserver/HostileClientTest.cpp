@@ -65,9 +65,9 @@ class HostileClient : public RoomHarness {
     EXPECT_TRUE(b->peer.inRoom());
   }
 
-  // A raw connection that finished the key exchange.
-  std::unique_ptr<RawClient> KeyedRaw() {
-    auto raw = std::make_unique<RawClient>(server->port());
+  // A raw connection that finished the key exchange (from `source`, a loopback address, when given).
+  std::unique_ptr<RawClient> KeyedRaw(const char* source = nullptr) {
+    auto raw = std::make_unique<RawClient>(server->port(), source);
     EXPECT_TRUE(PumpRaw(*raw, [&] { return raw->connected; }));
     raw->SendRaw(room::EncodeKeyExchange(room::FrameType::KeyExchangeRequest, raw->crypto.publicKey()));
     room::Message m;
@@ -258,6 +258,71 @@ TEST_F(HostileClient, OneConnectionLogsInABoundedNumberOfTimesAndIsThenClosed) {
   })) << accepted << " accepted, " << refused << " refused";
   EXPECT_EQ(accepted, settings.maxLoginsPerConnection);
   EXPECT_EQ(refused, 1u);
+  ExpectMatchUnharmed();
+}
+
+// Regression: login spam was answered for ever on connections past their login bound (logins
+// asked while one was with the hook's worker, logins naming another application): the room
+// logic answered tens of thousands a second. Every login counts now; past the bound the
+// connection is closed and its address's next connections wait for its connection budget.
+TEST_F(HostileClient, LoginSpamClosesTheConnectionAndSlowsItsAddress) {
+  struct Case {
+    const char* name;
+    bool holdLogins;        // the hook keeps the first login checking
+    const char* appId;      // nullptr: the server's
+    size_t mostAnswers;     // Authenticate answers before the close
+  };
+  const size_t bound = settings.maxLoginsPerConnection;
+  const Case cases[] = {
+      {"logins while one is checked", true, nullptr, bound},
+      {"logins naming another application", false, "another-app", bound + 1},
+  };
+  StartMatch();
+  const char* sources[] = {"127.0.0.2", "127.0.0.3"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.name);
+    hook.holdLogins = k.holdLogins;
+    const size_t heldBefore = hook.held;
+    auto spam = KeyedRaw(sources[i]);
+    for (int n = 0; n < 200; ++n) {
+      room::OperationRequest login;
+      login.code = room::OperationCode::Authenticate;
+      login.parameters.Set(room::ParameterCode::AppId, std::string(k.appId ? k.appId : settings.appId.c_str()));
+      login.parameters.Set(room::ParameterCode::AuthParameters,
+                           "uid=u-spam-" + std::to_string(n) + "&loginType=0");
+      spam->SendSealed(room::EncodeRequest(login));
+    }
+    size_t answers = 0;
+    room::Message m;
+    ASSERT_TRUE(PumpRaw(*spam, [&] {
+      while (spam->NextMessage(m)) {
+        answers += m.type == room::MessageType::OperationResponse && m.response.code == room::OperationCode::Authenticate;
+      }
+      return spam->disconnected;
+    })) << answers << " answers";
+    EXPECT_LE(answers, k.mostAnswers);
+    EXPECT_GE(answers, 1u);
+    EXPECT_EQ(hook.held - heldBefore, k.holdLogins ? 1u : 0u);  // one login went to the hook
+    hook.holdLogins = false;
+
+    // Its address is slowed: the next connection is refused until the budget refills.
+    RawClient again(server->port(), sources[i]);
+    ASSERT_TRUE(PumpRaw(again, [&] { return again.disconnected; }));
+    clock.Advance(static_cast<int64_t>(1000 / settings.addressConnectsPerSecond) + 1);
+    RawClient later(server->port(), sources[i]);
+    ASSERT_TRUE(PumpRaw(later, [&] { return later.connected; }));
+    later.SendRaw(room::EncodeKeyExchange(room::FrameType::KeyExchangeRequest, later.crypto.publicKey()));
+    ASSERT_TRUE(PumpRaw(later, [&] {
+      if (!later.crypto.ready()) later.NextMessage(m);
+      return later.crypto.ready() || later.disconnected;
+    }));
+    EXPECT_TRUE(later.crypto.ready());
+    EXPECT_FALSE(later.disconnected);
+  }
+  // Another address was never slowed, and the match's players never noticed.
+  auto other = KeyedRaw("127.0.0.5");
+  EXPECT_TRUE(other->crypto.ready());
   ExpectMatchUnharmed();
 }
 
@@ -675,6 +740,37 @@ TEST_F(HostileClientFullServer, ANewcomerFromAnotherAddressTakesTheSlotOfTheCrow
   gone = 0;
   for (auto& q : squatters) gone += q->disconnected;
   EXPECT_EQ(gone, 1);
+  ExpectMatchUnharmed();
+}
+
+// Regression: newcomers from another address, reaching a server full of one address's room
+// players, closed a player each. They are refused instead, and the match goes on.
+TEST_F(HostileClientFullServer, NewcomersNeverTakeTheSlotOfARoomPlayer) {
+  StartMatch();
+  TestClient& c = Login("u-c");
+  ASSERT_TRUE(Join(c, "r1"));
+  TestClient& d = Login("u-d");
+  ASSERT_TRUE(Join(d, "r1"));
+  RawClient lobby(server->port());
+  ASSERT_TRUE(PumpRaw(lobby, [&] { return lobby.connected && server->ConnectionCount() == 5; }));
+  RawClient squatter(server->port(), "127.0.0.3");
+  ASSERT_TRUE(PumpRaw(squatter, [&] { return server->ConnectionCount() == 6; }));
+  // The first newcomer takes the one slot held outside a room; the rest are refused.
+  std::vector<std::unique_ptr<RawClient>> newcomers;
+  for (int i = 0; i < 3; ++i) {
+    newcomers.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.2"));
+    RawClient& n = *newcomers.back();
+    ASSERT_TRUE(PumpRaw(n, [&] {
+      lobby.Service();
+      return n.connected || n.disconnected;
+    }));
+    Settle();
+    n.Service();
+  }
+  EXPECT_TRUE(PumpRaw(lobby, [&] { return lobby.disconnected; }));
+  EXPECT_EQ(server->ConnectionCount(), 6u);
+  EXPECT_TRUE(c.peer.inRoom());
+  EXPECT_TRUE(d.peer.inRoom());
   ExpectMatchUnharmed();
 }
 
