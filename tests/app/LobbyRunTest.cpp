@@ -293,6 +293,64 @@ TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
     }
 }
 
+// The player leaves for a room just as the login announcement opens (a room's master starts the
+// match): the announcement goes with the lobby at once, instead of covering the waiting room's
+// start strip, and counts as unseen, so the next lobby shows it again; one closed by its button
+// stays seen.
+TEST_F(LobbyRunTest, AnAnnouncementStillUpWhenTheLobbyGoesGoesWithItAndShowsAtTheNextLobby) {
+    const AssetPopups popups;
+    struct Reset {
+        ~Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
+    } reset;
+    core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
+    player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
+    player::UserDataManager::Instance().mutableData().announcementData->isCanClose = true;
+    const auto seen = [] { return core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, "u-lobby"); };
+    engine::ManualClock clock;
+    engine::World world(clock);
+    const auto warning = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        return popup != nullptr && popup->GetGameObject().ActiveInHierarchy() ? popup : nullptr;
+    };
+    LobbyOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.scene = "Demo_LobbyHall";
+    options.localUserId = [] { return std::string("u-lobby"); };
+    options.connected = [] { return true; };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    for (const bool closedByPlayer : {false, true}) {
+        SCOPED_TRACE(closedByPlayer ? "closed by its button" : "left up");
+        {
+            LobbyHall hall(world, options, setUp);
+            bool closed = false;
+            for (int frame = 0; frame < 200 && !closed; ++frame) {
+                clock.Advance(LocalPlayClock::kFrameSeconds);
+                world.RunFrame();
+                hall.AfterFrame();
+                if (!warning() || !warning()->IsVisible()) continue;
+                if (!closedByPlayer) break;  // left as it opened
+                const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath);
+                if (!popup.State("Background/CloseBtn").interactable) continue;
+                popup.Click("Background/CloseBtn");
+                closed = true;
+            }
+            // Shown the first time and again, the player not having closed it.
+            ASSERT_EQ(hall.Shown().warnings.size(), 1u);
+            EXPECT_NE(hall.Shown().warnings[0].find("maintenance at noon"), std::string::npos);
+            ASSERT_NE(warning(), nullptr);
+            EXPECT_EQ(closedByPlayer, closed);
+            EXPECT_EQ(seen(), 7);
+        }
+        // Nothing of the lobby's is left over the next screen (the one its button closed is on its
+        // way out).
+        const engine::Popup* left = warning();
+        EXPECT_TRUE(left == nullptr || (closedByPlayer && !left->IsVisible()));
+        EXPECT_EQ(seen(), closedByPlayer ? 7 : 0);
+    }
+}
+
 // The client's lobby hooks for the tower and endless-mode triggers open the real panels.
 TEST_F(LobbyRunTest, TheTowerAndEndlessTriggersOpenTheirPanels) {
     const AssetPopups popups;
