@@ -546,6 +546,10 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
     const AssetPopups popups;
     player::UserData& account = player::UserDataManager::Instance().mutableData();
     account.achievementDataRedImageList = {0, 2};
+    auto unread = std::make_shared<net::S2C_MailData>();
+    unread->type = 0;
+    unread->status = 0;
+    account.mailDataList = {unread};
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "unlocked" : "a new account");
         account.unlockItemSet.clear();
@@ -614,15 +618,37 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
                 }
             }
         }
-        // The daily-task board and the tower's board: locked, they are disabled and off the minimap.
-        for (const char* name : {"DailyTaskNotification", "TowerNotificationTrigger"}) {
-            SCOPED_TRACE(name);
-            engine::GameObject* board = world.Find(name);
+        // The hall's boards: the daily-task and tower boards, locked, are disabled and off the
+        // minimap; the mailbox is always open. An open mailbox or task board carries its HUD
+        // button's red dot on its marker, floated over the board and lit as the button's is (an
+        // unread mail waits; no task is done).
+        const struct {
+            const char* name;
+            bool gated;
+            bool badge;
+            bool lit;
+        } boards[] = {
+            {"DailyTaskNotification", true, true, false},
+            {"TowerNotificationTrigger", true, false, false},
+            {"MailBox", false, true, true},
+        };
+        for (const auto& b : boards) {
+            SCOPED_TRACE(b.name);
+            engine::GameObject* board = world.Find(b.name);
             ASSERT_NE(board, nullptr);
             auto* trigger = board->GetComponent<battle::level::BaseTrigger>();
             ASSERT_NE(trigger, nullptr);
-            EXPECT_EQ(trigger->IsTriggerEnabled(), open);
-            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, open);
+            const bool shown = open || !b.gated;
+            EXPECT_EQ(trigger->IsTriggerEnabled(), shown);
+            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, shown);
+            engine::GameObject* badge = hud->TriggerRedImageFollow(*trigger);
+            ASSERT_EQ(badge != nullptr, shown && b.badge);
+            if (badge == nullptr) continue;
+            auto* follow = badge->GetComponent<ui::UIFollow>();
+            ASSERT_NE(follow, nullptr);
+            EXPECT_EQ(follow->target.Get(), board);
+            ASSERT_NE(badge->Find("Red"), nullptr);
+            EXPECT_EQ(badge->Find("Red")->ActiveSelf(), b.lit);
         }
     }
 }
