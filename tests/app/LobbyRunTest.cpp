@@ -75,6 +75,22 @@ protected:
         AssetPopups(const AssetPopups&) = delete;
         AssetPopups& operator=(const AssetPopups&) = delete;
     };
+    // The announcement as the devserver sends it, shown once and closable; the lobby's user has
+    // seen none (and none again afterwards).
+    struct OnceAnnouncement {
+        OnceAnnouncement() {
+            Reset();
+            net::S2C_AnnouncementData& note = *player::UserDataManager::Instance().mutableData().announcementData;
+            note.isAlwaysShow = false;
+            note.isCanClose = true;
+        }
+        ~OnceAnnouncement() { Reset(); }
+        OnceAnnouncement(const OnceAnnouncement&) = delete;
+        OnceAnnouncement& operator=(const OnceAnnouncement&) = delete;
+        static void Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
+        // The index the user has seen.
+        static int Seen() { return core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, "u-lobby"); }
+    };
     void SetUp() override {
         // The client registers every panel once at start-up.
         RegisterClientPanels();
@@ -107,13 +123,19 @@ protected:
         store.isLobbyScene = false;
         match::UploadRecordManager::Reset();
     }
-    LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
+    // The demo hall from the assets folder, played by the user "u-lobby", connected; what it
+    // sends is kept in sent.
+    LobbyOptions DemoHall() {
         LobbyOptions options;
         options.content = FolderContent(GAME_ASSETS_DIR);
         options.scene = "Demo_LobbyHall";
         options.localUserId = [] { return std::string("u-lobby"); };
         options.connected = [] { return true; };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        return options;
+    }
+    LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
+        LobbyOptions options = DemoHall();
         options.frames = frames;
         options.onFrame = std::move(onFrame);
         return PlayLobby(options);
@@ -257,12 +279,7 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
 // player may close is shown once: the lobby entered again after a run leaves it closed.
 TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
     const AssetPopups popups;
-    struct Reset {
-        ~Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
-    } reset;
-    core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
-    player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
-    player::UserDataManager::Instance().mutableData().announcementData->isCanClose = true;
+    const OnceAnnouncement once;
     const auto warning = [] {
         const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
         return popup != nullptr && popup->IsVisible();
@@ -299,25 +316,14 @@ TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
 // stays seen.
 TEST_F(LobbyRunTest, AnAnnouncementStillUpWhenTheLobbyGoesGoesWithItAndShowsAtTheNextLobby) {
     const AssetPopups popups;
-    struct Reset {
-        ~Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
-    } reset;
-    core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
-    player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
-    player::UserDataManager::Instance().mutableData().announcementData->isCanClose = true;
-    const auto seen = [] { return core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, "u-lobby"); };
+    const OnceAnnouncement once;
     engine::ManualClock clock;
     engine::World world(clock);
     const auto warning = [] {
         const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
         return popup != nullptr && popup->GetGameObject().ActiveInHierarchy() ? popup : nullptr;
     };
-    LobbyOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
-    options.scene = "Demo_LobbyHall";
-    options.localUserId = [] { return std::string("u-lobby"); };
-    options.connected = [] { return true; };
-    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    const LobbyOptions options = DemoHall();
     LobbyHall::SetUp setUp;
     setUp.frameClock = &clock;
     for (const bool closedByPlayer : {false, true}) {
@@ -341,13 +347,13 @@ TEST_F(LobbyRunTest, AnAnnouncementStillUpWhenTheLobbyGoesGoesWithItAndShowsAtTh
             EXPECT_NE(hall.Shown().warnings[0].find("maintenance at noon"), std::string::npos);
             ASSERT_NE(warning(), nullptr);
             EXPECT_EQ(closedByPlayer, closed);
-            EXPECT_EQ(seen(), 7);
+            EXPECT_EQ(OnceAnnouncement::Seen(), 7);
         }
         // Nothing of the lobby's is left over the next screen (the one its button closed is on its
         // way out).
         const engine::Popup* left = warning();
         EXPECT_TRUE(left == nullptr || (closedByPlayer && !left->IsVisible()));
-        EXPECT_EQ(seen(), closedByPlayer ? 7 : 0);
+        EXPECT_EQ(OnceAnnouncement::Seen(), closedByPlayer ? 7 : 0);
     }
 }
 
