@@ -536,6 +536,11 @@ void ClientLobbyServices::ShowWarning(const std::string& title, const std::strin
     }
 }
 
+bool ClientLobbyServices::TakeDownWarning(const std::string& title, const std::string& text) {
+    ui::WarningNotification* warning = ui::WarningNotification::Instance.Get();
+    return warning != nullptr && warning->TakeDown(title, text);
+}
+
 void ClientLobbyServices::Blink(sim::FP, sim::FP, sim::FP) { ++shown_.blinks; }
 namespace {
 // The statue's picture is the view's: a fault there stays out of the lobby's step.

@@ -96,6 +96,7 @@ public:
     void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
     void ClosePetPortal() override;
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
+    [[nodiscard]] bool TakeDownWarning(const std::string& title, const std::string& text) override;
 
     void Blink(sim::FP closeEyes, sim::FP openEyes, sim::FP eyeDelayOpen) override;
     // What draws the statues, when a view dresses the lobby (each call guarded, after the record).

@@ -75,6 +75,22 @@ protected:
         AssetPopups(const AssetPopups&) = delete;
         AssetPopups& operator=(const AssetPopups&) = delete;
     };
+    // The announcement as the devserver sends it, shown once and closable; the lobby's user has
+    // seen none (and none again afterwards).
+    struct OnceAnnouncement {
+        OnceAnnouncement() {
+            Reset();
+            net::S2C_AnnouncementData& note = *player::UserDataManager::Instance().mutableData().announcementData;
+            note.isAlwaysShow = false;
+            note.isCanClose = true;
+        }
+        ~OnceAnnouncement() { Reset(); }
+        OnceAnnouncement(const OnceAnnouncement&) = delete;
+        OnceAnnouncement& operator=(const OnceAnnouncement&) = delete;
+        static void Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
+        // The index the user has seen.
+        static int Seen() { return core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, "u-lobby"); }
+    };
     void SetUp() override {
         // The client registers every panel once at start-up.
         RegisterClientPanels();
@@ -107,13 +123,19 @@ protected:
         store.isLobbyScene = false;
         match::UploadRecordManager::Reset();
     }
-    LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
+    // The demo hall from the assets folder, played by the user "u-lobby", connected; what it
+    // sends is kept in sent.
+    LobbyOptions DemoHall() {
         LobbyOptions options;
         options.content = FolderContent(GAME_ASSETS_DIR);
         options.scene = "Demo_LobbyHall";
         options.localUserId = [] { return std::string("u-lobby"); };
         options.connected = [] { return true; };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        return options;
+    }
+    LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
+        LobbyOptions options = DemoHall();
         options.frames = frames;
         options.onFrame = std::move(onFrame);
         return PlayLobby(options);
@@ -257,12 +279,7 @@ TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncem
 // player may close is shown once: the lobby entered again after a run leaves it closed.
 TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
     const AssetPopups popups;
-    struct Reset {
-        ~Reset() { core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby"); }
-    } reset;
-    core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, 0, "u-lobby");
-    player::UserDataManager::Instance().mutableData().announcementData->isAlwaysShow = false;
-    player::UserDataManager::Instance().mutableData().announcementData->isCanClose = true;
+    const OnceAnnouncement once;
     const auto warning = [] {
         const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
         return popup != nullptr && popup->IsVisible();
@@ -290,6 +307,53 @@ TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
             EXPECT_EQ(message, "maintenance at noon");
         }
         EXPECT_TRUE(closed);
+    }
+}
+
+// The player leaves for a room just as the login announcement opens (a room's master starts the
+// match): the announcement goes with the lobby at once, instead of covering the waiting room's
+// start strip, and counts as unseen, so the next lobby shows it again; one closed by its button
+// stays seen.
+TEST_F(LobbyRunTest, AnAnnouncementStillUpWhenTheLobbyGoesGoesWithItAndShowsAtTheNextLobby) {
+    const AssetPopups popups;
+    const OnceAnnouncement once;
+    engine::ManualClock clock;
+    engine::World world(clock);
+    const auto warning = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        return popup != nullptr && popup->GetGameObject().ActiveInHierarchy() ? popup : nullptr;
+    };
+    const LobbyOptions options = DemoHall();
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    for (const bool closedByPlayer : {false, true}) {
+        SCOPED_TRACE(closedByPlayer ? "closed by its button" : "left up");
+        {
+            LobbyHall hall(world, options, setUp);
+            bool closed = false;
+            for (int frame = 0; frame < 200 && !closed; ++frame) {
+                clock.Advance(LocalPlayClock::kFrameSeconds);
+                world.RunFrame();
+                hall.AfterFrame();
+                if (!warning() || !warning()->IsVisible()) continue;
+                if (!closedByPlayer) break;  // left as it opened
+                const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath);
+                if (!popup.State("Background/CloseBtn").interactable) continue;
+                popup.Click("Background/CloseBtn");
+                closed = true;
+            }
+            // Shown the first time and again, the player not having closed it.
+            ASSERT_EQ(hall.Shown().warnings.size(), 1u);
+            EXPECT_NE(hall.Shown().warnings[0].find("maintenance at noon"), std::string::npos);
+            ASSERT_NE(warning(), nullptr);
+            EXPECT_EQ(closedByPlayer, closed);
+            EXPECT_EQ(OnceAnnouncement::Seen(), 7);
+        }
+        // Nothing of the lobby's is left over the next screen (the one its button closed is on its
+        // way out).
+        const engine::Popup* left = warning();
+        EXPECT_TRUE(left == nullptr || (closedByPlayer && !left->IsVisible()));
+        EXPECT_EQ(OnceAnnouncement::Seen(), closedByPlayer ? 7 : 0);
     }
 }
 
@@ -488,6 +552,10 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
     const AssetPopups popups;
     player::UserData& account = player::UserDataManager::Instance().mutableData();
     account.achievementDataRedImageList = {0, 2};
+    auto unread = std::make_shared<net::S2C_MailData>();
+    unread->type = 0;
+    unread->status = 0;
+    account.mailDataList = {unread};
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "unlocked" : "a new account");
         account.unlockItemSet.clear();
@@ -556,15 +624,37 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
                 }
             }
         }
-        // The daily-task board and the tower's board: locked, they are disabled and off the minimap.
-        for (const char* name : {"DailyTaskNotification", "TowerNotificationTrigger"}) {
-            SCOPED_TRACE(name);
-            engine::GameObject* board = world.Find(name);
+        // The hall's boards: the daily-task and tower boards, locked, are disabled and off the
+        // minimap; the mailbox is always open. An open mailbox or task board carries its HUD
+        // button's red dot on its marker, floated over the board and lit as the button's is (an
+        // unread mail waits; no task is done).
+        const struct {
+            const char* name;
+            bool gated;
+            bool badge;
+            bool lit;
+        } boards[] = {
+            {"DailyTaskNotification", true, true, false},
+            {"TowerNotificationTrigger", true, false, false},
+            {"MailBox", false, true, true},
+        };
+        for (const auto& b : boards) {
+            SCOPED_TRACE(b.name);
+            engine::GameObject* board = world.Find(b.name);
             ASSERT_NE(board, nullptr);
             auto* trigger = board->GetComponent<battle::level::BaseTrigger>();
             ASSERT_NE(trigger, nullptr);
-            EXPECT_EQ(trigger->IsTriggerEnabled(), open);
-            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, open);
+            const bool shown = open || !b.gated;
+            EXPECT_EQ(trigger->IsTriggerEnabled(), shown);
+            EXPECT_EQ(hud->TriggerMarker(*trigger) != nullptr, shown);
+            engine::GameObject* badge = hud->TriggerRedImageFollow(*trigger);
+            ASSERT_EQ(badge != nullptr, shown && b.badge);
+            if (badge == nullptr) continue;
+            auto* follow = badge->GetComponent<ui::UIFollow>();
+            ASSERT_NE(follow, nullptr);
+            EXPECT_EQ(follow->target.Get(), board);
+            ASSERT_NE(badge->Find("Red"), nullptr);
+            EXPECT_EQ(badge->Find("Red")->ActiveSelf(), b.lit);
         }
     }
 }

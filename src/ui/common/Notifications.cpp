@@ -165,6 +165,15 @@ void WarningNotification::Show(const std::string& title, const std::string& mess
     }
 }
 
+bool WarningNotification::TakeDown(const std::string& title, const std::string& message) {
+    const auto same = [&](const Data& d) { return d.title == title && d.message == message && !d.cannotHide; };
+    if (std::erase_if(dataList, same) > 0) return true;
+    if (!notification_->IsVisible() || notification_->notHideable) return false;
+    if (titleText_->text != title || messageText->text != message) return false;
+    notification_->Hide(false, true);
+    return true;
+}
+
 bool WarningNotification::UpdateOnHide() {
     if (dataList.empty()) return false;
     Data d = std::move(dataList.front());

@@ -82,6 +82,10 @@ public:
 
     void Show(const std::string& title, const std::string& message, bool canClickHide, bool cannotHide,
               std::function<void()> clickAction);
+    // The warning of this title and message goes at once, shown or waiting behind the shown one
+    // (the next waiting one then shows); false when there is none, closed already. One that may
+    // not be hidden stays.
+    bool TakeDown(const std::string& title, const std::string& message);
     engine::Ref<engine::Text> messageText;
     std::deque<Data> dataList;
 

@@ -189,6 +189,8 @@ public:
     [[nodiscard]] engine::GameObject* RedImageFollow(int holderIndex) const;
     // The minimap marker of a map trigger, or none.
     [[nodiscard]] engine::GameObject* TriggerMarker(const battle::level::BaseTrigger& trigger) const;
+    // The world badge floating over a lobby board (the mailbox, the daily-task board), or none.
+    [[nodiscard]] engine::GameObject* TriggerRedImageFollow(const battle::level::BaseTrigger& trigger) const;
 #ifdef GAME_DEV_BUILD
     // The developer labels: the local player's state (the debug button), the level manager's
     // stage and every player's money and cards (no widget of their own).

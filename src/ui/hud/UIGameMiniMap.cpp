@@ -350,6 +350,11 @@ void UIGame::RemoveMiniMapTrigger(const battle::level::BaseTrigger* trigger) {
     mapTriggers_.erase(it);
 }
 
+engine::GameObject* UIGame::TriggerRedImageFollow(const battle::level::BaseTrigger& trigger) const {
+    const auto it = triggerRedImageFollowDic_.find(&trigger);
+    return it == triggerRedImageFollowDic_.end() ? nullptr : it->second.Get();
+}
+
 engine::GameObject* UIGame::TriggerMarker(const battle::level::BaseTrigger& trigger) const {
     const auto it = mapTriggers_.find(&trigger);
     return it == mapTriggers_.end() || !miniMap_ ? nullptr : miniMap_->Marker(it->second.get());

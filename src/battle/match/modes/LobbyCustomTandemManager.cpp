@@ -239,6 +239,10 @@ void LobbyCustomTandemManager::RemoveChosenHeroDouble() {
 
 void LobbyCustomTandemManager::CleanOnTrueDestroy() {
     CustomTandemManager::CleanOnTrueDestroy();
+    if (announcement_ && Lobby().TakeDownWarning(announcement_->title, announcement_->content) && announcement_->seenBefore) {
+        core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, *announcement_->seenBefore, announcement_->uid);
+    }
+    announcement_.reset();
     for (const auto& [name, handle] : listeners_) core::EventDispatcher::Instance().RemoveListener(name, handle);
     listeners_.clear();
 }
@@ -300,13 +304,22 @@ void LobbyCustomTandemManager::ShowAnnouncement() {
     const std::shared_ptr<net::S2C_AnnouncementData>& note = Data().announcementData;
     if (note && note->content && !note->content->empty()) {
         bool show = true;
+        std::optional<int> seenBefore;
         const std::string uid = Services().LocalUserId();
         if (!note->isAlwaysShow) {
             const int seen = core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, uid);
             show = note->index != 0 && note->index != seen;
-            if (show && note->isCanClose) core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, note->index, uid);
+            if (show && note->isCanClose) {
+                core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, note->index, uid);
+                seenBefore = seen;
+            }
         }
-        if (show) Lobby().ShowWarning(Lobby().Translate("公告"), *note->content, note->isCanClose, !note->isCanClose);
+        if (show) {
+            const std::string title = Lobby().Translate("公告");
+            Lobby().ShowWarning(title, *note->content, note->isCanClose, !note->isCanClose);
+            // One that cannot be closed stays over every screen, as it is meant to.
+            if (note->isCanClose) announcement_ = ShownAnnouncement{title, *note->content, uid, seenBefore};
+        }
     }
     Lobby().StartVersionCheck();
 }

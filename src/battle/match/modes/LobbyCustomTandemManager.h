@@ -62,6 +62,11 @@ public:
     virtual void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
         (void)title; (void)text; (void)clickToHide; (void)cannotHide;
     }
+    // The warning of this title and text goes, shown or waiting; false when it was closed already.
+    virtual bool TakeDownWarning(const std::string& title, const std::string& text) {
+        (void)title; (void)text;
+        return false;
+    }
     // The asset-version check against the version file (LobbyVersionCheck on the lobby's
     // manager), when the start-up has a version-file address.
     virtual void StartVersionCheck();
@@ -132,7 +137,9 @@ public:
 
     void CheckType() override;
     void OnServerGameStarted() override;
-    // The server announcement (once per index unless always shown), then the version check.
+    // The server announcement (once per index unless always shown), then the version check. One
+    // still up when the lobby goes (the player left for a room just as it opened) goes with the
+    // lobby and counts as unseen again: it would cover the next screen, the waiting room's start.
     void ShowAnnouncement();
     [[nodiscard]] std::vector<int32_t> GetRoomCustomDataFactor(int type) override;
     bool AutoAddComponent() override;
@@ -166,6 +173,13 @@ private:
 
     battle::PlayerDataMap emptyData_;
     std::vector<std::pair<std::string, core::EventHandle>> listeners_;
+    // The announcement this lobby showed and the seen mark of the user it replaced (none when
+    // none was stored).
+    struct ShownAnnouncement {
+        std::string title, content, uid;
+        std::optional<int> seenBefore;
+    };
+    std::optional<ShownAnnouncement> announcement_;
 };
 
 }  // namespace match
