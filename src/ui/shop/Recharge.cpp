@@ -109,6 +109,8 @@ NewRechargeNotification::PackPage* NewRechargeNotification::PageOfTab(int tab) {
 
 void NewRechargeNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewRechargeNotification::OnTransferOpenBoxCallBack);
+    ListenReply(&NewRechargeNotification::OnTransferRewardExchangeCallBack);
     bind::NewRechargeNotification w;
     w.Bind(*this);
     closebtn_ = w.gClose.Get();
@@ -266,7 +268,6 @@ void NewRechargeNotification::OnDestroy() {
     for (const auto& [tab, id] : kPackTabs) RemoveTimer(packs_[static_cast<std::size_t>(tab)].TimeIndex);
     RemoveTimer(limited_.TimeIndex);
     RemoveTimer(crystalStore_.TimeIndex);
-    Listen(false);
     flow_.reset();
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
@@ -289,7 +290,6 @@ void NewRechargeNotification::Show(int page) {
 
 void NewRechargeNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     UpdataBtn();
     UpdateChristmasBtn();
     UpdateBuyBtn();
@@ -298,26 +298,12 @@ void NewRechargeNotification::OnShow() {
 void NewRechargeNotification::OnHide() {
     if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
-    Listen(false);
     if (viewListening_) {
         UIUtils::Account().net().RemoveListener<net::S2C_TransferRewardView>(this, &NewRechargeNotification::OnTransferRewardViewCallBack);
         viewListening_ = false;
     }
     StopLimitedCountdown();
     UpdateBuyBtn();
-}
-
-void NewRechargeNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &NewRechargeNotification::OnTransferOpenBoxCallBack);
-        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &NewRechargeNotification::OnTransferRewardExchangeCallBack);
-        listening_ = false;
-    }
-    if (!on) return;
-    net.AddListener<net::S2C_TransferRewardOpenBox>(this, &NewRechargeNotification::OnTransferOpenBoxCallBack);
-    net.AddListener<net::S2C_TransferRewardExchange>(this, &NewRechargeNotification::OnTransferRewardExchangeCallBack);
-    listening_ = true;
 }
 
 void NewRechargeNotification::SetTabLook(engine::Button& tab, bool selected) {
