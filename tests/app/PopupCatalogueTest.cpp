@@ -24,6 +24,9 @@
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/ConfigHelper.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/log/Logger.h"
@@ -42,7 +45,9 @@
 #include "ui/activity/HuntingActivity.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/RunMagicBox.h"
+#include "ui/common/GatedPopups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/run/CardTipsNotification.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
 #include "ui/hero/ArkEffect.h"
@@ -125,6 +130,24 @@ player::RolePtr FirstRole() {
     auto role = std::make_shared<player::MyRoleData>();
     role->role = std::string("BloodMage");
     return role;
+}
+
+// One reward of the treasure table, without the chest's animation.
+void ShowOneTreasureReward() {
+    for (const auto& row : config::OpenTreasureItemConfig::Current().rowList()) {
+        if (row->Type == 0) {
+            ui::Popups::ShowOpenTreasureNotification(nullptr, {row}, true, 0);
+            return;
+        }
+    }
+}
+
+// The first boss that has its picture for the intro.
+ui::BossRow FirstBoss() {
+    for (const auto& row : config::PropertyConfig::Current().rowList()) {
+        if (!row->BossVSSpritePath.empty()) return row;
+    }
+    return nullptr;
 }
 
 // The store on its first shop with the game server's list: a card, a material and a currency.
@@ -250,8 +273,13 @@ std::vector<Row> Rows() {
         ByButton(U::DailyTaskNotification, "Background/CloseBtn"),
         With(ByButton(U::MultiButtonNotification, "Background/CancelBtn"), [] { ui::Popups::ShowMultiButtonNotification("T", "C", [](int) {}, 2); }),
         ByButton(U::AchievementDetailNotification, "Background/CloseBtn"),
-        Unchecked(U::OpenTreasureNotification, kNeedsItsArguments),
-        Unchecked(U::CardTipsNotification, kNeedsItsArguments),
+        // One reward of the table: its next button, on the last reward, closes it.
+        With(ByButton(U::OpenTreasureNotification, "Item/NextBtn"), ShowOneTreasureReward),
+        With(ByOutside(U::CardTipsNotification),
+             [] {
+                 ui::run::ShowCardTipsNotification(TipsTarget(), config::CardConfig::Current().rowList().front(),
+                                                   ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, ui::TipsInit::Align::Middle);
+             }),
         Unchecked(U::CardRewardNotification, kNeedsItsArguments),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
         Unchecked(U::CardPackageRandomNotification, kNeedsItsArguments),
@@ -304,7 +332,8 @@ std::vector<Row> Rows() {
         With(ByButton(U::NewShortcutApplicationInfoNotification, "Background/SaveBtn"),
              [] { ui::ShowNewShortcutApplicationInfoNotification(nullptr, 0); }),
         Unchecked(U::RoomStartCountNotification, "the room's start hides it, not its countdown"),
-        Unchecked(U::VSNotification, kNeedsItsArguments),
+        // The boss intro stays its time and goes.
+        With(ByTimeout(U::VSNotification, 4.0f), [] { ui::Popups::ShowVSNotification(FirstBoss(), true); }),
         // Its cancel asks first, and the guest-mode reminder's cancel closes the form. The reminder
         // is a kept popup: made before the form (as here, or in the lobby), it shows beneath the
         // modal form and its buttons cannot be pressed.
