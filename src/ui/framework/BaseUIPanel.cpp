@@ -236,16 +236,6 @@ engine::GameObject& UIElementBuilder::Widget(std::size_t index) const {
     return *o;
 }
 
-std::vector<engine::Ref<engine::GameObject>> UIElementBuilder::TakeWidgets(engine::Component& panel, std::size_t count) {
-    auto* builder = panel.GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error(panel.TypeName() + ": no widget list on " + panel.GetGameObject().Name());
-    std::vector<engine::Ref<engine::GameObject>> widgets;
-    widgets.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) widgets.emplace_back(&builder->Widget(i));
-    panel.GetWorld().Destroy(*builder);
-    return widgets;
-}
-
 // ---- WidgetBinder ------------------------------------------------------------------------------
 
 WidgetBinder::WidgetBinder(engine::GameObject& root, std::string_view templatePath, std::string_view object,
