@@ -27,6 +27,7 @@
 #include "ui/bind/CardMagicBoxNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -58,16 +59,10 @@ T& ComponentOf(engine::GameObject& go) {
     return *c;
 }
 
-engine::GameObject& ChildOf(engine::GameObject& parent, const std::string& name) {
-    engine::GameObject* c = parent.Find(name);
-    if (c == nullptr) throw std::runtime_error("CardMagicBoxNotification: " + parent.Name() + " has no " + name);
-    return *c;
-}
-
 // The cell list of a scroll view over its content's template child (kept hidden).
 engine::RecyclingList& ListOver(engine::ScrollRect& scroll, const std::string& templateName) {
     if (!scroll.content) throw std::runtime_error("CardMagicBoxNotification: " + scroll.GetGameObject().Name() + " has no content");
-    engine::GameObject& cell = ChildOf(scroll.content->GetGameObject(), templateName);
+    engine::GameObject& cell = ui::FindChild("CardMagicBoxNotification", scroll.content->GetGameObject(), templateName);
     cell.SetActive(false);
     auto& list = scroll.GetGameObject().AddComponent<engine::RecyclingList>();
     list.content = engine::Ref<engine::RectTransform>(scroll.content.Get());
