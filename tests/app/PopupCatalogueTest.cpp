@@ -24,6 +24,9 @@
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/ConfigHelper.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/log/Logger.h"
@@ -39,12 +42,22 @@
 #include "player/rules/RoleRecords.h"
 #include "startup/boot/GameStart.h"
 #include "ui/common/Popups.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/cards/DeckOrderEditor.h"
+#include "ui/cards/RunMagicBox.h"
+#include "ui/common/GatedPopups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/run/CardTipsNotification.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/guide/InputDialogs.h"
+#include "ui/hero/ArkEffect.h"
+#include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/SkinWindow.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
+#include "ui/modes/DeepDarkPanels.h"
+#include "ui/modes/StartPanels.h"
+#include "ui/modes/TowerPanels.h"
 #include "ui/store/StorePanel.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
@@ -93,7 +106,6 @@ Row KnownGap(const std::string& path, std::string_view why) { return {path, Clos
 Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
 
 constexpr std::string_view kNeedsItsArguments = "its close is wired by its opener's Show with arguments";
-constexpr std::string_view kNoClose = "no close control of its own: its buttons go on elsewhere";
 
 using U = UINotificationUtil;
 
@@ -111,6 +123,31 @@ engine::GameObject& TipsTarget() {
     target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
     canvas.RebuildLayout();
     return target;
+}
+
+// The first hero's record in its base look.
+player::RolePtr FirstRole() {
+    auto role = std::make_shared<player::MyRoleData>();
+    role->role = std::string("BloodMage");
+    return role;
+}
+
+// One reward of the treasure table, without the chest's animation.
+void ShowOneTreasureReward() {
+    for (const auto& row : config::OpenTreasureItemConfig::Current().rowList()) {
+        if (row->Type == 0) {
+            ui::Popups::ShowOpenTreasureNotification(nullptr, {row}, true, 0);
+            return;
+        }
+    }
+}
+
+// The first boss that has its picture for the intro.
+ui::BossRow FirstBoss() {
+    for (const auto& row : config::PropertyConfig::Current().rowList()) {
+        if (!row->BossVSSpritePath.empty()) return row;
+    }
+    return nullptr;
 }
 
 // The store on its first shop with the game server's list: a card, a material and a currency.
@@ -162,7 +199,8 @@ std::vector<Row> Rows() {
         Unchecked(U::CountNotificationPath, "not hideable: the end of the run moves on from it"),
         With(ByButton(U::BaseConfirmNotificationPath, "Background/CancelBtn"), [] { ui::Popups::ShowBaseConfirmNotification("T", "C", [] {}); }),
         ByButton(U::SettingNotificationPath, "Background/CloseBtn"),
-        Unchecked(U::MonthCardNotification, kNoClose),
+        // A page of the recharge panel shown alone: it goes with its panel.
+        ByItsPath(U::MonthCardNotification),
         ByButton(U::CommonRuleNotification, "Background/CloseBtn"),
         With(ByButton(U::NameInputFieldConfirmNotification, "Panel/CancelBtn"),
              [] {
@@ -174,13 +212,14 @@ std::vector<Row> Rows() {
         ByButton(U::NewSettingNotification, "Background/CloseBtn"),
         Unchecked(U::ChatNotification, "its cancel button shows only once the chat is unfolded"),
         ByTimeout(U::SceneBannerNotification, 6.0f),
-        Unchecked(U::PuppetCityNotificaion, kNoClose),
-        Unchecked(U::PhantomTheaterNotificaion, kNoClose),
+        // The mode entries' enter goes on to the room's start countdown: no close of their own.
+        ByItsPath(U::PuppetCityNotificaion),
+        ByItsPath(U::PhantomTheaterNotificaion),
         ByButton(U::NewDeepDarkRewardNotification, "Background/CloseBtn"),
         ByButton(U::MailNotification, "Background/CloseBtn"),
         ByButton(U::FactorBackpackNotification, "Background/CloseBtn"),
         Unchecked(U::ChooseGameTypeNotification, "a new account's first choice hides its close button"),
-        Unchecked(U::ActiveSideNotificaion, kNoClose),
+        ByItsPath(U::ActiveSideNotificaion),
         ByButton(U::NewCardPackageNotification, "Background/CloseBtn"),
         ByButton(U::SummonCardNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
         ByButton(U::NewCombinationDrawingNotification, "CloseBtn"),
@@ -220,7 +259,7 @@ std::vector<Row> Rows() {
         Unchecked(U::EarnNotification, "not hideable: its close goes on to the next screen of the run's end"),
         ByButton(U::ChooseBigMapNotification, "Background/CancelBtn"),
         ByButton(U::DollMachineNotification, "Background/CloseBtn"),
-        Unchecked(U::SelectPlayerHeadNotification, kNoClose),
+        ByButton(U::SelectPlayerHeadNotification, "Background/UseHeadBtn"),
         ByButton(U::EditorRoomNotification, "Background/CloseBtn"),
         ByItsPath(U::BlackNotification),
         ByButton(U::GuideNotification, "UIE - Notification Container/PassBtn"),
@@ -228,20 +267,26 @@ std::vector<Row> Rows() {
         // With the server's list of the first shop, so that its goods cells are laid out.
         With(ByButton(U::NewStoreNotification, "UIE - Notification Container/Background/Top/CloseBtn"), ShowStoreWithGoods),
         ByButton(U::EmailRegisterNotification, "Background/CloseBtn"),
-        Unchecked(U::TowerNotification, kNeedsItsArguments),
+        With(ByButton(U::TowerNotification, "Background/Top/CloseBtn"), [] { ui::Popups::ShowTowerNotification(true); }),
         ByButton(U::TalentNotification, "Background/CloseBtn"),
         ByButton(U::DiamondToTalentExperienceNotification, "Background/CloseBtn"),
         ByButton(U::DailyTaskNotification, "Background/CloseBtn"),
         With(ByButton(U::MultiButtonNotification, "Background/CancelBtn"), [] { ui::Popups::ShowMultiButtonNotification("T", "C", [](int) {}, 2); }),
         ByButton(U::AchievementDetailNotification, "Background/CloseBtn"),
-        Unchecked(U::OpenTreasureNotification, kNeedsItsArguments),
-        Unchecked(U::CardTipsNotification, kNeedsItsArguments),
+        // One reward of the table: its next button, on the last reward, closes it.
+        With(ByButton(U::OpenTreasureNotification, "Item/NextBtn"), ShowOneTreasureReward),
+        With(ByOutside(U::CardTipsNotification),
+             [] {
+                 ui::run::ShowCardTipsNotification(TipsTarget(), config::CardConfig::Current().rowList().front(),
+                                                   ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, ui::TipsInit::Align::Middle);
+             }),
         Unchecked(U::CardRewardNotification, kNeedsItsArguments),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
         Unchecked(U::CardPackageRandomNotification, kNeedsItsArguments),
         Unchecked(U::LongMapAnimatorNotificaion, kNeedsItsArguments),
-        Unchecked(U::LongMapEnterNotificaion, kNoClose),
-        Unchecked(U::KickOutNotification, kNoClose),
+        ByItsPath(U::LongMapEnterNotificaion),
+        // Leaving the player to the computer only hides it.
+        With(ByButton(U::KickOutNotification, "Background/ComputerBtn"), [] { ui::Popups::ShowKickOutNotificaiton(1, nullptr, nullptr, "P"); }),
         ByButton(U::NewCardBoxNotification, "Panel/CloseBtn"),
         ByButton(U::CardcombinationNotification, "CloseBtn"),
         ByButton(U::SummonrewardNotification, "CloseBtn"),
@@ -251,7 +296,7 @@ std::vector<Row> Rows() {
         ByButton(U::DarkFactorNotification, "CloseBtn"),
         ByButton(U::NewStoreItemInfoNotification, "Background/CloseBtn"),
         Unchecked(U::NightPatrolContractNotification, kNeedsItsArguments),
-        Unchecked(U::NewCardMagicBoxNotification, kNeedsItsArguments),
+        With(ByButton(U::NewCardMagicBoxNotification, "CloseBtn"), [] { ui::cards::ShowNewCardMagicBoxNotification(1); }),
         ByButton(U::PromotionNotification, "Background/CloseBtn"),
         ByButton(U::ViewTreasureChestNotification, "Background/CloseBtn"),
         ByButton(U::NewBackPackNotification, "CloseBtn"),
@@ -261,30 +306,38 @@ std::vector<Row> Rows() {
         ByButton(U::NewCharacterInfoNotification, "CloseBtn"),
         ByButton(U::AnnouncementNotification, "Background/CloseBtn"),
         ByButton(U::GoodAppraiseNotification, "Background/CancelBtn"),
-        Unchecked(U::NewArkEffectNotification, kNeedsItsArguments),
+        // No close control of its own (the popup package's back control hides it).
+        With(ByItsPath(U::NewArkEffectNotification), [] { ui::ShowNewArkEffectNotification(FirstRole()); }),
         ByButton(U::NewWarTokenBuyLevelNotification, "Background/CloseBtn"),
         ByButton(U::NewWarTokenAdvancedNotification, "Background/CloseBtn"),
         ByButton(U::GuideIntroduceNotification, "Group/CloseBtn"),
         ByButton(U::NewRechargeNotification, "Background/CloseBtn"),
         ByButton(U::NewTransferCardBoxNotification, "Background/CloseBtn"),
         Unchecked(U::NewLongMapAnimatorNotificaion, kNeedsItsArguments),
-        Unchecked(U::NewCardPackageEditorSortNotification, kNeedsItsArguments),
+        With(ByButton(U::NewCardPackageEditorSortNotification, "CloseBtn"),
+             [] { ui::cards::ShowNewCardPackageEditorSortNotification({"Fire_Card1", "Fire_Card2"}, "T", "C", true); }),
         ByButton(U::NewGiftPackInfoNotification, "Background/CloseBtn"),
         ByButton(U::NewGiftPackNotification, "Background/CloseBtn"),
         ByButton(U::NewGiftPackLoginPushNotification, "Background/CloseBtn"),
-        Unchecked(U::HuntingActivityNotification, kNeedsItsArguments),
-        Unchecked(U::NewDeepDarkNotification, kNeedsItsArguments),
+        With(ByButton(U::HuntingActivityNotification, "Background/CloseBtn"), [] { ui::ShowHuntingActivityNotification(0, 0); }),
+        With(ByButton(U::NewDeepDarkNotification, "Background/Top/CloseBtn"), [] { ui::Popups::ShowNewDeepDarkNotification(true); }),
         ByButton(U::NewDeepDarkLoadNotification, "Background/CloseBtn"),
         ByButton(U::NewPetsUpgradeNotification, "Background/CloseBtn"),
         ByButton(U::NewPetsLevelUpNotification, "Background/CloseBtn"),
         ByButton(U::NewPetsGemEquipNotification, "Background/CloseBtn"),
         ByButton(U::NewCardActivationNotification, "CloseBtn"),
         ByButton(U::NewBigMapNotification, "Top/CloseBtn"),
-        Unchecked(U::NewBigMapEnterNotification, kNoClose),
-        Unchecked(U::NewShortcutApplicationInfoNotification, kNeedsItsArguments),
+        ByItsPath(U::NewBigMapEnterNotification),
+        // An empty slot; saving with no hero chosen closes it without a request.
+        With(ByButton(U::NewShortcutApplicationInfoNotification, "Background/SaveBtn"),
+             [] { ui::ShowNewShortcutApplicationInfoNotification(nullptr, 0); }),
         Unchecked(U::RoomStartCountNotification, "the room's start hides it, not its countdown"),
-        Unchecked(U::VSNotification, kNeedsItsArguments),
-        Unchecked(U::AuthenticationNotification, kNeedsItsArguments),
+        // The boss intro stays its time and goes.
+        With(ByTimeout(U::VSNotification, 4.0f), [] { ui::Popups::ShowVSNotification(FirstBoss(), true); }),
+        // Its cancel asks first, and the guest-mode reminder's cancel closes the form. The reminder
+        // is a kept popup: made before the form (as here, or in the lobby), it shows beneath the
+        // modal form and its buttons cannot be pressed.
+        Unchecked(U::AuthenticationNotification, "the guest-mode reminder shows beneath the form when it was made before it"),
         ByButton(U::AchievementNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
         ByButton(U::CardMagicBoxNotification, "Background/CloseBtn"),
         Unchecked(U::ShopSelectNotification, kNeedsItsArguments),

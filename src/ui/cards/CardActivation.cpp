@@ -505,12 +505,10 @@ void NewCardActiveNotification::OnActiveViewClose(battle::PropertyHolder* holder
 }
 
 void ShowNewCardActiveNotification(const std::string& cardId, int num) {
-    RegisterCardPanels();
     UINotificationUtil::Open<NewCardActiveNotification>(NewCardActiveNotification::kPath, cardId, num);
 }
 
 void ShowNewCardActivationNotification(int num) {
-    RegisterCardPanels();
     UINotificationUtil::Open<NewCardActivationNotification>(NewCardActivationNotification::kPath, num);
 }
 

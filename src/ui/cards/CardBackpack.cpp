@@ -259,7 +259,6 @@ void NewBackPackNotification::HideYellow() { yellow_->SetActive(false); }
 void NewBackPackNotification::HideWhite() { white_->SetActive(false); }
 
 void ShowNewBackPackNotification(battle::PropertyHolder* holder) {
-    RegisterCardPanels();
     UINotificationUtil::Open<NewBackPackNotification>(NewBackPackNotification::kPath, holder);
 }
 

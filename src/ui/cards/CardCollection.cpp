@@ -38,6 +38,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/InputDialogs.h"
 #include "ui/widgets/SpriteManager.h"
@@ -69,12 +70,6 @@ template <class T>
 T& ComponentOf(engine::GameObject& go) {
     T* c = go.GetComponent<T>();
     if (c == nullptr) throw std::runtime_error("NewCardPackageNotification: " + go.Name() + " lacks " + engine::UnqualifiedTypeName(typeid(T)));
-    return *c;
-}
-
-engine::GameObject& ChildOf(engine::GameObject& parent, const std::string& path) {
-    engine::GameObject* c = parent.Find(path);
-    if (c == nullptr) throw std::runtime_error("NewCardPackageNotification: " + parent.Name() + " has no " + path);
     return *c;
 }
 
@@ -141,7 +136,7 @@ void NewCardPackageNotification::Awake() {
     typeItem_ = w.mTypeItem.Get();
     resetBtn_ = w.mReset.Get();
     bgImg_ = w.mBg.Get();
-    selectCloseBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(*selectCardObj_, "SelectCloseBtn")));
+    selectCloseBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", *selectCardObj_, "SelectCloseBtn")));
     typeItem_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) {
         popup->SetData(this);
@@ -168,7 +163,7 @@ void NewCardPackageNotification::Awake() {
     selectCardObj_->GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
 
     if (!cardScrollRect_->content) throw std::runtime_error("NewCardPackageNotification: the card grid has no content");
-    engine::GameObject& cell = ChildOf(cardScrollRect_->content->GetGameObject(), "CardItem");
+    engine::GameObject& cell = ui::FindChild("NewCardPackageNotification", cardScrollRect_->content->GetGameObject(), "CardItem");
     cell.SetActive(false);
     auto& list = cardScrollRect_->GetGameObject().AddComponent<engine::RecyclingList>();
     list.content = engine::Ref<engine::RectTransform>(cardScrollRect_->content.Get());
@@ -284,28 +279,28 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
     const std::string& id = curCardList_[static_cast<std::size_t>(index)];
     const auto row = config::CardConfig::Current().Get(id);
     const auto packageRow = config::NewCardPackageConfig::Current().Get(id);
-    auto& icon = ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardIcon"));
-    UIUtils::SetNewCardPackage(id, icon, ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardType")),
-                               ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardRarity")),
-                               ComponentOf<engine::Text>(ChildOf(cell, "cardbg/NameText")), ChildOf(cell, "cardbg/LevelParent"), -1);
+    auto& icon = ComponentOf<engine::Image>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardIcon"));
+    UIUtils::SetNewCardPackage(id, icon, ComponentOf<engine::Image>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardType")),
+                               ComponentOf<engine::Image>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardRarity")),
+                               ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/NameText")), ui::FindChild("NewCardPackageNotification", cell, "cardbg/LevelParent"), -1);
     // Collection cards glow from rarity 2, the others from rarity 3.
-    engine::GameObject& effect = ChildOf(cell, "cardbg/CardEffect");
+    engine::GameObject& effect = ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardEffect");
     effect.SetActive(packageRow->Rarity >= 2 && (row->IsCollect || packageRow->Rarity > 2));
-    ChildOf(cell, "cardbg/RisingStar").SetActive(CanLevelUp(id));
+    ui::FindChild("NewCardPackageNotification", cell, "cardbg/RisingStar").SetActive(CanLevelUp(id));
     const bool owned = Cards().GetCardLevel(id) != -1;
     SetLook(icon.GetGameObject(), !owned);
-    ChildOf(cell, "cardbg/Lock").SetActive(!owned);
+    ui::FindChild("NewCardPackageNotification", cell, "cardbg/Lock").SetActive(!owned);
     const bool inDeck = std::find(cardsName_.begin(), cardsName_.end(), id) != cardsName_.end();
-    ChildOf(cell, "cardbg/Hook").SetActive(inDeck);
-    ComponentOf<engine::Text>(ChildOf(cell, "cardbg/CardExplan")).text =
+    ui::FindChild("NewCardPackageNotification", cell, "cardbg/Hook").SetActive(inDeck);
+    ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardExplan")).text =
         Tr(config::NewCardPackageConfig::GetI2LocalizeTerm(packageRow->CardExplanation_I2Localize));
     // Only a card not yet in the edited deck can be dragged into it.
-    if (auto* drag = ChildOf(cell, "cardbg").GetComponent<UIDragItem>()) {
+    if (auto* drag = ui::FindChild("NewCardPackageNotification", cell, "cardbg").GetComponent<UIDragItem>()) {
         drag->SetEnabled(editorIndex != -1 && !inDeck);
         engine::Ref<engine::GameObject> mask = maskWhenDragObj_;
         engine::Ref<NewCardPackageEditorSubPanel> editor = editorSubPanel_;
         engine::Ref<engine::ScrollRect> grid = cardScrollRect_;
-        engine::Ref<engine::GameObject> card(&ChildOf(cell, "cardbg"));
+        engine::Ref<engine::GameObject> card(&ui::FindChild("NewCardPackageNotification", cell, "cardbg"));
         engine::Ref<engine::GameObject> home(&cell);
         auto place = std::make_shared<int>(0);
         // The dragged card rides above the grid (under the scroll view's parent, on top of its
@@ -338,7 +333,7 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
             if (editor && editor->cardPutInLightImage()) editor->cardPutInLightImage()->GetGameObject().SetActive(false);
         };
     }
-    auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));
+    auto& button = ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", cell, "cardbg"));
     button.onClick.Clear();
     OnClick(button, [this, id] { OnCardClick(id); });
 }
@@ -470,8 +465,8 @@ void NewCardPackageNotification::BuildFilterGroups() {
             engine::GameObject& go = GetWorld().Instantiate(*typeItem_, parent);
             go.SetName("TypeItem" + std::to_string(g));
             view->game = engine::Ref<engine::GameObject>(&go);
-            view->typeTxt = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "TypeTxt")));
-            view->btnItem = engine::Ref<engine::GameObject>(&ChildOf(go, "Btns/BtnItem"));
+            view->typeTxt = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", go, "TypeTxt")));
+            view->btnItem = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "Btns/BtnItem"));
             view->btnItem->SetActive(false);
             groupViews_.push_back(std::move(view));
         }
@@ -497,7 +492,7 @@ void NewCardPackageNotification::BuildFilterGroups() {
             } else {
                 label = Base(labels[b]);
             }
-            ComponentOf<engine::Text>(ChildOf(btn, "NameTxt")).text = label;
+            ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", btn, "NameTxt")).text = label;
         }
         for (std::size_t b = labels.size(); b < view.btnItemList.size(); ++b) view.btnItemList[b]->SetActive(false);
     }
@@ -513,7 +508,7 @@ void NewCardPackageNotification::HighlightGroups() {
             engine::GameObject& btn = *groupViews_[g]->btnItemList[b];
             const bool on = static_cast<int>(b) == chosen;
             ComponentOf<engine::Image>(btn).sprite = SpriteManager::LoadSpriteForce(on ? kSpriteOn : kSpriteOff);
-            ComponentOf<engine::Text>(ChildOf(btn, "NameTxt")).color = on ? kLabelOn : kLabelOff;
+            ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", btn, "NameTxt")).color = on ? kLabelOn : kLabelOff;
             if (group == kHaveGroup) {
                 if (editing) {
                     core::Utils::SetDarkAuto(btn, 0.7f);
@@ -573,7 +568,7 @@ ScrollPanel::~ScrollPanel() = default;
 void ScrollPanel::Awake() {
     BaseUIPanel::Awake();
     canvasGroup_ = engine::Ref<engine::CanvasGroup>(GetComponent<engine::CanvasGroup>());
-    engine::GameObject& container = ChildOf(GetGameObject(), "newallscroll");
+    engine::GameObject& container = ui::FindChild("NewCardPackageNotification", GetGameObject(), "newallscroll");
     const auto pages = core::Utils::FindComponentArray<engine::GameObject>(container.GetTransform(), "scrollbtn", -1);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         auto s = std::make_unique<Scroll>();
@@ -581,19 +576,19 @@ void ScrollPanel::Awake() {
         s->go = engine::Ref<engine::GameObject>(&go);
         s->panel = this;
         s->index = static_cast<int>(i);
-        s->selectbtn = engine::Ref<engine::GameObject>(&ChildOf(go, "selectbtn"));
-        s->selectObj = engine::Ref<engine::GameObject>(&ChildOf(go, "SelectObj"));
-        s->isWearTextObj = engine::Ref<engine::GameObject>(&ChildOf(go, "IsWearText"));
-        s->nameText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "NameText")));
-        s->pageTypeImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(ChildOf(go, "PageTypeImage")));
-        s->notEnoughObj = engine::Ref<engine::GameObject>(&ChildOf(go, "NumNotEnoughImage"));
-        s->notEnoughText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "NumNotEnoughImage/NumText")));
-        s->Edit = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/edit")));
-        s->See = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/see")));
-        s->Wear = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/wear")));
-        s->Name = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/name")));
-        s->wearRendererObj = engine::Ref<engine::GameObject>(&ChildOf(go, "selectbtn/wear/wearRenderer"));
-        s->lightImg = engine::Ref<engine::GameObject>(&ChildOf(go, "LightImg"));
+        s->selectbtn = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "selectbtn"));
+        s->selectObj = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "SelectObj"));
+        s->isWearTextObj = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "IsWearText"));
+        s->nameText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", go, "NameText")));
+        s->pageTypeImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(ui::FindChild("NewCardPackageNotification", go, "PageTypeImage")));
+        s->notEnoughObj = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "NumNotEnoughImage"));
+        s->notEnoughText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", go, "NumNotEnoughImage/NumText")));
+        s->Edit = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", go, "selectbtn/edit")));
+        s->See = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", go, "selectbtn/see")));
+        s->Wear = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", go, "selectbtn/wear")));
+        s->Name = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ui::FindChild("NewCardPackageNotification", go, "selectbtn/name")));
+        s->wearRendererObj = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "selectbtn/wear/wearRenderer"));
+        s->lightImg = engine::Ref<engine::GameObject>(&ui::FindChild("NewCardPackageNotification", go, "LightImg"));
         Scroll* raw = s.get();
         OnClick(ComponentOf<engine::Button>(go), [this, raw] {
             if (raw->IsOnClick) OnClickScrollBtn(raw->index);

@@ -334,7 +334,6 @@ void CardcombinationNotification::OnClickCloseBtn() {
 }
 
 void ShowCardcombinationNotification(std::vector<std::string> cards, std::vector<config::CardComboConfig::RowPtr> mayBeCardComboList) {
-    RegisterCardPanels();
     UINotificationUtil::PanelOf<CardcombinationNotification>(CardcombinationNotification::kPath)
         .Show(std::move(cards), std::move(mayBeCardComboList));
 }

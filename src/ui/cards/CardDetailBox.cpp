@@ -431,7 +431,6 @@ void NewCardBoxNotification::OnClickCloseBtn() {
 }
 
 void ShowNewCardBoxNotification(const std::string& cardId, int index, const std::vector<std::string>& cardList) {
-    RegisterCardPanels();
     UINotificationUtil::Open<NewCardBoxNotification>(UINotificationUtil::NewCardBoxNotification, cardId, index, cardList);
 }
 

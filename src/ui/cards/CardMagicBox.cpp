@@ -27,6 +27,7 @@
 #include "ui/bind/CardMagicBoxNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -58,16 +59,10 @@ T& ComponentOf(engine::GameObject& go) {
     return *c;
 }
 
-engine::GameObject& ChildOf(engine::GameObject& parent, const std::string& name) {
-    engine::GameObject* c = parent.Find(name);
-    if (c == nullptr) throw std::runtime_error("CardMagicBoxNotification: " + parent.Name() + " has no " + name);
-    return *c;
-}
-
 // The cell list of a scroll view over its content's template child (kept hidden).
 engine::RecyclingList& ListOver(engine::ScrollRect& scroll, const std::string& templateName) {
     if (!scroll.content) throw std::runtime_error("CardMagicBoxNotification: " + scroll.GetGameObject().Name() + " has no content");
-    engine::GameObject& cell = ChildOf(scroll.content->GetGameObject(), templateName);
+    engine::GameObject& cell = ui::FindChild("CardMagicBoxNotification", scroll.content->GetGameObject(), templateName);
     cell.SetActive(false);
     auto& list = scroll.GetGameObject().AddComponent<engine::RecyclingList>();
     list.content = engine::Ref<engine::RectTransform>(scroll.content.Get());
@@ -96,14 +91,13 @@ struct CardMagicBoxNotification::BoxItem {
 struct CardMagicBoxNotification::CardCell final : IGridLayoutGroupItemInit {
     explicit CardCell(CardMagicBoxNotification& panel) : notification(&panel) {}
     void Init(engine::GameObject& go) override {
-        auto* builder = go.GetComponent<UIElementBuilder>();
-        if (builder == nullptr) throw std::runtime_error("CardMagicBoxNotification: card cell " + go.Name() + " has no widget list");
-        highLightImageObj = engine::Ref<engine::GameObject>(&builder->Widget(0));
-        cardImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(builder->Widget(1)));
-        cardBgImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(builder->Widget(2)));
-        nameText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(builder->Widget(3)));
-        stateText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(builder->Widget(4)));
-        go.GetWorld().Destroy(*builder);
+        bind::CardMagicBoxNotification_ItemGrid_Item w;
+        w.Bind(go, "CardMagicBoxNotification");
+        highLightImageObj = engine::Ref<engine::GameObject>(&w.cHigh->GetGameObject());
+        cardImage = w.cImage;
+        cardBgImage = w.cBg;
+        nameText = w.cName;
+        stateText = w.cState;
         btn = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(go));
         btn->onClick.Connect([this] {
             if (auto* panel = UIPanelManager::GetPanel<CardMagicBoxNotification>()) panel->OnCardItemClick(cardIndex);
@@ -292,13 +286,12 @@ void CardMagicBoxNotification::BindBox(engine::GameObject& cell, int index) {
     if (item == nullptr) {
         auto made = std::make_unique<BoxItem>();
         made->cell = engine::Ref<engine::GameObject>(&cell);
-        auto* builder = cell.GetComponent<UIElementBuilder>();
-        if (builder == nullptr) throw std::runtime_error("CardMagicBoxNotification: package entry " + cell.Name() + " has no widget list");
-        made->highLightImageObj = engine::Ref<engine::GameObject>(&builder->Widget(0));
-        made->iconImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(builder->Widget(1)));
-        made->lockImageObj = engine::Ref<engine::GameObject>(&builder->Widget(2));
-        made->btn = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(builder->Widget(3)));
-        cell.GetWorld().Destroy(*builder);
+        bind::CardMagicBoxNotification_Content_Item w;
+        w.Bind(cell, "CardMagicBoxNotification");
+        made->highLightImageObj = engine::Ref<engine::GameObject>(&w.bHigh->GetGameObject());
+        made->iconImage = w.bIcon;
+        made->lockImageObj = engine::Ref<engine::GameObject>(&w.bLock->GetGameObject());
+        made->btn = w.bBtn;
         made->redImageHelper = engine::Ref<UIRedImageHelper>(cell.GetComponent<UIRedImageHelper>());
         BoxItem* raw = made.get();
         OnClick(*made->btn, [this, raw] { OnBoxItemClick(raw->index); });

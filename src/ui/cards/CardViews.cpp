@@ -42,15 +42,6 @@ engine::GameObject& ChildOrThrow(const engine::GameObject& parent, std::string_v
     return *child;
 }
 
-std::vector<engine::Ref<engine::GameObject>> BuilderWidgets(const engine::GameObject& object, std::size_t count) {
-    auto* builder = object.GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("card panel: no widget list on " + object.Name());
-    std::vector<engine::Ref<engine::GameObject>> widgets;
-    widgets.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) widgets.emplace_back(&builder->Widget(i));
-    return widgets;
-}
-
 std::string CardFrameSprite(bool isCollect, int collectRarity, int rarity) {
     if (isCollect && collectRarity >= 2) return "NewCardBoxNotiffiction/newCardFrameBig_collection_" + std::to_string(collectRarity);
     return "NewCardBoxNotiffiction/newCardFrameBig_" + std::to_string(rarity);

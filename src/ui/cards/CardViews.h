@@ -31,9 +31,6 @@ T& ComponentOrThrow(engine::GameObject& object) {
     return *c;
 }
 
-// The first count entries of the object's widget list; the list stays (a template's rows copy it).
-std::vector<engine::Ref<engine::GameObject>> BuilderWidgets(const engine::GameObject& object, std::size_t count);
-
 // "NewCardBoxNotiffiction/newCardFrameBig_collection_<collectRarity>" for a collector's card of
 // rarity 2 or more, else "NewCardBoxNotiffiction/newCardFrameBig_<rarity>".
 std::string CardFrameSprite(bool isCollect, int collectRarity, int rarity);

@@ -351,7 +351,6 @@ void NewCardPackageEditorSortNotification::OnClickClose() {
 
 void ShowNewCardPackageEditorSortNotification(const std::vector<std::string>& cards, const std::string& title,
                                               const std::string& content, bool needDrag) {
-    RegisterCardPanels();
     UINotificationUtil::PanelOf<NewCardPackageEditorSortNotification>(NewCardPackageEditorSortNotification::kPath)
         .Show(cards, title, content, needDrag);
 }

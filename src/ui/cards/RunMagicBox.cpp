@@ -315,7 +315,6 @@ void NewCardMagicBoxNotification::OnClickClose() {
 }
 
 void ShowNewCardMagicBoxNotification(int num) {
-    RegisterCardPanels();
     UINotificationUtil::Open<NewCardMagicBoxNotification>(NewCardMagicBoxNotification::kPath, num);
 }
 

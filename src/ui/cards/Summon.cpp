@@ -998,25 +998,21 @@ void SummonrewardNotification::OnClickCloseBtn() {
 }
 
 void ShowSummonCardNotification() {
-    RegisterCardPanels();
     UINotificationUtil::ShowSummonCardNotification();
 }
 
 void ShowSummonCardpoolNotification(std::vector<std::string> cards, net::RecordArray<net::MaterialData> materials,
                                     net::RecordArray<net::MaterialData> essences, int openstate,
                                     std::vector<std::string> bookedNew) {
-    RegisterCardPanels();
     UINotificationUtil::PanelOf<SummonCardpoolNotification>(SummonCardpoolNotification::kPath)
         .Show(std::move(cards), std::move(materials), std::move(essences), openstate, std::move(bookedNew));
 }
 
 void ShowSummonCardpoolNotification2(std::vector<std::string> cards) {
-    RegisterCardPanels();
     UINotificationUtil::PanelOf<SummonCardpoolNotification>(SummonCardpoolNotification::kPath).GuideShow(std::move(cards));
 }
 
 void ShowSummonrewardNotification(const std::string& giveCardConfig) {
-    RegisterCardPanels();
     UINotificationUtil::Open<SummonrewardNotification>(SummonrewardNotification::kPath, giveCardConfig);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/bind/PromotionNotification.h"
 #include "ui/common/UIUtils.h"
 #include "ui/common/Popups.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
@@ -30,14 +31,6 @@ namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
 constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
-template <class T>
-T& ChildPart(engine::GameObject& parent, const std::string& name, const char* what) {
-    engine::GameObject* go = parent.Find(name);
-    T* part = go ? go->GetComponent<T>() : nullptr;
-    if (part == nullptr) throw std::runtime_error(std::string(what) + ": \"" + parent.Name() + "\" lacks \"" + name + "\"");
-    return *part;
-}
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
 
@@ -127,8 +120,8 @@ FlagItem::FlagItem(engine::GameObject& root) : root_(&root) {
     for (int i = 1;; ++i) {
         engine::GameObject* unlock = bar->Find("Unlock" + std::to_string(i));
         if (unlock == nullptr) break;
-        unlockTexts_.emplace_back(&ChildPart<engine::Text>(*unlock, "content", me));
-        unlockIcons_.emplace_back(&ChildPart<engine::Image>(*unlock, "icon", me));
+        unlockTexts_.emplace_back(&ui::FindChild<engine::Text>(me, *unlock, "content"));
+        unlockIcons_.emplace_back(&ui::FindChild<engine::Image>(me, *unlock, "icon"));
     }
     if (unlockTexts_.size() < 3) throw std::runtime_error("FlagItem: a flag needs three unlock entries");
     unlockSize_ = unlockTexts_[0]->fontSize;

@@ -163,6 +163,7 @@ void FactorBackpackNotification::Onshake() {
 
 void BackpackView::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&BackpackView::OnSplitFactorCallBack);
     bind::FactorBackpackNotification_ChildView1 w;
     w.Bind(*this);
     decompose_ = w.bvDecompose.Get();
@@ -200,32 +201,19 @@ void BackpackView::Awake() {
 }
 
 void BackpackView::OnDestroy() {
-    Listen(false);
     if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
     brokenTimer_ = -1;
     BaseUIPanel::OnDestroy();
-}
-
-void BackpackView::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_SplitFactor>(this, &BackpackView::OnSplitFactorCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_SplitFactor>(this, &BackpackView::OnSplitFactorCallBack);
-        listening_ = true;
-    }
 }
 
 void BackpackView::OnShow() {
     isSpiltSucces_ = true;
     pendingSplit_.reset();
     BaseUIPanel::OnShow();
-    Listen(true);
     Init();
 }
 
 void BackpackView::OnHide() {
-    Listen(false);
     if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
     brokenTimer_ = -1;
     SetActive(broken_.Get(), false);

@@ -103,7 +103,6 @@ private:
     void SetSelectFactor(const config::FactorConfigRow& row);
     void DrawPlate(Plate& p);
     void SplitFactorSuccess(int fragments);
-    void Listen(bool on);
     [[nodiscard]] int IndexOf(int id) const;
 
     engine::Ref<engine::Button> decompose_, reduce_, add_, max_, sort_;
@@ -122,7 +121,6 @@ private:
     // The split sent and not yet answered: its factor and count.
     std::optional<std::pair<int, int>> pendingSplit_;
     int brokenTimer_ = -1;
-    bool listening_ = false;
 };
 
 // The eggs: each unbroken egg is bought at the server's price; the server says which egg holds
@@ -161,7 +159,6 @@ private:
     void SetIntact(Egg& e);
     void ShowFactor(Egg& e, int id);
     void SendState();
-    void Listen(bool on);
 
     engine::Ref<engine::Button> rule_;
     engine::Ref<engine::Text> timeText_, nextFree_, materialNum_;
@@ -175,7 +172,6 @@ private:
     // The smash sent and not yet answered.
     bool smashPending_ = false;
     factors::ViewTimers timers_;
-    bool listening_ = false;
 };
 
 // The astrolabe: fragments poured into the plate being primed, then the centre box, whose chest
@@ -223,7 +219,6 @@ private:
     void OpenCentre();
     void OpenSide();
     void Ask();
-    void Listen(bool on);
 
     engine::Ref<engine::GameObject> astrola_, centre_, right_;
     engine::Ref<engine::Button> prime_;
@@ -250,7 +245,6 @@ private:
     int asks_ = 0;
     bool boxPending_ = false;
     factors::ViewTimers timers_;
-    bool listening_ = false;
 };
 
 }  // namespace ui

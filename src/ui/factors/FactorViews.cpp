@@ -58,6 +58,8 @@ protected:
 
 void SmashEggView::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&SmashEggView::OnSmashEggCallBack);
+    ListenReply(&SmashEggView::OnFactorDataCallBack);
     bind::FactorBackpackNotification_ChildView4 w;
     w.Bind(*this);
     rule_ = w.seRule.Get();
@@ -90,23 +92,8 @@ void SmashEggView::Awake() {
 }
 
 void SmashEggView::OnDestroy() {
-    Listen(false);
     timers_.CancelAll();
     BaseUIPanel::OnDestroy();
-}
-
-void SmashEggView::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_Smashegg>(this, &SmashEggView::OnSmashEggCallBack);
-        net.RemoveListener<net::S2C_FactorData>(this, &SmashEggView::OnFactorDataCallBack);
-    }
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_Smashegg>(this, &SmashEggView::OnSmashEggCallBack);
-        net.AddListener<net::S2C_FactorData>(this, &SmashEggView::OnFactorDataCallBack);
-        listening_ = true;
-    }
 }
 
 bool SmashEggView::EggBroken(int index) const {
@@ -115,13 +102,11 @@ bool SmashEggView::EggBroken(int index) const {
 
 void SmashEggView::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     SendState();
     SetMagicCrystal();
 }
 
 void SmashEggView::OnHide() {
-    Listen(false);
     // Nothing of a smash runs on behind a hidden view: the next show asks for the state again.
     timers_.CancelAll();
     smashPending_ = false;
@@ -322,6 +307,9 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
 
 void AstrolabeView::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&AstrolabeView::OnAstrolabeDataCallBack);
+    ListenReply(&AstrolabeView::OnPrimeAstrolabeCallBack);
+    ListenReply(&AstrolabeView::OnOpenBoxCallBack);
     bind::FactorBackpackNotification_ChildView2 w;
     w.Bind(*this);
     astrola_ = w.avAstrola;
@@ -344,35 +332,16 @@ void AstrolabeView::Awake() {
 }
 
 void AstrolabeView::OnDestroy() {
-    Listen(false);
     timers_.CancelAll();
     BaseUIPanel::OnDestroy();
 }
 
-void AstrolabeView::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_AstrolabeData>(this, &AstrolabeView::OnAstrolabeDataCallBack);
-        net.RemoveListener<net::S2C_PrimeAstrolabe>(this, &AstrolabeView::OnPrimeAstrolabeCallBack);
-        net.RemoveListener<net::S2C_OpenBox>(this, &AstrolabeView::OnOpenBoxCallBack);
-    }
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_AstrolabeData>(this, &AstrolabeView::OnAstrolabeDataCallBack);
-        net.AddListener<net::S2C_PrimeAstrolabe>(this, &AstrolabeView::OnPrimeAstrolabeCallBack);
-        net.AddListener<net::S2C_OpenBox>(this, &AstrolabeView::OnOpenBoxCallBack);
-        listening_ = true;
-    }
-}
-
 void AstrolabeView::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     Ask();
 }
 
 void AstrolabeView::OnHide() {
-    Listen(false);
     timers_.CancelAll();
     primeFull_ = false;
     pressed_ = false;

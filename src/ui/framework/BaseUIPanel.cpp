@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UIRoot.h"
 
 namespace ui {
@@ -76,14 +77,24 @@ std::size_t BaseUIPanel::AttachedReplies() const {
     return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const ReplyEntry& e) { return e.attached != nullptr; }));
 }
 
-engine::GameObject& BaseUIPanel::FindChild(const engine::GameObject& parent, std::string_view path) const {
+engine::GameObject& FindChild(std::string_view owner, const engine::GameObject& parent, std::string_view path) {
     engine::GameObject* go = parent.Find(path);
-    if (go == nullptr) throw std::runtime_error(TypeName() + ": no \"" + std::string(path) + "\" under \"" + parent.Name() + "\"");
+    if (go == nullptr) {
+        throw std::runtime_error(std::string(owner) + ": no \"" + std::string(path) + "\" under \"" + parent.Name() + "\"");
+    }
     return *go;
 }
 
+void MissingChildComponent(std::string_view owner, const engine::GameObject& parent, std::string_view path, const std::string& type) {
+    throw std::runtime_error(std::string(owner) + ": \"" + std::string(path) + "\" under \"" + parent.Name() + "\" has no " + type);
+}
+
+engine::GameObject& BaseUIPanel::FindChild(const engine::GameObject& parent, std::string_view path) const {
+    return ui::FindChild(TypeName(), parent, path);
+}
+
 void BaseUIPanel::MissingChildComponent(const engine::GameObject& parent, std::string_view path, const std::string& type) const {
-    throw std::runtime_error(TypeName() + ": \"" + std::string(path) + "\" under \"" + parent.Name() + "\" has no " + type);
+    ui::MissingChildComponent(TypeName(), parent, path, type);
 }
 
 void BaseUIPanel::OnDestroy() {
@@ -234,16 +245,6 @@ engine::GameObject& UIElementBuilder::Widget(std::size_t index) const {
         throw std::out_of_range(GetGameObject().Name() + ": UIElementBuilder widget " + std::to_string(index) + " is gone");
     }
     return *o;
-}
-
-std::vector<engine::Ref<engine::GameObject>> UIElementBuilder::TakeWidgets(engine::Component& panel, std::size_t count) {
-    auto* builder = panel.GetGameObject().GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error(panel.TypeName() + ": no widget list on " + panel.GetGameObject().Name());
-    std::vector<engine::Ref<engine::GameObject>> widgets;
-    widgets.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) widgets.emplace_back(&builder->Widget(i));
-    panel.GetWorld().Destroy(*builder);
-    return widgets;
 }
 
 // ---- WidgetBinder ------------------------------------------------------------------------------

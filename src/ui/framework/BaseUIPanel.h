@@ -285,10 +285,6 @@ public:
     // The widget object at an authored index; std::out_of_range past the list's end, and for an
     // entry whose object is gone.
     [[nodiscard]] engine::GameObject& Widget(std::size_t index) const;
-    // The first count widgets of the list on the panel's object, which is then destroyed (the
-    // creation step of a panel that binds by position). std::runtime_error when the object has no
-    // list; std::out_of_range as Widget.
-    [[nodiscard]] static std::vector<engine::Ref<engine::GameObject>> TakeWidgets(engine::Component& panel, std::size_t count);
 };
 
 // A template whose widgets differ from the bindings generated from it: an id missing from its

@@ -54,6 +54,7 @@ void InputFieldNotification::SetShown(const engine::Ref<engine::GameObject>& o, 
 
 void InputFieldNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&InputFieldNotification::OnSubmitInviteCodeCallBack);
     // One component for both dialogs: the name dialog's list carries the login scene's widgets
     // after the five both share.
     const auto* list = GetGameObject().GetComponent<UIElementBuilder>();
@@ -111,20 +112,8 @@ void InputFieldNotification::Awake() {
 }
 
 void InputFieldNotification::OnDestroy() {
-    Listen(false);
     if (notification_ && disableConnection_ != 0) notification_->onDisabled.Disconnect(disableConnection_);
     BaseUIPanel::OnDestroy();
-}
-
-void InputFieldNotification::Listen(bool on) {
-    if (!on && !listening_) return;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_SubmitInviteCode>(this, &InputFieldNotification::OnSubmitInviteCodeCallBack);
-    listening_ = false;
-    if (on) {
-        net.AddListener<net::S2C_SubmitInviteCode>(this, &InputFieldNotification::OnSubmitInviteCodeCallBack);
-        listening_ = true;
-    }
 }
 
 void InputFieldNotification::StopFlow() {
@@ -187,7 +176,7 @@ void InputFieldNotification::ShowName(const std::string& title, std::function<vo
         titleText_->GetGameObject().SetActive(false);
         StopFlow();
         flow_ = StartRoutine(FirstCoroutine());
-        Listen(true);
+        answersInvite_ = true;
     } else {
         titleText_->GetGameObject().SetActive(true);
         StopFlow();
@@ -202,7 +191,7 @@ void InputFieldNotification::PlayNameSettingGuide() {
 void InputFieldNotification::OnContainerDisable() {
     confirmBtn_->onClick.Clear();
     cancelBtn_->onClick.Clear();
-    Listen(false);
+    answersInvite_ = false;
 }
 
 void InputFieldNotification::Update() {
@@ -342,6 +331,7 @@ void InputFieldNotification::OnClickCheckBtn() {
 }
 
 void InputFieldNotification::OnSubmitInviteCodeCallBack(const net::S2C_SubmitInviteCode& protocol) {
+    if (!answersInvite_) return;
     if (protocol.rtCode != net::ApiMessage::kSuccess || !checkTxt_) return;
     checkTxt_->GetGameObject().SetActive(true);
     const bool usable = protocol.inviteCode && !protocol.inviteCode->empty();

@@ -66,7 +66,6 @@ private:
     void Open(const std::string& title, std::function<void()> confirm, std::function<void()> onCancel, ContentType contentType,
               bool hideCancelBtn, const std::optional<std::string>& tips);
     void StopFlow();
-    void Listen(bool on);
     void OnContainerDisable();
     [[nodiscard]] bool InLogin() const;
     engine::Routine ShowHeightLightCoroutine(std::string showStr, std::function<void()> action);
@@ -85,7 +84,8 @@ private:
     engine::RoutineHandle flow_;
     bool canClick_ = false;
     bool isEndEdit_ = false;
-    bool listening_ = false;
+    // The login's naming dialog with its invite code: only it acts on the code's answer.
+    bool answersInvite_ = false;
     std::uint64_t disableConnection_ = 0;
 };
 

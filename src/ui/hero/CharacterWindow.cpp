@@ -25,6 +25,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
@@ -80,19 +81,7 @@ void Log(int event, const std::vector<std::string>& values) {
     if (Services().logEvent) Services().logEvent(event, values);
 }
 
-template <class T>
-T& Part(engine::GameObject& root, std::string_view child, const std::string& owner) {
-    engine::GameObject* go = root.Find(child);
-    T* c = go ? go->template GetComponent<T>() : nullptr;
-    if (c == nullptr) throw std::runtime_error(owner + ": \"" + root.Name() + "\" lacks \"" + std::string(child) + "\"");
-    return *c;
-}
 
-engine::GameObject& Child(engine::GameObject& root, std::string_view child, const std::string& owner) {
-    engine::GameObject* go = root.Find(child);
-    if (go == nullptr) throw std::runtime_error(owner + ": \"" + root.Name() + "\" lacks \"" + std::string(child) + "\"");
-    return *go;
-}
 
 }  // namespace
 
@@ -292,13 +281,13 @@ public:
 void PropertyView::Init(engine::GameObject& gameObject, StrengthenSubPanel& panel) {
     const std::string me = "PropertyView";
     gameObject_ = &gameObject;
-    numText_ = &Part<engine::Text>(gameObject, "NumText", me);
-    tipsBtn_ = &Part<engine::Button>(gameObject, "TipsBtn", me);
-    baseLineImage_ = &Part<engine::Image>(gameObject, "BaseLengthImage", me);
-    nextLineImage_ = &Part<engine::Image>(gameObject, "NextLengthImage", me);
-    addText_ = &Part<engine::Text>(gameObject, "AddText", me);
-    addBtn_ = &Part<engine::Button>(gameObject, "AddBtn", me);
-    effectObj_ = &Child(gameObject, "effect", me);
+    numText_ = &ui::FindChild<engine::Text>(me, gameObject, "NumText");
+    tipsBtn_ = &ui::FindChild<engine::Button>(me, gameObject, "TipsBtn");
+    baseLineImage_ = &ui::FindChild<engine::Image>(me, gameObject, "BaseLengthImage");
+    nextLineImage_ = &ui::FindChild<engine::Image>(me, gameObject, "NextLengthImage");
+    addText_ = &ui::FindChild<engine::Text>(me, gameObject, "AddText");
+    addBtn_ = &ui::FindChild<engine::Button>(me, gameObject, "AddBtn");
+    effectObj_ = &ui::FindChild(me, gameObject, "effect");
     addBtn_->onClick.Connect([this] { OnAddBtnClick(); });
     if (auto* r = RectOf(addText_->GetGameObject())) addTextBasePos_ = r->anchoredPosition;
     subPanel_ = &panel;

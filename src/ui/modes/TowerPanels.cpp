@@ -95,6 +95,11 @@ void TowerNotification::Bind(const Layout& l) {
 
     if (l.hookStart) OnClick(*startBtn_, *this, [this] { OnStartBtnClick(); });
     engine::Popup& popup = social::PopupOf(*this);
+    // The template's close button is outside the widget list; without it a person at the window
+    // could not leave the popup.
+    if (engine::GameObject* close = GetGameObject().Find("Background/Top/CloseBtn")) {
+        if (auto* button = close->GetComponent<engine::Button>()) OnClick(*button, *this, [this] { social::PopupOf(*this).Hide(); });
+    }
     popup.SetData(this);
     popup.onShowStarted.Connect(WhileAlive(*this, [this] { OnShow(); }));
     popup.onHideStarted.Connect(WhileAlive(*this, [this] { OnHide(); }));

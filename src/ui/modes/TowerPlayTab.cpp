@@ -16,6 +16,7 @@
 #include "session/LogManager.h"
 #include "ui/common/UIUtils.h"
 #include "ui/common/Popups.h"
+#include "ui/framework/FindChild.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -30,12 +31,6 @@ engine::Ref<T> Need(engine::GameObject& row, const std::string& path) {
     T* c = go ? go->GetComponent<T>() : nullptr;
     if (c == nullptr) throw std::runtime_error("TowerPlayTab: " + row.Name() + " lacks " + path);
     return engine::Ref<T>(c);
-}
-
-engine::GameObject& Child(engine::GameObject& parent, const std::string& name) {
-    engine::GameObject* go = parent.Find(name);
-    if (go == nullptr) throw std::runtime_error("TowerPlayTab: " + parent.Name() + " lacks " + name);
-    return *go;
 }
 
 int Season(bool endless) { return endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods; }
@@ -116,8 +111,8 @@ LevelItem::LevelItem(engine::GameObject& go, int index, bool endlessMode)
       rewardBtn(Need<engine::Button>(go, "RewardBtn")),
       rewardBtnImage(Need<engine::Image>(go, "RewardBtn")),
       rewardBg(Need<engine::Image>(go, "RewardBg")),
-      rewardItem(&Child(go, "RewardGroup/RewardItem")),
-      effect(&Child(go, "RewardBtn/effect")) {
+      rewardItem(&ui::FindChild("TowerPlayTab", go, "RewardGroup/RewardItem")),
+      effect(&ui::FindChild("TowerPlayTab", go, "RewardBtn/effect")) {
     rewardItem->SetActive(false);
 }
 
@@ -215,7 +210,7 @@ int TowerPlayTab::GetLevelCount() {
 }
 
 void TowerPlayTab::CreateFactorItem() {
-    engine::GameObject& item = Child(*w_.factorGroup, "FactorItem");
+    engine::GameObject& item = ui::FindChild("TowerPlayTab", *w_.factorGroup, "FactorItem");
     item.SetActive(false);
     const int count = GetFactorTypeCount();
     for (int i = 0; i < count; ++i) {
@@ -228,7 +223,7 @@ void TowerPlayTab::CreateFactorItem() {
 }
 
 void TowerPlayTab::CreateLevelItem() {
-    engine::GameObject& item = Child(*w_.levelContent, "LevelItem");
+    engine::GameObject& item = ui::FindChild("TowerPlayTab", *w_.levelContent, "LevelItem");
     item.SetActive(false);
     const int count = GetLevelCount();
     for (int i = 0; i < count; ++i) {

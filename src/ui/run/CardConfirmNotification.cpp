@@ -143,7 +143,6 @@ void CardConfirmNotification::OnCancelBtnClick() {
 }
 
 void ShowPickCardConfirmNotification(const config::CardConfig::RowPtr& row, battle::IInputDevice* device) {
-    RegisterRunPanels();
     engine::Popup& popup = UINotificationUtil::GetPopup(CardConfirmNotification::kPath);
     auto* panel = popup.DataAs<CardConfirmNotification>();
     if (panel == nullptr) throw PopupOpenError(std::string(CardConfirmNotification::kPath) + ": no CardConfirmNotification");

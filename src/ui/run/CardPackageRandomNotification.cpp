@@ -246,7 +246,6 @@ void CardPackageRandomNotification::Update() {
 
 void ShowCardPackageRandomNotification(const std::vector<int>* selectedCardPackageArray, const std::vector<int>& cardPackageArray,
                                        float delaytime, battle::IInputDevice* device) {
-    RegisterRunPanels();
     auto& panel = UINotificationUtil::PanelOf<CardPackageRandomNotification>(UINotificationUtil::CardPackageRandomNotification);
     panel.device = device;
     panel.Show(selectedCardPackageArray, cardPackageArray, delaytime);

@@ -822,7 +822,6 @@ void RegisterRunPanels() {
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
                                 bool isBottleCard, battle::IInputDevice* device) {
-    RegisterRunPanels();  // the template names the class: known before it is made
     auto& panel = UINotificationUtil::PanelOf<CardRewardNotification>(UINotificationUtil::CardRewardNotification);
     panel.device = device;
     panel.Show(config::CardRewardConfig::Current().TryGet(cardRewardRow), dataList, isBottleCard);

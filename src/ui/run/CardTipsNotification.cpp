@@ -447,7 +447,6 @@ namespace {
 
 template <class... A>
 void OpenCardTips(A&&... args) {
-    RegisterRunPanels();
     UINotificationUtil::Open<CardTipsNotification>(UINotificationUtil::CardTipsNotification, std::forward<A>(args)...);
 }
 

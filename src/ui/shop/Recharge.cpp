@@ -22,6 +22,7 @@
 #include "ui/bind/NewRechargeNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/social/SocialWidgets.h"
@@ -43,6 +44,7 @@ constexpr int kRechargeRevealBox = 200009;
 constexpr std::array<std::pair<int, int>, 5> kPackTabs = {{{1, 1000000}, {2, 1000001}, {3, 1000002}, {6, 1000017}, {7, 1000018}}};
 constexpr int kCrystalTab = 4;
 constexpr int kLimitedTab = 5;
+constexpr std::string_view kMe = "NewRechargeNotification";
 
 template <class T>
 T* ChildOf(engine::GameObject& go, const char* path) {
@@ -52,13 +54,6 @@ T* ChildOf(engine::GameObject& go, const char* path) {
     } else {
         return c ? c->GetComponent<T>() : nullptr;
     }
-}
-
-template <class T>
-T& NeedChild(engine::GameObject& go, const char* path) {
-    T* part = ChildOf<T>(go, path);
-    if (part == nullptr) throw std::runtime_error("NewRechargeNotification: \"" + go.Name() + "\" lacks \"" + path + "\"");
-    return *part;
 }
 
 std::string Yuan(int priceFen) { return "¥" + std::to_string(priceFen / 100); }
@@ -109,6 +104,8 @@ NewRechargeNotification::PackPage* NewRechargeNotification::PageOfTab(int tab) {
 
 void NewRechargeNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&NewRechargeNotification::OnTransferOpenBoxCallBack);
+    ListenReply(&NewRechargeNotification::OnTransferRewardExchangeCallBack);
     bind::NewRechargeNotification w;
     w.Bind(*this);
     closebtn_ = w.gClose.Get();
@@ -144,8 +141,8 @@ void NewRechargeNotification::Awake() {
     Instance = this;
     for (std::size_t k = 0; k < christmas_.size(); ++k) {
         ChristmasView& c = christmas_[k];
-        c.buyBtn = &NeedChild<engine::Button>(*c.view, "BuyBtn");
-        c.buyText = &NeedChild<engine::Text>(*c.view, "BuyBtn/Text");
+        c.buyBtn = &ui::FindChild<engine::Button>(kMe, *c.view, "BuyBtn");
+        c.buyText = &ui::FindChild<engine::Text>(kMe, *c.view, "BuyBtn/Text");
         const int id = kChristmasPacks[k];
         OnClick(*c.buyBtn, [this, id] { OnClickChristmasBuyBtn(id); });
         const int tab = 100 + static_cast<int>(k);
@@ -161,8 +158,8 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
     for (const auto& [tab, priceId] : kPackTabs) {
         PackPage& page = packs_[static_cast<std::size_t>(tab)];
         engine::GameObject& view = *viewarray_[static_cast<std::size_t>(tab)];
-        page.buybtn = &NeedChild<engine::Button>(view, "BuyBtn");
-        page.pricetext = &NeedChild<engine::Text>(view, "BuyBtn/Text");
+        page.buybtn = &ui::FindChild<engine::Button>(kMe, view, "BuyBtn");
+        page.pricetext = &ui::FindChild<engine::Text>(kMe, view, "BuyBtn/Text");
         std::shared_ptr<net::S2C_GiftPackData> data;
         if (tab <= 3) {
             // The pack at the page's place of the sorted list.
@@ -177,8 +174,8 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
 
     // The crystal store: one cell per crystal pack of the account, in id order.
     engine::GameObject& crystalView = *viewarray_[kCrystalTab];
-    crystalStore_.crystal = &NeedChild<engine::Text>(crystalView, "Crystal");
-    engine::GameObject& content = NeedChild<engine::GameObject>(crystalView, "Content");
+    crystalStore_.crystal = &ui::FindChild<engine::Text>(kMe, crystalView, "Crystal");
+    engine::GameObject& content = ui::FindChild(kMe, crystalView, "Content");
     std::vector<int> ids;
     for (const auto& p : sorted) {
         if (p->gifpackID >= kFirstCrystal && p->gifpackID <= kLastCrystal) ids.push_back(p->gifpackID);
@@ -194,25 +191,25 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
         CrystalCell cell;
         cell.go = &go;
         cell.boxid = ids[i];
-        cell.pricetext = &NeedChild<engine::Text>(go, "BuyBtn/Text");
+        cell.pricetext = &ui::FindChild<engine::Text>(kMe, go, "BuyBtn/Text");
         cell.pricetext->text = Yuan(row->Price);
         const auto& nums = row->Num;
         if (auto* num = ChildOf<engine::Text>(go, "num")) num->text = "x" + std::to_string(nums && !nums->empty() ? (*nums)[0] : 0);
         if (auto* extra = ChildOf<engine::GameObject>(go, "extra")) {
             const bool bonus = nums && nums->size() >= 2;
             extra->SetActive(bonus);
-            if (bonus) NeedChild<engine::Text>(go, "extra").text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
+            if (bonus) ui::FindChild<engine::Text>(kMe, go, "extra").text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
         }
         const int index = static_cast<int>(crystalStore_.itemarray.size());
-        OnClick(NeedChild<engine::Button>(go, "BuyBtn"), [this, index] { OnCrystalBuy(index); });
+        OnClick(ui::FindChild<engine::Button>(kMe, go, "BuyBtn"), [this, index] { OnCrystalBuy(index); });
         crystalStore_.itemarray.push_back(std::move(cell));
     }
     OnCrystalChangeText();
 
     // The limited-time pack: the first pack of the list with time left.
     engine::GameObject& limitedView = *viewarray_[kLimitedTab];
-    limited_.buybtn = &NeedChild<engine::Button>(limitedView, "BuyBtn");
-    limited_.pricetext = &NeedChild<engine::Text>(limitedView, "BuyBtn/Text");
+    limited_.buybtn = &ui::FindChild<engine::Button>(kMe, limitedView, "BuyBtn");
+    limited_.pricetext = &ui::FindChild<engine::Text>(kMe, limitedView, "BuyBtn/Text");
     limited_.pack = ChildOf<engine::GameObject>(limitedView, "Pack");
     limited_.card = ChildOf<engine::GameObject>(limitedView, "Card");
     limited_.TimeText = ChildOf<engine::Text>(limitedView, "TimeText");
@@ -253,10 +250,10 @@ void NewRechargeNotification::FillLimitedPackage() {
         const std::string config = i < configs.size() ? configs[i] : std::string();
         const int num = i < nums.size() ? nums[i] : 0;
         // The goods slot's drawing: frame, icon, rarity and name of the item by type and id.
-        UIUtils::SetItemIcon(config, types[i], NeedChild<engine::Image>(cell, "bg"), NeedChild<engine::Image>(cell, "icon"), num,
-                             NeedChild<engine::Image>(cell, "rarity"), NeedChild<engine::Text>(cell, "count"), 0);
-        UIUtils::SetItemName(config, types[i], NeedChild<engine::Text>(cell, "name"), true);
-        NeedChild<engine::Text>(cell, "num").text = "x " + std::to_string(num);
+        UIUtils::SetItemIcon(config, types[i], ui::FindChild<engine::Image>(kMe, cell, "bg"), ui::FindChild<engine::Image>(kMe, cell, "icon"), num,
+                             ui::FindChild<engine::Image>(kMe, cell, "rarity"), ui::FindChild<engine::Text>(kMe, cell, "count"), 0);
+        UIUtils::SetItemName(config, types[i], ui::FindChild<engine::Text>(kMe, cell, "name"), true);
+        ui::FindChild<engine::Text>(kMe, cell, "num").text = "x " + std::to_string(num);
     }
 }
 
@@ -266,7 +263,6 @@ void NewRechargeNotification::OnDestroy() {
     for (const auto& [tab, id] : kPackTabs) RemoveTimer(packs_[static_cast<std::size_t>(tab)].TimeIndex);
     RemoveTimer(limited_.TimeIndex);
     RemoveTimer(crystalStore_.TimeIndex);
-    Listen(false);
     flow_.reset();
     if (Instance == this) Instance = nullptr;
     BaseUIPanel::OnDestroy();
@@ -289,7 +285,6 @@ void NewRechargeNotification::Show(int page) {
 
 void NewRechargeNotification::OnShow() {
     BaseUIPanel::OnShow();
-    Listen(true);
     UpdataBtn();
     UpdateChristmasBtn();
     UpdateBuyBtn();
@@ -298,26 +293,12 @@ void NewRechargeNotification::OnShow() {
 void NewRechargeNotification::OnHide() {
     if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
-    Listen(false);
     if (viewListening_) {
         UIUtils::Account().net().RemoveListener<net::S2C_TransferRewardView>(this, &NewRechargeNotification::OnTransferRewardViewCallBack);
         viewListening_ = false;
     }
     StopLimitedCountdown();
     UpdateBuyBtn();
-}
-
-void NewRechargeNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) {
-        net.RemoveListener<net::S2C_TransferRewardOpenBox>(this, &NewRechargeNotification::OnTransferOpenBoxCallBack);
-        net.RemoveListener<net::S2C_TransferRewardExchange>(this, &NewRechargeNotification::OnTransferRewardExchangeCallBack);
-        listening_ = false;
-    }
-    if (!on) return;
-    net.AddListener<net::S2C_TransferRewardOpenBox>(this, &NewRechargeNotification::OnTransferOpenBoxCallBack);
-    net.AddListener<net::S2C_TransferRewardExchange>(this, &NewRechargeNotification::OnTransferRewardExchangeCallBack);
-    listening_ = true;
 }
 
 void NewRechargeNotification::SetTabLook(engine::Button& tab, bool selected) {

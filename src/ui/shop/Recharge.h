@@ -132,7 +132,6 @@ private:
 
     void BuildPackPages(const PackList& sorted);
     void BuildTransferPages();
-    void Listen(bool on);
     void ShowBtn(PackPage& page, int pageTab, const net::S2C_GiftPackData* data);
     static void SetBuyMoney(PackPage& page, int priceFen);
     void OnPackBuy(int pageTab);
@@ -163,7 +162,6 @@ private:
     std::unique_ptr<shop::TransferRewardViews> transferViews_;
     int transferCountdown_ = 0;
     bool viewListening_ = false;
-    bool listening_ = false;
 };
 
 // Opens the recharge panel from the scene's popup cache at a tab (a negative one: the last).

@@ -156,7 +156,6 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
 }
 
 engine::Routine CardBox(GuideNotification& g) {
-    RegisterCardPanels();
     g.Face(0, kColdWaterFace);
     {
         engine::Routine line = Say(g, 0, "ColdGuideTalk003");
@@ -267,7 +266,6 @@ engine::Routine CardBox(GuideNotification& g) {
 }
 
 engine::Routine Factors(GuideNotification& g) {
-    RegisterFactorPanels();
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCLobbyFactor");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
@@ -356,7 +354,6 @@ engine::Routine Factors(GuideNotification& g) {
 }
 
 engine::Routine Pets(GuideNotification& g) {
-    RegisterHeroPanels();
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPet");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
@@ -432,7 +429,6 @@ engine::Routine Pets(GuideNotification& g) {
 }
 
 engine::Routine SigilExtraction(GuideNotification& g) {
-    RegisterHeroPanels();
     g.Face(0, "CommonUI/headBig_PetSigilSummonStone_on");
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPetSummoned");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
@@ -458,7 +454,6 @@ engine::Routine SigilExtraction(GuideNotification& g) {
 }
 
 engine::Routine ShipEffects(GuideNotification& g) {
-    RegisterHeroPanels();
     if (!g.canClick()) {
         player::UserDataManager& account = player::UserDataManager::Instance();
         const int index = player::UserDataManager::CharacterNameIndex(account.userChooseHero());
@@ -518,7 +513,6 @@ engine::Routine ShipEffects(GuideNotification& g) {
 }
 
 engine::Routine BattlePass(GuideNotification& g) {
-    RegisterPassPanels();
     if (!g.canClick()) UINotificationUtil::ShowNewWarTokenNotification();
     auto* pass = Take<NewWarTokenNotification>("battle pass");
     if (pass == nullptr) co_return;

@@ -20,6 +20,7 @@
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "ui/bind/RenameFixture.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/Registration.h"
 
 namespace ui::test {
@@ -159,6 +160,15 @@ TEST_F(PanelHelpers, ChildLookupNamesPanelPathAndParent) {
         ADD_FAILURE() << "found a missing component";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "ReplyPanel: \"Inner/Btn\" under \"Helper(Clone)\" has no Toggle");
+    }
+    // A cell or part that is no panel names its owner the same way.
+    EXPECT_EQ(&ui::FindChild<engine::Button>("RowView", panel.GetGameObject(), "Inner/Btn"),
+              &panel.FindChild<engine::Button>(panel.GetGameObject(), "Inner/Btn"));
+    try {
+        (void)ui::FindChild("RowView", panel.GetGameObject(), "Inner/Nothing");
+        ADD_FAILURE() << "found a missing child";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "RowView: no \"Inner/Nothing\" under \"Helper(Clone)\"");
     }
     world.World().DestroyImmediate(panel.GetGameObject());
 }

@@ -25,6 +25,7 @@
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardRewardNotification.h"
 
 namespace ui::test {
 namespace {
@@ -37,6 +38,8 @@ protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
         RegisterCommonPopups();
+        // The card tips a card opens are the run library's panel.
+        run::RegisterRunPanels();
         cards::RegisterCardPanels();
         battle::test::LoadSample<config::CardConfig>("CardConfig");
         battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
