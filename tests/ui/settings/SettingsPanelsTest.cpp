@@ -76,6 +76,13 @@ TEST_F(SettingsPanels, TheFirstOpeningShowsTheGameTabAndReopensOnTheTabLastChose
     EXPECT_TRUE(d.State("Background/TapObjs/Tap1").active);
     EXPECT_FALSE(d.State("Background/TapObjs/Tap2").active);
     EXPECT_FALSE(d.State("Background/CancelDebugBtn").active);
+    // Each tab shows its own icon, chosen or not (the template's icons have no picture).
+    for (int i = 1; i <= 4; ++i) {
+        const std::string tab = "Btn" + std::to_string(i);
+        const auto* icon = d.Get("Background/TapBtns/" + tab + "/Icon").GetComponent<engine::Image>();
+        ASSERT_TRUE(icon != nullptr && icon->sprite) << tab;
+        EXPECT_EQ(icon->sprite->name, "SettingNotification/" + tab + "_1");
+    }
     d.Click("Background/TapBtns/Btn3");
     EXPECT_EQ(d.ReadText("Background/TitleText"), "账户设置");
     EXPECT_FALSE(d.State("Background/TapObjs/Tap1").active);
