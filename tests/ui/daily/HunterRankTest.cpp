@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
@@ -322,6 +328,32 @@ TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPoin
         }
         Promotion().HidePanel();
         Settle();
+    }
+}
+
+// The ladder at rank 2 as drawn: two reached plates, the next one and its pointer, over the strip.
+TEST_F(HunterRankPanels, TheLadderLooksAsCheckedIn) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    UINotificationUtil::ShowHuntingNotification();
+    Settle();
+    SetLevel(2);
+    Settle();
+    engine::Canvas* canvas = engine::Canvas::Of(Ladder().GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    const auto image = engine::RenderPanel(*canvas, 1280, 720);
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/daily/golden/hunter_ladder.png";
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+    const engine::ImageDiff diff = engine::Compare(*image, *engine::LoadPng(golden.string()));
+    if (!diff.Identical()) {
+        const auto actual = std::filesystem::temp_directory_path() / "actual-hunter_ladder.png";
+        engine::SavePng(*image, actual.string());
+        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
     }
 }
 
