@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,13 +16,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/window/Png.h"
-#include "platform/window/Screenshot.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/social/SocialWidgets.h"
@@ -340,21 +338,7 @@ TEST_F(HunterRankPanels, TheLadderLooksAsCheckedIn) {
     Settle();
     engine::Canvas* canvas = engine::Canvas::Of(Ladder().GetGameObject());
     ASSERT_NE(canvas, nullptr);
-    const auto image = engine::RenderPanel(*canvas, 1280, 720);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/daily/golden/hunter_ladder.png";
-    if (std::getenv("GAME_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
-    const engine::ImageDiff diff = engine::Compare(*image, *engine::LoadPng(golden.string()));
-    if (!diff.Identical()) {
-        const auto actual = std::filesystem::temp_directory_path() / "actual-hunter_ladder.png";
-        engine::SavePng(*image, actual.string());
-        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
-    }
+    ExpectPanelLooksAsCheckedIn(*canvas, 1280, 720, "tests/ui/daily/golden/hunter_ladder.png");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/window/Screenshot.h"
 #include "player/store/Binding.h"
 #include "startup/resources/GameResourceManager.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/SocialFixture.h"
 #include "view/uieffects/DissolveHandle.h"
@@ -304,22 +305,7 @@ TEST_F(SettingsPanels, TheSettingsWindowLooksAsCheckedIn) {
     UIDriver d = Window();
     engine::Canvas* canvas = engine::Canvas::Of(d.Root());
     ASSERT_NE(canvas, nullptr);
-    const auto image = engine::RenderPanel(*canvas, 800, 520);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/settings/golden/settings_window.png";
-    if (std::getenv("GAME_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
-    const auto expected = engine::LoadPng(golden.string());
-    const engine::ImageDiff diff = engine::Compare(*image, *expected);
-    if (!diff.Identical()) {
-        const auto actual = std::filesystem::temp_directory_path() / "actual-settings_window.png";
-        engine::SavePng(*image, actual.string());
-        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
-    }
+    ExpectPanelLooksAsCheckedIn(*canvas, 800, 520, "tests/ui/settings/golden/settings_window.png");
 }
 
 class StartupPanels : public SettingsPanels {};
