@@ -200,6 +200,29 @@ std::map<int, std::string> MindOf(const std::string& output, const std::string& 
 }
 
 // A client's "final TICK HASH" line; empty when it has none.
+// The cells of 10x10 pixels whose mean colour differs by more than 16 in a channel: a tiled floor
+// under a following camera shifts from frame to frame, which moves nearly every pixel but hardly
+// any cell's mean, while a missing floor, panel or character changes its cells.
+int DifferentCells(const engine::Texture& a, const engine::Texture& b) {
+    constexpr int kCell = 10;
+    int cells = 0;
+    for (int cy = 0; cy + kCell <= a.Height(); cy += kCell) {
+        for (int cx = 0; cx + kCell <= a.Width(); cx += kCell) {
+            int delta[3] = {0, 0, 0};
+            for (int y = cy; y < cy + kCell; ++y) {
+                for (int x = cx; x < cx + kCell; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        const int shift = 24 - 8 * c;
+                        delta[c] += static_cast<int>((a.Pixel(x, y) >> shift) & 0xFFu) - static_cast<int>((b.Pixel(x, y) >> shift) & 0xFFu);
+                    }
+                }
+            }
+            cells += std::any_of(std::begin(delta), std::end(delta), [](int d) { return std::abs(d) > 16 * kCell * kCell; });
+        }
+    }
+    return cells;
+}
+
 std::string FinalLine(const std::string& output) {
     const size_t at = output.find("final ");
     return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
@@ -959,21 +982,24 @@ TEST_F(MatchProcess, AClientLeavingThroughItsSettingsWindowIsSettledOnceAsAForce
 // ones (GAME_UPDATE_GOLDEN=1 writes them anew), and the contact sheet of them all. The login and
 // the waiting room's countdown are drawn before any frame of a battle and must match exactly;
 // the battle and the end of the run show the arena as the frame it was taken in left it (which
-// tick that is depends on the wall clock), so most of their pixels, not all, must agree.
+// tick that is depends on the wall clock, and the floor moves under the following camera), so
+// they are compared by their cells' mean colours, most of which must agree.
 TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     const fs::path screens = out / "screens";
     ASSERT_EQ(Match("--ticks 250 --print-every 50 --seed 7 --screens '" + screens.string() + "'"), 0) << Script();
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
     const fs::path golden = fs::path(SourceDir()) / "tests/app/data/screens";
     // The pixels a screen may differ by: none but for what moves with the wall clock (the lobby's
-    // loudspeaker line scrolls, under the mode choice too), a tenth where the battle goes on.
+    // loudspeaker line scrolls, under the mode choice too); where the battle goes on, a tenth of
+    // the cells.
     struct Screen {
         const char* name;
         int tolerance;
+        bool byCells;
     };
-    constexpr int kTenth = 480 * 270 / 10;
-    const Screen shown[] = {{"login", 0},   {"lobby", 600},      {"mode-choice", 600},
-                            {"room", 600},  {"battle", kTenth},  {"end-of-run", kTenth}};
+    constexpr int kTenthOfTheCells = 48 * 27 / 10;
+    const Screen shown[] = {{"login", 0, false},  {"lobby", 600, false},  {"mode-choice", 600, false},
+                            {"room", 600, false}, {"battle", kTenthOfTheCells, true}, {"end-of-run", kTenthOfTheCells, true}};
     for (const Screen& screen : shown) {
         const fs::path taken = screens / (std::string(screen.name) + ".png");
         ASSERT_TRUE(fs::exists(taken)) << taken << "\n" << Read(out / "alice.err");
@@ -986,9 +1012,15 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
         const auto picture = engine::LoadPng(taken.string());
         EXPECT_EQ(picture->Width(), 480);
         EXPECT_EQ(picture->Height(), 270);
-        const engine::ImageDiff diff = engine::Compare(*picture, *engine::LoadPng(expected.string()));
+        const auto reference = engine::LoadPng(expected.string());
+        const engine::ImageDiff diff = engine::Compare(*picture, *reference);
         ASSERT_TRUE(diff.sameSize) << screen.name;
-        EXPECT_LE(diff.differentPixels, screen.tolerance) << screen.name << ": " << diff.differentPixels << " pixels differ";
+        if (screen.byCells) {
+            const int cells = DifferentCells(*picture, *reference);
+            EXPECT_LE(cells, screen.tolerance) << screen.name << ": " << cells << " cells differ";
+        } else {
+            EXPECT_LE(diff.differentPixels, screen.tolerance) << screen.name << ": " << diff.differentPixels << " pixels differ";
+        }
     }
     // The sheet holds the six pictures at half size, four to a row.
     const auto sheet = engine::LoadPng((screens / "contact-sheet.png").string());

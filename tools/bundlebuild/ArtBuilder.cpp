@@ -217,14 +217,19 @@ void WriteText(const fs::path& file, const std::string& text) {
     if (!out) throw std::runtime_error(file.string() + ": cannot write");
 }
 
-// A picture of its own (a texture in no atlas): layers drawn in order on a clear canvas of
-// "size", each a tile or glyph as the atlases' entries are, repeated over the canvas or centred.
+// A picture of its own (a texture in no atlas): layers drawn in order on a canvas of "size"
+// (clear, or filled with "background"), each a tile or glyph as the atlases' entries are,
+// repeated over the canvas or centred.
 void BuildTexture(Sources& sources, const json& texture, const fs::path& generated) {
     const std::string path = texture.at("path").get<std::string>();
     const int width = texture.at("size").at(0).get<int>();
     const int height = texture.at("size").at(1).get<int>();
     if (width <= 0 || height <= 0) throw std::runtime_error("art: " + path + ": bad size");
-    engine::Texture canvas(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0));
+    engine::Color background{0.0f, 0.0f, 0.0f, 0.0f};
+    if (texture.contains("background") && !engine::Color::TryParseHtml(texture["background"].get<std::string>(), background)) {
+        throw std::runtime_error("art: " + path + ": bad background colour");
+    }
+    engine::Texture canvas(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, background.ToRgba8()));
     for (const json& layer : texture.at("layers")) {
         Picture p;
         if (layer.contains("tile")) p = Cut(sources, layer["tile"], 0, json(), layer.value("scale", 1), path);

@@ -323,6 +323,10 @@ std::span<const std::string_view> GameCodePictures() {
         "MailNotification/smallDiamondMailIcon",
         "NewTransferNotification/transferUICardQualityPowerIcon_1",
         "NewTransferNotification/transferUICardQualityPowerIcon_2",
+        "SettingNotification/Btn1_1",
+        "SettingNotification/Btn2_1",
+        "SettingNotification/Btn3_1",
+        "SettingNotification/Btn4_1",
     };
     return names;
 }

@@ -51,6 +51,7 @@ GuideNotification* g_instance = nullptr;
 constexpr float kFollowSize = 7.5f;
 constexpr engine::Vector2 kFingerOffset{89.0f, -64.0f};
 constexpr const char* kFingerSprite = "GuideNotification/guideFinger";
+constexpr const char* kDefaultFace = "GuideNotification/headBig_Alice";
 constexpr float kCaptionRaise = 64.0f;
 
 // The lobby tour's story pages after the first: picture (empty: unchanged), text, looked up.
@@ -209,6 +210,9 @@ void GuideNotification::Bind() {
             if (engine::GameObject* t = box->Find("Image/Text")) item.text = t->GetComponent<engine::Text>();
             if (engine::GameObject* h = box->Find("Image (2)")) item.headImage = h->GetComponent<engine::Image>();
             item.isShow = box->ActiveSelf();
+            // A box whose tour keeps its face ("unchanged") shows the guide's own, Alice, rather
+            // than the template's blank picture.
+            if (item.headImage && !item.headImage->sprite) SetFace(item, kDefaultFace);
             talkItemArray_.push_back(item);
         }
     }

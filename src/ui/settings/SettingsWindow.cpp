@@ -98,6 +98,9 @@ void NewSettingNotification::BaseTapBtn::Init(engine::GameObject& button) {
     textObj = button.Find("Label");
     if (engine::GameObject* g = button.Find("Icon")) iconImage = g->GetComponent<engine::Image>();
     if (!bgImage || !textObj || !iconImage) throw std::runtime_error(button.Name() + ": a tab button needs Background, Label and Icon");
+    // The tab's own picture, named after its button ("Btn1" .. "Btn4"): templates name no atlas
+    // pictures, and selecting a tab changes only the icon's place and alpha.
+    social::SetSprite(*iconImage, "SettingNotification/" + button.Name() + "_1");
 }
 
 void NewSettingNotification::BaseTapBtn::Show() {

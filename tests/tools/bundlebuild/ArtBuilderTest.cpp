@@ -67,7 +67,7 @@ TEST(ArtBuilder, PacksEachRectangleOfARangeAndWritesTheIndexAndTheAtlasTemplate)
 }
 
 // A picture in no atlas: written under its asset path, the first layer repeated over the whole
-// picture, the next centred over it.
+// picture, the next centred over it; a picture with a background is filled with it first.
 TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
     const testcommon::TempFolder folder("art_test");
     WriteSource(folder.Path() / "pkg");
@@ -76,6 +76,8 @@ TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
       "atlases": {},
       "textures": [{"path": "Texture/Poster/BG", "size": [100, 40], "layers": [
         {"tile": ["tiles", "sheet.png", 0, 0, 64, 32], "repeat": true},
+        {"tile": ["tiles", "sheet.png", 0, 0, 10, 10]}]},
+        {"path": "Texture/PV/Still", "size": [20, 16], "background": "#000000", "layers": [
         {"tile": ["tiles", "sheet.png", 0, 0, 10, 10]}]}]})");
     const fs::path out = folder.Path() / "gen";
     BuildArt(mapping, out);
@@ -93,6 +95,12 @@ TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
                             {45, 15, 0xFF0000FFu}, {54, 24, 0xFF0000FFu},  // a red 10x10 centred over the blue
                             {44, 15, 0x0000FFFFu}, {55, 24, 0x0000FFFFu}};
     for (const Probe& p : probes) EXPECT_EQ(picture->Pixel(p.x, p.y), p.rgba) << p.x << "," << p.y;
+
+    const auto still = engine::LoadPng((out / "Texture" / "PV" / "Still.png").string());
+    ASSERT_TRUE(still);
+    const Probe onBlack[] = {{0, 0, 0x000000FFu}, {19, 15, 0x000000FFu}, {4, 7, 0x000000FFu},  // the opaque background
+                             {5, 3, 0xFF0000FFu}, {14, 12, 0xFF0000FFu}};                       // the layer over it
+    for (const Probe& p : onBlack) EXPECT_EQ(still->Pixel(p.x, p.y), p.rgba) << "still " << p.x << "," << p.y;
 }
 
 TEST(ArtBuilder, AMissingPackageOrARectangleOutsideItsSheetStopsTheBuildByName) {

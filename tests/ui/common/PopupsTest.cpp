@@ -29,6 +29,7 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 
 namespace ui::test {
@@ -859,21 +860,7 @@ TEST_F(SharedPopups, TheConfirmPanelLooksAsCheckedIn) {
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
     engine::Canvas* canvas = engine::Canvas::Of(d.Root());
     ASSERT_NE(canvas, nullptr);
-    const auto image = engine::RenderPanel(*canvas, 480, 320);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/common/golden/confirm_panel.png";
-    if (std::getenv("GAME_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
-    const auto expected = engine::LoadPng(golden.string());
-    const engine::ImageDiff diff = engine::Compare(*image, *expected);
-    if (!diff.Identical()) {
-        const auto actual = std::filesystem::temp_directory_path() / "actual-confirm_panel.png";
-        engine::SavePng(*image, actual.string());
-        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
-    }
+    ExpectPanelLooksAsCheckedIn(*canvas, 480, 320, "tests/ui/common/golden/confirm_panel.png");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/social/SocialWidgets.h"
@@ -323,6 +327,18 @@ TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPoin
         Promotion().HidePanel();
         Settle();
     }
+}
+
+// The ladder at rank 2 as drawn: two reached plates, the next one and its pointer, over the strip.
+TEST_F(HunterRankPanels, TheLadderLooksAsCheckedIn) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    UINotificationUtil::ShowHuntingNotification();
+    Settle();
+    SetLevel(2);
+    Settle();
+    engine::Canvas* canvas = engine::Canvas::Of(Ladder().GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    ExpectPanelLooksAsCheckedIn(*canvas, 1280, 720, "tests/ui/daily/golden/hunter_ladder.png");
 }
 
 }  // namespace

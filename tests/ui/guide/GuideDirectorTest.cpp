@@ -36,6 +36,7 @@
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
@@ -251,22 +252,7 @@ TEST_F(GuideDirector, TheMovementLessonLooksAsCheckedIn) {
     g.StartRoutine(g.MoveLessonCoroutine(joystick));
     for (int i = 0; i < 5; ++i) world.Frame(0.05);
     EXPECT_TRUE(sim::TandemManager::IsPauseGame());
-    const auto image = engine::RenderPanel(*canvas, 1280, 720);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : GAME_SOURCE_DIR) / "tests/ui/guide/golden/move_lesson.png";
-    if (std::getenv("GAME_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
-    const auto expected = engine::LoadPng(golden.string());
-    const engine::ImageDiff diff = engine::Compare(*image, *expected);
-    if (!diff.Identical()) {
-        const auto actual = std::filesystem::temp_directory_path() / "actual-move_lesson.png";
-        engine::SavePng(*image, actual.string());
-        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
-    }
+    ExpectPanelLooksAsCheckedIn(*canvas, 1280, 720, "tests/ui/guide/golden/move_lesson.png");
 }
 
 // The hunter level-up tour at level 8: the review prompt only where the app id has a channel row
@@ -449,6 +435,22 @@ TEST_F(GuideDirector, TheLobbyUnlockTourIntroducesEachCodeThroughTheHunterPanels
     EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
     EXPECT_FALSE(g.isShowing());
     EXPECT_FALSE(OverlayShown()) << "an empty queue hides the overlay";
+}
+
+// A tour that keeps a talk box's face shows the guide's own there, not the template's blank one.
+TEST_F(GuideDirector, ATalkBoxWhoseFaceIsKeptShowsTheGuidesFace) {
+    engine::GameObject& levelBtn = world.World().CreateObject("PlayerLevelBtnPos");
+    GuideNotification::Hooks().openHuntingPanel = [] {};
+    Popups::ShowGuideNotification({21});
+    GuideNotification& g = Overlay();
+    ASSERT_TRUE(UntilTapAwaited());
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &levelBtn);
+    ASSERT_TRUE(g.talkItems()[1].isShow);
+    for (const auto& item : g.talkItems()) {
+        ASSERT_TRUE(item.headImage && item.headImage->sprite);
+        EXPECT_EQ(item.headImage->sprite->name, "GuideNotification/headBig_Alice");
+    }
 }
 
 // The hunter level-up tour over its level's unlock list: NPCs shown on the mini-map with their

@@ -22,6 +22,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -142,6 +143,12 @@ TEST_F(PrologueStage, TheFilmEndsOnItsSkipButtonOrAfterItsLength) {
         Frames(1.1f);
         ASSERT_TRUE(g.pvObj().ActiveSelf()) << "the film shows after the black second";
         EXPECT_EQ(g.introVideoPlayed(), "/PV/PV.mp4");
+        // With no player the film's frame holds the content's still of the film, not a blank box.
+        const auto* frame = g.pvObj().GetComponent<engine::RawImage>();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->texture) << "the film's frame is blank";
+        EXPECT_EQ(frame->texture->Width(), 1280);
+        EXPECT_EQ(frame->texture->Height(), 720);
         float film = 0;
         bool pressed = false;
         const auto popupShown = [this] { return SkipPopup() != nullptr && SkipPopup()->isShow(); };

@@ -18,6 +18,7 @@
 #include "platform/window/Screenshot.h"
 #include "player/store/Binding.h"
 #include "startup/resources/GameResourceManager.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/SocialFixture.h"
 #include "view/uieffects/DissolveHandle.h"
@@ -76,6 +77,13 @@ TEST_F(SettingsPanels, TheFirstOpeningShowsTheGameTabAndReopensOnTheTabLastChose
     EXPECT_TRUE(d.State("Background/TapObjs/Tap1").active);
     EXPECT_FALSE(d.State("Background/TapObjs/Tap2").active);
     EXPECT_FALSE(d.State("Background/CancelDebugBtn").active);
+    // Each tab shows its own icon, chosen or not (the template's icons have no picture).
+    for (int i = 1; i <= 4; ++i) {
+        const std::string tab = "Btn" + std::to_string(i);
+        const auto* icon = d.Get("Background/TapBtns/" + tab + "/Icon").GetComponent<engine::Image>();
+        ASSERT_TRUE(icon != nullptr && icon->sprite) << tab;
+        EXPECT_EQ(icon->sprite->name, "SettingNotification/" + tab + "_1");
+    }
     d.Click("Background/TapBtns/Btn3");
     EXPECT_EQ(d.ReadText("Background/TitleText"), "账户设置");
     EXPECT_FALSE(d.State("Background/TapObjs/Tap1").active);
@@ -297,22 +305,7 @@ TEST_F(SettingsPanels, TheSettingsWindowLooksAsCheckedIn) {
     UIDriver d = Window();
     engine::Canvas* canvas = engine::Canvas::Of(d.Root());
     ASSERT_NE(canvas, nullptr);
-    const auto image = engine::RenderPanel(*canvas, 800, 520);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/settings/golden/settings_window.png";
-    if (std::getenv("GAME_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
-    const auto expected = engine::LoadPng(golden.string());
-    const engine::ImageDiff diff = engine::Compare(*image, *expected);
-    if (!diff.Identical()) {
-        const auto actual = std::filesystem::temp_directory_path() / "actual-settings_window.png";
-        engine::SavePng(*image, actual.string());
-        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
-    }
+    ExpectPanelLooksAsCheckedIn(*canvas, 800, 520, "tests/ui/settings/golden/settings_window.png");
 }
 
 class StartupPanels : public SettingsPanels {};
