@@ -78,6 +78,28 @@ TEST_F(PopupOpener, OneInstancePerTemplateInItsCache) {
     EXPECT_EQ(UINotificationUtil::CountNotificationPath, "Assets.Resources.Prefab.UI.Notification.NewCountNotification.prefab");
 }
 
+// A popup made early (a confirm, a reveal) and opened again over a window made later is drawn
+// over that window, as on its first opening; one still shown keeps its place.
+TEST_F(PopupOpener, APopupOpenedAgainIsDrawnOverTheOnesMadeSince) {
+    UINotificationUtil::ShowBlackNotification();
+    engine::Popup* early = UINotificationUtil::Cached(UINotificationUtil::BlackNotification);
+    ASSERT_NE(early, nullptr);
+    UINotificationUtil::HideNotification(UINotificationUtil::BlackNotification);
+    Settle();
+    UINotificationUtil::ShowDebugLabelNotification("窗口", "后来的");
+    engine::Popup* later = UINotificationUtil::Cached(UINotificationUtil::LabelNotificationPath);
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(early->GetGameObject().Parent(), later->GetGameObject().Parent());
+    EXPECT_LT(early->GetGameObject().SiblingIndex(), later->GetGameObject().SiblingIndex());
+
+    UINotificationUtil::ShowBlackNotification();
+    EXPECT_GT(early->GetGameObject().SiblingIndex(), later->GetGameObject().SiblingIndex());
+
+    // Asked for while shown, the window beneath stays beneath.
+    UINotificationUtil::ShowDebugLabelNotification("窗口", "再次");
+    EXPECT_GT(early->GetGameObject().SiblingIndex(), later->GetGameObject().SiblingIndex());
+}
+
 TEST_F(PopupOpener, SceneLoadSweepsSceneCacheAndKeepsKeptPopups) {
     UINotificationUtil::ShowBlackNotification();
     UINotificationUtil::ShowDebugLabelNotification("a", "b");
