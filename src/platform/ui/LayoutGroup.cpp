@@ -73,4 +73,12 @@ void HorizontalOrVerticalLayoutGroup::PlaceChildren(RectTransform& self) {
     }
 }
 
+float HorizontalOrVerticalLayoutGroup::PreferredLength(RectTransform& self) const {
+    const auto children = LaidOutChildren(self);
+    float length = vertical_ ? padding.top + padding.bottom : padding.left + padding.right;
+    for (const RectTransform* c : children) length += vertical_ ? c->sizeDelta.y : c->sizeDelta.x;
+    if (children.size() > 1) length += spacing * static_cast<float>(children.size() - 1);
+    return length;
+}
+
 }  // namespace engine

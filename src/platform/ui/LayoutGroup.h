@@ -60,6 +60,9 @@ public:
     float spacing = 0.0f;
     bool controlChildSize = false;
     void PlaceChildren(RectTransform& self) override;
+    // The length along the group's axis its children take: padding, their sizes and the spacing
+    // between them (what a scroll view's content needs to show them all).
+    float PreferredLength(RectTransform& self) const;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}

@@ -16,6 +16,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "ui/common/Popups.h"
@@ -239,6 +241,12 @@ void NightPatrolBounty::UpdateTaskItem(const std::vector<std::shared_ptr<net::S2
         TaskItemGames_.emplace_back(&copy);
         taskItemsArray_.push_back(std::make_unique<TaskItem>(bindRow_(copy), record, *this));
         copy.SetActive(true);
+    }
+    // The rows scroll in the page's list: its content is as tall as all of them.
+    if (engine::GameObject* list = taskitem_->Parent()) {
+        auto* rows = list->GetComponent<engine::VerticalLayoutGroup>();
+        auto* rect = list->GetComponent<engine::RectTransform>();
+        if (rows != nullptr && rect != nullptr) rect->sizeDelta.y = rows->PreferredLength(*rect);
     }
     if (boxArray_.empty()) FindBoxes();
     const std::vector<int32_t>& states = activeboxstate();

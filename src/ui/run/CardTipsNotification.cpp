@@ -80,16 +80,13 @@ float AuthoredHeight(const engine::RectTransform& r, float parentHeight) {
 // What the content's vertical layout needs for its active rows.
 float ContentHeight(engine::RectTransform& content) {
     const auto* layout = content.GetGameObject().GetComponent<engine::VerticalLayoutGroup>();
-    float h = layout ? layout->padding.top + layout->padding.bottom : 0.0f;
-    int n = 0;
+    if (layout != nullptr) return layout->PreferredLength(content);
+    float h = 0.0f;
     for (std::size_t i = 0; i < content.GetGameObject().ChildCount(); ++i) {
         engine::GameObject& child = content.GetGameObject().Child(i);
         auto* r = child.GetComponent<engine::RectTransform>();
-        if (!child.ActiveSelf() || r == nullptr) continue;
-        h += r->sizeDelta.y;
-        ++n;
+        if (child.ActiveSelf() && r != nullptr) h += r->sizeDelta.y;
     }
-    if (layout && n > 1) h += layout->spacing * static_cast<float>(n - 1);
     return h;
 }
 

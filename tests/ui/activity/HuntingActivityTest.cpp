@@ -15,6 +15,8 @@
 #include "platform/localization/LocalizationManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/ScrollRect.h"
 #include "LayoutCheck.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UIRoot.h"
@@ -279,6 +281,25 @@ protected:
         Hub().twentyEightDaysSign()->OnGetBtnClick(i);
         Settle();
     }
+    // The layout check's findings on the shown hub below that page, at every screen.
+    std::string LayoutFindingsOn(const std::string& page) {
+        engine::GameObject& hub = UINotificationUtil::Cached(UINotificationUtil::HuntingActivityNotification)->GetGameObject();
+        auto& scaler = *ui::UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
+        const float match = scaler.matchWidthOrHeight;
+        std::string findings;
+        for (const auto& [w, h] : layoutcheck::kScreens) {
+            engine::Camera::SetScreenSize(w, h);
+            scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+            engine::Canvas::ForceUpdateCanvases();
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(hub)) {
+                if (f.element.find(page) != std::string::npos) findings += f.element + " " + f.problem + "\n";
+            }
+        }
+        engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
+        scaler.matchWidthOrHeight = match;
+        engine::Canvas::ForceUpdateCanvases();
+        return findings;
+    }
 
     int64_t clock = 20000 * 86400 + 600;
     static gameserver::GameServerSettings HubServerSettings() {
@@ -490,22 +511,7 @@ TEST_F(HubPanel, TheDailySignInIsClaimedOncePerDay) {
 TEST_F(HubPanel, TheSignInPageFitsEveryScreen) {
     LogIn();
     Open(1);
-    engine::GameObject& hub = UINotificationUtil::Cached(UINotificationUtil::HuntingActivityNotification)->GetGameObject();
-    auto& scaler = *ui::UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
-    const float match = scaler.matchWidthOrHeight;
-    std::string findings;
-    for (const auto& [w, h] : layoutcheck::kScreens) {
-        engine::Camera::SetScreenSize(w, h);
-        scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
-        engine::Canvas::ForceUpdateCanvases();
-        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(hub)) {
-            if (f.element.find("Pages/View2") != std::string::npos) findings += f.element + " " + f.problem + "\n";
-        }
-    }
-    engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
-    scaler.matchWidthOrHeight = match;
-    engine::Canvas::ForceUpdateCanvases();
-    EXPECT_EQ(findings, "");
+    EXPECT_EQ(LayoutFindingsOn("Pages/View2"), "");
 }
 
 TEST_F(HubPanel, AMakeUpSignInIsGrantedOnlyForAnAdvertTheServerHeardOf) {
@@ -791,6 +797,40 @@ TEST_F(BountyPage, RowsDrawTheirTaskAndOnlyAFinishedUnclaimedTaskCanBeClaimed) {
                             {19999, "HuntingInfoNotification/missionLevel_B"}, {20001, "HuntingInfoNotification/missionLevel_A"},
                             {29999, "HuntingInfoNotification/missionLevel_A"}, {30000, "HuntingInfoNotification/missionLevel_S"}};
     for (const Case& c : letters) EXPECT_EQ(TaskDifficultySprite(c.id), c.sprite) << c.id;
+}
+
+// More tasks than the page's list shows: the rows past the fifth are clipped by the list and
+// reached by scrolling it, at every screen inside the window.
+TEST_F(BountyPage, TheTaskListScrollsRowsPastTheFifthIntoThePage) {
+    LogIn();
+    std::vector<std::shared_ptr<net::S2C_DailyTaskData>> tasks;
+    for (int id : {20001, 20002, 9999, 10000, 19999, 29999, 30000}) tasks.push_back(TaskRecord(id, 1, false, false));
+    ShowTasks(std::move(tasks));
+    const auto& rows = Page().taskItemsArray();
+    ASSERT_EQ(rows.size(), 7U);
+    EXPECT_EQ(LayoutFindingsOn("Pages/View7"), "");
+
+    UIDriver d = Driver();
+    auto* list = d.Get("Background/Pages/View7/TaskScroll").GetComponent<engine::ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ScrollRange().y, 7 * 64 - 320) << "the content is as tall as the rows";
+    // What a press at the centre of a row's go button reaches.
+    const auto pressed = [](const engine::Button& go) -> const engine::GameObject* {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Rect r = go.GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Graphic* hit = engine::EventSystem::Raycast(engine::Canvas::Of(go.GetGameObject())->CanvasToScreen(r.Center()));
+        return hit ? &hit->GetGameObject() : nullptr;
+    };
+    const auto reaches = [&](std::size_t row) {
+        const engine::GameObject* hit = pressed(rows[row]->gotobtn());
+        const engine::GameObject& go = rows[row]->gotobtn().GetGameObject();
+        return hit != nullptr && (hit == &go || hit->Parent() == &go);
+    };
+    EXPECT_TRUE(reaches(4));
+    EXPECT_FALSE(reaches(6)) << "below the list: clipped";
+    list->SetNormalizedPosition({0, 0});
+    EXPECT_TRUE(reaches(6)) << "scrolled to the end";
+    EXPECT_FALSE(reaches(0)) << "above the list: clipped";
 }
 
 TEST_F(BountyPage, PendingReportsOfATaskLeaveTheNewestValuesOnTheRow) {
