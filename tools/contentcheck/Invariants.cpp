@@ -127,6 +127,16 @@ void DefaultHeads(Checker& check) {
   }
 }
 
+// The anniversary lottery page and the hub's currency bar over it draw the anniversary crystal by
+// its material row: without it the page's refresh stops at the lookup and the icons stay blank.
+void AnniversaryCrystal(Checker& check) {
+  constexpr int32_t kCrystal = 1201;
+  if (!config::BaseSettingConfig::Current().TryGet("AnniversaryLotteryNum")) return;
+  if (!config::MaterialConfig::Current().ContainsKey(kCrystal)) {
+    check.AddTable("MaterialConfig", "has no row 1201 (the anniversary crystal the lottery page shows)");
+  }
+}
+
 // The list columns the readers of a setting take by position, where the row exists.
 struct SettingLengths {
   std::string_view key;
@@ -321,6 +331,7 @@ std::vector<Finding> CheckInvariants() {
   HunterRanks(check);
   PlayerLevels(check);
   DefaultHeads(check);
+  AnniversaryCrystal(check);
   Settings(check);
   RulePagesAndTabs(check);
   HeroPagesAndFollowEntries(check);

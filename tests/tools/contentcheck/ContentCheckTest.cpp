@@ -171,6 +171,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"PlayerLevelConfig", "2", 4, "999", "PlayerLevelConfig:2:2:RewardItemInt:999"},
       {"PlayerLevelConfig", "4", 3, "Crystal_50", "PlayerLevelConfig:3:4:RewardItemStr:Crystal_50"},  // a kind it cannot show
       {"PlayerHeadConfig", "10000", 0, "10009", "PlayerHeadConfig:0:::"},
+      {"MaterialConfig", "1201", 0, "1299", "MaterialConfig:0:::"},
       {"BaseSettingConfig", "AnniversaryCrystalExchange", 5, "100;100", "BaseSettingConfig:"},
       {"BaseSettingConfig", "ExchangePanelB", 7, "3002", "BaseSettingConfig:"},
       {"BaseSettingConfig", "ActivityCommonRuleId", 4, "NoRule", "BaseSettingConfig:"},
