@@ -9,6 +9,7 @@
 
 #include "HudCharacters.h"
 #include "HudFixture.h"
+#include "LayoutCheck.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "platform/render/SpriteRenderer.h"
@@ -37,11 +38,13 @@
 #include "core/events/EventDispatcher.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/PickUpPreview.h"
+#include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIPlayerInfo.h"
 
@@ -332,6 +335,50 @@ TEST_F(PickUpPreview, TheHintNamesWhatIsInReachAndFollowsIt) {
     EXPECT_FALSE(hint(UIPlayerInfo::NoTitleIntroduceObj).ActiveSelf());
     EXPECT_EQ(hint(UIPlayerInfo::PickUpShowObj).GetComponent<AutoSetAlphaByPhysics2D>()->referenceRectTransform.Get(),
               hint(UIPlayerInfo::SaveObj).GetComponent<engine::RectTransform>());
+}
+
+// The hint over something within the local player's reach (around the middle of the window, where
+// the camera holds the player, its name up to a hundred units off to a side, above or below) and
+// the preview of it show together: at every screen no label of the one draws over the other's.
+TEST_F(PickUpPreview, TheHintWithinReachAndThePreviewKeepApartOnEveryScreen) {
+    battle::level::PickUpData weapon = GroundWeapon(0, 0);
+    battle::level::PickUpData card = GroundWeapon(0, 0);
+    card.weaponRow = nullptr;
+    card.cardRow = config::CardConfig::Current().TryGet("Card_Lock");
+    UIPlayerInfo& info = hud->PlayerInfo();
+    engine::GameObject& hint = info.WidgetObject(UIPlayerInfo::PickUpShowObj);
+    engine::Canvas& canvas = hud->Canvas();
+    auto* scaler = canvas.GetGameObject().GetComponent<engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    const engine::Vector2 offsets[] = {{-100, 0}, {100, 0}, {0, -50}, {0, 50}, {0, 100}, {-100, 100}, {100, 100}, {100, -50}};
+    std::string findings;
+    for (const battle::level::PickUpData* data : {&weapon, &card}) {
+        Announce(data);
+        ASSERT_TRUE(preview().GetGameObject().ActiveSelf());
+        ASSERT_TRUE(hint.ActiveSelf());
+        for (const auto& [w, h] : layoutcheck::kScreens) {
+            canvas.pixelWidth = w;
+            canvas.pixelHeight = h;
+            scaler->matchWidthOrHeight = UIBigMap::CanvasMatchFor(static_cast<float>(w), static_cast<float>(h));
+            for (const engine::Vector2 off : offsets) {
+                Layout();
+                // The hint's root is anchored at its parent's lower left.
+                const engine::Rect parent = hint.Parent()->GetComponent<engine::RectTransform>()->CanvasRect();
+                hint.GetComponent<engine::RectTransform>()->anchoredPosition = {parent.width / 2 + off.x, parent.height / 2 + off.y};
+                Layout();
+                for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(info.GetGameObject())) {
+                    if (f.element.find("/PickUpShow/") == std::string::npos && f.problem.find("/PickUpShow/") == std::string::npos) continue;
+                    findings += std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(static_cast<int>(off.x)) + "," +
+                                std::to_string(static_cast<int>(off.y)) + ": " + f.element + " " + f.problem + "\n";
+                }
+            }
+        }
+    }
+    canvas.pixelWidth = kWindowWidth;
+    canvas.pixelHeight = kWindowHeight;
+    scaler->matchWidthOrHeight = UIBigMap::CanvasMatchFor(static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight));
+    Layout();
+    EXPECT_EQ(findings, "");
 }
 
 TEST_F(PickUpPreview, GoodsAnotherPlayerBoughtShowThePadlockUntilTheProtectionEnds) {
