@@ -288,6 +288,8 @@ void NewWarTokenNotification::Awake() {
     maxLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
     totalExp_ = config::BaseSettingConfig::Current().Get("PerWarTokenExp")->Value1;
     normalGetImg_->SetActive(false);
+    // The big reward's free slot has no picture until a view reply names its milestone's row.
+    normalBtn_->GetGameObject().SetActive(false);
     OnClick(*closeBtn_, &NewWarTokenNotification::OnCloseBtnClick);
     OnClick(*buyLevelBtn_, &NewWarTokenNotification::OnBuyLevelBtnClick);
     OnClick(*levelUpTokenBtn_, &NewWarTokenNotification::OnLevelUpTokenBtnClick);

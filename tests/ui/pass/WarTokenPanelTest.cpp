@@ -453,6 +453,21 @@ TEST_F(WarTokenPanelTest, TheMilestoneAndTheClocksFollowTheViewReply) {
     EXPECT_TRUE(SentOf<net::C2S_WartokenGain>().empty()) << "the claim window closed";
 }
 
+// The big reward's free slot shows only with the picture of a row: not before the server's view
+// reply, nor for a season without rows.
+TEST_F(WarTokenPanelTest, TheBigRewardSlotWaitsForAReplyNamingItsRow) {
+    store->mutableData().wartokenData = std::make_shared<net::S2C_WartokenView>(ServerPass());
+    UINotificationUtil::ShowNewWarTokenNotification();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification);
+    EXPECT_FALSE(d.State("Background/BigReward/NormalBtn").active) << "before the reply";
+    net::S2C_WartokenView unknown = PassView(0, 0, 100, 200);
+    unknown.seasonIndex = 9;
+    Pass().OnWartokenViewCallBack(unknown);
+    EXPECT_FALSE(d.State("Background/BigReward/NormalBtn").active) << "a season without rows";
+    Pass().OnWartokenViewCallBack(PassView(0, 0, 100, 200));
+    EXPECT_TRUE(d.State("Background/BigReward/NormalBtn").active);
+}
+
 TEST_F(WarTokenPanelTest, ALevelPreviewWithThePassListsGoldPaidThenGoldFreeThenTheOthers) {
     gameserver::AddWartokenExp(*game, "me", 300);
     OpenPass();
