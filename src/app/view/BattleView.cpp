@@ -754,7 +754,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
-        const auto shown = [&world](const std::string& panel) { return PanelShown(world, panel); };
+        const auto shown = [&world](const InputScript::Event& wait) { return PanelShown(world, wait.panel, wait.npc); };
         for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id(), shown)) {
             if (shot.action == "resize") {
                 window_->Resize(shot.x, shot.y);
@@ -1000,15 +1000,20 @@ void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     }
 }
 
-bool BattleView::PanelShown(engine::World& world, const std::string& name) {
+bool BattleView::PanelShown(engine::World& world, const std::string& name, const std::string& npc) {
     auto named = [&](const engine::GameObject& g) { return g.ActiveInHierarchy() && g.Name().starts_with(name); };
-    for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
-        if (popup->IsVisible() && named(popup->GetGameObject())) return true;
+    if (npc.empty()) {
+        for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+            if (popup->IsVisible() && named(popup->GetGameObject())) return true;
+        }
     }
     for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) {
-        // A talk box stays on its canvas between talks: it shows while it asks.
+        // A talk box stays on its canvas between talks: it shows while it asks, its strip over
+        // the NPC asking.
         const auto* talk = dynamic_cast<const ui::UINewTalk*>(panel);
-        if (named(panel->GetGameObject()) && (talk == nullptr || talk->StripShown())) return true;
+        if (!named(panel->GetGameObject()) || (talk == nullptr ? !npc.empty() : !talk->StripShown())) continue;
+        const engine::GameObject* asking = talk != nullptr ? talk->FollowTarget() : nullptr;
+        if (npc.empty() || (asking != nullptr && asking->Name().starts_with(npc))) return true;
     }
     return false;
 }

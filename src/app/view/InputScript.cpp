@@ -102,7 +102,9 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
         } else if (ok && e.action == "wait") {
             std::string more;
-            ok = static_cast<bool>(in >> e.panel) && !(in >> more);
+            ok = static_cast<bool>(in >> e.panel);
+            in >> e.npc;
+            ok = ok && !(in >> more);
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -111,7 +113,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -138,7 +140,10 @@ std::string InputScript::Waiting() const {
     if (part_ >= parts_.size()) return {};
     const Part& part = parts_[part_];
     std::string waiting = "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
-    if (held_) waiting += ", waiting for " + part.events[next_].panel + " (line " + std::to_string(part.events[next_].line) + ")";
+    if (held_) {
+        const Event& wait = part.events[next_];
+        waiting += ", waiting for " + wait.panel + (wait.npc.empty() ? "" : " " + wait.npc) + " (line " + std::to_string(wait.line) + ")";
+    }
     return waiting;
 }
 
@@ -155,7 +160,7 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     held_ = false;
     for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
         if (part.events[next_].action == "wait") {
-            held_ = !shown || !shown(part.events[next_].panel);
+            held_ = !shown || !shown(part.events[next_]);
             if (held_) return shots;
         } else if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {
             shots.push_back(part.events[next_]);

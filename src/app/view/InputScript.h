@@ -17,10 +17,12 @@
 //                         fails unless a shown popup or panel is named Mail (the object's name;
 //                         the second word is optional)
 //  120 resize 1600 1200  the window drawn to a new size in pixels, as a person drags its edge
-//  130 wait UINewTalk    the part's frames stop at 130 until a popup or panel named UINewTalk
-//                         shows (as for shot; the hall's talk box while its question asks), then
-//                         count on: what is held meanwhile stays held, so a walk lasts until
-//                         the NPC asks, and the answer comes as the question shows
+//  130 wait UINewTalk NPCSmith
+//                         the part's frames stop at 130 until a popup or panel named UINewTalk
+//                         shows (as for shot; a talk box while it asks), then count on; with the
+//                         third word, only a talk box asking the NPC whose object is so named.
+//                         What is held meanwhile stays held: a walk lasts until the NPC asks,
+//                         and its answer comes once the question shows
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -48,6 +50,7 @@ public:
         int x = 0;
         int y = 0;
         std::string panel;  // shot, wait: what must be shown
+        std::string npc;    // wait: the NPC the talk box must ask (empty: any)
         int line = 0;       // in the script's text
     };
     struct Part {
@@ -58,8 +61,8 @@ public:
 
     // Reads a script; false with a reason naming the line when it cannot.
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
-    // Whether a popup or panel of that name shows, for the waits.
-    using Shown = std::function<bool(const std::string& panel)>;
+    // Whether a wait's panel shows.
+    using Shown = std::function<bool(const Event& wait)>;
     // Once a drawn frame, before the window takes its events: pushes every event due by this
     // frame of the part being played (each once) into SDL's event queue. battle: the frame
     // shows the battle. The shots and resizes due this frame are given back for the view to do.

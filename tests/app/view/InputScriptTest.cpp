@@ -42,7 +42,8 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 resize 1280 720 1\n", false, "line 1"},
         {"at lobby\n4 wait UINewTalk\n", true, ""},
         {"4 wait\n", false, "line 1"},
-        {"4 wait UINewTalk UIMobileControl\n", false, "line 1"},
+        {"4 wait UINewTalk NPCSmith\n", true, ""},
+        {"4 wait UINewTalk NPCSmith NPCAlchemist\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -163,30 +164,31 @@ TEST_F(InputScriptQueue, AWaitHoldsThePartsFramesUntilItsPanelShowsAndKeepsWhatI
     std::string error;
     ASSERT_TRUE(InputScript::Parse("at lobby\n"
                                    "0 mousedown 160 390\n"
-                                   "1 wait UINewTalk\n"
+                                   "1 wait UINewTalk NPCAlchemist\n"
                                    "1 mouseup 160 390\n"
                                    "2 wait ForgingNotification\n"
                                    "3 keydown Escape\n",
                                    script, error))
         << error;
     using V = std::vector<std::string>;
-    std::vector<std::string> showing;
+    std::vector<std::string> showing;  // "PANEL NPC"
     std::vector<std::string> asked;
-    const InputScript::Shown shown = [&](const std::string& panel) {
-        asked.push_back(panel);
-        return std::find(showing.begin(), showing.end(), panel) != showing.end();
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        const std::string what = wait.panel + " " + wait.npc;
+        asked.push_back(what);
+        return std::find(showing.begin(), showing.end(), what) != showing.end();
     };
     script.OnScreen("lobby");
     EXPECT_EQ(Frame(script, false, shown), V{"down 160 390"});
-    // The press stays down however many frames the talk takes to ask.
+    // The press stays down however many frames the NPC takes to ask.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(script, false, shown), V{});
-    EXPECT_EQ(asked, V(5, "UINewTalk"));
-    EXPECT_EQ(script.Waiting(), "at lobby (line 1), begun, waiting for UINewTalk (line 3)");
-    showing = {"UINewTalk"};
+    EXPECT_EQ(asked, V(5, "UINewTalk NPCAlchemist"));
+    EXPECT_EQ(script.Waiting(), "at lobby (line 1), begun, waiting for UINewTalk NPCAlchemist (line 3)");
+    showing = {"UINewTalk NPCAlchemist"};
     EXPECT_EQ(Frame(script, false, shown), V{"up 160 390"});  // in the frame it shows
     // The next wait's frame comes a frame later and, its panel showing from the first, holds
     // nothing; the frames after it count on from there.
-    showing = {"ForgingNotification"};
+    showing = {"ForgingNotification "};
     EXPECT_EQ(Frame(script, false, shown), V{});
     EXPECT_FALSE(script.Done());
     EXPECT_EQ(Frame(script, false, shown), V{"key Escape"});
