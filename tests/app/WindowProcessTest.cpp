@@ -368,10 +368,10 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
 }
 
 // A new guest alone at the window walks the lobby hall's hero to its NPCs
-// (tests/app/data/window-hall-input.txt): next to the smith the talk asks, the first answer
-// (Left Alt) opens the forging panel, which its close button closes; walked by the on-screen
-// joystick to the alchemist, the pad's first choice button opens the potion refining (the window
-// reports each hall panel shown and hidden).
+// (tests/app/data/window-hall-input.txt), each walk held until the NPC asks: the smith's first
+// answer (Left Alt) opens the forging panel, which its close button closes; walked by the
+// on-screen joystick to the alchemist, the pad's first choice button opens the potion refining
+// (the window reports each hall panel shown and hidden).
 TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTheirPanels) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();

@@ -754,7 +754,8 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
-        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id())) {
+        const auto shown = [&world](const InputScript::Event& wait) { return PanelShown(world, wait.panel, wait.npc); };
+        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id(), shown)) {
             if (shot.action == "resize") {
                 window_->Resize(shot.x, shot.y);
             } else {
@@ -999,13 +1000,27 @@ void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     }
 }
 
+bool BattleView::PanelShown(engine::World& world, const std::string& name, const std::string& npc) {
+    auto named = [&](const engine::GameObject& g) { return g.ActiveInHierarchy() && g.Name().starts_with(name); };
+    if (npc.empty()) {
+        for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+            if (popup->IsVisible() && named(popup->GetGameObject())) return true;
+        }
+    }
+    for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) {
+        // A talk box stays on its canvas between talks: it shows while it asks, its strip over
+        // the NPC asking.
+        const auto* talk = dynamic_cast<const ui::UINewTalk*>(panel);
+        if (!named(panel->GetGameObject()) || (talk == nullptr ? !npc.empty() : !talk->StripShown())) continue;
+        const engine::GameObject* asking = talk != nullptr ? talk->FollowTarget() : nullptr;
+        if (npc.empty() || (asking != nullptr && asking->Name().starts_with(npc))) return true;
+    }
+    return false;
+}
+
 void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) {
     if (!shot.panel.empty()) {
-        bool shown = false;
-        auto named = [&](const engine::GameObject& g) { return g.ActiveInHierarchy() && g.Name().starts_with(shot.panel); };
-        for (engine::Popup* popup : world.FindComponents<engine::Popup>()) shown = shown || (popup->IsVisible() && named(popup->GetGameObject()));
-        for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) shown = shown || named(panel->GetGameObject());
-        if (!shown) {
+        if (!PanelShown(world, shot.panel)) {
             ++scriptFailures_;
             std::fprintf(stderr, "client: input script line %d: shot %s: %s is not shown\n", shot.line, shot.key.c_str(), shot.panel.c_str());
         }

@@ -100,6 +100,11 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = ok && !(in >> more) && e.key.find_first_of("/\\.") == std::string::npos;
         } else if (ok && (e.action == "mousedown" || e.action == "mouseup" || e.action == "mousemove")) {
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
+        } else if (ok && e.action == "wait") {
+            std::string more;
+            ok = static_cast<bool>(in >> e.panel);
+            in >> e.npc;
+            ok = ok && !(in >> more);
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -108,7 +113,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -123,6 +128,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
     script.next_ = 0;
     script.clock_ = -1;
     script.screenSeen_ = false;
+    script.held_ = false;
     return true;
 }
 
@@ -133,10 +139,15 @@ void InputScript::OnScreen(const std::string& screen) {
 std::string InputScript::Waiting() const {
     if (part_ >= parts_.size()) return {};
     const Part& part = parts_[part_];
-    return "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
+    std::string waiting = "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
+    if (held_) {
+        const Event& wait = part.events[next_];
+        waiting += ", waiting for " + wait.panel + (wait.npc.empty() ? "" : " " + wait.npc) + " (line " + std::to_string(wait.line) + ")";
+    }
+    return waiting;
 }
 
-std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windowId) {
+std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windowId, const Shown& shown) {
     std::vector<Event> shots;
     if (part_ >= parts_.size()) return shots;
     const Part& part = parts_[part_];
@@ -145,9 +156,13 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     } else if (!screenSeen_) {
         return shots;
     }
-    ++clock_;
+    if (!held_) ++clock_;
+    held_ = false;
     for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
-        if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {
+        if (part.events[next_].action == "wait") {
+            held_ = !shown || !shown(part.events[next_]);
+            if (held_) return shots;
+        } else if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {
             shots.push_back(part.events[next_]);
         } else {
             Push(part.events[next_], windowId);

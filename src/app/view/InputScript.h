@@ -17,6 +17,12 @@
 //                         fails unless a shown popup or panel is named Mail (the object's name;
 //                         the second word is optional)
 //  120 resize 1600 1200  the window drawn to a new size in pixels, as a person drags its edge
+//  130 wait UINewTalk NPCSmith
+//                         the part's frames stop at 130 until a popup or panel named UINewTalk
+//                         shows (as for shot; a talk box while it asks), then count on; with the
+//                         third word, only a talk box asking the NPC whose object is so named.
+//                         What is held meanwhile stays held: a walk lasts until the NPC asks,
+//                         and its answer comes once the question shows
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -28,6 +34,7 @@
 // A run that ends with a part still waiting for its screen names that part (Waiting()): the
 // step the person could not reach.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +49,8 @@ public:
         std::string key;  // the key's name, or the typed text
         int x = 0;
         int y = 0;
-        std::string panel;  // shot: what must be shown
+        std::string panel;  // shot, wait: what must be shown
+        std::string npc;    // wait: the NPC the talk box must ask (empty: any)
         int line = 0;       // in the script's text
     };
     struct Part {
@@ -53,15 +61,19 @@ public:
 
     // Reads a script; false with a reason naming the line when it cannot.
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
+    // Whether a wait's panel shows.
+    using Shown = std::function<bool(const Event& wait)>;
     // Once a drawn frame, before the window takes its events: pushes every event due by this
     // frame of the part being played (each once) into SDL's event queue. battle: the frame
     // shows the battle. The shots and resizes due this frame are given back for the view to do.
-    std::vector<Event> PushDue(bool battle, unsigned windowId);
+    // A wait due holds the part's frame until shown says its panel shows (none: never).
+    std::vector<Event> PushDue(bool battle, unsigned windowId, const Shown& shown = {});
     // The run showed a screen (a part waiting for it begins to count).
     void OnScreen(const std::string& screen);
     [[nodiscard]] const std::vector<Part>& parts() const { return parts_; }
     [[nodiscard]] bool Done() const { return part_ >= parts_.size(); }
-    // The part not played to its end, "at SCREEN (line N)"; empty when done.
+    // The part not played to its end, "at SCREEN (line N)" and the panel its frames wait for;
+    // empty when done.
     [[nodiscard]] std::string Waiting() const;
     // Whether that part's screen showed (the client may end before its last events).
     [[nodiscard]] bool Begun() const { return !Done() && (screenSeen_ || clock_ >= 0); }
@@ -72,6 +84,7 @@ private:
     std::size_t next_ = 0;   // its next event
     int clock_ = -1;         // its frame; -1 while it waits for its screen
     bool screenSeen_ = false;
+    bool held_ = false;      // its next event is a wait not yet met: the frame stands
 };
 
 }  // namespace app

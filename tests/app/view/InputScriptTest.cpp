@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 resize 2048\n", false, "line 1"},
         {"4 resize 100 100\n", false, "line 1"},
         {"4 resize 1280 720 1\n", false, "line 1"},
+        {"at lobby\n4 wait UINewTalk\n", true, ""},
+        {"4 wait\n", false, "line 1"},
+        {"4 wait UINewTalk NPCSmith\n", true, ""},
+        {"4 wait UINewTalk NPCSmith NPCAlchemist\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -64,8 +69,8 @@ protected:
     }
     void TearDown() override { SDL_Quit(); }
     // What the frame pushed: "down X Y", "up X Y", "key NAME", "text TEXT".
-    static std::vector<std::string> Frame(InputScript& script, bool battle) {
-        script.PushDue(battle, 7);
+    static std::vector<std::string> Frame(InputScript& script, bool battle, const InputScript::Shown& shown = {}) {
+        script.PushDue(battle, 7, shown);
         std::vector<std::string> seen;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -152,6 +157,47 @@ TEST_F(InputScriptQueue, ShotsAreGivenToTheViewAndAPartNeverShownNamesItsLine) {
     script.OnScreen("trophies");
     EXPECT_TRUE(script.Begun());
     EXPECT_EQ(script.Waiting(), "at trophies (line 7), begun");
+}
+
+TEST_F(InputScriptQueue, AWaitHoldsThePartsFramesUntilItsPanelShowsAndKeepsWhatIsHeld) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at lobby\n"
+                                   "0 mousedown 160 390\n"
+                                   "1 wait UINewTalk NPCAlchemist\n"
+                                   "1 mouseup 160 390\n"
+                                   "2 wait ForgingNotification\n"
+                                   "3 keydown Escape\n",
+                                   script, error))
+        << error;
+    using V = std::vector<std::string>;
+    std::vector<std::string> showing;  // "PANEL NPC"
+    std::vector<std::string> asked;
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        const std::string what = wait.panel + " " + wait.npc;
+        asked.push_back(what);
+        return std::find(showing.begin(), showing.end(), what) != showing.end();
+    };
+    script.OnScreen("lobby");
+    EXPECT_EQ(Frame(script, false, shown), V{"down 160 390"});
+    // The press stays down however many frames the NPC takes to ask.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(script, false, shown), V{});
+    EXPECT_EQ(asked, V(5, "UINewTalk NPCAlchemist"));
+    EXPECT_EQ(script.Waiting(), "at lobby (line 1), begun, waiting for UINewTalk NPCAlchemist (line 3)");
+    showing = {"UINewTalk NPCAlchemist"};
+    EXPECT_EQ(Frame(script, false, shown), V{"up 160 390"});  // in the frame it shows
+    // The next wait's frame comes a frame later and, its panel showing from the first, holds
+    // nothing; the frames after it count on from there.
+    showing = {"ForgingNotification "};
+    EXPECT_EQ(Frame(script, false, shown), V{});
+    EXPECT_FALSE(script.Done());
+    EXPECT_EQ(Frame(script, false, shown), V{"key Escape"});
+    EXPECT_TRUE(script.Done());
+    // Without a way to see the panels a wait holds for ever.
+    ASSERT_TRUE(InputScript::Parse("at lobby\n0 wait UINewTalk\n0 keydown d\n", script, error)) << error;
+    script.OnScreen("lobby");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(script, false), V{});
+    EXPECT_FALSE(script.Done());
 }
 
 TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) {
