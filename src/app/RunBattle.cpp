@@ -1077,6 +1077,8 @@ std::vector<std::string> RunBattle::CarriedSummary() const {
 }
 
 void RunBattle::TearDown() {
+    // The send task reads the heroes' trails on its own thread: it stops before they go.
+    manager_->StopSendTask();
     sim::FastPhysicsManager::SetLockstep(nullptr);
     sim::MyDefaultLockstep::WaitAllPhysics();
     // Everything but the manager first, so that the colliders take their bodies out of the
