@@ -471,6 +471,9 @@ void BattleView::BuildBattleHud(engine::World& world) {
     WirePlayerInfo(hudHooks_);
     hudHooks_.Install(ui::UIGame::isDelayGameOverTime, [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); });
     battleHudScene_ = world.ActiveScene().Name();
+    // The last level's HUD goes at once, not at the frame's end: its panels, destroyed after the
+    // new ones registered, would take the new ones' names out of the panel registry with theirs.
+    if (battleHud_) world.DestroyImmediate(battleHud_->Canvas().GetGameObject());
     battleHud_.reset();
     heroHp_.clear();
     try {

@@ -20,6 +20,8 @@
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
 
 namespace app {
 namespace {
@@ -36,6 +38,20 @@ app::BodyState HudBody(const char* name, std::int64_t x, std::int64_t y) {
     b.x = x;
     b.y = y;
     return b;
+}
+
+// A view that builds its HUD headless (for a picture named after stem) and a battle of one hero.
+ClientOptions PictureOptions(const std::string& stem) {
+    ClientOptions options;
+    options.screenshot = (fs::temp_directory_path() / (stem + "_" + std::to_string(::getpid()) + ".png")).string();
+    return options;
+}
+app::BattleState OneHeroState() {
+    app::BattleState state;
+    state.tick = 200;
+    state.bodies = {HudBody("Player_1", 0, 0)};
+    state.heroes = {{1, true, 9, 0, false}};
+    return state;
 }
 
 TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
@@ -84,13 +100,8 @@ TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
 // party list, card strip, head-up bars, ping box, all on its canvas) goes and is not drawn over
 // the map; the next level builds its own again.
 TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHasItsOwn) {
-    ClientOptions options;
-    options.screenshot = (fs::temp_directory_path() / ("map_hud_" + std::to_string(::getpid()) + ".png")).string();
-    BattleView view(options);
-    app::BattleState state;
-    state.tick = 200;
-    state.bodies = {HudBody("Player_1", 0, 0)};
-    state.heroes = {{1, true, 9, 0, false}};
+    BattleView view(PictureOptions("map_hud"));
+    app::BattleState state = OneHeroState();
     // The battle HUD's canvases that draw.
     const auto battleCanvases = [this] {
         std::size_t n = 0;
@@ -113,6 +124,23 @@ TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHa
         EXPECT_EQ(battleCanvases(), 0u) << "not drawn from the map's first frame, map visit " << visit;
         world.Frame();
         world.World().DestroyImmediate(map);
+        ++state.tick;
+    }
+}
+
+// Each level plays in a scene of its own name and gets a HUD of its own: once the last level's
+// HUD is gone, the panels of the new one are the ones the panel registry names (the run's end
+// screens find the finish banner through it).
+TEST_F(BattleHudShot, TheNextLevelsHudIsTheRegisteredOneOnceTheLastLevelsHudIsGone) {
+    BattleView view(PictureOptions("level_hud"));
+    app::BattleState state = OneHeroState();
+    for (const char* level : {"HudLevel_1", "HudLevel_2"}) {
+        world.World().SetActiveScene(world.AddScene(level));
+        view.OnFrame(world.World(), &state);
+        ASSERT_NE(view.Hud(), nullptr) << level;
+        world.Frame();
+        EXPECT_EQ(ui::UIPanelManager::GetPanel<ui::UIGame>(), &view.Hud()->Game()) << level;
+        EXPECT_EQ(ui::UIPanelManager::GetPanel<ui::UIMobileControl>(), &view.Hud()->Pad()) << level;
         ++state.tick;
     }
 }
