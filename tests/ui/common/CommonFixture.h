@@ -132,6 +132,15 @@ protected:
         tables = std::make_unique<CommonTables>();
     }
     void TearDown() override {
+        // Panels let go of the store's net system as they go: they go while it is there.
+        engine::World& w = world.World();
+        std::vector<engine::Scene*> scenes = w.LoadedScenes();
+        scenes.push_back(&w.KeptScene());
+        for (engine::Scene* scene : scenes) {
+            std::vector<engine::GameObject*> roots;
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) roots.push_back(&scene->Root(i));
+            for (engine::GameObject* root : roots) w.DestroyImmediate(*root);
+        }
         tables.reset();
         SpriteManager::ResetAll();
         BundlePopupWorld::TearDown();
