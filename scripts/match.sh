@@ -538,6 +538,10 @@ if [[ -n $person ]]; then
       "mails read|SELECT COUNT(*) FROM mails WHERE uid = '$u' AND status <> 0"
       "level road rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 2"
     )
+    # The hero window's talent tab (the last restart): a talent learned on a page. The deck editor
+    # and the skin arrow change nothing the server keeps yet (no card owned, no skin affordable).
+    ((${#person_restarts[@]} >= 4)) &&
+      person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0")
     for check in "${person_checks[@]}"; do
       n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")
       echo "bob on the game server: ${check%%|*}: $n"
