@@ -471,6 +471,10 @@ void BattleView::BuildBattleHud(engine::World& world) {
     WirePlayerInfo(hudHooks_);
     hudHooks_.Install(ui::UIGame::isDelayGameOverTime, [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); });
     battleHudScene_ = world.ActiveScene().Name();
+    // The last level's HUD goes at once, not at the frame's end: its panels' going would take
+    // the new HUD's panels (of the same names) off the panel registry, and the run's end would
+    // find no finish banner.
+    if (battleHud_) world.DestroyImmediate(battleHud_->Canvas().GetGameObject());
     battleHud_.reset();
     heroHp_.clear();
     try {

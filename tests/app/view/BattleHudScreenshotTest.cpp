@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
 
 namespace app {
 namespace {
@@ -115,6 +118,31 @@ TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHa
         world.World().DestroyImmediate(map);
         ++state.tick;
     }
+}
+
+// Each level plays in a scene of its own name and gets a new HUD: after the frame in which the
+// last level's HUD went, the panel registry still names the new HUD's panels, so the run's end
+// finds the new HUD's finish banner.
+TEST_F(BattleHudShot, TheNextLevelsHudPanelsAreTheRegisteredOnes) {
+    ClientOptions options;
+    options.screenshot = (fs::temp_directory_path() / ("level_hud_" + std::to_string(::getpid()) + ".png")).string();
+    BattleView view(options);
+    app::BattleState state;
+    state.tick = 200;
+    state.bodies = {HudBody("Player_1", 0, 0)};
+    state.heroes = {{1, true, 9, 0, false}};
+    world.World().SetSceneSource([](std::string_view) { return std::optional<std::string>(R"({"objects": []})"); });
+    for (const char* level : {"Level_A", "Level_B"}) {
+        world.World().SetActiveScene(world.World().LoadScene(level, engine::LoadMode::Additive));
+        view.OnFrame(world.World(), &state);
+        world.Frame();
+        ASSERT_NE(view.Hud(), nullptr) << level;
+        EXPECT_EQ(ui::UIPanelManager::GetPanel<ui::UIGame>(), &view.Hud()->Game()) << level;
+        EXPECT_EQ(ui::UIPanelManager::GetPanel<ui::UIMobileControl>(), &view.Hud()->Pad()) << level;
+        ++state.tick;
+    }
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnFinish, true);
+    EXPECT_TRUE(view.Hud()->Game().WidgetObject(ui::UIGame::FinishBannerObj).ActiveInHierarchy());
 }
 
 }  // namespace
