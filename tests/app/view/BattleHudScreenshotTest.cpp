@@ -41,6 +41,22 @@ app::BodyState HudBody(const char* name, std::int64_t x, std::int64_t y) {
     return b;
 }
 
+// A view that writes its picture (and so builds the battle HUD) without a window.
+ClientOptions PictureOptions(const std::string& name) {
+    ClientOptions options;
+    options.screenshot = (fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png")).string();
+    return options;
+}
+
+// One hero at the arena's centre.
+app::BattleState OneHero() {
+    app::BattleState state;
+    state.tick = 200;
+    state.bodies = {HudBody("Player_1", 0, 0)};
+    state.heroes = {{1, true, 9, 0, false}};
+    return state;
+}
+
 TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
     if (!fs::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "no default font";
     ui::TopBarSubPanel::pingSource = [] { return 95; };
@@ -87,13 +103,8 @@ TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
 // party list, card strip, head-up bars, ping box, all on its canvas) goes and is not drawn over
 // the map; the next level builds its own again.
 TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHasItsOwn) {
-    ClientOptions options;
-    options.screenshot = (fs::temp_directory_path() / ("map_hud_" + std::to_string(::getpid()) + ".png")).string();
-    BattleView view(options);
-    app::BattleState state;
-    state.tick = 200;
-    state.bodies = {HudBody("Player_1", 0, 0)};
-    state.heroes = {{1, true, 9, 0, false}};
+    BattleView view(PictureOptions("map_hud"));
+    app::BattleState state = OneHero();
     // The battle HUD's canvases that draw.
     const auto battleCanvases = [this] {
         std::size_t n = 0;
@@ -124,13 +135,8 @@ TEST_F(BattleHudShot, TheBattleHudIsNotDrawnOverTheAdventureMapAndTheNextLevelHa
 // last level's HUD went, the panel registry still names the new HUD's panels, so the run's end
 // finds the new HUD's finish banner.
 TEST_F(BattleHudShot, TheNextLevelsHudPanelsAreTheRegisteredOnes) {
-    ClientOptions options;
-    options.screenshot = (fs::temp_directory_path() / ("level_hud_" + std::to_string(::getpid()) + ".png")).string();
-    BattleView view(options);
-    app::BattleState state;
-    state.tick = 200;
-    state.bodies = {HudBody("Player_1", 0, 0)};
-    state.heroes = {{1, true, 9, 0, false}};
+    BattleView view(PictureOptions("level_hud"));
+    app::BattleState state = OneHero();
     world.World().SetSceneSource([](std::string_view) { return std::optional<std::string>(R"({"objects": []})"); });
     for (const char* level : {"Level_A", "Level_B"}) {
         world.World().SetActiveScene(world.World().LoadScene(level, engine::LoadMode::Additive));
