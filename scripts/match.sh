@@ -70,7 +70,8 @@
 #                    does not list (the gaps known and left to their issues), as does a change
 #                    of the script's that the game server's database does not hold for the
 #                    person's account (the hunter rank, the sign-in, a mail read, the level
-#                    road's reward claimed)
+#                    road's reward claimed, a crystal pack paid and granted, the first-recharge
+#                    offer's box claimed)
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
@@ -528,8 +529,6 @@ if [[ -n $person ]]; then
   fi
   # What the person's script changed, as the game server's database holds it: each a count of
   # rows of the person's account that must not be 0 once the steps that make them were played.
-  # (The gift pack's buy button opens the recharge page and the script buys nothing there yet:
-  # no paid order to look for.)
   if [[ -n ${person_uid:-} ]] && command -v sqlite3 >/dev/null; then
     u=${person_uid//\'/}
     person_checks=(
@@ -537,6 +536,8 @@ if [[ -n $person ]]; then
       "days signed in on the hub|SELECT IFNULL(SUM(daily_days), 0) FROM sign_ins WHERE uid = '$u'"
       "mails read|SELECT COUNT(*) FROM mails WHERE uid = '$u' AND status <> 0"
       "level road rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 2"
+      "crystal packs paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND paid = 1 AND granted = 1"
+      "first-recharge boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 6"
     )
     # The hero window's talent tab (the last restart): a talent learned on a page. The deck editor
     # and the skin arrow change nothing the server keeps yet (no card owned, no skin affordable).

@@ -85,6 +85,7 @@ void PopupElement::Animate(float from, float to, float duration, Ease ease, std:
 }
 
 void PopupElement::Show(bool instantAction) {
+    if (!visible_) BeforeShown();
     StopAnimation();
     if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
     visible_ = true;
@@ -146,6 +147,11 @@ void Popup::Hide(bool destroyAfterHide, bool instantAction) {
     if (notHideable) return;
     destroyAfterHide_ = destroyAfterHide;
     PopupElement::Hide(instantAction);
+}
+
+void Popup::BeforeShown() {
+    const GameObject* parent = GetGameObject().Parent();
+    if (parent != nullptr && parent->Parent() == nullptr) GetGameObject().SetAsLastSibling();
 }
 
 void Popup::AfterHidden() {

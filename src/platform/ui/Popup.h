@@ -75,6 +75,8 @@ protected:
     virtual void AfterHidden() { GetGameObject().SetActive(false); }
     // The hide at the end of stayDuration.
     virtual void HideItself() { Hide(); }
+    // A hidden element about to show.
+    virtual void BeforeShown() {}
 
 private:
     void StopAnimation();
@@ -108,6 +110,9 @@ public:
 protected:
     void AfterHidden() override;
     void HideItself() override { Hide(); }
+    // A popup of a canvas shown again is drawn (and pressed) over the ones shown since it was
+    // made, as a new one would be.
+    void BeforeShown() override;
 
 private:
     Ref<Component> data_;

@@ -130,14 +130,7 @@ engine::Popup& UINotificationUtil::GetPopup(std::string_view path) {
     UIRoot& root = UIRoot::Get();
     Dic& dic = CacheOf(path) == PopupCache::Kept ? S().keep : S().scene;
     if (auto it = FindIn(dic, path); it != dic.end()) {
-        if (engine::Popup* popup = it->second.Get()) {
-            // Opened again, a popup is drawn (and pressed) over the ones shown since it was made,
-            // as a new one would be: a confirm or a reveal reopened over a later window.
-            if (!popup->IsVisible() && popup->GetGameObject().Parent() == &root.GetGameObject()) {
-                popup->GetGameObject().SetAsLastSibling();
-            }
-            return *popup;
-        }
+        if (engine::Popup* popup = it->second.Get()) return *popup;
         dic.erase(it);  // destroyed behind the cache's back: made again
     }
     const LoadedTemplate loaded = S().source ? S().source(path) : DefaultTemplateSource(path);

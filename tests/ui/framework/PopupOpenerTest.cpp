@@ -79,7 +79,7 @@ TEST_F(PopupOpener, OneInstancePerTemplateInItsCache) {
 }
 
 // A popup made early (a confirm, a reveal) and opened again over a window made later is drawn
-// over that window, as on its first opening; one still shown keeps its place.
+// over that window, as on its first opening, however it is shown; one still shown keeps its place.
 TEST_F(PopupOpener, APopupOpenedAgainIsDrawnOverTheOnesMadeSince) {
     UINotificationUtil::ShowBlackNotification();
     engine::Popup* early = UINotificationUtil::Cached(UINotificationUtil::BlackNotification);
@@ -98,6 +98,12 @@ TEST_F(PopupOpener, APopupOpenedAgainIsDrawnOverTheOnesMadeSince) {
     // Asked for while shown, the window beneath stays beneath.
     UINotificationUtil::ShowDebugLabelNotification("窗口", "再次");
     EXPECT_GT(early->GetGameObject().SiblingIndex(), later->GetGameObject().SiblingIndex());
+
+    // Shown by its panel rather than the opener (a page over the window that opened it) too.
+    UINotificationUtil::HideNotification(UINotificationUtil::LabelNotificationPath);
+    Settle();
+    later->Show();
+    EXPECT_GT(later->GetGameObject().SiblingIndex(), early->GetGameObject().SiblingIndex());
 }
 
 TEST_F(PopupOpener, SceneLoadSweepsSceneCacheAndKeepsKeptPopups) {
