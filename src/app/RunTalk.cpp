@@ -48,6 +48,12 @@ void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what 
 ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
 ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
 
+// The holder of an NPC talker's character, or null.
+battle::PropertyHolder* HolderOf(const battle::talk::NPCTalker* npc) {
+    const battle::talk::ITalkCharacter* talker = npc != nullptr ? npc->Character() : nullptr;
+    return talker != nullptr ? battle::PropertyManager::Instance().GetHolder(talker->Index()) : nullptr;
+}
+
 }  // namespace
 
 // ---- the panels ----
@@ -58,7 +64,11 @@ void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::tal
     // The cover goes up only inside a talk: an offered one leaves the pad to walk away with.
     battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(player.Index());
     const battle::talk::BaseTalkController* talk = holder != nullptr ? match::TalkControllerBehaviour::Of(*holder) : nullptr;
-    if (ui::UINewTalk* box = TalkBox()) box->ShowNpcLine(npc.npcTalkConfigRow, line, talk != nullptr && talk->isEnterTalk);
+    battle::PropertyHolder* speaker = HolderOf(&npc);
+    if (ui::UINewTalk* box = TalkBox()) {
+        box->ShowNpcLine(npc.npcTalkConfigRow, line, talk != nullptr && talk->isEnterTalk,
+                         speaker != nullptr ? &speaker->GetGameObject() : nullptr);
+    }
 }
 
 void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker* npc,
@@ -66,8 +76,7 @@ void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::
     Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
     if (ui::UINewTalk* box = TalkBox()) {
         // The strip floats over the NPC answered, whose own head-up line hides meanwhile.
-        const battle::talk::ITalkCharacter* talker = npc != nullptr ? npc->Character() : nullptr;
-        battle::PropertyHolder* holder = talker != nullptr ? battle::PropertyManager::Instance().GetHolder(talker->Index()) : nullptr;
+        battle::PropertyHolder* holder = HolderOf(npc);
         box->ShowChoices(data, holder != nullptr ? holder->index : -1, holder != nullptr ? &holder->GetGameObject() : nullptr);
     }
     if (onQuestion && !data.strList.empty()) onQuestion(static_cast<int>(data.strList.size()));

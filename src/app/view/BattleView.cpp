@@ -757,7 +757,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
-        const auto shown = [&world](const InputScript::Event& wait) { return PanelShown(world, wait.panel, wait.npc); };
+        const auto shown = [&world](const InputScript::Event& wait) {
+            return PanelShown(world, wait.panel, wait.npc, wait.action == "hears");
+        };
         for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id(), shown)) {
             if (shot.action == "resize") {
                 window_->Resize(shot.x, shot.y);
@@ -1003,7 +1005,7 @@ void BattleView::OnScreen(engine::World& world, const std::string& screen) {
     }
 }
 
-bool BattleView::PanelShown(engine::World& world, const std::string& name, const std::string& npc) {
+bool BattleView::PanelShown(engine::World& world, const std::string& name, const std::string& npc, bool speaks) {
     auto named = [&](const engine::GameObject& g) { return g.ActiveInHierarchy() && g.Name().starts_with(name); };
     if (npc.empty()) {
         for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
@@ -1017,6 +1019,11 @@ bool BattleView::PanelShown(engine::World& world, const std::string& name, const
         if (!named(panel->GetGameObject()) || (talk == nullptr ? !npc.empty() : !talk->StripShown())) continue;
         const engine::GameObject* asking = talk != nullptr ? talk->FollowTarget() : nullptr;
         if (npc.empty() || (asking != nullptr && asking->Name().starts_with(npc))) return true;
+    }
+    if (!speaks) return false;
+    for (ui::UINewTalk* talk : world.FindComponents<ui::UINewTalk>()) {
+        const engine::GameObject* speaker = talk->Speaker();
+        if (talk->GetGameObject().ActiveInHierarchy() && talk->BubbleShown() && speaker != nullptr && speaker->Name().starts_with(npc)) return true;
     }
     return false;
 }

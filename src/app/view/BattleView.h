@@ -110,9 +110,9 @@ private:
     void BuildArena(engine::World& world);
     void Draw(engine::World& world);
     // Whether a popup or panel whose object's name begins with name shows (a talk box: while it
-    // asks; npc not empty: only a talk box asking the NPC whose object's name begins with it),
-    // for the script's shots and waits.
-    static bool PanelShown(engine::World& world, const std::string& name, const std::string& npc = {});
+    // asks; npc not empty: only a talk box asking the NPC whose object's name begins with it;
+    // speaks: or showing a line that NPC says), for the script's shots and waits.
+    static bool PanelShown(engine::World& world, const std::string& name, const std::string& npc = {}, bool speaks = false);
     // A script's shot: its picture, and its step's check of the panel it names.
     void TakeShot(engine::World& world, const InputScript::Event& shot);
     // The screen check of the picture just taken (DIR/screen-check.txt).

@@ -105,6 +105,10 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = static_cast<bool>(in >> e.panel);
             in >> e.npc;
             ok = ok && !(in >> more);
+        } else if (ok && e.action == "hears") {
+            std::string more;
+            e.panel = "UINewTalk";
+            ok = static_cast<bool>(in >> e.npc) && !(in >> more);
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -113,7 +117,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -142,7 +146,8 @@ std::string InputScript::Waiting() const {
     std::string waiting = "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
     if (held_) {
         const Event& wait = part.events[next_];
-        waiting += ", waiting for " + wait.panel + (wait.npc.empty() ? "" : " " + wait.npc) + " (line " + std::to_string(wait.line) + ")";
+        const std::string what = wait.action == "hears" ? "to hear " + wait.npc : "for " + wait.panel + (wait.npc.empty() ? "" : " " + wait.npc);
+        waiting += ", waiting " + what + " (line " + std::to_string(wait.line) + ")";
     }
     return waiting;
 }
@@ -159,7 +164,7 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     if (!held_) ++clock_;
     held_ = false;
     for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
-        if (part.events[next_].action == "wait") {
+        if (part.events[next_].action == "wait" || part.events[next_].action == "hears") {
             held_ = !shown || !shown(part.events[next_]);
             if (held_) return shots;
         } else if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {

@@ -23,6 +23,10 @@
 //                         third word, only a talk box asking the NPC whose object is so named.
 //                         What is held meanwhile stays held: a walk lasts until the NPC asks,
 //                         and its answer comes once the question shows
+//  140 hears NPCAlchemist
+//                         as wait, until the talk box shows a line the NPC whose object is so
+//                         named says or its question: a walk past it stops as it greets, while
+//                         the walker is still in its reach
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -50,7 +54,7 @@ public:
         int x = 0;
         int y = 0;
         std::string panel;  // shot, wait: what must be shown
-        std::string npc;    // wait: the NPC the talk box must ask (empty: any)
+        std::string npc;    // wait: the NPC the talk box must ask (empty: any); hears: the speaker
         int line = 0;       // in the script's text
     };
     struct Part {

@@ -321,8 +321,10 @@ void UINewTalk::Update() {
     if (content_ && content_->sizeDelta.y > scrollHight_ && npcTalkText_->text != message_) isPlay_ = true;
 }
 
-void UINewTalk::ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk) {
+void UINewTalk::ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk,
+                            engine::GameObject* speaker) {
     lastIsNPCTalker_ = true;
+    speaker_ = speaker;
     if (inTalk) playerSelectObj_->SetActive(true);
     SetSpeaker(row);
     message_ = core::Utils::GetTranslationSafely(line);

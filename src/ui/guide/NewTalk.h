@@ -60,7 +60,9 @@ public:
 
     // An NPC line of the local player's talk; row: the speaker's talker row (none: the name is
     // hidden). inTalk: the player's talk controller is inside a talk (the cover goes up).
-    void ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk);
+    // speaker: the NPC's scene object (null: none known).
+    void ShowNpcLine(const std::optional<NpcTalkRow>& row, const std::string& line, bool inTalk,
+                     engine::GameObject* speaker = nullptr);
     // A scripted line of a timeline set piece; the row is the talker's (a missing one throws
     // before anything changes but the line index).
     void ShowTimelineLine(const std::function<NpcTalkRow()>& row, const std::string& line, int lineIndex);
@@ -82,6 +84,8 @@ public:
     [[nodiscard]] const std::string& ShownName() const;
     [[nodiscard]] bool NameShown() const;
     [[nodiscard]] engine::GameObject* FollowTarget() const { return followTarget_.Get(); }
+    // The NPC whose line the bubble shows (null: the player's own hero or none known).
+    [[nodiscard]] engine::GameObject* Speaker() const { return speaker_.Get(); }
     [[nodiscard]] int timelineTalkIndex() const { return timelineTalkIndex_; }
     [[nodiscard]] bool HighlightTimerRunning() const { return selectSetDisactiveTimerIndex_ != -1; }
     [[nodiscard]] bool Typing() const;
@@ -155,6 +159,7 @@ private:
     engine::Ref<engine::Text> npcNameText_, npcTalkText_;
     std::vector<SelectItem> followItemArray_;
     engine::Ref<engine::GameObject> followTarget_;
+    engine::Ref<engine::GameObject> speaker_;
     engine::Ref<UIFollow> follow_;
     int setNpcDisactiveTimerIndex_ = -1;
     bool lastIsNPCTalker_ = false;

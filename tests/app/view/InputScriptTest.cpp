@@ -44,6 +44,9 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 wait\n", false, "line 1"},
         {"4 wait UINewTalk NPCSmith\n", true, ""},
         {"4 wait UINewTalk NPCSmith NPCAlchemist\n", false, "line 1"},
+        {"at lobby\n4 hears NPCAlchemist\n", true, ""},
+        {"4 hears\n", false, "line 1"},
+        {"4 hears NPCSmith NPCAlchemist\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -192,6 +195,22 @@ TEST_F(InputScriptQueue, AWaitHoldsThePartsFramesUntilItsPanelShowsAndKeepsWhatI
     EXPECT_EQ(Frame(script, false, shown), V{});
     EXPECT_FALSE(script.Done());
     EXPECT_EQ(Frame(script, false, shown), V{"key Escape"});
+    EXPECT_TRUE(script.Done());
+    // A walk past an NPC holds until the NPC is heard: the talk box asked for its speaker.
+    ASSERT_TRUE(InputScript::Parse("at lobby\n0 mousedown 160 390\n1 hears NPCAlchemist\n1 mouseup 160 390\n", script, error)) << error;
+    script.OnScreen("lobby");
+    asked.clear();
+    showing.clear();
+    const InputScript::Shown heard = [&](const InputScript::Event& wait) {
+        asked.push_back(wait.action + " " + wait.panel + " " + wait.npc);
+        return !showing.empty();
+    };
+    EXPECT_EQ(Frame(script, false, heard), V{"down 160 390"});
+    EXPECT_EQ(Frame(script, false, heard), V{});
+    EXPECT_EQ(asked, V{"hears UINewTalk NPCAlchemist"});
+    EXPECT_EQ(script.Waiting(), "at lobby (line 1), begun, waiting to hear NPCAlchemist (line 3)");
+    showing = {"heard"};
+    EXPECT_EQ(Frame(script, false, heard), V{"up 160 390"});
     EXPECT_TRUE(script.Done());
     // Without a way to see the panels a wait holds for ever.
     ASSERT_TRUE(InputScript::Parse("at lobby\n0 wait UINewTalk\n0 keydown d\n", script, error)) << error;

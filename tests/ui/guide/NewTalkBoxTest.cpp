@@ -81,8 +81,9 @@ TEST_F(NewTalkBox, StartsWithEverythingHidden) {
 }
 
 TEST_F(NewTalkBox, AnNpcLineShowsTheSpeakerAndTheCoverOnlyInsideATalk) {
-    box().ShowNpcLine(kSmith, "Talk/Hello", false);
+    box().ShowNpcLine(kSmith, "Talk/Hello", false, npc_);
     EXPECT_TRUE(box().BubbleShown());
+    EXPECT_EQ(box().Speaker(), npc_) << "the line is the NPC's";
     EXPECT_FALSE(box().CoverShown());
     EXPECT_TRUE(box().NameShown());
     EXPECT_EQ(box().ShownName(), "NPC/Smith_Name") << "an untranslated term stands as it is";
@@ -92,6 +93,7 @@ TEST_F(NewTalkBox, AnNpcLineShowsTheSpeakerAndTheCoverOnlyInsideATalk) {
     box().ShowNpcLine(std::nullopt, "Talk/Second", true);
     EXPECT_TRUE(box().CoverShown());
     EXPECT_FALSE(box().NameShown()) << "no talker row: no name";
+    EXPECT_EQ(box().Speaker(), nullptr) << "the player's own line has no NPC";
     Wait(0.6);
     EXPECT_EQ(box().ShownLine(), "Talk/Second");
 }
