@@ -22,6 +22,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui {
 namespace {
@@ -32,9 +33,7 @@ using core::Utils::GetTranslationSafely;
 bool IsMoney(int type) { return type == 0 || type == 1 || type == 2 || type == 4; }
 
 std::unique_ptr<UIGoodsItem> SlotUnder(engine::GameObject& holder, const char* owner) {
-    engine::GameObject* slot = holder.Find("GoodsItem");
-    if (slot == nullptr) throw std::runtime_error(std::string(owner) + ": the icon holder has no \"GoodsItem\"");
-    return std::make_unique<UIGoodsItem>(*slot);
+    return std::make_unique<UIGoodsItem>(ui::FindChild(owner, holder, "GoodsItem"));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "ui/social/Chat.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui::cards {
 
@@ -46,11 +47,11 @@ NewCardActivationNotification* NewCardActivationNotification::Instance = nullptr
 ActivationCard::ActivationCard(NewCardActivationNotification& panel, const std::string& id, engine::GameObject& object)
     : cardid(id), cardobject(&object), panel_(&panel) {
     (void)config::CardConfig::Current().Get(id);  // a card outside the table is a data error
-    cardinfo = &ChildOrThrow(object, "cardinfo");
-    cardLigth = &ChildOrThrow(object, "Lignt");
+    cardinfo = &ui::FindChild("ActivationCard", object, "cardinfo");
+    cardLigth = &ui::FindChild("ActivationCard", object, "Lignt");
     group = cardinfo->GetComponent<engine::CanvasGroup>();
-    auto* icon = ChildOrThrow(*cardinfo, "card").GetComponent<engine::Image>();
-    auto* frame = ChildOrThrow(*cardinfo, "cardframe").GetComponent<engine::Image>();
+    auto* icon = ui::FindChild("ActivationCard", *cardinfo, "card").GetComponent<engine::Image>();
+    auto* frame = ui::FindChild("ActivationCard", *cardinfo, "cardframe").GetComponent<engine::Image>();
     if (icon == nullptr) throw std::runtime_error("card entry: no icon image under " + object.Name());
     panel.SetCard(id, *icon, frame, false);
     object.SetActive(true);

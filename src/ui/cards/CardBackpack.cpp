@@ -25,6 +25,7 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui::cards {
 
@@ -32,14 +33,14 @@ namespace ui::cards {
 
 BackpackGrid::BackpackGrid(NewBackPackNotification& panel, engine::GameObject& slot, int index)
     : go(&slot), point(index), panel_(&panel) {
-    bg = &ComponentOrThrow<engine::Image>(ChildOrThrow(slot, "bg"));
-    itemObj = &ChildOrThrow(slot, "Item");
+    bg = &ui::FindChild<engine::Image>("BackpackGrid", slot, "bg");
+    itemObj = &ui::FindChild("BackpackGrid", slot, "Item");
     item = &ComponentOrThrow<engine::Image>(*itemObj);
-    cardlock = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardlock"));
+    cardlock = &ui::FindChild<engine::Image>("BackpackGrid", *itemObj, "cardlock");
     // The template gives the badge its colour; its picture is the lock.
     if (!cardlock->sprite) cardlock->sprite = SpriteManager::LoadSpriteForce("CommonUI/cardLock");
-    cardLevel = &ComponentOrThrow<engine::Image>(ChildOrThrow(*itemObj, "cardLevel"));
-    lockgrid = &ChildOrThrow(slot, "lock");
+    cardLevel = &ui::FindChild<engine::Image>("BackpackGrid", *itemObj, "cardLevel");
+    lockgrid = &ui::FindChild("BackpackGrid", slot, "lock");
     btn = &ComponentOrThrow<engine::Button>(slot);
     dragItem = &ComponentOrThrow<UIDragItem>(*itemObj);
     parent = itemObj->Parent();

@@ -33,14 +33,9 @@
 #include "ui/run/CardRewardNotification.h"
 #include "ui/social/Chat.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui::cards {
-
-engine::GameObject& ChildOrThrow(const engine::GameObject& parent, std::string_view name) {
-    engine::GameObject* child = parent.Find(name);
-    if (child == nullptr) throw std::runtime_error("card panel: " + parent.Name() + " has no " + std::string(name));
-    return *child;
-}
 
 std::string CardFrameSprite(bool isCollect, int collectRarity, int rarity) {
     if (isCollect && collectRarity >= 2) return "NewCardBoxNotiffiction/newCardFrameBig_collection_" + std::to_string(collectRarity);
@@ -131,8 +126,8 @@ std::unique_ptr<ComboCardItem> MakeComboCardItem(engine::GameObject& go, const c
                                                  std::function<void()> onClick) {
     auto item = std::make_unique<ComboCardItem>();
     item->go = &go;
-    item->icon = &ComponentOrThrow<engine::Image>(ChildOrThrow(go, "Icon"));
-    item->light = &ChildOrThrow(go, "Light");
+    item->icon = &ui::FindChild<engine::Image>("ComboCardItem", go, "Icon");
+    item->light = &ui::FindChild("ComboCardItem", go, "Light");
     item->combocardid = row.ID;
     item->index = index;
     item->icon->sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);

@@ -21,9 +21,6 @@
 
 namespace ui::cards {
 
-// The named child (a name or a path); std::runtime_error naming it when absent.
-engine::GameObject& ChildOrThrow(const engine::GameObject& parent, std::string_view name);
-
 template <class T>
 T& ComponentOrThrow(engine::GameObject& object) {
     T* c = object.GetComponent<T>();

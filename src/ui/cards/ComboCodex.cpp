@@ -23,6 +23,7 @@
 #include "ui/cards/CardViews.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui::cards {
 
@@ -107,7 +108,7 @@ void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {
             const auto card = config::CardConfig::Current().Get(members[k]);
             cardAry[k]->SetActive(true);
             SetSprite(*cardAry[k], card->Icon);
-            SetSprite(ChildOrThrow(*cardAry[k], "quality"), CodexFrameSprite(*card));
+            SetSprite(ui::FindChild("CombinationCard", *cardAry[k], "quality"), CodexFrameSprite(*card));
         } else {
             cardAry[k]->SetActive(false);
         }
@@ -120,13 +121,13 @@ void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {
 
 void CombinationCard::ShowLight(int k) {
     if (!GetRow || panel == nullptr) return;
-    ChildOrThrow(combtn->GetGameObject(), "light").SetActive(k == -1);
+    ui::FindChild("CombinationCard", combtn->GetGameObject(), "light").SetActive(k == -1);
     panel->cardname->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
     panel->cardintroduce->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
     const std::vector<std::string>& members = Members(*GetRow);
     for (std::size_t i = 0; i < cardAry.size(); ++i) {
         const bool lit = static_cast<int>(i) == k;
-        ChildOrThrow(*cardAry[i], "light").SetActive(lit);
+        ui::FindChild("CombinationCard", *cardAry[i], "light").SetActive(lit);
         if (!lit || i >= members.size()) continue;
         const auto card = config::CardConfig::Current().Get(members[i]);
         panel->cardname->text = Translated(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));

@@ -107,8 +107,8 @@ void SummonCardNotification::Awake() {
     summonBg_ = w.scArea.Get();
     title_ = w.scTitle.Get();
     boxImage_ = boxBtn_->GetGameObject().GetComponent<engine::Image>();
-    boxGlow_ = &ChildOrThrow(boxBtn_->GetGameObject(), "effect");
-    totalText_ = &ComponentOrThrow<engine::Text>(ChildOrThrow(*summonBg_, "TotalNum"));
+    boxGlow_ = &FindChild(boxBtn_->GetGameObject(), "effect");
+    totalText_ = &FindChild<engine::Text>(*summonBg_, "TotalNum");
     poolTemplate_->SetActive(false);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
     auto wire = [this](engine::Button& b, void (SummonCardNotification::*action)()) { OnClick(b, action); };
@@ -238,11 +238,11 @@ void SummonCardNotification::Init() {
         c.index = static_cast<int>(i);
         c.ID = myCardIds_[i];
         c.overTime = overTimes_[i];
-        c.icon = &ComponentOrThrow<engine::Image>(ChildOrThrow(*items[i], "icon"));
-        c.light = &ChildOrThrow(*items[i], "light");
-        c.clock = &ChildOrThrow(*items[i], "clock");
-        c.name = &ComponentOrThrow<engine::Text>(ChildOrThrow(*items[i], "name"));
-        c.btn = &ComponentOrThrow<engine::Button>(ChildOrThrow(*items[i], "frame"));
+        c.icon = &FindChild<engine::Image>(*items[i], "icon");
+        c.light = &FindChild(*items[i], "light");
+        c.clock = &FindChild(*items[i], "clock");
+        c.name = &FindChild<engine::Text>(*items[i], "name");
+        c.btn = &FindChild<engine::Button>(*items[i], "frame");
         c.btn->onClick.Clear();
         const int index = static_cast<int>(i);
         OnClick(*c.btn, [this, index] { OnClickBaseCard(index); });
@@ -291,8 +291,8 @@ void SummonCardNotification::UpdateInterface() {
 }
 
 void SummonCardNotification::ShowCosts(engine::Button& button, const std::vector<int>& types, const std::vector<int>& nums) {
-    auto* icon = ChildOrThrow(button.GetGameObject(), "Type").GetComponent<engine::Image>();
-    auto* amount = ChildOrThrow(button.GetGameObject(), "Typenum").GetComponent<engine::Text>();
+    auto* icon = FindChild(button.GetGameObject(), "Type").GetComponent<engine::Image>();
+    auto* amount = FindChild(button.GetGameObject(), "Typenum").GetComponent<engine::Text>();
     for (std::size_t k = 0; k < types.size(); ++k) {
         if (const auto row = config::MaterialConfig::Current().TryGet(types[k]); row && icon) {
             icon->sprite = SpriteManager::LoadSpriteForce(row->UISpritePathBig);

@@ -18,6 +18,7 @@
 #include "ui/bind/CommonRuleNotification.h"
 #include "ui/bind/MultiButtonNotification.h"
 #include "ui/bind/TipsNotification.h"
+#include "ui/framework/FindChild.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -56,19 +57,16 @@ TargetWidget WidgetOnCanvas(engine::GameObject& target, engine::GameObject& bubb
     return t;
 }
 
+// The component T on the object itself, required.
 template <class T>
-T& Need(engine::GameObject& owner, std::string_view path) {
-    engine::GameObject* o = path.empty() ? &owner : owner.Find(path);
-    T* c = o ? o->GetComponent<T>() : nullptr;
-    if (c == nullptr) {
-        throw std::runtime_error(owner.Name() + ": no " + engine::UnqualifiedTypeName(typeid(T)) + " at \"" +
-                                 std::string(path) + "\"");
-    }
+T& Own(engine::GameObject& object) {
+    T* c = object.GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error(object.Name() + ": no " + engine::UnqualifiedTypeName(typeid(T)));
     return *c;
 }
 
 engine::Popup& OwnPopup(engine::Component& self) {
-    auto& popup = Need<engine::Popup>(self.GetGameObject(), "");
+    auto& popup = Own<engine::Popup>(self.GetGameObject());
     popup.SetData(&self);
     return popup;
 }
@@ -95,12 +93,12 @@ ToastNotification::ItemData ToastNotification::MakeItem() {
     engine::GameObject& go = GetGameObject().GetWorld().Instantiate(*itemObj_, layoutTra_.Get());
     ItemData d;
     d.go = &go;
-    d.tra = &Need<engine::RectTransform>(go, "");
-    d.text = &Need<engine::Text>(go, "Notification Title");
+    d.tra = &Own<engine::RectTransform>(go);
+    d.text = &ui::FindChild<engine::Text>("ToastNotification", go, "Notification Title");
     d.autoSetTextSize = go.Find("Notification Title")->GetComponent<AutoSetTextSize>();
-    d.sequence = &Need<GlideSequence>(go, "");
-    d.image1 = &Need<engine::Image>(go, "Notification Title/Image1");
-    d.image2 = &Need<engine::Image>(go, "Notification Title/Image1/Image2");
+    d.sequence = &Own<GlideSequence>(go);
+    d.image1 = &ui::FindChild<engine::Image>("ToastNotification", go, "Notification Title/Image1");
+    d.image2 = &ui::FindChild<engine::Image>("ToastNotification", go, "Notification Title/Image1/Image2");
     ++created_;
     d.sequence->onComplete.Connect([this, d] {
         // The item is free again: the most recently freed is reused first.
@@ -292,8 +290,8 @@ void MultiConfirmNotification::Awake() {
             if (o == nullptr && g.Name() == name) o = &g;
         });
         if (o == nullptr) break;
-        confirmButtonArray_.push_back(&Need<engine::Button>(*o, ""));
-        confirmButtonTextArray_.push_back(&Need<engine::Text>(*o, "Label"));
+        confirmButtonArray_.push_back(&Own<engine::Button>(*o));
+        confirmButtonTextArray_.push_back(&ui::FindChild<engine::Text>("MultiConfirmNotification", *o, "Label"));
     }
 }
 
@@ -534,7 +532,7 @@ void CommonRuleNotification::Awake() {
     ruleItem_ = w.ruleItem;
     content_ = &FindChild<engine::RectTransform>(w.ruleScroll->GetGameObject(), "Viewport/Content");
     OwnPopup(*this);
-    OnClick(*closeBtn_, [this] { Need<engine::Popup>(GetGameObject(), "").Hide(); });
+    OnClick(*closeBtn_, [this] { Own<engine::Popup>(GetGameObject()).Hide(); });
 }
 
 }  // namespace ui

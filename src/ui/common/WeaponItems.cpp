@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui {
 
@@ -16,14 +17,6 @@ namespace {
 
 engine::Color Rgb(int r, int g, int b) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
-}
-
-template <class T>
-T* Part(engine::GameObject& widget, const char* name) {
-    engine::GameObject* child = widget.Find(name);
-    T* c = child ? child->GetComponent<T>() : nullptr;
-    if (c == nullptr) throw std::runtime_error("weapon row " + widget.Name() + " lacks " + name);
-    return c;
 }
 
 int At(const config::ConfigList<int32_t>& list, std::size_t i) {
@@ -58,8 +51,8 @@ bool IsAccumlateWeapon(const config::WeaponConfigRow& weapon) {
 }
 
 void WeaponItem::Init(engine::GameObject& widget) {
-    numText = Part<engine::Text>(widget, "NumText");
-    upDownImage = Part<engine::Image>(widget, "UpDownImage");
+    numText = &ui::FindChild<engine::Text>("WeaponItem", widget, "NumText");
+    upDownImage = &ui::FindChild<engine::Image>("WeaponItem", widget, "UpDownImage");
 }
 
 void WeaponItem::SetHolderData(const config::WeaponConfigRow* row) { curValue = row ? ValueOf(*row) : kNoValue; }

@@ -29,22 +29,10 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui {
 namespace {
-
-engine::GameObject& Part(engine::GameObject& slot, const char* path) {
-    engine::GameObject* part = slot.Find(path);
-    if (part == nullptr) throw std::runtime_error("choice slot " + slot.Name() + ": no \"" + path + "\"");
-    return *part;
-}
-
-template <typename T>
-T& PartOf(engine::GameObject& slot, const char* path) {
-    T* c = Part(slot, path).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("choice slot " + slot.Name() + ": \"" + path + "\" lacks its widget");
-    return *c;
-}
 
 void KillTween(std::shared_ptr<engine::Tween>& tween, bool complete) {
     if (!tween) return;
@@ -85,19 +73,19 @@ std::string UINewTalk::CardIdOfTerm(const std::string& term) {
 }
 
 UINewTalk::SelectItem::SelectItem(engine::GameObject& slot, int index) : go_(&slot), index_(index) {
-    text_ = &PartOf<engine::Text>(slot, "Text");
-    textBgImage_ = &PartOf<engine::Image>(slot, "Image");
-    costImage_ = &PartOf<engine::Image>(slot, "Image/CostImage");
-    costNumText_ = &PartOf<engine::Text>(slot, "Image/CostImage/Text");
-    lightObj_ = &Part(slot, "LightImage");
+    text_ = &ui::FindChild<engine::Text>("UINewTalk::SelectItem", slot, "Text");
+    textBgImage_ = &ui::FindChild<engine::Image>("UINewTalk::SelectItem", slot, "Image");
+    costImage_ = &ui::FindChild<engine::Image>("UINewTalk::SelectItem", slot, "Image/CostImage");
+    costNumText_ = &ui::FindChild<engine::Text>("UINewTalk::SelectItem", slot, "Image/CostImage/Text");
+    lightObj_ = &ui::FindChild("UINewTalk::SelectItem", slot, "LightImage");
     lightRect_ = lightObj_->GetComponent<engine::RectTransform>();
-    reduceNumObj_ = &Part(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1");
-    reduceNumImage_ = &PartOf<engine::Image>(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1");
-    reduceNumItemText_ = &PartOf<engine::Text>(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1/Text");
-    reduceNumItemImage_ = &PartOf<engine::Image>(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1/Image");
-    reducePercentNumObj_ = &Part(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2");
-    reducePercentNumImage_ = &PartOf<engine::Image>(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2");
-    reducePercentNumItemText_ = &PartOf<engine::Text>(slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2/Text");
+    reduceNumObj_ = &ui::FindChild("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1");
+    reduceNumImage_ = &ui::FindChild<engine::Image>("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1");
+    reduceNumItemText_ = &ui::FindChild<engine::Text>("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1/Text");
+    reduceNumItemImage_ = &ui::FindChild<engine::Image>("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem1/Image");
+    reducePercentNumObj_ = &ui::FindChild("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2");
+    reducePercentNumImage_ = &ui::FindChild<engine::Image>("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2");
+    reducePercentNumItemText_ = &ui::FindChild<engine::Text>("UINewTalk::SelectItem", slot, "Image/CostImage/Text/ReduceGrid/ReduceItem2/Text");
     canvasGroup_ = slot.GetComponent<engine::CanvasGroup>();
     if (!canvasGroup_) canvasGroup_ = &slot.AddComponent<engine::CanvasGroup>();
     autoSetTextSize_ = text_->GetGameObject().GetComponent<AutoSetTextSize>();

@@ -113,9 +113,7 @@ void NewPetsLevelUpNotification::CreateItem(const player::PetPtr& data) {
             auto& cw = CellWidgets<bind::NewPetsLevelUpNotification_Item>(copy);
             item->loader = cw.plLoader.Get();
             item->numTxt = cw.plHeld.Get();
-            engine::GameObject* goods = item->loader->Find("GoodsItem");
-            if (goods == nullptr) throw std::runtime_error("NewPetsLevelUpNotification: a cost line's loader has no \"GoodsItem\"");
-            item->uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
+            item->uiGoodsItem = std::make_unique<UIGoodsItem>(FindChild(*item->loader, "GoodsItem"));
             itemList_.push_back(std::move(item));
         }
         itemList_[i]->View->SetActive(true);

@@ -113,9 +113,7 @@ void NewPetsUpgradeNotification::CreateItem(const player::PetPtr& data) {
             auto& cw = CellWidgets<bind::NewPetsUpgradeNotification_Item>(copy);
             item.loader = cw.puLoader.Get();
             item.numTxt = cw.puHeld.Get();
-            engine::GameObject* goods = item.loader->Find("GoodsItem");
-            if (goods == nullptr) throw std::runtime_error("NewPetsUpgradeNotification: a cost line's loader has no \"GoodsItem\"");
-            item.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
+            item.uiGoodsItem = std::make_unique<UIGoodsItem>(FindChild(*item.loader, "GoodsItem"));
             itemList_.push_back(std::move(item));
         }
         itemList_[i].View->SetActive(true);

@@ -17,6 +17,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/bind/NewPetSigilCollectionNotification.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui {
 
@@ -32,9 +33,7 @@ engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
 
 
 std::unique_ptr<UIGoodsItem> GoodsUnder(engine::GameObject& loader) {
-    engine::GameObject* goods = loader.Find("GoodsItem");
-    if (goods == nullptr) throw std::runtime_error(std::string(kMe) + ": a loader has no \"GoodsItem\"");
-    return std::make_unique<UIGoodsItem>(*goods);
+    return std::make_unique<UIGoodsItem>(ui::FindChild(kMe, loader, "GoodsItem"));
 }
 
 // A sigil shown as the material of its id, without amount or background.

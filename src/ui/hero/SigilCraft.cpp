@@ -181,9 +181,7 @@ void NewPetsSigilCraftNotification::Fill(std::vector<Row>& rows, engine::GameObj
             row.Go = engine::Ref<engine::GameObject>(&copy);
             row.loader = &rowTemplate == item_.Get() ? CellWidgets<bind::NewPetsSigilCraftNotification_Item>(copy).scLoader.Get()
                                                      : CellWidgets<bind::NewPetsSigilCraftNotification_CraftItem>(copy).scCraftLoader.Get();
-            engine::GameObject* goods = row.loader->Find("GoodsItem");
-            if (goods == nullptr) throw std::runtime_error("NewPetsSigilCraftNotification: a row's loader has no \"GoodsItem\"");
-            row.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
+            row.uiGoodsItem = std::make_unique<UIGoodsItem>(FindChild(*row.loader, "GoodsItem"));
             rows.push_back(std::move(row));
         }
         Row& row = rows[i];

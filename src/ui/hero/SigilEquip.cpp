@@ -56,19 +56,6 @@ const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
 
 std::string IdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
 
-template <class T>
-T& Part(engine::GameObject& under, std::string_view path, const std::string& who) {
-    engine::GameObject* o = under.Find(path);
-    if (o == nullptr) throw std::runtime_error(who + ": no \"" + std::string(path) + "\" under " + under.Name());
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-        return *o;
-    } else {
-        T* c = o->GetComponent<T>();
-        if (c == nullptr) throw std::runtime_error(who + ": \"" + std::string(path) + "\" lacks its widget");
-        return *c;
-    }
-}
-
 engine::Vector2 PositionOf(engine::GameObject& go) {
     auto* rect = go.GetComponent<engine::RectTransform>();
     return rect ? rect->Position() : engine::Vector2{};
@@ -179,21 +166,21 @@ void NewPetsGemEquipNotification::Awake() {
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(sigilList_->GetTransform(), "Pos", -1)) posGroup_.emplace_back(go);
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(introList.GetTransform(), "IntroItem", -1)) {
         IntroGroup g;
-        g.smallBar = &Part<engine::Image>(*go, "Bg", me);
-        g.nameTxt = &Part<engine::Text>(*go, "Bg/NameTxt", me);
-        g.introTxt = &Part<engine::Text>(*go, "Scroll View/Viewport/IntroTxt", me);
-        g.introObj = &Part<engine::GameObject>(*go, "Scroll View", me);
-        g.tipsTxt = &Part<engine::Text>(*go, "TipsText", me);
+        g.smallBar = &FindChild<engine::Image>(*go, "Bg");
+        g.nameTxt = &FindChild<engine::Text>(*go, "Bg/NameTxt");
+        g.introTxt = &FindChild<engine::Text>(*go, "Scroll View/Viewport/IntroTxt");
+        g.introObj = &FindChild(*go, "Scroll View");
+        g.tipsTxt = &FindChild<engine::Text>(*go, "TipsText");
         g.tipsObj = &g.tipsTxt->GetGameObject();
-        g.frame = &Part<engine::Image>(*go, "Frame", me);
-        g.frameIcon = &Part<engine::Image>(*go, "Frame/Icon", me);
-        g.titleObj = &Part<engine::GameObject>(*go, "TitleBg", me);
-        g.titleTxt = &Part<engine::Text>(*go, "TitleBg/TitleTxt", me);
+        g.frame = &FindChild<engine::Image>(*go, "Frame");
+        g.frameIcon = &FindChild<engine::Image>(*go, "Frame/Icon");
+        g.titleObj = &FindChild(*go, "TitleBg");
+        g.titleTxt = &FindChild<engine::Text>(*go, "TitleBg/TitleTxt");
         g.tipsObj->SetActive(false);
         introGroups_.push_back(g);
     }
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(craftRow.GetTransform(), "CraftItem", -1)) {
-        craftIcons_.emplace_back(&Part<engine::Image>(*go, "IconImg", me));
+        craftIcons_.emplace_back(&FindChild<engine::Image>(*go, "IconImg"));
         craftIcons_.back()->GetGameObject().SetActive(false);
     }
     for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(craftRow.GetTransform(), "Effect", -1)) {
@@ -211,8 +198,8 @@ void NewPetsGemEquipNotification::Awake() {
         Tab t;
         t.button = go->GetComponent<engine::Button>();
         t.image = go->GetComponent<engine::Image>();
-        t.text = &Part<engine::Text>(*go, "TabText", me);
-        t.icon = &Part<engine::Image>(*go, "IconImg", me);
+        t.text = &FindChild<engine::Text>(*go, "TabText");
+        t.icon = &FindChild<engine::Image>(*go, "IconImg");
         if (!t.button || !t.image) throw std::runtime_error(me + ": the tab \"" + go->Name() + "\" is no button with an image");
         OnClick(*t.button, [this, k] { OnModeBtnClick(k); });
         tabs_.push_back(t);

@@ -23,6 +23,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/SkinOffer.h"
@@ -51,19 +52,6 @@ player::RolePtr RoleAt(int index) {
 bool Owns(const player::MyRoleData& role, int skin) {
     const auto& owned = role.skinArray.value_or(std::vector<int32_t>{});
     return std::find(owned.begin(), owned.end(), skin) != owned.end();
-}
-
-engine::GameObject& Need(engine::GameObject& root, std::string_view path, const char* owner) {
-    engine::GameObject* go = root.Find(path);
-    if (go == nullptr) throw std::runtime_error(std::string(owner) + ": \"" + root.Name() + "\" lacks \"" + std::string(path) + "\"");
-    return *go;
-}
-
-template <class T>
-T& NeedPart(engine::GameObject& root, std::string_view path, const char* owner) {
-    T* c = Need(root, path, owner).template GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error(std::string(owner) + ": \"" + std::string(path) + "\" lacks its widget");
-    return *c;
 }
 
 std::map<int, int>& SkinNums() {
@@ -133,12 +121,12 @@ protected:
 void CharacterNotification::PropertyObjDataBase::Init(engine::Transform& tra) {
     constexpr const char* me = "CharacterNotification property bar";
     engine::GameObject& bar = tra.GetGameObject();
-    slider = &NeedPart<engine::Slider>(bar, "Slider", me);
-    numText = &NeedPart<engine::Text>(bar, "Slider/Fill Area/Fill/Num", me);
-    addObj = &Need(numText->GetGameObject(), "Add", me);
-    addText = &NeedPart<engine::Text>(*addObj, "Num", me);
-    questionBtn = &NeedPart<engine::Button>(bar, "TipsBtn", me);
-    NeedPart<engine::Text>(bar, "Text", me).text = GetTranslationSafely(tipsTitle());
+    slider = &ui::FindChild<engine::Slider>(me, bar, "Slider");
+    numText = &ui::FindChild<engine::Text>(me, bar, "Slider/Fill Area/Fill/Num");
+    addObj = &ui::FindChild(me, numText->GetGameObject(), "Add");
+    addText = &ui::FindChild<engine::Text>(me, *addObj, "Num");
+    questionBtn = &ui::FindChild<engine::Button>(me, bar, "TipsBtn");
+    ui::FindChild<engine::Text>(me, bar, "Text").text = GetTranslationSafely(tipsTitle());
     engine::Ref<engine::Button> btn(questionBtn.Get());
     const std::string msg = tipsMsg();
     questionBtn->onPointerDown.Connect([btn, msg] {
@@ -279,8 +267,8 @@ void CharacterNotification::Awake() {
          core::Utils::FindComponentArray<engine::GameObject>(FindChild(container, "CharacterBuffSkill").GetTransform(), "Item", -1)) {
         BuffSkillObjData slot;
         slot.obj = item;
-        slot.levelText = &NeedPart<engine::Text>(*item, "LevelText", me);
-        slot.introduceText = &NeedPart<engine::Text>(*item, "IntroduceText", me);
+        slot.levelText = &FindChild<engine::Text>(*item, "LevelText");
+        slot.introduceText = &FindChild<engine::Text>(*item, "IntroduceText");
         buffSkillObjDataArray_.push_back(slot);
     }
     OnClick(*closeBtn_, &CharacterNotification::OnCloseBtnClick);

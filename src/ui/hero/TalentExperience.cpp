@@ -20,7 +20,6 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/bind/DiamondToTalentExperienceNotification.h"
-#include "ui/framework/WhileAlive.h"
 
 namespace ui {
 
@@ -91,6 +90,8 @@ float Level::GetSliderValue() const {
 // ---- the popup ---------------------------------------------------------------------------------
 
 void DiamondToTalentExperienceNotification::Awake() {
+    BaseUIPanel::Awake();
+    ListenReply(&DiamondToTalentExperienceNotification::OnChangeTalentExperienceCallBack);
     const std::string me = "DiamondToTalentExperienceNotification";
     bind::DiamondToTalentExperienceNotification w;
     w.Bind(*this);
@@ -108,48 +109,22 @@ void DiamondToTalentExperienceNotification::Awake() {
     confirmBtn_ = w.dtConfirm.Get();
     levelObj_ = w.dtLevelObj.Get();
     using S = DiamondToTalentExperienceNotification;
-    social::OnClick(*addBtn_, *this, &S::OnAddBtnClick);
-    social::OnClick(*maxBtn_, *this, &S::OnMaxBtnClick);
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*confirmBtn_, *this, &S::OnConfirmBtnClick);
+    OnClick(*addBtn_, &S::OnAddBtnClick);
+    OnClick(*maxBtn_, &S::OnMaxBtnClick);
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*confirmBtn_, &S::OnConfirmBtnClick);
     notification_ = &social::PopupOf(*this);
-    notification_->SetData(this);
-    showConnection_ = notification_->onShowStarted.Connect(WhileAlive(*this, [this] {
-        OnShow();
-    }));
-    hideConnection_ = notification_->onHideStarted.Connect(WhileAlive(*this, [this] {
-        OnHide();
-    }));
     glideAnimation_ = levelObj_->GetComponent<engine::TweenAnimation>();
 }
 
 void DiamondToTalentExperienceNotification::OnDestroy() {
     StopTween();
-    Listen(false);
-    if (notification_) {
-        notification_->onShowStarted.Disconnect(showConnection_);
-        notification_->onHideStarted.Disconnect(hideConnection_);
-    }
+    BaseUIPanel::OnDestroy();
 }
-
-void DiamondToTalentExperienceNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = DiamondToTalentExperienceNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_ChangeTalentExperience>(this, &S::OnChangeTalentExperienceCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_ChangeTalentExperience>(this, &S::OnChangeTalentExperienceCallBack);
-        listening_ = true;
-    }
-}
-
-void DiamondToTalentExperienceNotification::OnShow() { Listen(true); }
 
 void DiamondToTalentExperienceNotification::OnHide() {
     StopTween();
-    Listen(false);
+    BaseUIPanel::OnHide();
 }
 
 int DiamondToTalentExperienceNotification::diamond() const {
@@ -279,11 +254,11 @@ void DiamondToTalentExperienceNotification::ShowLevelUpTweenAnimation(int level,
     StopTween();
     auto clock = std::make_shared<float>(0.0f);
     auto t = engine::Tweens::To<float>([clock] { return *clock; }, [clock](float v) { *clock = v; }, 1.0f, LevelUpTweenTime,
-                                       WhileAliveOr(*this, false, [] { return true; }));
+                                       WhileAliveOr(false, [] { return true; }));
     t->SetEase(engine::Ease::Linear);
     std::weak_ptr<engine::Tween> weak = t;
     auto last = std::make_shared<float>(0.0f);
-    t->OnUpdate(WhileAlive(*this, [this, shown, rate, weak, last] {
+    t->OnUpdate(WhileAlive([this, shown, rate, weak, last] {
         const auto tw = weak.lock();
         if (!tw) return;
         const float dt = tw->Position() - *last;
@@ -295,7 +270,7 @@ void DiamondToTalentExperienceNotification::ShowLevelUpTweenAnimation(int level,
         shown->addExperience = 0;
         UpdateExp(*shown);
     }));
-    t->OnComplete(WhileAlive(*this, [this, shown] {
+    t->OnComplete(WhileAlive([this, shown] {
 
         const int reached = shown->level;
         UpdateView();

@@ -16,6 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/rules/RoleRecords.h"
+#include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
 class Popup;
@@ -25,8 +26,9 @@ class TweenAnimation;
 
 namespace ui {
 
-class DiamondToTalentExperienceNotification : public engine::Behaviour {
+class DiamondToTalentExperienceNotification : public BaseUIPanel {
 public:
+    using BaseUIPanel::Show;
     static constexpr int AddDiamondDelta = 1000;
     static constexpr float LevelUpTweenTime = 2.0f;
 
@@ -76,11 +78,9 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void OnHide() override;
 
 private:
-    void OnShow();
-    void OnHide();
-    void Listen(bool on);
     void UpdateView();
     void UpdateExp(const TalentLevelData& data);
     // Stops a playing bar animation without completing it; true when one was playing.
@@ -106,9 +106,7 @@ private:
     // The record's state when the request left: the bar runs from it whatever the account
     // store has written into the record before this popup sees the reply.
     int sentLevel_ = 0, sentExperience_ = 0;
-    bool listening_ = false;
     int levelUpAnimations_ = 0;
-    std::uint64_t showConnection_ = 0, hideConnection_ = 0;
 };
 
 // The catalogue's opener: the popup on a hero's record.

@@ -57,8 +57,6 @@ void Toast(const std::string& rowId) { Popups::ShowToast(BaseText(rowId, 0)); }
 
 std::string TalentText(const std::string& term) { return GetTranslationSafely(config::TalentConfig::GetI2LocalizeTerm(term)); }
 
-engine::GameObject* ChildOf(engine::GameObject& root, std::string_view path) { return root.Find(path); }
-
 void SetChildActive(engine::GameObject& root, std::string_view path, bool on) {
     if (engine::GameObject* go = root.Find(path)) go->SetActive(on);
 }
@@ -85,7 +83,7 @@ TalentItemView::TalentItemView(engine::GameObject& gameObject, TalentSubPanel& p
     : gameObject_(&gameObject), panel_(&panel), index_(index) {
     group_ = gameObject.GetComponent<engine::CanvasGroup>();
     if (hasNum) talentNum_ = TextAt(gameObject, "Num/Text");
-    effect_ = ChildOf(gameObject, "effect");
+    effect_ = gameObject.Find("effect");
     if (auto* button = gameObject.GetComponent<engine::Button>()) {
         panel.OnClick(*button, [p = &panel, index] { p->OnTalentItemBtnClick(index); });
     }

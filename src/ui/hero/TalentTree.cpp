@@ -32,7 +32,7 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/TalentNotification.h"
-#include "ui/framework/WhileAlive.h"
+#include "platform/engine/WhileAlive.h"
 
 namespace ui {
 
@@ -496,6 +496,10 @@ void TalentScrollView::SetTalentItemList(const player::RolePtr& roleData) {
 // ---- the popup ---------------------------------------------------------------------------------
 
 void TalentNotification::Awake() {
+    BaseUIPanel::Awake();
+    // Heard for the popup's life, shown or not.
+    ListenReplyForLife(&TalentNotification::OnAddTalentCallBack);
+    ListenReplyForLife(&TalentNotification::OnResetTalentCallBack);
     const std::string me = "TalentNotification";
     bind::TalentNotification w;
     w.Bind(*this);
@@ -508,42 +512,14 @@ void TalentNotification::Awake() {
     talentScrollView_ = scrollViewObj_->GetComponent<TalentScrollView>();
     if (!talentScrollView_) throw std::runtime_error("TalentNotification: the scroll view has no TalentScrollView");
     notification_ = &social::PopupOf(*this);
-    notification_->SetData(this);
-    showConnection_ = notification_->onShowStarted.Connect(WhileAlive(*this, [this] {
-        OnShow();
-    }));
-    hideConnection_ = notification_->onHideStarted.Connect(WhileAlive(*this, [this] {
-        OnHide();
-    }));
     using S = TalentNotification;
-    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
-    social::OnClick(*resetTalentBtn_, *this, &S::OnResetBtnClick);
-    social::OnClick(*changeExperienceBtn_, *this, &S::OnChangeExperienceBtnClick);
-    Listen(true);
-}
-
-void TalentNotification::OnDestroy() {
-    if (shown_) OnHide();
-    Listen(false);
-    if (notification_) {
-        notification_->onShowStarted.Disconnect(showConnection_);
-        notification_->onHideStarted.Disconnect(hideConnection_);
-    }
-}
-
-void TalentNotification::Listen(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    using S = TalentNotification;
-    if (listening_) {
-        net.RemoveListener<net::S2C_AddTalent>(this, &S::OnAddTalentCallBack);
-        net.RemoveListener<net::S2C_ResetTalent>(this, &S::OnResetTalentCallBack);
-        listening_ = false;
-    }
-    if (on) {
-        net.AddListener<net::S2C_AddTalent>(this, &S::OnAddTalentCallBack);
-        net.AddListener<net::S2C_ResetTalent>(this, &S::OnResetTalentCallBack);
-        listening_ = true;
-    }
+    OnClick(*closeBtn_, &S::OnCloseBtnClick);
+    OnClick(*resetTalentBtn_, &S::OnResetBtnClick);
+    OnClick(*changeExperienceBtn_, &S::OnChangeExperienceBtnClick);
+    // The account store raises the refresh without the record: it changed the popup's own.
+    AddListener(ev::TalentEvent::OnMyRoleDataRefresh, [this](const core::EventArgs&) {
+        if (myRoleData_) UpdateView(myRoleData_);
+    });
 }
 
 void TalentNotification::Show(player::RolePtr roleData, bool isEditorMode, std::function<void()> onClose) {
@@ -565,21 +541,8 @@ void TalentNotification::UpdateView(const player::RolePtr& myRoleData) {
     talentNumText_->text = std::to_string(myRoleData_->talentAddNum());
 }
 
-void TalentNotification::OnShow() {
-    if (shown_) return;
-    shown_ = true;
-    // The account store raises the refresh without the record: it changed the popup's own.
-    refreshHandle_ = core::EventDispatcher::Instance().AddListener(
-        ev::TalentEvent::OnMyRoleDataRefresh, WhileAlive(*this, [this](const core::EventArgs&) {
-            if (myRoleData_) UpdateView(myRoleData_);
-        }));
-}
-
 void TalentNotification::OnHide() {
-    if (!shown_) return;
-    shown_ = false;
-    core::EventDispatcher::Instance().RemoveListener(ev::TalentEvent::OnMyRoleDataRefresh, refreshHandle_);
-    refreshHandle_ = {};
+    BaseUIPanel::OnHide();
     if (IsEditorMode || !isTalentChange_ || !myRoleData_) return;
     const CharacterWindowServices& s = CharacterServices();
     if (s.inLobby && s.inLobby() && myRoleData_->role.value_or("") == UIUtils::Account().userChooseHero() && s.rebuildLobbyHero) {

@@ -23,6 +23,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/rules/RoleRecords.h"
+#include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
 class Animator;
@@ -156,8 +157,9 @@ private:
     std::vector<player::TalentRow> selectItemConflictList_;
 };
 
-class TalentNotification : public engine::Behaviour {
+class TalentNotification : public BaseUIPanel {
 public:
+    using BaseUIPanel::Show;
     // Editor mode of the popup shown last.
     static inline bool IsEditorMode = false;
     // The diamonds a tree reset is reported at when the price row is missing.
@@ -187,13 +189,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
+    void OnHide() override;
 
 private:
-    void OnShow();
-    void OnHide();
-    void Listen(bool on);
-
     engine::Ref<engine::Button> closeBtn_, resetTalentBtn_, changeExperienceBtn_;
     engine::Ref<engine::GameObject> scrollViewObj_;
     engine::Ref<engine::Text> talentNumText_, talentLevelText_;
@@ -202,10 +200,6 @@ private:
     player::RolePtr myRoleData_;
     std::function<void()> onClose_;
     bool isTalentChange_ = false;
-    bool listening_ = false;
-    bool shown_ = false;
-    std::uint64_t showConnection_ = 0, hideConnection_ = 0;
-    core::EventHandle refreshHandle_{};
 };
 
 // True when the talent, or a prerequisite at any depth, is excluded by a learned talent.

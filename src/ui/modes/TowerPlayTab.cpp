@@ -25,14 +25,6 @@ namespace {
 constexpr int kOpenTreasureEvent = 20006;
 constexpr float kNoSpriteSize = 60.0f;
 
-template <class T>
-engine::Ref<T> Need(engine::GameObject& row, const std::string& path) {
-    engine::GameObject* go = row.Find(path);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (c == nullptr) throw std::runtime_error("TowerPlayTab: " + row.Name() + " lacks " + path);
-    return engine::Ref<T>(c);
-}
-
 int Season(bool endless) { return endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods; }
 
 template <class T>
@@ -86,7 +78,7 @@ std::string Joined(const std::optional<std::vector<T>>& list, F text) {
 }  // namespace
 
 FactorItem::FactorItem(engine::GameObject& row, int index, bool endlessMode)
-    : Index(index), endless(endlessMode), factorIcon(Need<engine::Image>(row, "factorIcon")), factorIntroduce(Need<engine::Text>(row, "factorIntroduce")) {}
+    : Index(index), endless(endlessMode), factorIcon(&ui::FindChild<engine::Image>("TowerPlayTab", row, "factorIcon")), factorIntroduce(&ui::FindChild<engine::Text>("TowerPlayTab", row, "factorIntroduce")) {}
 
 void FactorItem::UpdateFactarInfo() {
     const SeasonRow season = MustSeason(endless);
@@ -107,10 +99,10 @@ LevelItem::LevelItem(engine::GameObject& go, int index, bool endlessMode)
     : Index(index),
       endless(endlessMode),
       row(&go),
-      levelText(Need<engine::Text>(go, "LevelText")),
-      rewardBtn(Need<engine::Button>(go, "RewardBtn")),
-      rewardBtnImage(Need<engine::Image>(go, "RewardBtn")),
-      rewardBg(Need<engine::Image>(go, "RewardBg")),
+      levelText(&ui::FindChild<engine::Text>("TowerPlayTab", go, "LevelText")),
+      rewardBtn(&ui::FindChild<engine::Button>("TowerPlayTab", go, "RewardBtn")),
+      rewardBtnImage(&ui::FindChild<engine::Image>("TowerPlayTab", go, "RewardBtn")),
+      rewardBg(&ui::FindChild<engine::Image>("TowerPlayTab", go, "RewardBg")),
       rewardItem(&ui::FindChild("TowerPlayTab", go, "RewardGroup/RewardItem")),
       effect(&ui::FindChild("TowerPlayTab", go, "RewardBtn/effect")) {
     rewardItem->SetActive(false);
@@ -153,9 +145,9 @@ void LevelItem::CreateMaterial(int count, const std::vector<int>& config) {
         engine::GameObject& entry = row->GetWorld().Instantiate(*rewardItem, parent);
         entry.SetActive(true);
         const auto& material = config::MaterialConfig::Current().Get(treasureItemArray[static_cast<std::size_t>(k)]);
-        Need<engine::Image>(entry, "RewardIcon")->sprite = SpriteManager::LoadSpriteForce(material->UISpritePathSmall);
+        ui::FindChild<engine::Image>("TowerPlayTab", entry, "RewardIcon").sprite = SpriteManager::LoadSpriteForce(material->UISpritePathSmall);
         const int n = static_cast<std::size_t>(k) < config.size() ? config[static_cast<std::size_t>(k)] : 0;
-        Need<engine::Text>(entry, "Num")->text = core::Format("x{0}", n);
+        ui::FindChild<engine::Text>("TowerPlayTab", entry, "Num").text = core::Format("x{0}", n);
         rewardEntries.emplace_back(&entry);
     }
 }

@@ -19,6 +19,7 @@
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/framework/FindChild.h"
 
 namespace ui {
 namespace {
@@ -85,12 +86,6 @@ RowWidgets OwnRow(engine::GameObject& row) {
     return out;
 }
 
-template <class T>
-engine::Ref<T> Need(engine::GameObject* go, const std::string& what) {
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (c == nullptr) throw std::runtime_error("TowerRankTab: missing " + what);
-    return engine::Ref<T>(c);
-}
 
 }  // namespace
 
@@ -114,18 +109,18 @@ void TowerItemView::Bind(engine::GameObject& row, bool endless) {
     floorText = w.floorText;
     timeText = w.timeText;
     rankRewardBtn = w.reward;
-    rankRewardIcon = Need<engine::Image>(w.reward->GetGameObject().Find("RankIcon"), "RankIcon");
+    rankRewardIcon = &ui::FindChild<engine::Image>("TowerRankTab", w.reward->GetGameObject(), "RankIcon");
     cardInfoBtn = w.cards;
-    engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
-    engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
-    if (!headLayout || !nameLayout) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its head or name layout");
+    engine::GameObject& headLayout = ui::FindChild("TowerRankTab", row, p + "HeadIconLayOut");
+    engine::GameObject& nameLayout = ui::FindChild("TowerRankTab", row, p + "PlayerNameLayout");
     for (std::size_t k = 0; k < 4; ++k) {
         const std::string suffix = std::to_string(k + 1);
-        heads[k] = engine::Ref<engine::GameObject>(headLayout->Find(p + "HeadBgItem" + suffix));
-        names[k] = engine::Ref<engine::GameObject>(nameLayout->Find(p + "NameItem" + suffix));
-        headImages[k] = Need<engine::Image>(heads[k] ? heads[k]->Find("HeadImage") : nullptr, "HeadImage " + suffix);
-        nameBars[k] = Need<engine::Image>(names[k].Get(), "name bar " + suffix);
-        nameTexts[k] = Need<engine::Text>(names[k]->Find("Text"), "name text " + suffix);
+        heads[k] = &ui::FindChild("TowerRankTab", headLayout, p + "HeadBgItem" + suffix);
+        names[k] = &ui::FindChild("TowerRankTab", nameLayout, p + "NameItem" + suffix);
+        headImages[k] = &ui::FindChild<engine::Image>("TowerRankTab", *heads[k], "HeadImage");
+        nameBars[k] = names[k]->GetComponent<engine::Image>();
+        if (!nameBars[k]) throw std::runtime_error("TowerRankTab: name bar " + suffix + " is no image");
+        nameTexts[k] = &ui::FindChild<engine::Text>("TowerRankTab", *names[k], "Text");
     }
     AfterBind();
 }

@@ -49,11 +49,6 @@ int PriceOf(int pack) { return config::GiftpackConfig::Current().Get(pack)->Pric
 // "¥" followed by whole units of hundredths `amount`, then "Buy".
 std::string BuyMoneyText(long long amount) { return "¥" + std::to_string(amount / 100) + GetTranslationSafely("Buy"); }
 
-engine::Text* ChildText(engine::Button& button) {
-    engine::GameObject* t = button.GetGameObject().Find("Text");
-    return t ? t->GetComponent<engine::Text>() : nullptr;
-}
-
 void SetGrey(engine::Button& button, bool grey) {
     button.interactable = !grey;
     if (grey) {
@@ -91,7 +86,6 @@ void NewWarTokenAdvancedNotification::Awake() {
     BaseUIPanel::Awake();
     bind::NewWarTokenAdvancedNotification w;
     w.Bind(*this);
-    const std::string me = "NewWarTokenAdvancedNotification";
     closeBtn_ = w.waClose.Get();
     (void)*w.waFree;
     commonRewardItem_ = w.waCommon.Get();
@@ -104,9 +98,8 @@ void NewWarTokenAdvancedNotification::Awake() {
     if (popup.Data() == nullptr) popup.SetData(this);
     commonRewardItem_->SetActive(false);
     specialRewardItem_->SetActive(false);
-    normalPriceTxt_ = ChildText(*normalBuyBtn_);
-    specialPriceTxt_ = ChildText(*specialBuyBtn_);
-    if (!normalPriceTxt_ || !specialPriceTxt_) throw std::runtime_error(me + ": a buy button lacks its Text");
+    normalPriceTxt_ = &FindChild<engine::Text>(normalBuyBtn_->GetGameObject(), "Text");
+    specialPriceTxt_ = &FindChild<engine::Text>(specialBuyBtn_->GetGameObject(), "Text");
     OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
     OnClick(*normalBuyBtn_, [this] { OnBuy(false); });
     OnClick(*specialBuyBtn_, [this] { OnBuy(true); });
@@ -317,7 +310,6 @@ void NewWarTokenBuyLevelNotification::Awake() {
     BaseUIPanel::Awake();
     bind::NewWarTokenBuyLevelNotification w;
     w.Bind(*this);
-    const std::string me = "NewWarTokenBuyLevelNotification";
     closeBtn_ = w.wlClose.Get();
     topTxt_ = w.wlTop.Get();
     slider_ = w.wlSlider.Get();
@@ -330,8 +322,7 @@ void NewWarTokenBuyLevelNotification::Awake() {
     engine::Popup& popup = social::PopupOf(*this);
     if (popup.Data() == nullptr) popup.SetData(this);
     showItem_->SetActive(false);
-    pricetext_ = ChildText(*buyBtn_);
-    if (!pricetext_) throw std::runtime_error(me + ": the buy button lacks its Text");
+    pricetext_ = &FindChild<engine::Text>(buyBtn_->GetGameObject(), "Text");
     totalLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
     OnClick(*closeBtn_, [this] { social::PopupOf(*this).Hide(); });
     OnClick(*addBtn_, [this] {

@@ -29,12 +29,6 @@ namespace {
 constexpr engine::Color kBestColor{1.0f, 0.5921569f, 0.15294118f, 1.0f};
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-engine::GameObject& Need(engine::GameObject& parent, const std::string& path) {
-    engine::GameObject* o = parent.Find(path);
-    if (o == nullptr) throw std::runtime_error("CountNotification: no \"" + path + "\" under " + parent.Name());
-    return *o;
-}
-
 }  // namespace
 
 std::string CountText(int v) {
@@ -88,17 +82,17 @@ CountTableData CurrentCountTable() {
 
 void CountNotification::Awake() {
     BaseUIPanel::Awake();
-    engine::GameObject& root = Need(GetGameObject(), "UIE - Notification Container/Background");
-    engine::GameObject& head = Need(root, "Head");
-    engine::GameObject& friends = Need(root, "AddFriendBtns");
+    engine::GameObject& root = FindChild(GetGameObject(), "UIE - Notification Container/Background");
+    engine::GameObject& head = FindChild(root, "Head");
+    engine::GameObject& friends = FindChild(root, "AddFriendBtns");
     addFriendGroup_ = engine::Ref<engine::GameObject>(&friends);
     for (int i = 0; i < kRows; ++i) {
         const std::string n = std::to_string(i + 1);
-        engine::GameObject& group = Need(head, "HeadGroup" + n);
+        engine::GameObject& group = FindChild(head, "HeadGroup" + n);
         headGroups_[static_cast<std::size_t>(i)] = engine::Ref<engine::GameObject>(&group);
-        nameTexts_[static_cast<std::size_t>(i)] = engine::Ref<engine::Text>(Need(group, "Name").GetComponent<engine::Text>());
-        headIcons_[static_cast<std::size_t>(i)] = engine::Ref<engine::GameObject>(&Need(group, "HeadIcon"));
-        engine::GameObject& row = Need(root, "PlayerCount" + n);
+        nameTexts_[static_cast<std::size_t>(i)] = engine::Ref<engine::Text>(FindChild(group, "Name").GetComponent<engine::Text>());
+        headIcons_[static_cast<std::size_t>(i)] = engine::Ref<engine::GameObject>(&FindChild(group, "HeadIcon"));
+        engine::GameObject& row = FindChild(root, "PlayerCount" + n);
         countRows_[static_cast<std::size_t>(i)] = engine::Ref<engine::GameObject>(&row);
         for (int j = 1; j <= CountTableData::kColumns; ++j) {
             engine::GameObject* text = row.Find("CountText" + std::to_string(j));
@@ -109,13 +103,13 @@ void CountNotification::Awake() {
         if (engine::GameObject* b = friends.Find("AddFriendBtn" + n)) addFriendBtns_[static_cast<std::size_t>(i)] = engine::Ref<engine::Button>(b->GetComponent<engine::Button>());
     }
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    if (auto* back = Need(root, "LogBtn").GetComponent<engine::Button>()) {
+    if (auto* back = FindChild(root, "LogBtn").GetComponent<engine::Button>()) {
         OnClick(*back, [this] {
             UINotificationUtil::ShowEarnNotification();
             if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
         });
     }
-    if (auto* close = Need(root, "CloseBtn").GetComponent<engine::Button>()) {
+    if (auto* close = FindChild(root, "CloseBtn").GetComponent<engine::Button>()) {
         OnClick(*close, [this] {
             try {
                 UINotificationUtil::ShowTrophyNotification();

@@ -18,6 +18,7 @@
 #include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
@@ -33,19 +34,6 @@ constexpr int kBoxDays[BoxReward::kBoxes] = {6, 13, 29};  // a box opens once `d
 constexpr int kBoxEvent = 30017, kExchangeEvent = 30018;
 
 using core::Utils::GetTranslationSafely;
-
-engine::GameObject& NeedObject(engine::GameObject& go, const std::string& path, const std::string& owner) {
-    engine::GameObject* c = go.Find(path);
-    if (c == nullptr) throw std::runtime_error(owner + ": \"" + go.Name() + "\" lacks \"" + path + "\"");
-    return *c;
-}
-
-template <class T>
-T& Need(engine::GameObject& go, const std::string& path, const std::string& owner) {
-    T* part = NeedObject(go, path, owner).GetComponent<T>();
-    if (part == nullptr) throw std::runtime_error(owner + ": \"" + go.Name() + "/" + path + "\" lacks its widget");
-    return *part;
-}
 
 std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& v) {
     return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
@@ -108,15 +96,15 @@ std::string TodayText() {
 // ---- boxes -----------------------------------------------------------------------------------
 
 BoxReward::BoxReward(engine::GameObject& page, TransferState& state, std::string owner) : t_(state), page_(&page) {
-    timeTxt_ = &Need<engine::Text>(page, "TimeText", owner);
+    timeTxt_ = &ui::FindChild<engine::Text>(owner, page, "TimeText");
     for (int i = 1; i <= kBoxes; ++i) {
-        engine::Button& b = Need<engine::Button>(page, "BoxRow/BoxImg" + std::to_string(i), owner);
+        engine::Button& b = ui::FindChild<engine::Button>(owner, page, "BoxRow/BoxImg" + std::to_string(i));
         // A reachable box plays its animation (templates cannot author one).
         if (b.GetGameObject().GetComponent<engine::Animator>() == nullptr) b.GetGameObject().AddComponent<engine::Animator>();
         b.onClick.Connect([this, i] { OnClickBoxBtn(i - 1); });
         boxImg_.emplace_back(&b);
-        gainObjArray_.emplace_back(&NeedObject(page, "Marks/IsGetGroup" + std::to_string(i), owner));
-        dayIcons_.emplace_back(&NeedObject(page, "DayIcons/DayIcon" + std::to_string(i), owner));
+        gainObjArray_.emplace_back(&ui::FindChild(owner, page, "Marks/IsGetGroup" + std::to_string(i)));
+        dayIcons_.emplace_back(&ui::FindChild(owner, page, "DayIcons/DayIcon" + std::to_string(i)));
     }
     if (engine::GameObject* panel = page.Find("RewardPanel")) {
         for (engine::GameObject* row : core::Utils::FindComponentArray<engine::GameObject>(panel->GetTransform(), "RewardShowGroup", -1)) {
@@ -183,15 +171,15 @@ void BoxReward::OnClickBoxBtn(int temp) {
 
 SkinExchangeView::SkinExchangeView(engine::GameObject& page, TransferState& state, std::string owner)
     : t_(state), owner_(std::move(owner)) {
-    countTxt_ = &Need<engine::Text>(page, "Count", owner_);
+    countTxt_ = &ui::FindChild<engine::Text>(owner_, page, "Count");
     if (engine::GameObject* cells = page.Find("Cells")) {
         for (engine::GameObject* cell : core::Utils::FindComponentArray<engine::GameObject>(cells->GetTransform(), "ExchangeItem", -1)) {
             const int index = static_cast<int>(cells_.size());
             cells_.emplace_back(cell);
             // The skin's animation (templates cannot author one).
-            engine::GameObject& skin = Need<engine::Image>(*cell, "SkinImg", owner_).GetGameObject();
+            engine::GameObject& skin = ui::FindChild<engine::Image>(owner_, *cell, "SkinImg").GetGameObject();
             if (skin.GetComponent<engine::Animator>() == nullptr) skin.AddComponent<engine::Animator>();
-            Need<engine::Button>(*cell, "ExchangeBtn", owner_).onClick.Connect([this, index] { OnExchangeBtnClick(index); });
+            ui::FindChild<engine::Button>(owner_, *cell, "ExchangeBtn").onClick.Connect([this, index] { OnExchangeBtnClick(index); });
         }
     }
 }
@@ -203,9 +191,9 @@ void SkinExchangeView::UpdateSkinExchangeViewInfo() {
         if (i >= t_.skinIdArray.size()) continue;
         const std::string& id = t_.skinIdArray[i];
         const auto row = config::SkinConfig::Current().Get(id);
-        auto& image = Need<engine::Image>(cell, "SkinImg", owner_);
+        auto& image = ui::FindChild<engine::Image>(owner_, cell, "SkinImg");
         if (row->PlayerSpritePath && !row->PlayerSpritePath->empty()) social::SetSprite(image, (*row->PlayerSpritePath)[0]);
-        Need<engine::Text>(cell, "Name", owner_).text =
+        ui::FindChild<engine::Text>(owner_, cell, "Name").text =
             GetTranslationSafely(row->Name_I2Localize);
         if (auto* anim = image.GetGameObject().GetComponent<engine::Animator>()) {
             const std::string path = SkinControllerPath(id);
@@ -214,8 +202,8 @@ void SkinExchangeView::UpdateSkinExchangeViewInfo() {
         }
         // A skin without its count from the server offers nothing.
         const std::optional<int> left = At(t_.skinCanExchangeNum, i);
-        NeedObject(cell, "ExchangeBtn", owner_).SetActive(left && *left == 0);
-        NeedObject(cell, "GetTxt", owner_).SetActive(left && *left > 0);
+        ui::FindChild(owner_, cell, "ExchangeBtn").SetActive(left && *left == 0);
+        ui::FindChild(owner_, cell, "GetTxt").SetActive(left && *left > 0);
     }
     countTxt_->text = core::Format(GetTranslationSafely("TransferInfo_05"), t_.skinNum);
 }
@@ -242,14 +230,14 @@ void SkinExchangeView::OnExchangeBtnClick(int temp) {
 CardExchangeView::CardExchangeView(engine::GameObject& page, TransferState& state, std::string owner)
     : t_(state), owner_(std::move(owner)) {
     for (int i = 1; i <= 2; ++i) {
-        engine::Button& tab = Need<engine::Button>(page, "Tabs/Btn" + std::to_string(i), owner_);
+        engine::Button& tab = ui::FindChild<engine::Button>(owner_, page, "Tabs/Btn" + std::to_string(i));
         tab.onClick.Connect([this, i] { OnClickTapBtn(i - 1); });
         tabs_.emplace_back(&tab);
     }
-    countTxt_ = &Need<engine::Text>(page, "Count", owner_);
-    iconImg_ = &Need<engine::Image>(page, "QualityIcon", owner_);
-    cardItem_ = &NeedObject(page, "CardItem", owner_);
-    content_ = &NeedObject(page, "Scroll/Content", owner_);
+    countTxt_ = &ui::FindChild<engine::Text>(owner_, page, "Count");
+    iconImg_ = &ui::FindChild<engine::Image>(owner_, page, "QualityIcon");
+    cardItem_ = &ui::FindChild(owner_, page, "CardItem");
+    content_ = &ui::FindChild(owner_, page, "Scroll/Content");
     cardItem_->SetActive(false);
     OnClickTapBtn(0);
 }
@@ -275,7 +263,7 @@ void CardExchangeView::CreateCardItem(const std::vector<std::string>& cards) {
         engine::GameObject& copy = cardItem_->GetWorld().Instantiate(*cardItem_, content_.Get());
         copy.GetTransform().SetLocalScale({1, 1, 1});
         const int index = static_cast<int>(cells_.size());
-        Need<engine::Button>(copy, "Click", owner_).onClick.Connect([this, index] { OnCardBtnClick(index); });
+        ui::FindChild<engine::Button>(owner_, copy, "Click").onClick.Connect([this, index] { OnCardBtnClick(index); });
         cells_.push_back({&copy, ""});
     }
     for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -285,10 +273,10 @@ void CardExchangeView::CreateCardItem(const std::vector<std::string>& cards) {
         cell.cardID = cards[i];
         engine::GameObject& go = *cell.go;
         // The card widget's drawing: picture, card back, rarity frame and the coloured name.
-        UIUtils::SetNewCardPackage(cell.cardID, Need<engine::Image>(go, "Icon", owner_), Need<engine::Image>(go, "CardBack", owner_),
-                                   Need<engine::Image>(go, "Rarity", owner_), Need<engine::Text>(go, "Name", owner_),
-                                   NeedObject(go, "Levels", owner_), -1);
-        NeedObject(go, "Levels", owner_).SetActive(false);
+        UIUtils::SetNewCardPackage(cell.cardID, ui::FindChild<engine::Image>(owner_, go, "Icon"), ui::FindChild<engine::Image>(owner_, go, "CardBack"),
+                                   ui::FindChild<engine::Image>(owner_, go, "Rarity"), ui::FindChild<engine::Text>(owner_, go, "Name"),
+                                   ui::FindChild(owner_, go, "Levels"), -1);
+        ui::FindChild(owner_, go, "Levels").SetActive(false);
     }
 }
 
