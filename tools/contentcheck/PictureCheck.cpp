@@ -272,6 +272,7 @@ std::span<const std::string_view> GameCodePictures() {
         "FactorNotification/factorTypeIcon_level_5",
         "FactorNotification/factorTypeIcon_level_6",
         "GuideNotification/guidanceUINew_icon",
+        "GuideNotification/guideFinger",
         "GuideNotification/guidanceUIPT_icon",
         "GuideNotification/headBig_Alice",
         "GuideNotification/headBig_Aragorn",

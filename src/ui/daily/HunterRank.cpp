@@ -30,6 +30,9 @@ namespace {
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
+// The pointers of the ladder's flags and of the upgrade button: the guide's hand.
+constexpr const char* kFingerSprite = "GuideNotification/guideFinger";
+
 constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
@@ -125,7 +128,7 @@ FlagItem::FlagItem(engine::GameObject& root) : root_(&root) {
     }
     if (unlockTexts_.size() < 3) throw std::runtime_error("FlagItem: a flag needs three unlock entries");
     unlockSize_ = unlockTexts_[0]->fontSize;
-    if (auto* finger = fingerRect_->GetComponent<engine::Image>()) social::SetSprite(*finger, "GuideNotification/guideFinger");
+    if (auto* finger = fingerRect_->GetComponent<engine::Image>()) social::SetSprite(*finger, kFingerSprite);
     fingerRect_->SetActive(false);
     lightImg_->SetActive(false);
     topLightImg_->SetActive(false);
@@ -379,6 +382,7 @@ void PromotionNotification::Awake() {
     notification_ = &social::PopupOf(*this);
     fingerObj_ = upgrade_->GetGameObject().Find("Finger");
     if (!fingerObj_) throw std::runtime_error(me + ": the upgrade button lacks its \"Finger\"");
+    if (auto* finger = fingerObj_->GetComponent<engine::Image>()) social::SetSprite(*finger, kFingerSprite);
     fingerObj_->SetActive(false);
     lightImg_->SetActive(false);
     bgLightImg_->SetActive(false);

@@ -73,6 +73,9 @@ std::vector<std::string> Translated(const std::vector<const char*>& terms) {
     return texts;
 }
 
+// A key said by a tour step, a literal at its call so that the content check finds it.
+std::string T(const char* term) { return core::Utils::GetTranslationSafely(term); }
+
 bool PanelShown(const char* name) {
     const BaseUIPanel* panel = UIPanelManager::GetPanel(name);
     return panel != nullptr && panel->isShow();
@@ -329,7 +332,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
     for (const int code : unlockList) {
         if (unlockTourStopped_) break;
         engine::GameObject* target = nullptr;
-        std::vector<const char*> terms;
+        std::vector<std::string> texts;
         int box = 0;
         bool camera = true;
         bool walkthrough = false;
@@ -338,13 +341,13 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 if (auto* npc = npcShown("NPCKate", kKateTree)) target = &npc->GetGameObject();
                 Log(kNewGuideLv8RecordEvent, {"0", "0"});
                 SetFace(TalkItem(0), kAliceFace);
-                terms = {"AchievementGuideTalk"};
+                texts = {T("AchievementGuideTalk")};
                 break;
             case 2:  // Tower
                 target = triggerShown("TowerNotificationTrigger");
                 Log(kNewGuideLv9RecordEvent, {"0", "0"});
                 SetFace(TalkItem(0), kAliceFace);
-                terms = {"TowerGuideTalk"};
+                texts = {T("TowerGuideTalk")};
                 break;
             case 13:  // DifficultLongMap
             case 34:  // AbyssalModel
@@ -373,7 +376,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 } else {
                     engine::Logger::Error("GuideNotification: the lobby has no NPCAlice");
                 }
-                terms = {"hunterGuide_029"};
+                texts = {T("hunterGuide_029")};
                 walkthrough = true;
                 break;
             case 16:  // DailySign
@@ -386,7 +389,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
             case 17:  // EveryDayMission
                 target = triggerShown("DailyTaskNotification");
                 SetFace(TalkItem(0), kAliceFace);
-                terms = {"DailyTaskGuide"};
+                texts = {T("DailyTaskGuide")};
                 break;
             case 19:  // FactorNpc
                 if (battle::PropertyHolder* npc = npcShown("NPCLobbyFactor", kFactorTree)) {
@@ -406,25 +409,25 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 target = world.Find("SecondTalentPos");
                 camera = false;
                 SetFace(TalkItem(0), kAliceFace);
-                terms = {"TalentPage2GuideTalk001", "TalentPage2GuideTalk002"};
+                texts = {T("TalentPage2GuideTalk001"), T("TalentPage2GuideTalk002")};
                 break;
             case 26:  // ForgingWeapon
                 if (auto* npc = npcShown("NPCForger", kForgerTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), kAliceFace);
-                terms = {"ForgerGuideTalk001", "ForgerGuideTalk002", "ForgerGuideTalk003"};
+                texts = {T("ForgerGuideTalk001"), T("ForgerGuideTalk002"), T("ForgerGuideTalk003")};
                 break;
             case 27:  // ForgingPotion
                 if (auto* npc = npcShown("NPCNami", kNamiTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), kAliceFace);
-                terms = {"ForgerGuideTalk004", "ForgerGuideTalk005"};
+                texts = {T("ForgerGuideTalk004"), T("ForgerGuideTalk005")};
                 break;
             case 30:  // ShipEffect
                 if (auto* npc = npcShown("NPCSeeya", kSeeyaTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Seeya");
-                terms = {"ShipGuideTalk001"};
+                texts = {T("ShipGuideTalk001")};
                 walkthrough = true;
                 break;
             case 31:  // HuntingTrial
@@ -433,7 +436,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 camera = false;
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Alice");
-                terms = {"TrialGuideTalk001"};
+                texts = {T("TrialGuideTalk001")};
                 walkthrough = true;
                 break;
             case 35:  // Pets
@@ -457,7 +460,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 if (auto* npc = npcShown("NPCAragornLobby", kAragornTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Aragorn");
-                terms = {"TrainingGuideTalk001", "TrainingGuideTalk002"};
+                texts = {T("TrainingGuideTalk001"), T("TrainingGuideTalk002")};
                 break;
             default:
                 break;
@@ -474,8 +477,8 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
             engine::Routine move = CameraTo(*target, 2.0f);
             co_await std::move(move);
         }
-        if (!terms.empty()) {
-            engine::Routine lines = Lines(box, Translated(terms));
+        if (!texts.empty()) {
+            engine::Routine lines = Lines(box, std::move(texts));
             co_await std::move(lines);
         }
         if (code == 1) {

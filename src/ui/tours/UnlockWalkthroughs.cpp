@@ -43,21 +43,22 @@ constexpr int kNewGuideLv9RecordEvent = GuideNotification::kNewGuideLv9RecordEve
 constexpr const char* kColdWaterFace = "GuideNotification/headBig_ColdWater";
 constexpr const char* kCardStoneTree = "Assets.Resources.AITree.TalkTree.LobbyTalk.NewCardPackageShopTalk.asset";
 
+// Each key stays a literal at its call, where the content check finds it.
 std::string T(const char* term) { return core::Utils::GetTranslationSafely(term); }
 
-// One line in a box; several terms are said one after another.
-engine::Routine Say(GuideNotification& g, int box, const char* term) {
-    engine::Routine line = g.Lines(box, {T(term)});
+// One line in a box; several lines are said one after another.
+engine::Routine Say(GuideNotification& g, int box, std::string text) {
+    engine::Routine line = g.Lines(box, {std::move(text)});
     co_await std::move(line);
 }
 
-engine::Routine Effect(GuideNotification& g, int box, const char* term, bool showEffect = true) {
-    engine::Routine line = g.EffectLine(box, T(term), showEffect);
+engine::Routine Effect(GuideNotification& g, int box, std::string text, bool showEffect = true) {
+    engine::Routine line = g.EffectLine(box, std::move(text), showEffect);
     co_await std::move(line);
 }
 
-engine::Routine Finger(GuideNotification& g, int box, const char* term) {
-    engine::Routine line = g.FingerLine(box, T(term));
+engine::Routine Finger(GuideNotification& g, int box, std::string text) {
+    engine::Routine line = g.FingerLine(box, std::move(text));
     co_await std::move(line);
 }
 
@@ -97,7 +98,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     window->GuideShowInfo(false);
     g.Highlight(strengthen->starLevelUpBtnObj());
     {
-        engine::Routine line = Effect(g, 1, "hunterGuide_008");
+        engine::Routine line = Effect(g, 1, T("hunterGuide_008"));
         co_await std::move(line);
     }
     if (!g.canClick()) strengthen->GuideStartLevelUpBtnClick();
@@ -105,7 +106,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(window->tapBtn(1));
     {
-        engine::Routine line = Effect(g, 2, "hunterGuide_013");
+        engine::Routine line = Effect(g, 2, T("hunterGuide_013"));
         co_await std::move(line);
     }
     if (!g.canClick()) window->OnTapBtnClick(1, true);
@@ -116,7 +117,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(talent->uptalentpageBtn());
     {
-        engine::Routine line = Effect(g, 2, "hunterGuide_014");
+        engine::Routine line = Effect(g, 2, T("hunterGuide_014"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -125,14 +126,14 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(talent->addBtn());
     {
-        engine::Routine line = Effect(g, 2, "hunterGuide_018");
+        engine::Routine line = Effect(g, 2, T("hunterGuide_018"));
         co_await std::move(line);
     }
     // Pressed whatever the tap flag says.
     talent->OnClickAddBtn();
     g.Highlight(talent->upgradeBtn());
     {
-        engine::Routine line = Effect(g, 2, "hunterGuide_019");
+        engine::Routine line = Effect(g, 2, T("hunterGuide_019"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -142,7 +143,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(nullptr);
     {
-        engine::Routine line = Effect(g, 2, "hunterGuide_020", false);
+        engine::Routine line = Effect(g, 2, T("hunterGuide_020"), false);
         co_await std::move(line);
     }
     g.Highlight(window->closeBtn());
@@ -158,7 +159,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
 engine::Routine CardBox(GuideNotification& g) {
     g.Face(0, kColdWaterFace);
     {
-        engine::Routine line = Say(g, 0, "ColdGuideTalk003");
+        engine::Routine line = Say(g, 0, T("ColdGuideTalk003"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -172,7 +173,7 @@ engine::Routine CardBox(GuideNotification& g) {
     g.Face(2, kColdWaterFace);
     g.Highlight(&summon->GetTenBtn());
     {
-        engine::Routine line = Effect(g, 2, "ColdGuideTalk004");
+        engine::Routine line = Effect(g, 2, T("ColdGuideTalk004"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -197,7 +198,7 @@ engine::Routine CardBox(GuideNotification& g) {
     g.HideHighlightEffect();
     g.Face(1, kColdWaterFace);
     {
-        engine::Routine line = Say(g, 1, "CaedGuide_000");
+        engine::Routine line = Say(g, 1, T("CaedGuide_000"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -217,13 +218,13 @@ engine::Routine CardBox(GuideNotification& g) {
     Scroll& firstPage = *strip->Scrolls().front();
     g.Highlight(firstPage.go.Get());
     {
-        engine::Routine line = Say(g, 2, "CaedGuide_007");
+        engine::Routine line = Say(g, 2, T("CaedGuide_007"));
         co_await std::move(line);
     }
     if (!g.canClick()) firstPage.OnEditBtnClick();
     g.Highlight(collection->TempObj());
     {
-        engine::Routine line = Finger(g, 1, "CaedGuide_002");
+        engine::Routine line = Finger(g, 1, T("CaedGuide_002"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -236,7 +237,7 @@ engine::Routine CardBox(GuideNotification& g) {
     if (box == nullptr) co_return;
     g.Highlight(box->GuideGetAddCardBtn());
     {
-        engine::Routine line = Say(g, 2, "CaedGuide_003");
+        engine::Routine line = Say(g, 2, T("CaedGuide_003"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -248,9 +249,9 @@ engine::Routine CardBox(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(editor->finishBtn());
     {
-        engine::Routine first = Say(g, 2, "CaedGuide_004");
+        engine::Routine first = Say(g, 2, T("CaedGuide_004"));
         co_await std::move(first);
-        engine::Routine second = Say(g, 2, "CaedGuide_005");
+        engine::Routine second = Say(g, 2, T("CaedGuide_005"));
         co_await std::move(second);
     }
     if (!g.canClick()) {
@@ -269,7 +270,7 @@ engine::Routine Factors(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCLobbyFactor");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine line = Say(g, 1, "FactorGuider_000");
+        engine::Routine line = Say(g, 1, T("FactorGuider_000"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -281,7 +282,7 @@ engine::Routine Factors(GuideNotification& g) {
     if (backpack == nullptr) co_return;
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, "FactorGuider_001");
+        engine::Routine line = Say(g, 1, T("FactorGuider_001"));
         co_await std::move(line);
     }
     auto* bag = Take<BackpackView>("factor bag");
@@ -289,18 +290,18 @@ engine::Routine Factors(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(bag->firstPlate());
     {
-        engine::Routine line = Effect(g, 1, "FactorGuider_003");
+        engine::Routine line = Effect(g, 1, T("FactorGuider_003"));
         co_await std::move(line);
     }
     if (!g.canClick()) bag->OnGuideCilckAddBtn();
     g.Highlight(bag->decomposeBtn());
     {
-        engine::Routine line = Effect(g, 0, "FactorGuider_004");
+        engine::Routine line = Effect(g, 0, T("FactorGuider_004"));
         co_await std::move(line);
     }
     g.Highlight(backpack->tab(1));
     {
-        engine::Routine line = Effect(g, 1, "FactorGuider_005");
+        engine::Routine line = Effect(g, 1, T("FactorGuider_005"));
         co_await std::move(line);
     }
     if (!g.canClick()) backpack->OnClickBtn(1);
@@ -308,12 +309,12 @@ engine::Routine Factors(GuideNotification& g) {
     if (astrolabe == nullptr) co_return;
     g.Highlight(astrolabe->primeBtn());
     {
-        engine::Routine line = Effect(g, 1, "FactorGuider_006");
+        engine::Routine line = Effect(g, 1, T("FactorGuider_006"));
         co_await std::move(line);
     }
     g.Highlight(backpack->tab(3));
     {
-        engine::Routine line = Effect(g, 1, "FactorGuider_008");
+        engine::Routine line = Effect(g, 1, T("FactorGuider_008"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -328,7 +329,7 @@ engine::Routine Factors(GuideNotification& g) {
     if (factors == nullptr) co_return;
     g.Highlight(nullptr);
     {
-        engine::Routine line = Effect(g, 0, "FactorGuider_010", false);
+        engine::Routine line = Effect(g, 0, T("FactorGuider_010"), false);
         co_await std::move(line);
     }
     co_await engine::WaitSeconds{0.2f};
@@ -336,7 +337,7 @@ engine::Routine Factors(GuideNotification& g) {
     g.Highlight(factors->fixedBrilliance(0));
     g.ShowMovingFinger(true);
     {
-        engine::Routine line = Effect(g, 1, "FactorGuider_012");
+        engine::Routine line = Effect(g, 1, T("FactorGuider_012"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -346,7 +347,7 @@ engine::Routine Factors(GuideNotification& g) {
     }
     g.Highlight(factors->nightmareBg());
     {
-        engine::Routine line = Say(g, 1, "FactorGuider_014");
+        engine::Routine line = Say(g, 1, T("FactorGuider_014"));
         co_await std::move(line);
     }
     if (!g.canClick()) factors->OnCloseClick();
@@ -357,9 +358,9 @@ engine::Routine Pets(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPet");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine first = Say(g, 1, "PetsGuide_01");
+        engine::Routine first = Say(g, 1, T("PetsGuide_01"));
         co_await std::move(first);
-        engine::Routine second = Say(g, 1, "PetsGuide_02");
+        engine::Routine second = Say(g, 1, T("PetsGuide_02"));
         co_await std::move(second);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 1);
@@ -373,12 +374,12 @@ engine::Routine Pets(GuideNotification& g) {
     const std::vector<pet::PetItem*> items = pets->GetPetItem();
     g.Highlight(items.empty() || items.front() == nullptr ? nullptr : items.front()->game.Get());
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_03");
+        engine::Routine line = Say(g, 1, T("PetsGuide_03"));
         co_await std::move(line);
     }
     g.Highlight(pets->carryBtn());
     {
-        engine::Routine line = Finger(g, 1, "PetsGuide_04");
+        engine::Routine line = Finger(g, 1, T("PetsGuide_04"));
         co_await std::move(line);
     }
     if (!g.canClick()) pets->OnCarryBtnClick();
@@ -386,19 +387,19 @@ engine::Routine Pets(GuideNotification& g) {
     const std::vector<engine::GameObject*> skills = pets->GetSkillItemList();
     g.Highlight(skills.empty() ? nullptr : skills.front());
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_05");
+        engine::Routine line = Say(g, 1, T("PetsGuide_05"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 3);
     g.Highlight(pets->classGroup(0));
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_06");
+        engine::Routine line = Say(g, 1, T("PetsGuide_06"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 4);
     g.Highlight(pets->equipBtn());
     {
-        engine::Routine line = Finger(g, 1, "PetsGuide_07");
+        engine::Routine line = Finger(g, 1, T("PetsGuide_07"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -409,16 +410,16 @@ engine::Routine Pets(GuideNotification& g) {
     g.LogStep(kNewGuideLv8RecordEvent, 5);
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_08");
+        engine::Routine line = Say(g, 1, T("PetsGuide_08"));
         co_await std::move(line);
     }
     auto* gems = Take<NewPetsGemEquipNotification>("gem equipment");
     if (gems == nullptr) co_return;
     g.Highlight(gems->clone(0));
     {
-        engine::Routine finger = Finger(g, 1, "PetsGuide_09");
+        engine::Routine finger = Finger(g, 1, T("PetsGuide_09"));
         co_await std::move(finger);
-        engine::Routine line = Say(g, 1, "PetsGuide_10");
+        engine::Routine line = Say(g, 1, T("PetsGuide_10"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 6);
@@ -433,7 +434,7 @@ engine::Routine SigilExtraction(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPetSummoned");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_11");
+        engine::Routine line = Say(g, 1, T("PetsGuide_11"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -444,7 +445,7 @@ engine::Routine SigilExtraction(GuideNotification& g) {
     }
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, "PetsGuide_12");
+        engine::Routine line = Say(g, 1, T("PetsGuide_12"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv9RecordEvent, 2);
@@ -478,26 +479,26 @@ engine::Routine ShipEffects(GuideNotification& g) {
     auto& ship = *ark->shipItemArray()[1];
     g.Highlight(ObjectOf(ship.btn.Get()));
     {
-        engine::Routine line = Say(g, 1, "ShipGuideTalk002");
+        engine::Routine line = Say(g, 1, T("ShipGuideTalk002"));
         co_await std::move(line);
     }
     if (!g.canClick()) ship.OnClickShipEffectItem();
     auto& decoration = ship.decorateItem[1];
     g.Highlight(decoration.cell ? decoration.cell->Go.Get() : nullptr);
     {
-        engine::Routine line = Say(g, 1, "ShipGuideTalk003");
+        engine::Routine line = Say(g, 1, T("ShipGuideTalk003"));
         co_await std::move(line);
     }
     if (!g.canClick()) decoration.OnClickDecorateItem();
     g.Highlight(ark->previewBtn());
     {
-        engine::Routine line = Say(g, 1, "ShipGuideTalk004");
+        engine::Routine line = Say(g, 1, T("ShipGuideTalk004"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->OnPrevewBtnClick();
     g.Highlight(ark->previewEquipBtn());
     {
-        engine::Routine line = Say(g, 1, "ShipGuideTalk005");
+        engine::Routine line = Say(g, 1, T("ShipGuideTalk005"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->OnClickEquipBtn();
@@ -506,7 +507,7 @@ engine::Routine ShipEffects(GuideNotification& g) {
     if (ark->GetPanelState()) co_await engine::WaitSeconds{0.2f};
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, "ShipGuideTalk006");
+        engine::Routine line = Say(g, 1, T("ShipGuideTalk006"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->ClosePanel();
@@ -523,7 +524,7 @@ engine::Routine BattlePass(GuideNotification& g) {
     g.Face(1, "GuideNotification/headBig_Alice");
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, "TrialGuideTalk002");
+        engine::Routine line = Say(g, 1, T("TrialGuideTalk002"));
         co_await std::move(line);
     }
     std::array<engine::GameObject*, 3> items{};
@@ -533,10 +534,10 @@ engine::Routine BattlePass(GuideNotification& g) {
         engine::Logger::Error(std::string("guide walkthrough: ") + e.what());
         co_return;
     }
-    const char* terms[] = {"TrialGuideTalk003", "TrialGuideTalk004", "TrialGuideTalk005"};
+    const std::string texts[] = {T("TrialGuideTalk003"), T("TrialGuideTalk004"), T("TrialGuideTalk005")};
     for (std::size_t i = 0; i < items.size(); ++i) {
         g.Highlight(items[i]);
-        engine::Routine line = Say(g, 2, terms[i]);
+        engine::Routine line = Say(g, 2, texts[i]);
         co_await std::move(line);
     }
 }

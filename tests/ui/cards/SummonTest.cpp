@@ -19,6 +19,9 @@
 #include "net/messages/AllMessages.h"
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/render/Animator.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -30,6 +33,9 @@
 #include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/tours/UnlockWalkthroughs.h"
 
 namespace ui::test {
 namespace {
@@ -87,7 +93,8 @@ protected:
                                                {"C3", {{"MaterialConfig", "503"}, {"Rarity", "3"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
                                                {"C4", {{"MaterialConfig", "504"}, {"Rarity", "3"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}}});
         tables->Table("NewCardPoolConfig", {{"Pool1", {{"NewCardGiveCardConfig", "Box1"}, {"SingleCostType", "2"}, {"SingleCostNum", "5"},
-                                                      {"TenCostType", "2"}, {"TenCostNum", "40"}, {"Name_I2Localize", "Pool1_Name"}}}});
+                                                      {"TenCostType", "2"}, {"TenCostNum", "40"}, {"Name_I2Localize", "Pool1_Name"},
+                                                      {"Icon", "PoolIcon/Normal"}, {"UISprite", "PoolArt/Normal"}}}});
         tables->Table("NewCardGiveCardConfig", {{"Box1", {{"GiveCardTriggerTime", "3"}, {"NewCardPackageConfig", "C2"}}}});
         tables->Load();
         gameserver::Account a;
@@ -226,6 +233,50 @@ TEST_F(SummonWindow, SingleAndTenDrawsArePricedAndGrantedByTheServerAndBookedOnc
     EXPECT_EQ(Shards(*again), Shards(*store));
     EXPECT_EQ(ClientCards(*again), ClientCards(*store));
     EXPECT_EQ(again->data().totalRandomCardNum, store->data().totalRandomCardNum);
+}
+
+// The pictures a person would see as the blank white box: shown, opaque white, big enough to be
+// a picture, and without a sprite (or texture) to draw.
+std::vector<std::string> BlankPictures(engine::World& w) {
+    std::vector<std::string> blank;
+    auto check = [&blank](const engine::Graphic& picture, bool drawsSomething) {
+        const engine::GameObject& g = picture.GetGameObject();
+        const engine::Color c = picture.color;
+        if (drawsSomething || !picture.Enabled() || !g.ActiveInHierarchy()) return;
+        if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) return;
+        const engine::Rect& r = picture.Rect().CanvasRect();
+        if (r.width >= 24.0f && r.height >= 24.0f) blank.push_back(g.Name());
+    };
+    for (const engine::Image* image : w.FindComponents<engine::Image>()) check(*image, image->sprite != nullptr);
+    for (const engine::RawImage* image : w.FindComponents<engine::RawImage>()) check(*image, image->texture != nullptr);
+    return blank;
+}
+
+// The guide's card-box walkthrough opens the summon window under its overlay and points at the
+// ten-draw: the window and the guide draw every picture of that step (no blank white boxes).
+TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlankPictures) {
+    RegisterGuidePanels();
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    g.StartRoutine(tours::UnlockWalkthrough(g, 14));
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 200 && !g.canClick(); ++i) {
+            Exchange();
+            Run(0.1f);
+        }
+        return g.canClick();
+    };
+    ASSERT_TRUE(awaitTap()) << "the guide's first line";
+    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+    world.Frame(0.05);
+    engine::Input::SetTouches({});
+    ASSERT_TRUE(awaitTap()) << "the ten-draw's line";
+    auto& window = Panel<SummonCardNotification>(std::string(SummonCardNotification::kPath));
+    ASSERT_TRUE(window.isShow());
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &window.GetTenBtn());
+    Settle();
+    EXPECT_EQ(BlankPictures(world.World()), std::vector<std::string>{});
 }
 
 TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {

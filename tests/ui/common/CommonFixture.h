@@ -39,7 +39,7 @@ public:
         });
         Table("MaterialConfig", {{"0", {{"Rarity", "1"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "diamond"}}},
                                  {"1", {{"Rarity", "3"}, {"SpecialColor", "15649613"}, {"Name_I2Localize", "fluorite"}}},
-                                 {"2", {{"Rarity", "3"}, {"SpecialColor", "-1"}}},
+                                 {"2", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"UISpritePathBig", "Money/Star_Big"}}},
                                  {"3", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
                                  {"4", {{"Rarity", "2"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "crystal"}}},
                                  {"5", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},

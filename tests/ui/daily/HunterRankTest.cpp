@@ -14,7 +14,9 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -321,6 +323,10 @@ TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPoin
         EXPECT_TRUE(promotion.State("Background/BgLightImg").active);
         EXPECT_FALSE(promotion.State("Background/IsFinish").active);
         EXPECT_EQ(promotion.State("Background/UpgradeBtn/Finger").active, c.pointer);
+        // The pointer is the guide's hand, not the plain white box of an image without a sprite.
+        const auto* finger = promotion.Get("Background/UpgradeBtn/Finger").GetComponent<engine::Image>();
+        ASSERT_TRUE(finger != nullptr && finger->sprite != nullptr);
+        EXPECT_EQ(finger->sprite->name, "GuideNotification/guideFinger");
         for (const auto& item : Promotion().AllPromotionItems()) {
             EXPECT_EQ(item->root().ActiveSelf(), rank == 1 && item == Promotion().AllPromotionItems().front());
         }
