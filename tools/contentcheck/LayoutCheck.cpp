@@ -91,7 +91,9 @@ bool IsShield(const engine::GameObject& object, const engine::GameObject& root, 
     return r.x <= screen.x + kSlack && r.y <= screen.y + kSlack && r.xMax() >= screen.xMax() - kSlack && r.yMax() >= screen.yMax() - kSlack;
 }
 
-bool Visible(const engine::GameObject& object) { return engine::CanvasGroup::EffectiveAlpha(object) > 0.0f; }
+bool Visible(const engine::GameObject& object) {
+    return engine::CanvasGroup::EffectiveAlpha(object) > 0.0f && !engine::ScaledToNothing(object);
+}
 
 std::string Box(const engine::Rect& r) {
     std::ostringstream s;

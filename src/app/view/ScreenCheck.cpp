@@ -28,7 +28,8 @@ std::string PathOf(const engine::GameObject& object) {
 }
 
 bool Shown(const engine::GameObject& g) {
-    return g.ActiveInHierarchy() && engine::Canvas::Of(g) != nullptr && engine::CanvasGroup::EffectiveAlpha(g) > 0.0f;
+    return g.ActiveInHierarchy() && engine::Canvas::Of(g) != nullptr && engine::CanvasGroup::EffectiveAlpha(g) > 0.0f &&
+           !engine::ScaledToNothing(g);
 }
 
 // A term that has a text of its own, drawn as it stands.
@@ -86,7 +87,7 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
     std::set<const engine::GameObject*> checked;
     for (engine::GameObject* panel : panels) {
         if (inside(*panel) || !checked.insert(panel).second) continue;
-        if (engine::CanvasGroup::EffectiveAlpha(*panel) <= 0.0f) continue;
+        if (engine::CanvasGroup::EffectiveAlpha(*panel) <= 0.0f || engine::ScaledToNothing(*panel)) continue;
         for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(*panel)) findings.push_back({f.element, f.problem});
     }
     return findings;

@@ -25,7 +25,7 @@ Keys& K() {
 
 // Visits the drawn graphics of a canvas in draw order, with the clip in canvas units.
 void Visit(GameObject& g, Rect clip, const std::function<void(Graphic&, const Rect&)>& f) {
-    if (!g.ActiveInHierarchy()) return;
+    if (!g.ActiveInHierarchy() || ScaledAwayHere(g)) return;
     if (auto* rt = g.GetComponent<RectTransform>(); rt && g.GetComponent<RectMask>()) clip = Rect::Intersect(clip, rt->CanvasRect());
     for (Graphic* gr : g.GetComponents<Graphic>()) {
         if (gr->IsActiveAndEnabled()) f(*gr, clip);

@@ -55,6 +55,18 @@ Rect RectTransform::LocalRect() const {
     return {-pivot.x * unscaledSize_.x, -pivot.y * unscaledSize_.y, unscaledSize_.x, unscaledSize_.y};
 }
 
+bool ScaledAwayHere(const GameObject& object) {
+    const Vector3 s = object.GetTransform().LocalScale();
+    return s.x == 0.0f || s.y == 0.0f;
+}
+
+bool ScaledToNothing(const GameObject& object) {
+    for (const GameObject* g = &object; g != nullptr; g = g->Parent()) {
+        if (ScaledAwayHere(*g)) return true;
+    }
+    return false;
+}
+
 RectTransform* RectTransform::ParentRect() const {
     GameObject* p = GetGameObject().Parent();
     return p ? p->GetComponent<RectTransform>() : nullptr;

@@ -76,4 +76,11 @@ private:
     Vector2 unscaledSize_{};
 };
 
+// A rectangle takes its own scale but not its parents': under a frame scaled to nothing (a closed
+// tip or filter box) children keep their size. Drawing, presses and the screen checks therefore
+// skip every object at or under a zero scale on x or y.
+bool ScaledToNothing(const GameObject& object);
+// The same for the object alone, for walks from the root that stop at it.
+bool ScaledAwayHere(const GameObject& object);
+
 }  // namespace engine

@@ -389,7 +389,7 @@ void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
         if (const Graphic* tinted = sel->TintedGraphic()) tints[tinted] = tints.contains(tinted) ? tints[tinted] * sel->StateTint() : sel->StateTint();
     }
     std::function<void(GameObject&, PixelRect)> visit = [&](GameObject& g, PixelRect clip) {
-        if (!g.ActiveInHierarchy()) return;
+        if (!g.ActiveInHierarchy() || ScaledAwayHere(g)) return;
         auto* rt = g.GetComponent<RectTransform>();
         if (rt && g.GetComponent<RectMask>()) {
             const PixelRect own = toPixels(rt->CanvasRect());

@@ -184,13 +184,13 @@ bool BattleHud::Hit(int character, HitKind kind, int amount, bool local) {
         case HitKind::Damage:
         case HitKind::Dodge:
             m.damage->gameObjectType = type;
-            return m.damage->FlyNum(kind == HitKind::Dodge ? UIFlyDamgeNormalNum::kDodge : amount, false) != nullptr;
+            return m.damage->FlyNum(kind == HitKind::Dodge ? UIFlyDamgeNormalNum::kDodge : amount, false, BeHurtMotion()) != nullptr;
         case HitKind::Critical:
             m.critical->gameObjectType = type;
-            return m.critical->FlyNum(amount, false) != nullptr;
+            return m.critical->FlyNum(amount, false, BeHurtMotion()) != nullptr;
         case HitKind::Heal:
             m.heal->gameObjectType = type;
-            return m.heal->FlyNum(amount, false) != nullptr;
+            return m.heal->FlyNum(amount, false, BeHurtMotion()) != nullptr;
     }
     return false;
 }

@@ -5,8 +5,10 @@
 
 #include "core/appstate/SystemStateManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/tween/Tweens.h"
 
 namespace ui {
 namespace {
@@ -74,11 +76,44 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
     }
     if (GlideSequence* s = cache.glideSequence.Get()) {
         *cache.usingTextSequenceRef = usingTextSequence_;
+        // A sequence takes no items once started and a play builds it afresh and starts it, so
+        // the addition goes in as the play builds it.
+        if (sequenceAddition && cache.transform) {
+            engine::RectTransform& rect = *cache.transform;
+            s->CallOnSequenceCreate([&sequenceAddition, &rect, s](engine::Sequence&) { sequenceAddition(rect, *s); });
+        }
         s->Play();
-        if (sequenceAddition && cache.transform) sequenceAddition(*cache.transform, *s);
+        s->CallOnSequenceCreate({});
         usingTextSequence_->emplace_back(s);
     }
     return &cache;
+}
+
+SequenceAddition BeHurtMotion() {
+    return [](engine::RectTransform& rect, GlideSequence& glide) {
+        const std::shared_ptr<engine::Sequence>& sequence = glide.sequence();
+        if (!sequence) return;
+        const engine::Vector2 at = rect.anchoredPosition;
+        const float drift = static_cast<float>(engine::Random::Engine().Range(-100, 100));
+        // A relative sequence makes every end a step from the value before.
+        const bool relative = sequence->IsRelative();
+        engine::Ref<engine::RectTransform> r(&rect);
+        const auto alive = [r] { return static_cast<bool>(r); };
+        const auto axis = [r, alive](bool vertical, float end, float length, engine::Ease ease) {
+            auto t = engine::Tweens::To<float>([r, vertical] { return r ? (vertical ? r->anchoredPosition.y : r->anchoredPosition.x) : 0.0f; },
+                                               [r, vertical](const float& v) {
+                                                   if (!r) return;
+                                                   (vertical ? r.Get()->anchoredPosition.y : r.Get()->anchoredPosition.x) = v;
+                                               },
+                                               end, length, alive);
+            t->SetEase(ease);
+            return t;
+        };
+        sequence->Insert(0.0f, axis(true, relative ? 35.0f : at.y + 35.0f, 0.4f, engine::Ease::InQuad));
+        sequence->Insert(0.4f, axis(true, relative ? 35.0f : at.y + 70.0f, 0.3f, engine::Ease::Linear));
+        sequence->Insert(0.7f, axis(true, relative ? -35.0f : at.y + 35.0f, 0.5f, engine::Ease::Linear));
+        sequence->Insert(0.0f, axis(false, relative ? drift : at.x + drift, 1.2f, engine::Ease::Linear));
+    };
 }
 
 void UIFlyObj::ResetObj() {

@@ -40,6 +40,12 @@ struct UIFlyTextObjCache : UIFlyNumObjCache {
 
 using SequenceAddition = std::function<void(engine::RectTransform&, GlideSequence&)>;
 
+// The motion of damage and heal numbers beside their template's own: up 35 (0.4 s, easing in),
+// on to 70 (0.3 s), back to 35 (0.5 s), and a sideways drift over the 1.2 s by a whole number
+// drawn from the engine's generator in [-100, 100), so that numbers of hits landing together
+// part. A view-only draw: it takes nothing from the simulation's randomness.
+SequenceAddition BeHurtMotion();
+
 class UIFlyObj : public engine::Behaviour, public core::IPoolObj {
 public:
     static void DescribeFields(engine::FieldList<UIFlyObj>& f) {

@@ -254,11 +254,11 @@ void UIFollowObj::OnBeHurt(int damage, bool critical, const battle::PropertyHold
     if (critical) {
         if (UIFlyDamgeCritNum* e = beHurtCriticalText_.Get()) {
             e->gameObjectType = type;
-            e->FlyNum(damage, false);
+            e->FlyNum(damage, false, BeHurtMotion());
         }
     } else if (UIFlyDamgeNormalNum* e = beHurtNormalText_.Get()) {
         e->gameObjectType = type;
-        e->FlyNum(damage, false);
+        e->FlyNum(damage, false, BeHurtMotion());
     }
 }
 
@@ -266,7 +266,7 @@ void UIFollowObj::OnAddBlood(int amount) {
     if (sim::TandemManager::IsReconnecting()) return;
     if (UIFlyNum* e = addBloodText_.Get()) {
         e->gameObjectType = holder_ && holder_->isPlayer() ? resources::GameObjectType::Normal : resources::GameObjectType::UIFlyNum;
-        e->FlyNum(amount, false);
+        e->FlyNum(amount, false, BeHurtMotion());
     }
 }
 

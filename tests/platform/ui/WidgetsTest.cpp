@@ -73,6 +73,32 @@ TEST_F(Widgets, CanvasGroupsTurnOffInteractionAndRaycasts) {
     EXPECT_EQ(CanvasGroup::EffectiveAlpha(over.GetGameObject()), 0.5f);
 }
 
+// A frame scaled to nothing (a closed filter box) hides its children from presses, though they
+// keep their own size: the press goes to what lies beneath until the frame has any scale.
+TEST_F(Widgets, AFrameScaledToNothingTakesNoPressesForItsChildren) {
+    RectTransform& under = Box("under", {800, 600});
+    int underClicks = 0;
+    under.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++underClicks; });
+    RectTransform& frame = Box("frame", {300, 300});
+    RectTransform& close = Box("close", {56, 56}, {}, &frame.GetGameObject());
+    close.SetAnchorsAndPivot({1, 1}, {0.5f, 0.5f});
+    int closeClicks = 0;
+    close.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++closeClicks; });
+    struct Case {
+        Vector3 scale;
+        int close, under;
+    };
+    for (const Case c : {Case{{0, 0, 1}, 0, 1}, Case{{1, 0, 1}, 0, 1}, Case{{0.5f, 0.5f, 1}, 1, 0}}) {
+        frame.GetTransform().SetLocalScale(c.scale);
+        Layout();
+        closeClicks = underClicks = 0;
+        Click(canvas.CanvasToScreen(close.CanvasRect().Center()));
+        EXPECT_EQ(closeClicks, c.close) << c.scale.x << "x" << c.scale.y;
+        EXPECT_EQ(underClicks, c.under) << c.scale.x << "x" << c.scale.y;
+        EXPECT_EQ(ScaledToNothing(close.GetGameObject()), c.close == 0);
+    }
+}
+
 TEST_F(Widgets, TogglesInAGroupKeepOneOn) {
     auto& groupObject = world.CreateObject("group");
     auto& group = groupObject.AddComponent<ToggleGroup>();

@@ -402,6 +402,18 @@ TEST(SelectableTints, ADisabledSelectableIsDrawnInItsDisabledColour) {
     EXPECT_EQ(ui.PixelAt(12, 8), 0xFFFFFFFFu);
 }
 
+// Children keep their own size under a frame scaled to nothing, so nothing of it is drawn until
+// the frame has some scale on both axes.
+TEST(ScaledAway, AFrameScaledToNothingDrawsNeitherItselfNorItsChildren) {
+    for (const Vector3 scale : {Vector3{0, 0, 1}, Vector3{0, 1, 1}, Vector3{1, 1, 1}}) {
+        TileCanvas ui;
+        GameObject& frame = ui.Tile("Frame", ui.canvasObject, {0, 0}, {16, 16}, Color::Clear());
+        ui.Tile("Close", frame, {4, 4}, {8, 8}, Color::White());
+        frame.GetTransform().SetLocalScale(scale);
+        EXPECT_EQ(ui.PixelAt(8, 8), scale.x == 1 && scale.y == 1 ? 0xFFFFFFFFu : 0x000000FFu) << scale.x << "x" << scale.y;
+    }
+}
+
 // A UI graphic on a material with "_Grey" is drawn in grey (its picture, or its plain colour).
 TEST(GreyUiGraphics, AGreyMaterialDrawsTheGraphicGrey) {
     TileCanvas ui;

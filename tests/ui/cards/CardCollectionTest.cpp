@@ -20,6 +20,8 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RecyclingList.h"
 #include "platform/ui/RectTransform.h"
@@ -249,6 +251,29 @@ TEST_F(CardCollection, FilterGroupsNarrowTheListAndTheResetReturnsToTheDefaults)
     for (int g = 0; g < 5; ++g) EXPECT_EQ(panel.ChosenIndex(g), 0) << g;
     EXPECT_EQ(panel.ChosenIndex(5), 1) << "sorting down";
     EXPECT_EQ(panel.curCardList().size(), 4u);
+}
+
+// The filter box is scaled to nothing while closed: its close button, laid out at its own size
+// over the card grid, is neither drawn nor pressed there until the filter button opens the box.
+TEST_F(CardCollection, TheFilterBoxsCloseButtonTakesPressesOnlyWhileTheBoxIsOpen) {
+    Open();
+    const auto pressed = [] {
+        engine::GameObject& close = Box().Get("Background/SelectCard/SelectCloseBtn");
+        const engine::Rect r = close.GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Graphic* hit = engine::EventSystem::Raycast(engine::Canvas::Of(close)->CanvasToScreen(r.Center()));
+        return hit != nullptr && (&hit->GetGameObject() == &close || hit->GetGameObject().Parent() == &close);
+    };
+    const auto hidden = [] { return engine::ScaledToNothing(Box().Get("Background/SelectCard/SelectCloseBtn")); };
+    EXPECT_TRUE(hidden()) << "no filter box before the filter button";
+    EXPECT_FALSE(pressed());
+    Box().Click("Background/SortBtn");
+    Run(0.6f);
+    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(pressed());
+    Box().Click("Background/SelectCard/SelectCloseBtn");
+    Run(0.6f);
+    EXPECT_TRUE(hidden()) << "closed again";
+    EXPECT_FALSE(pressed());
 }
 
 TEST_F(CardCollection, WhileAPageIsEditedOnlyOwnedCardsAreListedAndTheHaveGroupIsLocked) {

@@ -1,17 +1,23 @@
 // Floating numbers for a recorded hit sequence: each emitter lets maxText + 1 fly, the capped
 // kind stops at 30 game-wide while the local player's numbers still show, nothing shows while
-// the lockstep reconnects, and number objects come back from the pool after the warm-up.
+// the lockstep reconnects, and number objects come back from the pool after the warm-up; numbers
+// of hits landing together rise alike and drift apart by their own draws.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "HudFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/tween/TweenManager.h"
 #include "startup/resources/GameResourceManager.h"
+#include "ui/framework/UIRoot.h"
 #include "ui/hud/UIFlyObj.h"
 
 namespace ui::test {
@@ -24,6 +30,8 @@ class FlyNumbers : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
+        // As in the client, the popup root (and its tween runner) is there before the HUD.
+        UIRoot::Get();
         MakeHud();
     }
     void TearDown() override {
@@ -39,6 +47,7 @@ protected:
     std::vector<engine::GameObject*> Flying(int marker) {
         std::vector<engine::GameObject*> out;
         engine::GameObject* m = hud->Canvas().GetGameObject().Find("Markers/Marker" + std::to_string(marker));
+        if (m == nullptr) return out;
         for (engine::GameObject* emitter : m->Children()) {
             for (engine::GameObject* n : emitter->Children()) {
                 if (n->ActiveSelf()) out.push_back(n);
@@ -90,6 +99,51 @@ TEST_F(FlyNumbers, ARecordedHitSequenceRespectsTheEmitterLimitAndTheGameWideCap)
     EXPECT_EQ(pool().LiveCount(GameObjectType::UIFlyNum), 0);
     EXPECT_TRUE(Flying(0).empty());
     EXPECT_TRUE(hud->Hit(5, Kind::Damage, 3, false));
+}
+
+TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherRiseAlikeAndDriftApartByTheirOwnDraws) {
+    struct Case {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {{"damage", Kind::Damage}, {"a dodge", Kind::Dodge}, {"a critical hit", Kind::Critical}, {"a heal", Kind::Heal}};
+    for (const Case& c : cases) {
+        engine::Random::Engine().InitState(11);
+        engine::Random draws(11);
+        // Each hit's own number (pooled objects come back in any order) and its draw.
+        std::vector<engine::GameObject*> numbers;
+        std::vector<engine::Vector2> start;
+        std::vector<float> drift;
+        for (int amount : {5, 6}) {
+            const std::vector<engine::GameObject*> before = Flying(0);
+            ASSERT_TRUE(hud->Hit(0, c.kind, amount, false)) << c.what;
+            for (engine::GameObject* n : Flying(0)) {
+                if (std::find(before.begin(), before.end(), n) == before.end()) numbers.push_back(n);
+            }
+            ASSERT_EQ(numbers.size(), before.size() + 1) << c.what;
+            start.push_back(numbers.back()->GetComponent<engine::RectTransform>()->anchoredPosition);
+            drift.push_back(static_cast<float>(draws.Range(-100, 100)));
+        }
+        ASSERT_NE(drift[0], drift[1]);
+        EXPECT_EQ(start[0], start[1]) << c.what << ": both start at the template's place";
+        world.Frame(0.7);
+        std::vector<engine::Vector2> at;
+        for (engine::GameObject* n : numbers) at.push_back(n->GetComponent<engine::RectTransform>()->anchoredPosition);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(at[i].y, start[i].y + 70.0f) << c.what << ": the top of the jump at 0.7 s";
+            const float moved = at[i].x - start[i].x;
+            EXPECT_GT(moved * drift[i], 0.0f) << c.what << ": towards its own draw " << drift[i];
+            EXPECT_LT(std::abs(moved), std::abs(drift[i])) << c.what << ": not all of it before 1.2 s";
+        }
+        EXPECT_EQ(at[0].x < at[1].x, drift[0] < drift[1]) << c.what;
+        world.Frame(0.4);
+        EXPECT_EQ(Flying(0).size(), 2u) << c.what << ": the motion lasts 1.2 s, longer than the template's own";
+        world.Frame(0.2);
+        EXPECT_TRUE(Flying(0).empty()) << c.what;
+        for (engine::GameObject* n : numbers) {
+            EXPECT_EQ(n->GetComponent<engine::RectTransform>()->anchoredPosition, start[0]) << c.what << ": back at the template's place";
+        }
+    }
 }
 
 TEST_F(FlyNumbers, NumberObjectsAreReusedFromThePoolAfterTheWarmUp) {

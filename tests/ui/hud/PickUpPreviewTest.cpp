@@ -1,6 +1,6 @@
 // The pick-up preview beside the local player's status: a weapon on the ground compared with the
-// one in hand, the other kinds of pick-up, nothing in reach, a shop stand offering gold, and the
-// padlock over goods another player has just bought.
+// one in hand, its name kept off its description, the other kinds of pick-up, nothing in reach, a
+// shop stand offering gold, and the padlock over goods another player has just bought.
 
 #include <gtest/gtest.h>
 
@@ -372,6 +372,34 @@ TEST_F(PickUpPreview, TheHintWithinReachAndThePreviewKeepApartOnEveryScreen) {
                                 std::to_string(static_cast<int>(off.y)) + ": " + f.element + " " + f.problem + "\n";
                 }
             }
+        }
+    }
+    canvas.pixelWidth = kWindowWidth;
+    canvas.pixelHeight = kWindowHeight;
+    scaler->matchWidthOrHeight = UIBigMap::CanvasMatchFor(static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight));
+    Layout();
+    EXPECT_EQ(findings, "");
+}
+
+// A weapon's name of two lines (the untranslated term here) stays above its description, and no
+// label of the preview draws over another, on every screen.
+TEST_F(PickUpPreview, AWeaponsNameOfTwoLinesKeepsAboveItsDescriptionOnEveryScreen) {
+    held = config::WeaponConfig::Current().TryGet("Held");
+    battle::level::PickUpData data = GroundWeapon(0, 0);
+    Announce(&data);
+    engine::Canvas& canvas = hud->Canvas();
+    auto* scaler = canvas.GetGameObject().GetComponent<engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    std::string findings;
+    for (const auto& [w, h] : layoutcheck::kScreens) {
+        canvas.pixelWidth = w;
+        canvas.pixelHeight = h;
+        scaler->matchWidthOrHeight = UIBigMap::CanvasMatchFor(static_cast<float>(w), static_cast<float>(h));
+        Layout();
+        const engine::Text& name = *Part(PP::WeaponNameText).GetComponent<engine::Text>();
+        ASSERT_GT(name.Layout().height, name.fontSize * 3 / 2) << "the name takes two lines";
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(preview().GetGameObject())) {
+            findings += std::to_string(w) + "x" + std::to_string(h) + ": " + f.element + " " + f.problem + "\n";
         }
     }
     canvas.pixelWidth = kWindowWidth;
