@@ -1,6 +1,7 @@
 #include "app/view/ScreenCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "LayoutCheck.h"
@@ -40,6 +41,17 @@ bool IsRawKey(const std::string& text) {
     return term && localization::LocalizationManager::GetTranslationOrTerm(text) != text;
 }
 
+// A key a panel asked the localization for and got back as it stands, no source having it. Only
+// key-shaped texts count (a letter, then letters, digits, '_' and '/'): a sentence or a name that
+// went through the lookup untranslated is not a key.
+bool IsKeyWithoutTerm(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+    const bool keyShaped = std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/';
+    });
+    return keyShaped && localization::LocalizationManager::WasMissed(text) && !localization::LocalizationManager::TryGetTranslation(text);
+}
+
 }  // namespace
 
 std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {
@@ -64,8 +76,9 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
     }
     for (engine::Text* text : world.FindComponents<engine::Text>()) {
         const engine::GameObject& g = text->GetGameObject();
-        if (!text->Enabled() || text->color.a <= 0.0f || !Shown(g) || !IsRawKey(text->text)) continue;
-        findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
+        if (!text->Enabled() || text->color.a <= 0.0f || !Shown(g)) continue;
+        if (IsRawKey(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
+        else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.

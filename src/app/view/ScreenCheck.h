@@ -6,7 +6,7 @@
 //   - a shown image without a sprite (or raw image without a texture), opaque white and big enough to be a picture rather than a
 //     rule or a handle: the blank white box, whether its sprite was never set or its lookup missed;
 //   - a shown label whose text is a localization key that has a text of its own (the lookup was
-//     skipped or failed);
+//     skipped or failed), or a key-shaped text the localization was asked for and lacks;
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
 //     a control covered by another of the same panel, two labels drawn over each other.
 // BattleView runs it on every picture of the screen album (client --screens DIR) and writes the

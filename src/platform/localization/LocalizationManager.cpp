@@ -1,6 +1,7 @@
 #include "platform/localization/LocalizationManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Logger.h"
@@ -12,7 +13,11 @@ struct State {
     std::vector<std::string> globalNames{std::string(LocalizationManager::kDefaultSourceName)};
     std::vector<LanguageSource> sources;
     std::string language;
+    std::set<std::string, std::less<>> missed;
 };
+
+// Enough for every key the panels ask for; a stream of made-up terms stops being recorded there.
+constexpr std::size_t kMissedCap = 4096;
 State& S() {
     static State state;
     return state;
@@ -94,7 +99,14 @@ std::optional<std::string> LocalizationManager::TryGetTranslation(std::string_vi
 
 std::string LocalizationManager::GetTranslationOrTerm(std::string_view term) {
     if (auto text = TryGetTranslation(term)) return *text;
+    auto& missed = S().missed;
+    if (!term.empty() && missed.size() < kMissedCap) missed.emplace(term);
     return std::string(term);
+}
+
+bool LocalizationManager::WasMissed(std::string_view term) {
+    const auto& missed = S().missed;
+    return missed.find(term) != missed.end();
 }
 
 void LocalizationManager::ResetForTesting() { S() = State{}; }

@@ -68,6 +68,9 @@ public:
 
     static std::optional<std::string> TryGetTranslation(std::string_view term);
     static std::string GetTranslationOrTerm(std::string_view term);
+    // Whether GetTranslationOrTerm was asked for the term and gave the term itself back: a text
+    // shown as it stands because no source has it (the screen check names such labels).
+    static bool WasMissed(std::string_view term);
 
     // Drops sources, bundle sources, the language and the names (tests).
     static void ResetForTesting();

@@ -28,6 +28,7 @@
 #include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewCharacterNotification.h"
 
@@ -56,7 +57,7 @@ std::string LocalizeRow(const std::string& rowId, std::size_t entry) {
         engine::Logger::Error("BaseI2LocalizeConfig \"" + rowId + "\" has no entry " + std::to_string(entry));
         return rowId;
     }
-    return GetTranslationSafely((*row->value1_I2Localize)[entry]);
+    return GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm((*row->value1_I2Localize)[entry]));
 }
 
 engine::RectTransform* RectOf(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>(); }
@@ -513,7 +514,9 @@ void StrengthenSubPanel::Awake() {
         if (slot->ChildCount() < 2 || slot->Child(0).GetComponent<engine::Image>() == nullptr) {
             throw std::runtime_error(me + ": card slot \"" + slot->Name() + "\" needs a lock image and an unlock effect");
         }
-        lockCardItemImageArray_.emplace_back(slot->Child(0).GetComponent<engine::Image>());
+        engine::Image* lock = slot->Child(0).GetComponent<engine::Image>();
+        if (!lock->sprite) lock->sprite = SpriteManager::LoadSpriteForce("CommonUI/cardLock");
+        lockCardItemImageArray_.emplace_back(lock);
         unlockCardItemImageArray_.emplace_back(&slot->Child(1));
     }
     propertyViewArray_.push_back(std::make_unique<BloodPropertyView>());

@@ -59,7 +59,7 @@ void NewShortcutApplicationNotification::SetInfo(const player::MyRoleData& role,
     if (w.heroName) {
         const auto row = config::BaseI2LocalizeConfig::Current().TryGet("RoleName" + std::to_string(n));
         w.heroName->text = row && row->value1_I2Localize && !row->value1_I2Localize->empty()
-                               ? GetTranslationSafely(row->value1_I2Localize->front())
+                               ? GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front()))
                                : hero;
     }
     if (talentPageIndex >= 0 && static_cast<std::size_t>(talentPageIndex) < role.myTalentPageDataList.size()) {

@@ -110,6 +110,17 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
          },
          {}},
         {"a raw key", [](Screen& s) { s.Label("Subject", "MailTitle", {0, 60}); }, {{"Canvas/MailPopup/Subject", "draws the localization key \"MailTitle\""}}},
+        // A key asked for in vain is shown as it stands; a name or a sentence that went through
+        // the lookup untranslated, or a key-shaped name never looked up, is no key.
+        {"a key the localization lacks",
+         [](Screen& s) { s.Label("Hero", localization::LocalizationManager::GetTranslationOrTerm("RoleName1"), {0, 60}); },
+         {{"Canvas/MailPopup/Hero", "draws the localization key \"RoleName1\", which has no text"}}},
+        {"untranslated texts that are no keys",
+         [](Screen& s) {
+             s.Label("Sender", localization::LocalizationManager::GetTranslationOrTerm("From the guide"), {0, 60});
+             s.Label("Player", "Hunter7", {0, -60});
+         },
+         {}},
         {"a button off the window", [](Screen& s) { s.Button("Delete", {520, 0}); }, {{"MailPopup/Delete", "lies outside the canvas"}}},
         {"labels over each other", [](Screen& s) { s.Label("Sender", "From the guide", {0, 165}); }, {{"MailPopup/", "draws over the label"}}},
     };

@@ -136,6 +136,12 @@ protected:
                                 {"3101", sigil(2, 0, 3, 3102)}, {"3102", sigil(2, 1, 0, 0)}, {"3201", sigil(3, 4, 3, 3003)}});
         Both("MaterialConfig", {{"3001", {}}, {"3002", {}}, {"3003", {}}, {"3101", {}}, {"3102", {}}, {"3201", {}}}, true);
         Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
+        tables->Table("BaseI2LocalizeConfig",
+                      {{"Role1", {{"value1_I2Localize", "Role1"}}},
+                       {"RoleName1", {{"value1_I2Localize", "RoleName1"}}},
+                       {"RoleIntroduction1", {{"value1_I2Localize", "RoleIntroduction1"}}},
+                       {"BloodMageBloodline", {{"value1_I2Localize", "BloodMageBloodline"}}}},
+                      true);
         MoreRows();
         tables->Load();
         gameserver::GameServerSettings settings;
@@ -581,6 +587,16 @@ TEST_F(HeroWindowTest, SkinArrowsStepOverMarkedSkinsAndStopAtAGap) {
     Open("Scat");
     EXPECT_FALSE(Shows("NeedUnlockObj/CostImage"));
     EXPECT_EQ(Read("NeedUnlockObj/CostText"), "限特殊活动获取");
+}
+
+// The hero's title, name, introduction and bloodline are entries of the base text lists, shown as
+// the translation of their full term.
+TEST_F(HeroWindowTest, TheHerosTextsAreTheTermsOfItsBaseTextLists) {
+    Open("BloodMage");
+    EXPECT_EQ(Read("RoleNameText"), kBaseText + "Role1");
+    EXPECT_EQ(Read("CharacterNameTitle"), kBaseText + "RoleName1");
+    EXPECT_EQ(Read("RoleIntroduction"), kBaseText + "RoleIntroduction1");
+    EXPECT_EQ(Read("RightObj/BloodlineText"), kBaseText + "BloodMageBloodline");
 }
 
 TEST_F(HeroWindowTest, PropertyViewsShowTruncatedQuotients) {
