@@ -121,6 +121,7 @@ void LobbyScreen::Update() {
             case Step::Shown:
                 // A frame after it was made, once its layout stands.
                 if (++frames_ < 2) break;
+                if (options_.person && hooks_.greetingsDecided && !hooks_.greetingsDecided()) break;
                 if (hooks_.screenShown) hooks_.screenShown("lobby");
                 if (options_.person) {
                     step_ = Step::Person;

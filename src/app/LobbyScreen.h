@@ -90,6 +90,10 @@ public:
         std::function<void(const std::string& screen)> screenShown;
         // A line of what the bot did, for the client's error output.
         std::function<void(const std::string& line)> log;
+        // Whether the lobby's greetings of the login are decided (null: nothing to wait for): a
+        // person's lobby shows once they are, so that the announcement opened a moment later is
+        // not standing over the person's first press.
+        std::function<bool()> greetingsDecided;
     };
 
     // Opens the lobby HUD on a canvas of its own in the world's active scene.

@@ -142,6 +142,10 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
             if (view_) view_->OnScreen(world_, screen);
         };
         h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
+        h.greetingsDecided = [] {
+            const match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current();
+            return lobby == nullptr || lobby->GreetingsDecided();
+        };
         return h;
     };
     return std::make_unique<LobbyScreen>(world_, lobbyOptions(), lobbyHooks());

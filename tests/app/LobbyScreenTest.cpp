@@ -319,6 +319,8 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     hooks.members = [] { return 1; };
     hooks.screenShown = [&screens](const std::string& screen) { screens.push_back(screen); };
     hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
+    bool greeted = false;
+    hooks.greetingsDecided = [&greeted] { return greeted; };
     LobbyScreen lobby(world.World(), options, hooks);
     const auto frames = [&lobby, this](int n) {
         for (int i = 0; i < n; ++i) {
@@ -326,7 +328,11 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
             lobby.Update();
         }
     };
+    // The person's frames begin once the login's greetings are decided, not before.
     frames(6);
+    EXPECT_TRUE(screens.empty());
+    greeted = true;
+    frames(1);
     EXPECT_EQ(screens, std::vector<std::string>{"lobby"});
     for (const std::string& popup : {ui::UINotificationUtil::ChooseGameTypeNotification, ui::UINotificationUtil::JoinRoomNotification}) {
         const engine::Popup* shown = ui::UINotificationUtil::Cached(popup);

@@ -264,6 +264,7 @@ void LobbyCustomTandemManager::OnServerGameStarted() {
     } else {
         ShowAnnouncement();
     }
+    greetingsDecided_ = true;
 }
 
 void LobbyCustomTandemManager::ShowNewUnlocks() {

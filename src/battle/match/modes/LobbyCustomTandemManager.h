@@ -137,6 +137,9 @@ public:
 
     void CheckType() override;
     void OnServerGameStarted() override;
+    // The server started the lobby's game: what greets the login (its announcement, the new
+    // unlocks' tours) is up or put off until a tour closes.
+    [[nodiscard]] bool GreetingsDecided() const { return greetingsDecided_; }
     // The server announcement (once per index unless always shown), then the version check. One
     // still up when the lobby goes (the player left for a room just as it opened) goes with the
     // lobby and counts as unseen again: it would cover the next screen, the waiting room's start.
@@ -172,6 +175,7 @@ private:
     [[nodiscard]] std::shared_ptr<player::MyPetData> WornPet() const;
 
     battle::PlayerDataMap emptyData_;
+    bool greetingsDecided_ = false;
     std::vector<std::pair<std::string, core::EventHandle>> listeners_;
     // The announcement this lobby showed and the seen mark of the user it replaced (none when
     // none was stored).
