@@ -121,7 +121,11 @@ void LobbyScreen::Update() {
             case Step::Shown:
                 // A frame after it was made, once its layout stands.
                 if (++frames_ < 2) break;
-                if (options_.person && hooks_.greetingsDecided && !hooks_.greetingsDecided()) break;
+                // Not for ever: a lobby the server never starts (back from a run) shows after a while.
+                if (options_.person && hooks_.greetingsDecided && !hooks_.greetingsDecided()) {
+                    if (greetingWaitFrom_ < 0.0) greetingWaitFrom_ = now;
+                    if (now - greetingWaitFrom_ < kGreetingWaitSeconds) break;
+                }
                 if (hooks_.screenShown) hooks_.screenShown("lobby");
                 if (options_.person) {
                     step_ = Step::Person;

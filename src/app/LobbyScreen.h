@@ -127,6 +127,9 @@ private:
     engine::Ref<engine::GameObject> strip_;
     Step step_ = Step::Shown;
     int frames_ = 0;
+    // How long a person's lobby waits for the login's greetings (real seconds), and since when.
+    static constexpr double kGreetingWaitSeconds = 10.0;
+    double greetingWaitFrom_ = -1.0;
     double searchedAt_ = 0;
     bool matchPressed_ = false;
     bool matchLocked_ = false;

@@ -320,7 +320,9 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     hooks.screenShown = [&screens](const std::string& screen) { screens.push_back(screen); };
     hooks.log = [&lines](const std::string& line) { lines.push_back(line); };
     bool greeted = false;
+    double clock = 0.0;
     hooks.greetingsDecided = [&greeted] { return greeted; };
+    hooks.now = [&clock] { return clock; };
     LobbyScreen lobby(world.World(), options, hooks);
     const auto frames = [&lobby, this](int n) {
         for (int i = 0; i < n; ++i) {
@@ -328,8 +330,11 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
             lobby.Update();
         }
     };
-    // The person's frames begin once the login's greetings are decided, not before.
+    // The person's frames begin once the login's greetings are decided, not before (within
+    // ten seconds: a lobby the server never starts shows then).
     frames(6);
+    clock = 9.5;
+    frames(1);
     EXPECT_TRUE(screens.empty());
     greeted = true;
     frames(1);
