@@ -100,7 +100,8 @@ std::optional<std::string> LocalizationManager::TryGetTranslation(std::string_vi
 std::string LocalizationManager::GetTranslationOrTerm(std::string_view term) {
     if (auto text = TryGetTranslation(term)) return *text;
     auto& missed = S().missed;
-    if (!term.empty() && missed.size() < kMissedCap) missed.emplace(term);
+    // Looked up first: a label asking every frame for a missing term makes no node each time.
+    if (!term.empty() && missed.size() < kMissedCap && missed.find(term) == missed.end()) missed.emplace(term);
     return std::string(term);
 }
 
