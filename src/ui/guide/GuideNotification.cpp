@@ -207,6 +207,7 @@ void GuideNotification::Bind() {
             if (box == nullptr) break;
             AliceTalkItem item;
             item.gameObject = box;
+            if (const auto* place = box->GetComponent<engine::RectTransform>()) item.home = place->anchoredPosition;
             if (engine::GameObject* t = box->Find("Image/Text")) item.text = t->GetComponent<engine::Text>();
             if (engine::GameObject* h = box->Find("Image (2)")) item.headImage = h->GetComponent<engine::Image>();
             item.isShow = box->ActiveSelf();
@@ -534,6 +535,65 @@ void GuideNotification::ShowHeightLight(bool showMask, const std::string& titleS
     if (auto* sizer = noTitleIntroduceText_->GetComponent<AutoSetTextSize>()) sizer->AutoSet(true);
 }
 
+namespace {
+
+// The rectangle a widget would take at that anchored position in its parent's rectangle.
+engine::Rect RectAt(const engine::RectTransform& r, const engine::Rect& parent, engine::Vector2 at) {
+    const engine::Vector2 lo{parent.x + r.anchorMin.x * parent.width, parent.y + r.anchorMin.y * parent.height};
+    const engine::Vector2 hi{parent.x + r.anchorMax.x * parent.width, parent.y + r.anchorMax.y * parent.height};
+    const engine::Vector2 size{hi.x - lo.x + r.sizeDelta.x, hi.y - lo.y + r.sizeDelta.y};
+    const engine::Vector2 pivotAt{lo.x + (hi.x - lo.x) * r.pivot.x + at.x, lo.y + (hi.y - lo.y) * r.pivot.y + at.y};
+    return {pivotAt.x - r.pivot.x * size.x, pivotAt.y - r.pivot.y * size.y, size.x, size.y};
+}
+
+float Area(const engine::Rect& r) { return r.width * r.height; }
+
+}  // namespace
+
+void GuideNotification::PlaceTalkItem(AliceTalkItem& item, const engine::GameObject* otherMaskObj) const {
+    auto* box = item.gameObject ? item.gameObject->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::RectTransform* parent = box ? box->ParentRect() : nullptr;
+    const engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
+    if (box == nullptr || parent == nullptr || canvas == nullptr) return;
+    box->anchoredPosition = item.home;
+    // What the line points at, in the overlay's canvas units: each target's own rectangle (a
+    // widget's) and the cut-out that will open over it.
+    const engine::GameObject& cutOut = otherMaskObj != nullptr ? *otherMaskObj : *maskObj_;
+    const auto* cutRect = cutOut.GetComponent<engine::RectTransform>();
+    const engine::Vector2 cut = cutRect ? cutRect->sizeDelta : engine::Vector2{};
+    std::vector<engine::Rect> aims;
+    for (const auto& target : heightLightObjList) {
+        if (!target) continue;
+        engine::Vector2 at;
+        if (const auto* r = target->GetComponent<engine::RectTransform>()) {
+            const engine::Canvas* own = engine::Canvas::Of(*target);
+            if (own == nullptr) continue;
+            const float k = own->scaleFactor / canvas->scaleFactor;
+            const engine::Rect& o = r->CanvasRect();
+            aims.push_back({o.x * k, o.y * k, o.width * k, o.height * k});
+            at = canvas->ScreenToCanvas(own->CanvasToScreen(r->Position()));
+        } else {
+            at = canvas->ScreenToCanvas(core::Utils::GetObjectScreenPosition(*target));
+        }
+        aims.push_back({at.x - cut.x * 0.5f, at.y - cut.y * 0.5f, cut.x, cut.y});
+    }
+    if (aims.empty()) return;
+    const engine::Vector2 h = item.home;
+    const engine::Vector2 places[] = {h, {h.x, -h.y}, {-h.x, h.y}, {-h.x, -h.y}};
+    const engine::Rect& room = parent->CanvasRect();
+    float least = -1.0f;
+    for (const engine::Vector2 place : places) {
+        const engine::Rect at = RectAt(*box, room, place);
+        float covered = 0.0f;
+        for (const engine::Rect& aim : aims) covered += Area(engine::Rect::Intersect(at, aim));
+        if (least < 0.0f || covered < least) {
+            least = covered;
+            box->anchoredPosition = place;
+        }
+        if (covered == 0.0f) break;
+    }
+}
+
 GuideNotification::AliceTalkItem& GuideNotification::TalkItem(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= talkItemArray_.size()) {
         throw std::out_of_range("GuideNotification: no talk box " + std::to_string(index));
@@ -556,6 +616,7 @@ engine::Routine GuideNotification::ShowHeightLightCoroutine(int index, std::stri
         }
     }
     AliceTalkItem& item = TalkItem(index);
+    PlaceTalkItem(item, otherMaskObj);
     item.Show(showStr);
     if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
     ShowHeightLight(true, "", otherMaskObj, true, 0);
@@ -576,6 +637,7 @@ engine::Routine GuideNotification::ShowHeightLightCoroutine(int index, std::vect
         }
     }
     AliceTalkItem& item = TalkItem(index);
+    PlaceTalkItem(item, otherMaskObj);
     item.Show(showStr[0]);
     if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
     ShowHeightLight(true, "", otherMaskObj, true, 0);
@@ -603,6 +665,7 @@ engine::Routine GuideNotification::ShowEffectHeightLightCoroutine(int index, std
         }
     }
     AliceTalkItem& item = TalkItem(index);
+    PlaceTalkItem(item, otherMaskObj);
     item.Show(showStr);
     if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
     ShowHeightLight(true, "", otherMaskObj, true, 1);

@@ -118,6 +118,8 @@ public:
         std::shared_ptr<engine::Tween> textTween;  // the line typing in
         float delayTime = 0.0f;  // the box's opening time
         bool isShow = false;
+        // Where the template puts the box; a line moves it off what the line points at.
+        engine::Vector2 home{};
         static constexpr float kTypeSeconds = 1.0f;
         void Show(const std::string& str);
         void Hide(bool instant);
@@ -289,6 +291,10 @@ private:
     void PauseGame(bool pause);
     static void SetPanelShown(const char* panel, bool shown);
     static void SetFace(AliceTalkItem& item, const std::string& sprite);
+    // A line's box is put where it covers the least of the highlight targets and their cut-outs
+    // (otherMaskObj's, or the template's): its template place, else that place mirrored to the
+    // other side, top for bottom, then right for left (the first of equals).
+    void PlaceTalkItem(AliceTalkItem& item, const engine::GameObject* otherMaskObj) const;
     // Unlock tours: a trigger's enabling at the next simulated tick; the walkthrough that follows
     // some unlock codes.
     void AtNextTick(std::function<void()> apply);

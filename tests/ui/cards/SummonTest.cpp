@@ -32,6 +32,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
+#include "ui/framework/GuideTourLines.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
@@ -253,7 +254,8 @@ std::vector<std::string> BlankPictures(engine::World& w) {
 }
 
 // The guide's card-box walkthrough opens the summon window under its overlay and points at the
-// ten-draw: the window and the guide draw every picture of that step (no blank white boxes).
+// ten-draw with its line, in a talk box clear of the button: the window and the guide draw every
+// picture of that step (no blank white boxes).
 TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlankPictures) {
     RegisterGuidePanels();
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
@@ -276,6 +278,12 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
     EXPECT_EQ(g.heightLightObjList[0].Get(), &window.GetTenBtn());
     Settle();
+    const std::vector<TourLine> lines = TourLines("card box");
+    ASSERT_EQ(lines.size(), 1u);
+    const GuideStep step = CurrentStep(g);
+    EXPECT_EQ(step.text, lines[0].term) << "untranslated here: the line's term";
+    EXPECT_EQ(step.target, lines[0].button);
+    EXPECT_EQ(step.covered, 0.0f) << "the talk box covers the ten-draw";
     EXPECT_EQ(BlankPictures(world.World()), std::vector<std::string>{});
 }
 

@@ -14,15 +14,20 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "sim/lockstep/TandemManager.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/daily/RegisterDaily.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+#include "ui/framework/GuideTourLines.h"
 #include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -333,6 +338,67 @@ TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPoin
         Promotion().HidePanel();
         Settle();
     }
+}
+
+// The guide's tours that end on the promotion view, the second rank's and the hunter ranks'
+// unlock tour: each points at the view's upgrade with its line, in a talk box clear of the
+// button, and presses it for the player after the tap.
+TEST_F(HunterRankPanels, TheGuidesPromotionLinesPointAtTheUpgradeClearOfItsTalkBox) {
+    RegisterGuidePanels();
+    // Rank 3, the next one at rank 2, asks nothing: its upgrade shows.
+    store->mutableData().hunterLevel = 2;
+    int upgrades = 0;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks = GuideHooks{};
+    hooks.openHuntingPanel = [] { UINotificationUtil::ShowHuntingNotification(); };
+    // Whichever flag the tour presses, the next rank's view opens.
+    hooks.pressHuntingTask = [this](int) { Ladder().OnClickTask(store->data().hunterLevel); };
+    hooks.promotionUpgradeButton = [this] { return &Promotion().upgrade().GetGameObject(); };
+    hooks.pressPromotionUpgrade = [&upgrades] { ++upgrades; };
+    world.World().CreateObject("PlayerLevelBtnPos");
+    const struct {
+        const char* tour;
+        std::vector<int> codes;
+        int linesBefore;  // the tour's lines before the promotion's
+    } cases[] = {{"hunter rank unlock", {21}, 1}, {"second hunter rank", {-5}, 0}};
+    sim::TandemManager::IsServerGameStart = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tour);
+        const std::vector<TourLine> lines = TourLines(c.tour);
+        ASSERT_EQ(lines.size(), 1u);
+        UINotificationUtil::ShowHuntingNotification();
+        Settle();
+        Popups::ShowGuideNotification(c.codes);
+        GuideNotification& g = *GuideNotification::Instance();
+        const auto awaitTap = [&] {
+            for (int i = 0; i < 100 && !g.canClick(); ++i) Run(0.1f);
+            return g.canClick();
+        };
+        const auto tap = [&] {
+            engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+            Run(0.05f, 0.05f);
+            engine::Input::SetTouches({});
+        };
+        for (int i = 0; i < c.linesBefore; ++i) {
+            ASSERT_TRUE(awaitTap());
+            tap();
+        }
+        ASSERT_TRUE(awaitTap());
+        ASSERT_TRUE(UIDriver::ForPopup(UINotificationUtil::PromotionNotification).State("Background/UpgradeBtn").active);
+        const GuideStep step = CurrentStep(g);
+        EXPECT_EQ(step.text, lines[0].term) << "untranslated here: the line's term";
+        EXPECT_EQ(step.target, lines[0].button);
+        EXPECT_EQ(step.covered, 0.0f) << "the talk box covers the upgrade";
+        const int before = upgrades;
+        tap();
+        Run(1.0f);
+        EXPECT_EQ(upgrades, before + 1);
+        UINotificationUtil::HideNotification(UINotificationUtil::PromotionNotification);
+        Settle();
+    }
+    sim::TandemManager::IsServerGameStart = false;
+    sim::TandemManager::SetIsPauseGame(false);
+    GuideNotification::Hooks() = GuideHooks{};
 }
 
 // The ladder at rank 2 as drawn: two reached plates, the next one and its pointer, over the strip.

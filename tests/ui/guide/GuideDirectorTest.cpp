@@ -29,6 +29,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Fonts.h"
+#include "platform/localization/LanguageSource.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/Png.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/GuideTourLines.h"
 #include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -590,6 +592,83 @@ TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
     layer.SetParent(&master, false);
     w.beforeSceneLoad.Emit(std::string("Lobby"), engine::LoadMode::Single);
     EXPECT_EQ(layer.Parent(), &master);
+}
+
+// A line's talk box stands clear of what the line points at: where the template puts it when
+// that is clear, else on the other side of the screen, top for bottom, then right for left.
+TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    engine::Canvas* canvas = engine::Canvas::Of(popup.GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    struct Button {
+        engine::Vector2 at, size;  // from the screen's centre, in canvas units
+    };
+    struct Case {
+        const char* what;
+        int box;
+        std::vector<Button> buttons;
+        bool effectLine;
+        engine::Vector2 placed;  // the box's anchored position
+    };
+    const Case cases[] = {
+        {"a ten-draw under the middle box", 2, {{{130, -230}, {200, 70}}}, true, {0, 220}},
+        {"an upgrade under the right box's edge", 1, {{{0, -260}, {200, 56}}}, true, {300, 220}},
+        {"a corner button under the left box", 0, {{{-500, -300}, {100, 60}}}, false, {-300, 220}},
+        {"a button at the top", 2, {{{0, 250}, {120, 50}}}, false, {0, -220}},
+        {"buttons under the left box and above it", 0, {{{-300, -220}, {100, 60}}, {{-300, 220}, {100, 60}}}, false, {300, -220}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::GameObject*> buttons;
+        g.heightLightObjList.clear();
+        for (const Button& b : c.buttons) {
+            engine::GameObject& button = world.World().CreateObject("Button");
+            button.SetParent(popup.GetGameObject().Parent(), false);
+            button.SetAsFirstSibling();
+            auto& rect = button.AddComponent<engine::RectTransform>();
+            rect.sizeDelta = b.size;
+            rect.anchoredPosition = b.at;
+            buttons.push_back(&button);
+            g.heightLightObjList.emplace_back(&button);
+        }
+        Settle();
+        g.StartRoutine(c.effectLine ? g.EffectLine(c.box, "line", true) : g.FingerLine(c.box, "line"));
+        ASSERT_TRUE(UntilTapAwaited());
+        Settle();
+        const GuideNotification::AliceTalkItem& box = g.talkItems()[static_cast<std::size_t>(c.box)];
+        ASSERT_TRUE(box.isShow);
+        const auto* boxRect = box.gameObject->GetComponent<engine::RectTransform>();
+        EXPECT_FLOAT_EQ(boxRect->anchoredPosition.x, c.placed.x);
+        EXPECT_FLOAT_EQ(boxRect->anchoredPosition.y, c.placed.y);
+        for (engine::GameObject* button : buttons) {
+            const engine::Rect over = engine::Rect::Intersect(boxRect->CanvasRect(), button->GetComponent<engine::RectTransform>()->CanvasRect());
+            EXPECT_EQ(over.width * over.height, 0.0f);
+        }
+        Tap();
+        g.HideAllTalkItem();
+        g.HideHighlightEffect();
+        g.heightLightObjList.clear();
+        for (engine::GameObject* button : buttons) world.World().Destroy(*button);
+        Settle();
+    }
+}
+
+// The shipped texts of the tours' lines said over a button name that button.
+TEST(GuideTourTexts, EachLineSaidOverAButtonNamesIt) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Languages.asset", std::ios::binary);
+    ASSERT_TRUE(in) << "no assets/Languages.asset";
+    std::stringstream text;
+    text << in.rdbuf();
+    const localization::LanguageSource source = localization::LanguageSource::Parse(text.str(), "Languages.asset");
+    const int chinese = source.LanguageIndex("Chinese");
+    ASSERT_GE(chinese, 0);
+    for (const TourLine& line : kTourLines) {
+        const std::optional<std::string> said = source.Translation(line.term, chinese);
+        ASSERT_TRUE(said) << line.term;
+        EXPECT_NE(said->find(line.names), std::string::npos)
+            << line.tour << ": " << line.term << " is said over " << line.button << " but says \"" << *said << "\"";
+    }
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {

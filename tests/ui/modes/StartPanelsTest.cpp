@@ -14,6 +14,7 @@
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
+#include "ui/framework/GuideTourLines.h"
 #include "platform/log/HookInstall.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -246,7 +247,8 @@ TEST_F(StartPanelWorld, TheWaitingRoomsStartButtonOpensTheStartPanelOfTheRoomsGa
 }
 
 // The guide's room tour: the start button pointed at and pressed for the player after the tap,
-// then the long map's enter button; the room counts as passed and the click blocker stays.
+// then the long map's enter button, each with its own line in a talk box clear of the button; the
+// room counts as passed and the click blocker stays.
 TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
     RegisterGuidePanels();
     GameRoomSubPanel::services = {};
@@ -273,9 +275,19 @@ TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
         Run(0.05f, 0.05f);
         engine::Input::SetTouches({});
     };
+    // The lines untranslated here: a box shows its line's term.
+    const std::vector<TourLine> lines = TourLines("room");
+    ASSERT_EQ(lines.size(), 2u);
+    const auto expectLine = [&](const TourLine& line) {
+        const GuideStep step = CurrentStep(g);
+        EXPECT_EQ(step.text, line.term) << line.button;
+        EXPECT_EQ(step.target, line.button);
+        EXPECT_EQ(step.covered, 0.0f) << "the talk box covers " << line.button;
+    };
     ASSERT_TRUE(awaitTap());
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
     EXPECT_EQ(g.heightLightObjList[0].Get(), &UIDriver(strip).Get("Buttons/StartBtn"));
+    expectLine(lines[0]);
     tap();
     ASSERT_TRUE(awaitTap());
     engine::Popup* enter = UINotificationUtil::Cached(UINotificationUtil::LongMapEnterNotificaion);
@@ -283,6 +295,7 @@ TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
     EXPECT_TRUE(enter->IsVisible()) << "the start was pressed for the player";
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
     EXPECT_EQ(g.heightLightObjList[0].Get(), &UIDriver::ForPopup(UINotificationUtil::LongMapEnterNotificaion).Get("Background/EnterBtn"));
+    expectLine(lines[1]);
     EXPECT_TRUE(Without("toast").empty()) << "nothing entered before the tap";
     tap();
     Run(4.0f);

@@ -1,0 +1,76 @@
+#pragma once
+// The lines the guide's tours say over a button, in the order each tour says them: the line's
+// term, the button it is said over and the word by which the line's Chinese text names that
+// button. The tours' tests check what the overlay shows at each of these steps (the term, the
+// button, a talk box clear of the button); the content test checks the shipped texts name it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/guide/GuideNotification.h"
+
+namespace ui::test {
+
+struct TourLine {
+    const char* tour;
+    const char* term;
+    const char* button;
+    const char* names;
+};
+
+inline constexpr TourLine kTourLines[] = {
+    {"room", "hunterGuide_025", "StartBtn", "开始"},
+    {"room", "hunterGuide_026", "EnterBtn", "进入"},
+    {"second hunter rank", "hunterGuide_027", "UpgradeBtn", "晋升"},
+    {"hunter rank unlock", "hunterGuide_005", "UpgradeBtn", "晋升"},
+    {"card box", "ColdGuideTalk004", "TenBtn", "十连召唤"},
+};
+
+inline std::vector<TourLine> TourLines(std::string_view tour) {
+    std::vector<TourLine> lines;
+    for (const TourLine& line : kTourLines) {
+        if (tour == line.tour) lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the overlay shows while a line waits for its tap: the speaking talk box's text, the first
+// highlight target's name, and how much of that target (a widget) the box covers, in the
+// overlay's canvas units squared.
+struct GuideStep {
+    std::string text;
+    std::string target;
+    float covered = 0.0f;
+};
+
+inline engine::Rect OnCanvas(const engine::GameObject& widget, const engine::Canvas& canvas) {
+    const auto* rect = widget.GetComponent<engine::RectTransform>();
+    const engine::Canvas* own = engine::Canvas::Of(widget);
+    if (rect == nullptr || own == nullptr) return {};
+    const float k = own->scaleFactor / canvas.scaleFactor;
+    const engine::Rect& r = rect->CanvasRect();
+    return {r.x * k, r.y * k, r.width * k, r.height * k};
+}
+
+inline GuideStep CurrentStep(const GuideNotification& g) {
+    GuideStep step;
+    const engine::Canvas* canvas = engine::Canvas::Of(g.GetGameObject());
+    const engine::GameObject* target = g.heightLightObjList.empty() ? nullptr : g.heightLightObjList.front().Get();
+    if (target != nullptr) step.target = target->Name();
+    for (const GuideNotification::AliceTalkItem& box : g.talkItems()) {
+        if (!box.isShow || !box.gameObject) continue;
+        if (box.text) step.text = box.text->text;
+        if (target != nullptr && canvas != nullptr) {
+            const engine::Rect over = engine::Rect::Intersect(OnCanvas(*box.gameObject, *canvas), OnCanvas(*target, *canvas));
+            step.covered = over.width * over.height;
+        }
+    }
+    return step;
+}
+
+}  // namespace ui::test
