@@ -14,7 +14,6 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Graphic.h"
@@ -370,15 +369,9 @@ TEST_F(HunterRankPanels, TheGuidesPromotionLinesPointAtTheUpgradeClearOfItsTalkB
         Settle();
         Popups::ShowGuideNotification(c.codes);
         GuideNotification& g = *GuideNotification::Instance();
-        const auto awaitTap = [&] {
-            for (int i = 0; i < 100 && !g.canClick(); ++i) Run(0.1f);
-            return g.canClick();
-        };
-        const auto tap = [&] {
-            engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-            Run(0.05f, 0.05f);
-            engine::Input::SetTouches({});
-        };
+        const auto run = [this](float seconds, float step) { Run(seconds, step); };
+        const auto awaitTap = [&] { return AwaitGuideTap(g, run); };
+        const auto tap = [&] { TapGuide(run); };
         for (int i = 0; i < c.linesBefore; ++i) {
             ASSERT_TRUE(awaitTap());
             tap();

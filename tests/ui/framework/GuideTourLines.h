@@ -10,6 +10,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/guide/GuideNotification.h"
@@ -71,6 +72,21 @@ inline GuideStep CurrentStep(const GuideNotification& g) {
         }
     }
     return step;
+}
+
+// The player's side of a tour, for fixtures whose run(seconds, step) plays the world: frames until
+// the overlay waits for a tap (false: it never did), and one tap.
+template <class Run>
+bool AwaitGuideTap(const GuideNotification& g, Run&& run) {
+    for (int i = 0; i < 100 && !g.canClick(); ++i) run(0.1f, 0.1f);
+    return g.canClick();
+}
+
+template <class Run>
+void TapGuide(Run&& run) {
+    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+    run(0.05f, 0.05f);
+    engine::Input::SetTouches({});
 }
 
 }  // namespace ui::test

@@ -266,15 +266,9 @@ TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
     Popups::ShowGuideNotification({-4});
     ASSERT_NE(GuideNotification::Instance(), nullptr);
     GuideNotification& g = *GuideNotification::Instance();
-    const auto awaitTap = [&] {
-        for (int i = 0; i < 100 && !g.canClick(); ++i) Run(0.1f);
-        return g.canClick();
-    };
-    const auto tap = [&] {
-        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-        Run(0.05f, 0.05f);
-        engine::Input::SetTouches({});
-    };
+    const auto run = [this](float seconds, float step) { Run(seconds, step); };
+    const auto awaitTap = [&] { return AwaitGuideTap(g, run); };
+    const auto tap = [&] { TapGuide(run); };
     // The lines untranslated here: a box shows its line's term.
     const std::vector<TourLine> lines = TourLines("room");
     ASSERT_EQ(lines.size(), 2u);
