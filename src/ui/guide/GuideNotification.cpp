@@ -578,6 +578,10 @@ void GuideNotification::PlaceTalkItem(AliceTalkItem& item, const engine::GameObj
         aims.push_back({at.x - cut.x * 0.5f, at.y - cut.y * 0.5f, cut.x, cut.y});
     }
     if (aims.empty()) return;
+    // Nor is a moved box to hide the skip button.
+    if (passBtn_ && passBtn_->GetGameObject().ActiveInHierarchy()) {
+        if (const auto* pass = passBtn_->GetGameObject().GetComponent<engine::RectTransform>()) aims.push_back(pass->CanvasRect());
+    }
     const engine::Vector2 h = item.home;
     const engine::Vector2 places[] = {h, {h.x, -h.y}, {-h.x, h.y}, {-h.x, -h.y}};
     const engine::Rect& room = parent->CanvasRect();

@@ -595,7 +595,8 @@ TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
 }
 
 // A line's talk box stands clear of what the line points at: where the template puts it when
-// that is clear, else on the other side of the screen, top for bottom, then right for left.
+// that is clear, else on the other side of the screen, top for bottom, then right for left, and
+// not over the skip button while that shows.
 TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
     engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = Overlay();
@@ -609,17 +610,22 @@ TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
         int box;
         std::vector<Button> buttons;
         bool effectLine;
+        bool skipShown;
         engine::Vector2 placed;  // the box's anchored position
     };
     const Case cases[] = {
-        {"a ten-draw under the middle box", 2, {{{130, -230}, {200, 70}}}, true, {0, 220}},
-        {"an upgrade under the right box's edge", 1, {{{0, -260}, {200, 56}}}, true, {300, 220}},
-        {"a corner button under the left box", 0, {{{-500, -300}, {100, 60}}}, false, {-300, 220}},
-        {"a button at the top", 2, {{{0, 250}, {120, 50}}}, false, {0, -220}},
-        {"buttons under the left box and above it", 0, {{{-300, -220}, {100, 60}}, {{-300, 220}, {100, 60}}}, false, {300, -220}},
+        {"a ten-draw under the middle box", 2, {{{130, -230}, {200, 70}}}, true, true, {0, 220}},
+        {"an upgrade under the right box's edge", 1, {{{0, -260}, {200, 56}}}, true, false, {300, 220}},
+        {"an upgrade under the right box's edge, the skip button above", 1, {{{0, -260}, {200, 56}}}, true, true, {-300, 220}},
+        {"a corner button under the left box", 0, {{{-500, -300}, {100, 60}}}, false, true, {-300, 220}},
+        {"a button at the top", 2, {{{0, 250}, {120, 50}}}, false, true, {0, -220}},
+        {"buttons under the left box and above it", 0, {{{-300, -220}, {100, 60}}, {{-300, 220}, {100, 60}}}, false, true, {300, -220}},
     };
+    engine::GameObject* skip = popup.GetGameObject().Find("UIE - Notification Container/PassBtn");
+    ASSERT_NE(skip, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        skip->SetActive(c.skipShown);
         std::vector<engine::GameObject*> buttons;
         g.heightLightObjList.clear();
         for (const Button& b : c.buttons) {
@@ -641,10 +647,12 @@ TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
         const auto* boxRect = box.gameObject->GetComponent<engine::RectTransform>();
         EXPECT_FLOAT_EQ(boxRect->anchoredPosition.x, c.placed.x);
         EXPECT_FLOAT_EQ(boxRect->anchoredPosition.y, c.placed.y);
+        if (c.skipShown) buttons.push_back(skip);
         for (engine::GameObject* button : buttons) {
             const engine::Rect over = engine::Rect::Intersect(boxRect->CanvasRect(), button->GetComponent<engine::RectTransform>()->CanvasRect());
-            EXPECT_EQ(over.width * over.height, 0.0f);
+            EXPECT_EQ(over.width * over.height, 0.0f) << button->Name();
         }
+        if (c.skipShown) buttons.pop_back();
         Tap();
         g.HideAllTalkItem();
         g.HideHighlightEffect();
