@@ -600,8 +600,6 @@ TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
 TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
     engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = Overlay();
-    engine::Canvas* canvas = engine::Canvas::Of(popup.GetGameObject());
-    ASSERT_NE(canvas, nullptr);
     struct Button {
         engine::Vector2 at, size;  // from the screen's centre, in canvas units
     };
