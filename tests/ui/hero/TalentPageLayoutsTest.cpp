@@ -5,24 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/TalentPageConfig.h"
+#include "platform/engine/AssetStore.h"
 #include "ui/hero/TalentPages.h"
 
 namespace ui::test {
 namespace {
 
 std::string Shipped(const std::string& table) {
-    std::ifstream in(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (!s.empty() && s.back() != '\n') s += '\n';
-    return s;
+    return engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt")).value_or("");
 }
 
 TEST(TalentPageLayouts, EveryShippedHerosLaidOutPagesHaveANodeLayout) {
