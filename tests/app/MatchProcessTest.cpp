@@ -803,7 +803,7 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 }
 
 // The accounts of a first run are given, on the game server, a strengthened speed star
-// ("BloodMage_Speed", +500 thousandths of speed), a worn talent page (page 2 with Tough at level
+// ("BloodMage_Speed", +500 thousandths of speed), a worn talent page (page 1001 with Tough at level
 // 2: strength +1 at each level, shield +1 at the second) and a worn pet (the wolf at level 2,
 // whose owner row lists no talent card, so it adds nothing); the next run's heroes are published
 // with them into the room and both peers build the same hero row from them, in exact raw values,
@@ -837,8 +837,8 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
             const std::string& uid = settled[1];
             constexpr int kBloodMage = 0;
             heroes.AddPropertyPoint(uid, kBloodMage, 10003);
-            heroes.EnsurePages(uid, kBloodMage, {2});
-            heroes.SetPageTalent(uid, kBloodMage, 2, 101, 2);
+            heroes.EnsurePages(uid, kBloodMage, {1001});
+            heroes.SetPageTalent(uid, kBloodMage, 1001, 101, 2);
             pets.Add(uid, "Wolf");
             std::optional<gameserver::Pet> wolf = pets.Find(uid, "Wolf");
             ASSERT_TRUE(wolf);

@@ -76,10 +76,10 @@ protected:
         role->roleLevel = 1;
         role->myStrengthenIdList = {10002, 10004};
         auto page = std::make_shared<player::MyTalentPageData>();
-        page->row = config::TalentPageConfig::Current().Get(2);
+        page->row = config::TalentPageConfig::Current().Get(1001);
         page->myTalentDataList.push_back(std::make_shared<player::MyTalentData>(config::TalentConfig::Current().Get(101), 2));
         auto unworn = std::make_shared<player::MyTalentPageData>();
-        unworn->row = config::TalentPageConfig::Current().Get(1);
+        unworn->row = config::TalentPageConfig::Current().Get(1000);
         unworn->myTalentDataList.push_back(std::make_shared<player::MyTalentData>(config::TalentConfig::Current().Get(101), 1));
         page->isWear = true;
         role->myTalentPageDataList = {unworn, page};

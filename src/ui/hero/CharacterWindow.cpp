@@ -711,8 +711,15 @@ void StrengthenSubPanel::UpdateStarLevelUpBtn() {
 }
 
 void StrengthenSubPanel::UpdateTalentInfo(const player::MyRoleData& data) {
-    if (data.myTalentPageDataList.empty()) return;
     const std::vector<int> pages = data.GetTalentPage();
+    if (data.myTalentPageDataList.empty()) {
+        // The game server lays the pages out at the hero's first talent request: until then show
+        // the first page as it will be laid out (worn, nothing learned), not the template's blank
+        // emblem. A hero without pages keeps what the area showed.
+        const auto first = pages.empty() ? nullptr : config::TalentPageConfig::Current().TryGet(pages.front());
+        if (first) ShowTalentPage(*first, first->Type == 0 ? data.talentLevel : data.normalTalentLevel, data.talentLevel);
+        return;
+    }
     int k = 0;
     for (std::size_t i = 0; i < data.myTalentPageDataList.size(); ++i) {
         if (data.myTalentPageDataList[i]->isWear) {
@@ -725,14 +732,17 @@ void StrengthenSubPanel::UpdateTalentInfo(const player::MyRoleData& data) {
         return;
     }
     const auto& t = config::TalentPageConfig::Current().Get(pages[static_cast<std::size_t>(k)]);
-    const int free = data.GetTalentPageCanLevelUpNum(k);
-    talentNumTxt_->text = std::to_string(data.talentLevel - free) + "/" + std::to_string(data.talentLevel);
-    if (t->TalentSpritePath && t->TalentSpritePath->size() > 1) {
-        social::SetSprite(*flowerImg_, (*t->TalentSpritePath)[1]);
-        social::SetSprite(*bookBgImg_, (*t->TalentSpritePath)[0]);
+    ShowTalentPage(*t, data.GetTalentPageCanLevelUpNum(k), data.talentLevel);
+}
+
+void StrengthenSubPanel::ShowTalentPage(const config::TalentPageConfig::Row& t, int free, int talentLevel) {
+    talentNumTxt_->text = std::to_string(talentLevel - free) + "/" + std::to_string(talentLevel);
+    if (t.TalentSpritePath && t.TalentSpritePath->size() > 1) {
+        social::SetSprite(*flowerImg_, (*t.TalentSpritePath)[1]);
+        social::SetSprite(*bookBgImg_, (*t.TalentSpritePath)[0]);
     }
-    talentNameTxt_->text = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(t->Name_I2Localize));
-    talentIntroTxt_->text = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(t->Introduce_I2Localize));
+    talentNameTxt_->text = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(t.Name_I2Localize));
+    talentIntroTxt_->text = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(t.Introduce_I2Localize));
 }
 
 void StrengthenSubPanel::UpdateProperty() {

@@ -213,6 +213,8 @@ protected:
 
 private:
     bool TakePending(Request kind, const std::string& hero);
+    // The talent area for one page: its emblem, book, name, introduction and spent points.
+    void ShowTalentPage(const config::TalentPageConfig::Row& page, int free, int talentLevel);
     void SetCostArea(int moneyType, int price, engine::Button& unlockBtn);
 
     std::vector<engine::Ref<engine::GameObject>> w_;

@@ -90,14 +90,14 @@ class ContentCheckTest : public ::testing::Test {
 TEST_F(ContentCheckTest, TableReferencesReportEachDanglingPartWithItsRowAndColumn) {
   SetCell("WeaponConfig", "Shotgun", 2, "Missing_Holder");
   SetCell("SkillHolderConfig", "Pistol_Holder", 1, "Pistol_Attack;;Gone");
-  SetCell("TalentPageConfig", "2", 1, "101; 104;0;999");  // int parts read as the table does; 0 is none
+  SetCell("TalentPageConfig", "1001", 1, "101; 104;0;999");  // int parts read as the table does; 0 is none
   const Reference refs[] = {{"WeaponConfig", "SkillHolder", Target::Table, "SkillHolderConfig"},
                             {"SkillHolderConfig", "SkillContainerName", Target::Table, "SkillContainerConfig"},
                             {"TalentPageConfig", "TalentID", Target::Table, "TalentConfig"}};
   const auto findings = Check(refs);
   EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"WeaponConfig:2:Shotgun:SkillHolder:Missing_Holder",
                                                         "SkillHolderConfig:1:Pistol_Holder:SkillContainerName:Gone",
-                                                        "TalentPageConfig:2:2:TalentID:999"}));
+                                                        "TalentPageConfig:2:1001:TalentID:999"}));
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(Describe(findings[0]),
             "WeaponConfig row 2 (Shotgun) column SkillHolder: \"Missing_Holder\" names no SkillHolderConfig row");
@@ -181,7 +181,7 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"CommonRuleConfig", "ExchangeRule", 1, "one", "CommonRuleConfig:18:ExchangeRule:TitleUISprite:1 entries"},
       {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:2:1:Name_I2Localize:1 entries"},
       {"HuntingActivitySortConfig", "3", 0, "7", "HuntingActivitySortConfig:4:7:Index:7"},
-      {"BaseSettingConfig", "BowmanTalentPage", 5, "1;99", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "BowmanTalentPage", 5, "2000;99", "BaseSettingConfig:"},
       {"BaseSettingConfig", "EditorNewCardPackageBaseCard", 4, "Fire_Card1;Card_1", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 4, "FollowOfficial;NoLink;FollowVideo", "BaseSettingConfig:"},
       {"BaseSettingConfig", "FollowViewInfo", 5, "1001;77;1001", "BaseSettingConfig:"},

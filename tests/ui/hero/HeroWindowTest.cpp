@@ -124,8 +124,8 @@ protected:
         Both("PropertyAdditionConfig", kAdditionRows);
         Both("BaseSettingConfig", SettingRows(), true);
         Both("PetConfig", {{"Cat", {{"HeadPath", "Pet/Cat"}, {"Name_I2Localize", "Cat_Name"}}}, {"Dog", {{"HeadPath", "Pet/Dog"}}}});
-        Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
-                                  {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
+        Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "TalentPage/GuardBook;TalentPage/GuardIcon"}, {"Name_I2Localize", "Page1"}}},
+                                  {"2", {{"TalentSpritePath", "TalentPage/FuryBook;TalentPage/FuryIcon"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
         Both("PetStarLevelConfig", {{"Cat100", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat101", {{"Type", "0"}, {"Num", "50"}}}});
         auto sigil = [](int type, int rarity, int forgeNum, int target) {
@@ -597,6 +597,40 @@ TEST_F(HeroWindowTest, TheHerosTextsAreTheTermsOfItsBaseTextLists) {
     EXPECT_EQ(Read("CharacterNameTitle"), kBaseText + "RoleName1");
     EXPECT_EQ(Read("RoleIntroduction"), kBaseText + "RoleIntroduction1");
     EXPECT_EQ(Read("RightObj/BloodlineText"), kBaseText + "BloodMageBloodline");
+}
+
+// The strengthen tab's talent area: before the game server has laid the hero's pages out (at its
+// first talent request) it shows the first page as it will be laid out, worn with nothing spent;
+// with pages, the first worn one.
+TEST_F(HeroWindowTest, TheTalentAreaShowsTheFirstPageBeforeThePagesAreLaidOutThenTheWornOne) {
+    const std::string kPageTerm = "Config/TalentPageConfig/";
+    struct Case {
+        const char* name;
+        std::vector<bool> worn;  // the hero's page records (none: not laid out yet)
+        std::string emblem, book, title;
+    };
+    const std::vector<Case> cases = {
+        {"no page records", {}, "TalentPage/GuardIcon", "TalentPage/GuardBook", kPageTerm + "Page1"},
+        {"the second page worn", {false, true}, "TalentPage/FuryIcon", "TalentPage/FuryBook", kPageTerm + "Page2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& pages = Role("BloodMage")->myTalentPageDataList;
+        pages.clear();
+        for (std::size_t i = 0; i < c.worn.size(); ++i) {
+            auto page = std::make_shared<player::MyTalentPageData>();
+            page->row = config::TalentPageConfig::Current().Get(static_cast<int>(i) + 1);
+            page->isWear = c.worn[i];
+            pages.push_back(page);
+        }
+        Open("BloodMage");
+        engine::GameObject& emblem = Driver().Get(P("Flower"));
+        ASSERT_TRUE(emblem.GetComponent<engine::Image>()->sprite) << "the emblem draws as a blank box";
+        EXPECT_EQ(social::SpritePathOf(emblem), c.emblem);
+        EXPECT_EQ(social::SpritePathOf(Driver().Get(P("BookBg"))), c.book);
+        EXPECT_EQ(Read("TalentName"), c.title);
+        EXPECT_EQ(Read("TalentNum"), "0/0");
+    }
 }
 
 TEST_F(HeroWindowTest, PropertyViewsShowTruncatedQuotients) {
