@@ -13,7 +13,6 @@
 #include <string>
 
 #include "core/events/EventDispatcher.h"
-#include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
