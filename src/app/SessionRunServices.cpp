@@ -111,7 +111,6 @@ void ClientSession::InstallRunServices() {
                       });
     // The revive offer buys from the game server through this client's front-end and queue.
     ui::ReviveServices revive;
-    revive.net = &net_;
     revive.isConnected = [this] { return peer_.CustomIsConnected(); };
     revive.send = [this](net::C2S_Revive& m) { net_.SendMessage(m, false); };
     revive.queue = [this](const std::string& uid, std::shared_ptr<net::C2S_Revive> m) { resend_->Save(uid, std::move(m)); };

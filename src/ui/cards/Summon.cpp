@@ -477,14 +477,6 @@ namespace ui::cards {
 
 namespace {
 
-engine::GameObject* FindOrNull(engine::GameObject* parent, std::string_view name) { return parent ? parent->Find(name) : nullptr; }
-
-template <class T>
-T* Part(engine::GameObject* parent, std::string_view name) {
-    engine::GameObject* o = FindOrNull(parent, name);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
 // The templates carry no animators: each animated object of the reveal gets one when first used.
 engine::Animator* AnimatorOf(engine::GameObject* o) {
     if (o == nullptr) return nullptr;
@@ -532,10 +524,10 @@ void SummonCardpoolNotification::Awake() {
     introEffect_ = &intro.spIntroFx->GetGameObject();
     introCard_ = &intro.spIntroCard->GetGameObject();
     introMask_ = &intro.spIntroMask->GetGameObject();
-    introIcon_ = Part<engine::Image>(introCard_.Get(), "CardIconImage");
-    introType_ = Part<engine::Image>(introCard_.Get(), "CardTypeImage");
-    introRarity_ = Part<engine::Image>(introCard_.Get(), "CardRarity");
-    introName_ = Part<engine::Text>(introCard_.Get(), "NameText");
+    introIcon_ = &FindChild<engine::Image>(*introCard_, "CardIconImage");
+    introType_ = &FindChild<engine::Image>(*introCard_, "CardTypeImage");
+    introRarity_ = &FindChild<engine::Image>(*introCard_, "CardRarity");
+    introName_ = &FindChild<engine::Text>(*introCard_, "NameText");
 }
 
 int SummonCardpoolNotification::RarityOf(const std::string& card) const {
@@ -727,18 +719,20 @@ void SummonCardpoolNotification::BindSlots(engine::GameObject& layout, bool ten)
     for (engine::GameObject* root : roots) {
         Slot s;
         s.root = root;
-        s.card = root->Find("card");
-        s.bgObj = root->Find("Bg");
-        s.fragment = root->Find("cardfragment");
-        s.essence = root->Find("essence");
-        s.effect = root->Find("effect");
-        s.icon = Part<engine::Image>(s.card.Get(), "cardimg");
-        s.frame = Part<engine::Image>(s.card.Get(), "frame");
-        s.colorframe = Part<engine::Image>(s.card.Get(), "color");
-        s.name = Part<engine::Text>(s.card.Get(), "name");
-        s.newMark = FindOrNull(s.card.Get(), "new");
-        s.cardeffect = FindOrNull(s.card.Get(), "cardeffect");
-        s.explain = Part<engine::Text>(s.bgObj.Get(), "IntroTxt");
+        engine::GameObject& card = FindChild(*root, "card");
+        engine::GameObject& bg = FindChild(*root, "Bg");
+        s.card = &card;
+        s.bgObj = &bg;
+        s.fragment = &FindChild(*root, "cardfragment");
+        s.essence = &FindChild(*root, "essence");
+        s.effect = &FindChild(*root, "effect");
+        s.icon = &FindChild<engine::Image>(card, "cardimg");
+        s.frame = &FindChild<engine::Image>(card, "frame");
+        s.colorframe = &FindChild<engine::Image>(card, "color");
+        s.name = &FindChild<engine::Text>(card, "name");
+        s.newMark = &FindChild(card, "new");
+        s.cardeffect = &FindChild(card, "cardeffect");
+        s.explain = &FindChild<engine::Text>(bg, "IntroTxt");
         slots_.push_back(std::move(s));
     }
 }
@@ -830,7 +824,7 @@ void SummonCardpoolNotification::FullPass() {
         } else if (i + 1 == essences && (*essences_)[i]) {
             const int total = (*essences_)[i]->num;
             After(kStep, [this, total] {
-                if (auto* text = Part<engine::Text>(essenceTotal_.Get(), "num")) text->text = "x " + std::to_string(total);
+                FindChild<engine::Text>(*essenceTotal_, "num").text = "x " + std::to_string(total);
                 essenceTotal_->SetActive(true);
             });
         }
@@ -877,7 +871,7 @@ void SummonCardpoolNotification::ShowBoxLayout() {
                 boxName_->GetGameObject().SetActive(!boxName_->text.empty());
             }
         } else if ((*essences_)[i] && (*essences_)[i]->num > 0) {
-            if (auto* text = Part<engine::Text>(boxEssence_.Get(), "num")) text->text = std::to_string((*essences_)[i]->num);
+            FindChild<engine::Text>(*boxEssence_, "num").text = std::to_string((*essences_)[i]->num);
             boxEssence_->SetActive(true);
         }
     }
@@ -975,18 +969,15 @@ void SummonrewardNotification::Init() {
         items[i]->SetActive(i < ids.size());
         if (i >= ids.size()) continue;
         const auto card = config::CardConfig::Current().Get(ids[i]);
-        if (auto* name = Part<engine::Text>(items[i], "name")) {
-            name->text = Tr(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
-            name->color = UIUtils::GetGameItemColor(card->CardRarity);
-        }
-        if (auto* icon = Part<engine::Image>(items[i], "icon")) icon->sprite = SpriteManager::LoadSpriteForce(card->Icon);
-        if (auto* frame = Part<engine::Image>(items[i], "frame")) {
-            const int r = card->CardRarity;
-            std::string sprite = "NewCardBoxNotiffiction/newCardFrameBig_3";
-            if (r == 0 || r == 1) sprite = "NewCardBoxNotiffiction/newCardFrameBig_" + std::to_string(r);
-            else if (r == 2 || r == 3) sprite = CardFrameSprite(card->IsCollect, r, r);
-            frame->sprite = SpriteManager::LoadSpriteForce(sprite);
-        }
+        engine::Text& name = FindChild<engine::Text>(*items[i], "name");
+        name.text = Tr(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
+        name.color = UIUtils::GetGameItemColor(card->CardRarity);
+        FindChild<engine::Image>(*items[i], "icon").sprite = SpriteManager::LoadSpriteForce(card->Icon);
+        const int r = card->CardRarity;
+        std::string sprite = "NewCardBoxNotiffiction/newCardFrameBig_3";
+        if (r == 0 || r == 1) sprite = "NewCardBoxNotiffiction/newCardFrameBig_" + std::to_string(r);
+        else if (r == 2 || r == 3) sprite = CardFrameSprite(card->IsCollect, r, r);
+        FindChild<engine::Image>(*items[i], "frame").sprite = SpriteManager::LoadSpriteForce(sprite);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/Popups.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/ListComponents.h"
 
@@ -52,11 +53,6 @@ ClearCardCard CardTexts(const std::string& id) {
 // The record's stamp: the lockstep's tick count, at least 1 (0 means nothing sent).
 std::int32_t Stamp() { return std::max(1, sim::TandemManager::Ticks()); }
 
-engine::Text* LabelOf(engine::GameObject& item) {
-    engine::GameObject* label = item.Find("Label");
-    return label ? label->GetComponent<engine::Text>() : nullptr;
-}
-
 }  // namespace
 
 void ShowClearCardNotification(const std::vector<std::string>& pickUpCardIds, int clearCardNum,
@@ -78,7 +74,7 @@ void ShowClearCardNotification(const std::vector<std::string>& pickUpCardIds, in
     list->maxSelectNum = clearCardNum;
     list->itemInit = [opening](engine::GameObject& item, const std::any&, int index) {
         const ClearCardCard& card = opening->cards.at(static_cast<std::size_t>(index));
-        if (engine::Text* label = LabelOf(item)) label->text = card.name;
+        FindChild<engine::Text>("BaseSelectListNotification", item, "Label").text = card.name;
         auto* button = item.GetComponent<engine::Button>();
         if (button == nullptr) return;
         button->onPointerDown.Clear();

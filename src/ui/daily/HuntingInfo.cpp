@@ -74,6 +74,8 @@ void HuntingInfoNotification::Awake() {
     // Before the pages are built: a page that fails to build leaves the transfer replies heard.
     ListenReply(&HuntingInfoNotification::OnTransferOpenBoxCallBack);
     ListenReply(&HuntingInfoNotification::OnTransferRewardExchangeCallBack);
+    ListenReply(&HuntingInfoNotification::OnReceiveDailyTaskCallBack);
+    ListenReply(&HuntingInfoNotification::OnOpenActiveBoxCallBack);
     notification_ = &social::PopupOf(*this);
     for (int i = 0;; ++i) {
         engine::GameObject* tab = tabContainer_->Find("Btn" + std::to_string(i + 1));
@@ -117,45 +119,24 @@ void HuntingInfoNotification::Awake() {
             BountyOwner{&activevalue_, &activeboxstate_, [this] { ShowTaskRedImg(); }, false});
     }
     AddListener(NightPatrolBounty::kRefreshEvent, [this](const core::EventArgs&) {
-        if (taskViewListening_ && nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
+        if (nightPatrolBounty_) nightPatrolBounty_->OnTaskRefreh();
     });
 }
 
 HuntingInfoNotification::HuntingInfoNotification() = default;
 HuntingInfoNotification::~HuntingInfoNotification() = default;
 
-void HuntingInfoNotification::StopListeningViews() {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (taskViewListening_) {
-        net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
-        net.RemoveListener<net::S2C_ReceiveDailyTask>(this, &HuntingInfoNotification::OnReceiveDailyTaskCallBack);
-        net.RemoveListener<net::S2C_OpenActiveBox>(this, &HuntingInfoNotification::OnOpenActiveBoxCallBack);
-    }
-    if (transferViewListening_) {
-        net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
-    }
-    taskViewListening_ = transferViewListening_ = false;
-}
-
 void HuntingInfoNotification::Show(int page) {
     player::UserDataManager& account = UIUtils::Account();
-    // One registration each, however often the popup is asked to show.
-    if (!taskViewListening_) {
-        account.net().AddListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
-        account.net().AddListener<net::S2C_ReceiveDailyTask>(this, &HuntingInfoNotification::OnReceiveDailyTaskCallBack);
-        account.net().AddListener<net::S2C_OpenActiveBox>(this, &HuntingInfoNotification::OnOpenActiveBoxCallBack);
-        taskViewListening_ = true;
-    }
+    // The views' answers until the popup hides, one registration each however often it is asked to show.
+    ListenForReply(&HuntingInfoNotification::OnOpenTaskViewCallBack);
     OpenView();
     const auto& transfer = account.data().transferData;
     if (transfer && transfer->transferPlayer > 0) {
         net::C2S_TransferRewardView m;
         m.uid = account.userId();
         account.net().SendMessage(m, false);
-        if (!transferViewListening_) {
-            account.net().AddListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
-            transferViewListening_ = true;
-        }
+        ListenForReply(&HuntingInfoNotification::OnTransferRewardViewCallBack);
     }
     notification_->Show();
     if (page >= 0) curpageindex_ = page;
@@ -176,15 +157,7 @@ void HuntingInfoNotification::OnShow() {
     ShowTaskRedImg();
 }
 
-void HuntingInfoNotification::OnHide() {
-    StopListeningViews();
-    StopCountdown();
-}
-
-void HuntingInfoNotification::OnDestroy() {
-    StopListeningViews();
-    BaseUIPanel::OnDestroy();
-}
+void HuntingInfoNotification::OnHide() { StopCountdown(); }
 
 void HuntingInfoNotification::SetTabVisibility() {
     const auto& transfer = UIUtils::Account().data().transferData;

@@ -80,12 +80,10 @@ protected:
     void Awake() override;
     void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
     [[nodiscard]] const shop::TransferState& transfer() const;
-    void StopListeningViews();
     void SetTabVisibility();
     void StartCountdown();
     void StopCountdown();
@@ -106,7 +104,6 @@ private:
     std::unique_ptr<shop::TransferRewardViews> transferViews_;
     engine::RoutineHandle countdown_{};
     bool counting_ = false;
-    bool taskViewListening_ = false, transferViewListening_ = false;
 };
 
 // Opens the hunter info popup from the scene's popup cache on a page.

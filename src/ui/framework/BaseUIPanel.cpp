@@ -48,33 +48,75 @@ net::NetSystemManager* g_replies = nullptr;
 void BaseUIPanel::SetReplySource(net::NetSystemManager* replies) { g_replies = replies; }
 net::NetSystemManager& BaseUIPanel::ReplySource() { return g_replies ? *g_replies : net::NetSystemManager::Instance(); }
 
-void BaseUIPanel::AddReply(bool forLife, ReplyEntry entry) {
-    entry.forLife = forLife;
-    ReplyEntry& e = replies_.emplace_back(std::move(entry));
-    if (forLife || isAddEvent_) {
-        e.attached = &ReplySource();
-        e.add(*e.attached);
+ReplyListening::ReplyListening(ReplyListening&& other) noexcept
+    : type_(other.type_), add_(std::move(other.add_)), remove_(std::move(other.remove_)), attached_(other.attached_) {
+    other.attached_ = nullptr;
+}
+
+ReplyListening& ReplyListening::operator=(ReplyListening&& other) noexcept {
+    if (this == &other) return *this;
+    Stop();
+    type_ = other.type_;
+    add_ = std::move(other.add_);
+    remove_ = std::move(other.remove_);
+    attached_ = other.attached_;
+    other.attached_ = nullptr;
+    return *this;
+}
+
+void ReplyListening::Start() {
+    if (attached_ != nullptr || !add_) return;
+    attached_ = &BaseUIPanel::ReplySource();
+    add_(*attached_);
+}
+
+void ReplyListening::Stop() {
+    if (attached_ == nullptr) return;
+    net::NetSystemManager* from = attached_;
+    attached_ = nullptr;
+    remove_(*from);
+}
+
+void BaseUIPanel::AddReply(Scope scope, ReplyListening listening) {
+    ReplyEntry& e = replies_.emplace_back(ReplyEntry{std::move(listening), scope});
+    if (scope == Scope::ForLife || isAddEvent_) e.listening.Start();
+}
+
+void BaseUIPanel::AttachReplies(Scope scope) {
+    for (ReplyEntry& e : replies_) {
+        if (e.scope == scope) e.listening.Start();
     }
 }
 
-void BaseUIPanel::AttachReplies(bool forLife) {
+void BaseUIPanel::DetachReplies(Scope scope) {
     for (ReplyEntry& e : replies_) {
-        if (e.forLife != forLife || e.attached != nullptr) continue;
-        e.attached = &ReplySource();
-        e.add(*e.attached);
+        if (e.scope == scope) e.listening.Stop();
     }
 }
 
-void BaseUIPanel::DetachReplies(bool forLife) {
+void BaseUIPanel::AddRequest(ReplyListening listening) {
+    const auto it = std::find_if(replies_.begin(), replies_.end(), [&](const ReplyEntry& e) {
+        return e.scope == Scope::Request && e.listening.type() == listening.type();
+    });
+    ReplyEntry& e = it != replies_.end() ? *it : replies_.emplace_back(ReplyEntry{{}, Scope::Request});
+    e.listening = std::move(listening);  // the earlier registration goes first
+    e.listening.Start();
+}
+
+void BaseUIPanel::EndRequest(std::type_index type) {
     for (ReplyEntry& e : replies_) {
-        if (e.forLife != forLife || e.attached == nullptr) continue;
-        e.remove(*e.attached);
-        e.attached = nullptr;
+        if (e.scope == Scope::Request && e.listening.type() == type) e.listening.Stop();
     }
+}
+
+bool BaseUIPanel::AwaitsRequest(std::type_index type) const {
+    return std::any_of(replies_.begin(), replies_.end(), [type](const ReplyEntry& e) {
+        return e.scope == Scope::Request && e.listening.type() == type && e.listening.active();
+    });
 }
 
 std::size_t BaseUIPanel::AttachedReplies() const {
-    return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const ReplyEntry& e) { return e.attached != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const ReplyEntry& e) { return e.listening.active(); }));
 }
 
 engine::GameObject& FindChild(std::string_view owner, const engine::GameObject& parent, std::string_view path) {
@@ -109,8 +151,9 @@ void BaseUIPanel::OnDestroy() {
     }
     elementConnections_.clear();
     OnHideSelf();
-    DetachReplies(false);
-    DetachReplies(true);
+    DetachReplies(Scope::WhileShown);
+    DetachReplies(Scope::Request);
+    DetachReplies(Scope::ForLife);
     UIPanelManager::RemovePanel(*this);
 }
 
@@ -118,7 +161,7 @@ void BaseUIPanel::OnShow() {
     if (!isAddEvent_) {
         for (Entry& entry : delegateDic_) entry.handle = entry.attach();
         isAddEvent_ = true;
-        AttachReplies(false);
+        AttachReplies(Scope::WhileShown);
     }
     isShow_ = true;
 }
@@ -131,9 +174,11 @@ void BaseUIPanel::DetachAll() {
 }
 
 void BaseUIPanel::OnHideSelf() {
+    // A request's answer is not heard once the panel hides, even one asked for before showing.
+    DetachReplies(Scope::Request);
     if (!isAddEvent_) return;
     DetachAll();
-    DetachReplies(false);
+    DetachReplies(Scope::WhileShown);
     isAddEvent_ = false;
     isShow_ = false;
     OnHide();
@@ -145,7 +190,8 @@ void BaseUIPanel::ResetObj() {
     // A shown panel with an element is still attached here (the pool's deactivation does not
     // hide it): take its registrations off before the table goes.
     DetachAll();
-    DetachReplies(false);
+    DetachReplies(Scope::WhileShown);
+    DetachReplies(Scope::Request);
     isAddEvent_ = false;
     delegateDic_.clear();
 }

@@ -14,8 +14,9 @@
 //
 // What every panel writes goes through the base too: button wiring that stops with the panel
 // (OnClick, WhileAlive), the game server's replies heard while shown or for the panel's life
-// (ListenReply, ListenReplyForLife), and the one child lookup pair (FindChild). Widgets of a
-// template are bound through its generated ui::bind struct (WidgetBinder below).
+// (ListenReply, ListenReplyForLife), the answer to a request the panel sends, heard until it
+// hides (ListenForReply), and the one child lookup pair (FindChild). Widgets of a template are
+// bound through its generated ui::bind struct (WidgetBinder below).
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,38 @@ class World;
 }  // namespace engine
 
 namespace ui {
+
+// One listener for a reply class on the panels' reply source (BaseUIPanel::ReplySource): Start
+// attaches it once (again after Stop), Stop takes it off the front-end it went on, and so does
+// its end. The panel base's listening is made of these; a part that is no panel and listens over
+// a span of its own (a tab page whose listening outlasts its window's showing) holds one.
+class ReplyListening {
+public:
+    template <class T, class O>
+    static ReplyListening Of(O& owner, void (O::*method)(const T&)) {
+        ReplyListening l;
+        l.type_ = typeid(T);
+        l.add_ = [o = &owner, method](net::NetSystemManager& n) { n.AddListener<T, O>(o, method); };
+        l.remove_ = [o = &owner, method](net::NetSystemManager& n) { n.RemoveListener<T, O>(o, method); };
+        return l;
+    }
+    ReplyListening() = default;
+    ReplyListening(const ReplyListening&) = delete;
+    ReplyListening& operator=(const ReplyListening&) = delete;
+    ReplyListening(ReplyListening&& other) noexcept;
+    ReplyListening& operator=(ReplyListening&& other) noexcept;
+    ~ReplyListening() { Stop(); }
+
+    void Start();
+    void Stop();
+    [[nodiscard]] bool active() const { return attached_ != nullptr; }
+    [[nodiscard]] std::type_index type() const { return type_; }
+
+private:
+    std::type_index type_ = typeid(void);
+    std::function<void(net::NetSystemManager&)> add_, remove_;
+    net::NetSystemManager* attached_ = nullptr;
+};
 
 class BaseUIPanel : public engine::Behaviour, public core::IPoolObj {
 public:
@@ -154,14 +188,41 @@ protected:
     template <class T, class P>
         requires std::is_base_of_v<BaseUIPanel, P>
     void ListenReply(void (P::*method)(const T&)) {
-        AddReply(false, ReplyHook<T>(static_cast<P*>(this), method));
+        AddReply(Scope::WhileShown, ReplyListening::Of(*static_cast<P*>(this), method));
+    }
+    // The same for a part the panel owns (a tab made over its widgets); the part lives until
+    // the panel is destroyed.
+    template <class T, class O>
+    void ListenReply(O& part, void (O::*method)(const T&)) {
+        AddReply(Scope::WhileShown, ReplyListening::Of(part, method));
     }
     // The same from now until the panel is destroyed, shown or not (the HUD chat, the lobby's
     // level-up answer).
     template <class T, class P>
         requires std::is_base_of_v<BaseUIPanel, P>
     void ListenReplyForLife(void (P::*method)(const T&)) {
-        AddReply(true, ReplyHook<T>(static_cast<P*>(this), method));
+        AddReply(Scope::ForLife, ReplyListening::Of(*static_cast<P*>(this), method));
+    }
+    template <class T, class O>
+    void ListenReplyForLife(O& part, void (O::*method)(const T&)) {
+        AddReply(Scope::ForLife, ReplyListening::Of(part, method));
+    }
+    // The answer to a request the panel sends, from now (shown or about to show) until the
+    // panel hides, is destroyed or ends it with EndReply. Asking again keeps one registration
+    // per reply class: the one there is taken off and attached anew.
+    template <class T, class P>
+        requires std::is_base_of_v<BaseUIPanel, P>
+    void ListenForReply(void (P::*method)(const T&)) {
+        AddRequest(ReplyListening::Of(*static_cast<P*>(this), method));
+    }
+    template <class T>
+    void EndReply() {
+        EndRequest(typeid(T));
+    }
+    // A request's answer of class T is listened to now.
+    template <class T>
+    [[nodiscard]] bool AwaitsReply() const {
+        return AwaitsRequest(typeid(T));
     }
 
     // The object at path under parent (a name or "a/b"), or the component T on it; a missing
@@ -181,21 +242,17 @@ private:
     public:
         W widgets;
     };
+    enum class Scope { WhileShown, ForLife, Request };
     struct ReplyEntry {
-        std::function<void(net::NetSystemManager&)> add, remove;
-        bool forLife = false;
-        net::NetSystemManager* attached = nullptr;
+        ReplyListening listening;
+        Scope scope = Scope::WhileShown;
     };
-    template <class T, class P>
-    static ReplyEntry ReplyHook(P* panel, void (P::*method)(const T&)) {
-        ReplyEntry e;
-        e.add = [panel, method](net::NetSystemManager& n) { n.AddListener<T>(panel, method); };
-        e.remove = [panel, method](net::NetSystemManager& n) { n.RemoveListener<T>(panel, method); };
-        return e;
-    }
-    void AddReply(bool forLife, ReplyEntry entry);
-    void AttachReplies(bool forLife);
-    void DetachReplies(bool forLife);
+    void AddReply(Scope scope, ReplyListening listening);
+    void AttachReplies(Scope scope);
+    void DetachReplies(Scope scope);
+    void AddRequest(ReplyListening listening);
+    void EndRequest(std::type_index type);
+    [[nodiscard]] bool AwaitsRequest(std::type_index type) const;
     [[noreturn]] void MissingChildComponent(const engine::GameObject& parent, std::string_view path, const std::string& type) const;
 
     struct Entry {

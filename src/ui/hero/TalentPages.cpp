@@ -27,6 +27,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/SpriteManager.h"
@@ -61,10 +62,7 @@ void SetChildActive(engine::GameObject& root, std::string_view path, bool on) {
     if (engine::GameObject* go = root.Find(path)) go->SetActive(on);
 }
 
-engine::Text* TextAt(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* go = root.Find(path);
-    return go ? go->GetComponent<engine::Text>() : nullptr;
-}
+engine::Text& TextAt(engine::GameObject& root, std::string_view path) { return ui::FindChild<engine::Text>("TalentSubPanel", root, path); }
 
 void SpriteAt(engine::GameObject& root, std::string_view path, const std::string& sprite) {
     engine::GameObject* go = root.Find(path);
@@ -82,7 +80,7 @@ int LevelOn(const player::MyTalentPageData& page, int talentId) { return page.Ge
 TalentItemView::TalentItemView(engine::GameObject& gameObject, TalentSubPanel& panel, int index, bool hasNum)
     : gameObject_(&gameObject), panel_(&panel), index_(index) {
     group_ = gameObject.GetComponent<engine::CanvasGroup>();
-    if (hasNum) talentNum_ = TextAt(gameObject, "Num/Text");
+    if (hasNum) talentNum_ = &TextAt(gameObject, "Num/Text");
     effect_ = gameObject.Find("effect");
     if (auto* button = gameObject.GetComponent<engine::Button>()) {
         panel.OnClick(*button, [p = &panel, index] { p->OnTalentItemBtnClick(index); });
@@ -456,15 +454,11 @@ void S::UpdateIsWear(const player::MyRoleData& roleData) {
         SetChildActive(btn, "WarnText", warn);
         if (warn || i >= roleData.myTalentPageDataList.size()) continue;
         if (i < ids.size()) {
-            if (engine::Text* name = TextAt(btn, "nameText")) {
-                name->text = GetTranslationSafely(
-                    config::TalentPageConfig::GetI2LocalizeTerm(config::TalentPageConfig::Current().Get(ids[i])->Name_I2Localize));
-            }
+            TextAt(btn, "nameText").text = GetTranslationSafely(
+                config::TalentPageConfig::GetI2LocalizeTerm(config::TalentPageConfig::Current().Get(ids[i])->Name_I2Localize));
         }
-        if (engine::Text* num = TextAt(btn, "numText")) {
-            const int used = roleData.talentLevel - roleData.GetTalentPageCanLevelUpNum(static_cast<int>(i));
-            num->text = std::to_string(used) + "/" + std::to_string(roleData.talentLevel);
-        }
+        const int used = roleData.talentLevel - roleData.GetTalentPageCanLevelUpNum(static_cast<int>(i));
+        TextAt(btn, "numText").text = std::to_string(used) + "/" + std::to_string(roleData.talentLevel);
         // Only a strengthen tab that has been created (its widgets bound).
         if (auto* strengthen = UIPanelManager::GetPanel<StrengthenSubPanel>()) strengthen->UpdateTalentInfo(roleData);
     }
@@ -520,7 +514,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
     social::SetSprite(*flowerlineImg_, p->LineSpritePath);
     const std::string name = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(p->Name_I2Localize));
     talentpagename_->text = name;
-    if (engine::Text* t = TextAt(talentpagename_->GetGameObject(), "Text")) t->text = name;
+    TextAt(talentpagename_->GetGameObject(), "Text").text = name;
     if (!p->TalentSpritePath) return;
     const bool unlocked = UIUtils::Account().data().unlockItemSet.contains(kSecondTalent) || isEditor();
     for (std::size_t j = 0; j < p->TalentSpritePath->size() && j < pageBtnArray_.size(); ++j) {
@@ -1076,13 +1070,12 @@ void S::GetTalentPageType(const player::MyRoleData& roleData) {
         MoneyNumList_.push_back(amounts[i]);
         MoneyTypeList_.push_back(type);
         engine::GameObject& item = *AllMoneyTypelist_[i];
-        if (engine::Text* name = TextAt(item, "name")) {
-            // The money's name in its colour.
-            const auto& material = config::MaterialConfig::Current().Get(type);
-            name->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
-            name->color = UIUtils::GetMoneyColorNew(type);
-        }
-        if (engine::Text* num = TextAt(item, "num")) UIUtils::SetMoneyCostTextNew(*num, type, amounts[i], true);
+        // The money's name in its colour.
+        engine::Text& name = TextAt(item, "name");
+        const auto& material = config::MaterialConfig::Current().Get(type);
+        name.text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
+        name.color = UIUtils::GetMoneyColorNew(type);
+        UIUtils::SetMoneyCostTextNew(TextAt(item, "num"), type, amounts[i], true);
         if (auto* image = item.GetComponent<engine::Image>()) UIUtils::SetMoneySpriteNew(*image, type, 0);
         item.SetActive(true);
     }

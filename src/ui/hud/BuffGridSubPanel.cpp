@@ -22,6 +22,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
@@ -34,12 +35,6 @@ using battle::buffs::BuffSkillData;
 
 void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
-
-template <class T>
-T* ChildOf(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* o = root.Find(path);
-    return o != nullptr ? o->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
@@ -67,8 +62,8 @@ bool BuffGridSubPanel::BuffItem::StillHolds(const BuffSkillData* record, int at)
 // ---- BuffItem ----
 
 BuffGridSubPanel::BuffItem::BuffItem(engine::GameObject& object, BuffGridSubPanel& owner) : go(&object), panel(&owner) {
-    Icon = ChildOf<engine::Image>(object, "Icon");
-    mask = ChildOf<engine::Image>(object, "mask");
+    Icon = &ui::FindChild<engine::Image>("BuffGridSubPanel.BuffItem", object, "Icon");
+    mask = &ui::FindChild<engine::Image>("BuffGridSubPanel.BuffItem", object, "mask");
     buffbtn = object.GetComponent<engine::Button>();
 }
 
@@ -78,10 +73,10 @@ void BuffGridSubPanel::BuffItem::Init(const BuffSkillData& record, int total, in
     index = record.skill->index;
     const auto& row = *record.skill->row;
     sprite = row.UISpecialSprite;
-    if (Icon) Icon->sprite = SpriteManager::LoadSpriteForce(sprite);
+    Icon->sprite = SpriteManager::LoadSpriteForce(sprite);
     SetShown(go.Get(), true);
     explanation = config::BuffSkillConfig::GetI2LocalizeTerm(row.UISpecial_I2Localize);
-    if (mask) SetShown(&mask->GetGameObject(), false);
+    SetShown(&mask->GetGameObject(), false);
     if (engine::Button* btn = buffbtn.Get()) {
         const auto below = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
         const auto right = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
@@ -122,13 +117,13 @@ bool BuffGridSubPanel::BuffItem::UpdateTimeBuff(float now) {
     float latest = skillDatas.front()->destroyTime.AsFloat();
     for (const BuffSkillData* d : skillDatas) latest = std::max(latest, d->destroyTime.AsFloat());
     const float fraction = (latest - now) / duration;
-    if (mask) mask->fillAmount = fraction;
+    mask->fillAmount = fraction;
     return fraction >= 0;
 }
 
 bool BuffGridSubPanel::BuffItem::Updata() {
     if (skillDatas.empty() || !StillHolds(skillDatas.back(), skillIndexs.back()) || lastnum < 0) return false;
-    if (mask) mask->fillAmount = totalnum != 0 ? static_cast<float>(lastnum) / static_cast<float>(totalnum) : 0.0f;
+    mask->fillAmount = totalnum != 0 ? static_cast<float>(lastnum) / static_cast<float>(totalnum) : 0.0f;
     return true;
 }
 

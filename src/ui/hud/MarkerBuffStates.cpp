@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/framework/FindChild.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -24,12 +25,6 @@ using battle::buffs::BuffSkillData;
 
 void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
-
-template <class T>
-T* ChildOf(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* o = root.Find(path);
-    return o != nullptr ? o->GetComponent<T>() : nullptr;
 }
 
 engine::GameObject* ParentOf(engine::GameObject& o) {
@@ -53,30 +48,27 @@ const std::string* FirstStateSprite(const BuffSkillData& data) {
 
 UIFollowObj::StateSlider::StateSlider(engine::GameObject& object, UIFollowObj& panel) : follow(&panel), go(&object) {
     slider = object.GetComponent<engine::Slider>();
-    iconImage = ChildOf<engine::Image>(object, "Icon");
-    lineImage = ChildOf<engine::Image>(object, "Fill Area/Fill");
-    numbox = object.Find("numbox");
-    hundredImage = ChildOf<engine::Image>(object, "numbox/num");
-    tenImage = ChildOf<engine::Image>(object, "numbox/num1");
-    individualImage = ChildOf<engine::Image>(object, "numbox/num2");
+    constexpr std::string_view me = "UIFollowObj.StateSlider";
+    iconImage = &ui::FindChild<engine::Image>(me, object, "Icon");
+    lineImage = &ui::FindChild<engine::Image>(me, object, "Fill Area/Fill");
+    numbox = &ui::FindChild(me, object, "numbox");
+    hundredImage = &ui::FindChild<engine::Image>(me, object, "numbox/num");
+    tenImage = &ui::FindChild<engine::Image>(me, object, "numbox/num1");
+    individualImage = &ui::FindChild<engine::Image>(me, object, "numbox/num2");
 }
 
 void UIFollowObj::StateSlider::Init(const BuffSkillData& record) {
     data = &record;
     buffSkill = record.skill;
-    for (auto* image : {hundredImage.Get(), tenImage.Get(), individualImage.Get()}) {
-        if (image != nullptr) SetShown(&image->GetGameObject(), false);
-    }
+    for (auto* image : {hundredImage.Get(), tenImage.Get(), individualImage.Get()}) SetShown(&image->GetGameObject(), false);
     digitSprites.assign(3, std::string());
-    if (engine::GameObject* box = numbox.Get()) {
-        box->GetTransform().SetLocalPosition({35, 0, 0});
-        box->GetTransform().SetLocalScale({1, 1, 1});
-    }
-    if (iconImage) iconImage->GetGameObject().GetTransform().SetLocalScale({3, 3, 3});
+    numbox->GetTransform().SetLocalPosition({35, 0, 0});
+    numbox->GetTransform().SetLocalScale({1, 1, 1});
+    iconImage->GetGameObject().GetTransform().SetLocalScale({3, 3, 3});
     const auto& sprites = record.skill->row->UIStateSprite;
     UIStateSpritePath = (*sprites)[0];
-    if (iconImage) iconImage->sprite = SpriteManager::LoadSpriteForce(UIStateSpritePath);
-    if (lineImage && sprites->size() > 1) lineImage->sprite = SpriteManager::LoadSpriteForce((*sprites)[1]);
+    iconImage->sprite = SpriteManager::LoadSpriteForce(UIStateSpritePath);
+    if (sprites->size() > 1) lineImage->sprite = SpriteManager::LoadSpriteForce((*sprites)[1]);
     beginTime = follow->Now();
     duration = record.skill->duration.AsFloat();
     SetShown(go.Get(), true);
@@ -89,24 +81,20 @@ void UIFollowObj::StateSlider::Init(const BuffSkillData& record) {
 }
 
 void UIFollowObj::StateSlider::Setanimation() {
-    if (engine::GameObject* box = numbox.Get()) {
-        engine::Tweens::LocalMove(box->GetTransform(), {6, -5, 0}, 0.32f);
-        engine::Tweens::Scale(box->GetTransform(), {0.38f, 0.38f, 0.38f}, 0.32f);
-    }
-    if (iconImage) engine::Tweens::Scale(iconImage->GetGameObject().GetTransform(), {1, 1, 1}, 0.48f);
+    engine::Tweens::LocalMove(numbox->GetTransform(), {6, -5, 0}, 0.32f);
+    engine::Tweens::Scale(numbox->GetTransform(), {0.38f, 0.38f, 0.38f}, 0.32f);
+    engine::Tweens::Scale(iconImage->GetGameObject().GetTransform(), {1, 1, 1}, 0.48f);
 }
 
 void UIFollowObj::StateSlider::UpdateBulletNum(int num) {
     digitSprites.assign(3, std::string());
     const auto put = [this](const engine::Ref<engine::Image>& image, std::size_t slot, int digit) {
         digitSprites[slot] = kDigitSprite + std::to_string(digit);
-        if (engine::Image* i = image.Get()) {
-            i->sprite = SpriteManager::LoadSpriteForce(digitSprites[slot]);
-            SetShown(&i->GetGameObject(), true);
-        }
+        image->sprite = SpriteManager::LoadSpriteForce(digitSprites[slot]);
+        SetShown(&image->GetGameObject(), true);
     };
     const auto hide = [](const engine::Ref<engine::Image>& image) {
-        if (engine::Image* i = image.Get()) SetShown(&i->GetGameObject(), false);
+        SetShown(&image->GetGameObject(), false);
     };
     if (num <= 0) {
         skillIndexs.clear();

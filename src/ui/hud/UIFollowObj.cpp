@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/framework/FindChild.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/BuffGridSubPanel.h"
@@ -40,18 +41,12 @@ using GE = core::EventName::GameEvent;
 
 std::string Indexed(std::string_view name, int index) { return std::string(name) + std::to_string(index); }
 
-template <class T>
-T* ChildComponent(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* o = root.Find(path);
-    return o != nullptr ? o->GetComponent<T>() : nullptr;
-}
-
+// The number emitter on the template's child at path, added where the template has none.
 template <class T>
 T* Emitter(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* o = root.Find(path);
-    if (o == nullptr) return nullptr;
-    if (T* e = o->GetComponent<T>()) return e;
-    return &o->AddComponent<T>();
+    engine::GameObject& o = ui::FindChild("UIFollowObj", root, path);
+    if (T* e = o.GetComponent<T>()) return e;
+    return &o.AddComponent<T>();
 }
 
 void SetShown(engine::Component* c, bool show) {
@@ -85,14 +80,14 @@ void UIFollowObj::Awake() {
     engine::GameObject& root = GetGameObject();
     followObj_ = GetComponent<UIFollow>();
     if (!followObj_) followObj_ = &root.AddComponent<UIFollow>();
-    accumlatingBar_ = ChildComponent<engine::Slider>(root, "StateObj/AccumlateBar");
-    reloadingBar_ = ChildComponent<engine::Slider>(root, "StateObj/ReloadFilledBar");
-    saveBar_ = ChildComponent<engine::Slider>(root, "StateObj/SaveBar");
+    accumlatingBar_ = &FindChild<engine::Slider>(root, "StateObj/AccumlateBar");
+    reloadingBar_ = &FindChild<engine::Slider>(root, "StateObj/ReloadFilledBar");
+    saveBar_ = &FindChild<engine::Slider>(root, "StateObj/SaveBar");
     reloadIcon_ = root.Find("StateObj/ReloadFilledBar/Icon");
     for (auto* bar : {accumlatingBar_.Get(), reloadingBar_.Get(), saveBar_.Get()}) SetShown(bar, false);
     goldFlyText_ = Emitter<UIFlyText>(root, "GoldFlyText");
-    if (goldFlyText_) goldFlyText_->maxText = 5;
-    speakText_ = ChildComponent<engine::Text>(root, "Speak/Text");
+    goldFlyText_->maxText = 5;
+    speakText_ = &FindChild<engine::Text>(root, "Speak/Text");
     speakImage_ = root.Find("Speak");
     if (engine::GameObject* speak = speakImage_.Get()) {
         speakSequence_ = speak->GetComponent<GlideSequence>();
@@ -101,7 +96,7 @@ void UIFollowObj::Awake() {
             s->onComplete.Connect([this] { SetShown(speakImage_.Get(), false); });
         }
         const auto* outer = speak->GetComponent<engine::RectTransform>();
-        const auto* inner = speakText_ ? speakText_->GetComponent<engine::RectTransform>() : nullptr;
+        const auto* inner = speakText_->GetComponent<engine::RectTransform>();
         if (outer != nullptr && inner != nullptr)
             speakOffset_ = {outer->sizeDelta.x - inner->sizeDelta.x, outer->sizeDelta.y - inner->sizeDelta.y};
         speak->SetActive(false);
@@ -110,16 +105,16 @@ void UIFollowObj::Awake() {
     beHurtCriticalText_ = Emitter<UIFlyDamgeCritNum>(root, "BeHurtCriticalText");
     addBloodText_ = Emitter<UIFlyNum>(root, "AddBloodText");
     buffGrid_ = root.Find("StateObj/OtherStateGrid");
-    nickNameText_ = ChildComponent<engine::Text>(root, "StateObj/PlayerNickName");
+    nickNameText_ = &FindChild<engine::Text>(root, "StateObj/PlayerNickName");
     bloodObj_ = root.Find("BloodObj");
-    shieldBar_ = ChildComponent<CustomBar>(root, "BloodObj/Shield");
-    bloodBar_ = ChildComponent<CustomBar>(root, "BloodObj/Blood");
+    shieldBar_ = &FindChild<CustomBar>(root, "BloodObj/Shield");
+    bloodBar_ = &FindChild<CustomBar>(root, "BloodObj/Blood");
     addGoldFormat_ = core::Utils::GetTranslationSafely(kAddGoldKey);
     cardobj_ = root.Find("CardEffect/cardactivate");
     if (engine::GameObject* card = cardobj_.Get()) {
-        cardeffect_ = ChildComponent<engine::Animator>(*card, "effect");
-        cardimge_ = ChildComponent<engine::Image>(*card, "cardinfo/card");
-        cardframe_ = ChildComponent<engine::Image>(*card, "cardinfo/cardframe");
+        cardeffect_ = &FindChild<engine::Animator>(*card, "effect");
+        cardimge_ = &FindChild<engine::Image>(*card, "cardinfo/card");
+        cardframe_ = &FindChild<engine::Image>(*card, "cardinfo/cardframe");
         card->SetActive(false);
     }
     BindBuffStates();
@@ -451,7 +446,7 @@ void UIFollowObj::OnDestroy() {
 void UIFollowObjPlayer::Awake() {
     UIFollowObj::Awake();
     starFlyText_ = Emitter<UIFlyText>(GetGameObject(), "StarFlyText");
-    if (starFlyText_) starFlyText_->maxText = 5;
+    starFlyText_->maxText = 5;
 }
 
 void UIFollowObjPlayer::Init(battle::PropertyHolder& holder) {

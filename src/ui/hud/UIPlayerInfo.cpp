@@ -55,12 +55,6 @@ constexpr engine::Color kMarkBrown{173 / 255.0f, 116 / 255.0f, 91 / 255.0f, 1};
 constexpr const char* kLowBar = "CommonUI/cardBoxSoulLowLineTitleBar";
 constexpr const char* kYellowBar = "CommonUI/cardBoxSoulLowLineTitleYellowBar";
 
-template <class T>
-T* Child(engine::GameObject* o, std::string_view path) {
-    engine::GameObject* c = o != nullptr ? o->Find(path) : nullptr;
-    return c != nullptr ? c->GetComponent<T>() : nullptr;
-}
-
 void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
 }
@@ -89,11 +83,11 @@ void UIPlayerInfo::Awake() {
     hpslider_ = WidgetObject(HpSlider).GetComponent<engine::Slider>();
     shieldslider_ = WidgetObject(ShieldSlider).GetComponent<engine::Slider>();
     powerslider_ = WidgetObject(PowerSlider).GetComponent<engine::Slider>();
-    hptext_ = Child<engine::Text>(&WidgetObject(HpSlider), "Text");
-    shieldtext_ = Child<engine::Text>(&WidgetObject(ShieldSlider), "Text");
-    powertext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "Text");
-    powerImg_ = Child<engine::Image>(&WidgetObject(PowerSlider), "power");
-    powerMarktext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "power/Text2");
+    hptext_ = &FindChild<engine::Text>(WidgetObject(HpSlider), "Text");
+    shieldtext_ = &FindChild<engine::Text>(WidgetObject(ShieldSlider), "Text");
+    powertext_ = &FindChild<engine::Text>(WidgetObject(PowerSlider), "Text");
+    powerImg_ = &FindChild<engine::Image>(WidgetObject(PowerSlider), "power");
+    powerMarktext_ = &FindChild<engine::Text>(WidgetObject(PowerSlider), "power/Text2");
     missionText_ = WidgetObject(MissionText).GetComponent<engine::Text>();
     missionNumText_ = WidgetObject(MissionNumText).GetComponent<engine::Text>();
     upBannerText_ = WidgetObject(UpBannerText).GetComponent<engine::Text>();
@@ -386,7 +380,7 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     const int owned = cardCount ? cardCount(holder) : 0;
     int activatable = 0;
     const auto setText = [](engine::Text* t, const std::string& s) { if (t != nullptr) t->text = s; };
-    const auto setMark = [this](engine::Color c) { if (powerMarktext_) powerMarktext_->color = c; };
+    const auto setMark = [this](engine::Color c) { powerMarktext_->color = c; };
     const auto full = [this] { if (powerslider_) powerslider_->SetValue(1.0f); };
     int level = 0;
     while (level < n && !(energy < total[static_cast<std::size_t>(level)])) ++level;
@@ -418,7 +412,7 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     SetShown(&WidgetObject(PowerLightImg), glow);
     SetShown(&WidgetObject(PowerTitleLightImg), glow);
     energyImage_ = glow ? kYellowBar : kLowBar;
-    if (powerImg_) powerImg_->sprite = SpriteManager::LoadSpriteForce(energyImage_);
+    powerImg_->sprite = SpriteManager::LoadSpriteForce(energyImage_);
     if (activatable >= 1) setMark(glow ? engine::Color::White() : kMarkBrown);
 
     if (activatable < 1 || !UIUtils::GetPlayerAutoActiveCard(false)) return;

@@ -37,12 +37,6 @@ namespace {
 
 using GE = core::EventName::GameEvent;
 
-template <class T>
-T* Child(engine::GameObject& o, std::string_view path) {
-    engine::GameObject* c = o.Find(path);
-    return c != nullptr ? c->GetComponent<T>() : nullptr;
-}
-
 void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
 }
@@ -103,25 +97,24 @@ void UITeamShow::Awake() {
     const std::string sceneName = GetGameObject().GetWorld().ActiveScene().Name();
     if (sceneName == "BeginnerGuideStage1" || sceneName == "BeginnerGuideStage2") playerInfoBtn.SetActive(false);
     for (int i = 0; i < kSlots; ++i) {
-        engine::GameObject* holder = GetGameObject().Find("HeadFrameBg" + std::to_string(i + 1));
-        if (holder == nullptr) throw std::runtime_error("UITeamShow: no slot HeadFrameBg" + std::to_string(i + 1));
+        engine::GameObject* holder = &FindChild(GetGameObject(), "HeadFrameBg" + std::to_string(i + 1));
         SlotWidgets& s = slots_[static_cast<std::size_t>(i)];
         s.holder = holder;
-        s.headIcon = Child<engine::Image>(*holder, "HeadIconImage");
-        s.headFrame = Child<engine::Image>(*holder, "HeadFrameBgImg");
+        s.headIcon = &FindChild<engine::Image>(*holder, "HeadIconImage");
+        s.headFrame = &FindChild<engine::Image>(*holder, "HeadFrameBgImg");
         s.captain = holder->Find("CaptainText");
-        s.name = Child<engine::Text>(*holder, "NameText");
-        s.playerIndex = Child<engine::Image>(*holder, "PlayerIndex");
-        s.slider = Child<engine::Slider>(*holder, "HpSlider");
-        s.hptext = Child<engine::Text>(*holder, "HpSlider/Text");
-        s.eye = Child<engine::Image>(*holder, "EyeImage");
-        s.connection = Child<engine::Button>(*holder, "HandUpModeImage");
+        s.name = &FindChild<engine::Text>(*holder, "NameText");
+        s.playerIndex = &FindChild<engine::Image>(*holder, "PlayerIndex");
+        s.slider = &FindChild<engine::Slider>(*holder, "HpSlider");
+        s.hptext = &FindChild<engine::Text>(*holder, "HpSlider/Text");
+        s.eye = &FindChild<engine::Image>(*holder, "EyeImage");
+        s.connection = &FindChild<engine::Button>(*holder, "HandUpModeImage");
         if (i == 0) continue;
         s.speakObj = holder->Find("SpeakObj");
         s.emojiObj = holder->Find("EmojiObj");
-        s.chatText = Child<engine::Text>(*holder, "SpeakObj/Image/ChatText");
-        s.emojiAnimator = Child<engine::Animator>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
-        s.emojiImage = Child<engine::Image>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
+        s.chatText = &FindChild<engine::Text>(*holder, "SpeakObj/Image/ChatText");
+        s.emojiAnimator = &FindChild<engine::Animator>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
+        s.emojiImage = &FindChild<engine::Image>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
         for (engine::GameObject* bubble : {s.speakObj.Get(), s.emojiObj.Get()}) {
             if (bubble == nullptr) continue;
             bubble->SetActive(false);
@@ -132,15 +125,15 @@ void UITeamShow::Awake() {
     }
     for (int i = 0; i < kSlots; ++i) {
         SlotWidgets& s = slots_[static_cast<std::size_t>(i)];
-        if (engine::Image* eye = s.eye.Get()) {
-            if (auto* button = eye->GetComponent<engine::Button>()) button->onClick.Connect([this, i] { OnEyeBtnClick(i); });
-        }
-        if (engine::Button* badge = s.connection.Get()) badge->onClick.Connect([this, i] { OnConnectionBtnClick(i); });
+        FindChild<engine::Button>(*s.holder, "EyeImage").onClick.Connect([this, i] { OnEyeBtnClick(i); });
+        s.connection->onClick.Connect([this, i] { OnConnectionBtnClick(i); });
     }
     if (engine::GameObject* box = &builder_chatShow()) {
         for (int n = 1;; ++n) {
-            auto* label = Child<engine::Text>(*box, "ChatText" + std::to_string(n));
-            if (label == nullptr) break;
+            // The lines run from "ChatText1" to the first number the box lacks.
+            engine::GameObject* line = box->Find("ChatText" + std::to_string(n));
+            if (line == nullptr) break;
+            engine::Text* label = &FindChild<engine::Text>(*box, line->Name());
             label->text.clear();
             chatContentTextArray_.emplace_back(label);
         }

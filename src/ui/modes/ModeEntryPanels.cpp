@@ -17,17 +17,12 @@
 #include "ui/bind/PuppetCityNotificaion.h"
 #include "ui/bind/RewardGridPanel.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 namespace {
-
-template <class T>
-T* ModeEntryChild(engine::GameObject& go, const char* name) {
-    engine::GameObject* child = go.Find(name);
-    return child ? child->GetComponent<T>() : nullptr;
-}
 
 bool EntryConnected() {
     const auto& s = ModeEntryNotificaion::services;
@@ -63,12 +58,11 @@ int EntryLockstepPlayers() {
 // ---- entry popups ------------------------------------------------------------------------------
 
 ModeEntryNotificaion::ItemData::ItemData(engine::GameObject& icon, int materialId) : go(&icon) {
-    nametext = ModeEntryChild<engine::Text>(icon, "NameText");
-    rangetext = ModeEntryChild<engine::Text>(icon, "RangeText");
-    fristtext = ModeEntryChild<engine::Text>(icon, "FirstPassText");
-    for (engine::Text* t : {nametext.Get(), rangetext.Get(), fristtext.Get()}) {
-        if (t) t->GetGameObject().SetActive(false);
-    }
+    constexpr std::string_view me = "ModeEntryNotificaion.ItemData";
+    nametext = &ui::FindChild<engine::Text>(me, icon, "NameText");
+    rangetext = &ui::FindChild<engine::Text>(me, icon, "RangeText");
+    fristtext = &ui::FindChild<engine::Text>(me, icon, "FirstPassText");
+    for (engine::Text* t : {nametext.Get(), rangetext.Get(), fristtext.Get()}) t->GetGameObject().SetActive(false);
     materialimg = icon.GetComponent<engine::Image>();
     UpdateMateril(materialId);
 }
@@ -190,9 +184,10 @@ void ModeEntryNotificaion::StartAction(const ModeEntryKind& kind) {
 void RewardGridPanel::RewardItem::Init(engine::GameObject& item) {
     go = &item;
     image = item.GetComponent<engine::Image>();
-    nameText = ModeEntryChild<engine::Text>(item, "NameText");
-    normalRewardText = ModeEntryChild<engine::Text>(item, "RangeText");
-    firstRewardText = ModeEntryChild<engine::Text>(item, "FirstPassText");
+    constexpr std::string_view me = "RewardGridPanel.RewardItem";
+    nameText = &ui::FindChild<engine::Text>(me, item, "NameText");
+    normalRewardText = &ui::FindChild<engine::Text>(me, item, "RangeText");
+    firstRewardText = &ui::FindChild<engine::Text>(me, item, "FirstPassText");
 }
 
 void RewardGridPanel::RewardItem::Update(const std::any& objectData, int /*index*/) {
@@ -202,9 +197,8 @@ void RewardGridPanel::RewardItem::Update(const std::any& objectData, int /*index
 
 void RewardGridPanel::RewardItem::Set(int moneyType, const std::vector<std::string>& dataList, bool isFirstPass) {
     if (image) UIUtils::SetMoneySprite(*image, moneyType);
-    if (nameText) UIUtils::SetMoneyTextAndColor(*nameText, moneyType);
-    if (normalRewardText) normalRewardText->text = dataList.empty() ? std::string() : dataList[0];
-    if (!firstRewardText) return;
+    UIUtils::SetMoneyTextAndColor(*nameText, moneyType);
+    normalRewardText->text = dataList.empty() ? std::string() : dataList[0];
     const bool first = isFirstPass && dataList.size() > 1;
     firstRewardText->GetGameObject().SetActive(first);
     if (first) firstRewardText->text = dataList[1];

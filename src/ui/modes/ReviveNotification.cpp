@@ -59,6 +59,7 @@ bool Names(const std::optional<std::vector<net::String>>& list, const std::strin
 }  // namespace
 
 void ReviveNotification::Awake() {
+    BaseUIPanel::Awake();
     bind::ReviveNotification w;
     w.Bind(*this);
     characterImage_ = w.rHead;
@@ -71,22 +72,20 @@ void ReviveNotification::Awake() {
     if (popup == nullptr) throw std::runtime_error("ReviveNotification: no popup on " + GetGameObject().Name());
     notification_ = popup;
     popup->SetData(this);
-    popup->onShowStarted.Connect([this] { OnShow(); });
     Instance = this;
     // Only the local player's own revive, applied in the tick, reaches the panel.
     match::MatchInputServices::onLocalPlayerRevive = [] {
         if (Instance) Instance->SendReviveProtocol();
     };
-    listeningOn_ = services.net ? services.net : &net::NetSystemManager::Instance();
-    listeningOn_->AddListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
+    // A confirmation may come while the offer is hidden again: heard for the panel's life.
+    ListenReplyForLife(&ReviveNotification::OnCountConfirm);
     // The balance shown is the server's: it follows every change the account hears.
     diamondHandle_ = core::EventDispatcher::Instance().AddListener(core::EventName::UserDataEvent::OnDiamondChange,
                                                                    [this](const core::EventArgs&) { ShowBalance(); });
 }
 
 void ReviveNotification::OnDestroy() {
-    if (listeningOn_) listeningOn_->RemoveListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
-    listeningOn_ = nullptr;
+    BaseUIPanel::OnDestroy();
     if (diamondHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::UserDataEvent::OnDiamondChange, diamondHandle_);
     diamondHandle_ = {};
     if (Instance.Get() == this) {
@@ -95,7 +94,10 @@ void ReviveNotification::OnDestroy() {
     }
 }
 
-void ReviveNotification::OnShow() { UpdateView(); }
+void ReviveNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    UpdateView();
+}
 
 void ReviveNotification::ShowBalance() {
     if (haveDiamondText_) haveDiamondText_->text = std::to_string(player::UserDataManager::Instance().diamond());

@@ -13,23 +13,22 @@
 #include <string>
 
 #include "core/events/EventDispatcher.h"
-#include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/framework/BaseUIPanel.h"
 
 namespace ui {
 
 // What the panel needs of the client; the client's run services set them (tests record
 // instead). queue, localUid and newId are required: a purchase without them reports them
-// unfilled and buys nothing. The rest are optional: the process-wide front-end, the
-// lockstep's local player, the input services' device, and no analytics, without them.
+// unfilled and buys nothing. The rest are optional: the lockstep's local player, the input
+// services' device, and no analytics, without them. The confirmations are heard where every
+// panel hears its replies (the account's front-end).
 struct ReviveServices {
-    // The front-end whose confirmations the panel hears (the process-wide one when null).
-    net::NetSystemManager* net = nullptr;
     std::function<bool()> isConnected;
     std::function<void(net::C2S_Revive&)> send;
     // Keeps the purchase in the settlement resend queue under the account's uid.
@@ -46,14 +45,16 @@ struct ReviveServices {
     std::function<void(int count, int diamonds)> purchase;
 };
 
-class ReviveNotification : public engine::Behaviour {
+class ReviveNotification : public BaseUIPanel {
 public:
     static constexpr int kReviveEvent = 40009;
     static constexpr const char* kReviveMessage = "3";
     static inline engine::Ref<ReviveNotification> Instance;
     static inline ReviveServices services;
 
-    void OnShow();
+    using BaseUIPanel::Show;
+    // Every showing redraws the offer.
+    void OnShow() override;
     void UpdateView();
     void OnConfirmBtnClick();
     // The local player's own revive applied in the tick: its analytics, once per confirmed buy.
@@ -87,7 +88,6 @@ private:
     // The purchase sent and not yet answered: one at a time.
     std::string pendingId_;
     core::EventHandle diamondHandle_{};
-    net::NetSystemManager* listeningOn_ = nullptr;
 };
 
 }  // namespace ui

@@ -17,23 +17,19 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "ui/bind/SceneBannerNotification.h"
+#include "ui/framework/FindChild.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 namespace {
 
-template <class T>
-T* ChildComponent(engine::GameObject& row, const char* name) {
-    engine::GameObject* child = row.Find(name);
-    return child ? child->GetComponent<T>() : nullptr;
-}
-
 SceneBannerNotification::Devilitem MakeItem(engine::GameObject& row) {
     SceneBannerNotification::Devilitem item;
     item.gameObject = &row;
-    item.insetImg = ChildComponent<engine::Image>(row, "insert");
-    item.devilname = ChildComponent<engine::Text>(row, "ex-Level");
-    item.devilexplain = ChildComponent<engine::Text>(row, "explain");
+    constexpr std::string_view me = "SceneBannerNotification.Devilitem";
+    item.insetImg = &FindChild<engine::Image>(me, row, "insert");
+    item.devilname = &FindChild<engine::Text>(me, row, "ex-Level");
+    item.devilexplain = &FindChild<engine::Text>(me, row, "explain");
     return item;
 }
 
@@ -41,13 +37,9 @@ SceneBannerNotification::Devilitem MakeItem(engine::GameObject& row) {
 
 void SceneBannerNotification::Devilitem::UpDateItem(const config::CardConfigRow& row) {
     spritePath = row.Sprite;
-    if (insetImg) {
-        if (SpritePtr sprite = SpriteManager::LoadSpriteForce(row.Sprite)) insetImg->sprite = std::move(sprite);
-    }
-    if (devilname) devilname->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row.Name_I2Localize));
-    if (devilexplain) {
-        devilexplain->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row.Introduction_I2Localize));
-    }
+    if (SpritePtr sprite = SpriteManager::LoadSpriteForce(row.Sprite)) insetImg->sprite = std::move(sprite);
+    devilname->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row.Name_I2Localize));
+    devilexplain->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row.Introduction_I2Localize));
 }
 
 void SceneBannerNotification::Awake() {

@@ -24,7 +24,6 @@
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
-#include "ui/framework/WhileAlive.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -64,13 +63,15 @@ void TowerNotification::Awake() {
 }
 
 void TowerNotification::OnDestroy() {
-    if (playTabView_) playTabView_->Listen(false);
+    // The tabs' listeners go with the base's before the tabs.
+    BaseUIPanel::OnDestroy();
     playTabView_.reset();
     rankTab_.reset();
 }
 
 template <class W>
 void TowerNotification::Bind(const Layout& l) {
+    BaseUIPanel::Awake();
     W w;
     w.Bind(*this);
     selfBestHead_ = w.tHead;
@@ -93,20 +94,18 @@ void TowerNotification::Bind(const Layout& l) {
     if (selfBestHead_) selfBestHead_->GetGameObject().SetActive(false);
     if (introduceText_) introduceText_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize(l.introduceId, 0);
 
-    if (l.hookStart) OnClick(*startBtn_, *this, [this] { OnStartBtnClick(); });
+    if (l.hookStart) OnClick(*startBtn_, [this] { OnStartBtnClick(); });
     engine::Popup& popup = social::PopupOf(*this);
     // The template's close button is outside the widget list; without it a person at the window
     // could not leave the popup.
     if (engine::GameObject* close = GetGameObject().Find("Background/Top/CloseBtn")) {
-        if (auto* button = close->GetComponent<engine::Button>()) OnClick(*button, *this, [this] { social::PopupOf(*this).Hide(); });
+        if (auto* button = close->GetComponent<engine::Button>()) OnClick(*button, [this] { social::PopupOf(*this).Hide(); });
     }
     popup.SetData(this);
-    popup.onShowStarted.Connect(WhileAlive(*this, [this] { OnShow(); }));
-    popup.onHideStarted.Connect(WhileAlive(*this, [this] { OnHide(); }));
     if (rankingList_) core::Utils::SetScrollRectInUIElement(popup, *rankingList_);
-    lockImageBtn_->onPointerDown.Connect(WhileAlive(*this, [this] { OnLockIamgeBtnPointerDown(); }));
-    lockImageBtn_->onPointerUp.Connect(WhileAlive(*this, [this] { OnLockIamgeBtnPointerUp(); }));
-    OnClick(*showRewardBtn_, *this, [this] { OnShowRewardBtnClick(); });
+    lockImageBtn_->onPointerDown.Connect(WhileAlive([this] { OnLockIamgeBtnPointerDown(); }));
+    lockImageBtn_->onPointerUp.Connect(WhileAlive([this] { OnLockIamgeBtnPointerUp(); }));
+    OnClick(*showRewardBtn_, [this] { OnShowRewardBtnClick(); });
 
     const auto buttons = core::Utils::FindComponentArray<engine::GameObject>(w.tModeParent->GetTransform(), "ModeBtn", -1);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -118,7 +117,7 @@ void TowerNotification::Bind(const Layout& l) {
         modeBtnImageArray.emplace_back(b.GetComponent<engine::Image>());
         if (auto* button = b.GetComponent<engine::Button>()) {
             const int index = static_cast<int>(i);
-            OnClick(*button, *this, [this, index] { OnModeBtnClick(index); });
+            OnClick(*button, [this, index] { OnModeBtnClick(index); });
         }
     }
     // Templates cannot name atlas sprites, so the play tab's chosen look they would carry is drawn here.
@@ -136,9 +135,12 @@ void TowerNotification::Bind(const Layout& l) {
     rank.endTimeText = endTimeText_;
     rankTab_ = std::make_unique<TowerRankTab>();
     rankTab_->Create(rank, l.endless);
+    rankTab_->Replies([this](auto& tab, auto member) { ListenReplyForLife(tab, member); });
     playTabView_ = std::make_unique<TowerPlayTab>();
     playTabView_->Create({factorGroup_, levelContent_ ? engine::Ref<engine::GameObject>(&levelContent_->GetGameObject()) : engine::Ref<engine::GameObject>()},
                          l.endless);
+    // Heard while shown: attached once on each showing, off again on hiding.
+    playTabView_->Replies([this](auto& tab, auto member) { ListenReply(tab, member); });
 }
 template void TowerNotification::Bind<bind::TowerNotification>(const Layout&);
 template void TowerNotification::Bind<bind::NewDeepDarkNotification>(const Layout&);
@@ -160,10 +162,8 @@ void TowerNotification::Show(bool canEnter) {
 
 void TowerNotification::OnShow() {
     // The container reports a show it is already in (a new popup's first showing): asked once.
-    if (shown_) return;
-    shown_ = true;
-    playTabView_->Listen(false);
-    playTabView_->Listen(true);
+    if (isShow()) return;
+    BaseUIPanel::OnShow();
     SendShowRequests();
 }
 
@@ -173,10 +173,8 @@ void TowerNotification::SendShowRequests() {
 }
 
 void TowerNotification::OnHide() {
-    shown_ = false;
     OnModeBtnClick(0);
     SetLevelContentPosition();
-    playTabView_->Listen(false);
 }
 
 void TowerNotification::GetRankTower() { rankTab_->GetRankTower(); }
@@ -240,7 +238,7 @@ void TowerNotification::OnStartBtnClick() {
 void TowerNotification::StartInRoom() {
     if (rankingList_) rankingList_->SetEnabled(false);
     UINotificationUtil::ShowRoomStartCountNotification(
-        WhileAlive(*this, [this] {
+        WhileAlive([this] {
             if (!(services.isConnected && services.isConnected())) {
                 UINotificationUtil::HideNotification(UINotificationUtil::RoomStartCountNotification);
                 // The countdown closed the room: reopened with the toast, so the player can start again.

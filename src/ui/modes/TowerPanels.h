@@ -46,8 +46,9 @@ struct TowerStartServices {
     std::function<void(std::function<void()> work)> atNextLockstepCheck;
 };
 
-class TowerNotification : public engine::Behaviour {
+class TowerNotification : public BaseUIPanel {
 public:
+    using BaseUIPanel::Show;
     static constexpr int kGameType = 1;
     static inline TowerStartServices services;
 
@@ -78,8 +79,8 @@ protected:
     // W: the template's generated bindings (the tower's, or the endless mode's without tabs).
     template <class W>
     void Bind(const Layout& layout);
-    virtual void OnShow();
-    virtual void OnHide();
+    void OnShow() override;
+    void OnHide() override;
     // What differs between the tower and the endless mode.
     [[nodiscard]] virtual int UnlockItemId() const;
     [[nodiscard]] virtual int UnlockRow() const { return 2; }
@@ -119,7 +120,6 @@ protected:
     std::string startClickSound_ = "UI/CommonBtn03";
     int numOfPeriods_ = 0;
     int curModeIndex_ = 0;
-    bool shown_ = false;
 
     friend class NewDeepDarkNotification;
 };

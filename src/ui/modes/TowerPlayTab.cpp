@@ -176,7 +176,6 @@ void LevelItem::OnClickRewardBtn() {
 }
 
 TowerPlayTab::~TowerPlayTab() {
-    Listen(false);
     for (const auto& level : levelItemArray) {
         if (level->rewardBtn) level->rewardBtn->onClick.Disconnect(level->clickId);
     }
@@ -227,27 +226,6 @@ void TowerPlayTab::CreateLevelItem() {
         LevelItem* self = level.get();
         level->clickId = level->rewardBtn->onClick.Connect([self] { self->OnClickRewardBtn(); });
         levelItemArray.push_back(std::move(level));
-    }
-}
-
-void TowerPlayTab::Listen(bool on) {
-    if (on == listening_) return;
-    listening_ = on;
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (endless_) {
-        if (on) {
-            net.AddListener<net::S2C_DeepDarkLeveTreasure>(this, &TowerPlayTab::OnDeepDarkLeverTreasureCallBack);
-            net.AddListener<net::S2C_DeepDarOpenTreasure>(this, &TowerPlayTab::OnDeepDarkOpenTreasureCallBack);
-        } else {
-            net.RemoveListener<net::S2C_DeepDarkLeveTreasure>(this, &TowerPlayTab::OnDeepDarkLeverTreasureCallBack);
-            net.RemoveListener<net::S2C_DeepDarOpenTreasure>(this, &TowerPlayTab::OnDeepDarkOpenTreasureCallBack);
-        }
-    } else if (on) {
-        net.AddListener<net::S2C_TowerLeveTreasure>(this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
-        net.AddListener<net::S2C_TowerOpenTreasure>(this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
-    } else {
-        net.RemoveListener<net::S2C_TowerLeveTreasure>(this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
-        net.RemoveListener<net::S2C_TowerOpenTreasure>(this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
     }
 }
 

@@ -2,7 +2,7 @@
 // The tower panel's play tab: the season's factors and floors, each floor row with its reward
 // chest. The rows are built once from the config tables at the panel's creation; the chest
 // states come from the game server each time the panel shows and after each claim (0 floor not
-// done, 1 claimable, anything else claimed). The panel listens for the two replies while shown.
+// done, 1 claimable, anything else claimed). The panel hears the two replies for it while shown.
 
 #include <cstdint>
 #include <memory>
@@ -68,8 +68,18 @@ public:
     int GetLevelCount();
     void CreateFactorItem();
     void CreateLevelItem();
-    // The panel's OnShow and OnHide.
-    void Listen(bool on);
+    // The chest replies the tab hears, handed to its panel's listening (while shown):
+    // listen(tab, member) for the tower's two, or the endless mode's two.
+    template <class F>
+    void Replies(F&& listen) {
+        if (endless_) {
+            listen(*this, &TowerPlayTab::OnDeepDarkLeverTreasureCallBack);
+            listen(*this, &TowerPlayTab::OnDeepDarkOpenTreasureCallBack);
+        } else {
+            listen(*this, &TowerPlayTab::OnTowerLeverTreasureCallBack);
+            listen(*this, &TowerPlayTab::OnTowerOpenTreasureCallBack);
+        }
+    }
     void SendLevelTreasure();
 
     void OnTowerLeverTreasureCallBack(const net::S2C_TowerLeveTreasure& protocol);
@@ -100,7 +110,6 @@ private:
 
     Widgets w_;
     bool endless_ = false;
-    bool listening_ = false;
 };
 
 }  // namespace ui

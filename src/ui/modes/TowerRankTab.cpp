@@ -198,9 +198,6 @@ void TowerRankTab::Create(const Widgets& widgets, bool endless) {
             if (!alive.expired()) OnCardInfoClick(towerPersonalView);
         });
     }
-    if (endless_) UIUtils::Account().net().AddListener<net::S2C_RankEndless>(this, &TowerRankTab::OnRankEndlessCallBack);
-    else UIUtils::Account().net().AddListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
-    listening_ = true;
 }
 
 void TowerRankTab::Destroy() {
@@ -209,10 +206,6 @@ void TowerRankTab::Destroy() {
     }
     tabClicks_.clear();
     if (rows_) rows_->onBindCell = nullptr;
-    if (!listening_) return;
-    listening_ = false;
-    if (endless_) UIUtils::Account().net().RemoveListener<net::S2C_RankEndless>(this, &TowerRankTab::OnRankEndlessCallBack);
-    else UIUtils::Account().net().RemoveListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);
 }
 
 void TowerRankTab::GetRankTower() {

@@ -99,11 +99,18 @@ public:
     TowerRankTab& operator=(const TowerRankTab&) = delete;
     ~TowerRankTab();
 
-    // At the panel's creation: binds the tabs, the list, the personal row and the listener. The
-    // endless mode's tab has no party-size tabs and listens for the endless ranking instead.
+    // At the panel's creation: binds the tabs, the list and the personal row. The endless mode's
+    // tab has no party-size tabs and hears the endless ranking instead.
     void Create(const Widgets& widgets, bool endless = false);
-    // With the panel: the listener goes and the tabs and the list stop calling the tab.
+    // With the panel: the tabs and the list stop calling the tab.
     void Destroy();
+    // The ranking reply the tab hears, handed to its panel's listening (for the panel's life):
+    // listen(tab, member).
+    template <class F>
+    void Replies(F&& listen) {
+        if (endless_) listen(*this, &TowerRankTab::OnRankEndlessCallBack);
+        else listen(*this, &TowerRankTab::OnRankTowerCallBack);
+    }
 
     void GetRankTower();
     void OnRankTowerCallBack(const net::S2C_RankTower& protocol);
@@ -139,7 +146,6 @@ private:
     engine::Ref<engine::RecyclingList> rows_;
     std::map<const engine::GameObject*, std::unique_ptr<TowerItemView>> views_;
     std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> tabClicks_;
-    bool listening_ = false;
     // The row buttons' clicks reach the tab only while it lives.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -303,32 +303,18 @@ void NewWarTokenNotification::Show() {
     GetCurLevelFromServe();
 }
 
-void NewWarTokenNotification::OnHide() {
-    BaseUIPanel::OnHide();
-    ListenView(false);
-}
 
 void NewWarTokenNotification::OnDestroy() {
     StopCountDown();
-    ListenView(false);
     BaseUIPanel::OnDestroy();
 }
 
-void NewWarTokenNotification::ListenView(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (viewListening_) net.RemoveListener<net::S2C_WartokenView>(this, &NewWarTokenNotification::OnWartokenViewCallBack);
-    viewListening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_WartokenView>(this, &NewWarTokenNotification::OnWartokenViewCallBack);
-    viewListening_ = true;
-}
-
 void NewWarTokenNotification::GetCurLevelFromServe() {
-    ListenView(false);
     net::C2S_WartokenView m;
     m.uid = UIUtils::Account().userId();
     UIUtils::Account().net().SendMessage(m, false);
-    ListenView(true);
+    // Heard until the panel hides: a later view reply (the advance purchase's) redraws it too.
+    ListenForReply(&NewWarTokenNotification::OnWartokenViewCallBack);
 }
 
 std::array<engine::GameObject*, 3> NewWarTokenNotification::GetHeightLightItem() const {

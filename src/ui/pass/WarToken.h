@@ -153,7 +153,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnHide() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -168,7 +167,6 @@ private:
     void SetWarTokenLastTime();
     void ReduceCurTime();
     void StopCountDown();
-    void ListenView(bool on);
 
     engine::Ref<engine::Button> closeBtn_, buyLevelBtn_, allGetBtn_, levelUpTokenBtn_, normalBtn_, detailBtn_;
     engine::Ref<engine::Text> seasonNameTxt_, curLevelTxt_, curExpTxt_, bigRewardLevelTxt_, lastTimeTxt_, normalNumTxt_;
@@ -185,7 +183,6 @@ private:
     int lastBuyTime_ = 0, lastGainTime_ = 0;
     bool isCanSend_ = false;
     int countDown_ = 0;
-    bool viewListening_ = false;
     std::vector<std::unique_ptr<WarTokenItem>> warTokenItemsList_;
     std::vector<std::unique_ptr<BigRewardItem>> bigRewardItemsList_;
 };
@@ -222,7 +219,6 @@ private:
     void OnGranted(const net::S2C_PaymentSuccessful& reply);
     void PayFail();
     void RemoveTimer();
-    void ListenView(bool on);
 
     engine::Ref<engine::Button> closeBtn_, normalBuyBtn_, specialBuyBtn_;
     engine::Ref<engine::GameObject> commonRewardItem_, specialRewardItem_;
@@ -232,7 +228,6 @@ private:
     bool onClick_ = true;
     int timeIndex_ = 0;
     std::string rememberedPrice_;
-    bool viewListening_ = false;
     std::vector<std::shared_ptr<config::WarTokenAdvancedConfigRow>> row_;
     std::vector<engine::Ref<engine::GameObject>> commonCloneList_, specialCloneList_;
     std::unique_ptr<shop::PurchaseFlow> flow_;

@@ -109,7 +109,6 @@ void NewWarTokenAdvancedNotification::Awake() {
 
 void NewWarTokenAdvancedNotification::OnDestroy() {
     RemoveTimer();
-    ListenView(false);
     flow_.reset();
     BaseUIPanel::OnDestroy();
 }
@@ -130,17 +129,7 @@ void NewWarTokenAdvancedNotification::OnShow() { BaseUIPanel::OnShow(); }
 void NewWarTokenAdvancedNotification::OnHide() {
     if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
-    ListenView(false);
     UpdateBuyBtn();
-}
-
-void NewWarTokenAdvancedNotification::ListenView(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (viewListening_) net.RemoveListener<net::S2C_WartokenView>(this, &NewWarTokenAdvancedNotification::OnWartokenViewCallBack);
-    viewListening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_WartokenView>(this, &NewWarTokenAdvancedNotification::OnWartokenViewCallBack);
-    viewListening_ = true;
 }
 
 void NewWarTokenAdvancedNotification::UpdateRewardList() {
@@ -280,11 +269,10 @@ void NewWarTokenAdvancedNotification::OnGranted(const net::S2C_PaymentSuccessful
         specialTxt_->GetGameObject().SetActive(true);
         specialTxt_->text = GetTranslationSafely("WarTokenLevelUp");
     }
-    ListenView(false);
     net::C2S_WartokenView m;
     m.uid = UIUtils::Account().userId();
     UIUtils::Account().net().SendMessage(m, false);
-    ListenView(true);
+    ListenForReply(&NewWarTokenAdvancedNotification::OnWartokenViewCallBack);
     log.LogByMaterialType(Ints(reply.typeArray), Ints(reply.numArray), {12, 12, -1, -1});
 }
 
@@ -299,7 +287,7 @@ void NewWarTokenAdvancedNotification::OnWartokenViewCallBack(const net::S2C_Wart
     curLevel_ = m.wartokenLevel;
     UpdateRewardList();
     UpdateBuyBtn();
-    ListenView(false);
+    EndReply<net::S2C_WartokenView>();
     if (auto* pass = UIPanelManager::GetPanel<NewWarTokenNotification>()) pass->GetCurLevelFromServe();
     social::PopupOf(*this).Hide();
 }

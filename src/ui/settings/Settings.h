@@ -123,7 +123,6 @@ private:
 
 class AccountSubPanel : public MendUIPanel {
 public:
-    ~AccountSubPanel() override;
     void BindPage(engine::GameObject& page) override;
     void OnShow() override;
     void OnHide() override;
@@ -133,17 +132,17 @@ public:
     void OnTransfer();
     void OnChangePlayerHead(const net::S2C_ChangePlayerHead& m);
     void OnAssoc(const net::S2C_Assoc& m);
-    [[nodiscard]] bool listening() const { return listening_; }
+    [[nodiscard]] bool listening() const { return headReply_.active() && assocReply_.active(); }
 
 private:
-    void Listen(bool on);
     void RedrawHead();
     engine::Ref<engine::Image> headImage_;
     engine::Ref<engine::Text> nickNameText_, bigMapFinishNumText_, towerFinishNumText_;
     engine::Ref<engine::Button> changeHeadFrameBtn_, emailBlindingBtn_, taptapBlindingBtn_, transerBlindingBtn_, renameBtn_,
         feedBackBtn_;
     engine::Ref<GridLayoutGroupInit> groupInit_;
-    bool listening_ = false;
+    // Last: taken off before the page's widgets go.
+    ReplyListening headReply_, assocReply_;
 };
 
 class GameSubPanel : public MendUIPanel {

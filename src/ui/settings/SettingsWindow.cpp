@@ -372,10 +372,10 @@ private:
 
 }  // namespace
 
-AccountSubPanel::~AccountSubPanel() { Listen(false); }
-
 void AccountSubPanel::BindPage(engine::GameObject& page) {
     gameObject = &page;
+    headReply_ = ReplyListening::Of(*this, &AccountSubPanel::OnChangePlayerHead);
+    assocReply_ = ReplyListening::Of(*this, &AccountSubPanel::OnAssoc);
     const std::string me = "AccountSubPanel";
     bind::NewSettingNotification_Tap3 w;
     w.Bind(page, me);
@@ -402,31 +402,19 @@ void AccountSubPanel::BindPage(engine::GameObject& page) {
     groupInit_->createItemInitFunc = [] { return std::make_unique<RoleItem>(); };
 }
 
-void AccountSubPanel::Listen(bool on) {
-    if (listening_) {
-        net::NetSystemManager& net = Store().net();
-        net.RemoveListener<net::S2C_ChangePlayerHead>(this, &AccountSubPanel::OnChangePlayerHead);
-        net.RemoveListener<net::S2C_Assoc>(this, &AccountSubPanel::OnAssoc);
-    }
-    listening_ = false;
-    if (on) {
-        net::NetSystemManager& net = Store().net();
-        net.AddListener<net::S2C_ChangePlayerHead>(this, &AccountSubPanel::OnChangePlayerHead);
-        net.AddListener<net::S2C_Assoc>(this, &AccountSubPanel::OnAssoc);
-        listening_ = true;
-    }
-}
-
 void AccountSubPanel::OnShow() {
     gameObject->SetActive(true);
     Redraw();
     renameBtn_->GetGameObject().SetActive(SceneName().find("Lobby") != std::string::npos);
-    Listen(true);
+    // From the tab's showing to its hiding, which the window's closing is not: one registration each.
+    headReply_.Start();
+    assocReply_.Start();
 }
 
 void AccountSubPanel::OnHide() {
     gameObject->SetActive(false);
-    Listen(false);
+    headReply_.Stop();
+    assocReply_.Stop();
 }
 
 void AccountSubPanel::RedrawHead() {

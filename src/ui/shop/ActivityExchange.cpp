@@ -38,12 +38,6 @@ constexpr int kExchangeEvent = 20009;
 int At(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
 
 template <class T>
-T* Named(engine::GameObject& go, const char* path) {
-    engine::GameObject* c = go.Find(path);
-    return c ? c->GetComponent<T>() : nullptr;
-}
-
-template <class T>
 std::string Joined(const std::optional<std::vector<T>>& list) {
     std::string out;
     if (!list) return out;
@@ -193,6 +187,7 @@ void ActivityInfoNotification::ExchangeItem::UpdateRemainInfo(int n) {
 
 void ActivityInfoNotification::Awake() {
     BaseUIPanel::Awake();
+    ListenReply(&ActivityInfoNotification::OnActivityExchangeCallBack);
     bind::ActivityInfoNotification w;
     w.Bind(*this);
     activityBg_ = w.aiBg.Get();
@@ -203,8 +198,7 @@ void ActivityInfoNotification::Awake() {
     warnText_ = w.aiWarn.Get();
     engine::GameObject& scroll = (*w.aiScroll);
     exchangeItem_ = &w.aiItem->GetGameObject();
-    content_ = scroll.Find("Viewport/Content");
-    if (!content_) throw std::runtime_error(TypeName() + ": the scroll view lacks \"Viewport/Content\"");
+    content_ = &FindChild(scroll, "Viewport/Content");
     exchangeItem_->SetActive(false);
     detailBtn_->onClick.Connect([] {
         const auto rule = config::BaseSettingConfig::Current().Get("ActivityCommonRuleId");
@@ -212,45 +206,13 @@ void ActivityInfoNotification::Awake() {
     });
 }
 
-void ActivityInfoNotification::OnDestroy() {
-    ListenView(false);
-    ListenExchange(false);
-    BaseUIPanel::OnDestroy();
-}
-
-void ActivityInfoNotification::OnShow() {
-    BaseUIPanel::OnShow();
-    ListenExchange(true);
-}
-
 void ActivityInfoNotification::OnHide() {
     BaseUIPanel::OnHide();
-    ListenView(false);
-    ListenExchange(false);
     // A reply that comes while hidden is the store's alone (it still charges and grants once).
     pending_.reset();
 }
 
-void ActivityInfoNotification::ListenView(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (viewListening_) net.RemoveListener<net::S2C_OpenExchangeView>(this, &ActivityInfoNotification::OnOpenExchangeViewCallBack);
-    viewListening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_OpenExchangeView>(this, &ActivityInfoNotification::OnOpenExchangeViewCallBack);
-    viewListening_ = true;
-}
-
-void ActivityInfoNotification::ListenExchange(bool on) {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (exchangeListening_) net.RemoveListener<net::S2C_ActivityExchange>(this, &ActivityInfoNotification::OnActivityExchangeCallBack);
-    exchangeListening_ = false;
-    if (!on) return;
-    net.AddListener<net::S2C_ActivityExchange>(this, &ActivityInfoNotification::OnActivityExchangeCallBack);
-    exchangeListening_ = true;
-}
-
 void ActivityInfoNotification::IsShow(int id) {
-    ListenView(false);
     row_ = config::TaskConfig::Current().TryGet(id);
     currentID_ = id;
     pending_.reset();
@@ -258,7 +220,7 @@ void ActivityInfoNotification::IsShow(int id) {
     m.uid = UIUtils::Account().userId();
     m.taskId = currentID_;
     UIUtils::Account().net().SendMessage(m, false);
-    ListenView(true);
+    ListenForReply(&ActivityInfoNotification::OnOpenExchangeViewCallBack);
 }
 
 void ActivityInfoNotification::OnOpenExchangeViewCallBack(const net::S2C_OpenExchangeView& m) {
@@ -295,19 +257,15 @@ ActivityInfoNotification::ExchangeItem& ActivityInfoNotification::ItemAt(std::si
         copy.GetTransform().SetLocalScale(engine::Vector3::One());
         auto item = std::make_unique<ExchangeItem>();
         item->go = &copy;
-        auto need = [&copy](auto* p, const char* what) {
-            if (p == nullptr) throw std::runtime_error(std::string("ActivityInfoNotification: an offer lacks ") + what);
-            return p;
-        };
-        item->headIconBg = need(Named<engine::Image>(copy, "HeadIconBg"), "HeadIconBg");
-        item->headIcon = need(Named<engine::Image>(copy, "HeadIcon"), "HeadIcon");
-        item->skinName = need(Named<engine::Text>(copy, "SkinNameText"), "SkinNameText");
-        item->characterName = need(Named<engine::Text>(copy, "CharacterNameText"), "CharacterNameText");
-        item->exchangeBtn = need(Named<engine::Button>(copy, "ExchangeBtn"), "ExchangeBtn");
-        item->priceIcon = need(Named<engine::Image>(copy, "ExchangeBtn/Icon"), "ExchangeBtn/Icon");
-        item->count = need(Named<engine::Text>(copy, "ExchangeBtn/Count"), "ExchangeBtn/Count");
-        item->haveText = need(Named<engine::Text>(copy, "HaveText"), "HaveText");
-        item->remainText = need(Named<engine::Text>(copy, "RemainText"), "RemainText");
+        item->headIconBg = &FindChild<engine::Image>(copy, "HeadIconBg");
+        item->headIcon = &FindChild<engine::Image>(copy, "HeadIcon");
+        item->skinName = &FindChild<engine::Text>(copy, "SkinNameText");
+        item->characterName = &FindChild<engine::Text>(copy, "CharacterNameText");
+        item->exchangeBtn = &FindChild<engine::Button>(copy, "ExchangeBtn");
+        item->priceIcon = &FindChild<engine::Image>(copy, "ExchangeBtn/Icon");
+        item->count = &FindChild<engine::Text>(copy, "ExchangeBtn/Count");
+        item->haveText = &FindChild<engine::Text>(copy, "HaveText");
+        item->remainText = &FindChild<engine::Text>(copy, "RemainText");
         const int index = static_cast<int>(exchangeList_.size());
         OnClick(*item->exchangeBtn, [this, index] { OnClickExchangeItem(index); });
         exchangeList_.push_back(std::move(item));

@@ -51,16 +51,12 @@ public:
 
 protected:
     void Awake() override;
-    void OnShow() override;
     void OnHide() override;
-    void OnDestroy() override;
 
 private:
     struct Pending {
         int taskId = 0, index = 0, moneyType = 0;
     };
-    void ListenView(bool on);
-    void ListenExchange(bool on);
     void OnOpenExchangeViewCallBack(const net::S2C_OpenExchangeView& m);
     void OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m);
     void UpdateViewInfo();
@@ -78,7 +74,6 @@ private:
     int itemCount_ = 0;
     std::vector<std::unique_ptr<ExchangeItem>> exchangeList_;
     std::optional<Pending> pending_;
-    bool viewListening_ = false, exchangeListening_ = false;
 };
 
 }  // namespace ui

@@ -51,12 +51,6 @@ constexpr const char* kBtnNormal = "NewGiftPackNotification/gameGiftUINew_btn_1"
 const engine::Vector3 kTextLeft{-0.6f, 1.9f, 0};
 const engine::Vector3 kTextRight{13.4f, 1.9f, 0};
 
-template <class T>
-T* ChildPart(engine::GameObject& go, const char* child) {
-    engine::GameObject* c = go.Find(child);
-    return c ? (std::is_same_v<T, engine::GameObject> ? reinterpret_cast<T*>(c) : c->GetComponent<T>()) : nullptr;
-}
-
 int SlotId(const net::S2C_GiftRefreshView& slot) {
     try {
         return slot.giftpackIndex ? std::stoi(*slot.giftpackIndex) : 0;
@@ -181,9 +175,7 @@ void BenefitSubPanel::OnClickColumnBtn(int index) {
     showBtn_->SetActive(true);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const bool on = static_cast<int>(i) == index;
-        if (auto* text = ChildPart<engine::Text>(columnBtn_[i]->GetGameObject(), "Text")) {
-            engine::Color::TryParseHtml(on ? "#FFFFFF" : "#607C95", text->color);
-        }
+        engine::Color::TryParseHtml(on ? "#FFFFFF" : "#607C95", FindChild<engine::Text>(columnBtn_[i]->GetGameObject(), "Text").color);
         columns_[i]->panel->SetActive(on);
     }
     selectedColumn_ = index;
@@ -254,8 +246,8 @@ void BenefitSubPanel::BindLargePack(PackView& v, engine::GameObject& pack, engin
     v.buyBtn = &buy;
     v.timeText = &time;
     for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v.goods.emplace_back(g);
-    v.buyBtnImage = ChildPart<engine::Image>(buy.GetGameObject(), "Image");
-    v.buyBtnText = ChildPart<engine::Text>(buy.GetGameObject(), "Text");
+    v.buyBtnImage = &FindChild<engine::Image>(buy.GetGameObject(), "Image");
+    v.buyBtnText = &FindChild<engine::Text>(buy.GetGameObject(), "Text");
     PackView* view = &v;
     OnClick(buy, [this, view] {
         if (view->row) OnClickBuyBtn(view->buyType, view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
@@ -306,10 +298,10 @@ void BenefitSubPanel::LayOut(Column& c) {
             v->refreshNum = w.refreshNum;
             v->timeText = w.timeText;
             v->refreshBtn = w.refreshBtn;
-            v->buyBtnImage = ChildPart<engine::Image>(v->buyBtn->GetGameObject(), "Image");
-            v->buyBtnText = ChildPart<engine::Text>(v->buyBtn->GetGameObject(), "Text");
-            v->discountText = ChildPart<engine::Text>(*v->discount, "Text");
-            v->moreBtn = ChildPart<engine::Button>(v->itemBg->GetGameObject(), "Check");
+            v->buyBtnImage = &FindChild<engine::Image>(v->buyBtn->GetGameObject(), "Image");
+            v->buyBtnText = &FindChild<engine::Text>(v->buyBtn->GetGameObject(), "Text");
+            v->discountText = &FindChild<engine::Text>(*v->discount, "Text");
+            v->moreBtn = &FindChild<engine::Button>(v->itemBg->GetGameObject(), "Check");
             v->discount->SetActive(false);
             PackView* view = v.get();
             Column* column = &c;
@@ -320,7 +312,7 @@ void BenefitSubPanel::LayOut(Column& c) {
                 ShowNewGiftPackInfoNotification(view->row->ID, PageData(view->row->ID), view->slot, column->data);
             });
             v->checkBtn->onClick.Connect(detail);
-            if (v->moreBtn) v->moreBtn->onClick.Connect(detail);
+            v->moreBtn->onClick.Connect(detail);
             c.packRows.push_back(std::move(v));
         }
         UpdatePack(*c.packRows[r], row, slot, c);
@@ -338,9 +330,9 @@ void BenefitSubPanel::UpdatePack(PackView& v, const config::GiftpackConfig::RowP
         cell.SetActive(i < kinds);
         if (i >= kinds) continue;
         const int num = row->Num && i < row->Num->size() ? (*row->Num)[i] : 0;
-        if (auto* text = ChildPart<engine::Text>(cell, "Num")) text->text = std::to_string(num);
-        if (auto* icon = ChildPart<engine::Image>(cell, "Icon")) {
-            if (const auto money = config::MaterialConfig::Current().TryGet((*row->Type)[i])) social::SetSprite(*icon, money->UISpritePathSmall);
+        FindChild<engine::Text>(cell, "Num").text = std::to_string(num);
+        if (const auto money = config::MaterialConfig::Current().TryGet((*row->Type)[i])) {
+            social::SetSprite(FindChild<engine::Image>(cell, "Icon"), money->UISpritePathSmall);
         }
     }
     if (!v.large) {
@@ -540,9 +532,9 @@ void BenefitSubPanel::OnClickBuyBtn(int buyType, int id, int expendNum, engine::
     player::UserDataManager& account = UIUtils::Account();
     if (buyType != 4) {
         if (!isBuy_) return;
-        if (btn != nullptr) {
-            if (auto* text = ChildPart<engine::Text>(btn->GetGameObject(), "Text")) text->text = PurchasingText();
-        }
+        // A price button whose label sits deeper ("PriceObj/Text") keeps its price.
+        engine::GameObject* label = btn != nullptr ? btn->GetGameObject().Find("Text") : nullptr;
+        if (auto* text = label != nullptr ? label->GetComponent<engine::Text>() : nullptr) text->text = PurchasingText();
         isBuy_ = false;
         if (buyType == 0) {
             claimWaiting_ = account.ClaimGiftPackForFree(id, 0);

@@ -46,16 +46,6 @@ constexpr int kCrystalTab = 4;
 constexpr int kLimitedTab = 5;
 constexpr std::string_view kMe = "NewRechargeNotification";
 
-template <class T>
-T* ChildOf(engine::GameObject& go, const char* path) {
-    engine::GameObject* c = go.Find(path);
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-        return c;
-    } else {
-        return c ? c->GetComponent<T>() : nullptr;
-    }
-}
-
 std::string Yuan(int priceFen) { return "¥" + std::to_string(priceFen / 100); }
 
 int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
@@ -194,12 +184,11 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
         cell.pricetext = &ui::FindChild<engine::Text>(kMe, go, "BuyBtn/Text");
         cell.pricetext->text = Yuan(row->Price);
         const auto& nums = row->Num;
-        if (auto* num = ChildOf<engine::Text>(go, "num")) num->text = "x" + std::to_string(nums && !nums->empty() ? (*nums)[0] : 0);
-        if (auto* extra = ChildOf<engine::GameObject>(go, "extra")) {
-            const bool bonus = nums && nums->size() >= 2;
-            extra->SetActive(bonus);
-            if (bonus) ui::FindChild<engine::Text>(kMe, go, "extra").text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
-        }
+        ui::FindChild<engine::Text>(kMe, go, "num").text = "x" + std::to_string(nums && !nums->empty() ? (*nums)[0] : 0);
+        engine::Text& extra = ui::FindChild<engine::Text>(kMe, go, "extra");
+        const bool bonus = nums && nums->size() >= 2;
+        extra.GetGameObject().SetActive(bonus);
+        if (bonus) extra.text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
         const int index = static_cast<int>(crystalStore_.itemarray.size());
         OnClick(ui::FindChild<engine::Button>(kMe, go, "BuyBtn"), [this, index] { OnCrystalBuy(index); });
         crystalStore_.itemarray.push_back(std::move(cell));
@@ -210,9 +199,9 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
     engine::GameObject& limitedView = *viewarray_[kLimitedTab];
     limited_.buybtn = &ui::FindChild<engine::Button>(kMe, limitedView, "BuyBtn");
     limited_.pricetext = &ui::FindChild<engine::Text>(kMe, limitedView, "BuyBtn/Text");
-    limited_.pack = ChildOf<engine::GameObject>(limitedView, "Pack");
-    limited_.card = ChildOf<engine::GameObject>(limitedView, "Card");
-    limited_.TimeText = ChildOf<engine::Text>(limitedView, "TimeText");
+    limited_.pack = &ui::FindChild(kMe, limitedView, "Pack");
+    limited_.card = &ui::FindChild(kMe, limitedView, "Card");
+    limited_.TimeText = &ui::FindChild<engine::Text>(kMe, limitedView, "TimeText");
     limited_.LimtitedTimeGift.clear();
     for (const auto& p : sorted) {
         if (p->LaveTime < 0) continue;
@@ -228,12 +217,12 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
 }
 
 void NewRechargeNotification::FillLimitedPackage() {
-    if (limited_.LimtitedTimeGift.empty() || !limited_.pack) return;
+    if (limited_.LimtitedTimeGift.empty()) return;
     const auto row = config::GiftpackConfig::Current().Get(limited_.LimtitedTimeGift[0]);
     const std::vector<int32_t> types = row->Type ? *row->Type : std::vector<int32_t>{};
     const std::vector<int32_t> nums = row->Num ? *row->Num : std::vector<int32_t>{};
     const std::vector<std::string> configs = row->Config ? *row->Config : std::vector<std::string>{};
-    if (limited_.card) limited_.card->SetActive(false);
+    limited_.card->SetActive(false);
     limited_.pack->SetActive(true);
     auto cells = core::Utils::FindComponentArray<engine::GameObject>(limited_.pack->GetTransform(), "Item", -1);
     if (cells.empty()) return;
@@ -303,10 +292,8 @@ void NewRechargeNotification::OnHide() {
 
 void NewRechargeNotification::SetTabLook(engine::Button& tab, bool selected) {
     if (auto* image = tab.GetGameObject().GetComponent<engine::Image>()) social::SetSprite(*image, selected ? kTabOn : kTabOff);
-    if (auto* text = ChildOf<engine::Text>(tab.GetGameObject(), "Text")) {
-        engine::Color c;
-        if (engine::Color::TryParseHtml(selected ? kTextOn : kTextOff, c)) text->color = c;
-    }
+    engine::Color c;
+    if (engine::Color::TryParseHtml(selected ? kTextOn : kTextOff, c)) FindChild<engine::Text>(tab.GetGameObject(), "Text").color = c;
 }
 
 void NewRechargeNotification::OnClickBtn(int index) {
@@ -355,7 +342,7 @@ void NewRechargeNotification::UpdataBtn() {
     };
     const auto dot = [&](std::size_t tab, bool on) {
         if (tab >= btnarray_.size()) return;
-        if (auto* red = ChildOf<engine::GameObject>(btnarray_[tab]->GetGameObject(), "redimg")) red->SetActive(on);
+        FindChild(btnarray_[tab]->GetGameObject(), "redimg").SetActive(on);
     };
     show(1);
     if (level >= 2) {

@@ -1,5 +1,5 @@
 // What the panel base writes for every panel: replies heard exactly while shown (or for the
-// panel's life) on the front-end it attached to, clicks and callbacks that stop with the panel,
+// panel's life, or from a request until hiding) on the front-end it attached to, clicks and callbacks that stop with the panel,
 // and the child lookup's one error text.
 
 #include <gtest/gtest.h>
@@ -31,8 +31,14 @@ public:
     int whileShown = 0;
     int forLife = 0;
     int clicks = 0;
+    int answers = 0;
 
     void OnName(const net::S2C_ChangeName&) { ++whileShown; }
+    void OnAnswer(const net::S2C_Assoc&) { ++answers; }
+    // A request of the panel's own: its answer is awaited until hiding.
+    void Ask() { ListenForReply(&ReplyPanel::OnAnswer); }
+    void Answered() { EndReply<net::S2C_Assoc>(); }
+    using BaseUIPanel::AwaitsReply;
     void OnSpeaker(const net::S2C_ServerSpeaker&) { ++forLife; }
     void Click() { ++clicks; }
     // The base's helpers, for the test.
@@ -111,6 +117,37 @@ TEST_F(PanelHelpers, RepliesComeOffTheFrontEndTheyWentOn) {
     world.World().DestroyImmediate(panel.GetGameObject());
     EXPECT_EQ(other.protocolMap.ListenerCount<net::S2C_ChangeName>(), 0u);
     EXPECT_EQ(Listeners(), 0u);
+}
+
+TEST_F(PanelHelpers, ARequestsAnswerIsHeardFromTheRequestUntilHiding) {
+    ReplyPanel& panel = Make(true);
+    auto* element = panel.GetComponent<engine::PopupElement>();
+    world.Frame();
+    const auto answer = [&] { replies.protocolMap.Dispatch(net::S2C_Assoc{}); };
+    // Asked for just before showing, twice: one registration.
+    panel.Ask();
+    panel.Ask();
+    EXPECT_EQ(replies.protocolMap.ListenerCount<net::S2C_Assoc>(), 1u);
+    element->Show(true);
+    answer();
+    EXPECT_EQ(panel.answers, 1);
+    // Ended by the panel once answered.
+    panel.Answered();
+    EXPECT_FALSE(panel.AwaitsReply<net::S2C_Assoc>());
+    answer();
+    EXPECT_EQ(panel.answers, 1);
+    // Asked again, then the panel hides: nothing after the hide is heard, nor on the next show.
+    panel.Ask();
+    EXPECT_TRUE(panel.AwaitsReply<net::S2C_Assoc>());
+    element->Hide(true);
+    answer();
+    element->Show(true);
+    answer();
+    EXPECT_EQ(panel.answers, 1);
+    EXPECT_EQ(replies.protocolMap.ListenerCount<net::S2C_Assoc>(), 0u);
+    panel.Ask();
+    world.World().DestroyImmediate(panel.GetGameObject());
+    EXPECT_EQ(replies.protocolMap.ListenerCount<net::S2C_Assoc>(), 0u) << "destruction ends an awaited answer";
 }
 
 TEST_F(PanelHelpers, ClicksStopWithThePanel) {

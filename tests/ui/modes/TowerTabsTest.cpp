@@ -160,7 +160,21 @@ protected:
         widgets = w;
         rank = std::make_unique<TowerRankTab>();
         rank->Create(w);
+        // The panel hears the ranking for its life.
+        rankHeard = Hear(*rank);
     }
+    // What the tower panel's listening does with a tab's replies.
+    template <class Tab>
+    static std::vector<ReplyListening> Hear(Tab& tab) {
+        std::vector<ReplyListening> heard;
+        tab.Replies([&heard](auto& t, auto member) {
+            heard.push_back(ReplyListening::Of(t, member));
+            heard.back().Start();
+        });
+        return heard;
+    }
+    // The panel shown (the chest replies heard) or hidden.
+    void PlayShown(bool shown) { playHeard = shown ? Hear(*play) : std::vector<ReplyListening>{}; }
 
     struct Entry {
         std::string nicks, heroes, skins;
@@ -280,6 +294,8 @@ protected:
     }
 
     void TearDown() override {
+        rankHeard.clear();
+        playHeard.clear();
         rank.reset();
         play.reset();
         SocialWorld::TearDown();
@@ -287,6 +303,7 @@ protected:
 
     std::unique_ptr<TowerRankTab> rank;
     std::unique_ptr<TowerPlayTab> play;
+    std::vector<ReplyListening> rankHeard, playHeard;
     TowerRankTab::Widgets widgets;
     engine::Text* noInfoTip = nullptr;
 };
@@ -412,7 +429,8 @@ TEST_F(TowerTabs, PartySizeTabsAskOnceForAnotherSizeAndNothingForTheSelectedOne)
     EXPECT_EQ(SentPartySizes(), (std::vector<int>{1, 4, 2}));
     DeliverRanking({}, {""}, 1);
     EXPECT_EQ(noInfoTip->text, "no duo record");
-    // The listener and the tab clicks live with the tab, not with the panel's showing.
+    // The tab clicks go with the tab, the ranking listener with the panel (neither with its showing).
+    rankHeard.clear();
     rank->Destroy();
     DeliverRanking({{"Bo", "Scat", "", 1, 1}}, {""}, 1);
     EXPECT_TRUE(rank->itemDataArray.empty());
@@ -488,7 +506,7 @@ TEST_F(TowerTabs, ChestsAreClaimedOnceThroughTheGameServer) {
     store->mutableData().numOfPeriods = 1;
     RunTower("tower-room", 12);
     MakePlayTab();
-    play->Listen(true);
+    PlayShown(true);
     play->SendLevelTreasure();
     Exchanged();
     EXPECT_EQ(play->levelTreasureArray, (std::vector<int>{3001, 3002, 3003}));
@@ -528,7 +546,7 @@ TEST_F(TowerTabs, ChestsAreClaimedOnceThroughTheGameServer) {
 
 TEST_F(TowerTabs, RepliesOtherThanSuccessOrWhileHiddenAreDropped) {
     MakePlayTab();
-    play->Listen(true);
+    PlayShown(true);
     const std::vector<std::string> before = Floors();
     net::S2C_TowerLeveTreasure failed;
     failed.rtCode = 4001;
@@ -541,7 +559,7 @@ TEST_F(TowerTabs, RepliesOtherThanSuccessOrWhileHiddenAreDropped) {
     Deliver(refused);
     Settle();
     EXPECT_EQ(Floors(), before);
-    play->Listen(false);
+    PlayShown(false);
     net::S2C_TowerLeveTreasure ok;
     ok.rtCode = 2001;
     ok.levelTreasureIsOpenArray = std::vector<int32_t>{1, 1, 1};
@@ -549,7 +567,7 @@ TEST_F(TowerTabs, RepliesOtherThanSuccessOrWhileHiddenAreDropped) {
     Settle();
     EXPECT_EQ(Floors(), before);
     // A shorter state array fills only the rows it covers.
-    play->Listen(true);
+    PlayShown(true);
     ok.levelTreasureIsOpenArray = std::vector<int32_t>{1};
     Deliver(ok);
     Settle();
