@@ -542,7 +542,11 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
     }
     engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
     engine::RectTransform* canvasRect = canvas ? RectOf(canvas->GetGameObject()) : nullptr;
-    const auto& page = *roleData.myTalentPageDataList.at(static_cast<std::size_t>(curPageIndex_));
+    // The account's record has no pages until the game server lays them out at the first talent
+    // request (a page level bought before that): its talents then count as not learned.
+    const auto& list = roleData.myTalentPageDataList;
+    const player::MyTalentPageData* page =
+        static_cast<std::size_t>(curPageIndex_) < list.size() ? list[static_cast<std::size_t>(curPageIndex_)].get() : nullptr;
     // A page listing fewer talents (or a page object with fewer nodes) lays out what both have.
     const std::size_t count = std::min({static_cast<std::size_t>(kNodes), GetTalentID_.size(), nodes->size()});
     for (std::size_t i = 0; i < count; ++i) {
@@ -553,7 +557,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
             rect->anchoredPosition = PositionToAnchored(*canvasRect, *rect, positions->second[i]);
         }
         TalentIDList_.push_back(id);
-        if (!Simulation::TalentLeveldic.contains(id)) Simulation::TalentLeveldic[id] = LevelOn(page, id);
+        if (!Simulation::TalentLeveldic.contains(id)) Simulation::TalentLeveldic[id] = page ? LevelOn(*page, id) : 0;
     }
 }
 

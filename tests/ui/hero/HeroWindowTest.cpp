@@ -1452,6 +1452,20 @@ TEST_F(TalentPagesTest, PlannedLearnedUpgradedAndWornOnTheServerAndANewLoginAgre
     EXPECT_EQ(fresh.talentLevel, 4);
 }
 
+TEST_F(TalentPagesTest, APageLevelBoughtBeforeTheServerLaidThePagesOutIsShown) {
+    // A new account's hero has no page records until its first talent request; the tab lays the
+    // pages out on its working copy, and the level reply refreshes from the record without pages.
+    Role("BloodMage")->myTalentPageDataList.clear();
+    OpenTalents();
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "3/3");
+    Tap("RightObj/UpTalentPageBtn");
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(Role("BloodMage")->talentLevel, 4);
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "4/4");
+    EXPECT_EQ(LastToast(), "天赋金尘提升成功");
+}
+
 TEST_F(TalentPagesTest, RefusedLearnsAndWearsLeaveThePagesAtTheirRecordedLevelsAndMarks) {
     OpenTalents();
     // Four points planned with three free: red, and the confirm undoes the plan and sends nothing.
