@@ -71,7 +71,8 @@
 #                    of the script's that the game server's database does not hold for the
 #                    person's account (the hunter rank, the sign-in, a mail read, the level
 #                    road's reward claimed, a crystal pack paid and granted, the first-recharge
-#                    offer's box claimed)
+#                    offer's box claimed; with a fifth restart the pass's advance and level and the
+#                    month card paid and granted, their rewards, the rebate's and a store offer)
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
@@ -545,6 +546,19 @@ if [[ -n $person ]]; then
     ((${#person_restarts[@]} >= 4)) &&
       person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0"
         "hunter rank 3 reached|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND hunter_level >= 3")
+    # The fifth restart buys at the window: the pass's advance and a level, the month card through
+    # the channel, each granted; the pass's rewards, the card's chest and the rebate's claimed; an
+    # offer of the base card store sold (its count is kept negated).
+    ((${#person_restarts[@]} >= 5)) && person_checks+=(
+      "battle pass advances paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND gift_pack_id = 1000009 AND paid = 1 AND granted = 1"
+      "battle pass levels paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND gift_pack_id = 1000012 AND paid = 1 AND granted = 1"
+      "battle pass rewards claimed, free and paid|SELECT COUNT(*) = 2 FROM (SELECT DISTINCT kind FROM claims WHERE uid = '$u' AND kind IN (4, 5))"
+      "month cards paid through the channel and granted|SELECT COUNT(*) FROM month_cards WHERE uid = '$u' AND month_buys >= 1 AND month_until > 0"
+      "month-card chests claimed|SELECT COUNT(*) FROM month_cards WHERE uid = '$u' AND claimed_day >= 0"
+      "rebate fluorite boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 7"
+      "rebates of a pack claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 8"
+      "store offers bought|SELECT COUNT(*) FROM shop_offers WHERE uid = '$u' AND shop = 'BaseCardShop' AND num < 0"
+    )
     for check in "${person_checks[@]}"; do
       n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")
       echo "bob on the game server: ${check%%|*}: $n"

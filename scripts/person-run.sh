@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A person's whole run at the window, scripted (tests/app/data/person-input.txt, then four restarts
+# A person's whole run at the window, scripted (tests/app/data/person-input.txt, then five restarts
 # of the client: person-restart-*-input.txt), and the README's
 # contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
@@ -22,7 +22,8 @@ out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
   { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
 scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens" \
   --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
-  --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt
+  --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt \
+  --person-restart tests/app/data/person-restart-5-input.txt
 if [[ -z $keep ]]; then
   cp "$out/screens/contact-sheet.png" docs/person-run.png
   echo "docs/person-run.png refreshed from $out/screens"

@@ -152,9 +152,26 @@ void NewGiftPackNotification::OnClickBtn(int index) {
     }
     if (index >= 0 && static_cast<std::size_t>(index) < allView_.size()) allView_[static_cast<std::size_t>(index)]->SetActive(true);
     selected_ = index;
+    // The month-card page is the card panel: the page holds no panel of its own, so the card
+    // panel opens over it (its purchase and its chest are its own) and goes with the page.
+    if (allView_.empty() || allView_[0]->GetComponent<MonthCardNotification>() != nullptr) return;
+    if (index == 0) {
+        Popups::OpenPanel("MonthCardNotification", UINotificationUtil::MonthCardNotification,
+                          [] { UINotificationUtil::ShowMonthCardNotification(); });
+    } else {
+        HideCardPanel();
+    }
 }
 
-void NewGiftPackNotification::OnClickCloseBtn() { social::PopupOf(*this).Hide(); }
+void NewGiftPackNotification::HideCardPanel() {
+    auto* cards = UIPanelManager::GetPanel<MonthCardNotification>();
+    if (cards != nullptr && cards->GetGameObject().ActiveInHierarchy()) social::PopupOf(*cards).Hide();
+}
+
+void NewGiftPackNotification::OnClickCloseBtn() {
+    HideCardPanel();
+    social::PopupOf(*this).Hide();
+}
 
 void NewGiftPackNotification::OnClickDetailBtn() { Popups::ShowCommonRuleNotification("MonthCardNotification"); }
 

@@ -49,6 +49,8 @@ public:
     void TextShow(const std::string& str);
     void TextHide(bool instant);
     void OnClickCloseBtn();
+    // Hides the month-card panel the first page opened, if it is up.
+    void HideCardPanel();
     void OnClickDetailBtn();
 
     [[nodiscard]] int selectedPage() const { return selected_; }

@@ -415,9 +415,17 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   };
   const auto granted = buy(1000013, 1399);
   ASSERT_EQ(granted->rtCode, 2001);
-  EXPECT_EQ(*granted->typeArray, (std::vector<int32_t>{0, 30}));
-  EXPECT_EQ(*granted->numArray, (std::vector<int32_t>{60, 1}));
+  // The week card: its diamonds at once and its seven days of the daily chest.
+  EXPECT_EQ(*granted->typeArray, (std::vector<int32_t>{0, 20}));
+  EXPECT_EQ(*granted->numArray, (std::vector<int32_t>{60, 7}));
   EXPECT_EQ(Balance("p1", 0), 110);
+  {
+    net::C2S_MonthCardView view;
+    view.uid = std::string("p1");
+    const auto card = Ask<net::S2C_MonthCardView>(view);
+    EXPECT_EQ(card->day, 7);
+    EXPECT_EQ(card->boxState, 1) << "today's chest to claim";
+  }
   ASSERT_EQ(granted->giftpackArray->size(), offers.size()) << "the complete list";
   for (const auto& pack : *granted->giftpackArray) {
     SCOPED_TRACE(pack->gifpackID);
