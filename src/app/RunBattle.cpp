@@ -59,6 +59,7 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
+#include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/items/DropRules.h"
 #include "config/tables/GoldConfig.h"
@@ -1011,6 +1012,12 @@ void RunBattle::LoadLevelScene() {
     if (const auto& gold = config::GoldConfig::Instance()) {
         for (const auto& row : gold->rowList()) {
             if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+        }
+    }
+    // So are the bottles a kill or a chest drops.
+    if (const auto& bottles = config::BottleConfig::Instance()) {
+        for (const auto& row : bottles->rowList()) {
+            LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
         }
     }
 }
