@@ -59,6 +59,7 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
+#include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/items/DropRules.h"
 #include "config/tables/GoldConfig.h"
@@ -121,6 +122,7 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
@@ -1005,12 +1007,21 @@ void RunBattle::LoadLevelScene() {
     StockLists<engine::Ref<battle::PropertyHolder>>(kStockedObjects, kListRoom);
     StockLists<battle::IPropertyHolderProcess*>(kFewLists, kListRoom);
     StockLists<sim::TDCollider2D*>(kFewLists, kListRoom);
+    // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
+    StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
+    StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.
     if (const auto& gold = config::GoldConfig::Instance()) {
         for (const auto& row : gold->rowList()) {
             if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+        }
+    }
+    // So are the bottles a kill or a chest drops.
+    if (const auto& bottles = config::BottleConfig::Instance()) {
+        for (const auto& row : bottles->rowList()) {
+            LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
         }
     }
 }
@@ -1332,8 +1343,10 @@ void RunBattle::RecordState() {
         if (s.bodies[i].name.capacity() < engine::SpareNames::kLeastRoom) continue;
         recordNames_.push_back(std::move(s.bodies[i].name));
     }
-    // Room for more, so that each of the kept records grows but rarely.
-    if (bodyCount > s.bodies.capacity()) s.bodies.reserve(bodyCount + bodyCount / 2);
+    // Room for more, so that each of the kept records grows but rarely (a small level's records
+    // start with room for a few dozen bodies: its count climbs slot by slot through the ring).
+    constexpr std::size_t kLeastBodyRoom = 64;
+    if (bodyCount > s.bodies.capacity()) s.bodies.reserve(std::max(bodyCount + bodyCount / 2, kLeastBodyRoom));
     s.bodies.resize(bodyCount);
     for (std::size_t i = hadBodies; i < bodyCount && !recordNames_.empty(); ++i) {
         s.bodies[i].name = std::move(recordNames_.back());

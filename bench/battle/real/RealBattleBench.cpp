@@ -22,8 +22,12 @@
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
 // the tests run that short slice as their check of the records' hashes. The program exits 1
 // when a replay disagrees or fails.
+// `--trace-allocations=N` prints, after each record, the N call stacks that allocated most often
+// in the measured ticks (slow: every allocation's stack is taken).
 
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -34,6 +38,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
@@ -46,7 +52,92 @@ namespace {
 constexpr int kWarmUpTicks = 500;
 
 int g_tickLimit = 0;  // 0: the whole record
+int g_traceTop = 0;    // 0: no tracing
 bool g_failed = false;
+
+// The allocation tracer: stacks go into one block taken before tracing starts, so that taking
+// them allocates nothing through operator new.
+class AllocationTrace {
+public:
+    static constexpr int kFrames = 20;
+    static constexpr std::size_t kCapacity = 400000;
+
+    static void Start(int top) {
+        top_ = top;
+        if (!stacks_) {
+            stacks_ = static_cast<Stack*>(std::calloc(kCapacity, sizeof(Stack)));
+            void* warm[kFrames];
+            backtrace(warm, kFrames);  // its first call loads the unwinder, which allocates
+        }
+        used_.store(0);
+        mark_ = 0;
+        if (top_ > 0) bench::g_allocationHook.store(&Take);
+    }
+    // After each tick: the stacks of a tick that is not measured are dropped.
+    static void Ticked(bool measured) {
+        if (top_ <= 0) return;
+        if (!measured) used_.store(mark_);
+        mark_ = used_.load();
+    }
+    static void Report(const char* what) {
+        if (top_ <= 0) return;
+        bench::g_allocationHook.store(nullptr);
+        used_.store(mark_);  // what came after the last tick is not a tick's
+        const std::size_t used = std::min(used_.load(), kCapacity);
+        std::map<std::vector<void*>, int> counts;
+        for (std::size_t i = 0; i < used; ++i) {
+            // The first two frames are the tracer and operator new.
+            const Stack& stack = stacks_[i];
+            const int from = std::min(stack.depth, 2);
+            ++counts[std::vector<void*>(stack.frames + from, stack.frames + stack.depth)];
+        }
+        std::vector<std::pair<int, const std::vector<void*>*>> order;
+        for (const auto& [frames, count] : counts) order.emplace_back(count, &frames);
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::printf("\n%s: %zu allocations traced, %zu stacks\n", what, used, order.size());
+        for (std::size_t i = 0; i < order.size() && i < static_cast<std::size_t>(top_); ++i) {
+            std::printf("  %d times:\n", order[i].first);
+            const std::vector<void*>& frames = *order[i].second;
+            char** names = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+            for (std::size_t f = 0; f < frames.size(); ++f) std::printf("    %s\n", Demangled(names[f]).c_str());
+            std::free(names);
+        }
+    }
+
+private:
+    struct Stack {
+        void* frames[kFrames];
+        int depth;
+    };
+
+    static void Take(std::size_t) {
+        thread_local bool inside = false;
+        if (inside) return;
+        inside = true;
+        const std::size_t at = used_.fetch_add(1);
+        if (at < kCapacity) stacks_[at].depth = backtrace(stacks_[at].frames, kFrames);
+        inside = false;
+    }
+    // "lib.so(_ZN3fooEv+0x12) [0x...]": the mangled name demangled, the rest kept.
+    static std::string Demangled(const char* symbol) {
+        std::string line = symbol;
+        const std::size_t open = line.find('(');
+        const std::size_t plus = line.find('+', open);
+        if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return line;
+        int status = 0;
+        char* name = abi::__cxa_demangle(line.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
+        if (status != 0 || !name) return line;
+        std::string out = name;
+        std::free(name);
+        if (out.size() > 220) out = out.substr(0, 220) + "...";
+        return out + "  " + line.substr(plus);
+    }
+
+    static inline int top_ = 0;
+    static inline Stack* stacks_ = nullptr;
+    static inline std::atomic<std::size_t> used_{0};
+    static inline std::size_t mark_ = 0;
+};
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -128,10 +219,13 @@ void RealBattle(benchmark::State& state, const char* path) {
             cpuBefore = cpuNow;
             allocsBefore = allocsNow;
             for (std::size_t i = 0; i < kSections; ++i) sectionsBefore[i] = profile.nanoseconds[i].load();
+            AllocationTrace::Ticked(levelTicks > warmUp);
         };
+        AllocationTrace::Start(g_traceTop);
         sim::StepProfile::installed.store(&profile);
         const app::ReplayResult result = app::ReplayMatch(*record, nullptr, {}, ticked);
         sim::StepProfile::installed.store(nullptr);
+        AllocationTrace::Report(path);
         if (result.code != app::ReplayResult::kAgree) {
             const std::string level = record->levels.empty() ? "?" : record->levels.front();
             const std::string why = result.code == app::ReplayResult::kMismatch
@@ -222,6 +316,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             g_tickLimit = static_cast<int>(ticks);
+        } else if (std::strncmp(argv[i], "--trace-allocations=", 20) == 0) {
+            g_traceTop = std::atoi(argv[i] + 20);
         } else {
             argv[kept++] = argv[i];
         }

@@ -265,12 +265,17 @@ void BuffSkillContainer::AddDurationBonuses(const BuffRow& row, int addHolderInd
 
 void BuffSkillContainer::RaiseHudEvents(const BuffRow& row, const BuffSkillData& data) {
     if (!world_->raiseEvent) return;
-    const std::string suffix = std::to_string(holder->index);
+    // The names carry the holder's index; they are made again only when it changes.
+    if (hudEventsIndex_ != holder->index) {
+        hudEventsIndex_ = holder->index;
+        const std::string suffix = std::to_string(holder->index);
+        hudEvents_ = {kStateBarEvent + suffix, kSingleIconEvent + suffix, kGridEvent + suffix};
+    }
     const bool slider = holder->IsNotNeedBuffSlider != 2;
-    if (Filled(row.UIStateSprite) && slider) world_->raiseEvent(kStateBarEvent + suffix, data, *holder);
-    if (!row.UISingleSprite.empty() && slider) world_->raiseEvent(kSingleIconEvent + suffix, data, *holder);
+    if (Filled(row.UIStateSprite) && slider) world_->raiseEvent(hudEvents_[0], data, *holder);
+    if (!row.UISingleSprite.empty() && slider) world_->raiseEvent(hudEvents_[1], data, *holder);
     if (!row.UISpecialSprite.empty() && holder->isLocalPlayerHolder) {
-        world_->raiseEvent(kGridEvent + suffix, data, *holder);
+        world_->raiseEvent(hudEvents_[2], data, *holder);
     }
 }
 
@@ -289,18 +294,20 @@ void BuffSkillContainer::RunBuffCountChecks(int addHolderIndex, int targetHolder
     for (ICheckBuffTypeNum* check : checks) check->Check(*holder, checkTarget);
 }
 
-std::string BuffSkillContainer::GetBuffSkillReplace(const std::string& id) const {
-    std::string current = id;
-    std::set<std::string, std::less<>> visited{current};
+const std::string& BuffSkillContainer::GetBuffSkillReplace(const std::string& id) const {
+    const std::string* current = &id;
+    // Only a chain of replacements keeps the ids it went through.
+    std::set<std::string_view> visited;
     for (;;) {
-        const auto it = state.replaceBuffSkillDic.find(current);
-        if (it == state.replaceBuffSkillDic.end() || it->second.empty()) return current;
+        const auto it = state.replaceBuffSkillDic.find(*current);
+        if (it == state.replaceBuffSkillDic.end() || it->second.empty()) return *current;
+        if (visited.empty()) visited.insert(id);
         const std::string& next = it->second.front();
         if (!visited.insert(next).second) {
-            engine::Logger::Error("Buff replacement chain of " + id + " returns to " + next + "; stopped at " + current);
-            return current;
+            engine::Logger::Error("Buff replacement chain of " + id + " returns to " + next + "; stopped at " + *current);
+            return *current;
         }
-        current = next;
+        current = &next;
     }
 }
 

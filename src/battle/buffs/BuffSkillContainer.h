@@ -10,6 +10,8 @@
 // freed buff object is kept alive until the purge too, so a buff that removes itself from its
 // own callback is never destroyed under its feet.
 
+#include <array>
+#include <limits>
 #include <map>
 #include <optional>
 #include <memory>
@@ -137,7 +139,7 @@ public:
     void CheckAllAddProperty();
 
     // The id that replaces `id` now; a chain that returns to an id already visited stops there.
-    [[nodiscard]] std::string GetBuffSkillReplace(const std::string& id) const;
+    [[nodiscard]] const std::string& GetBuffSkillReplace(const std::string& id) const;
     // The live buff under a buff index (or first index), null when none.
     [[nodiscard]] BaseBuffSkill* Find(int index) const;
     [[nodiscard]] int LiveCount() const;
@@ -181,6 +183,9 @@ private:
     std::vector<std::unique_ptr<BaseBuffSkill>> retired_;
     std::vector<std::unique_ptr<BuffSkillData>> freeRecords_;
     std::vector<std::unique_ptr<DelayActiveBuffSkillData>> freeDelayRecords_;
+    // The HUD's event names for the holder's index they were made with.
+    int hudEventsIndex_ = std::numeric_limits<int>::min();
+    std::array<std::string, 3> hudEvents_;
 };
 
 }  // namespace battle::buffs

@@ -446,7 +446,7 @@ protected:
     void Awake() override;
 
 private:
-    [[nodiscard]] std::vector<ITransform*> TransformComponents() const;
+    void TransformComponents(std::vector<ITransform*>& out) const;
     void FireBornSkills(const PropertyRowPtr& row);
     [[nodiscard]] sim::FP DeadSkills(const config::PropertyConfig::Row& row);
     [[nodiscard]] PropertyRowPtr RowInForce(bool includeSlot2) const;

@@ -678,14 +678,12 @@ void PropertyHolder::ConveyorBelt(const sim::TDVector2& point) {
 
 // The other parts that follow a shape change: on the object and its children, leaving out
 // armours worn by the character. Found each time: children come and go with followers.
-std::vector<ITransform*> PropertyHolder::TransformComponents() const {
-    std::vector<ITransform*> out;
+void PropertyHolder::TransformComponents(std::vector<ITransform*>& out) const {
     GetGameObject().VisitHierarchy([this, &out](engine::GameObject& go) {
         const PropertyHolder* worn = go.GetComponent<PropertyHolder>();
         if (worn && worn != this && worn->_isarmourholdr) return;
-        for (ITransform* t : go.GetComponents<ITransform>()) out.push_back(t);
+        go.AppendComponents(out);
     });
-    return out;
 }
 
 void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) {
@@ -694,7 +692,9 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
         return;
     }
     // The parts see the slots of earlier shape changes: this one is stored after them.
-    for (ITransformPart* part : GetComponents<ITransformPart>()) part->Transform(data, isShouldSave);
+    engine::ScratchList<ITransformPart*> parts;
+    GetGameObject().AppendComponents(parts.list);
+    for (ITransformPart* part : parts.list) part->Transform(data, isShouldSave);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     if (isShouldSave) (*propertyRowCacheArray)[static_cast<std::size_t>(data.type)] = curCalculatePropertyRow;
     transformRowDataArray[static_cast<std::size_t>(data.type)] = data;
@@ -707,11 +707,15 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
         const TransformRowData* slotData = &*transformRowDataArray[static_cast<std::size_t>(data.type)];
         core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransform, this, slotData, isShouldSave);
     }
-    for (ITransform* t : TransformComponents()) t->Transform(data, isShouldSave);
+    engine::ScratchList<ITransform*> followers;
+    TransformComponents(followers.list);
+    for (ITransform* t : followers.list) t->Transform(data, isShouldSave);
 }
 
 void PropertyHolder::TransformReset(int type) {
-    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformReset(type);
+    engine::ScratchList<ITransformPart*> parts;
+    GetGameObject().AppendComponents(parts.list);
+    for (ITransformPart* part : parts.list) part->TransformReset(type);
     if (propertyRowCacheArray && (*propertyRowCacheArray)[static_cast<std::size_t>(type)]) {
         CalculateProperty((*propertyRowCacheArray)[static_cast<std::size_t>(type)]);
     }
@@ -719,15 +723,21 @@ void PropertyHolder::TransformReset(int type) {
     if (isPlayer()) PlayerShowOffEffect(nullptr, nullptr);
     else ShowShowOutEffect(nullptr, nullptr);
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformReset, this, type);
-    for (ITransform* t : TransformComponents()) t->TransformReset(type);
+    engine::ScratchList<ITransform*> followers;
+    TransformComponents(followers.list);
+    for (ITransform* t : followers.list) t->TransformReset(type);
 }
 
 void PropertyHolder::TransformData(int from, int to) {
-    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformData(from, to);
+    engine::ScratchList<ITransformPart*> parts;
+    GetGameObject().AppendComponents(parts.list);
+    for (ITransformPart* part : parts.list) part->TransformData(from, to);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);
-    for (ITransform* t : TransformComponents()) t->TransformData(from, to);
+    engine::ScratchList<ITransform*> followers;
+    TransformComponents(followers.list);
+    for (ITransform* t : followers.list) t->TransformData(from, to);
 }
 
 void PropertyHolder::ResetTransform(int slot) {

@@ -342,27 +342,29 @@ std::unique_ptr<PickUpData> BasePickUpController::CreateData(sim::FastPhysicsIte
                 if (BaseStateManager* s = h->stateManager()) s->ResetBuffSkillOperationState();
             };
             int autoPickUp = 0;
-            std::string name;
+            // The row's own text (the tables keep their rows): a candidate is made tick after tick.
+            static const std::string kNoName;
+            const std::string* name = &kNoName;
             if (trigger->triggerType == TriggerType::Card) {
                 if (auto key = TriggerKey(*trigger, "CardConfig")) {
                     d->cardRow = config::CardConfig::Current().Get(*key);
                     autoPickUp = d->cardRow->IsAutoPickUp;
-                    name = d->cardRow->ID;
+                    name = &d->cardRow->ID;
                 }
             } else if (trigger->triggerType == TriggerType::Bottle) {
                 if (auto key = TriggerKey(*trigger, "BottleConfig")) {
                     d->bottleRow = config::BottleConfig::Current().Get(*key);
                     autoPickUp = d->bottleRow->IsAutoPickUp;
-                    name = d->bottleRow->Name_I2Localize;
+                    name = &d->bottleRow->Name_I2Localize;
                 }
             } else if (trigger->triggerType == TriggerType::MaterialFall) {
                 if (auto key = TriggerKey(*trigger, "ConfigKey")) {
                     const auto& row = config::MaterialFallConfig::Current().Get(*key);
                     autoPickUp = row->IsAutoPickUp;
-                    name = row->Name_I2Localize;
+                    name = &row->Name_I2Localize;
                 }
             }
-            if (autoPickUp == 1 || autoPickUp == 2) AutoPickUp(*d, *trigger, self, autoPickUp, name);
+            if (autoPickUp == 1 || autoPickUp == 2) AutoPickUp(*d, *trigger, self, autoPickUp, *name);
             return d;
         }
     }

@@ -43,10 +43,11 @@ enum class PickUpDataType : int { None = 0, Save = 1, Trigger = 2, Equipment = 3
 struct PickUpData {
     PickUpDataType dataType = PickUpDataType::None;
     engine::Ref<sim::FastPhysicsItem> collider;
-    std::function<void(sim::FastPhysicsItem&)> pickUpAction;
-    std::function<void()> cancelPickUpAction;
-    std::function<void(sim::FastPhysicsItem&)> firstSelectAction;
-    std::function<void(PickUpData&)> stopAction;
+    // Kept inline: a candidate is made for each item in reach, tick after tick.
+    sim::InlineFunction<void(sim::FastPhysicsItem&), 48, true> pickUpAction;
+    sim::InlineFunction<void(), 48, true> cancelPickUpAction;
+    sim::InlineFunction<void(sim::FastPhysicsItem&), 48, true> firstSelectAction;
+    sim::InlineFunction<void(PickUpData&), 48, true> stopAction;
     config::WeaponConfig::RowPtr weaponRow;
     config::SkillHolderConfig::RowPtr skillHolderRow;
     config::CardConfig::RowPtr cardRow;

@@ -73,8 +73,9 @@ void BaseWeapon::OnSyncedStart() {
 }
 
 engine::GameObject* BaseWeapon::WeaponPosOf(PropertyHolder& h) {
-    for (engine::GameObject* child : h.GetGameObject().Children()) {
-        if (child->Name() == "WeaponPos") return child;
+    const engine::GameObject& go = h.GetGameObject();
+    for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+        if (go.Child(i).Name() == "WeaponPos") return &go.Child(i);
     }
     return &h.GetGameObject();
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/BlockPool.h"
 
+#include <algorithm>
+#include <mutex>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -24,61 +26,112 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 256;          // blocks up to 4 KB
 constexpr std::size_t kKeptBytes = 8u << 20;   // per thread
+constexpr std::size_t kSlabBytes = 64u << 10;  // the most one refill takes from the heap
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+// Blocks a thread keeps past its share, and those of threads that ended: any thread's empty
+// class takes from here before it asks the heap. Blocks are never given back to the heap, since
+// they are cut from slabs.
+struct Overflow {
+    std::mutex lock;
+    FreeBlock* heads[kClasses] = {};
+};
+Overflow& Spill() {
+    static Overflow* overflow = new Overflow;  // never destroyed: threads end after static destruction
+    return *overflow;
+}
+
 struct Cache {
     FreeBlock* heads[kClasses] = {};
+    std::size_t made[kClasses] = {};  // blocks this thread cut for each class
     std::size_t keptBytes = 0;
     ~Cache();
 };
 
-// Trivially destroyed: still readable after the cache is gone, when late frees of the thread's
-// exit go straight to the heap.
+// Trivially destroyed: still readable after the cache is gone, when late requests of the
+// thread's exit go to the shared blocks.
 thread_local bool cacheGone = false;
 thread_local Cache cache;
 
+void SpillList(std::size_t k, FreeBlock* first) {
+    if (!first) return;
+    FreeBlock* last = first;
+    while (last->next) last = last->next;
+    Overflow& o = Spill();
+    const std::lock_guard guard(o.lock);
+    last->next = o.heads[k];
+    o.heads[k] = first;
+}
+
 Cache::~Cache() {
     cacheGone = true;
-    for (FreeBlock*& head : heads) {
-        while (FreeBlock* b = head) {
-            head = b->next;
-            ::operator delete(b);
-        }
-    }
+    for (std::size_t k = 0; k < kClasses; ++k) SpillList(k, heads[k]);
 }
 
 std::size_t ClassOf(std::size_t size) noexcept { return (size == 0 ? 0 : size - 1) / kGranule; }
+
+FreeBlock* TakeSpilled(std::size_t k) {
+    Overflow& o = Spill();
+    const std::lock_guard guard(o.lock);
+    FreeBlock* b = o.heads[k];
+    if (b) o.heads[k] = b->next;
+    return b;
+}
+
+// A class that ran dry grows by half of what its thread cut for it so far (in one slab), so a
+// battle whose live objects climb past their peak asks the heap ever more rarely.
+void* Refill(Cache* c, std::size_t k) {
+    if (FreeBlock* b = TakeSpilled(k)) return b;
+    const std::size_t bytes = (k + 1) * kGranule;
+    std::size_t count = 1;
+    if (c) {
+        count = std::max<std::size_t>(1, c->made[k] / 2);
+        count = std::min(count, std::max<std::size_t>(1, kSlabBytes / bytes));
+        c->made[k] += count;
+    }
+    char* slab = static_cast<char*>(::operator new(count * bytes));
+    for (std::size_t i = 1; i < count; ++i) {
+        auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+        b->next = c->heads[k];
+        c->heads[k] = b;
+        c->keptBytes += bytes;
+    }
+    return slab;
+}
 
 }  // namespace
 
 void* Allocate(std::size_t size) {
     const std::size_t k = ClassOf(size);
     if (k >= kClasses) return ::operator new(size);
-    // Whole class size even past the cache's end: another thread's cache may keep this block
-    // when it is freed, and hand it to any request of its class.
-    if (cacheGone) return ::operator new((k + 1) * kGranule);
+    if (cacheGone) return Refill(nullptr, k);
     Cache& c = cache;
     if (FreeBlock* b = c.heads[k]) {
         c.heads[k] = b->next;
         c.keptBytes -= (k + 1) * kGranule;
         return b;
     }
-    return ::operator new((k + 1) * kGranule);
+    return Refill(&c, k);
 }
 
 void Free(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t k = ClassOf(size);
-    const std::size_t bytes = (k + 1) * kGranule;
-    if (k >= kClasses || cacheGone || cache.keptBytes + bytes > kKeptBytes) {
+    if (k >= kClasses) {
         ::operator delete(block);
         return;
     }
-    Cache& c = cache;
     auto* b = static_cast<FreeBlock*>(block);
+    b->next = nullptr;
+    const std::size_t bytes = (k + 1) * kGranule;
+    if (cacheGone || cache.keptBytes + bytes > kKeptBytes) {
+        SpillList(k, b);
+        return;
+    }
+    Cache& c = cache;
     b->next = c.heads[k];
     c.heads[k] = b;
     c.keptBytes += bytes;

@@ -2,11 +2,13 @@
 // Recycled storage for blocks made and freed often (engine objects and components, reference
 // anchors, skills). A freed block is kept by the freeing thread, by size class, and handed to
 // the next request of that class there, so a battle that makes and destroys objects every tick
-// (bullets and their parts) stops asking the heap once its peak is reached. Fresh blocks come
-// from the global operator new. Only memory is reused: instance ids, creation order and
-// everything else stay the objects' own. Blocks over 4 KB (a bullet is about 1.1 KB), and frees
-// past what a thread keeps, go straight to the heap; the sanitizer builds pass everything
-// through, so that their checks of freed memory still see each block.
+// (bullets and their parts) stops asking the heap once its peak is reached. Fresh blocks are cut
+// from slabs of the global operator new, each a class's half again, so that climbing past the
+// peak asks the heap but rarely; they are never given back (frees past what a thread keeps, and
+// a finished thread's blocks, wait in one shared list). Only memory is reused: instance ids,
+// creation order and everything else stay the objects' own. Blocks over 4 KB (a bullet is about
+// 1.1 KB) go straight to the heap; the sanitizer builds pass everything through, so that their
+// checks of freed memory still see each block.
 
 #include <cstddef>
 

@@ -5,7 +5,8 @@
 // Such records are reused from tick to tick. std::function would
 // allocate for any capture beyond two pointers, which is most of them (a handle, an index and a
 // position is the trigger's); this keeps callables up to Capacity bytes in the record itself and
-// only falls back to the heap for larger ones.
+// only falls back to the heap for larger ones. Copyable ones (for records copied from one to
+// another) copy their callable, and take only copyable callables.
 
 #include <cstddef>
 #include <functional>
@@ -15,17 +16,18 @@
 
 namespace sim {
 
-template <class Signature, std::size_t Capacity = 64>
+template <class Signature, std::size_t Capacity = 64, bool Copyable = false>
 class InlineFunction;
 
-template <class R, class... Args, std::size_t Capacity>
-class InlineFunction<R(Args...), Capacity> {
+template <class R, class... Args, std::size_t Capacity, bool Copyable>
+class InlineFunction<R(Args...), Capacity, Copyable> {
 public:
     InlineFunction() noexcept = default;
     InlineFunction(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
 
     template <class F, class D = std::decay_t<F>>
-        requires(!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>)
+        requires(!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...> &&
+                 (!Copyable || std::is_copy_constructible_v<D>))
     InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
                       std::is_same_v<D, std::function<R(Args...)>>) {
@@ -48,8 +50,20 @@ public:
         }
         return *this;
     }
-    InlineFunction(const InlineFunction&) = delete;
-    InlineFunction& operator=(const InlineFunction&) = delete;
+    InlineFunction(const InlineFunction& other)
+        requires Copyable
+    {
+        CopyFrom(other);
+    }
+    InlineFunction& operator=(const InlineFunction& other)
+        requires Copyable
+    {
+        if (this != &other) {
+            Reset();
+            CopyFrom(other);
+        }
+        return *this;
+    }
     ~InlineFunction() { Reset(); }
 
     void Reset() noexcept {
@@ -76,7 +90,21 @@ private:
         R (*call)(void* storage, Args&&... args);
         void (*move)(void* to, void* from) noexcept;  // leaves `from` empty of resources
         void (*destroy)(void* storage) noexcept;
+        void (*copy)(void* to, const void* from);  // null unless Copyable
     };
+
+    template <class D>
+    static constexpr auto CopyOp(bool heap) {
+        using Copy = void (*)(void*, const void*);
+        if constexpr (Copyable) {
+            return heap ? Copy{[](void* to, const void* from) {
+                              *static_cast<D**>(to) = new D(**static_cast<D* const*>(from));
+                          }}
+                        : Copy{[](void* to, const void* from) { ::new (to) D(*static_cast<const D*>(from)); }};
+        } else {
+            return Copy{nullptr};
+        }
+    }
 
     template <class D>
     static constexpr Ops InlineOps{
@@ -86,6 +114,7 @@ private:
             static_cast<D*>(from)->~D();
         },
         [](void* s) noexcept { static_cast<D*>(s)->~D(); },
+        CopyOp<D>(false),
     };
 
     template <class D>
@@ -93,6 +122,7 @@ private:
         [](void* s, Args&&... a) -> R { return std::invoke(**static_cast<D**>(s), std::forward<Args>(a)...); },
         [](void* to, void* from) noexcept { *static_cast<D**>(to) = *static_cast<D**>(from); },
         [](void* s) noexcept { delete *static_cast<D**>(s); },
+        CopyOp<D>(true),
     };
 
     void MoveFrom(InlineFunction& other) noexcept {
@@ -100,6 +130,12 @@ private:
         other.ops_->move(storage_, other.storage_);
         ops_ = other.ops_;
         other.ops_ = nullptr;
+    }
+
+    void CopyFrom(const InlineFunction& other) {
+        if (!other.ops_) return;
+        other.ops_->copy(storage_, other.storage_);
+        ops_ = other.ops_;
     }
 
     alignas(std::max_align_t) mutable unsigned char storage_[Capacity];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
@@ -82,6 +83,23 @@ TEST(TreeKeyHash, VersionFlags) {
         EXPECT_EQ(f.digestHash, c.digest) << c.version;
         EXPECT_EQ(f.fastHash, c.fast) << c.version;
         EXPECT_EQ(f.curveKeyStride, c.stride) << c.version;
+    }
+}
+
+TEST(TreeKeyHash, CompareVersionsByNumberedPartsAndRefusesMalformedOnes) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::optional<int> order;
+    };
+    const Case cases[] = {{"1.5.7", "1.5.7", 0},  {"1.5", "1.5.0", 0},   {"1.10", "1.9", 1}, {"1.5.6", "1.5.12", -1},
+                          {"2", "1.99.99", 1},    {"0", "0.0.1", -1},    {"1.", "1", std::nullopt},
+                          {".1", "1", std::nullopt}, {"1..2", "1", std::nullopt}, {"", "0", std::nullopt},
+                          {"1.a", "1", std::nullopt}, {"9", "1.5-rc", std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareVersions(c.a, c.b), c.order) << c.a << " / " << c.b;
+        const std::optional<int> back = c.order ? std::optional<int>(-*c.order) : std::nullopt;
+        EXPECT_EQ(CompareVersions(c.b, c.a), back) << c.b << " / " << c.a;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace sim {
 namespace {
@@ -58,6 +59,40 @@ TEST(InlineFunction, ACallThroughAConstReferenceRunsTheCallableWithItsOwnChangin
     EXPECT_EQ(small(3), 5);
     EXPECT_EQ(large(4), 4);
     EXPECT_EQ(large(1), 5);
+}
+
+TEST(InlineFunction, ACopyableOneCopiesItsCallableInlineOrNotAndEachCopyOwnsItsCaptures) {
+    using Copy = InlineFunction<int(int), 64, true>;
+    static_assert(std::is_copy_constructible_v<Copy>);
+    static_assert(!std::is_copy_constructible_v<Fn>);
+    auto counter = std::make_shared<int>(7);
+    std::array<int, 40> big{};
+    big[0] = 100;
+    struct Case {
+        const char* how;
+        Copy original;
+        int first;  // the original's first call; its copy starts from the same state
+    };
+    Case cases[] = {{"inline", Copy([counter, n = 0](int x) mutable { return *counter + (n += x); }), 8},
+                    {"on the heap", Copy([counter, big, n = 0](int x) mutable { return *counter + big[0] + (n += x); }), 108}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const long owners = counter.use_count();
+        Copy copied = c.original;
+        EXPECT_EQ(counter.use_count(), owners + 1);
+        EXPECT_EQ(c.original(1), c.first);
+        EXPECT_EQ(c.original(1), c.first + 1);
+        EXPECT_EQ(copied(1), c.first);  // its own state, untouched by the original's calls
+        Copy assigned;
+        assigned = copied;
+        EXPECT_EQ(assigned(1), c.first + 1);
+        EXPECT_EQ(counter.use_count(), owners + 2);
+        assigned = nullptr;
+        copied = Copy{};
+        EXPECT_EQ(counter.use_count(), owners);
+        Copy fromEmpty = assigned;
+        EXPECT_FALSE(static_cast<bool>(fromEmpty));
+    }
 }
 
 }  // namespace

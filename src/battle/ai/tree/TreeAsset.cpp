@@ -19,28 +19,42 @@ namespace battle::ai {
 
 // ---------------------------------------------------------------- versions and keys
 
+namespace {
+
+// The next dotted part of a version as a number, taken off the front of `v` with its dot; false
+// when the part is not a number. `more`: a dot followed it.
+bool TakeVersionPart(std::string_view& v, int& n, bool& more) {
+    const auto dot = v.find('.');
+    const std::string_view part = v.substr(0, dot);
+    n = 0;
+    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+    if (part.empty() || ec != std::errc() || p != part.data() + part.size()) return false;
+    more = dot != std::string_view::npos;
+    v = more ? v.substr(dot + 1) : std::string_view();
+    return true;
+}
+
+bool ValidVersion(std::string_view v) {
+    int n = 0;
+    bool more = true;
+    while (more) {
+        if (!TakeVersionPart(v, n, more)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Read part by part without a list: a tree's enabling compares its version every time.
 std::optional<int> CompareVersions(std::string_view a, std::string_view b) {
-    auto parts = [](std::string_view v) -> std::optional<std::vector<int>> {
-        std::vector<int> out;
-        while (true) {
-            const auto dot = v.find('.');
-            const std::string_view part = v.substr(0, dot);
-            int n = 0;
-            auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-            if (part.empty() || ec != std::errc() || p != part.data() + part.size()) return std::nullopt;
-            out.push_back(n);
-            if (dot == std::string_view::npos) break;
-            v.remove_prefix(dot + 1);
-        }
-        return out;
-    };
-    auto pa = parts(a);
-    auto pb = parts(b);
-    if (!pa || !pb) return std::nullopt;
-    const std::size_t n = std::max(pa->size(), pb->size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = i < pa->size() ? (*pa)[i] : 0;
-        const int y = i < pb->size() ? (*pb)[i] : 0;
+    if (!ValidVersion(a) || !ValidVersion(b)) return std::nullopt;
+    bool moreA = true;
+    bool moreB = true;
+    while (moreA || moreB) {
+        int x = 0;
+        int y = 0;
+        if (moreA) TakeVersionPart(a, x, moreA);
+        if (moreB) TakeVersionPart(b, y, moreB);
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
