@@ -235,6 +235,9 @@ struct RunState {
     std::unique_ptr<StartStrip> startStrip;
     std::unique_ptr<RunBattle> roomBattle;
     bool roomHeld = false;  // the room client's queue, held until the session's communicator listens
+    // The waiting room's ship (in the room's scene, gone with it) and what it reads of the run.
+    engine::Ref<engine::GameObject> roomShip;
+    std::unique_ptr<engine::HookScope> roomShipHooks;
 
     // The adventure map before a level.
     std::unique_ptr<BigMapPhase> map;
@@ -349,6 +352,8 @@ private:
     WaitingRoom::Options WaitingOptions();
     void StartRoomLockstep();
     void EndRoomLockstep();
+    // The airship the waiting room stands on, dressed by the room's arbiter.
+    void MakeRoomShip();
     void StartMap();
     void EndMap();
     void RejoinRunning();

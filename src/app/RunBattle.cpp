@@ -837,6 +837,10 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     // it is asked for, pressing the popup's items and its confirm as a person would.
     parts_->talk.panels.device = parts_->input.device;
     parts_->level.device = parts_->input.device;
+    parts_->talk.shopShown = [this](const std::string& theme) {
+        if (options_.screenShown) options_.screenShown("shop-select");
+        if (options_.shopShown) options_.shopShown(theme);
+    };
     parts_->talk.panels.onClearCard = [this](int count) {
         if (!parts_->device || parts_->input.device != parts_->device.get()) return;
         RunTalkPanels::AnswerClearCard(count);
@@ -897,6 +901,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         managerObject.AddComponent<match::RoomInputController>();
         managerObject.AddComponent<match::RoomCustomTandemManager>();
         managerObject.AddComponent<match::RoomTriggerManager>();
+        managerObject.AddComponent<match::RoomArbitrationWatch>();
         // The broadphase's trees, set by the match process in a battle.
         sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
     } else if (options_.guide) {

@@ -157,6 +157,9 @@ struct RunOptions {
     // The card reward popup opened with the local player's offer ("ROW TYPE:CONFIG ..."), also
     // when it opens again as a client back in the match catches up.
     std::function<void(const std::string& offer)> rewardShown;
+    // The shop's select popup opened with the local player's shop offer: the theme's sprites, or
+    // "plain" in a level of no theme.
+    std::function<void(const std::string& theme)> shopShown;
     // The bot answers the card reward popup this many seconds after it opened (0: in the frame
     // it opens).
     double rewardAnswerDelay = 0;

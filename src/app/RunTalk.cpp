@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "player/store/UserDataManager.h"
@@ -31,6 +32,7 @@
 #include "ui/hero/ArkEffect.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
+#include "ui/modes/ShopThemes.h"
 
 namespace app {
 
@@ -261,6 +263,29 @@ void RunTalkScene::LogBuy(battle::talk::ITalkCharacter& player, int type, int pr
     ++families.purchases;
     if (player.IsLocal()) ++localPurchases;
     Say("player " + std::to_string(player.Index()) + " bought " + std::to_string(type) + " for " + std::to_string(price));
+}
+
+void RunTalkScene::LogBeginUseShop(battle::talk::ITalkCharacter& player) {
+    MatchLogTalkScene::LogBeginUseShop(player);
+    if (!player.IsLocal()) return;
+    try {
+        engine::Popup& popup = ui::UINotificationUtil::GetPopup(ui::UINotificationUtil::ShopSelectNotification);
+        const auto* select = popup.GetGameObject().GetComponent<ui::ShopSelectNotification>();
+        std::string theme;
+        for (const std::string& sprite : select ? select->themeSprites() : std::vector<std::string>{}) {
+            theme += (theme.empty() ? "" : " ") + sprite;
+        }
+        if (theme.empty()) theme = "plain";
+        Say("player " + std::to_string(player.Index()) + " shop select " + theme);
+        if (shopShown) shopShown(theme);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the shop's select popup did not open: ") + e.what());
+    }
+}
+
+void RunTalkScene::LogEndUseShop(battle::talk::ITalkCharacter& player) {
+    MatchLogTalkScene::LogEndUseShop(player);
+    if (player.IsLocal()) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ShopSelectNotification);
 }
 
 void RunTalkScene::RefreshShop(const std::string& prefabId) {

@@ -61,6 +61,9 @@ public:
     battle::ai::IAiWorld* AiWorld() override { return aiWorld; }
     void CreateShopItem(battle::talk::ITalkCharacter& player, int type, const std::string& itemId) override;
     void LogBuy(battle::talk::ITalkCharacter& player, int type, int price) override;
+    // The local player's shop offer stands in the shop's select popup, in the level's theme.
+    void LogBeginUseShop(battle::talk::ITalkCharacter& player) override;
+    void LogEndUseShop(battle::talk::ITalkCharacter& player) override;
     void RefreshShop(const std::string& prefabId) override;
     void SetSpecialScene(const std::string& scene) override;
 
@@ -72,6 +75,8 @@ public:
     std::function<const battle::ai::TreeAsset*(const std::string&)> loadTree;
     battle::ai::IAiWorld* aiWorld = nullptr;
     RunFamilies families;
+    // The shop's select popup opened for the local player, with its theme.
+    std::function<void(const std::string& theme)> shopShown;
     // Purchases of the local player.
     int localPurchases = 0;
 

@@ -113,6 +113,9 @@ void ClientSession::StartBattle() {
     runOptions.rewardShown = [this](const std::string& offer) {
         Print("reward " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + offer);
     };
+    runOptions.shopShown = [this](const std::string& theme) {
+        Print("shop " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + theme);
+    };
     runOptions.rewardAnswerDelay = options_.rewardWaitSeconds;
     // A level trigger's guide tip opens on its popup; the bot closes it again (ClientDriver).
     runOptions.showGuideIntroduce = [this](const std::string& id) {

@@ -236,10 +236,10 @@ void ClientSession::InstallExits() {
         core::EventDispatcher::Instance().RemoveListener("GameEventOnReviveCount", reviveCountdown_);
     };
     // The settings window tells the lobby and the waiting room by their scenes' names, which the
-    // client's are not (the hall plays "Demo_ClientLobby", the waiting room "Demo_Lobby" or
-    // "Demo_LobbyFactor"): in the lobby the window hears "Lobby" and shows its lobby form (change
-    // account, no leave); while the waiting room stands it hears "Room" and its leave leaves the
-    // waiting room, not a match; a battle's scene (the prologue's too) carries its level's name.
+    // hall's is not (it plays "Demo_ClientLobby"): in the lobby the window hears "Lobby" and shows
+    // its lobby form (change account, no leave); while the waiting room stands (its scene "Room"
+    // or "RoomFactor") it hears "Room" and its leave leaves the waiting room, not a match; a
+    // battle's scene (the prologue's too) carries its level's name.
     runHooks_.Install(ui::NewSettingNotification::services.sceneName, [this] {
         if (phase_ == ClientPhase::Lobby && !(prologue_ && prologue_->Busy())) return std::string("Lobby");
         return run_->waiting ? std::string("Room") : world_.ActiveScene().Name();

@@ -8,6 +8,15 @@
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
 #include "app/WaitingRoom.h"
+#include "battle/match/CustomTandemManager.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/hud/UIRoomChange.h"
+#include "ui/widgets/SpriteManager.h"
+#include "platform/engine/World.h"
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomServerClock.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -65,6 +74,69 @@ void ClientSession::StartRoomLockstep() {
         if (tick % kRoomPrintEvery == 0) Print("room " + std::to_string(tick) + " " + md5);
     };
     run_->roomBattle->Watch().onReport = [this](const DesyncWatch::Report& r) { ReportDesync(r); };
+    if (!run_->roomShip) MakeRoomShip();
+}
+
+namespace {
+std::string SpriteName(const engine::SpriteRenderer* renderer) {
+    return renderer && renderer->sprite ? renderer->sprite->name : std::string("-");
+}
+std::string SpriteName(const engine::Tile* tile) { return tile && tile->sprite ? tile->sprite->name : std::string("-"); }
+}  // namespace
+
+void ClientSession::MakeRoomShip() {
+    std::shared_ptr<engine::TemplateAsset> made;
+    try {
+        made = content_ ? content_->Template(world_, ui::UIRoomChange::kTemplate) : nullptr;
+    } catch (const std::exception& e) {
+        Log(std::string("waiting room: no ship: ") + e.what());
+    }
+    if (!made || !made->Root()) return;
+    auto hooks = std::make_unique<engine::HookScope>();
+    hooks->Install(ui::UIRoomChange::shipEffects, [](int id) {
+        std::vector<std::string> effects;
+        if (match::CustomTandemManager* manager = match::CustomTandemManager::instance) {
+            for (const auto& effect : manager->GetPlayerShipEffect(id).value_or(std::vector<net::String>{})) {
+                if (effect && !effect->empty()) effects.push_back(*effect);
+            }
+        }
+        return effects;
+    });
+    // The content has no animation controllers: a controller stands for the Room picture named
+    // after its folder ("...Room.ShipTorch.ShipTorch_Controller.controller" shows "Room/ShipTorch"),
+    // one frame looped; a path without such a picture is no controller.
+    hooks->Install(ui::UIRoomChange::controllerLoader, [](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+        const std::size_t file = path.rfind('.', path.rfind('.') - 1);
+        const std::size_t folder = file == std::string::npos ? std::string::npos : path.rfind('.', file - 1);
+        if (folder == std::string::npos) return nullptr;
+        auto sprite = ui::SpriteManager::LoadSpriteForce("Room/" + path.substr(folder + 1, file - folder - 1));
+        if (!sprite) return nullptr;
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->name = path;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = "Idle";
+        clip->loop = true;
+        engine::AnimatorState idle;
+        idle.name = "Idle";
+        idle.clip = clip;
+        controller->layers.emplace_back();
+        controller->layers.back().states.push_back(std::move(idle));
+        controller->clipFrames[clip->name] = {std::move(sprite)};
+        return controller;
+    });
+    // Each dressing, at its tick: whose effects, and the ship's body, deck, first hull tile and
+    // torches they gave.
+    hooks->Install(ui::UIRoomChange::onDressed, [this](const ui::UIRoomChange& ship, int id) {
+        const engine::Animator* torch = ship.TorchAnimators().front();
+        const std::string torchName = torch && torch->Controller() ? torch->Controller()->name : std::string("-");
+        Print("ship " + std::to_string(sim::TandemManager::Ticks()) + " arbiter " + std::to_string(id) + " body " +
+              SpriteName(ship.shiprender()) + " deck " + SpriteName(ship.deckTile()) + " hull " + SpriteName(ship.rootTile(0)) +
+              " torch " + torchName);
+    });
+    run_->roomShipHooks = std::move(hooks);
+    // Into the waiting room's scene, whose name the panel reads: the ship goes with it.
+    engine::GameObject& holder = world_.CreateObject("RoomShip", run_->waiting->Scene());
+    run_->roomShip = &world_.Instantiate(*made->Root(), &holder);
 }
 
 void ClientSession::EndRoomLockstep() {
@@ -150,6 +222,7 @@ void ClientSession::StepWaiting() {
         EndRoomLockstep();
         run_->startStrip.reset();
         run_->waiting.reset();
+        run_->roomShipHooks.reset();
         // The battle is built into the running world, not loaded: the waiting room's
         // scene popups (the start countdown) go as a scene load would take them.
         ui::UINotificationUtil::BeforeSceneLoad();

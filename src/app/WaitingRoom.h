@@ -1,6 +1,6 @@
 #pragma once
 // The client's waiting room: the step of a run between joining the matched room and its first
-// level. It loads the waiting-room scene ("Demo_Lobby" of the run's content, "Demo_LobbyFactor"
+// level. It loads the waiting-room scene ("Room" of the run's content, "RoomFactor"
 // with its factor stand for rooms of difficulty 1 and 2) with the room mode
 // manager (RoomCustomTandemManager) on its manager object, and waits while the room's members
 // gather: every member the run asks for in the room, each with its hero record. Then the master
@@ -42,10 +42,10 @@ bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManage
 
 class WaitingRoom {
 public:
-    static constexpr const char* kSceneName = "Demo_Lobby";
+    static constexpr const char* kSceneName = "Room";
     // Where rooms of difficulty 1 and 2 wait: the same room with the factor stand, at which the
     // players choose the light factors a factored run asks for.
-    static constexpr const char* kFactorSceneName = "Demo_LobbyFactor";
+    static constexpr const char* kFactorSceneName = "RoomFactor";
     // The waiting-room scene of a room of this difficulty.
     [[nodiscard]] static const char* SceneFor(int difficulty);
     [[nodiscard]] static bool IsWaitingScene(const std::string& scene);
@@ -102,6 +102,8 @@ public:
     // The battle's first scene: the scene data's, or the mode's own first scene.
     [[nodiscard]] std::string BattleScene() const;
     [[nodiscard]] match::RoomCustomTandemManager* Manager() const;
+    // The waiting room's scene ("Room" or "RoomFactor"), where the room's own objects stand.
+    [[nodiscard]] engine::Scene& Scene() const { return *scene_; }
     // The room mode manager asked for the scene to be reloaded (the room's lockstep and the room
     // drifted apart); the caller builds the room's lockstep anew and calls ReloadDone.
     [[nodiscard]] bool ReloadAsked() const { return reloadAsked_; }

@@ -28,6 +28,7 @@
 #include "platform/window/Png.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/SqlQuery.h"
@@ -579,7 +580,7 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
                                         std::to_string(run.difficulty) + "\n";
             EXPECT_NE(err.find(matched), std::string::npos) << err;
             // Rooms of difficulty 1 and 2 wait where the light factors are chosen.
-            const std::string waiting = std::string("waiting room ") + (run.difficulty > 0 ? "Demo_LobbyFactor\n" : "Demo_Lobby\n");
+            const std::string waiting = std::string("waiting room ") + (run.difficulty > 0 ? "RoomFactor\n" : "Room\n");
             EXPECT_NE(err.find(waiting), std::string::npos) << err;
             const std::size_t at = output.find("\nsummary ");
             ASSERT_NE(at, std::string::npos) << output;
@@ -854,6 +855,74 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
     // 7500 thousandths of speed as the buffs and skills convert them; strength 62, shield 6.
     EXPECT_EQ(alice[0], "0 1 32212252500 0 62 6 60");
     EXPECT_EQ(alice[1], "0 2 32212252500 0 62 6 60");
+    ExpectNoUnfilledHook();
+}
+
+// The waiting room's airship wears the ship effects of the room's arbiter, the first active player:
+// dressed on both peers on one tick once the players are active, its default look without
+// effects; with the arbiter's own effects only the parts they name change (a gold hull: the body;
+// blue torches), the others keep the look they had (none yet: the scene's own).
+TEST_F(MatchProcess, TheWaitingRoomsShipWearsItsArbitersShipEffectsAlikeOnBothPeers) {
+    // The dressings of a client, each without its tick; both peers' lines, ticks included, agree.
+    const auto dressings = [this]() {
+        std::vector<std::string> a, b;
+        for (const auto& [stem, into] : {std::pair{"alice", &a}, std::pair{"bob", &b}}) {
+            for (const auto& l : Lines(Read(out / (std::string(stem) + ".out")))) {
+                if (l.rfind("ship ", 0) == 0) into->push_back(l);
+            }
+        }
+        EXPECT_EQ(a, b);
+        for (std::string& l : a) l = l.substr(l.find(" arbiter "));
+        return a;
+    };
+    const auto actor = [this](const std::string& stem) {
+        const std::vector<std::string> joined = Words(Read(out / (stem + ".out")), "joined ");
+        return joined.size() == 3 ? joined[2] : std::string("?");
+    };
+    const std::string torch = " torch Assets.Resources.Animation.Room.";
+    ASSERT_EQ(Match("--ticks 50 --print-every 50"), 0) << Script();
+    const std::string first = std::min(actor("alice"), actor("bob"));
+    EXPECT_EQ(dressings(), std::vector<std::string>{" arbiter " + first + " body Room/newRoomShip deck Room/newRoomShip_deck hull "
+                                                    "Room/newRoomShipLG_1" + torch + "ShipTorch.ShipTorch_Controller.controller"})
+        << Read(out / "alice.out");
+    {
+        // Alice wears a gold hull and blue torches, Bob blue torches only.
+        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+        gameserver::AppearanceRecords looks(store);
+        for (const auto& [stem, effects] : {std::pair{"alice", std::vector<std::string>{"Hull_Gold", "Torch_Blue"}},
+                                             std::pair{"bob", std::vector<std::string>{"Torch_Blue"}}}) {
+            const std::vector<std::string> settled = Words(Read(out / (std::string(stem) + ".out")), "settled ");
+            ASSERT_EQ(settled.size(), 2u) << stem;
+            for (const std::string& effect : effects) looks.Add(settled[1], gameserver::Look::ShipEffect, effect);
+            looks.SetShipSlots(settled[1], effects);
+        }
+    }
+    ASSERT_EQ(Match("--ticks 50 --print-every 50"), 0) << Script();
+    const bool aliceArbiter = actor("alice") < actor("bob");
+    const std::string arbiter = std::min(actor("alice"), actor("bob"));
+    EXPECT_EQ(dressings(), std::vector<std::string>{" arbiter " + arbiter + " body " + (aliceArbiter ? "Room/goldRoomShip" : "-") +
+                                                    " deck - hull -" + torch + "BlueTorch.BlueTorch_Controller.controller"})
+        << Read(out / "alice.out");
+    ExpectNoUnfilledHook();
+}
+
+// The tower's first floor is a snow level with the merchant: a bot's hero that talks to him has its
+// shop offer in the select popup with the snow theme's boxes, on its own client; the run goes on
+// alike on both peers to its settlement.
+TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPopup) {
+    ASSERT_EQ(Match("--mode tower --print-every 100"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    int offers = 0;
+    for (const char* stem : {"alice", "bob"}) {
+        for (const auto& l : Lines(Read(out / (std::string(stem) + ".out")))) {
+            if (l.rfind("shop ", 0) != 0) continue;
+            ++offers;
+            EXPECT_EQ(l.substr(l.find(' ', 5)), " ShopSelectNotification/storeboxSnow ShopSelectNotification/storenameboxSnow "
+                                                "ShopSelectNotification/priceboxSnow")
+                << l;
+        }
+    }
+    EXPECT_GE(offers, 1) << Read(out / "alice.out");
     ExpectNoUnfilledHook();
 }
 

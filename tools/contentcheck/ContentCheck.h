@@ -97,7 +97,7 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // The scenes' NPCs: the talk tree ("TalkAITree"), talker row ("NPCTalkConfig") and property row
 // (a PropertyHolder's "PropertyConfig") each names must exist; every line a talk tree under
 // AITree speaks ("String[]talkArray") needs a default-language text. Findings name the file:
-// "Scenes/Demo_Lobby.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
+// "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
 std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".

@@ -97,7 +97,6 @@
 #include "ui/hud/UIGame.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIBigMap.h"
-#include "ui/hud/UIRoomChange.h"
 #include "battle/match/CustomTandemManager.h"
 #include "view/skin/ViewAssets.h"
 
@@ -368,20 +367,9 @@ void BattleView::UseLooks(const std::string& looksJson) {
     });
 }
 
-// The room ship's dressing reads each player's ship effects from the mode manager and its
-// animations from the view's controllers.
-static void WireRoomChange(engine::HookScope& hooks) {
-    hooks.Install(ui::UIRoomChange::shipEffects, [](int id) {
-        std::vector<std::string> effects;
-        if (match::CustomTandemManager* manager = match::CustomTandemManager::instance) {
-            if (const net::StringArray ids = manager->GetPlayerShipEffect(id)) {
-                for (const net::String& effect : *ids) effects.push_back(effect.value_or(""));
-            }
-        }
-        return effects;
-    });
-    hooks.Install(ui::UIRoomChange::controllerLoader, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
-    // The goods slots' highlights take their controllers from the same looks.
+// The goods slots' highlights take their controllers from the view's looks (the room ship's
+// hooks are the waiting room's, app::ClientSession::MakeRoomShip).
+static void WirePanelLooks(engine::HookScope& hooks) {
     hooks.Install(ui::UIGoodsItem::controllerLoader, [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); });
     // The map HUD's first-visit guide is the guide library's popup.
     hooks.Install(ui::UIBigMap::showGuide, [](const std::vector<int>& types) { ui::Popups::ShowGuideNotification(types); });
@@ -467,7 +455,7 @@ static void WirePlayerInfo(engine::HookScope& hooks) {
 void BattleView::BuildBattleHud(engine::World& world) {
     // A new scene's HUD: the last one's hooks go first.
     hudHooks_.Clear();
-    WireRoomChange(hudHooks_);
+    WirePanelLooks(hudHooks_);
     WirePlayerInfo(hudHooks_);
     hudHooks_.Install(ui::UIGame::isDelayGameOverTime, [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); });
     battleHudScene_ = world.ActiveScene().Name();

@@ -4,6 +4,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "core/events/EventDispatcher.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -48,6 +49,14 @@ void RoomCustomTandemManager::Update() {
       RoomServices().ReloadScene(Services().ActiveSceneName());
       break;
   }
+}
+
+void RoomArbitrationWatch::OnSyncedStart() { seen_ = sim::TandemManager::smallestAndActiveId; }
+
+void RoomArbitrationWatch::OnSyncedUpdate() {
+  if (sim::TandemManager::smallestAndActiveId == seen_) return;
+  seen_ = sim::TandemManager::smallestAndActiveId;
+  core::EventDispatcher::Instance().Dispatcher(kEvent);
 }
 
 void RoomTriggerManager::Trigger(battle::level::BaseTrigger& trigger, battle::PropertyHolder& holder) {

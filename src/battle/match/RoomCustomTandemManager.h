@@ -8,6 +8,7 @@
 #include "battle/level/TriggerManager.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/RoomModeManager.h"
+#include "sim/lockstep/TandemBehaviour.h"
 
 namespace match {
 
@@ -50,6 +51,22 @@ class RoomCustomTandemManager : public CustomTandemManager {
 class RoomTriggerManager : public battle::level::TriggerManager {
  public:
   void Trigger(battle::level::BaseTrigger& trigger, battle::PropertyHolder& holder) override;
+};
+
+// The room's arbiter (the first active player of the lockstep's list) heard by the room's panels:
+// "GameEventOnArbitrationPlayerChange" on the tick it changes, the first active player of the
+// session's first tick included. The waiting room plays without a match process, which announces
+// it in a battle.
+class RoomArbitrationWatch : public sim::TandemBehaviour {
+ public:
+  static constexpr const char* kEvent = "GameEventOnArbitrationPlayerChange";
+
+ protected:
+  void OnSyncedStart() override;
+  void OnSyncedUpdate() override;
+
+ private:
+  int seen_ = -1;
 };
 
 // A marker of the waiting room's scene.

@@ -35,8 +35,9 @@ T* Of(engine::GameObject& go) {
 
 void UIRoomChange::Awake() {
     BaseUIPanel::Awake();
-    engine::World& world = GetGameObject().GetWorld();
-    factorRoom_ = world.ActiveScene().Name().find("Factor") != std::string::npos;
+    // The room scene is the one the panel stands in: the client keeps its own scene active beside it.
+    const engine::Scene* own = GetGameObject().GetScene();
+    factorRoom_ = own != nullptr && own->Name().find("Factor") != std::string::npos;
     bind::UIRoomChange w;
     w.Bind(*this);
     engine::GameObject& tenthGrid = *w.tenthGrid;
@@ -86,9 +87,10 @@ void UIRoomChange::Drive(engine::GameObject* object, const std::shared_ptr<const
 }
 
 void UIRoomChange::OnArbitrationChange() {
-    const std::string& scene = GetGameObject().GetWorld().ActiveScene().Name();
-    if (scene.rfind("Room", 0) != 0 || sim::TandemManager::Players() == nullptr) return;
+    const engine::Scene* scene = GetGameObject().GetScene();
+    if (scene == nullptr || scene->Name().rfind("Room", 0) != 0 || sim::TandemManager::Players() == nullptr) return;
     GetRoomEffect(sim::TandemManager::smallestAndActiveId);
+    if (onDressed) onDressed(*this, sim::TandemManager::smallestAndActiveId);
 }
 
 void UIRoomChange::GetRoomEffect(int id) {

@@ -34,6 +34,9 @@ public:
     // it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string& path)> controllerLoader;
 
+    // Told once the ship is dressed for an arbiter. Optional.
+    static inline std::function<void(const UIRoomChange& ship, int id)> onDressed;
+
     void OnArbitrationChange();
     void GetRoomEffect(int id);
 
@@ -51,6 +54,8 @@ public:
     [[nodiscard]] engine::Tilemap* shipTilemap() const { return shipTilemap_.Get(); }
     [[nodiscard]] engine::Tilemap* shipUpTilemap() const { return shipUpTilemap_.Get(); }
     [[nodiscard]] engine::Tilemap* shipDeckMap() const { return shipDeckMap_.Get(); }
+    [[nodiscard]] const engine::Tile* deckTile() const { return deckTile_.get(); }
+    [[nodiscard]] const engine::Tile* rootTile(int i) const { return rootTiles_.at(static_cast<std::size_t>(i)).get(); }
     [[nodiscard]] engine::Tilemap* tenthMap() const { return tenthMap_.Get(); }
     [[nodiscard]] engine::Tilemap* highMap() const { return highMap_.Get(); }
     [[nodiscard]] engine::SpriteRenderer* FactorSprite() const { return factorSprite_.Get(); }

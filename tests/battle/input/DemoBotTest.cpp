@@ -574,7 +574,7 @@ namespace {
 class FactorRoomWalk : public DemoLevel1Bot, public ::match::WaitingRoomServices {
 protected:
     FactorRoomWalk() {
-        sceneName = "Demo_LobbyFactor";
+        sceneName = "RoomFactor";
         bots = false;
     }
     // The hand's buttons, as the client's run routes them.

@@ -147,6 +147,19 @@ TEST_F(RoomShipDressing, AnArbiterWithoutEffectsRestoresEveryDefaultTheFactorPar
     }
 }
 
+TEST_F(RoomShipDressing, APanelStandingInTheFactorRoomBesideTheClientsActiveSceneIsOfTheFactorRoom) {
+    // The client keeps a scene of its own active and loads the room beside it: the panel goes by
+    // the scene it stands in.
+    engine::Scene& factorRoom = world.AddScene("RoomFactor");
+    world.World().SetActiveScene(world.AddScene("Client"));
+    engine::GameObject& holder = world.World().CreateObject("RoomShip", factorRoom);
+    auto* room = InstantiateHudTemplate(world.World(), UIRoomChange::kTemplate, &holder).GetComponent<UIRoomChange>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->factorRoom());
+    EXPECT_NE(room->tenthMap(), nullptr);
+    EXPECT_NE(room->highMap(), nullptr);
+}
+
 TEST_F(RoomShipDressing, EachEffectChangesOnlyItsPartAndTheOthersKeepTheirLook) {
     UIRoomChange& room = OpenRoom("RoomFactor");
     room.GetRoomEffect(0);  // the default look first
