@@ -755,8 +755,8 @@ bool BattleView::ScriptPlays(const std::string& screen) const {
 void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
-    // A level's arrival stands while its battle shows.
-    if (!battle) arrivedScene_.clear();
+    // A level's arrival stands until its scene goes.
+    if (!arrivedScene_.empty() && world.ActiveScene().Name() != arrivedScene_) arrivedScene_.clear();
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
         const auto shown = [&](const InputScript::Event& wait) { return WaitMet(world, wait, battle); };
@@ -772,7 +772,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
             // The step never came: the person gives up, and the run fails.
             scriptExpired_ = true;
             ++scriptFailures_;
-            std::fprintf(stderr, "client: input script %s\n", script_->Expired().c_str());
+            std::string showing;
+            for (const std::string& name : ShownPanels(world)) showing += (showing.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "client: input script %s (showing: %s)\n", script_->Expired().c_str(), showing.empty() ? "no panel" : showing.c_str());
         }
     }
     // The presses of the last poll were the world's frame's to see (the guide's and the name
@@ -1053,6 +1055,19 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
 void BattleView::OnArrived(engine::World& world, const std::string& level) {
     arrivedLevel_ = level;
     arrivedScene_ = world.ActiveScene().Name();
+    if (script_) std::fprintf(stderr, "client: the heroes arrived in %s (scene %s)\n", level.c_str(), arrivedScene_.c_str());
+}
+
+std::vector<std::string> BattleView::ShownPanels(engine::World& world) {
+    std::vector<std::string> names;
+    for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+        if (popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy()) names.push_back(popup->GetGameObject().Name());
+    }
+    for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) {
+        const std::string& name = panel->GetGameObject().Name();
+        if (panel->GetGameObject().ActiveInHierarchy() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) {

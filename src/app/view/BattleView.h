@@ -115,6 +115,8 @@ private:
     // asks; npc not empty: only a talk box asking the NPC whose object's name begins with it;
     // speaks: or showing a line that NPC says), for the script's shots and waits.
     static bool PanelShown(engine::World& world, const std::string& name, const std::string& npc = {}, bool speaks = false);
+    // The popups and panels showing, by their objects' names (what a wait that gave up saw).
+    static std::vector<std::string> ShownPanels(engine::World& world);
     // Whether what a script's wait waits for is there this frame (battle: the frame's battle).
     bool WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const;
     // A script's shot: its picture, and its step's check of the panel it names.
