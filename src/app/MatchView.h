@@ -50,6 +50,12 @@ public:
         (void)world;
         (void)screen;
     }
+    // The heroes of a level of the run took up what they carry (a few ticks into it): the level
+    // is being played.
+    virtual void OnArrived(engine::World& world, const std::string& level) {
+        (void)world;
+        (void)level;
+    }
     // The screen of the run now showing, the last one passed to OnScreen (empty: none, or a view
     // that keeps no pictures), and how long its one offscreen draw took.
     virtual std::string CurrentScreen() const { return {}; }

@@ -147,6 +147,7 @@ void ClientSession::StartBattle() {
         if (!run_->arrivalPrinted && state.tick >= kArrivalTick) {
             run_->arrivalPrinted = true;
             for (const std::string& line : run_->battle->CarriedSummary()) Print("arrived " + run_->battle->SceneName() + " " + line);
+            if (view_) view_->OnArrived(world_, run_->battle->SceneName());
         }
         if (passed >= 0 && state.tick >= passed) {
             run_->levelClosed = true;

@@ -555,7 +555,7 @@ void BattleView::SyncBattleHud(const app::BattleState& state) {
     }
 }
 
-bool BattleView::QuitRequested() const { return window_ && window_->QuitRequested(); }
+bool BattleView::QuitRequested() const { return scriptExpired_ || (window_ && window_->QuitRequested()); }
 
 void BattleView::BuildHud(engine::World& world) {
     engine::GameObject& canvasObject = world.CreateObject("HUD");
@@ -743,17 +743,26 @@ bool BattleView::ScriptPlays(const std::string& screen) const {
 void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) {
     const auto now = std::chrono::steady_clock::now();
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
+    // A level's arrival stands until its scene goes.
+    if (!arrivedScene_.empty() && world.ActiveScene().Name() != arrivedScene_) arrivedScene_.clear();
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
-        const auto shown = [&world](const InputScript::Event& wait) {
-            return PanelShown(world, wait.panel, wait.npc, wait.action == "hears");
-        };
-        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id(), shown)) {
+        const auto shown = [&](const InputScript::Event& wait) { return WaitMet(world, wait, battle); };
+        const double seconds = std::chrono::duration<double>(now - scriptStart_).count();
+        for (const InputScript::Event& shot : script_->PushDue(battle != nullptr && scriptsBattle, window_->Id(), shown, seconds)) {
             if (shot.action == "resize") {
                 window_->Resize(shot.x, shot.y);
             } else {
                 TakeShot(world, shot);
             }
+        }
+        if (!scriptExpired_ && !script_->Expired().empty()) {
+            // The step never came: the person gives up, and the run fails.
+            scriptExpired_ = true;
+            ++scriptFailures_;
+            std::string showing;
+            for (const std::string& name : ShownPanels(world)) showing += (showing.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "client: input script %s (showing: %s)\n", script_->Expired().c_str(), showing.empty() ? "no panel" : showing.c_str());
         }
     }
     // The presses of the last poll were the world's frame's to see (the guide's and the name
@@ -1014,6 +1023,39 @@ bool BattleView::PanelShown(engine::World& world, const std::string& name, const
         if (talk->GetGameObject().ActiveInHierarchy() && talk->BubbleShown() && speaker != nullptr && speaker->Name().starts_with(npc)) return true;
     }
     return false;
+}
+
+bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const {
+    if (wait.action == "gone") return !PanelShown(world, wait.panel);
+    if (wait.action == "arrives") {
+        return battle != nullptr && !arrivedScene_.empty() && world.ActiveScene().Name() == arrivedScene_ &&
+               (wait.key.empty() || wait.key == arrivedLevel_);
+    }
+    if (wait.action == "reads") {
+        for (const engine::Text* text : world.FindComponents<engine::Text>()) {
+            if (text->Enabled() && text->GetGameObject().ActiveInHierarchy() && text->text.find(wait.key) != std::string::npos) return true;
+        }
+        return false;
+    }
+    return PanelShown(world, wait.panel, wait.npc, wait.action == "hears");
+}
+
+void BattleView::OnArrived(engine::World& world, const std::string& level) {
+    arrivedLevel_ = level;
+    arrivedScene_ = world.ActiveScene().Name();
+    if (script_) std::fprintf(stderr, "client: the heroes arrived in %s (scene %s)\n", level.c_str(), arrivedScene_.c_str());
+}
+
+std::vector<std::string> BattleView::ShownPanels(engine::World& world) {
+    std::vector<std::string> names;
+    for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+        if (popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy()) names.push_back(popup->GetGameObject().Name());
+    }
+    for (ui::BaseUIPanel* panel : world.FindComponents<ui::BaseUIPanel>()) {
+        const std::string& name = panel->GetGameObject().Name();
+        if (panel->GetGameObject().ActiveInHierarchy() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) {

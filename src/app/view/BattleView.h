@@ -69,6 +69,8 @@ public:
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
     // With --screens, the screen's picture (the battle's own is taken a few seconds in).
     void OnScreen(engine::World& world, const std::string& screen) override;
+    // For a script's "arrives": the level and the scene its heroes arrived in.
+    void OnArrived(engine::World& world, const std::string& level) override;
     // The battle's tick its picture is taken at.
     static constexpr int kBattleScreenTick = 150;
     // The adventure map's HUD shows between levels (the "map" screen).
@@ -96,8 +98,8 @@ public:
     // The battle HUD, once built (with a window or a screenshot); null otherwise.
     ui::BattleHud* Hud() const { return battleHud_.get(); }
     bool ScreenshotWritten() const { return screenshotWritten_; }
-    // After the run: whether the input script failed a step (a shot's panel not shown) or ended
-    // with a part still waiting for its screen; each is logged.
+    // After the run: whether the input script failed a step (a shot's panel not shown, a wait
+    // past its bound) or ended with a part still waiting for its screen; each is logged.
     bool ScriptFailed() const;
 
 private:
@@ -113,6 +115,10 @@ private:
     // asks; npc not empty: only a talk box asking the NPC whose object's name begins with it;
     // speaks: or showing a line that NPC says), for the script's shots and waits.
     static bool PanelShown(engine::World& world, const std::string& name, const std::string& npc = {}, bool speaks = false);
+    // The popups and panels showing, by their objects' names (what a wait that gave up saw).
+    static std::vector<std::string> ShownPanels(engine::World& world);
+    // Whether what a script's wait waits for is there this frame (battle: the frame's battle).
+    bool WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const;
     // A script's shot: its picture, and its step's check of the panel it names.
     void TakeShot(engine::World& world, const InputScript::Event& shot);
     // The screen check of the picture just taken (DIR/screen-check.txt).
@@ -133,7 +139,11 @@ private:
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<ScreenAlbum> album_;  // with --screens
-    int scriptFailures_ = 0;  // shots whose panel was not shown
+    int scriptFailures_ = 0;  // shots whose panel was not shown, waits past their bound
+    bool scriptExpired_ = false;  // a wait held past its bound: the client ends
+    std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene
+    std::string arrivedScene_;
+    std::chrono::steady_clock::time_point scriptStart_ = std::chrono::steady_clock::now();
     std::string currentScreen_;  // the last screen shown
     std::chrono::milliseconds presentEvery_{16};
     bool showFps_ = false;

@@ -16,6 +16,28 @@ std::string RestOfLine(std::istringstream& in) {
     return rest;
 }
 
+// A last "within SECONDS" of a wait's line: taken off the line into within.
+bool TakeWithin(std::string& rest, double& within) {
+    const std::size_t at = rest.rfind(" within ");
+    if (at == std::string::npos && rest.rfind("within ", 0) != 0) return true;
+    const std::size_t word = at == std::string::npos ? 0 : at + 1;
+    std::istringstream in(rest.substr(word + 7));
+    double seconds = 0;
+    std::string more;
+    if (!(in >> seconds) || (in >> more)) return true;  // no bound: words of the line
+    if (!(seconds > 0)) return false;
+    within = seconds;
+    rest.erase(word == 0 ? 0 : at);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
 void Push(const InputScript::Event& e, unsigned windowId) {
     SDL_Event out{};
     if (e.action == "text") {
@@ -70,12 +92,14 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         std::string first;
         if (!(in >> first)) continue;
         if (first == "at") {
-            const std::string screen = RestOfLine(in);
-            if (screen.empty() || screen.find_first_of(" \t") != std::string::npos) {
-                error = "line " + std::to_string(number) + ": not at SCREEN";
+            std::string rest = RestOfLine(in);
+            double within = 0;
+            const std::vector<std::string> words = TakeWithin(rest, within) ? Words(rest) : std::vector<std::string>{};
+            if (words.size() != 1) {
+                error = "line " + std::to_string(number) + ": not at SCREEN [within SECONDS]";
                 return false;
             }
-            parts.push_back({screen, {}, number});
+            parts.push_back({words[0], {}, number, within});
             continue;
         }
         Event e;
@@ -100,15 +124,28 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = ok && !(in >> more) && e.key.find_first_of("/\\.") == std::string::npos;
         } else if (ok && (e.action == "mousedown" || e.action == "mouseup" || e.action == "mousemove")) {
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
-        } else if (ok && e.action == "wait") {
-            std::string more;
-            ok = static_cast<bool>(in >> e.panel);
-            in >> e.npc;
-            ok = ok && !(in >> more);
-        } else if (ok && e.action == "hears") {
-            std::string more;
-            e.panel = "UINewTalk";
-            ok = static_cast<bool>(in >> e.npc) && !(in >> more);
+        } else if (ok && e.IsWait()) {
+            std::string rest = RestOfLine(in);
+            ok = TakeWithin(rest, e.within);
+            const std::vector<std::string> words = Words(rest);
+            if (e.action == "wait") {
+                ok = ok && (words.size() == 1 || words.size() == 2);
+                if (ok) e.panel = words[0];
+                if (ok && words.size() == 2) e.npc = words[1];
+            } else if (e.action == "hears") {
+                ok = ok && words.size() == 1;
+                e.panel = "UINewTalk";
+                if (ok) e.npc = words[0];
+            } else if (e.action == "gone") {
+                ok = ok && words.size() == 1;
+                if (ok) e.panel = words[0];
+            } else if (e.action == "arrives") {
+                ok = ok && words.size() <= 1;
+                if (ok && !words.empty()) e.key = words[0];
+            } else {
+                ok = ok && !words.empty();
+                e.key = rest;
+            }
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -117,7 +154,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT (a wait, with an optional last \"within SECONDS\") or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -133,11 +170,21 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
     script.clock_ = -1;
     script.screenSeen_ = false;
     script.held_ = false;
+    script.since_ = -1;
+    script.expired_.clear();
     return true;
 }
 
 void InputScript::OnScreen(const std::string& screen) {
     if (part_ < parts_.size() && parts_[part_].screen == screen) screenSeen_ = true;
+}
+
+std::string InputScript::Event::Awaited() const {
+    if (action == "hears") return "to hear " + npc;
+    if (action == "gone") return "for " + panel + " to go";
+    if (action == "arrives") return "for the heroes to arrive" + (key.empty() ? std::string() : " in " + key);
+    if (action == "reads") return "for a label reading " + key;
+    return "for " + panel + (npc.empty() ? "" : " " + npc);
 }
 
 std::string InputScript::Waiting() const {
@@ -146,31 +193,48 @@ std::string InputScript::Waiting() const {
     std::string waiting = "at " + part.screen + " (line " + std::to_string(part.line) + ")" + (Begun() ? ", begun" : ", its screen never shown");
     if (held_) {
         const Event& wait = part.events[next_];
-        const std::string what = wait.action == "hears" ? "to hear " + wait.npc : "for " + wait.panel + (wait.npc.empty() ? "" : " " + wait.npc);
-        waiting += ", waiting " + what + " (line " + std::to_string(wait.line) + ")";
+        waiting += ", waiting " + wait.Awaited() + " (line " + std::to_string(wait.line) + ")";
     }
     return waiting;
 }
 
-std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windowId, const Shown& shown) {
+bool InputScript::Expire(double now, double within, int line, const std::string& what) {
+    if (since_ < 0) since_ = now;
+    if (now - since_ <= within) return false;
+    std::ostringstream text;
+    text << "line " << line << ": waited " << within << " s " << what;
+    expired_ = text.str();
+    return true;
+}
+
+std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windowId, const Shown& shown, double now) {
     std::vector<Event> shots;
-    if (part_ >= parts_.size()) return shots;
+    if (part_ >= parts_.size() || !expired_.empty()) return shots;
     const Part& part = parts_[part_];
-    if (part.screen == kBattle) {
-        if (!battle) return shots;  // the battle's frames only
-    } else if (!screenSeen_) {
+    // The battle's part counts the battle's frames only; any other waits for its screen.
+    if (part.screen == kBattle ? !battle : !screenSeen_) {
+        if (clock_ < 0) {
+            Expire(now, part.within > 0 ? part.within : kScreenSeconds, part.line,
+                   part.line == 0 ? std::string("for the battle") : "for the screen " + part.screen);
+        }
         return shots;
     }
+    if (clock_ < 0) since_ = -1;
     if (!held_) ++clock_;
     held_ = false;
     for (; next_ < part.events.size() && part.events[next_].frame <= clock_; ++next_) {
-        if (part.events[next_].action == "wait" || part.events[next_].action == "hears") {
-            held_ = !shown || !shown(part.events[next_]);
-            if (held_) return shots;
-        } else if (part.events[next_].action == "shot" || part.events[next_].action == "resize") {
-            shots.push_back(part.events[next_]);
+        const Event& e = part.events[next_];
+        if (e.IsWait()) {
+            held_ = !shown || !shown(e);
+            if (held_) {
+                Expire(now, e.within > 0 ? e.within : kWaitSeconds, e.line, e.Awaited());
+                return shots;
+            }
+            since_ = -1;
+        } else if (e.action == "shot" || e.action == "resize") {
+            shots.push_back(e);
         } else {
-            Push(part.events[next_], windowId);
+            Push(e, windowId);
         }
     }
     if (next_ < part.events.size()) return shots;
@@ -179,6 +243,7 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     next_ = 0;
     clock_ = -1;
     screenSeen_ = false;
+    since_ = -1;
     return shots;
 }
 

@@ -27,6 +27,17 @@
 //                         as wait, until the talk box shows a line the NPC whose object is so
 //                         named says or its question: a walk past it stops as it greets, while
 //                         the walker is still in its reach
+//  150 gone MailNotification
+//                         as wait, until no popup or panel so named shows (a closed one gone)
+//  160 arrives Demo_Short1
+//                         as wait, until the heroes stand in a level of the run (its battle shown
+//                         and its heroes' carried data taken up); with the word, in that level
+//  170 reads 邮箱或密码错误
+//                         as wait, until a shown label's text holds the rest of the line (a
+//                         server's reply shown)
+// Each wait is bounded: a wait that holds past its bound (kWaitSeconds of real time, or the
+// seconds of a last "within SECONDS") ends the script as failed, naming the line and what it
+// waited for (Expired()), so a step that never comes fails instead of hanging.
 // The events before any "at" line count the frames since the battle was first shown (frames
 // without a battle are not counted). "at SCREEN" begins a part of the script whose frames count
 // from the run's next showing of that screen ("login", "lobby", "mode-choice", "room", ...: the
@@ -36,7 +47,8 @@
 // screen however long it takes, so a script follows the run's screens rather than its timing. A
 // person's run's end names its screens "finish", "end-of-run", "statistics" and "trophies".
 // A run that ends with a part still waiting for its screen names that part (Waiting()): the
-// step the person could not reach.
+// step the person could not reach. A part's screen is waited for as a wait is, at most
+// kScreenSeconds (a run's battle may come before it) or the seconds of "at SCREEN within SECONDS".
 
 #include <functional>
 #include <string>
@@ -47,31 +59,41 @@ namespace app {
 class InputScript {
 public:
     static constexpr const char* kBattle = "battle";
+    static constexpr double kWaitSeconds = 60;
+    static constexpr double kScreenSeconds = 600;
     struct Event {
         int frame = 0;
         std::string action;
-        std::string key;  // the key's name, or the typed text
+        std::string key;  // the key's name, the typed text; arrives: the level; reads: the text
         int x = 0;
         int y = 0;
-        std::string panel;  // shot, wait: what must be shown
+        std::string panel;  // shot, wait: what must be shown; gone: what must not
         std::string npc;    // wait: the NPC the talk box must ask (empty: any); hears: the speaker
         int line = 0;       // in the script's text
+        double within = 0;  // a wait's bound in seconds (0: kWaitSeconds)
+        [[nodiscard]] bool IsWait() const {
+            return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads";
+        }
+        // What a wait waits for: "for PANEL NPC", "to hear NPC", ...
+        [[nodiscard]] std::string Awaited() const;
     };
     struct Part {
         std::string screen;  // what its frames count from
         std::vector<Event> events;  // in frame order
         int line = 0;  // of its "at" line (0: the battle part before any)
+        double within = 0;  // its screen's bound in seconds (0: kScreenSeconds)
     };
 
     // Reads a script; false with a reason naming the line when it cannot.
     static bool Parse(const std::string& text, InputScript& script, std::string& error);
-    // Whether a wait's panel shows.
+    // Whether what a wait waits for is there.
     using Shown = std::function<bool(const Event& wait)>;
     // Once a drawn frame, before the window takes its events: pushes every event due by this
     // frame of the part being played (each once) into SDL's event queue. battle: the frame
     // shows the battle. The shots and resizes due this frame are given back for the view to do.
-    // A wait due holds the part's frame until shown says its panel shows (none: never).
-    std::vector<Event> PushDue(bool battle, unsigned windowId, const Shown& shown = {});
+    // A wait due holds the part's frame until shown says it is met (none: never). now: real time
+    // in seconds, against which the waits' bounds run; once one is past, nothing more is pushed.
+    std::vector<Event> PushDue(bool battle, unsigned windowId, const Shown& shown = {}, double now = 0);
     // The run showed a screen (a part waiting for it begins to count).
     void OnScreen(const std::string& screen);
     [[nodiscard]] const std::vector<Part>& parts() const { return parts_; }
@@ -81,6 +103,8 @@ public:
     [[nodiscard]] std::string Waiting() const;
     // Whether that part's screen showed (the client may end before its last events).
     [[nodiscard]] bool Begun() const { return !Done() && (screenSeen_ || clock_ >= 0); }
+    // The wait that held past its bound, "line N: waited S s for ..."; empty while none did.
+    [[nodiscard]] const std::string& Expired() const { return expired_; }
 
 private:
     std::vector<Part> parts_;
@@ -89,6 +113,10 @@ private:
     int clock_ = -1;         // its frame; -1 while it waits for its screen
     bool screenSeen_ = false;
     bool held_ = false;      // its next event is a wait not yet met: the frame stands
+    double since_ = -1;      // when the wait for its screen or its held event began; -1: none
+    std::string expired_;
+    // Whether the wait begun at since_ is past its bound now (then expired_ says so).
+    bool Expire(double now, double within, int line, const std::string& what);
 };
 
 }  // namespace app

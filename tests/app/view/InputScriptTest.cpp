@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/view/InputScript.h"
@@ -47,6 +48,20 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"at lobby\n4 hears NPCAlchemist\n", true, ""},
         {"4 hears\n", false, "line 1"},
         {"4 hears NPCSmith NPCAlchemist\n", false, "line 1"},
+        {"4 gone MailNotification\n", true, ""},
+        {"4 gone\n", false, "line 1"},
+        {"4 gone MailNotification Mail\n", false, "line 1"},
+        {"4 arrives\n4 arrives Demo_Short1\n", true, ""},
+        {"4 arrives Demo_Short1 Demo_Short2\n", false, "line 1"},
+        {"4 reads 邮箱或密码错误\n4 reads two words\n", true, ""},
+        {"4 reads\n", false, "line 1"},
+        {"4 wait UINewTalk NPCSmith within 30\n4 gone Mail within 2.5\n4 arrives within 90\n", true, ""},
+        {"at finish within 900\n4 hears NPCSmith within 5\n", true, ""},
+        {"4 wait UINewTalk within 0\n", false, "line 1"},
+        {"4 wait UINewTalk within -3\n", false, "line 1"},
+        {"4 wait within 30\n", false, "line 1"},
+        {"1 keyup d\nat finish within\n", false, "line 2"},
+        {"1 keyup d\nat finish within 0\n", false, "line 2"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -62,6 +77,22 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
     ASSERT_EQ(script.parts().size(), 1U);
     EXPECT_EQ(script.parts()[0].screen, "login");
     EXPECT_EQ(script.parts()[0].events[0].key, "room code 7");
+    // What each wait kind keeps of its line, and its bound.
+    ASSERT_TRUE(InputScript::Parse("at finish within 900\n"
+                                   "1 gone MailNotification\n"
+                                   "2 arrives Demo_Short1 within 90\n"
+                                   "3 reads 邮箱 或 within 密码 within 4\n"
+                                   "4 wait UINewTalk NPCSmith within 0.5\n",
+                                   script, error))
+        << error;
+    ASSERT_EQ(script.parts().size(), 1U);
+    EXPECT_EQ(script.parts()[0].within, 900);
+    const auto& e = script.parts()[0].events;
+    ASSERT_EQ(e.size(), 4U);
+    EXPECT_EQ(std::tuple(e[0].panel, e[0].within, e[0].Awaited()), std::tuple("MailNotification", 0.0, "for MailNotification to go"));
+    EXPECT_EQ(std::tuple(e[1].key, e[1].within, e[1].Awaited()), std::tuple("Demo_Short1", 90.0, "for the heroes to arrive in Demo_Short1"));
+    EXPECT_EQ(std::tuple(e[2].key, e[2].within), std::tuple("邮箱 或 within 密码", 4.0));
+    EXPECT_EQ(std::tuple(e[3].panel, e[3].npc, e[3].within), std::tuple("UINewTalk", "NPCSmith", 0.5));
 }
 
 class InputScriptQueue : public ::testing::Test {
@@ -72,8 +103,8 @@ protected:
     }
     void TearDown() override { SDL_Quit(); }
     // What the frame pushed: "down X Y", "up X Y", "key NAME", "text TEXT".
-    static std::vector<std::string> Frame(InputScript& script, bool battle, const InputScript::Shown& shown = {}) {
-        script.PushDue(battle, 7, shown);
+    static std::vector<std::string> Frame(InputScript& script, bool battle, const InputScript::Shown& shown = {}, double now = 0) {
+        script.PushDue(battle, 7, shown, now);
         std::vector<std::string> seen;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -217,6 +248,91 @@ TEST_F(InputScriptQueue, AWaitHoldsThePartsFramesUntilItsPanelShowsAndKeepsWhatI
     script.OnScreen("lobby");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(script, false), V{});
     EXPECT_FALSE(script.Done());
+}
+
+TEST_F(InputScriptQueue, EveryWaitKindHoldsUntilMetAndAWaitPastItsBoundEndsTheScriptNamingIt) {
+    using V = std::vector<std::string>;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at lobby\n"
+                                   "0 mousedown 5 6\n"
+                                   "1 gone MailNotification\n"
+                                   "1 mouseup 5 6\n"
+                                   "2 reads 邮箱或密码错误 within 5\n"
+                                   "3 arrives Demo_Short1\n"
+                                   "4 keydown d\n",
+                                   script, error))
+        << error;
+    std::vector<std::string> met;  // what is there: "ACTION WHAT"
+    std::vector<std::string> asked;
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        const std::string what = wait.action + " " + (wait.action == "gone" ? wait.panel : wait.key);
+        asked.push_back(what);
+        return std::find(met.begin(), met.end(), what) != met.end();
+    };
+    script.OnScreen("lobby");
+    EXPECT_EQ(Frame(script, false, shown, 100), V{"down 5 6"});
+    // Each wait's bound runs from the frame it first holds, in the frames' real time.
+    EXPECT_EQ(Frame(script, false, shown, 101), V{});
+    EXPECT_EQ(Frame(script, false, shown, 101 + InputScript::kWaitSeconds), V{});
+    met = {"gone MailNotification"};
+    EXPECT_EQ(Frame(script, false, shown, 101 + InputScript::kWaitSeconds), V{"up 5 6"});
+    EXPECT_EQ(Frame(script, false, shown, 200), V{});
+    EXPECT_EQ(Frame(script, false, shown, 205), V{});
+    EXPECT_TRUE(script.Expired().empty());
+    met.push_back("reads 邮箱或密码错误");
+    EXPECT_EQ(Frame(script, false, shown, 205), V{});
+    // Met: the next wait's bound begins afresh.
+    EXPECT_EQ(Frame(script, false, shown, 300), V{});
+    EXPECT_EQ(asked.back(), "arrives Demo_Short1");
+    EXPECT_EQ(Frame(script, false, shown, 300 + InputScript::kWaitSeconds + 1), V{});
+    EXPECT_EQ(script.Expired(), "line 6: waited 60 s for the heroes to arrive in Demo_Short1");
+    EXPECT_EQ(script.Waiting(), "at lobby (line 1), begun, waiting for the heroes to arrive in Demo_Short1 (line 6)");
+    // Given up: nothing more is asked or pushed, even once it is there.
+    met.push_back("arrives Demo_Short1");
+    const std::size_t questions = asked.size();
+    EXPECT_EQ(Frame(script, false, shown, 400), V{});
+    EXPECT_EQ(asked.size(), questions);
+    EXPECT_FALSE(script.Done());
+
+    // A reads wait past its own bound.
+    ASSERT_TRUE(InputScript::Parse("at login\n5 reads 邮箱或密码错误 within 5\n6 keydown d\n", script, error)) << error;
+    script.OnScreen("login");
+    met.clear();
+    for (int i = 0; i <= 5; ++i) EXPECT_EQ(Frame(script, false, shown, 10), V{});
+    EXPECT_EQ(Frame(script, false, shown, 15), V{});
+    EXPECT_TRUE(script.Expired().empty());
+    EXPECT_EQ(Frame(script, false, shown, 15.5), V{});
+    EXPECT_EQ(script.Expired(), "line 2: waited 5 s for a label reading 邮箱或密码错误");
+}
+
+TEST_F(InputScriptQueue, APartsScreenIsWaitedForAtMostItsBound) {
+    using V = std::vector<std::string>;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at login\n0 keydown a\nat finish within 900\n0 keydown b\nat lobby\n0 keydown c\n", script, error))
+        << error;
+    // The first screen's bound runs from the first frame.
+    EXPECT_EQ(Frame(script, false, {}, 10), V{});
+    script.OnScreen("login");
+    EXPECT_EQ(Frame(script, false, {}, 10 + InputScript::kScreenSeconds), V{"key A"});
+    // The next part's from the frame after: a run's battle may come before its end screen.
+    EXPECT_EQ(Frame(script, false, {}, 1000), V{});
+    EXPECT_EQ(Frame(script, false, {}, 1900), V{});
+    script.OnScreen("finish");
+    EXPECT_EQ(Frame(script, false, {}, 1900), V{"key B"});
+    EXPECT_TRUE(script.Expired().empty());
+    EXPECT_EQ(Frame(script, false, {}, 2000), V{});
+    EXPECT_EQ(Frame(script, false, {}, 2000 + InputScript::kScreenSeconds + 1), V{});
+    EXPECT_EQ(script.Expired(), "line 5: waited 600 s for the screen lobby");
+    script.OnScreen("lobby");
+    EXPECT_EQ(Frame(script, false, {}, 3000), V{});
+    EXPECT_FALSE(script.Done());
+    // A battle part's bound runs while no battle shows.
+    ASSERT_TRUE(InputScript::Parse("0 keydown d\n", script, error)) << error;
+    EXPECT_EQ(Frame(script, false, {}, 0), V{});
+    EXPECT_EQ(Frame(script, false, {}, InputScript::kScreenSeconds + 1), V{});
+    EXPECT_EQ(script.Expired(), "line 0: waited 600 s for the battle");
 }
 
 TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) {
