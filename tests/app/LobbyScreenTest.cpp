@@ -168,7 +168,7 @@ TEST_F(ClientLobbyHud, ARaisedAccountsButtonsEachOpenTheirPanelWhichClosesAgain)
     ASSERT_NE(game, nullptr);
     const ui::UIDriver hud(game->GetGameObject());
     EXPECT_EQ(hud.ReadText("Lobby/DiamondBgObj/DiamondText"), "5000");
-    // Hidden with the demo's settings: the rebate (switched off), the sign-in (signed in today).
+    // Hidden with this account: the rebate (no gift pack ids), the sign-in (signed in today).
     const std::set<std::string> hidden = {"Lobby/BtnAry/RebateBtn", "Lobby/BtnAry/DailySignBtn", "Lobby/BtnAry/ActivityInfoBtn"};
     for (const MenuButton& b : MenuButtons()) {
         SCOPED_TRACE(b.path);
@@ -242,8 +242,8 @@ TEST_F(ClientLobbyHud, TheGameServersLoginBeforeAndAfterTheDeveloperOptionDecide
         }
     };
     login();
-    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/MailBtn",
-           "Lobby/ExchangeBtn", "Common/StartBtn"},
+    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/RebateBtn",
+           "Lobby/BtnAry/MailBtn", "Lobby/ExchangeBtn", "Common/StartBtn"},
           "a new account");
     Settle();
 
@@ -258,8 +258,8 @@ TEST_F(ClientLobbyHud, TheGameServersLoginBeforeAndAfterTheDeveloperOptionDecide
     EXPECT_EQ(player::UserDataManager::Instance().data().hunterLevel, 2);
     // Rank 2 without the level road's first claim: the hunter button waits for it; the server's
     // season shows the battle pass, its activity tasks the activity button.
-    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/MailBtn",
-           "Lobby/BtnAry/WarTokenBtn", "Lobby/BtnAry/ActivityBtn",
+    shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/RebateBtn",
+           "Lobby/BtnAry/MailBtn", "Lobby/BtnAry/WarTokenBtn", "Lobby/BtnAry/ActivityBtn",
            "Lobby/BtnAry/TaskBtn", "Lobby/BtnAry/ShopBtn", "Lobby/BtnAry/GifBtn", "Lobby/BtnAry/MonthCardBtn",
            "Lobby/BtnAry/Preinstall", "Lobby/ExchangeBtn", "Lobby/DiamondBgObj/AddDiamondBg",
            "Lobby/SummonStoneObj/AddSumStoneBtn", "Lobby/NewYearObj/AddCrystalbtn", "Common/StartBtn"},
