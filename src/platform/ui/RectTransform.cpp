@@ -81,18 +81,26 @@ void RectTransform::SetPosition(Vector2 p) {
     canvasRect_.y += dy;
 }
 
-void RectTransform::Layout(const Rect& parent) {
+Rect RectTransform::RectIn(const Rect& parent, Vector2 anchored) const {
+    Vector2 size;
+    return RectIn(parent, anchored, size);
+}
+
+Rect RectTransform::RectIn(const Rect& parent, Vector2 anchored, Vector2& unscaledSize) const {
     const float ax0 = parent.x + anchorMin.x * parent.width;
     const float ay0 = parent.y + anchorMin.y * parent.height;
     const float ax1 = parent.x + anchorMax.x * parent.width;
     const float ay1 = parent.y + anchorMax.y * parent.height;
-    const Vector2 size{ax1 - ax0 + sizeDelta.x, ay1 - ay0 + sizeDelta.y};
-    const Vector2 pivotPoint{ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x, ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y};
+    unscaledSize = {ax1 - ax0 + sizeDelta.x, ay1 - ay0 + sizeDelta.y};
+    const Vector2 pivotPoint{ax0 + (ax1 - ax0) * pivot.x + anchored.x, ay0 + (ay1 - ay0) * pivot.y + anchored.y};
     const Vector3 scale = GetTransform().LocalScale();
-    unscaledSize_ = size;
-    const float w = size.x * scale.x;
-    const float h = size.y * scale.y;
-    canvasRect_ = {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
+    const float w = unscaledSize.x * scale.x;
+    const float h = unscaledSize.y * scale.y;
+    return {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
+}
+
+void RectTransform::Layout(const Rect& parent) {
+    canvasRect_ = RectIn(parent, anchoredPosition, unscaledSize_);
 
     GameObject& self = GetGameObject();
     // Every canvas lays out each frame: the groups go into one kept list (placing children lays

@@ -70,8 +70,12 @@ public:
     RectTransform* ParentRect() const;
     // Places this rectangle in parentRect (canvas units) and then its children, depth first.
     void Layout(const Rect& parentRect);
+    // The rectangle (canvas units, scaled) a layout in parentRect would give it at that anchored
+    // position, without moving it: for placing a widget before it is placed.
+    Rect RectIn(const Rect& parentRect, Vector2 anchored) const;
 
 private:
+    Rect RectIn(const Rect& parentRect, Vector2 anchored, Vector2& unscaledSize) const;
     Rect canvasRect_{};
     Vector2 unscaledSize_{};
 };

@@ -537,15 +537,6 @@ void GuideNotification::ShowHeightLight(bool showMask, const std::string& titleS
 
 namespace {
 
-// The rectangle a widget would take at that anchored position in its parent's rectangle.
-engine::Rect RectAt(const engine::RectTransform& r, const engine::Rect& parent, engine::Vector2 at) {
-    const engine::Vector2 lo{parent.x + r.anchorMin.x * parent.width, parent.y + r.anchorMin.y * parent.height};
-    const engine::Vector2 hi{parent.x + r.anchorMax.x * parent.width, parent.y + r.anchorMax.y * parent.height};
-    const engine::Vector2 size{hi.x - lo.x + r.sizeDelta.x, hi.y - lo.y + r.sizeDelta.y};
-    const engine::Vector2 pivotAt{lo.x + (hi.x - lo.x) * r.pivot.x + at.x, lo.y + (hi.y - lo.y) * r.pivot.y + at.y};
-    return {pivotAt.x - r.pivot.x * size.x, pivotAt.y - r.pivot.y * size.y, size.x, size.y};
-}
-
 float Area(const engine::Rect& r) { return r.width * r.height; }
 
 }  // namespace
@@ -587,7 +578,7 @@ void GuideNotification::PlaceTalkItem(AliceTalkItem& item, const engine::GameObj
     const engine::Rect& room = parent->CanvasRect();
     float least = -1.0f;
     for (const engine::Vector2 place : places) {
-        const engine::Rect at = RectAt(*box, room, place);
+        const engine::Rect at = box->RectIn(room, place);
         float covered = 0.0f;
         for (const engine::Rect& aim : aims) covered += Area(engine::Rect::Intersect(at, aim));
         if (least < 0.0f || covered < least) {
