@@ -36,8 +36,6 @@ using namespace factors;
 
 namespace {
 
-constexpr int kMaxLocks = 5;
-
 match::RoomCustomDataManager& Room() { return match::RoomCustomDataManager::Instance(); }
 
 }  // namespace
@@ -105,17 +103,15 @@ void DarkFactorNotification::Awake() {
     for (engine::GameObject* bar : Numbered(*astrolabe_, "factorBar")) {
         Slot s;
         s.go = bar;
-        s.card = Child(*bar, "dark");
-        s.lock = Child(*bar, "lock");
-        s.light = Child(*bar, "light");
-        s.shackles = Child(*bar, "shackles");
+        s.card = &FindChild(*bar, "dark");
+        s.lock = &FindChild(*bar, "lock");
+        s.light = &FindChild(*bar, "light");
+        s.shackles = &FindChild(*bar, "shackles");
         const int index = static_cast<int>(slots_.size());
-        if (auto* b = ChildOf<engine::Button>(*bar, "dark/bg")) {
-            OnClick(*b, [this, index] {
-                OnFactorClick(index);
-                SetShacklesShow(slots_[static_cast<std::size_t>(index)].shackled);
-            });
-        }
+        OnClick(FindChild<engine::Button>(*bar, "dark/bg"), [this, index] {
+            OnFactorClick(index);
+            SetShacklesShow(slots_[static_cast<std::size_t>(index)].shackled);
+        });
         slots_.push_back(s);
     }
     maxStrength_ = std::max(1, MaxVitality());
@@ -129,16 +125,12 @@ void DarkFactorNotification::Awake() {
     wire(*unshacklesBtn_, &DarkFactorNotification::OnUnshacklesClick);
     wire(*blankBtn_, &DarkFactorNotification::OnClickBlack);
     wire(*enterBtn_, &DarkFactorNotification::OnClickEnterGame);
-    if (auto* more = ChildOf<engine::Button>(*info_, "darkMore")) {
-        OnClick(*more, [this] {
-            Popups::ShowFactorSeeMoreNotification(materialArray_, 3);
-        });
-    }
-    if (auto* more = ChildOf<engine::Button>(*nightmare_, "DiabloMore")) {
-        OnClick(*more, [this] {
-            Popups::ShowFactorSeeMoreNotification(materialArray_, 1);
-        });
-    }
+    OnClick(FindChild<engine::Button>(*info_, "darkMore"), [this] {
+        Popups::ShowFactorSeeMoreNotification(materialArray_, 3);
+    });
+    OnClick(FindChild<engine::Button>(*nightmare_, "DiabloMore"), [this] {
+        Popups::ShowFactorSeeMoreNotification(materialArray_, 1);
+    });
 }
 
 void DarkFactorNotification::Show(const std::vector<int32_t>& materialArray, bool isEditor) {
@@ -162,9 +154,9 @@ void DarkFactorNotification::Init() {
             SetActive(s.card.Get(), true);
             SetActive(s.lock.Get(), false);
             const auto row = config::FactorConfig::Current().Get(materialArray_[k]);
-            SetSprite(ChildOf<engine::Image>(*s.card, "icon"), row->Sprite);
-            SetSprite(ChildOf<engine::Image>(*s.card, "star"), StarSprite(std::max(1, row->StarLevel)));
-            SetText(ChildOf<engine::Text>(*s.card, "name"), TrFactor(row->Name_I2Localize));
+            SetSprite(&FindChild<engine::Image>(*s.card, "icon"), row->Sprite);
+            SetSprite(&FindChild<engine::Image>(*s.card, "star"), StarSprite(std::max(1, row->StarLevel)));
+            SetText(&FindChild<engine::Text>(*s.card, "name"), TrFactor(row->Name_I2Localize));
         } else {
             s.unblock = false;
             SetActive(s.shackles.Get(), false);
@@ -184,21 +176,20 @@ void DarkFactorNotification::Init() {
 
 void DarkFactorNotification::SetDifficult() {
     const Tier t = DarkFactorTier(Room().difficulty, static_cast<int>(materialArray_.size()));
-    SetSprite(ChildOf<engine::Image>(*nightmare_, "DifficultyIcon"), t.sprite);
-    SetText(ChildOf<engine::Text>(*nightmare_, "DifficultyIcon/Label"), t.label);
-    SetText(ChildOf<engine::Text>(*nightmare_, "DifficultyIcon/Label/Text"), t.label);
-    engine::GameObject* tf = Child(*nightmare_, "TF");
-    if (tf) FillTierRows(Numbered(*tf, "difficulty"), TierRows(t.level), "Text");
+    SetSprite(&FindChild<engine::Image>(*nightmare_, "DifficultyIcon"), t.sprite);
+    SetText(&FindChild<engine::Text>(*nightmare_, "DifficultyIcon/Label"), t.label);
+    SetText(&FindChild<engine::Text>(*nightmare_, "DifficultyIcon/Label/Text"), t.label);
+    FillTierRows(TypeName(), Numbered(FindChild(*nightmare_, "TF"), "difficulty"), TierRows(t.level), "Text");
 }
 
 void DarkFactorNotification::ShowOverview() {
-    SetSprite(ChildOf<engine::Image>(*info_, "Icon"), "FactorNotification/factorTitleIcon_dark");
-    SetActiveChild(*info_, "Icon/DarkFactor", true);
-    SetActiveChild(*info_, "darkMore", true);
-    SetActiveChild(*info_, "Icon/DarkName", false);
-    SetActiveChild(*info_, "Introduction", false);
-    SetActiveChild(*info_, "Light", false);
-    SetActiveChild(*info_, "LockHints", false);
+    SetSprite(&FindChild<engine::Image>(*info_, "Icon"), "FactorNotification/factorTitleIcon_dark");
+    SetActive(FindChild(*info_, "Icon/DarkFactor"), true);
+    SetActive(FindChild(*info_, "darkMore"), true);
+    SetActive(FindChild(*info_, "Icon/DarkName"), false);
+    SetActive(FindChild(*info_, "Introduction"), false);
+    SetActive(FindChild(*info_, "Light"), false);
+    SetActive(FindChild(*info_, "LockHints"), false);
     const auto explan = Numbered(*info_, "Explan");
     for (std::size_t k = 0; k < explan.size(); ++k) {
         if (k >= materialArray_.size()) {
@@ -206,8 +197,8 @@ void DarkFactorNotification::ShowOverview() {
             continue;
         }
         const auto row = config::FactorConfig::Current().Get(materialArray_[k]);
-        SetText(ChildOf<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
-        SetSprite(ChildOf<engine::Image>(*explan[k], "icon"), row->Icon);
+        SetText(&FindChild<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
+        SetSprite(&FindChild<engine::Image>(*explan[k], "icon"), row->Icon);
         SetSprite(explan[k]->GetComponent<engine::Image>(), row->Background);
         SetActive(explan[k], true);
     }
@@ -215,25 +206,27 @@ void DarkFactorNotification::ShowOverview() {
 
 void DarkFactorNotification::ShowInfo(int id) {
     const auto row = config::FactorConfig::Current().Get(id);
-    SetSprite(ChildOf<engine::Image>(*info_, "Icon"), row->Sprite);
-    SetActiveChild(*info_, "Icon/DarkFactor", false);
-    SetActiveChild(*info_, "darkMore", false);
-    SetText(ChildOf<engine::Text>(*info_, "Icon/DarkName"), TrFactor(row->Name_I2Localize));
-    SetText(ChildOf<engine::Text>(*info_, "Introduction"), TrFactor(row->Introduction_I2Localize));
-    SetActiveChild(*info_, "Icon/DarkName", true);
-    SetActiveChild(*info_, "Introduction", true);
+    SetSprite(&FindChild<engine::Image>(*info_, "Icon"), row->Sprite);
+    SetActive(FindChild(*info_, "Icon/DarkFactor"), false);
+    SetActive(FindChild(*info_, "darkMore"), false);
+    auto& name = FindChild<engine::Text>(*info_, "Icon/DarkName");
+    auto& introduction = FindChild<engine::Text>(*info_, "Introduction");
+    SetText(&name, TrFactor(row->Name_I2Localize));
+    SetText(&introduction, TrFactor(row->Introduction_I2Localize));
+    SetActive(name.GetGameObject(), true);
+    SetActive(introduction.GetGameObject(), true);
     const auto explan = Numbered(*info_, "Explan");
     for (std::size_t k = 0; k < explan.size(); ++k) {
         if (k > 0) {
             SetActive(explan[k], false);
             continue;
         }
-        SetText(ChildOf<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
-        SetSprite(ChildOf<engine::Image>(*explan[k], "icon"), row->Icon);
+        SetText(&FindChild<engine::Text>(*explan[k], "explan"), TrFactor(row->Feature_I2Localize));
+        SetSprite(&FindChild<engine::Image>(*explan[k], "icon"), row->Icon);
         SetSprite(explan[k]->GetComponent<engine::Image>(), row->Background);
         SetActive(explan[k], true);
     }
-    SetActiveChild(*info_, "Light", true);
+    SetActive(FindChild(*info_, "Light"), true);
 }
 
 void DarkFactorNotification::Update() {
@@ -267,8 +260,8 @@ void DarkFactorNotification::SetShacklesShow(bool locked) {
         SetActive(&unshacklesBtn_->GetGameObject(), true);
         SetActive(&shacklesBtn_->GetGameObject(), false);
     } else {
-        SetActiveChild(*info_, "LockHints", true);
-        SetText(ChildOf<engine::Text>(*info_, "LockHints/number"), std::to_string(vitalityarray_[lockIds_.size()]));
+        SetActive(FindChild(*info_, "LockHints"), true);
+        SetText(&FindChild<engine::Text>(*info_, "LockHints/number"), std::to_string(vitalityarray_[lockIds_.size()]));
         SetActive(&unshacklesBtn_->GetGameObject(), false);
         SetActive(&shacklesBtn_->GetGameObject(), lockIds_.size() < static_cast<std::size_t>(kMaxLocks));
     }
@@ -286,7 +279,7 @@ void DarkFactorNotification::OnshacklesClick() {
     SetActive(s.shackles.Get(), true);
     s.shackled = true;
     SetShacklesShow(true);
-    SetActiveChild(*info_, "LockHints", false);
+    SetActive(FindChild(*info_, "LockHints"), false);
     UpdateRandomConsume();
 }
 
@@ -485,20 +478,20 @@ void NightPatrolContractNotification::ShowRows(engine::GameObject& root, const s
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& row = *rows[k];
         auto* bg = row.GetComponent<engine::Image>();
-        engine::GameObject* icon = Child(row, "Icon");
-        engine::GameObject* explan = Child(row, "explan");
+        auto& icon = FindChild<engine::Image>(row, "Icon");
+        auto& explan = FindChild<engine::Text>(row, "explan");
         if (k >= ids.size()) {
             SetSprite(bg, kind == 1 ? "FactorNotification/factorLongTextBarBar_levelDetail" : "FactorNotification/factorLongTextBarBar_bright");
-            SetActive(icon, false);
-            SetActive(explan, false);
+            SetActive(icon.GetGameObject(), false);
+            SetActive(explan.GetGameObject(), false);
             continue;
         }
         const auto f = config::FactorConfig::Current().Get(ids[k]);
         SetSprite(bg, f->Background);
-        SetSprite(icon ? icon->GetComponent<engine::Image>() : nullptr, kind == 0 ? LongStarSprite(f->StarLevel) : f->Icon);
-        SetText(explan ? explan->GetComponent<engine::Text>() : nullptr, TrFactor(f->Feature_I2Localize));
-        SetActive(icon, true);
-        SetActive(explan, true);
+        SetSprite(&icon, kind == 0 ? LongStarSprite(f->StarLevel) : f->Icon);
+        SetText(&explan, TrFactor(f->Feature_I2Localize));
+        SetActive(icon.GetGameObject(), true);
+        SetActive(explan.GetGameObject(), true);
     }
 }
 
@@ -512,7 +505,7 @@ void NightPatrolContractNotification::OnShow() {
     for (std::size_t k = 0; k < heads.size(); ++k) {
         const bool present = players && k < players->size();
         SetActive(heads[k], present);
-        if (present) SetActiveChild(*heads[k], "hook", false);
+        if (present) SetActive(FindChild(*heads[k], "hook"), false);
     }
     SetActive(&skipBtn_->GetGameObject(), true);
 }
@@ -553,7 +546,7 @@ void NightPatrolContractNotification::OnClientUIMessage(int playerId, int type, 
     }
     ++skipNum_;
     const auto heads = Numbered(*players_, "Player");
-    if (static_cast<std::size_t>(index) < heads.size()) SetActiveChild(*heads[static_cast<std::size_t>(index)], "hook", true);
+    if (static_cast<std::size_t>(index) < heads.size()) SetActive(FindChild(*heads[static_cast<std::size_t>(index)], "hook"), true);
     if (players && skipNum_ == static_cast<int>(players->size())) {
         const sim::FP soon = sim::TandemManager::DeltaTime() * sim::FP(sim::TandemManager::uiSelectTick()) + sim::FP(2);
         endTimeRaw_ = std::min(endTimeRaw_, soon.RawValue());

@@ -112,7 +112,9 @@ private:
     std::vector<int> lockIds_, lockIndices_;
     int maxStrength_ = 1;
     int countdown_ = 0;
-    std::vector<int> vitalityarray_;
+    static constexpr int kMaxLocks = 5;
+    // The redraw's cost by the number locked, 0 to kMaxLocks: zero until the setting is read.
+    std::vector<int> vitalityarray_ = std::vector<int>(kMaxLocks + 1, 0);
     int needconsume_ = 0;
     bool isCanRandom_ = true;
 };

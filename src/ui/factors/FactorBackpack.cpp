@@ -23,6 +23,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/factors/FactorWidgets.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/UtilsView.h"
@@ -44,16 +45,15 @@ void Wire(engine::Button* b, P* self, void (T::*f)()) {
     });
 }
 
-void DrawFactor(engine::GameObject& go, int id) {
+void DrawFactor(std::string_view owner, engine::GameObject& go, int id) {
     const auto f = config::FactorConfig::Current().Get(id);
     const auto m = config::MaterialConfig::Current().Get(id);
-    SetSprite(ChildOf<engine::Image>(go, "icon"), m->UISpritePathBig);
-    SetSprite(ChildOf<engine::Image>(go, "star"), StarSprite(f->StarLevel));
-    SetSprite(ChildOf<engine::Image>(go, "bg"), BarSprite(f->StarLevel));
-    if (auto* name = ChildOf<engine::Text>(go, "name")) {
-        name->text = TrMaterial(m->Name_I2Localize);
-        name->color = UIUtils::GetGameItemColor(m->Rarity);
-    }
+    SetSprite(&FindChild<engine::Image>(owner, go, "icon"), m->UISpritePathBig);
+    SetSprite(&FindChild<engine::Image>(owner, go, "star"), StarSprite(f->StarLevel));
+    SetSprite(&FindChild<engine::Image>(owner, go, "bg"), BarSprite(f->StarLevel));
+    auto& name = FindChild<engine::Text>(owner, go, "name");
+    name.text = TrMaterial(m->Name_I2Localize);
+    name.color = UIUtils::GetGameItemColor(m->Rarity);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void FactorBackpackNotification::Awake() {
     int index = 0;
     for (engine::GameObject* b : Numbered(*background_, "btn")) {
         core::Utils::SetDark(*b);
-        Tab t{b, Child(*b, "light"), Child(*b, "effect")};
+        Tab t{b, &FindChild(*b, "light"), &FindChild(*b, "effect")};
         if (auto* button = b->GetComponent<engine::Button>()) {
             OnClick(*button, [this, index] {
                 OnClickBtn(index);
@@ -269,24 +269,21 @@ void BackpackView::UpdateGrid() {
         const auto& dic = UIUtils::Account().data().materialDic;
         const auto it = dic.find(p.row->ID);
         p.amount = it == dic.end() ? 0 : it->second;
-        if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
-            const int id = p.row->ID;
-            OnClick(*bg, [this, id] {
-                if (!isSpiltSucces_) return;
-                const int at = IndexOf(id);
-                if (at >= 0) OnFactorBtnClick(at);
-            });
-        }
+        const int id = p.row->ID;
+        OnClick(FindChild<engine::Button>(go, "bg"), [this, id] {
+            if (!isSpiltSucces_) return;
+            const int at = IndexOf(id);
+            if (at >= 0) OnFactorBtnClick(at);
+        });
         DrawPlate(p);
     }
 }
 
 void BackpackView::DrawPlate(Plate& p) {
-    DrawFactor(*p.go, p.row->ID);
-    if (auto* num = ChildOf<engine::Text>(*p.go, "num")) {
-        num->text = "x " + std::to_string(p.amount);
-        SetActive(&num->GetGameObject(), p.amount > 1);
-    }
+    DrawFactor(TypeName(), *p.go, p.row->ID);
+    auto& num = FindChild<engine::Text>(*p.go, "num");
+    num.text = "x " + std::to_string(p.amount);
+    SetActive(num.GetGameObject(), p.amount > 1);
 }
 
 void BackpackView::OnFactorBtnClick(int index) {
@@ -295,7 +292,7 @@ void BackpackView::OnFactorBtnClick(int index) {
     selectedId_ = p.row->ID;
     tempcurFactorNum_ = 0;
     SetDecomposeNum();
-    for (const Plate& q : plates_) SetActiveChild(*q.go, "light", &q == &p);
+    for (const Plate& q : plates_) SetActive(FindChild(*q.go, "light"), &q == &p);
     SetSelectFactor(*p.row);
     SetActive(explanView_.Get(), p.shown);
 }
@@ -432,7 +429,7 @@ void BackpackView::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
         }
     } else {
         f.amount = rest;
-        if (auto* num = ChildOf<engine::Text>(*f.go, "num")) num->text = rest < 2 ? "" : "x " + std::to_string(rest);
+        FindChild<engine::Text>(*f.go, "num").text = rest < 2 ? "" : "x " + std::to_string(rest);
         if (rest < tempcurFactorNum_) {
             tempcurFactorNum_ = 1;
             SetDecomposeNum();

@@ -103,7 +103,7 @@ void FactorNotification::Awake() {
     wire(*blank_, [](FactorNotification& p) { p.OnBlankClick(); });
     int slot = 0;
     for (engine::GameObject* bar : Numbered(*astrolabe_, "factorBar")) {
-        bars_.push_back({bar, false});
+        bars_.push_back({bar, &FindChild(*bar, "lock"), false});
         if (auto* b = bar->GetComponent<engine::Button>()) {
             OnClick(*b, [this, slot] {
                 SelectSlot(slot);
@@ -262,23 +262,23 @@ FactorNotification::ItemPtr FactorNotification::MakeItem(engine::GameObject* par
     item->index = index;
     item->number = count;
     std::weak_ptr<Item> weak = item;
-    if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
-        OnClick(*bg, [this, weak] {
-            if (auto it = weak.lock(); it) Select(it);
-        });
-    }
-    // The press lands on the drag handle of "bg": a tap selects, a drag installs or removes.
-    if (auto* drag = ChildOf<UIDragItem>(go, "bg")) {
-        drag->onBeginDrag = WhileAlive([this, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it) OnBeginDrag(it, p);
-        });
-        drag->onDrag = WhileAlive([this, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it) OnDrag(it, p);
-        });
-        drag->onEndDrag = WhileAlive([this, weak](engine::Vector2 p) {
-            if (auto it = weak.lock(); it) OnEndDrag(it, p);
-        });
-    }
+    OnClick(FindChild<engine::Button>(go, "bg"), [this, weak] {
+        if (auto it = weak.lock(); it) Select(it);
+    });
+    // The press lands on the drag handle of "bg": a tap selects, a drag installs or removes. An
+    // item without one gets one.
+    engine::GameObject& handle = FindChild(go, "bg");
+    UIDragItem* drag = handle.GetComponent<UIDragItem>();
+    if (drag == nullptr) drag = &handle.AddComponent<UIDragItem>();
+    drag->onBeginDrag = WhileAlive([this, weak](engine::Vector2 p) {
+        if (auto it = weak.lock(); it) OnBeginDrag(it, p);
+    });
+    drag->onDrag = WhileAlive([this, weak](engine::Vector2 p) {
+        if (auto it = weak.lock(); it) OnDrag(it, p);
+    });
+    drag->onEndDrag = WhileAlive([this, weak](engine::Vector2 p) {
+        if (auto it = weak.lock(); it) OnEndDrag(it, p);
+    });
     DrawItem(*item, GetMaterialNum(id));
     return item;
 }
@@ -286,17 +286,15 @@ FactorNotification::ItemPtr FactorNotification::MakeItem(engine::GameObject* par
 void FactorNotification::DrawItem(Item& item, int count) {
     const auto f = config::FactorConfig::Current().Get(item.id);
     const auto m = config::MaterialConfig::Current().Get(item.id);
-    SetSprite(ChildOf<engine::Image>(*item.go, "icon"), m->UISpritePathBig);
-    SetSprite(ChildOf<engine::Image>(*item.go, "star"), StarSprite(f->StarLevel));
-    SetSprite(ChildOf<engine::Image>(*item.go, "bg"), BarSprite(f->StarLevel));
-    if (auto* name = ChildOf<engine::Text>(*item.go, "name")) {
-        name->text = TrMaterial(m->Name_I2Localize);
-        name->color = UIUtils::GetGameItemColor(m->Rarity);
-    }
-    if (auto* num = ChildOf<engine::Text>(*item.go, "num")) {
-        num->text = "x " + std::to_string(count);
-        SetActive(&num->GetGameObject(), count > 1 && !item.installed);
-    }
+    SetSprite(&FindChild<engine::Image>(*item.go, "icon"), m->UISpritePathBig);
+    SetSprite(&FindChild<engine::Image>(*item.go, "star"), StarSprite(f->StarLevel));
+    SetSprite(&FindChild<engine::Image>(*item.go, "bg"), BarSprite(f->StarLevel));
+    auto& name = FindChild<engine::Text>(*item.go, "name");
+    name.text = TrMaterial(m->Name_I2Localize);
+    name.color = UIUtils::GetGameItemColor(m->Rarity);
+    auto& num = FindChild<engine::Text>(*item.go, "num");
+    num.text = "x " + std::to_string(count);
+    SetActive(num.GetGameObject(), count > 1 && !item.installed);
 }
 
 int FactorNotification::GetMaterialNum(int id) const {
@@ -318,7 +316,7 @@ void FactorNotification::SetChild(int slot, const ItemPtr& item) {
     bar.isChild = true;
     item->installed = true;
     item->index = slot;
-    SetActiveChild(*item->go, "num", false);
+    SetActive(FindChild(*item->go, "num"), false);
     Place(*item->go, *bar.go);
 }
 
@@ -380,7 +378,7 @@ void FactorNotification::Refresh() {
 
 void FactorNotification::RefreshAstrolabe() {
     astrolabelevel_ = std::min(userAstrolabeLevel(), static_cast<int>(bars_.size()));
-    for (int k = 0; k < astrolabelevel_; ++k) SetActiveChild(*bars_[static_cast<std::size_t>(k)].go, "lock", false);
+    for (int k = 0; k < astrolabelevel_; ++k) SetActive(bars_[static_cast<std::size_t>(k)].lock.Get(), false);
     SortIds(factorIds_, isMaxToMin_);
     SortItemObjects();
     SetShow();
@@ -497,7 +495,9 @@ void FactorNotification::Select(const ItemPtr& item) {
     SetActive(templight_.Get(), false);
     templight_ = nullptr;
     if (engine::GameObject* cell = item->go->Parent()) {
-        if (engine::GameObject* light = Child(*cell, "light")) {
+        // Slots and cells have a highlight; the panel itself, holding an item while it is
+        // dragged, has none.
+        if (engine::GameObject* light = cell->Find("light")) {
             SetActive(light, true);
             light->SetSiblingIndex(item->installed ? 1 : 0);
             templight_ = light;
@@ -555,11 +555,10 @@ void FactorNotification::OnInstallBtnClick(bool isClick) {
     }
     RefreStarLevel();
     Select(copy);
-    if (engine::GameObject* fill = Child(*copy->go, "Fill")) {
-        SetActive(fill, true);
-        engine::Ref<engine::GameObject> f(fill);
-        timers_.Set(0.7f, [f] { SetActive(f.Get(), false); });
-    }
+    engine::GameObject& fill = FindChild(*copy->go, "Fill");
+    SetActive(fill, true);
+    engine::Ref<engine::GameObject> f(&fill);
+    timers_.Set(0.7f, [f] { SetActive(f.Get(), false); });
     StoreChoice();
 }
 
@@ -645,39 +644,38 @@ void FactorNotification::RefreStarLevel() {
         }
     }
     for (const ItemPtr& i : inventory_) {
-        SetActiveChild(*i->go, "limit", false);
+        engine::GameObject& limit = FindChild(*i->go, "limit");
+        SetActive(limit, false);
         const auto row = config::FactorConfig::Current().Get(i->id);
         if (!row->GroupType) return;
         const bool taken = std::any_of(row->GroupType->begin(), row->GroupType->end(),
                                        [&](int g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); });
-        if (taken) SetActiveChild(*i->go, "limit", true);
+        if (taken) SetActive(limit, true);
     }
 }
 
 void FactorNotification::SetDifficulty() {
     const Tier t = LightFactorTier(Room().difficulty, static_cast<int>(installed_.size()));
     if (t.level > tempdifflevel_) {
-        if (engine::GameObject* fx = Child(*nightmare_, "DifficultyIcon/difficultyeffect")) {
-            SetActive(fx, true);
-            engine::Ref<engine::GameObject> ref(fx);
-            timers_.Set(0.6f, [ref] { SetActive(ref.Get(), false); });
-        }
+        engine::GameObject& fx = FindChild(*nightmare_, "DifficultyIcon/difficultyeffect");
+        SetActive(fx, true);
+        engine::Ref<engine::GameObject> ref(&fx);
+        timers_.Set(0.6f, [ref] { SetActive(ref.Get(), false); });
     }
     tempdifflevel_ = t.level;
-    SetSprite(ChildOf<engine::Image>(*nightmare_, "DifficultyIcon"), t.sprite);
-    SetText(ChildOf<engine::Text>(*nightmare_, "DifficultyIcon/Label"), t.label);
-    SetText(ChildOf<engine::Text>(*nightmare_, "DifficultyIcon/Label/Text"), t.label);
-    if (engine::GameObject* tf = Child(*nightmare_, "TF")) FillTierRows(Numbered(*tf, "difficulty"), TierRows(t.level), "Text");
+    SetSprite(&FindChild<engine::Image>(*nightmare_, "DifficultyIcon"), t.sprite);
+    SetText(&FindChild<engine::Text>(*nightmare_, "DifficultyIcon/Label"), t.label);
+    SetText(&FindChild<engine::Text>(*nightmare_, "DifficultyIcon/Label/Text"), t.label);
+    FillTierRows(TypeName(), Numbered(FindChild(*nightmare_, "TF"), "difficulty"), TierRows(t.level), "Text");
 }
 
 void FactorNotification::ShowSelected(int id) {
     const auto m = config::MaterialConfig::Current().Get(id);
-    SetSprite(ChildOf<engine::Image>(*summary_, "Icon"), m->UIShopSprite);
-    if (auto* name = ChildOf<engine::Text>(*summary_, "Icon/BrillianceName")) {
-        name->text = TrMaterial(m->Name_I2Localize);
-        name->color = UIUtils::GetGameItemColor(m->Rarity);
-    }
-    SetText(ChildOf<engine::Text>(*summary_, "Introduction"), TrMaterial(m->Introduction_I2Localize));
+    SetSprite(&FindChild<engine::Image>(*summary_, "Icon"), m->UIShopSprite);
+    auto& name = FindChild<engine::Text>(*summary_, "Icon/BrillianceName");
+    name.text = TrMaterial(m->Name_I2Localize);
+    name.color = UIUtils::GetGameItemColor(m->Rarity);
+    SetText(&FindChild<engine::Text>(*summary_, "Introduction"), TrMaterial(m->Introduction_I2Localize));
     const auto rows = Numbered(*summary_, "Explan");
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0) {
@@ -685,16 +683,22 @@ void FactorNotification::ShowSelected(int id) {
             continue;
         }
         const auto f = config::FactorConfig::Current().Get(id);
-        SetText(ChildOf<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
+        SetText(&FindChild<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
         SetSprite(rows[k]->GetComponent<engine::Image>(), f->Background);
-        SetSprite(ChildOf<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
+        SetSprite(&FindChild<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
         SetActive(rows[k], true);
     }
-    SetActiveChild(*summary_, "Introduction", true);
-    SetActiveChild(*summary_, "Icon/BrillianceName", true);
-    SetActiveChild(*summary_, "Icon/BrillianceFactor", false);
-    SetActiveChild(*summary_, "Light", true);
-    SetActiveChild(*summary_, "BrillianceMore", false);
+    ShowSummaryParts(true);
+}
+
+// The selected factor's name, introduction and light, or the installed factors' title and their
+// details button.
+void FactorNotification::ShowSummaryParts(bool selected) {
+    SetActive(FindChild(*summary_, "Introduction"), selected);
+    SetActive(FindChild(*summary_, "Icon/BrillianceName"), selected);
+    SetActive(FindChild(*summary_, "Icon/BrillianceFactor"), !selected);
+    SetActive(FindChild(*summary_, "Light"), selected);
+    SetActive(FindChild(*summary_, "BrillianceMore"), !selected);
 }
 
 void FactorNotification::ShowInstalledSummary() {
@@ -705,17 +709,13 @@ void FactorNotification::ShowInstalledSummary() {
             continue;
         }
         const auto f = config::FactorConfig::Current().Get(installed_[k]->id);
-        SetText(ChildOf<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
+        SetText(&FindChild<engine::Text>(*rows[k], "explan"), TrFactor(f->Feature_I2Localize));
         SetSprite(rows[k]->GetComponent<engine::Image>(), f->Background);
-        SetSprite(ChildOf<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
+        SetSprite(&FindChild<engine::Image>(*rows[k], "level"), LongStarSprite(f->StarLevel));
         SetActive(rows[k], true);
     }
-    SetSprite(ChildOf<engine::Image>(*summary_, "Icon"), "FactorNotification/factorTitleIcon_bright");
-    SetActiveChild(*summary_, "Introduction", false);
-    SetActiveChild(*summary_, "Icon/BrillianceName", false);
-    SetActiveChild(*summary_, "Icon/BrillianceFactor", true);
-    SetActiveChild(*summary_, "Light", false);
-    SetActiveChild(*summary_, "BrillianceMore", true);
+    SetSprite(&FindChild<engine::Image>(*summary_, "Icon"), "FactorNotification/factorTitleIcon_bright");
+    ShowSummaryParts(false);
 }
 
 // ---- dragging ----
@@ -759,7 +759,7 @@ void FactorNotification::OnBeginDrag(const ItemPtr& item, engine::Vector2 p) {
     Select(item);
     SetActive(mask_.Get(), true);
     if (!item->installed) {
-        SetActiveChild(*item->go, "num", false);
+        SetActive(FindChild(*item->go, "num"), false);
         OnDrag(item, Pointer(p));
     }
     // Drawn above the inventory and the astrolabe while it follows the pointer.

@@ -83,7 +83,7 @@ private:
     };
     using ItemPtr = std::shared_ptr<Item>;
     struct Bar {
-        engine::Ref<engine::GameObject> go;
+        engine::Ref<engine::GameObject> go, lock;
         bool isChild = false;
     };
 
@@ -101,6 +101,7 @@ private:
     void SetDifficulty();
     void ShowSelected(int id);
     void ShowInstalledSummary();
+    void ShowSummaryParts(bool selected);
     void Select(const ItemPtr& item);
     void StoreChoice();
     void Discard(const ItemPtr& item);

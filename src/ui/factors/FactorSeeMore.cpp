@@ -10,6 +10,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Popup.h"
 #include "ui/factors/FactorWidgets.h"
+#include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 
 namespace ui {
@@ -18,18 +19,20 @@ using namespace factors;
 
 namespace {
 
-void ClearRow(engine::GameObject& row, const char* background, const char* textChild) {
+void ClearRow(std::string_view owner, engine::GameObject& row, const char* background, const char* textChild) {
     SetSprite(row.GetComponent<engine::Image>(), background);
-    SetActiveChild(row, "Icon", false);
-    SetActiveChild(row, textChild, false);
+    SetActive(FindChild(owner, row, "Icon"), false);
+    SetActive(FindChild(owner, row, textChild), false);
 }
 
-void FillRow(engine::GameObject& row, const config::FactorConfigRow& f, bool light, const char* textChild) {
+void FillRow(std::string_view owner, engine::GameObject& row, const config::FactorConfigRow& f, bool light, const char* textChild) {
+    auto& icon = FindChild<engine::Image>(owner, row, "Icon");
+    auto& text = FindChild<engine::Text>(owner, row, textChild);
     SetSprite(row.GetComponent<engine::Image>(), f.Background);
-    SetSprite(ChildOf<engine::Image>(row, "Icon"), light ? LongStarSprite(f.StarLevel) : f.Icon);
-    SetText(ChildOf<engine::Text>(row, textChild), TrFactor(f.Feature_I2Localize));
-    SetActiveChild(row, "Icon", true);
-    SetActiveChild(row, textChild, true);
+    SetSprite(&icon, light ? LongStarSprite(f.StarLevel) : f.Icon);
+    SetText(&text, TrFactor(f.Feature_I2Localize));
+    SetActive(icon.GetGameObject(), true);
+    SetActive(text.GetGameObject(), true);
 }
 
 }  // namespace
@@ -76,9 +79,9 @@ void FactorSeeMoreNotification::FillIds(engine::GameObject& content, bool light)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int id = i < ids_.size() ? ids_[i] : -1;
         if (id < 1) {
-            ClearRow(*rows[i], "FactorNotification/factorLongTextBarBar_bright", "explan");
+            ClearRow(TypeName(), *rows[i], "FactorNotification/factorLongTextBarBar_bright", "explan");
         } else {
-            FillRow(*rows[i], *config::FactorConfig::Current().Get(id), light, "explan");
+            FillRow(TypeName(), *rows[i], *config::FactorConfig::Current().Get(id), light, "explan");
         }
     }
 }
@@ -95,9 +98,9 @@ void FactorSeeMoreNotification::FillNightmare() {
     const std::vector<engine::GameObject*> rows = GrowNumbered(*nightmareContent_, "BaseIcon", all.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i < all.size()) {
-            FillRow(*rows[i], *all[i], false, "Text");
+            FillRow(TypeName(), *rows[i], *all[i], false, "Text");
         } else {
-            ClearRow(*rows[i], "FactorNotification/factorLongTextBarBar_levelDetail", "Text");
+            ClearRow(TypeName(), *rows[i], "FactorNotification/factorLongTextBarBar_levelDetail", "Text");
         }
     }
 }

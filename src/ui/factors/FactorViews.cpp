@@ -72,20 +72,18 @@ void SmashEggView::Awake() {
     for (engine::GameObject* go : Numbered(GetGameObject(), "egg")) {
         Egg e;
         e.go = go;
-        e.icon = Child(*go, "Icon");
-        e.btnbg = Child(*go, "btnbg");
-        e.buy = Child(*go, "btnbg/BuyBtn");
-        e.get = Child(*go, "Get");
-        e.name = Child(*go, "Name");
-        e.hammer = Child(*go, "hammer");
-        e.brokenegg = Child(*go, "brokenegg");
-        e.factorbox = Child(*go, "factorbg");
-        e.smash = Child(*go, "smash");
-        if (auto* b = e.buy ? e.buy->GetComponent<engine::Button>() : nullptr) {
-            OnClick(*b, [this, index] {
-                OnBrokenEggIndex(index);
-            });
-        }
+        e.icon = &FindChild(*go, "Icon");
+        e.btnbg = &FindChild(*go, "btnbg");
+        e.buy = &FindChild(*go, "btnbg/BuyBtn");
+        e.get = &FindChild(*go, "Get");
+        e.name = &FindChild(*go, "Name");
+        e.hammer = &FindChild(*go, "hammer");
+        e.brokenegg = &FindChild(*go, "brokenegg");
+        e.factorbox = &FindChild(*go, "factorbg");
+        e.smash = &FindChild(*go, "smash");
+        OnClick(FindChild<engine::Button>(*go, "btnbg/BuyBtn"), [this, index] {
+            OnBrokenEggIndex(index);
+        });
         eggs_.push_back(e);
         ++index;
     }
@@ -139,18 +137,15 @@ void SmashEggView::OnRuleBtnClick() {
 void SmashEggView::ShowFactor(Egg& e, int id) {
     const auto f = config::FactorConfig::Current().Get(id);
     const auto m = config::MaterialConfig::Current().Get(id);
-    SetSprite(ChildOf<engine::Image>(*e.go, "factorbg/icon"), m->UISpritePathBig);
-    SetSprite(ChildOf<engine::Image>(*e.go, "factorbg/star"), StarSprite(f->StarLevel));
-    SetSprite(ChildOf<engine::Image>(*e.go, "factorbg/factor"), BarSprite(f->StarLevel));
+    SetSprite(&FindChild<engine::Image>(*e.go, "factorbg/icon"), m->UISpritePathBig);
+    SetSprite(&FindChild<engine::Image>(*e.go, "factorbg/star"), StarSprite(f->StarLevel));
+    SetSprite(&FindChild<engine::Image>(*e.go, "factorbg/factor"), BarSprite(f->StarLevel));
     const engine::Color colour = UIUtils::GetGameItemColor(m->Rarity);
-    if (auto* name = e.name ? e.name->GetComponent<engine::Text>() : nullptr) {
-        name->text = TrMaterial(m->Name_I2Localize);
-        name->color = colour;
-    }
-    if (auto* get = e.get ? e.get->GetComponent<engine::Text>() : nullptr) get->color = colour;
-    if (auto* tips = ChildOf<engine::Button>(*e.go, "factorbg/factor")) {
-        UIUtils::FastSetTipsBtn(*tips, m->Introduction_I2Localize, 0, 0, "提示");
-    }
+    auto& name = FindChild<engine::Text>(*e.go, "Name");
+    name.text = TrMaterial(m->Name_I2Localize);
+    name.color = colour;
+    FindChild<engine::Text>(*e.go, "Get").color = colour;
+    UIUtils::FastSetTipsBtn(FindChild<engine::Button>(*e.go, "factorbg/factor"), m->Introduction_I2Localize, 0, 0, "提示");
 }
 
 void SmashEggView::SetBroken(Egg& e, int id) {
@@ -173,7 +168,7 @@ void SmashEggView::SetIntact(Egg& e) {
     SetActive(e.icon.Get(), true);
     SetActive(e.smash.Get(), false);
     SetActive(e.buy.Get(), true);
-    if (e.buy) SetText(ChildOf<engine::Text>(*e.buy, "NeedNum"), std::to_string(price_));
+    SetText(&FindChild<engine::Text>(*e.buy, "NeedNum"), std::to_string(price_));
 }
 
 void SmashEggView::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
@@ -326,9 +321,7 @@ void AstrolabeView::Awake() {
     needs_ = SettingValue3("UnLockStarPlateConsume");
     if (needs_.empty()) throw std::runtime_error("BaseSettingConfig \"UnLockStarPlateConsume\" has no needs");
     SetText(prompt_.Get(), Entry0("LongPrime"));
-    if (auto* box = ChildOf<engine::Button>(*centre_, "treasure/boxbtn")) {
-        OnClick(*box, &AstrolabeView::OpenBoxSendMessage);
-    }
+    OnClick(FindChild<engine::Button>(*centre_, "treasure/boxbtn"), &AstrolabeView::OpenBoxSendMessage);
 }
 
 void AstrolabeView::OnDestroy() {
@@ -385,34 +378,34 @@ void AstrolabeView::Layout() {
         for (std::size_t i = 0; i < plates_.size(); ++i) {
             engine::GameObject& p = *plates_[i];
             const bool open = static_cast<int>(i) < level_;
-            SetActiveChild(p, "open", open);
-            SetActiveChild(p, "close", !open);
-            SetActiveChild(p, "prime", false);
-            SetActiveChild(p, "broken", false);
-            SetActiveChild(p, "Text", false);
+            SetActive(FindChild(p, "open"), open);
+            SetActive(FindChild(p, "close"), !open);
+            SetActive(FindChild(p, "prime"), false);
+            SetActive(FindChild(p, "broken"), false);
+            SetActive(FindChild(p, "Text"), false);
         }
         if (level_ >= kPlates) {
             centreOpen_ = true;
-            SetActiveChild(*centre_, "prompt", false);
+            SetActive(FindChild(*centre_, "prompt"), false);
             const bool full = curPrimeNum_ >= need_;
-            SetActiveChild(*centre_, "door", !full);
-            SetActiveChild(*centre_, "primeeffect", false);
-            SetActiveChild(*centre_, "openlight", false);
-            SetActiveChild(*centre_, "treasure", full);
+            SetActive(FindChild(*centre_, "door"), !full);
+            SetActive(FindChild(*centre_, "primeeffect"), false);
+            SetActive(FindChild(*centre_, "openlight"), false);
+            SetActive(FindChild(*centre_, "treasure"), full);
             SetPrimeBtn(!full);
-            SetActiveChild(*right_, "boxdoor", false);
-            SetActiveChild(*right_, "bg", true);
+            SetActive(FindChild(*right_, "boxdoor"), false);
+            SetActive(FindChild(*right_, "bg"), true);
         } else {
             centreOpen_ = false;
             SetPrimeBtn(true);
-            SetActiveChild(*right_, "boxdoor", true);
-            SetActiveChild(*right_, "Text", true);
-            SetActiveChild(*right_, "bg", false);
-            SetActiveChild(*centre_, "prompt", true);
-            SetActiveChild(*centre_, "door", true);
-            SetActiveChild(*centre_, "primeeffect", false);
-            SetActiveChild(*centre_, "treasure", false);
-            SetActiveChild(*centre_, "openlight", false);
+            SetActive(FindChild(*right_, "boxdoor"), true);
+            SetActive(FindChild(*right_, "Text"), true);
+            SetActive(FindChild(*right_, "bg"), false);
+            SetActive(FindChild(*centre_, "prompt"), true);
+            SetActive(FindChild(*centre_, "door"), true);
+            SetActive(FindChild(*centre_, "primeeffect"), false);
+            SetActive(FindChild(*centre_, "treasure"), false);
+            SetActive(FindChild(*centre_, "openlight"), false);
         }
     } else if (centreOpen_ && level_ >= kPlates) {
         OpenCentre();
@@ -424,7 +417,7 @@ void AstrolabeView::Layout() {
         BreakPlate(level_ - 1);
         if (!centreOpen_ && level_ == kPlates) {
             centreOpen_ = true;
-            SetActiveChild(*centre_, "prompt", false);
+            SetActive(FindChild(*centre_, "prompt"), false);
             OpenSide();
         }
     } else {
@@ -437,36 +430,36 @@ void AstrolabeView::Layout() {
 void AstrolabeView::BreakPlate(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= plates_.size()) return;
     engine::Ref<engine::GameObject> p = plates_[static_cast<std::size_t>(index)];
-    SetActiveChild(*p, "broken", true);
-    SetActiveChild(*p, "close", false);
-    timers_.Set(0.65f, [p] {
+    SetActive(FindChild(*p, "broken"), true);
+    SetActive(FindChild(*p, "close"), false);
+    timers_.Set(0.65f, [this, p] {
         if (!p) return;
-        SetActiveChild(*p, "open", true);
-        SetActiveChild(*p, "close", false);
-        SetActiveChild(*p, "prime", false);
-        SetActiveChild(*p, "broken", false);
-        SetActiveChild(*p, "Text", false);
+        SetActive(FindChild(*p, "open"), true);
+        SetActive(FindChild(*p, "close"), false);
+        SetActive(FindChild(*p, "prime"), false);
+        SetActive(FindChild(*p, "broken"), false);
+        SetActive(FindChild(*p, "Text"), false);
     });
 }
 
 void AstrolabeView::OpenCentre() {
-    SetActiveChild(*centre_, "primeeffect", false);
-    SetActiveChild(*centre_, "openlight", true);
+    SetActive(FindChild(*centre_, "primeeffect"), false);
+    SetActive(FindChild(*centre_, "openlight"), true);
     timers_.Set(0.8f, [this] {
-        SetActiveChild(*centre_, "openlight", false);
-        SetActiveChild(*centre_, "door", false);
-        SetSprite(ChildOf<engine::Image>(*centre_, "openlight"), "FactorBackpack/hexagramBarChestLock_light1");
-        SetSprite(ChildOf<engine::Image>(*centre_, "door"), "FactorBackpack/hexagramBarChestLock_0");
-        SetActiveChild(*centre_, "treasure", true);
+        SetActive(FindChild(*centre_, "openlight"), false);
+        SetActive(FindChild(*centre_, "door"), false);
+        SetSprite(&FindChild<engine::Image>(*centre_, "openlight"), "FactorBackpack/hexagramBarChestLock_light1");
+        SetSprite(&FindChild<engine::Image>(*centre_, "door"), "FactorBackpack/hexagramBarChestLock_0");
+        SetActive(FindChild(*centre_, "treasure"), true);
         primeFull_ = false;
     });
 }
 
 void AstrolabeView::OpenSide() {
-    SetActiveChild(*right_, "Text", false);
+    SetActive(FindChild(*right_, "Text"), false);
     timers_.Set(0.7f, [this] {
-        SetActiveChild(*right_, "boxdoor", false);
-        SetActiveChild(*right_, "bg", true);
+        SetActive(FindChild(*right_, "boxdoor"), false);
+        SetActive(FindChild(*right_, "bg"), true);
     });
 }
 
@@ -474,12 +467,12 @@ void AstrolabeView::OpenSide() {
 void AstrolabeView::Stage(bool priming, bool notEnough) {
     if (level_ < static_cast<int>(plates_.size()) && level_ < kPlates) {
         engine::GameObject& p = *plates_[static_cast<std::size_t>(level_)];
-        SetActiveChild(p, "prime", priming);
-        SetActiveChild(p, "Text", notEnough);
-        if (notEnough) SetActiveChild(p, "open", false);
+        SetActive(FindChild(p, "prime"), priming);
+        SetActive(FindChild(p, "Text"), notEnough);
+        if (notEnough) SetActive(FindChild(p, "open"), false);
     } else {
-        SetActiveChild(*centre_, "primeeffect", priming);
-        SetActiveChild(*centre_, "Text", notEnough);
+        SetActive(FindChild(*centre_, "primeeffect"), priming);
+        SetActive(FindChild(*centre_, "Text"), notEnough);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "player/rules/StrengthDataManager.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -35,13 +36,9 @@ std::string Entry0(std::string_view key) {
     return Tr(key);
 }
 
-engine::GameObject* Child(const engine::GameObject& o, std::string_view path) { return o.Find(path); }
-
 void SetActive(engine::GameObject* o, bool on) {
     if (o && o->ActiveSelf() != on) o->SetActive(on);
 }
-
-void SetActiveChild(const engine::GameObject& o, std::string_view path, bool on) { SetActive(Child(o, path), on); }
 
 void SetSprite(engine::Image* image, const std::string& path) {
     if (image) image->sprite = path.empty() ? nullptr : SpriteManager::LoadSpriteForce(path);
@@ -178,8 +175,8 @@ std::vector<config::FactorConfig::RowPtr> TierRows(int level) {
     return effects;
 }
 
-void FillTierRows(const std::vector<engine::GameObject*>& slots, const std::vector<config::FactorConfig::RowPtr>& rows,
-                  std::string_view textChild) {
+void FillTierRows(std::string_view owner, const std::vector<engine::GameObject*>& slots,
+                  const std::vector<config::FactorConfig::RowPtr>& rows, std::string_view textChild) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
         engine::GameObject& slot = *slots[k];
         if (k >= rows.size()) {
@@ -187,8 +184,8 @@ void FillTierRows(const std::vector<engine::GameObject*>& slots, const std::vect
             continue;
         }
         SetSprite(slot.GetComponent<engine::Image>(), rows[k]->Background);
-        SetSprite(ChildOf<engine::Image>(slot, "Icon"), rows[k]->Icon);
-        SetText(ChildOf<engine::Text>(slot, textChild), TrFactor(rows[k]->Feature_I2Localize));
+        SetSprite(&FindChild<engine::Image>(owner, slot, "Icon"), rows[k]->Icon);
+        SetText(&FindChild<engine::Text>(owner, slot, textChild), TrFactor(rows[k]->Feature_I2Localize));
         SetActive(&slot, true);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the factor panels share: child lookups by path, sprites and texts by name, the settings
-// they read, the star filter's options, the factor orders and the difficulty tier a number of
+// What the factor panels share: sprites and texts by name, the numbered children of a parent, the
+// settings they read, the star filter's options, the factor orders and the difficulty tier a number of
 // factors leads to, with that tier's effect and reward rows.
 
 #include <functional>
@@ -28,14 +28,11 @@ namespace ui::factors {
 [[nodiscard]] std::string TrMaterial(std::string_view term);
 [[nodiscard]] std::string Entry0(std::string_view key);
 
-[[nodiscard]] engine::GameObject* Child(const engine::GameObject& o, std::string_view path);
-template <class T>
-[[nodiscard]] T* ChildOf(const engine::GameObject& o, std::string_view path) {
-    engine::GameObject* c = Child(o, path);
-    return c ? c->GetComponent<T>() : nullptr;
-}
+// Children named in the templates are found with the panel's checked FindChild; these setters
+// take what may be absent only where the object itself may be (a reference gone, a highlight not
+// chosen yet).
 void SetActive(engine::GameObject* o, bool on);
-void SetActiveChild(const engine::GameObject& o, std::string_view path, bool on);
+inline void SetActive(engine::GameObject& o, bool on) { SetActive(&o, on); }
 void SetSprite(engine::Image* image, const std::string& path);
 void SetText(engine::Text* text, const std::string& value);
 // The children of parent named base1, base2, ... up to the first missing number.
@@ -85,9 +82,10 @@ struct Tier {
 [[nodiscard]] Tier DarkFactorTier(int roomDifficulty, int count);
 // The first two effect rows of the level, then its first two reward rows.
 [[nodiscard]] std::vector<config::FactorConfig::RowPtr> TierRows(int level);
-// Row k below the rows' count shows row k (background, "Icon", the text child), the others hide.
-void FillTierRows(const std::vector<engine::GameObject*>& slots, const std::vector<config::FactorConfig::RowPtr>& rows,
-                  std::string_view textChild);
+// Row k below the rows' count shows row k (background, "Icon", the text child), the others hide;
+// a row without those children fails naming the owner.
+void FillTierRows(std::string_view owner, const std::vector<engine::GameObject*>& slots,
+                  const std::vector<config::FactorConfig::RowPtr>& rows, std::string_view textChild);
 [[nodiscard]] std::string StarSprite(int starLevel);         // "FactorNotification/factorIconStar_bright_" + (star - 1)
 [[nodiscard]] std::string BarSprite(int starLevel);          // "FactorNotification/factorBrightBar_" + (star - 1)
 [[nodiscard]] std::string LongStarSprite(int starLevel);     // "FactorNotification/factorLongTextBarIcon_star_" + (star - 1)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,11 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SceneChanges.h"
 #include "core/timers/VessaTimerManager.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/log/Logger.h"
 #include "player/rules/StrengthDataManager.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "ui/factors/DarkFactorNotification.h"
 #include "ui/factors/FactorBackpack.h"
 #include "ui/factors/FactorNotification.h"
 #include "ui/factors/FactorSeeMore.h"
@@ -511,6 +517,135 @@ TEST_F(FactorPanels, TheNightmareSectionListsEveryEffectAndRewardOfTheLevel) {
     Settle();
     EXPECT_FALSE(d.State("NightmareBg").active);
 }
+
+// ----- a template that lost a child
+
+class FactorTemplateLosingAChild;
+
+struct LostChild {
+    const char* name;
+    std::string_view popup;
+    const char* removed;  // the object taken out of the shipped template, from its root
+    std::function<void(FactorTemplateLosingAChild&)> open;
+    const char* error;
+};
+
+class FactorTemplateLosingAChild : public FactorPanels, public ::testing::WithParamInterface<LostChild> {
+public:
+    using FactorPanels::OpenBackpack;
+    using FactorPanels::Serve;
+    using FactorPanels::store;
+
+protected:
+    void SetUp() override {
+        FactorPanels::SetUp();
+        hook_ = engine::Logger::AddHook([this](const std::string& message, const std::string&, engine::LogType type) {
+            if (type >= engine::LogType::Error) failures.push_back(message);
+        });
+    }
+    void TearDown() override {
+        engine::Logger::RemoveHook(hook_);
+        UINotificationUtil::SetTemplateSource({});
+        FactorPanels::TearDown();
+    }
+    // The popup's template as shipped, without the object at the path.
+    void ServeWithout(std::string_view popup, std::string_view removed) {
+        std::string file(popup.substr(std::string_view("Assets.Resources.").size()));
+        file.resize(file.size() - std::string_view(".prefab").size());
+        std::replace(file.begin(), file.end(), '.', '/');
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/" + file + ".prefab");
+        nlohmann::json doc = nlohmann::json::parse(in);
+        nlohmann::json* node = &doc;
+        nlohmann::json* parent = nullptr;
+        std::size_t at = 0;
+        for (std::size_t from = 0; from <= removed.size();) {
+            const std::size_t slash = std::min(removed.find('/', from), removed.size());
+            const std::string name(removed.substr(from, slash - from));
+            from = slash + 1;
+            parent = node;
+            node = nullptr;
+            for (std::size_t i = 0; parent->contains("children") && i < (*parent)["children"].size(); ++i) {
+                if ((*parent)["children"][i].value("name", "") == name) {
+                    node = &(*parent)["children"][i];
+                    at = i;
+                    break;
+                }
+            }
+            ASSERT_NE(node, nullptr) << "no " << name << " in " << file;
+        }
+        (*parent)["children"].erase(at);
+        const std::string text = doc.dump();
+        const std::string path(popup);
+        UINotificationUtil::SetTemplateSource([this, path, text](std::string_view asked) {
+            if (asked != path) return UINotificationUtil::DefaultTemplateSource(asked);
+            UINotificationUtil::LoadedTemplate t;
+            t.root = &engine::BuildTemplate(world.World(), text, path);
+            return t;
+        });
+    }
+    std::vector<std::string> failures;  // logged errors and exceptions, and what the opening threw
+
+private:
+    std::uint64_t hook_ = 0;
+};
+
+// The panel or view does not go on without the child: the failure names the panel, the child and
+// the object it was looked for under.
+TEST_P(FactorTemplateLosingAChild, FailsNamingTheChild) {
+    const LostChild& c = GetParam();
+    ServeWithout(c.popup, c.removed);
+    try {
+        c.open(*this);
+        Settle();
+    } catch (const std::exception& e) {
+        failures.push_back(e.what());
+    }
+    const bool named = std::any_of(failures.begin(), failures.end(),
+                                   [&c](const std::string& f) { return f.find(c.error) != std::string::npos; });
+    EXPECT_TRUE(named) << "no failure names " << c.error << "; failures:\n"
+                       << [this] {
+                              std::string all;
+                              for (const std::string& f : failures) all += f + "\n";
+                              return all;
+                          }();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FactorTemplateLosingAChild,
+    ::testing::Values(
+        LostChild{"LightSlotLock", UINotificationUtil::FactorNotification, "Astrolabe/factorBar2/lock",
+                  [](FactorTemplateLosingAChild&) { Popups::ShowFactorNotification(false); },
+                  "FactorNotification: no \"lock\" under \"factorBar2\""},
+        LostChild{"LightItemStar", UINotificationUtil::FactorNotification, "Template/star",
+                  [](FactorTemplateLosingAChild& fixture) {
+                      fixture.store->mutableData().materialDic[5001] = 1;
+                      Popups::ShowFactorNotification(false);
+                  },
+                  "FactorNotification: no \"star\" under \"Template(Clone)\""},
+        LostChild{"DarkSlotShackles", UINotificationUtil::DarkFactorNotification, "Astrolabe/factorBar3/shackles",
+                  [](FactorTemplateLosingAChild&) {
+                      (void)UINotificationUtil::PanelOf<DarkFactorNotification>(UINotificationUtil::DarkFactorNotification);
+                  },
+                  "DarkFactorNotification: no \"shackles\" under \"factorBar3\""},
+        LostChild{"DetailsRowText", UINotificationUtil::FactorSeeMoreNotification, "NightmareBg/Content/BaseIcon3/Text",
+                  [](FactorTemplateLosingAChild&) {
+                      match::RoomCustomDataManager::Instance().difficulty = 1;
+                      Popups::ShowFactorSeeMoreNotification({5001}, 1);
+                  },
+                  "FactorSeeMoreNotification: no \"Text\" under \"BaseIcon3\""},
+        LostChild{"BackpackTabEffect", UINotificationUtil::FactorBackpackNotification, "Background/btn2/effect",
+                  [](FactorTemplateLosingAChild&) { UINotificationUtil::ShowFactorBackpackNotification(); },
+                  "FactorBackpackNotification: no \"effect\" under \"btn2\""},
+        LostChild{"EggHammer", UINotificationUtil::FactorBackpackNotification, "Background/ChildView4/egg2/hammer",
+                  [](FactorTemplateLosingAChild& fixture) { fixture.OpenBackpack().Click("Background/btn4"); },
+                  "SmashEggView: no \"hammer\" under \"egg2\""},
+        LostChild{"AstrolabeCentreDoor", UINotificationUtil::FactorBackpackNotification, "Background/ChildView2/CenterBox/door",
+                  [](FactorTemplateLosingAChild& fixture) {
+                      fixture.OpenBackpack().Click("Background/btn2");
+                      fixture.Serve();
+                  },
+                  "AstrolabeView: no \"door\" under \"CenterBox\""}),
+    [](const ::testing::TestParamInfo<LostChild>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace ui::test
