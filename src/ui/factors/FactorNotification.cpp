@@ -495,8 +495,8 @@ void FactorNotification::Select(const ItemPtr& item) {
     SetActive(templight_.Get(), false);
     templight_ = nullptr;
     if (engine::GameObject* cell = item->go->Parent()) {
-        // Slots and cells have a highlight; the panel itself, holding an item while it is
-        // dragged, has none.
+        // Slots and cells have a highlight; the panel itself, which holds an item being dragged
+        // and the items past the fixed cells, has none.
         if (engine::GameObject* light = cell->Find("light")) {
             SetActive(light, true);
             light->SetSiblingIndex(item->installed ? 1 : 0);

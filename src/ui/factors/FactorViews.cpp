@@ -74,14 +74,15 @@ void SmashEggView::Awake() {
         e.go = go;
         e.icon = &FindChild(*go, "Icon");
         e.btnbg = &FindChild(*go, "btnbg");
-        e.buy = &FindChild(*go, "btnbg/BuyBtn");
+        auto& buy = FindChild<engine::Button>(*go, "btnbg/BuyBtn");
+        e.buy = &buy.GetGameObject();
         e.get = &FindChild(*go, "Get");
         e.name = &FindChild(*go, "Name");
         e.hammer = &FindChild(*go, "hammer");
         e.brokenegg = &FindChild(*go, "brokenegg");
         e.factorbox = &FindChild(*go, "factorbg");
         e.smash = &FindChild(*go, "smash");
-        OnClick(FindChild<engine::Button>(*go, "btnbg/BuyBtn"), [this, index] {
+        OnClick(buy, [this, index] {
             OnBrokenEggIndex(index);
         });
         eggs_.push_back(e);

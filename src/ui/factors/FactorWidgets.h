@@ -28,9 +28,8 @@ namespace ui::factors {
 [[nodiscard]] std::string TrMaterial(std::string_view term);
 [[nodiscard]] std::string Entry0(std::string_view key);
 
-// Children named in the templates are found with the panel's checked FindChild; these setters
-// take what may be absent only where the object itself may be (a reference gone, a highlight not
-// chosen yet).
+// The children a template names are found with the panels' checked FindChild; these setters take
+// a null object only for what may really be absent (a highlight not chosen yet, a reference gone).
 void SetActive(engine::GameObject* o, bool on);
 inline void SetActive(engine::GameObject& o, bool on) { SetActive(&o, on); }
 void SetSprite(engine::Image* image, const std::string& path);

@@ -530,6 +530,8 @@ struct LostChild {
     const char* error;
 };
 
+void PrintTo(const LostChild& c, std::ostream* os) { *os << c.name; }
+
 class FactorTemplateLosingAChild : public FactorPanels, public ::testing::WithParamInterface<LostChild> {
 public:
     using FactorPanels::OpenBackpack;
