@@ -1030,8 +1030,14 @@ TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothP
     EXPECT_EQ(gold, SummaryOf(Read(out / "bob.out"), "stab", "gold"));
     ASSERT_FALSE(gold.empty()) << Read(out / "alice.out");
     EXPECT_EQ(gold.front(), "0 -");
-    // "TICK HOLDER:GOLDFALL:COUNT,...": one drop, by the second player's hero.
-    EXPECT_EQ(gold.back(), "400 2:GoldFall_TransOrange:1") << Read(out / "bob.out");
+    // "TICK HOLDER:GOLDFALL:COUNT,...": one drop, by the second player's hero (the player who
+    // typed the bottle's command; players are holders 1 and 2 in the order they joined).
+    std::string striker = "?";
+    for (const auto& l : Lines(Read(out / "bob.out"))) {
+        const std::vector<std::string> w = Words(l, "console ");
+        if (w.size() >= 4 && w[1] == "player" && w[3].rfind("'6$Bottle_GoldStab$", 0) == 0) striker = w[2];
+    }
+    EXPECT_EQ(gold.back(), "400 " + striker + ":GoldFall_TransOrange:1") << Read(out / "bob.out");
     ExpectNoUnfilledHook();
 #endif
 }
