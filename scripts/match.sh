@@ -17,6 +17,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
+#                    [--console-second TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
@@ -42,6 +43,7 @@
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
 #   --console-both C developer builds: both clients type console command C at its tick
+#   --console-second C developer builds: the second client types console command C at a tick
 #   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK (as
 #                    for --kill-at) and start it again on the same ports and data: the clients
 #                    reconnect
@@ -118,6 +120,7 @@ record=""
 developer_rooms=()
 console=""
 console_both=""
+console_second=""
 window_input=""
 window_joiner=""
 window_rejoin=""
@@ -151,6 +154,7 @@ while (($#)); do
     --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
     --console) console=$2; shift 2 ;;
     --console-both) console_both=$2; shift 2 ;;
+    --console-second) console_second=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
     --window-joiner) window_joiner=$2; shift 2 ;;
     --window-rejoin) window_rejoin=$2; shift 2 ;;
@@ -339,6 +343,7 @@ if [[ -n $window_joiner ]]; then
 fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
+[[ -n $console_second ]] && extra_b+=(--console "$console_second")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
 [[ -n $prologue ]] && extra_b+=(--prologue)

@@ -656,7 +656,10 @@ public:
         void FallGold(const std::string& goldFallId, const TDVector2& position, int holderIndex) override {
             const std::vector<std::string> ids{goldFallId};
             battle::level::DropUtils::FallAction(&ids, nullptr, nullptr, position, holderIndex, holderIndex);
+            ++stabGold[{holderIndex, goldFallId}];
         }
+        // The gold drops the stabs made, by striking holder and gold-fall row, for the summary.
+        std::map<std::pair<int, std::string>, int> stabGold;
         // A dropped card's row is named in its builder data; the card leaves the match's table
         // of cards lying on the ground.
         std::optional<int> CardPickUpRarity(engine::GameObject& object) override {
@@ -1067,6 +1070,14 @@ RunBattle::LevelScene::~LevelScene() {
 
 std::vector<std::string> RunBattle::SkillsSummary() const {
     std::vector<std::string> lines = parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{};
+    // "stab gold HOLDER:GOLDFALL:COUNT,...".
+    std::string gold;
+    if (parts_->weapons) {
+        for (const auto& [key, n] : parts_->weapons->stabGold) {
+            gold += (gold.empty() ? "" : ",") + std::to_string(key.first) + ":" + key.second + ":" + std::to_string(n);
+        }
+    }
+    lines.push_back("stab gold " + (gold.empty() ? std::string("-") : gold));
     // Which players a takeover mind plays, with its tree.
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         const battle::PropertyHolder* h = ref.Get();

@@ -38,6 +38,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "ui/guide/GuideNotification.h"
+#include "platform/log/Logger.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace app {
@@ -73,6 +74,10 @@ protected:
         // The client registers every panel once at start-up.
         RegisterClientPanels();
         engine::UnfilledHook::Reset();
+        // The cases read the run's info lines, which a game started earlier in the process
+        // filters out (its start lets errors through only).
+        logFilter_ = engine::Logger::Filter();
+        engine::Logger::SetFilter(engine::LogType::Log);
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));
         session::LogManager::Instance().ResetForTesting();
@@ -84,6 +89,7 @@ protected:
         EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         session::LogManager::Instance().ResetForTesting();
         match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+        engine::Logger::SetFilter(logFilter_);
     }
     GuideResult Play(const std::string& first) {
         GuideOptions options;
@@ -95,6 +101,9 @@ protected:
     }
     Beacons beacons;
     std::vector<std::shared_ptr<net::BaseProtocol>> sent;
+
+private:
+    engine::LogType logFilter_ = engine::LogType::Log;
 };
 
 // The popups from their template files under assets/, for the scenes' own popups.

@@ -986,6 +986,62 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
 #endif
 }
 
+// "TICK VALUE" of each skills-summary line "skills TICK FIRST SECOND VALUE" of a client's output.
+std::vector<std::string> SummaryOf(const std::string& output, const std::string& first, const std::string& second) {
+    std::vector<std::string> found;
+    for (const auto& l : Lines(output)) {
+        const std::vector<std::string> w = Words(l, "skills ");
+        if (w.size() == 4 && w[1] == first && w[2] == second) found.push_back(w[0] + " " + w[3]);
+    }
+    return found;
+}
+
+// Each hero drinks a bottle laid at its feet (each player's console lays one) whose skill puts an
+// area bullet over its drinker: the circle follows the drinker and buffs whoever of its target
+// kinds stands in it, here the drinker itself, once each, alike on both peers at every print.
+TEST_F(MatchProcess, AnAreaBulletBuffsTheHeroStandingInItAlikeOnBothPeers) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 60:6:Bottle_Field --levels Demo_Bare"), 0)
+        << Script();
+    const std::vector<std::string> areas = SummaryOf(Read(out / "alice.out"), "area", "buffs");
+    EXPECT_EQ(areas, SummaryOf(Read(out / "bob.out"), "area", "buffs"));
+    ASSERT_FALSE(areas.empty()) << Read(out / "alice.out");
+    // "TICK HOLDER:ROW:COUNT,...": none before the bottles; the players are holders 1 and 2.
+    EXPECT_EQ(areas.front(), "0 -");
+    EXPECT_EQ(areas.back().substr(areas.back().find(' ')), " 1:Buff_SpeedUp:1,2:Buff_SpeedUp:1") << Read(out / "alice.out");
+    ExpectNoUnfilledHook();
+#endif
+}
+
+// A weapon lies where the first player's console laid it; the second hero drinks a bottle laid at
+// its feet whose skill is a target stab striking pick-ups: the weapon (rarity 3) turns into the
+// drop "GoldFall_TransOrange" credited to the striker, alike on both peers at every print.
+TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothPeers) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console 60:0:Boss_Scepter "
+                    "--console-second 120:6:Bottle_GoldStab --levels Demo_Bare"),
+              0)
+        << Script();
+    const std::vector<std::string> gold = SummaryOf(Read(out / "alice.out"), "stab", "gold");
+    EXPECT_EQ(gold, SummaryOf(Read(out / "bob.out"), "stab", "gold"));
+    ASSERT_FALSE(gold.empty()) << Read(out / "alice.out");
+    EXPECT_EQ(gold.front(), "0 -");
+    // "TICK HOLDER:GOLDFALL:COUNT,...": one drop, by the second player's hero (the player who
+    // typed the bottle's command; players are holders 1 and 2 in the order they joined).
+    std::string striker = "?";
+    for (const auto& l : Lines(Read(out / "bob.out"))) {
+        const std::vector<std::string> w = Words(l, "console ");
+        if (w.size() >= 4 && w[1] == "player" && w[3].rfind("'6$Bottle_GoldStab$", 0) == 0) striker = w[2];
+    }
+    EXPECT_EQ(gold.back(), "400 " + striker + ":GoldFall_TransOrange:1") << Read(out / "bob.out");
+    ExpectNoUnfilledHook();
+#endif
+}
+
 // The first client's hero falls; the other client's bot walks to it once no enemy is near,
 // presses its hand's button there and stays while the revive runs: the fallen hero is back, its
 // marker taken back, the rescue counted for the rescuer, alike on both peers.

@@ -21,6 +21,7 @@
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "player/rules/RoleRecords.h"
@@ -53,6 +54,9 @@ protected:
         saved_ = store.mutableData();
         savedHero_ = store.GetCharacterCurSkin();
         store.mutableData().isFinishGuide = false;  // as the new account's login reply says
+        // So does its go-ahead for the lobby: a new account has no settlement to send again (a
+        // run settled earlier in the process cleared it).
+        match::LobbyCustomTandemManager::isCanTandemBegin = true;
         store.SetUserChooseHero("BloodMage");
         gameserver::Account a;
         a.uid = kUid;
