@@ -154,7 +154,8 @@ class RoomCustomDataManager {
 
   // Writes made while it is open reach the room as one change when Send() is called (a batch
   // inside another goes with the outer one), and every peer applies a change whole: a peer that
-  // holds one of the keys holds them all. A batch ended without Send() hands nothing over.
+  // holds one of the keys holds them all. An outermost batch ended without Send() (a throw on
+  // the way) hands nothing over.
   class [[nodiscard]] WriteBatch {
    public:
     explicit WriteBatch(RoomCustomDataManager& room);
