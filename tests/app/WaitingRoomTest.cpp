@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "app/WaitingRoom.h"
+#include "app/account/JoinSteps.h"
 #include "battle/match/NuvonRoomLink.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/bundle/Asset.h"
@@ -28,6 +33,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "player/rules/RoleRecords.h"
+#include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
 #include "platform/log/UnfilledHook.h"
 
@@ -175,6 +181,68 @@ TEST_F(WaitingRoomTest, MasterStartsTheBattleOnceEveryMemberAndHeroIsIn) {
     EXPECT_EQ(world.GetScene(WaitingRoom::kSceneName), nullptr);
     EXPECT_EQ(&world.ActiveScene(), &active);
     EXPECT_EQ(match::CustomTandemManager::GetInstance<match::RoomCustomTandemManager>(), nullptr);
+}
+
+// Calls back after each room change its peer has taken in.
+class ChangeWatch final : public room::KelBehaviour {
+public:
+    ChangeWatch(room::NetworkingPeer& peer, std::function<void()> taken) : room::KelBehaviour(peer), taken_(std::move(taken)) {}
+    void OnNuvonCustomRoomPropertiesChanged(const room::Hashtable&) override { taken_(); }
+
+private:
+    std::function<void()> taken_;
+};
+
+// A peer gathers the room on the members' hero records alone and builds its session's heroes
+// from what it holds then, taking no room change until that session ends: a joining member's
+// pet, potions, looks and deck come over the room server in the change that brings its hero.
+TEST_F(WaitingRoomTest, AJoiningMembersHeroComesWithItsPetPotionsLooksAndDeckInOneChange) {
+    a->WriteHero("BloodMage");
+    // The account store reads its limits from the shipped settings.
+    config::BaseSettingConfig::LoadInstance(
+        engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / "BaseSettingConfig.txt").value_or(""));
+    struct Unload {
+        ~Unload() { config::BaseSettingConfig::LoadInstance(""); }
+    } unload;
+    player::UserDataManager store{b->net};
+    player::UserData& account = store.mutableData();
+    auto wolf = std::make_shared<player::MyPetData>();
+    wolf->petid = std::string("Wolf");
+    wolf->petlevel = 2;
+    wolf->iswear = true;
+    account.petDataArray = {wolf};
+    account.CurPotion = {"Potion_Heal"};
+    account.CurOutEffect = "Out_Fire";
+    account.CurShipEffect = {"Torch_Blue"};
+    account.playerHeadFrame = "12001";
+    const int id = b->client.peer.player()->ID;
+    // What a held of b's records whenever a change it took left it gathered.
+    const auto held = [&] {
+        const match::RoomCustomDataManager& d = a->data;
+        const auto pet = d.playerMyPetDic.find(id);
+        const auto potions = d.playerForgingBottleDic.find(id);
+        const auto out = d.PlayerOutEffectDic.find(id);
+        const auto ship = d.PlayerShipEffectDic.find(id);
+        const auto frame = d.PlayerHeadFrameDic.find(id);
+        return std::string("pet ") + (pet != d.playerMyPetDic.end() && pet->second ? pet->second->petid.value_or("") : "-") +
+               " potions " + (potions != d.playerForgingBottleDic.end() ? potions->second.value_or("") : "-") + " out " +
+               (out != d.PlayerOutEffectDic.end() ? out->second.value_or("") : "-") + " ship " +
+               (ship != d.PlayerShipEffectDic.end() && ship->second ? std::to_string(ship->second->size()) : "-") + " frame " +
+               (frame != d.PlayerHeadFrameDic.end() ? frame->second.value_or("") : "-") + " deck " +
+               (d.playerNewCardPackageDic.count(id) ? "in" : "-");
+    };
+    std::vector<std::string> gathered;
+    ChangeWatch watch(a->client.peer, [&] {
+        if (HeroRecordsIn(a->client.peer, a->data)) gathered.push_back(held());
+    });
+    auto hero = std::make_shared<player::MyRoleData>();
+    hero->role = std::string("BloodMage");
+    PublishLocalPlayer(b->data, store, hero, false, "wr-b");
+    ASSERT_TRUE(PumpUntil([&] { return !gathered.empty(); }));
+    Settle();
+    const std::string all = "pet Wolf potions Potion_Heal out Out_Fire ship 1 frame 12001 deck in";
+    EXPECT_EQ(gathered.front(), all) << "the first change that gathered the room";
+    EXPECT_EQ(gathered.back(), all);
 }
 
 TEST_F(WaitingRoomTest, TheMasterOpensTheRoomToNewPlayers) {

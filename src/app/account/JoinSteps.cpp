@@ -34,9 +34,15 @@ std::vector<int32_t> WornPageCardPositions(player::PlayerNewCardPackageData& car
 void PublishLocalPlayer(match::RoomCustomDataManager& room, player::UserDataManager& store, match::RolePtr hero,
                         bool intoRunningMatch, const std::string& nickName) {
     const player::UserData& d = store.data();
+    // One change: a peer gathers the room once every hero record is in and builds the heroes
+    // from what it holds then, so the pet, potions and deck must not come after the hero.
+    match::RoomCustomDataManager::WriteBatch together(room);
     if (!intoRunningMatch) room.SetPlayerName(nickName, d.astrolabeLevel);
     room.SetPlyaerCharacter(PublishedRole(store, std::move(hero)));
-    if (intoRunningMatch) return;
+    if (intoRunningMatch) {
+        together.Send();
+        return;
+    }
     room.SetPlayerBottle(d.CurPotion);
     for (const auto& pet : d.petDataArray) {
         if (pet && pet->iswear) {
@@ -49,6 +55,7 @@ void PublishLocalPlayer(match::RoomCustomDataManager& room, player::UserDataMana
     room.SetPlayerHeadFrame(d.playerHeadFrame);
     room.SetEditorCustomSetting(match::EditorCustomSetting::NewCardPackge, {1});
     if (d.newCardPackageData) room.SetPlayerNewCardPackage(WornPageCardPositions(*d.newCardPackageData));
+    together.Send();
 }
 
 }  // namespace app

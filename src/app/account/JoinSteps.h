@@ -19,7 +19,8 @@ namespace app {
 
 // The join's writes: the room nick name with the account's astrolabe level (the light factor
 // slots the waiting room's factor stand offers), the hero record with tasks and worn achievement,
-// then the potions, the first worn pet, the looks, the new-card-package setting and the worn page.
+// then the potions, the first worn pet, the looks, the new-card-package setting and the worn page,
+// all in one room change, so that no peer holds the hero without the rest.
 // Into a match already running only the hero goes again: the rest is the run's own by then (a
 // bottle may have changed the deck, the connection state and the chosen factors are the run's),
 // and every peer already holds it.

@@ -167,12 +167,33 @@ std::string RoomCustomDataManager::ActiveScene() const { return hooks.activeScen
 int32_t RoomCustomDataManager::ClockSeed() const { return hooks.clockSeed ? hooks.clockSeed() : 0; }
 
 void RoomCustomDataManager::Write(const Hashtable& properties, const Hashtable* expected) {
+  if (openBatches_ > 0 && !expected) {
+    batched_.Merge(properties);
+    return;
+  }
   switch (Mode()) {
     case sim::ReplayMode::LOAD_REPLAY: return;
     case sim::ReplayMode::SINGLE_PLAYER: OnNuvonCustomRoomPropertiesChanged(properties, 0); return;
     default: break;
   }
   if (link_) link_->SetRoomCustomProperties(properties, expected);
+}
+
+RoomCustomDataManager::WriteBatch::WriteBatch(RoomCustomDataManager& room) : room_(&room) { ++room.openBatches_; }
+
+RoomCustomDataManager::WriteBatch::~WriteBatch() {
+  if (!room_) return;
+  if (--room_->openBatches_ == 0) room_->batched_.Clear();
+}
+
+void RoomCustomDataManager::WriteBatch::Send() {
+  if (!room_) return;
+  RoomCustomDataManager& room = *room_;
+  room_ = nullptr;
+  if (--room.openBatches_ > 0) return;
+  Hashtable gathered = std::move(room.batched_);
+  room.batched_.Clear();
+  if (!gathered.empty()) room.Write(gathered);
 }
 
 // ---------------------------------------------------------------------------------------------

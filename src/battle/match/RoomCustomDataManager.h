@@ -149,7 +149,24 @@ class RoomCustomDataManager {
   void ResetServerProperty(bool close);
 
   // Hands a table to the room (or to the handler in single-player mode). Used by the scene moves.
+  // While a batch is open a write without expected values joins the batch instead.
   void Write(const room::Hashtable& properties, const room::Hashtable* expected = nullptr);
+
+  // Writes made while it is open reach the room as one change when Send() is called (a batch
+  // inside another goes with the outer one), and every peer applies a change whole: a peer that
+  // holds one of the keys holds them all. An outermost batch ended without Send() (a throw on
+  // the way) hands nothing over.
+  class [[nodiscard]] WriteBatch {
+   public:
+    explicit WriteBatch(RoomCustomDataManager& room);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    void Send();
+
+   private:
+    RoomCustomDataManager* room_;
+  };
 
   void ClearData();
   void ResortPlayerDic();
@@ -259,6 +276,8 @@ class RoomCustomDataManager {
   int32_t ClockSeed() const;
 
   IRoomLink* link_ = nullptr;
+  int openBatches_ = 0;
+  room::Hashtable batched_;
   net::NetSystemManager* listenedNet_ = nullptr;
   room::NetworkingPeer* listenedClient_ = nullptr;
   int32_t roomMessageHandle_ = 0;

@@ -162,6 +162,41 @@ TEST_F(RoomDataTest, ResetServerPropertyExpectsTheCurrentSceneToken) {
   EXPECT_EQ(m.syncedDataSceneName, std::optional<std::string>("777"));
 }
 
+// The writes of a batch go to the room as one change at its Send, an inner batch's with the
+// outer one's; a write expecting values goes at once; a batch ended unsent hands nothing over.
+TEST_F(RoomDataTest, TheWritesOfABatchReachTheRoomAsOneChange) {
+  {
+    RoomCustomDataManager::WriteBatch outer(m);
+    m.SetPlayerBottle({"a"});
+    {
+      RoomCustomDataManager::WriteBatch inner(m);
+      m.SetPlayerHeadFrame("12001");
+      inner.Send();
+    }
+    EXPECT_TRUE(link.writes.empty()) << "the inner batch goes with the outer one";
+    m.syncedDataSceneName = "777";
+    m.ResetServerProperty(false);
+    ASSERT_EQ(link.writes.size(), 1u) << "a write expecting values waits for no batch";
+    EXPECT_NE(link.writes[0].Find(Value("SyncedDataSceneName")), nullptr);
+    m.SetPlayerBottle({"b"});
+    outer.Send();
+  }
+  ASSERT_EQ(link.writes.size(), 2u);
+  const Hashtable& together = link.writes[1];
+  EXPECT_EQ(together.size(), 2u) << together.ToString();
+  EXPECT_EQ(*together.Find(Value("PlayerForgingBottle1")), Value("b"));
+  EXPECT_EQ(*together.Find(Value("PlayerHeadFrame1")), Value("12001"));
+  EXPECT_EQ(m.PlayerHeadFrameDic.at(1), std::optional<std::string>("12001"));
+  {
+    RoomCustomDataManager::WriteBatch unsent(m);
+    m.SetPlayerHeadFrame("12002");
+  }
+  m.SetPlayerBottle({"c"});
+  ASSERT_EQ(link.writes.size(), 3u);
+  EXPECT_EQ(link.writes[2].size(), 1u) << link.writes[2].ToString();
+  EXPECT_EQ(m.PlayerHeadFrameDic.at(1), std::optional<std::string>("12001"));
+}
+
 TEST_F(RoomDataTest, ResortMovesASinglePlayersEntriesToIdOne) {
   m.playerRoleDataDic[1] = std::make_shared<player::MyRoleData>();
   m.playerNameDic[1] = "a";
