@@ -265,12 +265,19 @@ void RunTalkScene::LogBuy(battle::talk::ITalkCharacter& player, int type, int pr
     Say("player " + std::to_string(player.Index()) + " bought " + std::to_string(type) + " for " + std::to_string(price));
 }
 
-void RunTalkScene::LogBeginUseShop(battle::talk::ITalkCharacter& player) {
-    MatchLogTalkScene::LogBeginUseShop(player);
+void RunTalkScene::LogBeginUseShop(battle::talk::ITalkCharacter& player) { MatchLogTalkScene::LogBeginUseShop(player); }
+
+void RunTalkScene::ShowShop(battle::talk::ITalkCharacter& player, const battle::talk::ShopRow& row) {
     if (!player.IsLocal()) return;
     try {
         engine::Popup& popup = ui::UINotificationUtil::GetPopup(ui::UINotificationUtil::ShopSelectNotification);
-        const auto* select = popup.GetGameObject().GetComponent<ui::ShopSelectNotification>();
+        auto* select = popup.GetGameObject().GetComponent<ui::ShopSelectNotification>();
+        // The goods at the prices the talk charges.
+        std::vector<ui::ShopGood> goods;
+        for (std::size_t i = 0; i < row.Type.size() && i < row.ItemId.size() && i < row.Price.size(); ++i) {
+            goods.push_back({row.Type[i], row.ItemId[i], CalculateShopGold(row.Price[i])});
+        }
+        if (select) select->ShowGoods(goods);
         std::string theme;
         for (const std::string& sprite : select ? select->themeSprites() : std::vector<std::string>{}) {
             theme += (theme.empty() ? "" : " ") + sprite;

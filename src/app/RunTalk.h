@@ -63,6 +63,7 @@ public:
     void LogBuy(battle::talk::ITalkCharacter& player, int type, int price) override;
     // The local player's shop offer stands in the shop's select popup, in the level's theme.
     void LogBeginUseShop(battle::talk::ITalkCharacter& player) override;
+    void ShowShop(battle::talk::ITalkCharacter& player, const battle::talk::ShopRow& row) override;
     void LogEndUseShop(battle::talk::ITalkCharacter& player) override;
     void RefreshShop(const std::string& prefabId) override;
     void SetSpecialScene(const std::string& scene) override;

@@ -608,7 +608,7 @@ TEST_F(AccountPushTest, WarTokenAndFirstRechargeGainsReachTheStoreOnceForTheirCl
 
   const auto row = gameserver::WartokenState(*game, uid);
   ASSERT_FALSE(row.wartokenItem->empty());
-  gameserver::AddWartokenExp(*game, uid, 100);
+  gameserver::AddWartokenExp(*game, uid, *game->config().BaseValue("PerWarTokenExp"));  // one level
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(store->ClaimWartoken(season, 0, false, false));
     Settle();

@@ -18,8 +18,9 @@
 namespace view::test {
 namespace {
 
+// A floor picture one cell (one unit) across, as the floor atlas's are.
 std::shared_ptr<const engine::Sprite> Solid(const std::string& name, engine::Color c) {
-    return engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, c));
+    return engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, c), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f);
 }
 
 // Every asked path gets its own picture, remembered by path.

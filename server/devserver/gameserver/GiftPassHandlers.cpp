@@ -5,7 +5,9 @@
 //
 // The war token's season is the latest one its rows hold; its positions are that season's rows
 // in file order. Experience comes from claimed daily tasks (their activeness), a level per
-// kLevelExp, up to the season's rows; the paid track opens with the advanced pass. A season
+// "PerWarTokenExp" points (the client's bar reads the same setting), up to the season's top
+// level: its rows, and no more than "PerWarTokenLevelMax". The client is told the experience
+// inside the current level, which it shows against "PerWarTokenExp". The paid track opens with the advanced pass. A season
 // runs to the end of the UTC month. The first-recharge days count from the first granted
 // real-money order, its three boxes are the treasure rows 210000 to 210002.
 //
@@ -34,7 +36,6 @@ namespace {
 constexpr int16_t kRewardTaken = 4042;
 constexpr int16_t kRewardNotReached = 4043;
 constexpr int16_t kNotOpen = 4060;
-constexpr int kLevelExp = 100;
 // Claim kinds of the claims table beside the task ones (0 to 3); `day` holds the season.
 constexpr int kWartokenCommon = 4;
 constexpr int kWartokenSpecial = 5;
@@ -76,6 +77,8 @@ void ReplyState(HandlerContext& c, const net::String& uid, View (*state)(GameSer
 struct Season {
   int index = 0;
   std::vector<config::SeasonWarTokenConfig::RowPtr> rows;
+  int levelExp = 0;  // experience of one level; without the setting no level is reached
+  int top = 0;       // the highest level
 };
 
 Season CurrentSeason(const ServerConfig& config) {
@@ -84,6 +87,10 @@ Season CurrentSeason(const ServerConfig& config) {
   for (const auto& row : config.WarTokens()) {
     if (s.index > 0 && row->SeasonIndex == s.index) s.rows.push_back(row);
   }
+  s.levelExp = std::max(config.BaseValue("PerWarTokenExp").value_or(0), 0);
+  s.top = static_cast<int>(s.rows.size());
+  if (const auto max = config.BaseValue("PerWarTokenLevelMax")) s.top = std::clamp(*max, 0, s.top);
+  if (s.levelExp == 0) s.top = 0;
   return s;
 }
 
@@ -108,7 +115,13 @@ void SavePass(AccountStore& store, const std::string& uid, int season, const Pas
 }
 
 int LevelOf(const Season& s, const Pass& p) {
-  return std::min(static_cast<int>(s.rows.size()), p.exp / kLevelExp);
+  return s.levelExp > 0 ? std::min(s.top, p.exp / s.levelExp) : 0;
+}
+
+// The experience inside the current level; none at the top level.
+int ExpInLevel(const Season& s, const Pass& p) {
+  const int level = LevelOf(s, p);
+  return level < s.top ? p.exp - level * s.levelExp : 0;
 }
 
 int32_t SecondsToMonthEnd() {
@@ -540,7 +553,7 @@ net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid) 
   v.seasonIndex = season.index;
   v.special = pass.special;
   v.wartokenLevel = LevelOf(season, pass);
-  v.wartokenExp = pass.exp;
+  v.wartokenExp = ExpInLevel(season, pass);
   v.wartokenItem = ClaimStates(server.store(), uid, season, kWartokenCommon);
   v.wartokenSpecialItem = ClaimStates(server.store(), uid, season, kWartokenSpecial);
   const int32_t left = season.rows.empty() ? 0 : SecondsToMonthEnd();
@@ -563,7 +576,7 @@ bool MayOrderPassProduct(GameServer& server, const std::string& uid, int32_t gif
   if (season.rows.empty() || num < 1) return false;
   AccountStore& store = server.store();
   const Pass pass = LoadPass(store, uid, season.index);
-  if (giftPackId == kPassLevels) return int64_t{LevelOf(season, pass)} + num <= static_cast<int64_t>(season.rows.size());
+  if (giftPackId == kPassLevels) return int64_t{LevelOf(season, pass)} + num <= int64_t{season.top};
   if (num != 1 || Claimed(store, uid, kPassProduct, giftPackId, season.index)) return false;
   const bool specialBought = Claimed(store, uid, kPassProduct, kSpecialWithoutPass, season.index) ||
                              Claimed(store, uid, kPassProduct, kSpecialWithPass, season.index);
@@ -580,8 +593,9 @@ bool GrantPassProduct(GameServer& server, const std::string& uid, int32_t giftPa
   if (giftPackId == kPassLevels) {
     const Pass pass = LoadPass(server.store(), uid, season.index);
     // Whole levels: the experience inside the current level is kept.
-    AddWartokenExp(server, uid, num * kLevelExp);
-    return LoadPass(server.store(), uid, season.index).exp == pass.exp + num * kLevelExp;
+    const int64_t exp = int64_t{num} * season.levelExp;
+    AddWartokenExp(server, uid, static_cast<int>(exp));
+    return LoadPass(server.store(), uid, season.index).exp == pass.exp + exp;
   }
   Claim(server.store(), uid, kPassProduct, giftPackId, season.index);
   if (giftPackId != kSpecialWithPass) OpenAdvancedPass(server, uid);
@@ -593,10 +607,10 @@ std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, i
   if (season.rows.empty()) return {0, 0};
   Pass pass = LoadPass(server.store(), uid, season.index);
   // Experience stops at the season's last level.
-  const int64_t cap = static_cast<int64_t>(season.rows.size()) * kLevelExp;
+  const int64_t cap = int64_t{season.top} * season.levelExp;
   pass.exp = static_cast<int>(std::min<int64_t>(cap, int64_t{pass.exp} + std::max(exp, 0)));
   SavePass(server.store(), uid, season.index, pass);
-  return {LevelOf(season, pass), pass.exp};
+  return {LevelOf(season, pass), ExpInLevel(season, pass)};
 }
 
 void OpenAdvancedPass(GameServer& server, const std::string& uid) {

@@ -201,6 +201,8 @@ public:
     virtual void ConfirmPayTalk(ITalkCharacter& /*player*/, const std::string& /*payId*/) {}
     // Presentation that changes nothing simulated.
     virtual void PlaySound(const std::string& /*name*/) {}
+    // The goods of the shop a player has begun to use, shown to him.
+    virtual void ShowShop(ITalkCharacter& /*player*/, const ShopRow& /*row*/) {}
 };
 
 // The talk component of an NPC: its tree, busy and mute flags, and what earlier talks left.

@@ -39,7 +39,11 @@ void ShopTalk::OnChildExecuted(TaskStatus status) {
 }
 
 int ShopTalk::OnTalk() {
-    if (bt && bt->scene && holder) bt->scene->LogBeginUseShop(*holder);
+    if (bt && bt->scene && holder) {
+        bt->scene->LogBeginUseShop(*holder);
+        NPCTalker* npc = Npc();
+        if (const ShopRow* row = npc && npc->shopConfig ? bt->scene->Shop(*npc->shopConfig) : nullptr) bt->scene->ShowShop(*holder, *row);
+    }
     return 0;
 }
 

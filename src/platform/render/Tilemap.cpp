@@ -96,6 +96,19 @@ Vector3Int Tilemap::WorldToCell(const Vector3& world) const {
             static_cast<int>(std::floor(local.z + 0.5f))};
 }
 
+bool Tilemap::SpriteWorldRect(const Vector3Int& cell, Vector2& min, Vector2& max) const {
+    const auto sprite = GetSprite(cell);
+    if (!sprite) return false;
+    const Vector2 size = sprite->Size();
+    const Vector2 pivot = sprite->Pivot();
+    const float cx = (static_cast<float>(cell.x) + 0.5f) * cellSize.x, cy = (static_cast<float>(cell.y) + 0.5f) * cellSize.y;
+    const Vector3 a = GetTransform().TransformPoint({cx - pivot.x * size.x, cy - pivot.y * size.y, static_cast<float>(cell.z)});
+    const Vector3 b = GetTransform().TransformPoint({cx + (1.0f - pivot.x) * size.x, cy + (1.0f - pivot.y) * size.y, static_cast<float>(cell.z)});
+    min = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    max = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    return true;
+}
+
 void Tilemap::GetBoundsLocal(const Vector3Int& cell, Vector3& center, Vector3& size) const {
     center = {(static_cast<float>(cell.x) + 0.5f) * cellSize.x, (static_cast<float>(cell.y) + 0.5f) * cellSize.y,
               static_cast<float>(cell.z)};

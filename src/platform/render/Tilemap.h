@@ -57,6 +57,10 @@ public:
 
 class Tilemap : public Renderer {
 public:
+    static void DescribeFields(FieldList<Tilemap>& f) {
+        f.Add("cellSize", &Tilemap::cellSize).Add("color", &Tilemap::color).Add("sortingOrder", &Tilemap::sortingOrder)
+            .Add("visible", &Tilemap::visible);
+    }
     Vector2 cellSize{1.0f, 1.0f};
     Color color = Color::White();
 
@@ -76,6 +80,9 @@ public:
     Vector3 CellToWorld(const Vector3Int& cell) const;
     Vector3 GetCellCenterWorld(const Vector3Int& cell) const;
     Vector3Int WorldToCell(const Vector3& world) const;
+    // Where the cell's sprite is drawn, in world space: its pivot on the cell's centre, at the
+    // sprite's own size, which need not be the cell's. False for a cell without a sprite.
+    bool SpriteWorldRect(const Vector3Int& cell, Vector2& min, Vector2& max) const;
     // One cell's box in the tilemap's local space: its centre and size.
     void GetBoundsLocal(const Vector3Int& cell, Vector3& center, Vector3& size) const;
     // Cells in drawing order (z, then y, then x).

@@ -349,13 +349,12 @@ void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {
             ++sprites_;
         } else if (auto* map = dynamic_cast<Tilemap*>(r)) {
             for (const Vector3Int& cell : map->Cells()) {
-                const Vector3 a = map->CellToWorld(cell);
-                const Vector3 b = map->CellToWorld({cell.x + 1, cell.y + 1, cell.z});
-                const PixelRect dst = ToPixels(cam, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}, h);
+                Vector2 lo, hi;
+                if (!map->SpriteWorldRect(cell, lo, hi)) continue;
+                const PixelRect dst = ToPixels(cam, lo, hi, h);
                 // A level's floor is far larger than the view: cells off the target are skipped.
                 if (dst.x >= static_cast<float>(target.Width()) || dst.y >= static_cast<float>(h) || dst.x + dst.width <= 0.0f || dst.y + dst.height <= 0.0f) continue;
                 const auto sprite = map->GetSprite(cell);
-                if (!sprite) continue;
                 raster.DrawTexture(*sprite->GetTexture(), sprite->Rect(), dst, map->GetColor(cell) * map->color);
             }
         }

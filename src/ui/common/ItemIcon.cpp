@@ -58,18 +58,6 @@ void PlaceAtIconX(engine::Component& c, const engine::Component& icon, float y) 
 
 void SetActive(engine::Component& c, bool on) { c.GetGameObject().SetActive(on); }
 
-std::optional<int> ParseBoxId(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    std::size_t used = 0;
-    try {
-        const int v = std::stoi(text, &used, 10);
-        if (used != text.size()) return std::nullopt;
-        return v;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 template <class Table>
 std::string Term(std::string_view cell) {
     return Table::GetI2LocalizeTerm(cell);
@@ -93,6 +81,18 @@ void MaterialIcon(int type, engine::Image& iconImage, int m, engine::Vector2 off
 bool Draws(int m) { return m == 0 || m == 2; }
 
 }  // namespace
+
+std::optional<int> ParseBoxId(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::size_t used = 0;
+    try {
+        const int v = std::stoi(text, &used, 10);
+        if (used != text.size()) return std::nullopt;
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 engine::Vector2 GetSizeOffset(engine::Image& iconImg, engine::Vector2 targetSize) {
     engine::Vector2 size{};

@@ -241,9 +241,12 @@ void OpenTreasureNotification::UpdateItemObj() {
             }
             break;
         case 8:
-        case 11: {
+        case 11:
+        case UIUtils::kBoxRewardType: {
+            // A box shows the picture of the material it stands as.
             group = 6;
-            const auto& m = *config::MaterialConfig::Current().Get(std::stoi(r.itemId));
+            const int material = r.Type == UIUtils::kBoxRewardType ? UIUtils::FirstUIType(r.itemId) : std::stoi(r.itemId);
+            const auto& m = *config::MaterialConfig::Current().Get(material);
             if (engine::GameObject* g = typeObjArray_.size() >= 6 ? typeObjArray_[5].Get() : nullptr) {
                 if (auto* img = g->Find("Type0Image") ? g->Find("Type0Image")->GetComponent<engine::Image>() : nullptr) {
                     img->sprite = SpriteManager::LoadSpriteForce(m.UISpritePathBig);
@@ -675,6 +678,16 @@ std::optional<std::vector<std::shared_ptr<config::OpenTreasureItemConfigRow>>> R
                 if (config::PetConfig::Current().TryGet(config)) set(14, 3);
                 else found = false;
                 break;
+            case 30: {
+                // A box granted unopened is revealed as the box, never as an empty diamond row.
+                const auto id = ParseBoxId(config);
+                const auto box = id ? config::NewTreasureConfig::Current().TryGet(*id) : nullptr;
+                found = box && box->ForUIType && !box->ForUIType->empty();
+                if (found) set(kBoxRewardType, box->Rarity);
+                else if (!id) engine::Logger::Error(core::Format("宝箱ID{0}转换Int失败", config));
+                else engine::Logger::Error("NewTreasureConfig " + config + " 找不到");
+                break;
+            }
             default:
                 if (const auto m = config::MaterialConfig::Current().TryGet(type)) {
                     set(type == 18 || type == 19 || type == 20 ? 11 : type == 0 ? 0 : type == 4 ? 6 : 8, m->Rarity);
@@ -796,6 +809,9 @@ std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row
             if (diamonNum == -1 && rangeFirst == 0) return GetTranslationSafely("碎片转换为神粹");
             return name + " " + std::to_string(count) + GetTranslationSafely("个");
         }
+        case kBoxRewardType:
+            typeName = GetTranslationSafely("宝箱");
+            return ItemNameAndRarity(row.itemId, 30).first + " " + std::to_string(count) + GetTranslationSafely("个");
         case 9: {
             const std::string name =
                 Term<config::ShipBodyEffectConfig>(config::ShipBodyEffectConfig::Current().Get(row.itemId)->ShipBodyName_I2Localize);

@@ -624,6 +624,8 @@ std::optional<int> ParseInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
+}  // namespace
+
 int FirstUIType(const std::string& boxId) {
     const auto& box = *config::NewTreasureConfig::Current().Get(ParseInt(boxId).value_or(0));
     if (!box.ForUIType || box.ForUIType->empty()) {
@@ -631,8 +633,6 @@ int FirstUIType(const std::string& boxId) {
     }
     return (*box.ForUIType)[0];
 }
-
-}  // namespace
 
 int GetMaterialRarity(int type, const std::string& config) {
     if (type == 30) return config::MaterialConfig::Current().Get(FirstUIType(config))->Rarity;

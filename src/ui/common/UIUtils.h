@@ -87,6 +87,11 @@ struct KindLabel {
 };
 KindLabel MaterialKindLabel(const std::string& config, int type);
 void SetMaterialColorByRarity(const std::string& config, int type, engine::Text& text);
+// A reward box's id from its decimal text; none for another text.
+std::optional<int> ParseBoxId(const std::string& text);
+// The material a reward box (its id as decimal text) is shown as: its first display entry. A box
+// the table lacks, or one without display entries, throws.
+int FirstUIType(const std::string& boxId);
 // The item's translated name and its rarity.
 std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
 void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
@@ -196,6 +201,9 @@ bool NewOpenBox(int BoxID, const std::optional<std::vector<int32_t>>& Itemtype,
 // its own sprite; another type is logged.
 void SetOpenTreasureItemImage(const config::OpenTreasureItemConfigRow& row, engine::Image& headBgImage, engine::Image& headIconImage,
                               engine::Image& otherImage);
+// The display type of a reward box granted unopened, in the reveal records built by code: it
+// keeps the item type code, since no display type of the item tables stands for a box.
+inline constexpr int kBoxRewardType = 30;
 // The display name of a reward row and its kind; diamonNum -1 takes the row's own count.
 std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row, std::string& typeName, int diamonNum);
 

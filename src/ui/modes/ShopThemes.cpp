@@ -4,6 +4,10 @@
 #include <stdexcept>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/common/UIUtils.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "ui/bind/ShopConfirmNotification.h"
@@ -16,6 +20,16 @@ namespace {
 void SetSprite(engine::Image& image, const std::string& path) {
     if (SpritePtr sprite = SpriteManager::LoadSpriteForce(path)) image.sprite = std::move(sprite);
 }
+
+template <class T>
+T* Part(engine::GameObject& box, const char* path) {
+    engine::GameObject* o = box.Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+constexpr float kBoxGap = 10.0f;
+// Prices are in the run's gold: the small gold drop's picture.
+constexpr const char* kGoldIcon = "Reward/Gold_Small";
 
 }  // namespace
 
@@ -36,11 +50,52 @@ void ShopSelectNotification::Awake() {
     bgImage_ = w.sBg;
     titleBgImage_ = w.sTitleBg;
     priceBoxImage_ = w.sPriceBox;
+    boxes_ = {&w.sBg->GetGameObject()};
+    if (auto* rect = w.sBg->GetGameObject().GetComponent<engine::RectTransform>()) home_ = rect->anchoredPosition;
+    SetSprite(*w.sCoin, kGoldIcon);
     themeSprites_ = ThemeSprites(GetGameObject().GetWorld().ActiveScene().Name());
     if (themeSprites_.empty()) return;
     SetSprite(*bgImage_, themeSprites_[0]);
     SetSprite(*titleBgImage_, themeSprites_[1]);
     SetSprite(*priceBoxImage_, themeSprites_[2]);
+}
+
+void ShopSelectNotification::ShowGoods(const std::vector<ShopGood>& goods) {
+    engine::GameObject* first = boxes_.empty() ? nullptr : boxes_[0].Get();
+    if (first == nullptr) return;
+    engine::World& world = GetGameObject().GetWorld();
+    while (boxes_.size() > std::max<std::size_t>(goods.size(), 1)) {
+        if (engine::GameObject* extra = boxes_.back().Get()) world.DestroyImmediate(*extra);
+        boxes_.pop_back();
+    }
+    // Copies of the template's box, themed as it is, in front of it along the row.
+    while (boxes_.size() < goods.size()) {
+        engine::GameObject& copy = world.Instantiate(*first, first->Parent());
+        boxes_.push_back(&copy);
+    }
+    auto* rect = first->GetComponent<engine::RectTransform>();
+    const engine::Vector2 home = home_;
+    const float step = (rect ? rect->sizeDelta.x : 0.0f) + kBoxGap;
+    first->SetActive(!goods.empty());
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        engine::GameObject& box = *boxes_[i].Get();
+        box.SetActive(true);
+        if (auto* r = box.GetComponent<engine::RectTransform>()) {
+            r->anchoredPosition = {home.x - step * static_cast<float>(goods.size() - 1 - i), home.y};
+        }
+        const ShopGood& good = goods[i];
+        if (auto* price = Part<engine::Text>(box, "PriceBox/Price")) price->text = std::to_string(good.price);
+        auto* icon = Part<engine::Image>(box, "Icon");
+        auto* name = Part<engine::Text>(box, "NameBox/Name");
+        if (icon == nullptr) continue;
+        icon->sprite = nullptr;
+        if (name) name->text.clear();
+        try {
+            UIUtils::SetGameUIItem(good.type, good.itemId, nullptr, *icon, nullptr, nullptr, name, nullptr, nullptr, "", "", 0, 0);
+        } catch (const std::exception& e) {
+            engine::Logger::Error("shop: the good " + std::to_string(good.type) + ":" + good.itemId + " cannot be shown: " + e.what());
+        }
+    }
 }
 
 std::string ShopConfirmNotification::ThemeSprite(const std::string& sceneName) {

@@ -126,7 +126,8 @@ TEST(TalkServiceTasksTest, ShopTalkKeepsTheNpcsShopAndBuysWhatThePlayerCanPay) {
     StepRunner run(w, shop);
     EXPECT_EQ(w.npc.shopConfig, std::optional<std::string>("s1"));
     EXPECT_EQ(shop.CurrentChildIndex(), 0);  // the first evaluation runs child 0 at once
-    EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop"}));  // the shop use starts with the offer
+    // The shop use starts with the offer, its goods shown to the player.
+    EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop", "1 showshop/potion/sword"}));
     struct Case {
         int slot;
         Log effects;
@@ -139,12 +140,14 @@ TEST(TalkServiceTasksTest, ShopTalkKeepsTheNpcsShopAndBuysWhatThePlayerCanPay) {
         EXPECT_EQ(w.peer.TakeEffects(), c.effects) << c.slot;
         EXPECT_EQ(w.p1.gold, c.gold) << c.slot;
     }
-    // The next player meets the same shop.
+    // The next player meets the same shop; a shop without a row shows nothing.
     w.npc.shopConfig = "s0";
     ShopTalk again;
     again.shopConfigArray = {"s1"};
     StepRunner(w, again);
     EXPECT_EQ(w.npc.shopConfig, std::optional<std::string>("s0"));
+    EXPECT_EQ(again.CurrentChildIndex(), 0);
+    EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop"}));
 }
 
 // In a loaded tree: the goods question under the shop waits; the answer buys once, and the
@@ -168,7 +171,7 @@ TEST(TalkServiceTasksTest, ShopTalkInATreeBuysTheAnsweredSlotOnce) {
         World w(T("ShopTalk", "shop", "\"String[]shopConfigArray\":[\"s1\"]", c.question));
         w.peer.shops["s1"] = ShopRow{{3, 4}, {"potion", "sword"}, {10, 80}};
         w.c1->AutoTalk(&w.npc);
-        EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop"}));
+        EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop", "1 showshop/potion/sword"}));
         for (int a : c.answers) w.c1->SetTalkSelect(a);
         EXPECT_EQ(w.peer.TakeEffects(), c.effects) << c.question;
         EXPECT_EQ(w.p1.gold, c.gold) << c.question;

@@ -144,6 +144,11 @@ public:
         Effect(p, "buy:" + std::to_string(type) + "/" + std::to_string(price));
     }
     void LogBeginUseShop(ITalkCharacter& p) override { Effect(p, "beginshop"); }
+    void ShowShop(ITalkCharacter& p, const ShopRow& row) override {
+        std::string goods;
+        for (const std::string& id : row.ItemId) goods += "/" + id;
+        Effect(p, "showshop" + goods);
+    }
     void LogEndUseShop(ITalkCharacter& p) override { Effect(p, "endshop"); }
     void RefreshShop(const std::string& id) override { effects.push_back("refresh:" + id); }
     bool AddBuff(ITalkCharacter& t, const std::string& id) override {

@@ -139,6 +139,33 @@ TEST_F(RenderFixture, TilemapCellsTileDataSwapAndRefresh) {
     map.GetBoundsLocal({1, 2, 0}, centre, size);
     EXPECT_EQ(centre, (Vector3{3.0f, 5.0f, 0.0f}));
     EXPECT_EQ(size, (Vector3{2.0f, 2.0f, 1.0f}));
+    // A cell's picture is drawn at its own size with its pivot on the cell's centre.
+    struct Drawn {
+        Vector3Int cell;
+        std::shared_ptr<Sprite> picture;
+        Vector2 lo, hi;
+    };
+    const std::vector<Drawn> drawn = {
+        {{-2, 3, 0}, nullptr, {6.98f, 6.98f}, {7.02f, 7.02f}},  // 4 pixels at 100 a unit, centred
+        {{5, 5, 0}, Sprite::Create(Texture::Solid("wide", 64, 32, Color::White()), {0, 0, 64, 32}, {0.0f, 0.0f}, 32.0f),
+         {21.0f, 11.0f}, {23.0f, 12.0f}},  // two units by one from its lower-left corner
+    };
+    for (const Drawn& d : drawn) {
+        if (d.picture) {
+            auto tile = std::make_shared<Tile>();
+            tile->sprite = d.picture;
+            map.SetTile(d.cell, tile);
+        }
+        Vector2 lo, hi;
+        ASSERT_TRUE(map.SpriteWorldRect(d.cell, lo, hi));
+        EXPECT_FLOAT_EQ(lo.x, d.lo.x);
+        EXPECT_FLOAT_EQ(lo.y, d.lo.y);
+        EXPECT_FLOAT_EQ(hi.x, d.hi.x);
+        EXPECT_FLOAT_EQ(hi.y, d.hi.y);
+    }
+    map.SetTile({5, 5, 0}, nullptr);
+    Vector2 lo, hi;
+    EXPECT_FALSE(map.SpriteWorldRect({0, 0, 0}, lo, hi)) << "a tile without a picture draws nothing";
 
     checker->alpha = 0.5f;  // cached until refreshed
     EXPECT_EQ(map.GetColor({0, 0, 0}).a, 1.0f);

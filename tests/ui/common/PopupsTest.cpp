@@ -489,6 +489,36 @@ TEST_F(SharedPopups, TheRewardRevealStepsThroughEveryRewardAndClosesAfterTheLast
     EXPECT_EQ(d.ReadText("Item/Name"), "钻石 42枚");
 }
 
+TEST_F(SharedPopups, ABoxGrantedUnopenedIsRevealedAsTheBoxWithItsPictureAndCount) {
+    // A gift pack's bundle: diamonds and one box, which shows as its first display entry's material.
+    tables->Table("NewTreasureConfig", {{"1001", {{"Rarity", "1"}, {"ForUIType", "2;0"}, {"ForUINum", "50;20"}}}}, true);
+    tables->Load();
+    engine::GameObject& atlas = world.World().CreateObject("Money");
+    engine::GameObject& star = world.World().CreateObject("Star_Big");
+    star.SetParent(&atlas, false);
+    star.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid("star", 4, 4, engine::Color::White()));
+    SpriteManager::AddSprite(atlas, true);
+    ASSERT_TRUE(UIUtils::NewOpenBox(5, std::vector<int32_t>{0, 30}, std::vector<std::optional<std::string>>{"", "1001"},
+                                    std::vector<int32_t>{60, 2}, true, true));
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
+    EXPECT_EQ(d.ReadText("Item/Name"), "钻石 60枚");
+    d.Click("Item/NextBtn");
+    EXPECT_EQ(d.ReadText("Item/Name"), "Config/NewTreasureConfig/未知 2个") << "the box's name term, untranslated here";
+    EXPECT_EQ(d.ReadText("Item/Rarity"), UIUtils::GetGameItemColorStr(1)) << "the box's own rarity";
+    EXPECT_TRUE(d.State("Item/RewardLight/Type6").active);
+    EXPECT_FALSE(d.State("Item/RewardLight/Type1").active) << "no diamond picture for the box";
+    const auto* picture = d.Get("Item/RewardLight/Type6/Type0Image").GetComponent<engine::Image>();
+    ASSERT_NE(picture->sprite, nullptr);
+    EXPECT_EQ(picture->sprite, SpriteManager::LoadSpriteForce("Money/Star_Big")) << "the first display entry's picture";
+
+    // A box id that is no number, or that the table lacks, is logged.
+    tables->errors.clear();
+    ASSERT_TRUE(UIUtils::NewOpenBox(0, std::vector<int32_t>{30, 30}, std::vector<std::optional<std::string>>{"7x", "77"},
+                                    std::vector<int32_t>{1, 1}, true, false));
+    EXPECT_EQ(tables->errors, (std::vector<std::string>{"宝箱ID7x转换Int失败", "NewTreasureConfig 77 找不到"}));
+}
+
 // Two panels on screen both hear one reward reply and both draw it; the account store alone
 // mirrors the grant (from the reply its own request waits for), so drawing credits nothing.
 class RewardListenerPanel : public BaseUIPanel {

@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
+#include "platform/engine/Transform.h"
 #include "ui/hud/UIRoomChange.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -145,6 +146,33 @@ TEST_F(RoomShipDressing, AnArbiterWithoutEffectsRestoresEveryDefaultTheFactorPar
         world.World().Destroy(*factorNpc);
         world.Frame();
     }
+}
+
+TEST_F(RoomShipDressing, EveryTileOfTheDressedShipIsDrawnOnTheShipsBody) {
+    UIRoomChange& room = OpenRoom("RoomFactor");
+    room.GetRoomEffect(0);
+    const engine::SpriteRenderer& ship = *room.shiprender();
+    const engine::Vector3 at = ship.GetTransform().Position();
+    const engine::Vector2 half{ship.size.x * 0.5f, ship.size.y * 0.5f};
+    int drawn = 0;
+    for (const engine::Tilemap* map : {room.shipTilemap(), room.shipUpTilemap(), room.shipDeckMap(), room.tenthMap(), room.highMap()}) {
+        ASSERT_NE(map, nullptr);
+        EXPECT_LT(map->sortingOrder, room.DummyAnimators().front()->GetGameObject().GetComponent<engine::SpriteRenderer>()->sortingOrder)
+            << "under the dummies";
+        EXPECT_GT(map->sortingOrder, ship.sortingOrder) << "over the body";
+        for (const engine::Vector3Int& cell : map->Cells()) {
+            engine::Vector2 lo, hi;
+            ASSERT_TRUE(map->SpriteWorldRect(cell, lo, hi));
+            SCOPED_TRACE(map->GetGameObject().Name() + " " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+            EXPECT_NEAR(hi.x - lo.x, 0.02f, 1e-5f) << "a tile's picture keeps its own size (2 pixels at 100 a unit)";
+            EXPECT_GE(lo.x, at.x - half.x);
+            EXPECT_LE(hi.x, at.x + half.x);
+            EXPECT_GE(lo.y, at.y - half.y);
+            EXPECT_LE(hi.y, at.y + half.y);
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, 11) << "deck, five hull tiles, five tentacles";
 }
 
 TEST_F(RoomShipDressing, APanelStandingInTheFactorRoomBesideTheClientsActiveSceneIsOfTheFactorRoom) {

@@ -92,9 +92,11 @@ protected:
                                 {"1000012", {{"Type", "0"}, {"Num", "1"}, {"Price", "650"}}}});
         Both("WarTokenAdvancedConfig", {{"1", {{"SeasonIndex", "1"}, {"CommonType", "0"}, {"CommonNum", "5"}, {"SpecialType", "2"}, {"SpecialNum", "3"}}},
                                         {"2", {{"SeasonIndex", "1"}, {"CommonType", "0"}, {"CommonNum", "0"}, {"SpecialType", "2"}, {"SpecialNum", "4"}}}});
-        tables->Table("BaseSettingConfig", {{"PerWarTokenLevelMax", {{"Value1", "6"}}}, {"PerWarTokenExp", {{"Value1", "100"}}},
-                                            {"SeasonBgPath", {{"Value2", "WarToken/Bg_1"}}}},
-                      true);
+        // The pass's levels as both read them: the bar's "0/100" is the server's 100 a level.
+        const ui::test::Rows levels = {{"PerWarTokenLevelMax", {{"Value1", "6"}}}, {"PerWarTokenExp", {{"Value1", "100"}}}};
+        WriteServerRows(folder.Path(), "BaseSettingConfig", levels);
+        tables->Table("BaseSettingConfig", levels, true);
+        tables->Table("BaseSettingConfig", {{"SeasonBgPath", {{"Value2", "WarToken/Bg_1"}}}}, true);
         tables->Table("BaseI2LocalizeConfig", {{"Purchasing", {{"value1_I2Localize", "Purchasing_0"}}},
                                                {"SeasonName", {{"value1_I2Localize", "Season_1"}}}},
                       true);

@@ -19,6 +19,7 @@ class PassProductTest : public test::RowsServerFixture {
     RowsServerFixture::SetUp();
     // Season 1 of four levels.
     WriteRows("SeasonWarTokenConfig", "1$1$1$0$$10$0$2$$1$0\n2$2$1$0$$20$0$2$$2$0\n3$3$1$0$$30$0$2$$3$0\n4$4$1$0$$40$0$2$$4$0\n");
+    WriteRows("BaseSettingConfig", "PerWarTokenExp$0$0$1000$$$$\nPerWarTokenLevelMax$0$0$50$$$$\n");
     WriteRows("GiftpackConfig", "1000009$0$$100$600$0$1$1$0$$$0$$$$$$n\n1000010$0$$200$1200$0$1$1$0$$$0$$$$$$n\n"
                                 "1000011$0$$300$1800$0$1$1$0$$$0$$$$$$n\n1000012$0$$1$650$0$1$1$0$$$0$$$$$$n\n");
     StartGame({}, {"p1", "p2"}, 0);
@@ -79,6 +80,23 @@ TEST_F(PassProductTest, ThePassProductsAreSoldOnlyWhileTheAccountsPassMayHaveThe
   EXPECT_EQ(WartokenState(*game, "p2").special, 0) << "another account is untouched";
 }
 
+TEST_F(PassProductTest, ALevelTakesTheSettingsExperienceAndTheAccountIsToldTheExperienceInsideIt) {
+  struct Case {
+    int add;
+    int level, exp;  // as the view and the grant tell them
+  };
+  // 1000 points a level ("PerWarTokenExp"), the season's four rows at most.
+  const std::vector<Case> cases = {{250, 0, 250}, {1000, 1, 250}, {1750, 3, 0}, {999, 3, 999}, {5000, 4, 0}, {1, 4, 0}};
+  int total = 0;
+  for (const Case& c : cases) {
+    total += c.add;
+    EXPECT_EQ(AddWartokenExp(*game, "p1", c.add), (std::pair<int, int>{c.level, c.exp})) << total;
+    const net::S2C_WartokenView view = WartokenState(*game, "p1");
+    EXPECT_EQ(view.wartokenLevel, c.level) << total;
+    EXPECT_EQ(view.wartokenExp, c.exp) << total;
+  }
+}
+
 TEST_F(PassProductTest, TheSpecialAdvanceWithoutThePassOpensItAndAPaidOrderNoLongerDueGrantsNothing) {
   EXPECT_EQ(Buy(1000011, 1), 2001);
   EXPECT_EQ(WartokenState(*game, "p1").special, 1);
@@ -95,7 +113,7 @@ TEST_F(PassProductTest, TheSpecialAdvanceWithoutThePassOpensItAndAPaidOrderNoLon
   const auto placed = Exchange(place);
   const std::string number = *As<net::S2C_PlaceAnOrder>(placed, 0)->orderNumber;
   ASSERT_TRUE(game->orders().NotifyPaid(number, 3 * 650));
-  AddWartokenExp(*game, "p1", 200);
+  AddWartokenExp(*game, "p1", 2000);
   const int diamond = Held("p1", 0);
   net::C2S_PaymentSuccessful confirm;
   confirm.uid = std::string("p1");

@@ -33,7 +33,8 @@ class TaskRewardTest : public test::RowsServerFixture {
                         "47$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n"
                         // An exchange row whose ID overflows the claim ids (ID * 1000 + item).
                         "3000000$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n");
-    WriteRows("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n");
+    WriteRows("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n"
+                                   "PerWarTokenExp$0$0$100$$$$\n");
     WriteRows("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
     WriteRows("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
     WriteRows("OpenTreasureItemConfig",
@@ -350,7 +351,7 @@ TEST_F(TaskRewardTest, WarTokenRewardsAreClaimedOncePerReachedLevelOfTheSeason) 
     EXPECT_EQ(Held("t1", 2), c.star) << c.name;
     EXPECT_EQ(Held("t1", 4), c.crystal) << c.name;
   }
-  EXPECT_EQ(AddWartokenExp(*game, "t1", 1000), (std::pair<int, int>{3, 300})) << "the season's last level at most";
+  EXPECT_EQ(AddWartokenExp(*game, "t1", 1000), (std::pair<int, int>{3, 0})) << "the season's last level at most";
   const net::S2C_WartokenView view = WartokenState(*game, "t1");
   EXPECT_EQ(view.seasonIndex, 2);
   EXPECT_EQ(view.special, 1);
