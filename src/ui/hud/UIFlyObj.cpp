@@ -74,6 +74,15 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
     } else {
         o->SetParent(&GetGameObject(), false);
     }
+    // Hits landing together rise alike: only a start above the others keeps them apart.
+    if (engine::RectTransform* rt = cache.transform.Get()) {
+        const float base = StackBase();
+        const int frame = GetWorld().FrameCount();
+        if (stackFrame_ != frame) stackHeight_ = 0;
+        stackFrame_ = frame;
+        rt->anchoredPosition.y += base;
+        stackHeight_ += rt->sizeDelta.y;  // number templates hang on a point anchor: their height
+    }
     if (GlideSequence* s = cache.glideSequence.Get()) {
         *cache.usingTextSequenceRef = usingTextSequence_;
         // A sequence takes no items once started and a play builds it afresh and starts it, so
@@ -87,6 +96,18 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
         usingTextSequence_->emplace_back(s);
     }
     return &cache;
+}
+
+float UIFlyObj::StackedThisFrame() const { return stackFrame_ == GetWorld().FrameCount() ? stackHeight_ : 0.0f; }
+
+float UIFlyObj::StackBase() const {
+    engine::GameObject* marker = GetGameObject().Parent();
+    if (marker == nullptr) return StackedThisFrame();
+    float base = 0;
+    for (engine::GameObject* child : marker->Children()) {
+        for (const UIFlyObj* e : child->GetComponents<UIFlyObj>()) base += e->StackedThisFrame();
+    }
+    return base;
 }
 
 SequenceAddition BeHurtMotion() {

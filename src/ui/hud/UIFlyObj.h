@@ -3,7 +3,8 @@
 // the local pool, writes its content, plays the object's own tween sequence and returns the
 // object to the pool when the sequence completes. An emitter lets at most maxText + 1 of its
 // numbers fly at once; the pool caps a capped kind game-wide (UIFlyNum: 30) and refuses while the
-// lockstep reconnects. A refused flight is silent.
+// lockstep reconnects. A refused flight is silent. Numbers starting on one frame at one marker
+// (any of its emitters) stack upwards, each on top of the last, so none starts over another.
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     int maxText = 5;
 
     [[nodiscard]] int FlyingCount() const { return static_cast<int>(usingTextSequence_->size()); }
+    // Height of the numbers this emitter started in the current frame.
+    [[nodiscard]] float StackedThisFrame() const;
 
     void PoolStartImmediately() override {}
     void PoolStart() override {}
@@ -70,7 +73,12 @@ protected:
     virtual void InitCache(engine::GameObject&, UIFlyNumObjCache&) {}
 
 private:
+    // How far up a number starting now goes: the height its marker's emitters stacked this frame.
+    float StackBase() const;
+
     std::shared_ptr<FlyingList> usingTextSequence_ = std::make_shared<FlyingList>();
+    int stackFrame_ = -1;
+    float stackHeight_ = 0;
 };
 
 class UIFlyNum : public UIFlyObj {

@@ -1,7 +1,7 @@
 // Floating numbers for a recorded hit sequence: each emitter lets maxText + 1 fly, the capped
 // kind stops at 30 game-wide while the local player's numbers still show, nothing shows while
 // the lockstep reconnects, and number objects come back from the pool after the warm-up; numbers
-// of hits landing together rise alike and drift apart by their own draws.
+// of hits landing together start stacked, rise alike and drift apart by their own draws.
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST_F(FlyNumbers, ARecordedHitSequenceRespectsTheEmitterLimitAndTheGameWideCap)
     EXPECT_TRUE(hud->Hit(5, Kind::Damage, 3, false));
 }
 
-TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherRiseAlikeAndDriftApartByTheirOwnDraws) {
+TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherStartStackedRiseAlikeAndDriftApartByTheirOwnDraws) {
     struct Case {
         const char* what;
         Kind kind;
@@ -125,7 +125,9 @@ TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherRiseAlikeAndDriftApartByTheirOwnD
             drift.push_back(static_cast<float>(draws.Range(-100, 100)));
         }
         ASSERT_NE(drift[0], drift[1]);
-        EXPECT_EQ(start[0], start[1]) << c.what << ": both start at the template's place";
+        // The template's place is (0, 20) and a number 30 high: the second sits on the first.
+        EXPECT_EQ(start[0], engine::Vector2(0, 20)) << c.what << ": the first starts at the template's place";
+        EXPECT_EQ(start[1], engine::Vector2(0, 50)) << c.what << ": the second on top of the first";
         world.Frame(0.7);
         std::vector<engine::Vector2> at;
         for (engine::GameObject* n : numbers) at.push_back(n->GetComponent<engine::RectTransform>()->anchoredPosition);
@@ -143,6 +145,39 @@ TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherRiseAlikeAndDriftApartByTheirOwnD
         for (engine::GameObject* n : numbers) {
             EXPECT_EQ(n->GetComponent<engine::RectTransform>()->anchoredPosition, start[0]) << c.what << ": back at the template's place";
         }
+    }
+}
+
+TEST_F(FlyNumbers, NumbersStartingOnOneFrameAtOneCharacterStackAcrossItsEmittersOnly) {
+    const auto startOf = [this](int marker, const std::vector<engine::GameObject*>& before) {
+        for (engine::GameObject* n : Flying(marker)) {
+            if (std::find(before.begin(), before.end(), n) == before.end()) return n->GetComponent<engine::RectTransform>()->anchoredPosition;
+        }
+        ADD_FAILURE() << "no new number on marker " << marker;
+        return engine::Vector2{};
+    };
+    struct Step {
+        const char* what;
+        int marker;
+        Kind kind;
+        bool newFrame;  // a frame passes before this hit
+        engine::Vector2 start;
+    };
+    // Every number template is 30 high and starts at (0, 20).
+    const Step steps[] = {
+        {"damage on 0", 0, Kind::Damage, false, {0, 20}},
+        {"a critical hit on 0 sits on it", 0, Kind::Critical, false, {0, 50}},
+        {"a heal on 0 on top of both", 0, Kind::Heal, false, {0, 80}},
+        {"another character starts its own stack", 1, Kind::Damage, false, {0, 20}},
+        {"a dodge on 0 in the same frame", 0, Kind::Dodge, false, {0, 110}},
+        {"a later frame starts afresh", 0, Kind::Damage, true, {0, 20}},
+        {"and stacks again", 0, Kind::Damage, false, {0, 50}},
+    };
+    for (const Step& s : steps) {
+        if (s.newFrame) world.Frame(0.02);
+        const std::vector<engine::GameObject*> before = Flying(s.marker);
+        ASSERT_TRUE(hud->Hit(s.marker, s.kind, 7, false)) << s.what;
+        EXPECT_EQ(startOf(s.marker, before), s.start) << s.what;
     }
 }
 
