@@ -3,6 +3,7 @@
 #   game_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #   game_executable(<name> SOURCES ... [DEPS ...])
 #   game_test(<name> SOURCES ... [DEPS ...])      GoogleTest program, registered with ctest
+#   game_test_costs(<name> <suite> <seconds> ...) what its slow suites' cases cost, for ctest's order
 #   game_bench(<name> SOURCES ... [DEPS ...])     Google Benchmark program
 #   game_add_subdirectories()                     every child folder that has a CMakeLists.txt
 #
@@ -11,7 +12,11 @@
 function(game_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
-    -Wimplicit-fallthrough)
+    -Wimplicit-fallthrough $<$<CONFIG:Debug,RelWithDebInfo>:-Werror=undef>)
+  # Developer-only code reads `#if GAME_DEV_BUILD` from core/DevBuild.h: with -Werror=undef a file
+  # that forgets the include fails in the debug and sanitizer trees instead of quietly leaving
+  # that code out. The release tree keeps its flags as they are, so that switching it to a
+  # developer build compiles again only the files that include the header.
   if(GAME_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -21,9 +26,6 @@ function(game_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>
                                              $<$<CONFIG:RelWithDebInfo>:-Wno-maybe-uninitialized>)
-  endif()
-  if(GAME_DEV_BUILD)
-    target_compile_definitions(${target} PRIVATE GAME_DEV_BUILD=1)
   endif()
 endfunction()
 
@@ -277,6 +279,26 @@ function(game_test name)
     # Tests run in the source folder: their save files go to the build tree instead.
     PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                ENVIRONMENT_MODIFICATION "GAME_PERSISTENT_DATA_PATH=set:${CMAKE_BINARY_DIR}/test-data/${name}")
+endfunction()
+
+# game_test_costs(<test program> <suite> <seconds> ...): ctest starts the costliest cases first,
+# judged by the times of earlier runs; a fresh tree has none, and a case of minutes started last
+# keeps the whole run waiting for it. The cases of each suite named get its cost (seconds, about
+# what one took) until the tree has times of its own.
+function(game_test_costs program)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake)
+  file(WRITE ${script} "set(_costs ${ARGN})\n"
+    "foreach(_case IN LISTS ${program}_TESTS)\n"
+    "  string(REGEX MATCH \"^[^.]*\" _suite \"\${_case}\")\n"
+    "  list(FIND _costs \"\${_suite}\" _at)\n"
+    "  if(_at GREATER -1)\n"
+    "    math(EXPR _at \"\${_at} + 1\")\n"
+    "    list(GET _costs \${_at} _cost)\n"
+    "    set_tests_properties(\"\${_case}\" PROPERTIES COST \${_cost})\n"
+    "  endif()\n"
+    "endforeach()\n")
+  # Read after the cases the program lists (gtest_discover_tests added its file before).
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 function(game_bench name)

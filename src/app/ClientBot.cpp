@@ -10,7 +10,8 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/login/UILogin.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "app/DevScreens.h"
 #endif
 
@@ -37,7 +38,7 @@ public:
         driver.Click(button);
     }
     void OnDevScreens([[maybe_unused]] DevScreens& dev) override {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
         // A window without --bot leaves the developer screens to whoever is at it.
         if (options_.window && !options_.bot) return;
         dev.BotStep(options_.name, options_.name, options_.room);

@@ -5,11 +5,12 @@
 #include <charconv>
 #include <fstream>
 #include <limits>
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
 constexpr bool kDevBuild = true;
 #else
 constexpr bool kDevBuild = false;

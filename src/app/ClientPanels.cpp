@@ -25,7 +25,8 @@
 #include "ui/social/Rename.h"
 #include "ui/store/RegisterStore.h"
 #include "ui/widgets/RegisterWidgets.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "ui/dev/DevPanels.h"
 #endif
 
@@ -53,7 +54,7 @@ void RegisterClientPanels() {
     ui::RegisterDailyPanels();
     ui::cards::RegisterCardPanels();
     ui::RegisterHudComponents();
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     ui::dev::RegisterDevPanels();
 #endif
     // The head popup's links to the party display and to the local player's hero.

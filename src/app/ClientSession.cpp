@@ -52,7 +52,8 @@
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/RechargeRewards.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "app/DevScreens.h"
 #endif
 

@@ -60,6 +60,7 @@
 #include "session/SessionHooks.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/roomlink/RoomLockstepState.h"
+#include "core/DevBuild.h"
 
 namespace net {
 struct C2S_Count;
@@ -455,7 +456,7 @@ private:
     void KeepModeOfLobbyRoom();
     bool matchFoundListening_ = false;
     engine::HookScope loginScreenHooks_;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     std::unique_ptr<DevScreens> dev_;  // client --developer
 #endif
     engine::Ref<ui::UILogin> loginScreen_;

@@ -19,7 +19,8 @@
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/Rename.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "ui/dev/DevPanels.h"
 #endif
 

@@ -23,7 +23,8 @@
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/GameRoomSubPanel.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "app/DevScreens.h"
 #endif
 
@@ -256,7 +257,7 @@ void ClientSession::StepJoining() {
         // This player's entries of the room (its hero, from which the scene makes it, and its
         // deck) went in on the join, through the lobby front-end.
         phase_ = ClientPhase::Waiting;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
         if (dev_) dev_->OpenRoom();
 #endif
         // A match already running (a player coming back): the room's cache holds what

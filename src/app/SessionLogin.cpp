@@ -21,7 +21,8 @@
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "app/DevScreens.h"
 #endif
 
@@ -55,7 +56,7 @@ void ClientSession::OpenLoginScreen() {
         };
     }
     loginScreenHooks_.Install(ui::AuthenticationNotification::disconnect, [this] { menu_->Disconnect(); });
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     const bool developer = options_.developer;
     // client --developer: the developer login, hub and room instead of the login screen and lobby.
     if (developer) {
@@ -99,7 +100,7 @@ void ClientSession::OpenLoginScreen() {
 }
 
 void ClientSession::DriveDevScreens() {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     if (!dev_) return;
     try {
         driver_->OnDevScreens(*dev_);
@@ -163,7 +164,7 @@ void ClientSession::StepLogin() {
         }
     } else if (entered_ && checked_ && !run_->targetRoom.empty()) {
         phase_ = ClientPhase::Joining;  // rejoining the room it still holds a place in
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     } else if (dev_ && entered_ && checked_ && peer_.insideLobby()) {
         dev_->OpenMain();
         phase_ = ClientPhase::DevMain;
@@ -209,7 +210,7 @@ void ClientSession::StepGuide() {
 }
 
 void ClientSession::StepDevMain() {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     DriveDevScreens();
 #endif
     if (!run_->targetRoom.empty()) phase_ = ClientPhase::Joining;

@@ -20,7 +20,8 @@
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomServerClock.h"
 #include "ui/framework/UINotificationUtil.h"
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 #include "app/DevScreens.h"
 #endif
 
@@ -184,7 +185,7 @@ void ClientSession::StepWaiting() {
     // in a running match, once the records of the players there (its own among them)
     // are, whoever else is still away.
     const std::string at = roomData_.curScene.value_or("");
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     // The developer room: its master's enter starts the room; the others wait in it.
     if (dev_ && !dev_->Entered()) {
         DriveDevScreens();
@@ -216,7 +217,7 @@ void ClientSession::StepWaiting() {
         if (!run_->roomBattle && !run_->waiting->StartSent() && run_->waiting->Gathered()) StartRoomLockstep();
         run_->waiting->Update();
         if (!run_->waiting->Started()) return;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
         if (dev_) dev_->CloseAll();
 #endif
         EndRoomLockstep();

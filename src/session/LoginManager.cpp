@@ -20,6 +20,7 @@
 #include "session/LogManager.h"
 #include "session/ReconnectManager.h"
 #include "session/ResendCountManager.h"
+#include "core/DevBuild.h"
 
 namespace session {
 namespace {
@@ -161,7 +162,7 @@ bool LoginManager::SDKLogin(const std::string& token, LoginType type, const std:
                     {"appid", appid}});
 }
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
 bool LoginManager::EditorConnect(const std::string& userId, const std::string& nickName) {
   room::NuvonNetwork::IsNewLogin = false;
   return Login(userId,

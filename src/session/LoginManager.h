@@ -23,6 +23,7 @@
 #include "platform/room/KelBehaviour.h"
 #include "session/SessionHooks.h"
 #include "startup/sdk/SetDataParam.h"
+#include "core/DevBuild.h"
 
 namespace player {
 class UserDataManager;
@@ -89,7 +90,7 @@ class LoginManager : public room::KelBehaviour {
   bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);
   bool AutoLoginLastUid();
   bool SDKLogin(const std::string& token, LoginType type, const std::string& sdkauthcode, const std::string& appid);
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
   // The developer tools' logins (developer builds only): a typed uid with no credential, or a
   // channel login with a fresh made-up channel id. They carry "developer" = "1"; a game server
   // takes them only when it was started for developers.
@@ -132,7 +133,7 @@ class LoginManager : public room::KelBehaviour {
   // Installs fresh authentication values (the key-values in this order, the stored secret of
   // `secretOf`) and connects.
   bool Login(const std::string& userId, const KeyValues& keys, const std::string& secretOf = "");
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
   bool EditorPlatformLogin(LoginType type);
 #endif
   std::string AppId() const;

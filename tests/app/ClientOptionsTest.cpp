@@ -6,6 +6,7 @@
 
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
@@ -162,7 +163,7 @@ TEST(ClientOptions, TheModeIsTheChoicesPageOrTheMapsBegin) {
 TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
     ClientOptions o;
     std::string error;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     EXPECT_TRUE(ParseClientOptions({"--perturb-tick", "120"}, o, error)) << error;
     EXPECT_EQ(o.perturbTick, 120);
     EXPECT_TRUE(ParseClientOptions({"--reward-wait", "5"}, o, error)) << error;

@@ -20,6 +20,7 @@
 #include "ui/modes/JoinRoom.h"
 #include "ui/settings/Memoirs.h"
 #include "ui/settings/Settings.h"
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
@@ -30,7 +31,7 @@ TEST(ClientPanels, TheDeveloperScreensAreKnownOnlyToADeveloperBuild) {
     EXPECT_NE(registry.Find(std::string("UILogin")), nullptr);
     EXPECT_NE(registry.Find(std::string("EmailRegisterNotification")), nullptr);
     for (const char* name : {"UIEditorLogin", "UIMain", "TestPendulum"}) {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
         EXPECT_NE(registry.Find(std::string(name)), nullptr) << name;
 #else
         EXPECT_EQ(registry.Find(std::string(name)), nullptr) << name;

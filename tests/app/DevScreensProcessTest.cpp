@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
@@ -84,7 +85,7 @@ protected:
 };
 
 TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMastersEnterStartsTheMatch) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the developer screens are in developer builds only";
 #else
     const std::string room = "--room devhub --players 2 --ticks 60 --print-every 30 --developer";
@@ -124,7 +125,7 @@ TEST_F(DevScreensProcess, TwoDevelopersMeetInARoomByNameWriteTheirChoiceAndTheMa
 }
 
 TEST_F(DevScreensProcess, TheSimpleRoomScreenCountsThePlayersAndTheMastersEnterStartsTheMatch) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the developer screens are in developer builds only";
 #else
     const std::string room = "--room devsimple --players 2 --ticks 60 --print-every 30 --developer --developer-simple-room";
@@ -147,7 +148,7 @@ TEST_F(DevScreensProcess, TheSimpleRoomScreenCountsThePlayersAndTheMastersEnterS
 }
 
 TEST_F(DevScreensProcess, TheDevserverWithoutItsDeveloperFlagRefusesTheTypedUidLogin) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the developer screens are in developer builds only";
 #else
     const std::vector<int> codes = Run("", {{"carol", "--room devhub2 --players 1 --ticks 30 --developer"}});

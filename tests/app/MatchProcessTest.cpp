@@ -32,6 +32,7 @@
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/SqlQuery.h"
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
@@ -718,7 +719,7 @@ TEST_F(MatchProcess, AClientKilledInTheAdventuresSecondLevelComesBackToThatLevel
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
 #else
     // Early, while the heroes still stand in their seats: one value changes.
@@ -756,7 +757,7 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 // the same tick and with the same effect, on both peers, when the server hosts developer rooms;
 // the record of that run replays it. On an ordinary server both peers refuse it.
 TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 120 --print-every 40 --record --developer-rooms --console 30:3:100"), 0) << Script();
@@ -774,7 +775,7 @@ TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
 // of ten seconds runs out on the same tick on both peers, the match is lost there, the run ends
 // without passing a level and each account's settlement reaches the game server once.
 TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDownAndIsSettledOnce) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0"), 0) << Script();
@@ -932,7 +933,7 @@ TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPop
 // lets a run add no more than one goal in three minutes of play: a task of goal 10 needs 18 s of
 // it for a count of 1, the run's 1200 ticks are 24 s.)
 TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1"), 0)
@@ -956,7 +957,7 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
 // die-at-once); the first fall leaves one hero alive, the second none, and the match is lost half
 // a second after it with no revive count-down, on the same tick on both peers.
 TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 100:9:0 --levels Demo_PK"), 0) << Script();
@@ -1046,7 +1047,7 @@ TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothP
 // presses its hand's button there and stays while the revive runs: the fallen hero is back, its
 // marker taken back, the rescue counted for the rescuer, alike on both peers.
 TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #elif defined(__SANITIZE_ADDRESS__)
     // The bots decide on what they see in real time: in the several times slower sanitizer build
@@ -1070,7 +1071,7 @@ TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
 }
 
 TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 120 --print-every 40 --console 30:3:100"), 0) << Script();
@@ -1172,7 +1173,7 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
 // offer at the same tick; it chooses there, the peers agree and each account is settled once
 // (the script's exit code says so).
 TEST_F(MatchProcess, AClientKilledOnTheCardRewardPopupIsShownTheSameOfferAgainAndTheRunSettlesOnce) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the bot's wait on the popup is a developer-build option";
 #endif
     ASSERT_EQ(Match("--print-every 50 --kill-on-reward --ticks 4000"), 0) << Script();

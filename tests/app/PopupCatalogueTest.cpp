@@ -68,6 +68,7 @@
 #include "platform/ui/Selectable.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "core/DevBuild.h"
 
 namespace app::catalogue {
 namespace {
@@ -627,7 +628,7 @@ TEST_F(PopupFirstOfItsLibrary, OpensWithOnlyTheStartUpRegistrationBehindIt) {
         {"store", U::NewStoreNotification},
         {"pass", U::NewWarTokenNotification},
         {"daily", U::DailyTaskNotification},
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
         {"dev", U::EditorRoomNotification},
 #endif
     };

@@ -20,6 +20,7 @@
 #include "battle/characters/InputRecord.h"
 #include "platform/window/Png.h"
 #include "sim/input/SyncedData.h"
+#include "core/DevBuild.h"
 
 namespace app {
 namespace {
@@ -42,7 +43,7 @@ std::string SourceRoot() {
 // Why the scripted window cases cannot run here; empty when they can.
 std::string ScriptedWindowSkipReason() {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return "no Xvfb on this machine";
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     return "the scripted window input is a developer-build option";
 #else
     return {};
@@ -78,6 +79,8 @@ int CountBright(const engine::Texture& t, std::uint32_t floor, int x0, int y0, i
 
 // The content of the bundles, and `--tables` (the loose assets folder, no bundles: it once
 // aborted on a world without an asset store): the same match to its end and the same picture.
+// The account starts past the beginner guide's stage (the person cases below play it in the
+// window), so each run is the login, the lobby and the battle.
 TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     const std::string source = SourceRoot();
     const struct {
@@ -91,7 +94,7 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_test_") + (c.clientArgs.empty() ? "bundles" : "tables"));
         const std::string command = "bash '" + source + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                    "'" + c.clientArgs + " > '" + (out.string() + ".log") + "' 2>&1";
+                                    "' --guide-finished" + c.clientArgs + " > '" + (out.string() + ".log") + "' 2>&1";
         const int status = std::system(command.c_str());
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code == 77) GTEST_SKIP() << "no Xvfb on this machine";

@@ -11,6 +11,7 @@
 #include "net/RecordingRoomTransport.h"
 #include "net/rules/LoginToken.h"
 #include "session/LiveSession.h"
+#include "core/DevBuild.h"
 
 namespace session::test {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(LoginParametersTest, EveryEntryPointSetsItsKeysInTheDocumentedOrder) {
   EXPECT_EQ(Keys(peer.AuthValues), with({"uid=", "nickname=", "loginType=6", "cid=tok", "email=", "isRegister=0",
                                          "password=", "sdktoken=code", "appid=app"}));
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
   login->EditorConnect("dev", "Dev");
   EXPECT_EQ(peer.AuthValues.UserId, "dev");
   EXPECT_EQ(Keys(peer.AuthValues),
@@ -293,7 +294,7 @@ TEST_F(LoginFlowTest, GuestLoginEndToEndThenReloginWithAndWithoutTheSessionSecre
   EXPECT_FALSE(impostor.peer.insideLobby());
 }
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
 // The developer tools' logins name any uid, or make up a channel id: a game server started for
 // developers takes them, any other refuses them.
 TEST_F(LoginFlowTest, DeveloperLoginsNeedTheDevelopersServer) {

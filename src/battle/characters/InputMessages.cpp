@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/engine/Logger.h"
+#include "core/DevBuild.h"
 
 namespace battle {
 
@@ -94,7 +95,7 @@ std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int
 }
 
 bool IsDeveloperCommandAllowed(bool roomDeveloperMode) {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     return roomDeveloperMode;
 #else
     (void)roomDeveloperMode;

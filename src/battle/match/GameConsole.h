@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "core/DevBuild.h"
 
 namespace match {
 
@@ -54,7 +55,7 @@ class IConsoleTarget {
 
 class GameConsole {
  public:
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
   static inline bool developerBuild = true;
 #else
   static inline bool developerBuild = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/DevBuild.h"
 #include "platform/engine/Logger.h"
 #include "sim/input/ByteReader.h"
 #include "sim/math/TDRandom.h"
@@ -11,6 +12,12 @@
 
 namespace sim {
 namespace {
+
+#if GAME_DEV_BUILD
+constexpr bool kDevBuild = true;
+#else
+constexpr bool kDevBuild = false;
+#endif
 
 bool LoadingDeepState() {
     return ReplayRecord::replayMode == ReplayMode::LOAD_REPLAY && ReplayRecord::IsDeepLoadRecord;

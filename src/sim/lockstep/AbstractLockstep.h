@@ -39,12 +39,6 @@ namespace sim {
 
 class Body;
 
-#ifdef GAME_DEV_BUILD
-inline constexpr bool kDevBuild = true;
-#else
-inline constexpr bool kDevBuild = false;
-#endif
-
 class AbstractLockstep : public IPhysicsLockstep {
 public:
     static constexpr int kInitialPlayerCapacity = 4;

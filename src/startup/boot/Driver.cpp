@@ -16,6 +16,7 @@
 #include "startup/boot/VersionFile.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/TrustedBundles.h"
+#include "core/DevBuild.h"
 
 namespace boot {
 
@@ -161,7 +162,7 @@ engine::Routine Driver::Boot() {
     }
 
     assetBundleUrl = s.cdnUrl;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     if (!s.cdnInputField.empty()) assetBundleUrl = s.cdnInputField;
 #endif
     stage_ = Stage::FetchingCdn;

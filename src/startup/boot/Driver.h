@@ -27,6 +27,7 @@
 #include "startup/boot/DecompressZips.h"
 #include "startup/boot/FastDownload.h"
 #include "startup/bundles/AssetBundleVersion.h"
+#include "core/DevBuild.h"
 
 namespace boot {
 
@@ -42,7 +43,7 @@ struct BootSettings {
     std::filesystem::path persistentDataPath;
     std::filesystem::path streamingAssetsPath;  // the shipped files (bundles under AssetBundles/)
     engine::Preferences* preferences = nullptr;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     // The developer field: when not empty it replaces cdnUrl. Developer builds only.
     std::string cdnInputField;
 #endif

@@ -30,6 +30,7 @@
 #include "ui/framework/PageOpeners.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/TopBarSubPanel.h"
+#include "core/DevBuild.h"
 
 namespace ui {
 namespace {
@@ -292,7 +293,7 @@ void UIGame::Update() {
 // The hidden developer buttons exist only in developer builds; elsewhere they are removed.
 void UIGame::SetUpDeveloperTools() {
     for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     if (auto* debug = WidgetObject(DebugBtn).GetComponent<engine::Button>()) debug->onClick.Connect([this] { OnDebugBtnClick(); });
     if (auto* grant = WidgetObject(AddMaterailBtn).GetComponent<engine::Button>()) {
         grant->onClick.Connect([this] { OnAddMaterialClick(); });

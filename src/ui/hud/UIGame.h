@@ -26,6 +26,7 @@
 #include "ui/hud/MiniMap.h"
 #include "ui/hud/ModeBars.h"
 #include "ui/widgets/GlideSequence.h"
+#include "core/DevBuild.h"
 
 namespace battle {
 class PropertyHolder;
@@ -191,7 +192,7 @@ public:
     [[nodiscard]] engine::GameObject* TriggerMarker(const battle::level::BaseTrigger& trigger) const;
     // The world badge floating over a lobby board (the mailbox, the daily-task board), or none.
     [[nodiscard]] engine::GameObject* TriggerRedImageFollow(const battle::level::BaseTrigger& trigger) const;
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     // The developer labels: the local player's state (the debug button), the level manager's
     // stage and every player's money and cards (no widget of their own).
     static constexpr const char* kDebugHolderTitle = "角色调试信息";

@@ -1,6 +1,7 @@
 // The HUD panel's developer labels (developer builds only): the local player's state, the level
 // manager's stage and every player's money and cards, each in the framework's debug label popup.
-#ifdef GAME_DEV_BUILD
+#include "core/DevBuild.h"
+#if GAME_DEV_BUILD
 
 #include <string>
 #include <vector>

@@ -19,6 +19,7 @@
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "core/DevBuild.h"
 
 namespace battle::test {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(InputController, ConsoleCommandsNeedADeveloperRoom) {
     Tick(r);
     EXPECT_TRUE(services.calls.empty());
     EXPECT_TRUE(log.Contains("console command refused"));
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     services.developerMode = true;
     Tick(r);
     EXPECT_EQ(services.calls, std::vector<std::string>{"console 1:AddGold 100"});

@@ -8,6 +8,7 @@
 #include "common/LogCapture.h"
 #include "sim/input/InputData.h"
 #include "sim/input/TandemInput.h"
+#include "core/DevBuild.h"
 
 namespace battle::test {
 namespace {
@@ -193,7 +194,7 @@ TEST(InputMessagesTest, MalformedPayloadsAreIgnoredWithOneLogLineAndNeverThrow) 
 
 TEST(InputMessagesTest, DeveloperCommandsNeedTheRoomsAgreement) {
     EXPECT_FALSE(IsDeveloperCommandAllowed(false));
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     EXPECT_TRUE(IsDeveloperCommandAllowed(true));
 #else
     EXPECT_FALSE(IsDeveloperCommandAllowed(true));

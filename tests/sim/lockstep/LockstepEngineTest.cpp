@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "LockstepTestSupport.h"
+#include "core/DevBuild.h"
 #include "sim/input/ByteReader.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/replay/ReplayRecord.h"
@@ -22,6 +23,8 @@ using test::LogRecorder;
 using test::RecordingCallbacks;
 using test::RecordingCommunicator;
 using Bytes = std::vector<std::uint8_t>;
+// The lockstep obeys event 195 by the build it is part of.
+constexpr bool kDevBuild = GAME_DEV_BUILD != 0;
 
 Bytes RecordBytes(std::uint8_t owner, int tick, const std::string& scene, int mask = 0, bool drop = false,
                   std::uint8_t dropFrom = 0) {

@@ -10,6 +10,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "ui/hud/DamageTest.h"
+#include "core/DevBuild.h"
 
 namespace ui::test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(TrainingHud, TheRateButtonShowsForOneDayAfterThePrompt) {
 }
 
 TEST_F(TrainingHud, TheMaterialGrantIsADeveloperBuildTool) {
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     config::MaterialConfig::LoadInstance("5" + std::string(9, '$') + "\n1001" + std::string(9, '$') + "\n");
     std::vector<std::pair<int, int>> sent;
     UIGame::sendAddMaterial = [&sent](net::C2S_AddMaterial& m) { sent.emplace_back(m.materialId, m.num); };

@@ -17,6 +17,7 @@
 #include "ui/modes/JoinRoom.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/social/SocialFixture.h"
+#include "core/DevBuild.h"
 
 namespace ui::test {
 namespace {
@@ -93,7 +94,7 @@ protected:
     }
     std::string Reason(int row) { return core::Utils::GetWhyUnlockItemLockStr(*config::UnlockItemConfig::Current().GetAt(row)); }
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
     static constexpr bool kDeveloperBuild = true;
 #else
     static constexpr bool kDeveloperBuild = false;

@@ -21,6 +21,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/gui/GuiPass.h"
+#include "core/DevBuild.h"
 
 namespace sim {
 class TDFollowTransform2D;
@@ -28,7 +29,7 @@ class TDFollowTransform2D;
 
 namespace match {
 
-#ifdef GAME_DEV_BUILD
+#if GAME_DEV_BUILD
 inline constexpr bool kDebugComponentsOn = true;
 #else
 inline constexpr bool kDebugComponentsOn = false;

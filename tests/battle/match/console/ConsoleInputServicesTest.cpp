@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "core/DevBuild.h"
 
 namespace match {
 namespace {
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(ConsoleServices, MoneyCommandRunsOnceAlthoughItsTextComesEveryTick) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "console commands run only in developer builds";
 #endif
     GameConsole::developerBuild = true;
@@ -102,7 +103,7 @@ TEST_F(ConsoleServices, MoneyCommandRunsOnceAlthoughItsTextComesEveryTick) {
 }
 
 TEST_F(ConsoleServices, PendingCommandIsTheConsolesOwnAndAMissingIdStopsOnlyItsCommand) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "console commands run only in developer builds";
 #endif
     GameConsole::developerBuild = true;
@@ -126,7 +127,7 @@ TEST_F(ConsoleServices, ReleaseBuildsNeitherSendNorRunCommands) {
 }
 
 TEST_F(ConsoleServices, RevivingAfterTheMatchIsOverDoesNothing) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "console commands run only in developer builds";
 #endif
     GameConsole::developerBuild = true;
