@@ -545,10 +545,12 @@ if [[ -n $person ]]; then
       "crystal packs paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND paid = 1 AND granted = 1"
       "first-recharge boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 6"
     )
-    # The hero window's talent tab (the fourth restart): a talent learned on a page. The deck editor
-    # and the skin arrow change nothing the server keeps yet (no card owned, no skin affordable).
+    # The hero window's talent tab (the fourth restart): a talent learned on a page, whose talent
+    # level lets the ladder promote to rank 3 once the run made rank 2. The deck editor and the skin
+    # arrow change nothing the server keeps yet (no card owned, no skin affordable).
     ((${#person_restarts[@]} >= 4)) &&
-      person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0")
+      person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0"
+        "hunter rank 3 reached|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND hunter_level >= 3")
     # The fifth restart buys at the window: the pass's advance and a level, the month card through
     # the channel, each granted; the pass's rewards, the card's chest and the rebate's claimed; an
     # offer of the base card store sold (its count is kept negated).
