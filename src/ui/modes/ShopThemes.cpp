@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/FindChild.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "ui/bind/ShopConfirmNotification.h"
@@ -19,12 +20,6 @@ namespace {
 
 void SetSprite(engine::Image& image, const std::string& path) {
     if (SpritePtr sprite = SpriteManager::LoadSpriteForce(path)) image.sprite = std::move(sprite);
-}
-
-template <class T>
-T* Part(engine::GameObject& box, const char* path) {
-    engine::GameObject* o = box.Find(path);
-    return o ? o->GetComponent<T>() : nullptr;
 }
 
 constexpr float kBoxGap = 10.0f;
@@ -84,14 +79,14 @@ void ShopSelectNotification::ShowGoods(const std::vector<ShopGood>& goods) {
             r->anchoredPosition = {home.x - step * static_cast<float>(goods.size() - 1 - i), home.y};
         }
         const ShopGood& good = goods[i];
-        if (auto* price = Part<engine::Text>(box, "PriceBox/Price")) price->text = std::to_string(good.price);
-        auto* icon = Part<engine::Image>(box, "Icon");
-        auto* name = Part<engine::Text>(box, "NameBox/Name");
-        if (icon == nullptr) continue;
-        icon->sprite = nullptr;
-        if (name) name->text.clear();
+        // Copies of the template's box hold its parts: a lost one is a broken template.
+        FindChild<engine::Text>("ShopSelectNotification", box, "PriceBox/Price").text = std::to_string(good.price);
+        auto& icon = FindChild<engine::Image>("ShopSelectNotification", box, "Icon");
+        auto& name = FindChild<engine::Text>("ShopSelectNotification", box, "NameBox/Name");
+        icon.sprite = nullptr;
+        name.text.clear();
         try {
-            UIUtils::SetGameUIItem(good.type, good.itemId, nullptr, *icon, nullptr, nullptr, name, nullptr, nullptr, "", "", 0, 0);
+            UIUtils::SetGameUIItem(good.type, good.itemId, nullptr, icon, nullptr, nullptr, &name, nullptr, nullptr, "", "", 0, 0);
         } catch (const std::exception& e) {
             engine::Logger::Error("shop: the good " + std::to_string(good.type) + ":" + good.itemId + " cannot be shown: " + e.what());
         }
