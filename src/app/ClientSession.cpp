@@ -259,7 +259,9 @@ bool ClientSession::Start() {
 bool ClientSession::Frame() {
     if (phase_ == ClientPhase::Done) return false;
     if (Clock::now() > deadline_) {
-        std::fprintf(stderr, "client %s: out of time (%d s)\n", options_.name.c_str(), timeout_);
+        // A guide stage that stalls says what it was waiting for.
+        const std::string on = guideStage_ && phase_ == ClientPhase::Guide ? " in the guide stage " + guideStage_->Describe() : std::string();
+        std::fprintf(stderr, "client %s: out of time (%d s)%s\n", options_.name.c_str(), timeout_, on.c_str());
         result_ = MatchClient::kExitFailed;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/GuideRun.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "app/LocalPlayClock.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "session/LogManager.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
@@ -46,13 +48,16 @@ private:
 // and the lobby its skip buttons load.
 class OverlayScope {
 public:
-    OverlayScope(const GuideOptions& options, std::string& next)
+    OverlayScope(const GuideOptions& options, std::string& next, GuidePresentation& presentation)
         : hooks_(ui::GuideNotification::Hooks()), skip_(ui::SkipBootNotification::services) {
         ui::GuideHooks& hooks = ui::GuideNotification::Hooks();
         hooks = ui::GuideHooks{};
         hooks.send = options.send;
         hooks.localUserId = options.localUserId;
-        hooks.logEvent = [](int event, const std::vector<std::string>& values) {
+        hooks.logEvent = [&presentation](int event, const std::vector<std::string>& values) {
+            if (event == ui::GuideNotification::kNewGuideProcessRecordEvent && values.size() == 2) {
+                presentation.steps.push_back(std::atoi(values[1].c_str()));
+            }
             session::LogManager::Instance().LogEventToServer(event, nullptr, values);
         };
         const auto lobby = [&next] {
@@ -121,7 +126,8 @@ std::string ClientGuideServices::LocalPlayerName() {
 void ClientGuideServices::WarpGateDisappear(engine::GameObject& gate) { presentation_.disappearedGates.push_back(gate.Name()); }
 
 struct GuideScenePlay::Scopes {
-    Scopes(match::GuideServices& services, const GuideOptions& options, std::string& next) : guide(services), overlay(options, next) {}
+    Scopes(match::GuideServices& services, const GuideOptions& options, std::string& next, GuidePresentation& presentation)
+        : guide(services), overlay(options, next, presentation) {}
     GuideScope guide;
     OverlayScope overlay;
 };
@@ -145,7 +151,7 @@ engine::Scene& LoadEmptyGuideScene(engine::World& world, const char* name) {
 GuideScenePlay::GuideScenePlay(engine::World& world, engine::Scene& scene, const GuideOptions& options,
                                const std::string& guideScene, GuidePresentation& presentation)
     : person_(options.inputDevice != nullptr), services_(options.peer, presentation),
-      scopes_(std::make_unique<Scopes>(services_, options, next_)) {
+      scopes_(std::make_unique<Scopes>(services_, options, next_, presentation)), presentation_(presentation) {
     RunOptions run;
     run.inputDevice = options.inputDevice;
     run.levels = {guideScene};
@@ -190,6 +196,34 @@ void GuideScenePlay::PressForGuide() { PressForTheGuide(); }
 
 const BattleState& GuideScenePlay::State() const { return battle_->LastState(); }
 
+std::string GuideScenePlay::Describe() const {
+    std::string text = "tick " + std::to_string(sim::TandemManager::Ticks()) + (sim::TandemManager::IsPauseGame() ? ", paused" : ", running");
+    if (held_) text += held_->load() ? ", the hero held still" : ", the hero free";
+    text += "; steps reached:";
+    if (presentation_.steps.empty()) text += " none";
+    for (const int step : presentation_.steps) text += " " + std::to_string(step);
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (overlay == nullptr) {
+        text += "; no guide overlay";
+    } else {
+        text += "; overlay flows:";
+        for (const int flow : overlay->startedFlows()) text += " " + std::to_string(flow);
+        text += overlay->isShowing() ? ", showing" : ", hidden";
+        if (overlay->pvObj().ActiveInHierarchy()) text += ", the film shown";
+        if (engine::Popup* skip = ui::UINotificationUtil::Cached(ui::UINotificationUtil::SkipBootNotification); skip && skip->IsVisible()) {
+            text += ", the skip popup shown";
+        }
+        text += overlay->prologueStageHooked() ? ", the stage handed over" : ", the intro running";
+        if (overlay->prologueStageHooked() && !overlay->prologueHeroControlled()) text += ", the ending running";
+        if (overlay->canClick()) text += ", waiting for a tap";
+        if (!overlay->highlightCaption().empty()) text += ", caption \"" + overlay->highlightCaption() + "\"";
+        for (const ui::GuideNotification::AliceTalkItem& item : overlay->talkItems()) {
+            if (item.isShow && item.text) text += ", talk \"" + item.text->text + "\"";
+        }
+    }
+    return text + "; " + battle_->BotReport();
+}
+
 GuideResult PlayGuide(const GuideOptions& options) {
     GuideResult result;
     if (!options.content) {
@@ -208,6 +242,7 @@ GuideResult PlayGuide(const GuideOptions& options) {
         std::string next;
         // A scene whose hero could not be made (its engine frame logs why) has not been played.
         bool heroSeen = false;
+        std::string stuck;  // where a scene that did not end stood
         try {
             GuideScenePlay play(world, world.ActiveScene(), options, scene, result.presentation);
             for (int frame = 0; play.Next().empty() && frame < options.maxFramesPerScene; ++frame) {
@@ -218,6 +253,7 @@ GuideResult PlayGuide(const GuideOptions& options) {
             }
             heroSeen = play.HeroSeen();
             next = play.Next();
+            if (next.empty()) stuck = play.Describe();
         } catch (const std::exception& e) {
             result.error = "the guide scene " + scene + " failed: " + e.what();
             break;
@@ -227,7 +263,7 @@ GuideResult PlayGuide(const GuideOptions& options) {
             break;
         }
         if (next.empty()) {
-            result.error = "the guide scene " + scene + " did not end within " + std::to_string(options.maxFramesPerScene) + " frames";
+            result.error = "the guide scene " + scene + " did not end within " + std::to_string(options.maxFramesPerScene) + " frames: " + stuck;
             break;
         }
         engine::Logger::Info("guide: " + scene + " -> " + next);

@@ -51,6 +51,8 @@ struct GuidePresentation {
     std::vector<std::string> disappearedGates;
     // The guide overlay's failures to open.
     std::vector<std::string> errors;
+    // The guide's progress steps as the overlay reported them, in order.
+    std::vector<int> steps;
 };
 
 // The guide's view of the client: the room client (may be null: no actors to re-key, no name).
@@ -132,6 +134,10 @@ public:
     [[nodiscard]] const std::string& Next() const { return next_; }
     // The player's hero was there in some frame.
     [[nodiscard]] bool HeroSeen() const { return heroSeen_; }
+    // Where the scene stands, for a guide that has to say why it is stuck: the simulation's tick
+    // and pause, the overlay's flow (its steps, the tap it waits for, the lines it shows) and the
+    // bot's last decision with what it saw.
+    [[nodiscard]] std::string Describe() const;
 
 private:
     struct Scopes;
@@ -144,6 +150,7 @@ private:
     std::shared_ptr<std::atomic<bool>> held_;
     ClientGuideServices services_;
     std::unique_ptr<Scopes> scopes_;
+    const GuidePresentation& presentation_;
     std::unique_ptr<RunBattle> battle_;
 };
 

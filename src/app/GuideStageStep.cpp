@@ -42,6 +42,14 @@ void GuideStageStep::Finish() {
     done_ = true;
 }
 
+std::string GuideStageStep::Describe() const {
+    std::string text = std::string(kScene) + " ";
+    if (!started_) return text + "not begun";
+    if (done_) return text + "over";
+    text += "at " + std::to_string(static_cast<int>(world_.Time() - startedAt_)) + " s of world time, frame " + std::to_string(frames_);
+    return play_ ? text + ", " + play_->Describe() : text;
+}
+
 void GuideStageStep::PressPrompts() {
     if (play_ && !done_) play_->PressPrompts();
 }
@@ -59,11 +67,18 @@ void GuideStageStep::AfterFrame() {
         Finish();
         return;
     }
+    // Each step the stage reaches is logged, so a stage that stalls shows how far it came.
+    for (; stepsLogged_ < presentation_.steps.size(); ++stepsLogged_) {
+        if (log_) {
+            log_(std::string("guide: ") + kScene + " step " + std::to_string(presentation_.steps[stepsLogged_]) + " at " +
+                 std::to_string(static_cast<int>(world_.Time() - startedAt_)) + " s");
+        }
+    }
     const std::string next = play_->Next();
     if (next.empty()) {
         ++frames_;
         if (world_.Time() - startedAt_ > kMaxSeconds && options_.inputDevice == nullptr) {
-            failure_ = "the guide stage did not end within " + std::to_string(static_cast<int>(kMaxSeconds)) + " s";
+            failure_ = "the guide stage did not end within " + std::to_string(static_cast<int>(kMaxSeconds)) + " s: " + Describe();
             Finish();
         }
         return;

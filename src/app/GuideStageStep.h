@@ -39,6 +39,9 @@ public:
     [[nodiscard]] const GuidePresentation& Presentation() const { return presentation_; }
     // The frames the stage has been played.
     [[nodiscard]] int Frames() const { return frames_; }
+    // Where the stage stands (its time, frames, the scene's state and the bot's last decision),
+    // for a stage that has to say why it has not ended.
+    [[nodiscard]] std::string Describe() const;
 
 private:
     void Start();
@@ -54,6 +57,7 @@ private:
     bool done_ = false;
     int frames_ = 0;
     float startedAt_ = 0.0f;
+    std::size_t stepsLogged_ = 0;
     std::string failure_;
 };
 

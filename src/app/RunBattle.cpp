@@ -1,6 +1,7 @@
 #include "app/RunBattle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -319,6 +320,19 @@ public:
             std::lock_guard lock(mutex);
             return wayTo;
         }
+        void Decided(const battle::BotDoing& d) override {
+            std::lock_guard lock(mutex);
+            doing = d;
+        }
+        // What the bot's last decision went for, and the sight it last had.
+        [[nodiscard]] battle::BotDoing Doing() {
+            std::lock_guard lock(mutex);
+            return doing;
+        }
+        [[nodiscard]] battle::BotSight Sight() {
+            std::lock_guard lock(mutex);
+            return sight;
+        }
         // What the bot said on the send task, handed to the main thread at the next tick.
         void Note(const std::string& text) {
             std::lock_guard lock(mutex);
@@ -335,6 +349,7 @@ public:
         battle::BotSight sight;
         std::optional<TDVector2> wayTo;
         std::vector<std::string> notes;
+        battle::BotDoing doing;
     };
 
     class Scene final : public RunSceneRows {
@@ -771,8 +786,10 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::ScriptedInputDevice::Script botScript =
         battle::BotPlayer::Script(parts_->eyes, {}, [eyes = parts_->eyes](const std::string& text) { eyes->Note(text); });
     if (options_.inputHeld && !options_.inputDevice) {
-        botScript = [play = std::move(botScript), held = options_.inputHeld](int tick) {
-            return held->load() ? battle::ScriptedInputDevice::IdleRecord() : play(tick);
+        botScript = [play = std::move(botScript), held = options_.inputHeld, eyes = parts_->eyes](int tick) {
+            if (!held->load()) return play(tick);
+            eyes->Decided({"held still by the scene", std::nullopt, -1});
+            return battle::ScriptedInputDevice::IdleRecord();
         };
     }
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(std::move(botScript));
@@ -1474,6 +1491,28 @@ void RunBattle::RecordState() {
             return;
         }
     }
+}
+
+std::string RunBattle::BotReport() const {
+    if (options_.inputDevice) return "a person plays the hero";
+    const battle::BotSight sight = parts_->eyes->Sight();
+    const auto spot = [](const TDVector2& p) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x.AsFloat(), p.y.AsFloat());
+        return std::string(text);
+    };
+    std::string text = "bot: " + battle::DescribeBotDoing(parts_->eyes->Doing()) + "; it saw ";
+    if (!sight.alive) return text + "no character of its own";
+    text += "its character at " + spot(sight.position) + " with " + std::to_string(sight.health) + "/" + std::to_string(sight.maxHealth) +
+            " hp at tick " + std::to_string(sight.tick) + ", " + std::to_string(sight.enemies.size()) + " enemies";
+    for (std::size_t i = 0; i < sight.enemies.size() && i < 3; ++i) {
+        text += (i == 0 ? " (" : ", ") + spot(sight.enemies[i]);
+        if (i < sight.enemyHealth.size()) text += " " + std::to_string(sight.enemyHealth[i]) + " hp";
+        if (i + 1 == std::min<std::size_t>(sight.enemies.size(), 3)) text += sight.enemies.size() > 3 ? ", ...)" : ")";
+    }
+    text += ", " + std::to_string(sight.pickUps.size()) + " items, " + std::to_string(sight.potions.size()) + " potions, " +
+            std::to_string(sight.talkers.size()) + " NPCs, " + (sight.warpGate ? "the gate open at " + spot(*sight.warpGate) : std::string("no open gate"));
+    return text;
 }
 
 }  // namespace app

@@ -187,6 +187,9 @@ public:
     // The last state recorded (the start of the last tick run), tick -1 before any.
     [[nodiscard]] const app::BattleState& LastState() const { return *lastState_; }
     [[nodiscard]] std::uint64_t LastHash() const { return lastHash_; }
+    // What the bot playing the local hero last went for and what it saw then (its character,
+    // the enemies, items and gate), for a run that has to say why it is stuck.
+    [[nodiscard]] std::string BotReport() const;
 
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }

@@ -328,6 +328,19 @@ TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSce
     EXPECT_FALSE(r.ReachedLobby());
     EXPECT_NE(r.error.find("BeginnerGuideStage2 did not end"), std::string::npos) << r.error;
 
+    // A stage stopped in its intro says where it stood: the film still shown, the hero held by
+    // the scene, the bot's last sight.
+    options.firstScene = "BeginnerGuideStage1";
+    {
+        PrologueCardPopups popups;
+        r = PlayGuide(options);
+    }
+    EXPECT_FALSE(r.ReachedLobby());
+    for (const char* said : {"BeginnerGuideStage1 did not end within 200 frames: tick ", "steps reached: none", "overlay flows: -1",
+                             "the film shown", "the intro running", "bot: held still by the scene; it saw its character at "}) {
+        EXPECT_NE(r.error.find(said), std::string::npos) << said << " in " << r.error;
+    }
+
     // State carried from an earlier stage that cannot be read: the hero is not made.
     match::BeginnerGuideCustomTandemManager::PlayerDataDic = battle::PlayerDataMap{{1, "no weapon text"}};
     options.firstScene = "BeginnerGuideStage1";

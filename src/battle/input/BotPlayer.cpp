@@ -241,6 +241,7 @@ bool BotPlayer::Collect(PlayerInputRecord& r, const BotSight& sight, const std::
         if (Stalled(sight, *item)) leftLying_.push_back(*item);
     }
     Walk(r, sight, *item, true);
+    Did(r, "collecting the item at", *item);
     return true;
 }
 
@@ -270,6 +271,7 @@ bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
         if (Stalled(sight, nearest->first)) presses = kPresses;
     }
     Walk(r, sight, nearest->first, true);
+    Did(r, "taking the skill holder at", nearest->first);
     return true;
 }
 
@@ -284,7 +286,8 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     const bool wasChasing = chasingEnemy_;
     chasingEnemy_ = false;
     wayTo_.reset();
-    if (!sight.alive) return r;
+    doing_.tick = sight.tick;
+    if (!sight.alive) return Did(r, "nothing: its character is not alive");
     if (rescueLeftSights_ > 0 && --rescueLeftSights_ == 0) rescueLeft_.reset();
     if (passedBySights_ > 0 && --passedBySights_ == 0) passedBy_.reset();
 
@@ -306,18 +309,20 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     if (sight.maxHealth > 0 && sight.health * 1000 <= sight.maxHealth * reach_.lowHealthPerMille) {
         if (Collect(r, sight, sight.potions)) {
             if (enemy && Within(sight.position, *enemy, reach_.attack)) Attack(r, sight, *enemy, wasAttacking);
-            return r;
+            return Did(r, "going for the heal potion, low on health, at", doing_.at);
         }
     }
     const bool wasHolding = rescueDown_;
     rescueDown_ = false;
-    if ((!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) && Rescue(r, sight, wasHolding)) return r;
+    if ((!enemy || !Within(sight.position, *enemy, reach_.rescueEnemyRadius)) && Rescue(r, sight, wasHolding)) {
+        return Did(r, "reviving the team-mate", rescuing_);
+    }
     if (repositioning_ > 0 && enemy) {
         // Past the enemy whose health did not move: the attack released, so the next is a
         // fresh press.
         --repositioning_;
         Walk(r, sight, repositionTo_);
-        return r;
+        return Did(r, "walking past an enemy its shots do not change, to", repositionTo_);
     }
     repositioning_ = 0;
     if (enemy) {
@@ -334,21 +339,21 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
                     leftAlone_.emplace_back(*enemy, health);
                     attacked_.reset();
                     walkedPast_ = false;
-                    return r;
+                    return Did(r, "leaving alone the enemy its shots do not change at", *enemy);
                 }
                 walkedPast_ = true;
                 repositioning_ = reach_.repositionSights;
                 repositionTo_ = *enemy + (*enemy - sight.position);
                 Walk(r, sight, repositionTo_);
-                return r;
+                return Did(r, "walking past an enemy its shots do not change, to", repositionTo_);
             }
             Attack(r, sight, *enemy, wasAttacking);
-        } else {
-            // Out of reach: the first skill (a dash on the demo heroes) closes in.
-            Press(r, ButtonName::Button3, skillDown_, skillPresses_);
-            Chase(r, sight, *enemy, wasChasing);
+            return Did(r, "attacking the enemy at", *enemy);
         }
-        return r;
+        // Out of reach: the first skill (a dash on the demo heroes) closes in.
+        Press(r, ButtonName::Button3, skillDown_, skillPresses_);
+        Chase(r, sight, *enemy, wasChasing);
+        return Did(r, byWay_ > 0 ? "walking by the path search's way to the enemy at" : "walking to the enemy at", *enemy);
     }
     // An NPC comes before the items: what it sells is made at the buyer's feet.
     std::vector<TDVector2> unvisited;
@@ -361,10 +366,10 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
                 talkedTo_.push_back(*npc);
                 talkSights_ = 0;
             }
-        } else {
-            Walk(r, sight, *npc);
+            return Did(r, "waiting by the NPC for its talk at", *npc);
         }
-        return r;
+        Walk(r, sight, *npc);
+        return Did(r, "walking to the NPC at", *npc);
     }
     if (TakeSkillHolder(r, sight)) return r;
     if (!sight.warpGate || sight.potions.empty()) {
@@ -378,21 +383,37 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     if (sight.warpGate) {
         if (Within(sight.position, *sight.warpGate, reach_.gate)) {
             Press(r, ButtonName::Button15, gateDown_, gatePresses_);
+            Did(r, "pressing the gate button at", *sight.warpGate);
         } else {
             gateDown_ = false;
             if (standing_ > 0) {
                 // Let the last moves play out where it stands, then walk again afresh.
                 if (--standing_ == 0) chasing_.reset();
-                return r;
+                return Did(r, "standing before walking again to the gate at", *sight.warpGate);
             }
             if (Stalled(sight, *sight.warpGate)) {
                 standing_ = reach_.standSights;
-                return r;
+                return Did(r, "standing before walking again to the gate at", *sight.warpGate);
             }
+            Did(r, "walking to the gate at", *sight.warpGate);
         }
         Walk(r, sight, *sight.warpGate, true);
+        return r;
     }
-    return r;
+    return Did(r, "nothing: no enemy, item, NPC or open gate in sight");
+}
+
+PlayerInputRecord& BotPlayer::Did(PlayerInputRecord& record, const char* what, const std::optional<TDVector2>& at) {
+    doing_.what = what;
+    doing_.at = at;
+    return record;
+}
+
+std::string DescribeBotDoing(const BotDoing& doing) {
+    std::string text = doing.what;
+    if (doing.at) text += " " + Spot(*doing.at);
+    if (doing.tick >= 0) text += " at tick " + std::to_string(doing.tick);
+    return text;
 }
 
 ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note) {
@@ -400,6 +421,7 @@ ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Re
     return [eyes = std::move(eyes), bot](int) {
         PlayerInputRecord record = bot->Decide(eyes->Look());
         eyes->AskWay(bot->WayWanted());
+        eyes->Decided(bot->Doing());
         return record;
     };
 }

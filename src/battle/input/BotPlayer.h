@@ -81,6 +81,14 @@ struct BotSight {
     std::vector<std::uint8_t> speedState;
 };
 
+// What the bot's last decision went for, for a run that has to say why it is stuck: a fixed
+// text (no allocation on the send task) and the spot it went for, if any.
+struct BotDoing {
+    const char* what = "nothing yet";
+    std::optional<sim::TDVector2> at;
+    int tick = -1;  // the sight's tick
+};
+
 // What the bot sees: read from the simulation's state on the peer that sends the record.
 class IBotEyes {
 public:
@@ -88,7 +96,12 @@ public:
     [[nodiscard]] virtual BotSight Look() = 0;
     // Where the bot wants the path search's way to (none: no way); the next sights carry it.
     virtual void AskWay(const std::optional<sim::TDVector2>& to) { (void)to; }
+    // What the decision on the last sight went for.
+    virtual void Decided(const BotDoing& doing) { (void)doing; }
 };
+
+// "attacking the enemy at (1.50, -2.00) at tick 40": what a decision went for, readable.
+[[nodiscard]] std::string DescribeBotDoing(const BotDoing& doing);
 
 class BotPlayer {
 public:
@@ -149,6 +162,8 @@ public:
     [[nodiscard]] PlayerInputRecord Decide(const BotSight& sight);
     // Where the last decision wants the path search's way to.
     [[nodiscard]] const std::optional<sim::TDVector2>& WayWanted() const { return wayTo_; }
+    // What the last decision went for.
+    [[nodiscard]] const BotDoing& Doing() const { return doing_; }
 
     // A device script that asks the eyes each tick.
     static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note = {});
@@ -179,8 +194,12 @@ private:
     // did either.
     bool TakeSkillHolder(PlayerInputRecord& record, const BotSight& sight);
 
+    // Notes what the decision goes for; returns the record, so a branch ends with it.
+    PlayerInputRecord& Did(PlayerInputRecord& record, const char* what, const std::optional<sim::TDVector2>& at = std::nullopt);
+
     Reach reach_;
     Note note_;
+    BotDoing doing_;
     std::uint8_t attackPresses_ = 0;
     std::uint8_t pickUpPresses_ = 0;
     std::uint8_t gatePresses_ = 0;

@@ -245,6 +245,8 @@ public:
     [[nodiscard]] bool isShowing() const { return isShowing_; }
     [[nodiscard]] std::size_t QueuedArrays() const { return unshowTypeArrayQueue_.size(); }
     [[nodiscard]] bool canClick() const { return canClick_; }
+    // The caption of the highlight last laid out (empty: none).
+    [[nodiscard]] const std::string& highlightCaption() const { return cacheTitleStrParam_; }
     // The prologue's intro has handed the stage to its triggers (the hero is the player's).
     [[nodiscard]] bool prologueStageHooked() const { return prologueStageHooked_; }
     // The hero has its movement controls: from the hand-over until the ending hides them.
