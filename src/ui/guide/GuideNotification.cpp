@@ -676,14 +676,26 @@ engine::Routine GuideNotification::ShowHeightLightCoroutineNew(bool showFinger, 
     // The pause's safety limit runs on real time, as the tap does.
     const float limitAt = pauseGameTime != 0.0f ? GetGameObject().GetWorld().UnscaledTime() + pauseGameTime : 0.0f;
     if (pauseGameTime != 0.0f) PauseGame(true);
-    ShowHeightLight(showMask, titleText, nullptr, true, 0);
-    fingerRect_->GetGameObject().SetActive(showFinger);
+    // The step's own targets: a lesson running beside it (the stage's bottles start theirs as they
+    // are used) may hide the dimming layer and cut-outs before this step's tap, by its own tap or
+    // its end. The step then lays its highlight out again: a run paused under nothing shown would
+    // wait for a tap that no longer lands on anything.
+    const std::vector<engine::Ref<engine::GameObject>> targets = heightLightObjList;
+    const auto showOwn = [this, &targets, &titleText, showMask, showFinger](bool isSound) {
+        heightLightObjList = targets;
+        ShowHeightLight(showMask, titleText, nullptr, isSound, 0);
+        fingerRect_->GetGameObject().SetActive(showFinger);
+    };
+    showOwn(true);
     co_await engine::WaitRealSeconds{0.5f};
     canClick_ = true;
-    co_await engine::WaitUntil{[this, limitAt] {
+    // Named: its predicate is too big to be held in place (see Routine.h).
+    engine::WaitUntil untilTap{[this, limitAt, &showOwn] {
         if (limitAt != 0.0f && GetGameObject().GetWorld().UnscaledTime() >= limitAt) PauseGame(false);
+        if (canClick_ && !maskedObj_->ActiveSelf()) showOwn(false);
         return !canClick_;
     }};
+    co_await untilTap;
     if (pauseGameTime != 0.0f) PauseGame(false);
 }
 

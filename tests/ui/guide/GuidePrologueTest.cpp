@@ -278,6 +278,41 @@ TEST_F(PrologueStage, TheCardBottleLeadsToThePausedSkillLessonEachTime) {
     EXPECT_EQ(steps, (std::vector<std::string>{"7", "7"}));
 }
 
+// Two lessons at once: the health lesson's taps and its end hide the dimming layer and cut-outs,
+// here while the card bottle's skill lesson or the bag's lesson has paused the run, before or
+// after it asks for its tap. The paused lesson keeps its highlight shown, so the thumb's tap
+// lands and the run goes on (a talk line left waiting meanwhile waits for a tap on its own box,
+// which the run does not).
+TEST_F(PrologueStage, APausedLessonStillEndsOnATapWhenTheHealthLessonRunsBesideIt) {
+    battle::PropertyHolder& hero = StageCharacter("BloodMageInGuide", 1, 8);
+    hero.isLocalPlayerHolder = true;
+    PlayTheIntro();
+    GuideNotification& g = Overlay();
+    // The paused lesson's bottle, and the tenths of a second from it to the health bottle
+    // (negative: the health bottle first).
+    for (const char* paused : {"GuidanceScene_cardboxBottle", "GuideBagBottle"}) {
+        for (int tenths = -30; tenths <= 60; ++tenths) {
+            SCOPED_TRACE(std::string(paused) + ", " + std::to_string(tenths) + " tenths of a second apart");
+            const float apart = static_cast<float>(tenths) / 10.0f;
+            if (apart < 0.0f) UseBottle(hero, "AddBloodBottle5");
+            Frames(-apart);
+            UseBottle(hero, paused);
+            Frames(apart);
+            if (apart >= 0.0f) UseBottle(hero, "AddBloodBottle5");
+            // The headless thumb: a tap on the frame after the overlay asks for one.
+            for (int i = 0; i < 300; ++i) {
+                if (g.canClick()) {
+                    TapScreen();
+                } else {
+                    world.Frame(kPrologueFrame);
+                }
+            }
+            EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+            sim::TandemManager::SetIsPauseGame(false);
+        }
+    }
+}
+
 // The health lesson speaks two lines in talk box 1, one per tap, then hides the box and the
 // cut-outs.
 TEST_F(PrologueStage, TheHealthBottleSpeaksTwoLinesThenHidesItsBox) {
