@@ -1,6 +1,7 @@
 #include "battle/input/BotPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/engine/Logger.h"
@@ -411,7 +412,11 @@ PlayerInputRecord& BotPlayer::Did(PlayerInputRecord& record, const char* what, c
 
 std::string DescribeBotDoing(const BotDoing& doing) {
     std::string text = doing.what;
-    if (doing.at) text += " " + Spot(*doing.at);
+    if (doing.at) {
+        char spot[64];
+        std::snprintf(spot, sizeof spot, " (%.2f, %.2f)", doing.at->x.AsFloat(), doing.at->y.AsFloat());
+        text += spot;
+    }
     if (doing.tick >= 0) text += " at tick " + std::to_string(doing.tick);
     return text;
 }

@@ -660,6 +660,39 @@ TEST(BotPlayer, AnEnemyBehindAWallIsWalkedToByThePathSearchsWayOnceTheStraightWa
     EXPECT_EQ(xs.back(), -1) << "to the farther enemy";
 }
 
+// What a decision went for, as a stuck run reports it: the branch and the spot it went for.
+TEST(BotPlayer, EachDecisionSaysWhatItWentFor) {
+    struct Case {
+        BotSight sight;
+        std::string said;
+    };
+    BotSight dead;
+    dead.alive = false;
+    BotSight inReach = At(V(6, 0));
+    inReach.enemies = {V(10, 0)};
+    inReach.tick = 40;
+    BotSight far = At(V(0, 0));
+    far.enemies = {V(0, -20)};
+    BotSight item = At(V(0, 0));
+    item.pickUps = {V(3, 4)};
+    item.warpGate = V(-9, 0);
+    BotSight gate = At(V(0, 0));
+    gate.warpGate = V(-9, 0);
+    const std::vector<Case> cases = {
+        {dead, "nothing: its character is not alive"},
+        {inReach, "attacking the enemy at (10.00, 0.00) at tick 40"},
+        {far, "walking to the enemy at (0.00, -20.00)"},
+        {item, "collecting the item at (3.00, 4.00)"},
+        {gate, "walking to the gate at (-9.00, 0.00)"},
+        {At(V(0, 0)), "nothing: no enemy, item, NPC or open gate in sight"},
+    };
+    for (const Case& c : cases) {
+        BotPlayer bot;
+        (void)bot.Decide(c.sight);
+        EXPECT_EQ(DescribeBotDoing(bot.Doing()), c.said);
+    }
+}
+
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {
     BotPlayer bot;
     BotSight s = At(V(0, 0));
