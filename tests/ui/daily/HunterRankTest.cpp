@@ -164,6 +164,7 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     const PromotionItem& row = *Promotion().AllPromotionItems()[0];
     EXPECT_EQ(Sprite(row.root(), "Icon"), "PlayerLevel/OrangeDiamondBig");
     EXPECT_TRUE(Shows(row.root(), "GotoBtn"));
+    EXPECT_EQ(UIDriver(row.root()).ReadText("GotoBtn/Text"), "前往") << "the go-to button says where it leads";
     EXPECT_FALSE(Shows(row.root(), "Finish"));
 
     // The guide can press the upgrade whatever the panel shows: the server tests the rank itself.
@@ -181,6 +182,7 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     Settle();
     EXPECT_TRUE(first.redHelper()->redImageObj->ActiveSelf());
     ASSERT_TRUE(promotion.State("Background/UpgradeBtn").active);
+    EXPECT_EQ(promotion.ReadText("Background/UpgradeBtn/Text"), "晋升") << "the upgrade button says what it does";
     EXPECT_FALSE(promotion.State("Background/IsFinish").active);
     EXPECT_EQ(Sprite(row.root(), "Icon"), "PlayerLevel/GreenDiamondBig");
     EXPECT_FALSE(Shows(row.root(), "GotoBtn"));
