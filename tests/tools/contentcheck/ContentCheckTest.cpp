@@ -386,7 +386,7 @@ TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlacehold
   const std::string row = "NewHunterItemConfig row 2 (Hunter4_Play) column Name_I2Localize: \"Hunter4_Play\" is a placeholder for the "
                           "hunter ladder's requirement: its ";
   const std::vector<Case> cases = {
-      {"冒险地图或高塔到达第2关", "Reach level 2 on the adventure map or in the tower", {}},
+      {"冒险地图或高塔到达第2关", "Reach level 2 of the adventure map or the tower", {}},
       {"猎人4游玩", "Hunter 4 Play", {row + "English text \"Hunter 4 Play\" is the key's own words"}},
       {"猎人4游玩", "hunter4 play", {row + "English text \"hunter4 play\" is the key's own words"}},
       {"Hunter4_Play", "Reach level 2", {row + "Chinese text \"Hunter4_Play\" is the key's own words"}},

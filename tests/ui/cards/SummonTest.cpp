@@ -302,7 +302,8 @@ TEST_F(SummonWindow, WithAPoolShownItsCloseLiesInsideAndItsNameClearOfTheCountsO
     ASSERT_FALSE(driver.ReadText(Area("PoolName")).empty());
     const auto rect = [&](const std::string& path) { return driver.Get(path).GetComponent<engine::RectTransform>()->CanvasRect(); };
     const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        const engine::Rect both = engine::Rect::Intersect(a, b);
+        return both.width > 0 && both.height > 0;
     };
     const std::string close = "UIE - Notification Container/Background/Top/CloseBtn";
     const std::string counts = "UIE - Notification Container/Background/AdaptObj/Right/TitleBlock/";
