@@ -1,10 +1,10 @@
 // The terms the content asks for, and the rows and tables the shipped panels read by name.
 #include <cctype>
 #include <exception>
-#include <stdexcept>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "ContentCheck.h"
 #include "config/core/CsvParser.h"
@@ -192,7 +192,9 @@ std::vector<Finding> CheckPlaceholders(const fs::path& assets) {
     for (size_t c = 0; c < declared.size(); ++c) {
       if (declared[c].name == sentence.column) column = c;
     }
-    if (column == declared.size()) throw std::logic_error("content check: " + std::string(sentence.table) + " has no column " + std::string(sentence.column));
+    if (column == declared.size()) {
+      throw std::logic_error("content check: " + std::string(sentence.table) + " has no column " + std::string(sentence.column));
+    }
     const auto table = ReadText(assets / "Config" / (std::string(sentence.table) + ".txt"));
     if (!table) continue;
     config::CsvRows rows;

@@ -35,8 +35,8 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
-#include "ui/framework/GuideTourLines.h"
 #include "ui/framework/DesignSize.h"
+#include "ui/framework/GuideTourLines.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/guide/GuideNotification.h"
@@ -315,7 +315,7 @@ TEST_F(SummonWindow, WithAPoolShownItsCloseLiesInsideAndItsNameClearOfTheCountsO
         engine::Canvas::ForceUpdateCanvases();
         const engine::Rect canvas = engine::Canvas::Of(driver.Get(close))->RootRect();
         const engine::Rect c = rect(close);
-        EXPECT_TRUE(c.x >= canvas.x && c.y >= canvas.y && c.x + c.width <= canvas.x + canvas.width && c.y + c.height <= canvas.y + canvas.height)
+        EXPECT_TRUE(c.x >= canvas.x && c.y >= canvas.y && c.xMax() <= canvas.xMax() && c.yMax() <= canvas.yMax())
             << "the close at (" << c.x << ", " << c.y << ", " << c.width << " x " << c.height << ") in " << canvas.width << " x " << canvas.height;
         for (const char* count : {"StoneText", "EssenceText"}) {
             EXPECT_FALSE(overlap(rect(Area("PoolName")), rect(counts + count))) << "the pool's name over " << count;
