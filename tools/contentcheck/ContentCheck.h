@@ -90,6 +90,12 @@ std::span<const std::string_view> InvariantTables();
 std::vector<Finding> CheckTerms(const std::filesystem::path& assets, std::span<const std::string_view> codeTerms,
                                 int languageIndex = 0);
 
+// The texts a player reads as sentences (the hunter ladder's requirements, "NewHunterItemConfig"
+// Name_I2Localize) must not be placeholders: a text, in any language of the source, that is the
+// cell's own words ("Hunter 4 Play" for "Hunter4_Play", split at '_', case changes and digits, or
+// the cell as it stands) is one finding. A missing text is CheckTerms' finding, not this one's.
+std::vector<Finding> CheckPlaceholders(const std::filesystem::path& assets);
+
 // The files the start-up reads by name: the chat's word list "filter.txt"; and what the scenes
 // and talk trees name (CheckSceneReferences).
 std::vector<Finding> CheckFiles(const std::filesystem::path& assets);

@@ -1,8 +1,10 @@
 // The terms the content asks for, and the rows and tables the shipped panels read by name.
+#include <cctype>
 #include <exception>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "ContentCheck.h"
 #include "config/core/CsvParser.h"
@@ -122,6 +124,34 @@ std::optional<std::string> ReadText(const fs::path& file) {
 
 bool IsListColumn(config::ColumnType type) { return type >= config::ColumnType::IntList; }
 
+// Tables whose text cells read as sentences: (table, column, what the player reads there).
+struct SentenceColumn {
+  std::string_view table, column, reader;
+};
+constexpr SentenceColumn kSentenceColumns[] = {
+    {"NewHunterItemConfig", "Name_I2Localize", "the hunter ladder's requirement"},
+};
+
+// "Hunter4_Play" -> "hunter 4 play": split at '_', spaces, lower-to-upper changes and between
+// letters and digits, lower case, one space between.
+std::string KeyWords(std::string_view key) {
+  std::string out;
+  char previous = 0;
+  for (const char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '_' || c == ' ') {
+      previous = ' ';
+      continue;
+    }
+    const bool split = previous == ' ' || (std::isupper(u) && std::islower(static_cast<unsigned char>(previous))) ||
+                       (std::isdigit(u) != 0) != (std::isdigit(static_cast<unsigned char>(previous)) != 0);
+    if (split && !out.empty() && out.back() != ' ') out += ' ';
+    out += static_cast<char>(std::tolower(u));
+    previous = c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::span<const RequiredRow> GameRequiredRows() { return kRequiredRows; }
@@ -138,6 +168,57 @@ std::vector<Finding> CheckFiles(const fs::path& assets) {
     }
   }
   for (Finding& f : CheckSceneReferences(assets)) findings.push_back(std::move(f));
+  return findings;
+}
+
+std::vector<Finding> CheckPlaceholders(const fs::path& assets) {
+  std::vector<Finding> findings;
+  const auto text = ReadText(assets / "Languages.asset");
+  if (!text) return findings;  // CheckTerms reports it
+  localization::LanguageSource source;
+  try {
+    source = localization::LanguageSource::Parse(*text, "Languages.asset");
+  } catch (const std::exception&) {
+    return findings;  // so does a source that does not load
+  }
+  for (const SentenceColumn& sentence : kSentenceColumns) {
+    const config::ConfigTableEntry* entry = nullptr;
+    for (const config::ConfigTableEntry& e : config::ConfigTableRegistry()) {
+      if (e.name == sentence.table) entry = &e;
+    }
+    if (entry == nullptr) throw std::logic_error("content check: no table " + std::string(sentence.table));
+    const auto declared = entry->columns();
+    size_t column = declared.size();
+    for (size_t c = 0; c < declared.size(); ++c) {
+      if (declared[c].name == sentence.column) column = c;
+    }
+    if (column == declared.size()) {
+      throw std::logic_error("content check: " + std::string(sentence.table) + " has no column " + std::string(sentence.column));
+    }
+    const auto table = ReadText(assets / "Config" / (std::string(sentence.table) + ".txt"));
+    if (!table) continue;
+    config::CsvRows rows;
+    try {
+      rows = config::CsvParser2::Parse(*table);
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const config::CsvRow& row = rows[r];
+      if (column >= row.size() || row[column].empty()) continue;
+      const std::string& cell = row[column];
+      const std::string term = "Config/" + std::string(sentence.table) + "/" + cell;
+      for (size_t language = 0; language < source.Languages().size(); ++language) {
+        const auto said = source.Translation(term, static_cast<int>(language));
+        if (!said || (*said != cell && KeyWords(*said) != KeyWords(cell))) continue;
+        findings.push_back({std::string(sentence.table), static_cast<int>(r + 1), std::string(sentence.column), cell,
+                            "is a placeholder for " + std::string(sentence.reader) + ": its " + source.Languages()[language] +
+                                " text \"" + *said + "\" is the key's own words",
+                            row.empty() ? std::string() : row[0]});
+        break;
+      }
+    }
+  }
   return findings;
 }
 

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   try {
     auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());
     for (auto& finding : contentcheck::CheckTerms(assets, contentcheck::GameCodeTerms())) findings.push_back(std::move(finding));
+    for (auto& finding : contentcheck::CheckPlaceholders(assets)) findings.push_back(std::move(finding));
     for (auto& finding : contentcheck::CheckFiles(assets)) findings.push_back(std::move(finding));
     if (!content.empty()) {
       for (auto& finding : contentcheck::CheckPictures(assets, content)) findings.push_back(std::move(finding));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/view/OpenedPopups.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -41,30 +42,9 @@ engine::RectTransform& Place(engine::World& world, engine::GameObject& parent, c
 
 // The world drawn with every popup still opening as it stands once open (a bot answers a popup
 // before its opening animation has run): the picture is of the screen, not of the animation.
-// The popups' own fade and scale are put back afterwards.
 std::shared_ptr<engine::Texture> RenderOpened(engine::World& world, int width, int height) {
-    struct Pose {
-        engine::CanvasGroup* group;
-        float alpha;
-        engine::Transform* transform;
-        engine::Vector3 scale;
-    };
-    std::vector<Pose> poses;
-    for (engine::PopupElement* element : world.FindComponents<engine::PopupElement>()) {
-        if (!element->IsVisible() || !element->IsAnimating()) continue;
-        auto* group = element->GetComponent<engine::CanvasGroup>();
-        if (group == nullptr) continue;
-        engine::Transform& transform = element->GetTransform();
-        poses.push_back({group, group->alpha, &transform, transform.LocalScale()});
-        group->alpha = 1.0f;
-        transform.SetLocalScale({1.0f, 1.0f, 1.0f});
-    }
-    std::shared_ptr<engine::Texture> picture = engine::RenderOffscreen(world, width, height);
-    for (const Pose& p : poses) {
-        p.group->alpha = p.alpha;
-        p.transform->SetLocalScale(p.scale);
-    }
-    return picture;
+    const OpenedPopups opened(world);
+    return engine::RenderOffscreen(world, width, height);
 }
 
 // Each pixel of the smaller picture is the mean of the source pixels it covers.

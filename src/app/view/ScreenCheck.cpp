@@ -5,6 +5,7 @@
 #include <set>
 
 #include "LayoutCheck.h"
+#include "app/view/OpenedPopups.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/localization/LocalizationManager.h"
@@ -58,6 +59,8 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
     std::vector<ScreenFinding> findings;
     std::set<std::string> missed(missedSprites.begin(), missedSprites.end());
     for (const std::string& path : missed) findings.push_back({path, "is a sprite no atlas holds (drawn as a plain box)"});
+    // Measured as the picture is drawn: the popups still opening as they stand once open.
+    const OpenedPopups opened(world);
     engine::Canvas::ForceUpdateCanvases();
     auto blank = [&](const engine::Graphic& picture) {
         const engine::GameObject& g = picture.GetGameObject();
@@ -108,6 +111,8 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
 
 std::vector<std::string> ScreenCheck::Controls(engine::World& world) {
     std::vector<std::string> out;
+    // Where the controls sit once their popups are open: a script's press comes later.
+    const OpenedPopups opened(world);
     engine::Canvas::ForceUpdateCanvases();
     const int height = engine::Camera::ScreenHeight();
     for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {

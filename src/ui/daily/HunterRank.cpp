@@ -37,8 +37,8 @@ constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
 
-// An unlock's name stays on its one line: a long one (another language's) takes a smaller size
-// rather than running into the row below or the reward box.
+// An unlock's name or a requirement stays on its one line: a long one (another language's) takes
+// a smaller size rather than running into the row below, the reward box or the go-to button.
 void FitOnOneLine(engine::Text& text, int size) {
     constexpr int kSmallest = 12;
     const auto* rect = text.GetGameObject().GetComponent<engine::RectTransform>();
@@ -313,6 +313,7 @@ PromotionItem::PromotionItem(engine::GameObject& root) : root_(&root) {
     w.Bind(root, "PromotionNotification");
     icon_ = w.iIcon;
     content_ = w.iContent;
+    contentSize_ = content_->fontSize;
     finish_ = &w.iFinish->GetGameObject();
     gotobtn_ = &w.iGoto->GetGameObject();
     fingerRect_ = &w.iFinger->GetGameObject();
@@ -324,6 +325,7 @@ PromotionItem::PromotionItem(engine::GameObject& root) : root_(&root) {
 void PromotionItem::UpdateView(const std::string& id) {
     row_ = config::NewHunterItemConfig::Current().Get(id);
     content_->text = GetTranslationSafely(config::NewHunterItemConfig::GetI2LocalizeTerm(row_->Name_I2Localize));
+    FitOnOneLine(*content_, contentSize_);
     const bool met = IsNewHunterItemFinish(*row_);
     social::SetSprite(*icon_, met ? "PlayerLevel/GreenDiamondBig" : "PlayerLevel/OrangeDiamondBig");
     gotobtn_->SetActive(!met);

@@ -122,6 +122,7 @@ private:
     engine::Ref<engine::GameObject> root_;
     engine::Ref<engine::Image> icon_;
     engine::Ref<engine::Text> content_;
+    int contentSize_ = 20;
     engine::Ref<engine::GameObject> finish_, gotobtn_, fingerRect_;
     config::NewHunterItemConfig::RowPtr row_;
 };

@@ -13,9 +13,11 @@
 #include "app/view/ScreenCheck.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -141,6 +143,45 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         for (const ScreenFinding& f : findings) EXPECT_EQ(ScreenCheck::Describe("mail", f).rfind("mail: " + f.element + " ", 0), 0U);
     }
     localization::LocalizationManager::ResetForTesting();
+}
+
+// A window filling the screen, its close button 2 units in from the top right corner, measured
+// while it still opens: its opening zoom overshoots the window's size for a moment (a rectangle
+// takes its own scale, not its parents', so the frame grows and the close, on its corner, moves
+// out past the window's edge), and the check (like the album's picture) takes it as it stands
+// once open, so the close lies inside; the pose is put back after the check.
+TEST(ScreenCheck, MeasuresAPopupStillOpeningAsItStandsOnceOpen) {
+    Screen screen;
+    engine::GameObject& window = screen.world.CreateObject("SummonWindow");
+    window.SetParent(&screen.canvasObject, false);
+    auto& frame = window.AddComponent<engine::RectTransform>();
+    frame.anchorMin = {0, 0};
+    frame.anchorMax = {1, 1};
+    frame.sizeDelta = {0, 0};
+    engine::GameObject& close = screen.Add("Close", window, {40, 40}, {-22, -22}).GetGameObject();
+    auto& corner = *close.GetComponent<engine::RectTransform>();
+    corner.anchorMin = {1, 1};
+    corner.anchorMax = {1, 1};
+    close.AddComponent<engine::Image>().color = {0.3f, 0.5f, 0.8f, 1.0f};
+    close.AddComponent<engine::Button>();
+    screen.world.CreateObject("tweens").AddComponent<engine::TweenRunner>();
+    auto& popup = window.AddComponent<engine::Popup>();
+    popup.Show();
+    // 0.14 s into the 0.25 s opening: about the top of its zoom.
+    for (int i = 0; i < 7; ++i) {
+        screen.clock.Advance(0.02);
+        screen.world.RunFrame();
+    }
+    const float zoom = window.GetTransform().LocalScale().x;
+    ASSERT_GT(zoom, 1.01f) << "the opening zoom overshoots";
+    ASSERT_TRUE(popup.IsAnimating());
+    std::string all;
+    for (const ScreenFinding& f : screen.Check()) all += ScreenCheck::Describe("opening", f) + "\n";
+    EXPECT_EQ(all, "");
+    const std::vector<std::string> controls = ScreenCheck::Controls(screen.world);
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "938 22 Canvas/SummonWindow/Close"), controls.end())
+        << ::testing::PrintToString(controls);
+    EXPECT_EQ(window.GetTransform().LocalScale().x, zoom) << "the opening goes on as it was";
 }
 
 }  // namespace

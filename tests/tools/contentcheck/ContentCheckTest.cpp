@@ -255,6 +255,7 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   for (const Finding& f : CheckContent(SourceAssets(), GameReferences())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckFiles(SourceAssets())) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckPlaceholders(SourceAssets())) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
   // The shipped source gives every term an English text too.
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms(), 1)) listed += Describe(f) + "\n";
@@ -372,6 +373,41 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());
   ASSERT_EQ(noSource.size(), 1u);
   EXPECT_EQ(noSource[0].table, "Languages");
+}
+
+// The ladder's requirement texts read as requirements: a text that is the key's own words, in
+// either language, is named as a placeholder; a text that says what to do is not, numbers and all.
+TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlaceholder) {
+  struct Case {
+    const char* chinese;
+    const char* english;
+    std::vector<std::string> expected;
+  };
+  const std::string row = "NewHunterItemConfig row 2 (Hunter4_Play) column Name_I2Localize: \"Hunter4_Play\" is a placeholder for the "
+                          "hunter ladder's requirement: its ";
+  const std::vector<Case> cases = {
+      {"冒险地图或高塔到达第2关", "Reach level 2 of the adventure map or the tower", {}},
+      {"猎人4游玩", "Hunter 4 Play", {row + "English text \"Hunter 4 Play\" is the key's own words"}},
+      {"猎人4游玩", "hunter4 play", {row + "English text \"hunter4 play\" is the key's own words"}},
+      {"Hunter4_Play", "Reach level 2", {row + "Chinese text \"Hunter4_Play\" is the key's own words"}},
+      // No text at all is the term check's finding.
+      {"", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    testcommon::TempFolder folder{"content_check_placeholders"};
+    fs::create_directories(folder.Path() / "Config");
+    std::ofstream(folder.Path() / "Config" / "NewHunterItemConfig.txt", std::ios::binary)
+        << "Hunter1_Play$Hunter1_Play$0$0$1$0$0$0$0$0$0$0$0$0\n"
+        << "Hunter4_Play$Hunter4_Play$0$0;1$2;2$0$0$0$0$0$0$0$0$0\n";
+    nlohmann::json terms = {{"Config/NewHunterItemConfig/Hunter1_Play", {"冒险地图到达第1关", "Reach level 1 on the adventure map"}}};
+    if (*c.chinese != 0) terms["Config/NewHunterItemConfig/Hunter4_Play"] = {c.chinese, c.english};
+    std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+        << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", terms}}.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckPlaceholders(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
 }
 
 // Every literal key the code hands the translation lookup is in the code's term list, so the

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutCheck.h"
 #include "common/TempFolder.h"
 #include "core/audio/AudioClipManager.h"
 #include "net/NetSystemManager.h"
@@ -19,6 +20,8 @@
 #include "net/messages/AllMessages.h"
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -32,8 +35,10 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/GuideTourLines.h"
 #include "ui/framework/UIDriver.h"
+#include "ui/framework/UIRoot.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/tours/UnlockWalkthroughs.h"
@@ -285,6 +290,43 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     EXPECT_EQ(step.target, lines[0].button);
     EXPECT_EQ(step.covered, 0.0f) << "the talk box covers the ten-draw";
     EXPECT_EQ(BlankPictures(world.World()), std::vector<std::string>{});
+}
+
+// With a pool shown, on every shipped screen (the master canvas fitted to each as the start-up
+// fits it): the close button lies inside the canvas, the pool's name clear of the essence and
+// stone counts above the summon area, and the layout check finds nothing.
+TEST_F(SummonWindow, WithAPoolShownItsCloseLiesInsideAndItsNameClearOfTheCountsOnEveryScreen) {
+    SummonCardNotification& window = OpenWindow();
+    ASSERT_EQ(window.myCardIds(), std::vector<std::string>{"Pool1"});
+    const UIDriver driver = Window();
+    ASSERT_FALSE(driver.ReadText(Area("PoolName")).empty());
+    const auto rect = [&](const std::string& path) { return driver.Get(path).GetComponent<engine::RectTransform>()->CanvasRect(); };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        const engine::Rect both = engine::Rect::Intersect(a, b);
+        return both.width > 0 && both.height > 0;
+    };
+    const std::string close = "UIE - Notification Container/Background/Top/CloseBtn";
+    const std::string counts = "UIE - Notification Container/Background/AdaptObj/Right/TitleBlock/";
+    engine::CanvasScaler& scaler = *UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
+    for (const auto& [w, h] : layoutcheck::kScreens) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Camera::SetScreenSize(w, h);
+        scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Rect canvas = engine::Canvas::Of(driver.Get(close))->RootRect();
+        const engine::Rect c = rect(close);
+        EXPECT_TRUE(c.x >= canvas.x && c.y >= canvas.y && c.xMax() <= canvas.xMax() && c.yMax() <= canvas.yMax())
+            << "the close at (" << c.x << ", " << c.y << ", " << c.width << " x " << c.height << ") in " << canvas.width << " x " << canvas.height;
+        for (const char* count : {"StoneText", "EssenceText"}) {
+            EXPECT_FALSE(overlap(rect(Area("PoolName")), rect(counts + count))) << "the pool's name over " << count;
+        }
+        std::string findings;
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(window.GetGameObject())) findings += f.element + " " + f.problem + "\n";
+        EXPECT_EQ(findings, "");
+    }
+    engine::Camera::SetScreenSize(kWindowWidth, kWindowHeight);
+    scaler.matchWidthOrHeight = 1.0f;
+    engine::Canvas::ForceUpdateCanvases();
 }
 
 TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {

@@ -56,6 +56,7 @@ protected:
         source.SetTerm("Config/NewHunterConfig/EveryDayMission", 0, "Every Day Missions");
         source.SetTerm("Config/NewHunterConfig/Hunter_2", 0, "猎人二");
         source.SetTerm("Config/NewHunterItemConfig/Hunter1_Play", 0, "通关一次");
+        source.SetTerm("Config/NewHunterItemConfig/Hunter2_Hero", 0, "Raise any one of your heroes to level 2 or above");
         source.SetTerm("Config/BaseI2LocalizeConfig/LevelUping", 0, "升级中");
         source.SetTerm("Config/BaseI2LocalizeConfig/AlreadyLevelUp", 0, "已晋升");
         source.SetTerm("Config/BaseI2LocalizeConfig/CanNotHunterLevelCanLevelUp", 0, "条件未满足");
@@ -164,6 +165,7 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     const PromotionItem& row = *Promotion().AllPromotionItems()[0];
     EXPECT_EQ(Sprite(row.root(), "Icon"), "PlayerLevel/OrangeDiamondBig");
     EXPECT_TRUE(Shows(row.root(), "GotoBtn"));
+    EXPECT_EQ(UIDriver(row.root()).ReadText("GotoBtn/Text"), "前往") << "the go-to button says where it leads";
     EXPECT_FALSE(Shows(row.root(), "Finish"));
 
     // The guide can press the upgrade whatever the panel shows: the server tests the rank itself.
@@ -181,6 +183,7 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     Settle();
     EXPECT_TRUE(first.redHelper()->redImageObj->ActiveSelf());
     ASSERT_TRUE(promotion.State("Background/UpgradeBtn").active);
+    EXPECT_EQ(promotion.ReadText("Background/UpgradeBtn/Text"), "晋升") << "the upgrade button says what it does";
     EXPECT_FALSE(promotion.State("Background/IsFinish").active);
     EXPECT_EQ(Sprite(row.root(), "Icon"), "PlayerLevel/GreenDiamondBig");
     EXPECT_FALSE(Shows(row.root(), "GotoBtn"));
@@ -283,6 +286,12 @@ TEST_F(HunterRankPanels, ThePromotionViewShowsOnlyItsRanksRequirementsAndAReache
     UIDriver promotion = UIDriver::ForPopup(UINotificationUtil::PromotionNotification);
     ASSERT_EQ(Promotion().AllPromotionItems().size(), 2u);
     PromotionItem& odd = *Promotion().AllPromotionItems()[1];
+    // A requirement too long for its row at the template's size (another language's) takes a
+    // smaller one on the same line.
+    const auto& hero = *UIDriver(Promotion().AllPromotionItems()[0]->root()).Get("Content").GetComponent<engine::Text>();
+    EXPECT_EQ(hero.text, "Raise any one of your heroes to level 2 or above");
+    EXPECT_LT(hero.fontSize, 20);
+    EXPECT_LE(static_cast<float>(hero.PreferredWidth()), hero.GetGameObject().GetComponent<engine::RectTransform>()->sizeDelta.x);
     EXPECT_FALSE(Shows(odd.root(), "Finish")) << "a check type outside the list is never met";
     EXPECT_TRUE(Shows(odd.root(), "GotoBtn"));
     EXPECT_FALSE(promotion.State("Background/UpgradeBtn").active);
@@ -300,6 +309,8 @@ TEST_F(HunterRankPanels, ThePromotionViewShowsOnlyItsRanksRequirementsAndAReache
     Settle();
     EXPECT_TRUE(Promotion().AllPromotionItems()[0]->root().ActiveSelf());
     EXPECT_FALSE(Promotion().AllPromotionItems()[1]->root().ActiveSelf());
+    EXPECT_EQ(hero.text, "通关一次");
+    EXPECT_EQ(hero.fontSize, 20) << "the row shows a short one at the template's size again";
     EXPECT_FALSE(promotion.State("Background/UpgradeBtn").active);
     EXPECT_EQ(promotion.ReadText("Background/IsFinish"), "已晋升");
     EXPECT_TRUE(promotion.State("Background/LightImg").active);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
+
+namespace engine {
+void PrintTo(const Rect& r, std::ostream* out) { *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")"; }
+}  // namespace engine
 
 namespace ui::test {
 namespace {
@@ -183,6 +188,62 @@ TEST_F(HeadUpMarkers, CharacterEventsReachOnlyTheirOwnMarker) {
         SCOPED_TRACE(step.what);
         step.raise();
         step.expect();
+    }
+}
+
+// The numbers of a hit, a critical hit and a heal start clear above the name and the buff strip
+// over a character's head, on a player's marker and on a monster's: each number's rectangle, and
+// the name's and the strip's, exactly, from the point the marker follows.
+TEST_F(HeadUpMarkers, NumbersStartAboveTheNameAndTheBuffStrip) {
+    MakeHudCharacter(world.World(), 2, 8, 4);
+    MakeHudCharacter(world.World(), 100, 30, 0);
+    auto& bus = core::EventDispatcher::Instance();
+    const auto from = [&](int index, engine::GameObject& g) {
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Vector2 at = markers().Marker(index)->GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect().Center();
+        engine::Rect r = g.GetComponent<engine::RectTransform>()->CanvasRect();
+        r.x -= at.x;
+        r.y -= at.y;
+        return r;
+    };
+    const auto part = [&](int index, const char* path) -> engine::GameObject& {
+        return *markers().Marker(index)->GetGameObject().Find(path);
+    };
+    const auto number = [&](int index, const char* emitter) -> engine::GameObject& {
+        for (engine::GameObject* n : part(index, emitter).Children()) {
+            if (n->ActiveSelf()) return *n;
+        }
+        throw std::runtime_error(std::string("no number under ") + emitter);
+    };
+    // The name (140 x 18) and the strip (120 x 14) over the head, both below a number's start.
+    const engine::Rect name{-70, 11, 140, 18};
+    const engine::Rect strip{-60, 27, 120, 14};
+    const engine::Rect start{-60, 41, 120, 30};
+    EXPECT_EQ(from(2, part(2, "StateObj/PlayerNickName")), name);
+    EXPECT_EQ(from(2, part(2, "StateObj/OtherStateGrid")), strip);
+    EXPECT_EQ(from(100, part(100, "StateObj/OtherStateGrid")), strip);
+    ASSERT_GE(start.y, name.yMax());
+    ASSERT_GE(start.y, strip.yMax());
+    struct Case {
+        const char* what;
+        int index;
+        std::function<void()> raise;
+        const char* emitter;
+    };
+    const Case cases[] = {
+        {"a hit on a player", 2, [&] { bus.Dispatcher(Name(2, GE::OnBeHurt), 5, false, static_cast<battle::PropertyHolder*>(nullptr)); }, "BeHurtNormalText"},
+        {"a critical hit on a player", 2, [&] { bus.Dispatcher(Name(2, GE::OnBeHurt), 9, true, static_cast<battle::PropertyHolder*>(nullptr)); }, "BeHurtCriticalText"},
+        {"a heal on a player", 2, [&] { bus.Dispatcher(Name(2, GE::OnAddBlood), 3); }, "AddBloodText"},
+        {"a hit on a monster", 100, [&] { bus.Dispatcher(Name(100, GE::OnBeHurt), 5, false, static_cast<battle::PropertyHolder*>(nullptr)); }, "BeHurtNormalText"},
+        {"a critical hit on a monster", 100, [&] { bus.Dispatcher(Name(100, GE::OnBeHurt), 9, true, static_cast<battle::PropertyHolder*>(nullptr)); }, "BeHurtCriticalText"},
+        {"a heal on a monster", 100, [&] { bus.Dispatcher(Name(100, GE::OnAddBlood), 3); }, "AddBloodText"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A frame apart: numbers starting on one frame stack on each other.
+        world.Frame();
+        c.raise();
+        EXPECT_EQ(from(c.index, number(c.index, c.emitter)), start);
     }
 }
 
