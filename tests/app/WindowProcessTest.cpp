@@ -549,6 +549,8 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
         EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
         EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
+        // Back from the run, the lobby waited for no greetings: the login's came to its first one.
+        EXPECT_EQ(person.find("lobby: shown without the login's greetings"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
         fs::remove_all(out);
         fs::remove(out.string() + ".log");
