@@ -15,7 +15,8 @@
 # tower, endless, puppet-city or phantom-theater: the first client chooses that mode on the
 # game-type choice and starts it through its start panel and plays the mode's own scenes (the
 # phantom theatre's one wave-defence scene) to its settlement; new accounts hold the unlocks of
-# the tower, endless mode, puppet city and phantom theatre).
+# the tower, endless mode, puppet city and phantom theatre; --guide-finished: the new accounts
+# start past the beginner guide's stage, from the login straight to the lobby).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

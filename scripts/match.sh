@@ -21,7 +21,7 @@
 #                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
-#                    [--prologue] [--guide] [--levels NAME,NAME...] [--language NAME]
+#                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -99,6 +99,9 @@
 #                    (its Begin), back in the lobby chooses the run, and opens the room as before
 #   --guide          new accounts play the beginner guide's stage after their first login (else
 #                    the devserver makes them with it played: --guide-finished)
+#   --guide-finished new accounts start with the guide's stage played even where the run would play
+#                    it (--guide, a window run): from the login straight to the lobby, for runs
+#                    whose subject lies elsewhere
 #   --seed N         the room's simulation seed (default: derived from the room's name, which
 #                    differs from run to run)
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
@@ -140,6 +143,7 @@ adventure=""
 mode=""
 prologue=""
 guide=""
+guide_finished=""
 levels=""
 while (($#)); do
   case "$1" in
@@ -183,6 +187,7 @@ while (($#)); do
       shift 2 ;;
     --prologue) prologue=1; shift ;;
     --guide) guide=1; shift ;;
+    --guide-finished) guide_finished=1; shift ;;
     --levels) levels=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -263,8 +268,10 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 # port 8001 is free, and a restart keeps it.
 pay_host=loopback
 [[ -n $loss ]] && pay_host=$address
-# A person's window begins at the login screens and the lobby a new account reaches after the guide.
+# A person's window begins at the login screens and the lobby a new account reaches after the guide
+# (unless the run's subject lies elsewhere: --guide-finished).
 [[ -n $window_input || -n $window_joiner ]] && guide=1
+[[ -n $guide_finished ]] && guide=""
 guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
 # The modes the level road opens later are open to the run's new accounts.

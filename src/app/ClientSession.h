@@ -430,6 +430,10 @@ private:
     std::string nameDialogBack_;
     bool nameDialogOpen_ = false;
     bool entered_ = false;
+    // The login's greetings were decided on a lobby: a lobby opened again after it (back from a
+    // run, whose lobby game the server does not start) has none to wait for. One login a session
+    // (a change of account ends the client).
+    bool greeted_ = false;
     bool disconnected_ = false;
     bool connectFailed_ = false;
     bool accountChanged_ = false;

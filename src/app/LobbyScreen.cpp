@@ -121,10 +121,12 @@ void LobbyScreen::Update() {
             case Step::Shown:
                 // A frame after it was made, once its layout stands.
                 if (++frames_ < 2) break;
-                // Not for ever: a lobby the server never starts (back from a run) shows after a while.
+                // Not for ever: a lobby the server never starts shows after a while (back from a
+                // run the session knows the login's greetings decided and waits for none).
                 if (options_.person && hooks_.greetingsDecided && !hooks_.greetingsDecided()) {
                     if (greetingWaitFrom_ < 0.0) greetingWaitFrom_ = now;
                     if (now - greetingWaitFrom_ < kGreetingWaitSeconds) break;
+                    log("lobby: shown without the login's greetings");
                 }
                 if (hooks_.screenShown) hooks_.screenShown("lobby");
                 if (options_.person) {

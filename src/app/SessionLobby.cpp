@@ -143,9 +143,10 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
             if (view_) view_->OnScreen(world_, screen);
         };
         h.log = [this](const std::string& line) { std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), line.c_str()); };
-        h.greetingsDecided = [] {
+        h.greetingsDecided = [this] {
             const match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current();
-            return lobby == nullptr || lobby->GreetingsDecided();
+            greeted_ = greeted_ || lobby == nullptr || lobby->GreetingsDecided();
+            return greeted_;
         };
         return h;
     };

@@ -149,6 +149,16 @@ protected:
     std::uint16_t port_ = 0;
 };
 
+// The cases whose subject lies past the login: new accounts start with their guide done, and
+// the session goes from the login straight to the lobby (the phases' own cases play its stage).
+class ClientSessionPastTheGuide : public ClientSessionPhases {
+protected:
+    void SetUp() override {
+        guideFinished_ = true;
+        ClientSessionPhases::SetUp();
+    }
+};
+
 std::string Names(const std::vector<ClientPhase>& phases) {
     std::string s;
     for (ClientPhase p : phases) s += std::string(s.empty() ? "" : ", ") + PhaseName(p);
@@ -249,7 +259,7 @@ TEST_F(ClientSessionPhases, ARunGoesThroughItsPhasesOneAtATimeAndEachHandsOverWh
 // The wave defence's level plays in a scene of its name, so its wave clock runs: the spawner's
 // start begins the preparation countdown (the clock went by the scene's name, which the client's
 // one scene for every level never had).
-TEST_F(ClientSessionPhases, TheWaveDefencesLevelRunsItsWaveClock) {
+TEST_F(ClientSessionPastTheGuide, TheWaveDefencesLevelRunsItsWaveClock) {
     const fs::path outFile = out_ / "waves.out";
     std::FILE* out = std::fopen(outFile.c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -341,13 +351,7 @@ TEST_F(ClientSessionPhases, ANewAccountsGuideIsPlayedOnceAndTheNextLoginLandsInT
 // A run suspended in an endless level, loaded from the lobby's load popup: the session goes on
 // to the saved level without a room, its lockstep local from the first tick, and settles it as
 // any run, forgetting the save once settled.
-class ClientSessionResume : public ClientSessionPhases {
-protected:
-    void SetUp() override {
-        guideFinished_ = true;
-        ClientSessionPhases::SetUp();
-    }
-};
+class ClientSessionResume : public ClientSessionPastTheGuide {};
 
 TEST_F(ClientSessionResume, ASuspendedEndlessRunLoadedInTheLobbyIsPlayedAloneToItsSettlement) {
     const fs::path outFile = out_ / "resumed.out";
@@ -430,7 +434,7 @@ TEST_F(ClientSessionResume, ASuspendedEndlessRunLoadedInTheLobbyIsPlayedAloneToI
     sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
 }
 
-TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessionLeavesNoHookOfItsOwn) {
+TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessionLeavesNoHookOfItsOwn) {
     const fs::path outFile = out_ / "leaver.out";
     std::FILE* out = std::fopen(outFile.c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -465,8 +469,8 @@ TEST_F(ClientSessionPhases, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessi
         EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
     }
     std::fclose(out);
-    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Guide, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting,
-                                  ClientPhase::Running, ClientPhase::Settling, ClientPhase::Done}));
+    EXPECT_EQ(Names(seen), Names({ClientPhase::Login, ClientPhase::Lobby, ClientPhase::Joining, ClientPhase::Waiting, ClientPhase::Running,
+                                  ClientPhase::Settling, ClientPhase::Done}));
     const std::string printed = ReadFile(outFile);
     const std::vector<std::string> left = LinesStarting(printed, "left ");
     ASSERT_EQ(left.size(), 1u) << printed;

@@ -1,6 +1,8 @@
 // `client --window` on a virtual display (scripts/window.sh: Xvfb, the devserver, a one-player
 // match of 100 ticks), and the screenshot the client took of its real window. Skipped where
-// Xvfb is not installed.
+// Xvfb is not installed. Every case's new accounts start past the beginner guide's stage
+// (--guide-finished): no case here is about it, and playing it took minutes of each; the person's
+// whole run at the window (scripts/person-run.sh) plays it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -79,8 +81,7 @@ int CountBright(const engine::Texture& t, std::uint32_t floor, int x0, int y0, i
 
 // The content of the bundles, and `--tables` (the loose assets folder, no bundles: it once
 // aborted on a world without an asset store): the same match to its end and the same picture.
-// The account starts past the beginner guide's stage (the person cases below play it in the
-// window), so each run is the login, the lobby and the battle.
+// Each run is the login, the lobby and the battle.
 TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     const std::string source = SourceRoot();
     const struct {
@@ -130,7 +131,7 @@ TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_input_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 600 --record --out '" +
                                 out.string() + "' --window-input '" + root + "/tests/app/data/window-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
@@ -174,7 +175,7 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_hud_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 600 --record --out '" +
                                 out.string() + "' --window-input '" + root + "/tests/app/data/window-hud-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
@@ -249,7 +250,7 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_person_test");
     const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR
-                                "' --ticks 2400 --print-every 25 --kill-at 50 --away 16 --room window-join --out '" +
+                                "' --guide-finished --ticks 2400 --print-every 25 --kill-at 50 --away 16 --room window-join --out '" +
                                 out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' --window-rejoin '" +
                                 root + "/tests/app/data/window-rejoin-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
@@ -304,7 +305,7 @@ TEST(WindowProcess, APersonWhoseLoginIsRefusedSeesWhyAndLogsInAgain) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_refused_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 300 --room window-join --out '" +
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 300 --room window-join --out '" +
                                 out.string() + "' --window-joiner '" + root + "/tests/app/data/window-refused-input.txt' > '" +
                                 out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
@@ -345,7 +346,7 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_solo_") + c.name);
         const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                    "' --ticks 100 --person --virtual-display -- --timeout 480 --input-script '" + root +
+                                    "' --ticks 100 --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
                                     "/tests/app/data/" + c.script + "' > '" + out.string() + ".log' 2>&1";
         const int status = std::system(command.c_str());
         const std::string person = Read(out / "client.err");
@@ -380,7 +381,7 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_hall");
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display -- --timeout 480 --input-script '" + root +
+                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
                                 "/tests/app/data/window-hall-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
@@ -410,7 +411,7 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
     const fs::path out = FreshOut("window_cards");
     // The run lasts well past the script's last click: a loaded machine draws fewer frames a tick.
     const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 2400 --person --virtual-display -- --timeout 600 --input-script '" + root +
+                                "' --ticks 2400 --person --virtual-display --guide-finished -- --timeout 600 --input-script '" + root +
                                 "/tests/app/data/window-cards-input.txt' > '" + out.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
@@ -475,7 +476,7 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
     // A spinning shell on the same two cores, ended by its process id once the run is over.
     const std::string command = cores + "sh -c 'while :; do :; done' & busy=$!; " + cores + "bash '" + root +
                                 "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 5000 --person --virtual-display -- --timeout 800 --print-every 100 --input-script '" +
+                                "' --ticks 5000 --person --virtual-display --guide-finished -- --timeout 800 --print-every 100 --input-script '" +
                                 root + "/tests/app/data/window-solo-play-input.txt' > '" + out.string() +
                                 ".log' 2>&1; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
     const int status = std::system(command.c_str());
@@ -528,7 +529,7 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_run_") + c.name);
-        const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' " + c.args + " --out '" +
+        const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished " + c.args + " --out '" +
                                     out.string() + "' --window-joiner '" + root + "/tests/app/data/" + c.script + "' > '" +
                                     out.string() + ".log' 2>&1";
         const int status = std::system(command.c_str());
@@ -548,6 +549,8 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
         EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
         EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
+        // Back from the run, the lobby waited for no greetings: the login's came to its first one.
+        EXPECT_EQ(person.find("lobby: shown without the login's greetings"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
         fs::remove_all(out);
         fs::remove(out.string() + ".log");
