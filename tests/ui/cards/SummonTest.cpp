@@ -287,6 +287,42 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     EXPECT_EQ(BlankPictures(world.World()), std::vector<std::string>{});
 }
 
+// The guide's own ten-draw refused by the server (the client thinks it holds the price): the tour
+// ends at the summon window, and the effect it showed over the ten-draw is not left behind.
+TEST_F(SummonWindow, TheGuidesTenDrawRefusedEndsTheTourWithoutItsEffect) {
+    RegisterGuidePanels();
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    const engine::RoutineHandle tour = g.StartRoutine(tours::UnlockWalkthrough(g, 14));
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 200 && !g.canClick(); ++i) {
+            Exchange();
+            Run(0.1f);
+        }
+        return g.canClick();
+    };
+    const auto tap = [&] {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        world.Frame(0.05);
+        engine::Input::SetTouches({});
+    };
+    ASSERT_TRUE(awaitTap()) << "the guide's first line";
+    tap();
+    ASSERT_TRUE(awaitTap()) << "the ten-draw's line";
+    ASSERT_TRUE(g.HighlightEffectShown()) << "the line's effect over the ten-draw";
+    ASSERT_TRUE(ledger().Spend("me", {{2, 30}}));  // short of the ten-draw's 40 stars on the server
+    tap();
+    for (int i = 0; i < 40 && world.World().IsRunning(tour); ++i) {
+        Exchange();
+        Run(0.1f);
+    }
+    EXPECT_FALSE(world.World().IsRunning(tour));
+    EXPECT_EQ(UINotificationUtil::Cached(SummonCardpoolNotification::kPath), nullptr) << "no reveal";
+    EXPECT_FALSE(g.HighlightEffectShown());
+    EXPECT_FALSE(g.canClick()) << "no later line waits";
+    EXPECT_EQ(ledger().Balance("me", 2), 30) << "nothing spent";
+}
+
 TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {
     OpenWindow();
     // The client thinks it holds the stars; the server holds 60 and refuses a forged count.
