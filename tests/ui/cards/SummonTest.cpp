@@ -172,6 +172,19 @@ protected:
         return it == s.data().materialDic.end() ? 0 : it->second;
     }
     std::size_t Sent(std::size_t from) { return transport.operations.size() - from; }
+    // Plays on until the guide waits for a tap; false when it never does.
+    bool AwaitGuideTap(const GuideNotification& g) {
+        for (int i = 0; i < 200 && !g.canClick(); ++i) {
+            Exchange();
+            Run(0.1f);
+        }
+        return g.canClick();
+    }
+    void TapGuide() {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        world.Frame(0.05);
+        engine::Input::SetTouches({});
+    }
 
     int stars = 60;
     testcommon::TempFolder folder{"summon-rows"};
@@ -261,18 +274,9 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = *GuideNotification::Instance();
     g.StartRoutine(tours::UnlockWalkthrough(g, 14));
-    const auto awaitTap = [&] {
-        for (int i = 0; i < 200 && !g.canClick(); ++i) {
-            Exchange();
-            Run(0.1f);
-        }
-        return g.canClick();
-    };
-    ASSERT_TRUE(awaitTap()) << "the guide's first line";
-    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-    world.Frame(0.05);
-    engine::Input::SetTouches({});
-    ASSERT_TRUE(awaitTap()) << "the ten-draw's line";
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the guide's first line";
+    TapGuide();
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the ten-draw's line";
     auto& window = Panel<SummonCardNotification>(std::string(SummonCardNotification::kPath));
     ASSERT_TRUE(window.isShow());
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
@@ -294,24 +298,12 @@ TEST_F(SummonWindow, TheGuidesTenDrawRefusedEndsTheTourWithoutItsEffect) {
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = *GuideNotification::Instance();
     const engine::RoutineHandle tour = g.StartRoutine(tours::UnlockWalkthrough(g, 14));
-    const auto awaitTap = [&] {
-        for (int i = 0; i < 200 && !g.canClick(); ++i) {
-            Exchange();
-            Run(0.1f);
-        }
-        return g.canClick();
-    };
-    const auto tap = [&] {
-        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-        world.Frame(0.05);
-        engine::Input::SetTouches({});
-    };
-    ASSERT_TRUE(awaitTap()) << "the guide's first line";
-    tap();
-    ASSERT_TRUE(awaitTap()) << "the ten-draw's line";
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the guide's first line";
+    TapGuide();
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the ten-draw's line";
     ASSERT_TRUE(g.HighlightEffectShown()) << "the line's effect over the ten-draw";
     ASSERT_TRUE(ledger().Spend("me", {{2, 30}}));  // short of the ten-draw's 40 stars on the server
-    tap();
+    TapGuide();
     for (int i = 0; i < 40 && world.World().IsRunning(tour); ++i) {
         Exchange();
         Run(0.1f);
