@@ -232,6 +232,7 @@ public:
     // The overlay above a panel just opened.
     void GuideToFront();
     void HideHighlightEffect();
+    [[nodiscard]] bool HighlightEffectShown() const { return effectRect_ && effectRect_->GetGameObject().ActiveSelf(); }
     void ShowClickBlocker();
     void ShowMovingFinger(bool shown);
     // Analytics of a guide step: the event with "0" and the step number.

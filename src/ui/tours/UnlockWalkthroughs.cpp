@@ -188,8 +188,10 @@ engine::Routine CardBox(GuideNotification& g) {
     co_await engine::WaitUntil{[&poolShown] { return !poolShown(); }};
     co_await engine::WaitSeconds{0.5f};
     if (UIPanelManager::GetPanel<SummonCardpoolNotification>() == nullptr) {
-        // The ten-draw never showed its cards (refused, or no reply): the tour ends here.
+        // The ten-draw never showed its cards (refused, or no reply): the tour ends here, and its
+        // effect over the ten-draw button with it (no later step hides it).
         engine::Logger::Error("guide walkthrough: the card pool did not show after the ten-draw");
+        g.HideHighlightEffect();
         g.StopUnlockTour();
         co_return;
     }

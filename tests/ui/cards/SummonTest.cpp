@@ -177,6 +177,19 @@ protected:
         return it == s.data().materialDic.end() ? 0 : it->second;
     }
     std::size_t Sent(std::size_t from) { return transport.operations.size() - from; }
+    // Plays on until the guide waits for a tap; false when it never does.
+    bool AwaitGuideTap(const GuideNotification& g) {
+        for (int i = 0; i < 200 && !g.canClick(); ++i) {
+            Exchange();
+            Run(0.1f);
+        }
+        return g.canClick();
+    }
+    void TapGuide() {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        world.Frame(0.05);
+        engine::Input::SetTouches({});
+    }
 
     int stars = 60;
     testcommon::TempFolder folder{"summon-rows"};
@@ -266,18 +279,9 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = *GuideNotification::Instance();
     g.StartRoutine(tours::UnlockWalkthrough(g, 14));
-    const auto awaitTap = [&] {
-        for (int i = 0; i < 200 && !g.canClick(); ++i) {
-            Exchange();
-            Run(0.1f);
-        }
-        return g.canClick();
-    };
-    ASSERT_TRUE(awaitTap()) << "the guide's first line";
-    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-    world.Frame(0.05);
-    engine::Input::SetTouches({});
-    ASSERT_TRUE(awaitTap()) << "the ten-draw's line";
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the guide's first line";
+    TapGuide();
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the ten-draw's line";
     auto& window = Panel<SummonCardNotification>(std::string(SummonCardNotification::kPath));
     ASSERT_TRUE(window.isShow());
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
@@ -327,6 +331,30 @@ TEST_F(SummonWindow, WithAPoolShownItsCloseLiesInsideAndItsNameClearOfTheCountsO
     engine::Camera::SetScreenSize(kWindowWidth, kWindowHeight);
     scaler.matchWidthOrHeight = 1.0f;
     engine::Canvas::ForceUpdateCanvases();
+}
+
+// The guide's own ten-draw refused by the server (the client thinks it holds the price): the tour
+// ends at the summon window, and the effect it showed over the ten-draw is not left behind.
+TEST_F(SummonWindow, TheGuidesTenDrawRefusedEndsTheTourWithoutItsEffect) {
+    RegisterGuidePanels();
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    const engine::RoutineHandle tour = g.StartRoutine(tours::UnlockWalkthrough(g, 14));
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the guide's first line";
+    TapGuide();
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the ten-draw's line";
+    ASSERT_TRUE(g.HighlightEffectShown()) << "the line's effect over the ten-draw";
+    ASSERT_TRUE(ledger().Spend("me", {{2, 30}}));  // short of the ten-draw's 40 stars on the server
+    TapGuide();
+    for (int i = 0; i < 40 && world.World().IsRunning(tour); ++i) {
+        Exchange();
+        Run(0.1f);
+    }
+    EXPECT_FALSE(world.World().IsRunning(tour));
+    EXPECT_EQ(UINotificationUtil::Cached(SummonCardpoolNotification::kPath), nullptr) << "no reveal";
+    EXPECT_FALSE(g.HighlightEffectShown());
+    EXPECT_FALSE(g.canClick()) << "no later line waits";
+    EXPECT_EQ(ledger().Balance("me", 2), 30) << "nothing spent";
 }
 
 TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {
