@@ -132,6 +132,17 @@ constexpr SentenceColumn kSentenceColumns[] = {
     {"NewHunterItemConfig", "Name_I2Localize", "the hunter ladder's requirement"},
 };
 
+// Terms the code fills in: the markers each text must hold, else the amount (or name) is lost.
+struct FormatTerm {
+  std::string_view term;
+  std::initializer_list<std::string_view> markers;
+};
+const FormatTerm kFormatTerms[] = {
+    {"钻石耗费", {"{0}"}},          {"萤石耗费", {"{0}"}},         {"星星耗费", {"{0}"}},
+    {"公仔游戏币耗费", {"{0}"}},    {"魔晶耗费", {"{0}"}},         {"新春货币耗费", {"{0}"}},
+    {"素材耗费", {"{0}", "{1}"}},   {"皮肤萤石耗费", {"{0}", "{1}"}}, {"皮肤钻石耗费", {"{0}", "{1}"}},
+};
+
 // "Hunter4_Play" -> "hunter 4 play": split at '_', spaces, lower-to-upper changes and between
 // letters and digits, lower case, one space between.
 std::string KeyWords(std::string_view key) {
@@ -216,6 +227,19 @@ std::vector<Finding> CheckPlaceholders(const fs::path& assets) {
                                 " text \"" + *said + "\" is the key's own words",
                             row.empty() ? std::string() : row[0]});
         break;
+      }
+    }
+  }
+  for (const FormatTerm& format : kFormatTerms) {
+    for (size_t language = 0; language < source.Languages().size(); ++language) {
+      const auto said = source.Translation(std::string(format.term), static_cast<int>(language));
+      if (!said) continue;  // CheckTerms reports a missing text
+      for (const std::string_view marker : format.markers) {
+        if (said->find(marker) != std::string::npos) continue;
+        findings.push_back({"Languages", 0, "", "",
+                            "term \"" + std::string(format.term) + "\" lacks \"" + std::string(marker) + "\" in its " + source.Languages()[language] + " text \"" + *said +
+                                "\": the code puts the amount or name there",
+                            ""});
       }
     }
   }

@@ -410,6 +410,25 @@ TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlacehold
   }
 }
 
+// A cost line's text holds the markers the code fills in; one without them shows no amount.
+TEST(ContentCheckTerms, ACostLineWhoseTextLacksItsAmountMarkerIsNamed) {
+  testcommon::TempFolder folder{"content_check_format_terms"};
+  std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+      << nlohmann::json{{"languages", {"Chinese", "English"}},
+                        {"terms",
+                         {{"钻石耗费", {"钻石耗费", "{0} diamonds"}},
+                          {"萤石耗费", {"消耗{0}萤石", "{0} fluorite"}},
+                          {"素材耗费", {"消耗{0}", "{0} {1}"}}}}}
+             .dump();
+  std::vector<std::string> described;
+  for (const Finding& f : CheckPlaceholders(folder.Path())) described.push_back(Describe(f));
+  const std::string tail = "\": the code puts the amount or name there";
+  EXPECT_EQ(described, (std::vector<std::string>{
+                           "Languages: term \"钻石耗费\" lacks \"{0}\" in its Chinese text \"钻石耗费" + tail,
+                           "Languages: term \"素材耗费\" lacks \"{1}\" in its Chinese text \"消耗{0}" + tail,
+                       }));
+}
+
 // Every literal key the code hands the translation lookup is in the code's term list, so the
 // check asks a text for it.
 TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
