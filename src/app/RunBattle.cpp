@@ -573,10 +573,17 @@ public:
             auto* hand = battle::level::BasePickUpController::Of(holder);
             if (!hand) return false;
             sim::FastPhysicsItem* selected = hand->SelectedItem();
-            const std::string item = selected ? selected->GetGameObject().Name() : std::string();
+            // The item's name is copied first: the pick-up may destroy it. Both lines keep their
+            // storage from one pick-up to the next.
+            pickedItem_.assign(selected ? std::string_view(selected->GetGameObject().Name()) : std::string_view());
             if (!hand->PickUp()) return false;
-            engine::Logger::Info("battle: player " + std::to_string(holder.index) + " took " + item + " at tick " +
-                                 std::to_string(sim::TandemManager::Ticks()));
+            pickUpLine_.assign("battle: player ")
+                .append(std::to_string(holder.index))
+                .append(" took ")
+                .append(pickedItem_)
+                .append(" at tick ")
+                .append(std::to_string(sim::TandemManager::Ticks()));
+            engine::Logger::Info(pickUpLine_);
             return true;
         }
         void PickUpButtonUp(battle::PropertyHolder& holder) override {
@@ -602,6 +609,10 @@ public:
                                  " at tick " + std::to_string(sim::TandemManager::Ticks()));
             match::ConsoleInputServices::PlayerSetRewardIndex(holder, cardIndex, weaponIndex, skillHolderIndex);
         }
+
+    private:
+        std::string pickedItem_;
+        std::string pickUpLine_;
     };
 
     // The match's prediction stepper drives the local hero's prediction component; the component

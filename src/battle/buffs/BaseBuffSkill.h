@@ -17,6 +17,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/skills/ClassRegistry.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/engine/BlockPool.h"
 #include "sim/math/FP.h"
 
 namespace battle {
@@ -38,6 +39,10 @@ class BaseBuffSkill {
 public:
     BaseBuffSkill() = default;
     virtual ~BaseBuffSkill() = default;
+    // A buff is made with each add (a dash's, a hit's): the storage comes from the recycled
+    // blocks, freed by the buff's own size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     BaseBuffSkill(const BaseBuffSkill&) = delete;
     BaseBuffSkill& operator=(const BaseBuffSkill&) = delete;
 
@@ -88,7 +93,7 @@ protected:
     BuffWorld* world_ = nullptr;
     // Expires with the buff: a timer the buff set holds it weakly and does nothing once the buff
     // is gone (a container's Clean() frees its buffs without stopping them).
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::allocate_shared<bool>(engine::pool::Allocator<bool>{}, true);
 
 private:
     void MakeCloneData();

@@ -291,11 +291,13 @@ void PropertyHolder::ShowShowOutEffect(const PropertyRowPtr& row, const std::sha
             if (effects) {
                 for (const std::string& path : *effects) services.PlayEffect(*h, path);
             } else if (services.GetCampName(*h) == "Camp_1") {
+                // The paths are made once: a monster's entrance names them without the heap.
+                static const std::string blue = "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab";
                 const int localId = h->localOwner ? static_cast<int>(h->localOwner->Id()) : 0;
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab",
-                                    OutEffectAnimator(services.GetPlayerOutEffect(localId)));
+                services.PlayEffect(*h, blue, OutEffectAnimator(services.GetPlayerOutEffect(localId)));
             } else {
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab");
+                static const std::string red = "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab";
+                services.PlayEffect(*h, red);
             }
             SetTimer(
                 [self, row] {

@@ -188,7 +188,7 @@ engine::GameObject* BattleWeaponServices::SyncInstantiate(const std::string& pat
         if (go == nullptr) return nullptr;
     }
     Made& made = pools->made[go->InstanceId()];
-    made.path = path;
+    made.path = &pools->free.try_emplace(path).first->first;
     made.inUse = true;
     made.cap = cap;
     made.capIndex = cap != nullptr ? cap->index : -1;
@@ -215,7 +215,7 @@ void BattleWeaponServices::SyncReturn(engine::GameObject& object) {
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDisableBehaviour(object, true);
     object.SetActive(false);
     ForEachPoolPart(object, [](core::IPoolObj* part) { part->ResetObj(); });
-    pools->free[made.path].emplace_back(&object);
+    pools->free[*made.path].emplace_back(&object);
 }
 
 void BattleWeaponServices::OnTickEnd() {

@@ -25,6 +25,7 @@
 #include "battle/skills/SkillCharacters.h"
 #include "battle/skills/SkillServices.h"
 #include "battle/weapons/WeaponServices.h"
+#include "platform/engine/BlockPool.h"
 
 namespace sim {
 class TandemManager;
@@ -63,14 +64,15 @@ public:
 private:
     // One object made here: its template path and the cap it counts under while in use.
     struct Made {
-        std::string path;
+        const std::string* path = nullptr;  // the key of its template's entry in `free`
         CheckNumLimitHelper* cap = nullptr;
         int capIndex = -1;
         bool inUse = true;
     };
     struct Pools {
         std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> free;
-        std::map<std::uint64_t, Made> made;  // by instance id
+        // By instance id; its nodes come from the recycled blocks, one made and dropped per object.
+        std::map<std::uint64_t, Made, std::less<>, engine::pool::Allocator<std::pair<const std::uint64_t, Made>>> made;
         std::vector<engine::Ref<engine::GameObject>> restart;  // taken from a pool this tick
         std::vector<engine::Ref<engine::GameObject>> restarting;  // being started at the tick's end
     };

@@ -12,6 +12,7 @@
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/BaseSkillController.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -55,8 +56,8 @@ bool EquipmentManager::IsLocalPlayer() const {
     return local != 0 && local == h->index;
 }
 
-void EquipmentManager::LocalEvent(const std::string& name, PropertyHolder* holder, const std::string& argument) const {
-    if (IsLocalPlayer()) EquipmentServices::Get().RaiseEvent(name, holder, argument);
+void EquipmentManager::LocalEvent(std::string_view name, PropertyHolder* holder, std::string_view argument) const {
+    if (IsLocalPlayer()) EquipmentServices::Get().RaiseEvent(std::string(name), holder, std::string(argument));
 }
 
 void EquipmentManager::Refresh(SatisfiedCheckType type) const {
@@ -253,7 +254,8 @@ void EquipmentManager::ThrowCurrentWeapon() {
 
 void EquipmentManager::DestroyAllWeapon(bool callCharacterDead) {
     PropertyHolder& holder = *propertyHolder();
-    std::vector<BaseWeapon*> all;
+    engine::ScratchList<BaseWeapon*> scratch;
+    std::vector<BaseWeapon*>& all = scratch.list;
     if (BaseWeapon* w = weapon.Get()) all.push_back(w);
     if (extraWeaponList) {
         for (const auto& ref : *extraWeaponList) {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/buffs/BuffWorld.h"
@@ -269,7 +270,8 @@ private:
     void KeepOrphan(weapons::BaseWeapon& w);
     void ThrowShapeCards(const TransformRowData& shape, bool talent);
     [[nodiscard]] bool IsLocalPlayer() const;
-    void LocalEvent(const std::string& name, PropertyHolder* holder, const std::string& argument = {}) const;
+    // The strings are made only for the local player's events: a monster's weapon change names none.
+    void LocalEvent(std::string_view name, PropertyHolder* holder, std::string_view argument = {}) const;
     void Refresh(SatisfiedCheckType type) const;
     void ChangeCount(const config::CardConfig::RowPtr& row, int delta);
     void RemoveCardAt(std::optional<CardList>& list, int index, bool raiseStateEvent);

@@ -19,8 +19,9 @@ std::string ShapeText(const TransformRowData& shape) {
 }
 
 bool HasWeaponPos(const PropertyHolder& holder) {
-    for (const engine::GameObject* child : holder.GetGameObject().Children()) {
-        if (child->Name() == "WeaponPos") return true;
+    const engine::GameObject& go = holder.GetGameObject();
+    for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+        if (go.Child(i).Name() == "WeaponPos") return true;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/ScratchList.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
@@ -309,25 +310,51 @@ void DropUtils::TreasureFlyTo(engine::GameObject& obj, const TDVector2& from, FP
     SetItemColliderAcitveTimer(obj, time);
 }
 
-void DropUtils::SetItemColliderAcitveTimer(engine::GameObject& obj, FP time) {
+namespace {
+// What a drop's flight switched off, switched on again when it lands: the lists keep their room
+// from one drop to the next, and the record itself is a recycled block.
+struct FlightDisabledParts {
     std::vector<engine::Ref<sim::TDCollider2D>> colliders;
     std::vector<engine::Ref<sim::FastPhysicsItem>> items;
-    for (auto* c : obj.GetComponentsInChildren<sim::TDCollider2D>()) {
-        if (sim::Body* b = c->BodyIfCreated()) b->SetEnabled(false);
-        colliders.emplace_back(*c);
+    FlightDisabledParts() {
+        engine::BorrowRoom(colliders);
+        engine::BorrowRoom(items);
     }
-    for (auto* f : obj.GetComponentsInChildren<sim::FastPhysicsItem>()) {
-        f->SetIsDisable(true);
-        items.emplace_back(*f);
+    ~FlightDisabledParts() {
+        engine::ReturnRoom(items);
+        engine::ReturnRoom(colliders);
+    }
+    FlightDisabledParts(const FlightDisabledParts&) = delete;
+    FlightDisabledParts& operator=(const FlightDisabledParts&) = delete;
+};
+}  // namespace
+
+void DropUtils::SetItemColliderAcitveTimer(engine::GameObject& obj, FP time) {
+    auto parts = std::allocate_shared<FlightDisabledParts>(engine::pool::Allocator<FlightDisabledParts>{});
+    {
+        engine::ScratchList<sim::TDCollider2D*> found;
+        obj.VisitHierarchy([&found](engine::GameObject& go) { go.AppendComponents(found.list); }, false);
+        for (auto* c : found.list) {
+            if (sim::Body* b = c->BodyIfCreated()) b->SetEnabled(false);
+            parts->colliders.emplace_back(*c);
+        }
+    }
+    {
+        engine::ScratchList<sim::FastPhysicsItem*> found;
+        obj.VisitHierarchy([&found](engine::GameObject& go) { go.AppendComponents(found.list); }, false);
+        for (auto* f : found.list) {
+            f->SetIsDisable(true);
+            parts->items.emplace_back(*f);
+        }
     }
     TandemManager::Timer()->SetTimer(
-        [colliders, items](int) {
-            for (const auto& c : colliders) {
+        [parts](int) {
+            for (const auto& c : parts->colliders) {
                 if (auto* col = c.Get()) {
                     if (sim::Body* b = col->BodyIfCreated()) b->SetEnabled(true);
                 }
             }
-            for (const auto& f : items) {
+            for (const auto& f : parts->items) {
                 if (auto* item = f.Get()) item->SetIsDisable(false);
             }
         },

@@ -301,7 +301,7 @@ bool MoveSkill::CalculateTimeAndSetTimer(int holderIndex, const TDVector2& targe
         }
     }
     const FP now = world_->now();
-    auto s = std::make_shared<DashState>();
+    auto s = std::allocate_shared<DashState>(engine::pool::Allocator<DashState>{});  // one a dash: a recycled block
     s->beginTime = now;
     s->endTime = now + t;
     s->direction = (target - h->pos()).normalized();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/SpareNames.h"
+
 namespace battle::skills {
 
 using sim::FP;
@@ -24,9 +26,13 @@ std::unique_ptr<BaseSkillCondition> BaseSkillCondition::Create(SkillWorld& world
                                                                const void* container) {
     const config::SkillConditionConfigRow& conditionRow = *config::SkillConditionConfig::Current().Get(id);
     auto condition = Registry().Create(conditionRow.ClassName);
-    condition->InitConfig(world, conditionRow, container, container, conditionRow.ClassName);
+    std::string name;
+    engine::SpareNames::Copy(conditionRow.ClassName, name);
+    condition->InitConfig(world, conditionRow, container, container, std::move(name));
     return condition;
 }
+
+BaseSkillCondition::~BaseSkillCondition() { engine::SpareNames::Give(std::move(inParentValueName)); }
 
 void BaseSkillCondition::InitConfig(SkillWorld& world, const config::SkillConditionConfigRow& newRow,
                                     const void* container, const void* newParent, std::string name) {

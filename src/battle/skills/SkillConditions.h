@@ -9,6 +9,7 @@
 #include "battle/skills/ClassRegistry.h"
 #include "battle/skills/SkillServices.h"
 #include "config/tables/SkillConditionConfig.h"
+#include "platform/engine/BlockPool.h"
 #include "sim/math/FP.h"
 
 namespace battle {
@@ -19,7 +20,11 @@ namespace battle::skills {
 
 class BaseSkillCondition {
 public:
-    virtual ~BaseSkillCondition() = default;
+    virtual ~BaseSkillCondition();
+    // Made with every weapon: the storage comes from the recycled blocks, freed by the
+    // condition's own size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
 
     static ClassRegistry<BaseSkillCondition>& Registry();
     // Creates the condition named by the row's class and initialises it for the container.
@@ -47,7 +52,7 @@ public:
 protected:
     SkillWorld* world_ = nullptr;
     // Expires with the condition: its timers hold it weakly and do nothing once it is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::allocate_shared<bool>(engine::pool::Allocator<bool>{}, true);
 };
 
 // Cool-down: the next use is allowed from nextCanTime on.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/characters/PropertyHolder.h"
+#include "platform/engine/ScratchList.h"
+#include "platform/engine/SpareNames.h"
 #include "platform/log/Logger.h"
 
 namespace battle::skills {
@@ -28,8 +30,22 @@ void SkillContainer::Init(const config::SkillContainerConfigRow& newRow, SkillHo
     Init(holder.World(), newRow, &holder, std::move(name));
 }
 
+// A weapon's containers come and go with it: their lists and long names keep their storage for
+// the next one's, in the order the members went before (the last declared first).
+SkillContainer::~SkillContainer() {
+    engine::SpareNames::Give(std::move(skillUseEventName));
+    engine::SpareNames::Give(std::move(userName));
+    engine::ReturnRoom(accumlateSkills);
+    engine::ReturnRoom(skills);
+    engine::ReturnRoom(conditions);
+    engine::SpareNames::Give(std::move(inParentValueName));
+}
+
 void SkillContainer::Init(SkillWorld& world, const config::SkillContainerConfigRow& newRow, const void* newParent,
                           std::string name) {
+    engine::BorrowRoom(conditions);
+    engine::BorrowRoom(skills);
+    engine::BorrowRoom(accumlateSkills);
     world_ = &world;
     row = &newRow;
     parent = newParent;
@@ -85,11 +101,17 @@ std::optional<FP> SkillContainer::AttackDeltaTime() const {
 void SkillContainer::InitUseObj(const SkillUser* user) {
     if (user != nullptr) {
         userSkillObj = user->object;
-        userName = user->name;
+        engine::SpareNames::Copy(user->name, userName);
     }
     for (auto& s : skills) s->InitUserSkillObj(user, nullptr);
     for (auto& s : accumlateSkills) s->InitUserSkillObj(user, nullptr);
-    skillUseEventName = user != nullptr ? kUseEvent + userName + row->Id : std::string();
+    if (user != nullptr) {
+        const std::string_view use = kUseEvent;
+        engine::SpareNames::Copy(use, skillUseEventName, userName.size() + row->Id.size());
+        skillUseEventName.append(userName).append(row->Id);
+    } else {
+        skillUseEventName.clear();
+    }
 }
 
 void SkillContainer::ChangeStateAttackObj(const void* newParent) {

@@ -30,6 +30,11 @@ public:
     static constexpr const char* kStopAccumlateEvent = "GameEventOnStopAccumlate";
     static constexpr const char* kChainBusyError = " 连招配置有误，上一个技能没执行完，就开始执行下一个技能";
 
+    SkillContainer() = default;
+    ~SkillContainer() override;
+    SkillContainer(const SkillContainer&) = delete;
+    SkillContainer& operator=(const SkillContainer&) = delete;
+
     void Init(const config::SkillContainerConfigRow& row, SkillHolder& holder, std::string inParentValueName) override;
     // Without a holder: traps and tests build containers alone.
     void Init(SkillWorld& world, const config::SkillContainerConfigRow& row, const void* parent,

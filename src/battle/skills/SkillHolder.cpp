@@ -1,11 +1,14 @@
 #include "battle/skills/SkillHolder.h"
 
+#include "platform/engine/ScratchList.h"
+
 namespace battle::skills {
 
 void SkillHolder::Init(int newIndex, const std::string& id, const void* newParent,
                        std::string newInParentValueName, const SkillContainerAdditions& additionList) {
     const config::SkillHolderConfigRow& holderRow = *config::SkillHolderConfig::Current().Get(id);
-    std::vector<const config::SkillContainerConfigRow*> rows;
+    engine::ScratchList<const config::SkillContainerConfigRow*> scratch;
+    std::vector<const config::SkillContainerConfigRow*>& rows = scratch.list;
     if (holderRow.SkillContainerName) {
         for (const std::string& name : *holderRow.SkillContainerName) {
             rows.push_back(&*config::SkillContainerConfig::Current().Get(name));
@@ -15,6 +18,7 @@ void SkillHolder::Init(int newIndex, const std::string& id, const void* newParen
 
     // Built aside first, so a row that cannot be built leaves the holder untouched.
     std::vector<std::unique_ptr<ISkillContainer>> containers;
+    engine::BorrowRoom(containers);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto container = containerFactory_();
         container->Init(*rows[i], *this, "SkillContainer" + std::to_string(i));
@@ -27,8 +31,11 @@ void SkillHolder::Init(int newIndex, const std::string& id, const void* newParen
     parent = newParent;
     inParentValueName = std::move(newInParentValueName);
     row = &holderRow;
+    engine::ReturnRoom(skillContainerArray);
     skillContainerArray = std::move(containers);
 }
+
+SkillHolder::~SkillHolder() { engine::ReturnRoom(skillContainerArray); }
 
 void SkillHolder::InitUseObj(const SkillUser* user) {
     for (auto& c : skillContainerArray) c->InitUseObj(user);

@@ -10,6 +10,7 @@
 #include "battle/skills/SkillServices.h"
 #include "config/tables/SkillContainerConfig.h"
 #include "config/tables/SkillHolderConfig.h"
+#include "platform/engine/BlockPool.h"
 
 namespace battle {
 class PropertyHolder;
@@ -24,6 +25,10 @@ struct SkillUser;
 class ISkillContainer {
 public:
     virtual ~ISkillContainer() = default;
+    // Made with every weapon: the storage comes from the recycled blocks, freed by the
+    // container's own size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     virtual void Init(const config::SkillContainerConfigRow& row, SkillHolder& holder,
                       std::string inParentValueName) = 0;
     virtual void InitUseObj(const SkillUser* user) = 0;
@@ -47,6 +52,11 @@ public:
 
     explicit SkillHolder(SkillWorld& world, ContainerFactory containerFactory)
         : world_(&world), containerFactory_(std::move(containerFactory)) {}
+    ~SkillHolder();
+    SkillHolder(const SkillHolder&) = delete;
+    SkillHolder& operator=(const SkillHolder&) = delete;
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
 
     // Throws the table's error for a missing holder or container id; nothing is kept then.
     void Init(int index, const std::string& id, const void* parent, std::string inParentValueName,

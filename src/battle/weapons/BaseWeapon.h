@@ -113,7 +113,10 @@ public:
     void AddSkillBuff(skills::BaseSkillBuff& buff);
     void RemoveSkillBuff(skills::BaseSkillBuff& buff);
     void SetParent(engine::GameObject* parentObject);
-    [[nodiscard]] std::string ToString() const { return weaponRow ? weaponRow->WeaponName : std::string(); }
+    [[nodiscard]] const std::string& ToString() const {
+        static const std::string none;
+        return weaponRow ? weaponRow->WeaponName : none;
+    }
 
     // The attack container's current attack interval (0 without an attack-interval condition).
     [[nodiscard]] sim::FP attackInterval() const;

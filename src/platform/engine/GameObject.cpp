@@ -30,6 +30,7 @@ GameObject::GameObject(World& world, Scene& scene, std::string name)
 GameObject::~GameObject() {
     // Children and components go first, so that no Ref reads a half-destroyed parent.
     children_.clear();
+    ReturnRoom(children_);
     components_.clear();
     if (components_.capacity() > 0) ComponentLists::Give(std::move(components_), kMostSpareLists);
     SpareNames::Give(std::move(name_));

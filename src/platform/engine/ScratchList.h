@@ -73,4 +73,18 @@ public:
     std::vector<T> list;
 };
 
+// A list member whose storage outlives its owner: BorrowRoom gives a list that never had room the
+// storage of one returned on this thread; ReturnRoom empties the list and keeps its storage for
+// the next owner (objects made and destroyed in the battle: weapons, their skills' containers).
+constexpr std::size_t kMostKeptRooms = 4096;
+template <class T>
+void BorrowRoom(std::vector<T>& list) {
+    if (list.capacity() == 0) ThreadSpares<std::vector<T>>::Take(list);
+}
+template <class T>
+void ReturnRoom(std::vector<T>& list) {
+    list.clear();
+    if (list.capacity() != 0) ThreadSpares<std::vector<T>>::Give(std::move(list), kMostKeptRooms);
+}
+
 }  // namespace engine

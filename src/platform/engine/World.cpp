@@ -289,6 +289,8 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
 void World::Attach(std::unique_ptr<GameObject> object, Scene& scene, GameObject* parent) {
     GameObject& go = *object;
     go.parent_ = parent;
+    // A parent's first child takes the room a destroyed object's children left.
+    if (parent) BorrowRoom(parent->children_);
     (parent ? parent->children_ : scene.roots_).push_back(std::move(object));
     if (go.scene_ != &scene) MoveToScene(go, scene);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct HookEntry {
 
 struct LoggerState {
     std::mutex mutex;
-    std::vector<HookEntry> hooks;
+    // Shared entries: a message takes its own copy of the list without copying the hooks.
+    std::vector<std::shared_ptr<const HookEntry>> hooks;
     std::uint64_t nextId = 1;
     std::atomic<LogType> filter{LogType::Log};
     std::atomic<bool> console{true};
@@ -28,6 +30,22 @@ LoggerState& State() {
     static LoggerState state;
     return state;
 }
+
+// What a message is copied into, kept on each thread with its storage, so that a battle's log
+// lines (a pick-up) take nothing from the heap once the lines have been this long. A message a
+// hook logs inside another, and one logged while the thread ends, use their own.
+struct WriteScratch {
+    std::string text;
+    std::string trace;
+    std::vector<std::shared_ptr<const HookEntry>> hooks;
+    bool busy = false;
+};
+thread_local bool writeScratchGone = false;  // trivially destroyed: readable after the scratch is gone
+struct ThreadWriteScratch {
+    WriteScratch scratch;
+    ~ThreadWriteScratch() { writeScratchGone = true; }
+};
+thread_local ThreadWriteScratch writeScratch;
 
 }  // namespace
 
@@ -45,21 +63,33 @@ std::string_view LogTypeName(LogType type) {
 void Logger::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     LoggerState& state = State();
     if (!IsAllowed(type)) return;
-    const std::string text(message);
-    const std::string trace(stackTrace);
-    std::vector<HookEntry> hooks;
+    WriteScratch own;
+    WriteScratch& scratch = !writeScratchGone && !writeScratch.scratch.busy ? writeScratch.scratch : own;
+    scratch.busy = true;
+    struct Release {
+        WriteScratch& scratch;
+        ~Release() {
+            scratch.hooks.clear();
+            scratch.busy = false;
+        }
+    } release{scratch};
+    scratch.text.assign(message);
+    scratch.trace.assign(stackTrace);
+    const std::string& text = scratch.text;
+    const std::string& trace = scratch.trace;
+    auto& hooks = scratch.hooks;
     {
         std::lock_guard lock(state.mutex);
         if (state.console.load()) {
             std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
                          text.c_str());
         }
-        hooks = state.hooks;
+        hooks.assign(state.hooks.begin(), state.hooks.end());
     }
     const bool onMain = MainThread::IsCurrent();
-    for (const HookEntry& entry : hooks) {
-        if (entry.thread == HookThread::Main && !onMain) continue;
-        entry.hook(text, trace, type);
+    for (const auto& entry : hooks) {
+        if (entry->thread == HookThread::Main && !onMain) continue;
+        entry->hook(text, trace, type);
     }
 }
 
@@ -72,14 +102,14 @@ std::uint64_t Logger::AddHook(Hook hook, HookThread thread) {
     LoggerState& state = State();
     std::lock_guard lock(state.mutex);
     const std::uint64_t id = state.nextId++;
-    state.hooks.push_back({id, thread, std::move(hook)});
+    state.hooks.push_back(std::make_shared<const HookEntry>(HookEntry{id, thread, std::move(hook)}));
     return id;
 }
 
 void Logger::RemoveHook(std::uint64_t id) {
     LoggerState& state = State();
     std::lock_guard lock(state.mutex);
-    std::erase_if(state.hooks, [id](const HookEntry& e) { return e.id == id; });
+    std::erase_if(state.hooks, [id](const std::shared_ptr<const HookEntry>& e) { return e->id == id; });
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/ScratchList.h"
 
 namespace sim {
@@ -72,7 +73,9 @@ private:
 // on the thread, so indexes made and dropped every tick share one set of nodes.
 template <class K, class Hash, class Eq>
 class SlotIndex {
-    using Map = std::unordered_map<K, int, Hash, Eq>;
+    // Nodes and bucket arrays from the recycled blocks: an index made with its object (a weapon's
+    // damage types) takes its first buckets without the heap.
+    using Map = std::unordered_map<K, int, Hash, Eq, engine::pool::Allocator<std::pair<const K, int>>>;
     using Node = typename Map::node_type;
 
     // Nodes left on this thread, in the engine's per-thread store.
@@ -299,7 +302,7 @@ private:
         freeList_ = other.freeList_;
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, engine::pool::Allocator<Slot>> slots_;  // recycled blocks: sets made with their objects
     detail::SlotIndex<K, Hash, Eq> index_;
     int freeList_ = -1;
 };
@@ -381,7 +384,7 @@ public:
     }
 
 private:
-    std::vector<Slot> slots_;
+    std::vector<Slot, engine::pool::Allocator<Slot>> slots_;  // recycled blocks: sets made with their objects
     detail::SlotIndex<T, Hash, Eq> index_;
     int freeList_ = -1;
 };

@@ -322,6 +322,38 @@ TEST_F(BuffContainerTest, PeriodicTickAdvancesByExactlyOneIntervalPerTick) {
     EXPECT_EQ(log, (Ids{at(5050), at(6000), at(7000)}));
 }
 
+// Buffs are made in recycled storage: one added after another of its row ended starts as the
+// first did, to the raw value, and ticks on the same grid from its own start.
+TEST_F(BuffContainerTest, ABuffAddedAfterOneOfItsRowEndedStartsAsTheFirstDid) {
+    struct Start {
+        std::int64_t duration, interval, firstUpdateAfterAdd;
+        bool addProperty, stopDuration, effectActive, hasEffects, hasExtras;
+        bool operator==(const Start&) const = default;
+    };
+    const auto start = [this](int index, FP added) {
+        const auto* buff = dynamic_cast<const UpdateBuffSkill*>(s.Buffs(1).Find(index));
+        EXPECT_NE(buff, nullptr);
+        if (buff == nullptr) return Start{};
+        return Start{buff->duration.RawValue(), buff->interval.RawValue(), (buff->nextUpdateTime - added).RawValue(),
+                     buff->isAddProperty, buff->isStopDuration, buff->effectIsActive, buff->hasEffectArray,
+                     buff->extraBuffSkillIndexList.has_value()};
+    };
+    const auto at = [](int ms) { return "Tick tick @" + std::to_string(Ms(ms).RawValue()); };
+    s.RunUntil(Ms(5000));
+    const int first = s.AddBuff(1, "Tick");
+    const Start fresh = start(first, Ms(5000));
+    s.RunUntil(Ms(7100));
+    s.Buffs(1).Delete(first);
+    s.Tick();
+    ASSERT_EQ(s.Buffs(1).Find(first), nullptr);
+    log.clear();
+    s.RunUntil(Ms(10000));
+    const int second = s.AddBuff(1, "Tick");
+    EXPECT_EQ(start(second, Ms(10000)), fresh);
+    s.RunUntil(Ms(12100));
+    EXPECT_EQ(log, (Ids{at(10050), at(11000), at(12000)}));
+}
+
 TEST_F(BuffContainerTest, ExtraBuffsStandBeforeTheirOwnerAndGoWithIt) {
     const int owner = s.AddBuff(1, "Extra");
     // Indices: A 1, Limit2 2 and 3, the third Limit2 refused; the owner keeps 0.

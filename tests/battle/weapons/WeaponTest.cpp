@@ -2,6 +2,8 @@
 // see a dropped weapon does with it.
 #include <gtest/gtest.h>
 
+#include "battle/skills/SkillConditions.h"
+#include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillTestSupport.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "battle/weapons/WeaponServices.h"
@@ -127,6 +129,47 @@ TEST_F(WeaponTest, FlamethrowerPutAwayStopsFiring) {
             w.DisactiveWeapon();
         }
         EXPECT_FALSE(w.isFiring);
+    }
+}
+
+// A weapon's parts (its skill holder, containers, conditions, damage types and names) take the
+// storage destroyed weapons left: one made after another was used and destroyed starts as the
+// first did, to the raw value.
+TEST_F(WeaponTest, AWeaponMadeAfterOneWasUsedAndDestroyedStartsAsTheFirstDid) {
+    struct Start {
+        std::size_t containers, conditions, skills;
+        int clip, nextSkillIndex;
+        bool reloading;
+        std::int64_t reloadTime, accumlateTime, accumlateBegin, attackInterval;
+        std::vector<int> types;
+        std::string condition, useEvent, damageRow;
+        bool operator==(const Start&) const = default;
+    };
+    const auto started = [](BulletWeapon& w) {
+        w.OnSyncedStart();
+        const skills::SkillContainer& c = *w.skillContainer;
+        const skills::BulletNumSkillCondition& clip = *c.bulletNumSkillCondition;
+        const auto* charged = dynamic_cast<const skills::SkillContainer*>(w.skillHolder->skillContainerArray.at(1).get());
+        return Start{w.skillHolder->skillContainerArray.size(), c.conditions.size(), c.skills.size(), clip.curCilp,
+                     c.nextSkillIndex, clip.isReloading, clip.reloadTime.RawValue(),
+                     charged ? charged->accumlateTime.RawValue() : -1, charged ? charged->accumalteBeginTime.RawValue() : -1,
+                     w.attackInterval().RawValue(), std::vector<int>(w.damageTypeSet.begin(), w.damageTypeSet.end()),
+                     c.conditions.front()->inParentValueName, c.skillUseEventName, w.skillRow ? w.skillRow->Id : ""};
+    };
+    auto& first = Make<BulletWeapon>("Gun_three");
+    const Start fresh = started(first);
+    first.StartAccumlator(0);
+    first.StartAccumlator(0);
+    first.StartAccumlator(1);
+    ASSERT_NE(first.skillContainer->bulletNumSkillCondition->curCilp, fresh.clip) << "the first one was used";
+    BulletWeapon* used = &first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        world.World().DestroyImmediate(used->GetGameObject());
+        auto& again = Make<BulletWeapon>("Gun_three");
+        EXPECT_EQ(started(again), fresh);
+        again.StartAccumlator(0);
+        used = &again;
     }
 }
 
