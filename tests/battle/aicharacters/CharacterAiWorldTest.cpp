@@ -58,6 +58,20 @@ public:
     std::map<std::string, TreeAsset> trees;
 };
 
+// What the minds of a small battle share: an open path grid, one tree by name, the tree runtime.
+struct MindBattle {
+    MindBattle(const std::string& treeName, const std::string& root) {
+        trees.trees.emplace(treeName, TreeAsset::FromJson(treeName, "{\"RootTask\":" + root + "}"));
+        battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
+    }
+    sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
+    sim::AstarFindNode finder{grid.authored};
+    sim::AstarPath core{grid.authored};
+    Trees trees;
+    battle::ai::StreamTreeContext context{5};
+    battle::ai::BehaviorManager manager;
+};
+
 class CharacterAiWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,16 +181,10 @@ TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController)
 // The component a spawned character carries: its tree from the field, ticked from its synced
 // update; when the character goes, its unit no longer names the tree.
 TEST_F(CharacterAiWorldTest, TheMindComponentRunsItsTreeAndLetsGoOfItWithTheCharacter) {
-    const sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
-    sim::AstarFindNode finder(grid.authored);
-    sim::AstarPath core(grid.authored);
+    MindBattle battle("chase", R"({"Type":"MoveToTarget","Name":"chase"})");
+    auto& [grid, finder, core, trees, context, manager] = battle;
     (void)Make("Hero", 1, sim::test::Centre({6, 1}), 8);
     const Character monster = Make("Goblin", 101, sim::test::Centre({0, 1}), 10);
-    Trees trees;
-    trees.trees.emplace("chase", TreeAsset::FromJson("chase", R"({"RootTask":{"Type":"MoveToTarget","Name":"chase"}})"));
-    battle::ai::StreamTreeContext context(5);
-    battle::ai::BehaviorManager manager;
-    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
     auto& mind = monster.object->AddComponent<battle::ai::CharacterAIController>();
     mind.aiTree = "chase";
 
@@ -242,15 +250,9 @@ TEST_F(CharacterAiWorldTest, CloneDataNamesTheSummonerOnlyForTheHolderKinds) {
 // names. Clone data naming no holder changes nothing; once started, the summoner is taken at once,
 // too late for the tasks that woke with the tree.
 TEST_F(CharacterAiWorldTest, ASummonsMindFollowsItsSummonerFromItsFirstTask) {
-    const sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
-    sim::AstarFindNode finder(grid.authored);
-    sim::AstarPath core(grid.authored);
+    MindBattle battle("pet", R"({"Type":"PetMoveTo","Name":"pet"})");
+    auto& [grid, finder, core, trees, context, manager] = battle;
     const Character hero = Make("Hero", 1, sim::test::Centre({6, 1}), 8);
-    Trees trees;
-    trees.trees.emplace("pet", TreeAsset::FromJson("pet", R"({"RootTask":{"Type":"PetMoveTo","Name":"pet"}})"));
-    battle::ai::StreamTreeContext context(5);
-    battle::ai::BehaviorManager manager;
-    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
     battle::ai::CharacterAIController::Services services{&ai_, &trees, &context, &manager};
     battle::ai::CharacterAIController::services = &services;
     battle::CreatePrefabCloneData fromHero;
