@@ -684,6 +684,18 @@ public:
             battle::level::DropUtils::FallAction(&ids, nullptr, nullptr, position, holderIndex, holderIndex);
             ++stabGold[{holderIndex, goldFallId}];
         }
+        // A summoned character walks and is pushed on the physics world, as a level's spawns are
+        // (its colliders join it), and a spawn named by an object-template row is dressed by it.
+        engine::GameObject* SyncInstantiate(const std::string& path, const TDVector2& position, FP rotation, FP delay,
+                                            battle::CheckNumLimitHelper* cap) override {
+            engine::GameObject* go = BattleWeaponServices::SyncInstantiate(path, position, rotation, delay, cap);
+            if (!go) return nullptr;
+            if (go->GetComponent<battle::PropertyHolder>()) sim::TandemManager::Instance()->InitializeObject2D(*go, position, rotation);
+            if (!path.starts_with("Assets") && config::PrefabInitConfig::Current().ContainsKey(path)) {
+                if (auto* init = go->GetComponent<resources::PrefabInit>()) init->Init(path, false);
+            }
+            return go;
+        }
         // The gold drops the stabs made, by striking holder and gold-fall row, for the summary.
         std::map<std::pair<int, std::string>, int> stabGold;
         // A dropped card's row is named in its builder data; the card leaves the match's table
@@ -844,7 +856,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         auto made = std::exchange(match::ProcessManager::runTasksFactory, std::move(before));
         hooks_.Layer(match::ProcessManager::runTasksFactory, std::move(made));
     }
-    parts_->weapons = std::make_unique<Parts::Weapons>([this](const std::string& path) { return Template(path); });
+    parts_->weapons = std::make_unique<Parts::Weapons>([this](const std::string& path) { return LevelTemplate(path); });
     parts_->weapons->Install();
     match::PropertyLimitManager::Init();
     parts_->skills = std::make_unique<RunSkills>(Parts::BuffWorld(), [this] { return parts_->weapons->SkillWorld(); });
@@ -1113,6 +1125,18 @@ std::vector<std::string> RunBattle::SkillsSummary() const {
         const auto* mind = h->GetComponent<battle::ai::CharacterAIController>();
         const bool playing = mind && mind->AIActive() && !mind->aiTree.empty();
         lines.push_back("player " + std::to_string(index) + " mind " + (playing ? mind->aiTree : std::string("-")));
+    }
+    // "pet INDEX of OWNER ROW at X Y owner at X Y": each pet beside its owner, raw positions.
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        battle::PropertyHolder* owner = h && h->isPet() ? h->targetHolder.Get() : nullptr;
+        if (!owner) continue;
+        const auto at = [](battle::PropertyHolder& p) {
+            const TDVector2 v = p.pos();
+            return std::to_string(v.x.RawValue()) + " " + std::to_string(v.y.RawValue());
+        };
+        lines.push_back("pet " + std::to_string(index) + " of " + std::to_string(owner->index) + " " + h->propertyConfigId + " at " +
+                        at(*h) + " owner at " + at(*owner));
     }
     return lines;
 }

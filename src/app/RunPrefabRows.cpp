@@ -56,6 +56,7 @@ void CharacterRowReceiver::ApplyPrefabRow(const config::PrefabInitConfig::Row& r
     if (auto* mind = go.GetComponent<battle::ai::CharacterAIController>()) {
         mind->aiTree = row.Value5;
         mind->delayRunAIWhenStart = row.Value11;
+        mind->templateCampValue = row.value14;
         if (!row.Value17.empty()) {
             if (const auto& bubbles = config::TalkSelfConfig::Instance()) (void)bubbles->Get(row.Value17);
         }

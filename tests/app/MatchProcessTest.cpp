@@ -809,7 +809,7 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 // 2: strength +1 at each level, shield +1 at the second) and a worn pet (the wolf at level 2,
 // whose owner row lists no talent card, so it adds nothing); the next run's heroes are published
 // with them into the room and both peers build the same hero row from them, in exact raw values,
-// and agree on every hash.
+// and agree on every hash. Each hero's pet skill brings its wolf into the level, which follows it.
 TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlikeOnBothPeers) {
     // "TICK PLAYER speed-raw attack strength shield dodge" of each hero line of the skills summary.
     const auto heroStats = [this](const std::string& stem) {
@@ -856,6 +856,30 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
     // 7500 thousandths of speed as the buffs and skills convert them; strength 62, shield 6.
     EXPECT_EQ(alice[0], "0 1 32212252500 0 62 6 60");
     EXPECT_EQ(alice[1], "0 2 32212252500 0 62 6 60");
+    // Each hero's wolf came into the level with it and walks behind it, at the same raw positions
+    // on both peers: "skills TICK pet INDEX of OWNER ROW at X Y owner at X Y".
+    const auto pets = [this](const std::string& stem) {
+        std::vector<std::vector<std::string>> lines;
+        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
+            std::vector<std::string> w = Words(l, "skills ");
+            if (w.size() == 13 && w[1] == "pet") lines.push_back(std::move(w));
+        }
+        return lines;
+    };
+    const std::vector<std::vector<std::string>> alicePets = pets("alice");
+    EXPECT_EQ(alicePets, pets("bob"));
+    std::map<std::string, std::vector<std::string>> lastOf;  // by owner
+    for (const std::vector<std::string>& w : alicePets) {
+        EXPECT_EQ(w[5], "Wolf");
+        lastOf[w[4]] = w;
+    }
+    ASSERT_EQ(lastOf.size(), 2u) << Read(out / "alice.out");
+    for (const auto& [owner, w] : lastOf) {
+        EXPECT_EQ(w[0], "300") << owner;
+        constexpr long long kThreeUnits = 3LL << 32;  // raw
+        EXPECT_LT(std::llabs(std::stoll(w[7]) - std::stoll(w[11])), kThreeUnits) << "the pet of " << owner << " keeps near its hero";
+        EXPECT_LT(std::llabs(std::stoll(w[8]) - std::stoll(w[12])), kThreeUnits) << "the pet of " << owner << " keeps near its hero";
+    }
     ExpectNoUnfilledHook();
 }
 

@@ -24,6 +24,11 @@ void CharacterAIController::OnSyncedStart() {
     controller_ = MakeController(*unit_, *services);
     unit_->SetTree(&controller_->behaviorTree);
     controller_->walkAroundAITreePath = walkAroundAITreePath;
+    // Before the tree loads: its tasks read whom they follow as they wake.
+    if (pendingSummonerIndex_ != 0) {
+        controller_->behaviorTree.InitClone(pendingSummonerIndex_, templateCampValue);
+        pendingSummonerIndex_ = 0;
+    }
     if (!talkSelfId.empty()) {
         const std::optional<TalkSelfRow> bubbles = services->world->TalkSelf(talkSelfId);
         if (bubbles) controller_->SetTalkSelf(&*bubbles);
@@ -35,6 +40,16 @@ void CharacterAIController::OnSyncedStart() {
     controller_->isActive = active_;
     if (!enabled_) controller_->SetDisable(true);
     OnControllerStarted();
+}
+
+void CharacterAIController::Init(const BaseCloneData& cloneData) {
+    const int summoner = CharacterAiWorld::SummonerIndex(cloneData);
+    if (summoner == 0) return;
+    if (controller_) {
+        controller_->behaviorTree.InitClone(summoner, templateCampValue);
+    } else {
+        pendingSummonerIndex_ = summoner;
+    }
 }
 
 std::unique_ptr<BaseAIController> CharacterAIController::MakeController(CharacterAiUnit& unit, Services& shared) {
@@ -98,6 +113,7 @@ void CharacterAIController::Release() {
     if (controller_->isSetExternalBehavior) controller_->behaviorTree.DisableBehavior();
     controller_.reset();
     unit_ = nullptr;
+    pendingSummonerIndex_ = 0;
 }
 
 }  // namespace battle::ai

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "battle/characters/CharacterParts.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/PlayerConnection.h"
 #include "sim/math/TDVector2.h"
 #include "platform/engine/Fields.h"
@@ -30,7 +31,8 @@ class ITreeContext;
 class CharacterAIController : public sim::TandemBehaviour,
                                    public ITakeoverAI,
                                    public ICharacterAI,
-                                   public ISerializePart {
+                                   public ISerializePart,
+                                   public ICloneObj {
 public:
     struct Services {
         CharacterAiWorld* world = nullptr;
@@ -48,6 +50,8 @@ public:
     // default walk-around.
     std::string talkSelfId;
     std::string walkAroundAITreePath;
+    // The template's initial camp value (0: a summon takes its summoner's camp).
+    int templateCampValue = 0;
 
     CharacterAIController();
     ~CharacterAIController() override;
@@ -75,6 +79,10 @@ public:
     void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
     void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) override;
 
+    // ---- ICloneObj: clone data naming a holder makes the character that holder's summon (it
+    // follows it and joins its camp); before the mind starts, the summoner waits for the start.
+    void Init(const BaseCloneData& cloneData) override;
+
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     void OnDestroy() override;
@@ -89,6 +97,7 @@ private:
     void Release();
     std::unique_ptr<BaseAIController> controller_;
     std::optional<sim::TDVector2> spawnTarget_;
+    int pendingSummonerIndex_ = 0;
     CharacterAiUnit* unit_ = nullptr;
     // What a takeover and the holder set before the mind was made.
     bool active_ = true;

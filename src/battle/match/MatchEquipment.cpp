@@ -122,7 +122,9 @@ void MatchEquipmentServices::ApplyPet(PropertyHolder& holder) {
   const std::shared_ptr<player::MyPetData> pet = scene->GetMyPet(ownerId);
   if (!pet || !pet->petid || pet->petid->empty()) return;
   const auto row = config::PetConfig::Current().Get(*pet->petid);
-  if (!row->SkillConfig.empty()) (void)battle::BattleUtils::HolderUseSkillOnce(holder, row->SkillConfig, false);
+  // The pet skill brings the pet into play: a pet using it would bring in a pet of its own, and
+  // that one another, on and on.
+  if (!row->SkillConfig.empty() && !holder.isPet()) (void)battle::BattleUtils::HolderUseSkillOnce(holder, row->SkillConfig, false);
   holder.GetPetAddStats();
   if (holder.isPet()) {
     const net::IntArray* gems = pet->GetPetGemArray(*pet->petid);

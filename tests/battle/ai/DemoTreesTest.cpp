@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
@@ -87,6 +91,67 @@ TEST(DemoTreesTest, DifferentSeedsTakeDifferentBossPatterns) {
         differ = a.recorder.Take() != b.recorder.Take();
     }
     EXPECT_TRUE(differ);
+}
+
+// One peer: a hero walking its pet (the shipped pet tree, joined to the hero as a summon is).
+struct PetPeer {
+    PetPeer() : scene(7) {
+        std::string error;
+        loaded = scene.LoadTreeDirectory(TreeDir(), error);
+        EXPECT_TRUE(loaded) << error;
+        hero = &scene.AddUnit("hero", TDVector2(FP(0), FP(0)), 8);
+        scene.players.push_back(hero->index);
+        pet = &scene.AddUnit("pet", TDVector2(FP(1), FP(1)), 10);
+        pet->speed = FP(1);  // while it follows, the pet walks at its owner's pace
+        auto mind = std::make_unique<battle::ai::BaseAIController>(*pet, scene, scene, scene.context, scene.manager);
+        mind->behaviorTree.InitClone(hero->index, 0);
+        scene.AdoptController(*pet, std::move(mind), "Assets.Resources.AITree.Pet.PetFollow.asset");
+    }
+    // The hero walks right facing right for two seconds, stands for four, then walks up.
+    void Tick(int tick) {
+        scene.Tick();
+        if (tick < 100) {
+            hero->facing = FP(0);
+            hero->pos = hero->pos + TDVector2(FP(3) / FP(50), FP(0));
+        } else if (tick >= 300) {
+            hero->facing = FP(90);
+            hero->pos = hero->pos + TDVector2(FP(0), FP(3) / FP(50));
+        }
+    }
+    HeadlessAiScene scene;
+    bool loaded = false;
+    HeadlessAiUnit* hero = nullptr;
+    HeadlessAiUnit* pet = nullptr;
+};
+
+TEST(DemoTreesTest, ThePetFollowsItsOwnerIntoItsSlotAlikeOnTwoPeers) {
+    PetPeer a;
+    PetPeer b;
+    ASSERT_TRUE(a.loaded && b.loaded);
+    // The summon joins the hero's camp and lines up behind it as a pet.
+    EXPECT_EQ(a.pet->layer, 8);
+    EXPECT_EQ(a.pet->belongPlayerHolderIndex, a.hero->index);
+    std::vector<std::pair<std::int64_t, std::int64_t>> trail;
+    for (int tick = 0; tick < 400; ++tick) {
+        a.Tick(tick);
+        b.Tick(tick);
+        ASSERT_EQ(a.scene.Checksum(), b.scene.Checksum()) << "tick " << tick;
+        if (tick % 50 == 49) trail.emplace_back(a.pet->pos.x.RawValue(), a.pet->pos.y.RawValue());
+        // The hero standing at (6, 0) facing right: the pet stands in its slot two units behind,
+        // within the half unit its walk ends at.
+        if (tick == 299) {
+            EXPECT_LE(TDVector2::DistanceSquared(a.pet->pos, TDVector2(FP(4), FP(0))), FP::Quarter);
+        }
+    }
+    EXPECT_TRUE(a.pet->isPet);
+    EXPECT_EQ(a.pet->petOwner, a.hero->index);
+    // Raw positions each second: the walk after the hero, the slot while the hero stands, the
+    // walk up behind it.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
+        {1713868680, 300056567},  {14588561520, 865444}, {15103957564, 684856},     {15103957564, 684856},
+        {15103957564, 684856},   {15103957564, 684856}, {25031147548, 1383872148}, {25764791569, 14215853789}};
+    EXPECT_EQ(trail, expected);
+    EXPECT_EQ(b.pet->pos, a.pet->pos);
 }
 
 }  // namespace

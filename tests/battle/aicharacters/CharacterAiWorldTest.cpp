@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/ai/BaseAIController.h"
+#include "battle/ai/CampManager.h"
 #include "battle/ai/tree/BehaviorManager.h"
 #include "battle/ai/tree/TreeAsset.h"
 #include "battle/ai/tree/TaskRegistry.h"
@@ -55,6 +56,20 @@ public:
         return it == trees.end() ? nullptr : &it->second;
     }
     std::map<std::string, TreeAsset> trees;
+};
+
+// What the minds of a small battle share: an open path grid, one tree by name, the tree runtime.
+struct MindBattle {
+    MindBattle(const std::string& treeName, const std::string& root) {
+        trees.trees.emplace(treeName, TreeAsset::FromJson(treeName, "{\"RootTask\":" + root + "}"));
+        battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
+    }
+    sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
+    sim::AstarFindNode finder{grid.authored};
+    sim::AstarPath core{grid.authored};
+    Trees trees;
+    battle::ai::StreamTreeContext context{5};
+    battle::ai::BehaviorManager manager;
 };
 
 class CharacterAiWorldTest : public ::testing::Test {
@@ -166,16 +181,10 @@ TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController)
 // The component a spawned character carries: its tree from the field, ticked from its synced
 // update; when the character goes, its unit no longer names the tree.
 TEST_F(CharacterAiWorldTest, TheMindComponentRunsItsTreeAndLetsGoOfItWithTheCharacter) {
-    const sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
-    sim::AstarFindNode finder(grid.authored);
-    sim::AstarPath core(grid.authored);
+    MindBattle battle("chase", R"({"Type":"MoveToTarget","Name":"chase"})");
+    auto& [grid, finder, core, trees, context, manager] = battle;
     (void)Make("Hero", 1, sim::test::Centre({6, 1}), 8);
     const Character monster = Make("Goblin", 101, sim::test::Centre({0, 1}), 10);
-    Trees trees;
-    trees.trees.emplace("chase", TreeAsset::FromJson("chase", R"({"RootTask":{"Type":"MoveToTarget","Name":"chase"}})"));
-    battle::ai::StreamTreeContext context(5);
-    battle::ai::BehaviorManager manager;
-    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
     auto& mind = monster.object->AddComponent<battle::ai::CharacterAIController>();
     mind.aiTree = "chase";
 
@@ -233,6 +242,55 @@ TEST_F(CharacterAiWorldTest, CloneDataNamesTheSummonerOnlyForTheHolderKinds) {
     EXPECT_EQ(CharacterAiWorld::SummonerIndex(fromHolder), 1);
     EXPECT_EQ(CharacterAiWorld::SummonerIndex(noHolder), 0);
     EXPECT_EQ(CharacterAiWorld::SummonerIndex(hit), 0);
+}
+
+// A character spawned as a summon hears of its summoner through its clone data before its mind
+// starts: the tree follows the summoner from its first task (a pet tree lines the character up
+// as the summoner's pet) and the character joins the summoner's camp, or the camp its template
+// names. Clone data naming no holder changes nothing; once started, the summoner is taken at once,
+// too late for the tasks that woke with the tree.
+TEST_F(CharacterAiWorldTest, ASummonsMindFollowsItsSummonerFromItsFirstTask) {
+    MindBattle battle("pet", R"({"Type":"PetMoveTo","Name":"pet"})");
+    auto& [grid, finder, core, trees, context, manager] = battle;
+    const Character hero = Make("Hero", 1, sim::test::Centre({6, 1}), 8);
+    battle::ai::CharacterAIController::Services services{&ai_, &trees, &context, &manager};
+    battle::ai::CharacterAIController::services = &services;
+    battle::CreatePrefabCloneData fromHero;
+    fromHero.holder = hero.holder;
+    struct Case {
+        const char* name;
+        int index;
+        int templateCamp;
+        bool beforeStart;
+        int layer;
+    };
+    for (const Case& c : {Case{"the summoner's camp", 102, 0, true, 8}, Case{"the template's camp", 103, 2, true,
+                                                                              battle::ai::CampManager::GetLayerByPrefabInitValue14(2, false)},
+                          Case{"told after the start", 104, 0, false, 8}}) {
+        SCOPED_TRACE(c.name);
+        const Character pet = Make("Wolf", c.index, sim::test::Centre({0, 1}), 10);
+        auto& mind = pet.object->AddComponent<battle::ai::CharacterAIController>();
+        mind.aiTree = "pet";
+        mind.templateCampValue = c.templateCamp;
+        mind.Init(battle::HitCloneData{});  // names no summoner
+        if (c.beforeStart) mind.Init(fromHero);
+        mind.OnSyncedStart();
+        ASSERT_NE(mind.Controller(), nullptr);
+        if (!c.beforeStart) {
+            EXPECT_EQ(mind.Controller()->behaviorTree.followTargetIndex, 0);
+            mind.Init(fromHero);
+        }
+        EXPECT_EQ(mind.Controller()->behaviorTree.followTargetIndex, 1);
+        EXPECT_EQ(pet.object->Layer(), c.layer);
+        for (int i = 0; i < 8; ++i) {
+            context.now = context.now + FP(1) / 50;
+            mind.OnSyncedUpdate();
+        }
+        EXPECT_EQ(pet.holder->isPet(), c.beforeStart);
+        EXPECT_EQ(pet.holder->targetHolder.Get(), c.beforeStart ? hero.holder : nullptr);
+        world_.World().DestroyImmediate(*pet.object);
+    }
+    battle::ai::CharacterAIController::services = nullptr;
 }
 
 TEST_F(CharacterAiWorldTest, PetSpeedFlagsAndTheEndOfTickTimerWithoutALockstep) {
