@@ -21,6 +21,10 @@ while (($#)); do
   esac
 done
 out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
+# A folder of an earlier run holds its game server's accounts: the person would log in as an old
+# player and never meet a new account's screens.
+[[ ! -e $out/devserver-data ]] ||
+  { echo "person-run.sh: $out holds an earlier run (its devserver-data); give a new or empty folder" >&2; exit 2; }
 "$bin/src/app/client" --help 2>&1 | grep -q -- --input-script ||
   { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
 scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens" \
