@@ -690,10 +690,8 @@ public:
                                             battle::CheckNumLimitHelper* cap) override {
             engine::GameObject* go = BattleWeaponServices::SyncInstantiate(path, position, rotation, delay, cap);
             if (!go) return nullptr;
-            if (go->GetComponent<battle::PropertyHolder>()) sim::TandemManager::Instance()->InitializeObject2D(*go, position, rotation);
-            if (!path.starts_with("Assets") && config::PrefabInitConfig::Current().ContainsKey(path)) {
-                if (auto* init = go->GetComponent<resources::PrefabInit>()) init->Init(path, false);
-            }
+            const bool row = !path.starts_with("Assets") && config::PrefabInitConfig::Current().ContainsKey(path);
+            battle::level::DressSpawn(*go, row ? std::string_view(path) : std::string_view(), position, rotation);
             return go;
         }
         // The gold drops the stabs made, by striking holder and gold-fall row, for the summary.

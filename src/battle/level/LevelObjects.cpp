@@ -35,11 +35,14 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
 engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
                                            const sim::TDVector2& pos) {
     engine::GameObject* obj = SyncedInstantiateAt(original, pos);
-    // A spawned character walks and is pushed on the physics world: its colliders join it.
-    if (obj && obj->GetComponent<PropertyHolder>()) sim::TandemManager::Instance()->InitializeObject2D(*obj, pos, sim::FP::Zero);
-    if (!obj || name.starts_with("Assets")) return obj;
-    if (auto* init = obj->GetComponent<resources::PrefabInit>()) init->Init(name, false);
+    if (obj) DressSpawn(*obj, name.starts_with("Assets") ? std::string_view() : std::string_view(name), pos, sim::FP::Zero);
     return obj;
+}
+
+void DressSpawn(engine::GameObject& obj, std::string_view row, const sim::TDVector2& pos, sim::FP rotation) {
+    if (obj.GetComponent<PropertyHolder>()) sim::TandemManager::Instance()->InitializeObject2D(obj, pos, rotation);
+    if (row.empty()) return;
+    if (auto* init = obj.GetComponent<resources::PrefabInit>()) init->Init(std::string(row), false);
 }
 
 void SetSelfCamp(engine::GameObject& obj, int layer) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -36,6 +37,11 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
 // manager does (sizes, scale, camp); one made through a path is not.
 engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
                                            const sim::TDVector2& pos);
+
+// What a spawn made in the running simulation needs before it acts: a character's colliders join
+// the physics world (it walks and is pushed), and a spawn named by an object-template row (a
+// non-empty `row`) is dressed by its initialiser with that row.
+void DressSpawn(engine::GameObject& obj, std::string_view row, const sim::TDVector2& pos, sim::FP rotation);
 
 // Moves an object into the camp of a physics layer: the object's layer, its collider's body (the
 // collider's hook layer when it has one), its broadphase item and, for a character, its layer
