@@ -868,17 +868,23 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
     };
     const std::vector<std::vector<std::string>> alicePets = pets("alice");
     EXPECT_EQ(alicePets, pets("bob"));
-    std::map<std::string, std::vector<std::string>> lastOf;  // by owner
+    std::map<std::string, std::vector<std::string>> firstOf, lastOf;  // by owner
     for (const std::vector<std::string>& w : alicePets) {
         EXPECT_EQ(w[5], "Wolf");
+        firstOf.try_emplace(w[4], w);
         lastOf[w[4]] = w;
     }
     ASSERT_EQ(lastOf.size(), 2u) << Read(out / "alice.out");
     for (const auto& [owner, w] : lastOf) {
         EXPECT_EQ(w[0], "300") << owner;
-        constexpr long long kThreeUnits = 3LL << 32;  // raw
-        EXPECT_LT(std::llabs(std::stoll(w[7]) - std::stoll(w[11])), kThreeUnits) << "the pet of " << owner << " keeps near its hero";
-        EXPECT_LT(std::llabs(std::stoll(w[8]) - std::stoll(w[12])), kThreeUnits) << "the pet of " << owner << " keeps near its hero";
+        // The wolf walks to a slot two units behind its hero at the hero's own speed, so it trails
+        // by what the hero's last dash or turn put between them (the bots' timing decides that):
+        // a wolf left behind would stand many units off by the last line, and would not have moved.
+        constexpr long long kSixUnits = 6LL << 32;  // raw
+        EXPECT_LT(std::llabs(std::stoll(w[7]) - std::stoll(w[11])), kSixUnits) << "the pet of " << owner << " keeps near its hero";
+        EXPECT_LT(std::llabs(std::stoll(w[8]) - std::stoll(w[12])), kSixUnits) << "the pet of " << owner << " keeps near its hero";
+        const std::vector<std::string>& first = firstOf.at(owner);
+        EXPECT_NE(first[7] + " " + first[8], w[7] + " " + w[8]) << "the pet of " << owner << " walked with its hero";
     }
     ExpectNoUnfilledHook();
 }
