@@ -108,6 +108,38 @@ private:
     std::function<void(int, const std::string&)> before_;
 };
 
+// What the smith or the alchemist made lands at the local character's feet, set down inside this
+// lobby's simulation as the claw machine's prizes are.
+class ForgedItemScope {
+public:
+    ForgedItemScope() : before_(player::UserDataManager::Instance().services().forgedItem) {
+        player::UserDataManager::Instance().services().forgedItem = [](int type, const std::string& itemId) {
+            sim::SyncTimer* timer = sim::TandemManager::Timer();
+            if (timer == nullptr) {
+                engine::Logger::Error("lobby: no simulation to set the forged " + itemId + " down in");
+                return;
+            }
+            timer->SetTimer(
+                [type, itemId](int) {
+                    battle::PropertyHolder* character = LocalCharacter();
+                    auto* t = character != nullptr ? character->tdTransform2D() : nullptr;
+                    if (t == nullptr) {
+                        engine::Logger::Error("lobby: no hero to set the forged " + itemId + " down beside");
+                        return;
+                    }
+                    battle::level::DropUtils::ItemTypeCreate(type, itemId, t->position());
+                },
+                sim::FP(0));
+        };
+    }
+    ~ForgedItemScope() { player::UserDataManager::Instance().services().forgedItem = before_; }
+    ForgedItemScope(const ForgedItemScope&) = delete;
+    ForgedItemScope& operator=(const ForgedItemScope&) = delete;
+
+private:
+    std::function<void(int, const std::string&)> before_;
+};
+
 void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
     try {
         ui::ShowHuntingActivityNotification(page, subPage);
@@ -596,6 +628,7 @@ std::shared_ptr<void> EnterLobbyScopes(const LobbyOptions& options, ClientLobbyS
             : scope(services), guide(options, shown) {}
         LobbyScope scope;
         DollPrizeScope dollPrizes;
+        ForgedItemScope forgedItems;
         GuideScope guide;
         AnniversaryScope anniversary;
     };

@@ -4,11 +4,17 @@ namespace gameserver {
 
 namespace {
 constexpr int kDiamond = 0;
+constexpr int kStar = 2;
 constexpr int kClawCoin = 3;
+constexpr int kWeaponDrawing = 201;  // every weapon recipe's drawing
+constexpr int kPotionFormula = 202;  // every potion recipe's formula
 }  // namespace
 
 DemoContent DefaultDemoContent() {
   DemoContent d;
+  // The drawing and the formula are conditions the forge never spends; with the starting
+  // diamonds they make the pistol, and the stars one healing potion.
+  d.startingGrant = {{kWeaponDrawing, 1}, {kPotionFormula, 1}, {kStar, 20}};
   d.welcomeMails = {
       {"欢迎来到猎人世界", "猎人你好！这是给新猎人的见面礼，请在附件中领取。祝你狩猎顺利！", "系统", {{kDiamond, "", 100}}},
       {"公仔机体验券", "大厅里的公仔机已经开业，附件中的游戏币可以去试试手气。", "巡夜社", {{kClawCoin, "", 20}}},

@@ -1,6 +1,6 @@
 #pragma once
-// What a demo server shows a new player so that its panels have something in them: mails in a
-// new account's mailbox, the announcement of every login reply, loudspeaker lines pushed after
+// What a demo server shows a new player so that its panels have something in them: what a new
+// account holds from the start, mails in its mailbox, the announcement of every login reply, loudspeaker lines pushed after
 // each login, redeem codes, and accounts a new account starts as a friend of. The devserver
 // fills it (DefaultDemoContent) unless told not to; a server built for tests has none.
 
@@ -27,6 +27,9 @@ struct DemoAccount {
 };
 
 struct DemoContent {
+  // Currencies and materials (type, count) a new account holds from its creation: the lobby's
+  // smith and alchemist have a recipe it can make at once.
+  std::vector<Amount> startingGrant;
   std::vector<DemoMail> welcomeMails;
   // Index 0 or an empty content: no announcement. A new index shows once to each account.
   int announcementIndex = 0;

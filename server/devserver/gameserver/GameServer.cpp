@@ -417,6 +417,9 @@ void GameServer::SeedDemoContent() {
 
 void GameServer::GreetNewAccount(const std::string& uid) {
   const DemoContent& demo = settings_.demo;
+  if (!demo.startingGrant.empty() && !store_.Apply(uid, demo.startingGrant)) {
+    room::Log(room::LogLevel::Warning, "game server: the demo's starting grant is refused");
+  }
   for (const DemoMail& mail : demo.welcomeMails) {
     if (!SendMail(uid, mail.title, mail.content, mail.sender, 30, mail.items)) {
       room::Log(room::LogLevel::Warning, "game server: the welcome mail '" + mail.title + "' is refused");
@@ -481,6 +484,8 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
       }
       GreetNewAccount(a.uid);
       if (settings_.newAccountsFactorReady) MakeFactorReady(a.uid);
+      // The greeting may have changed its balances: the first login reply shows them.
+      if (std::optional<Account> greeted = store_.Find(a.uid)) return greeted;
       return a;
     }
     if (!uid.empty()) return std::nullopt;  // taken

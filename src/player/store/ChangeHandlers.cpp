@@ -1009,7 +1009,10 @@ void UserDataManager::OnForgingCallBack(const net::S2C_Forging& m) {
     return;
   }
   ChargePairs(*this, Ints(row->MaterialType), Ints(row->MaterialNum));
-  if (row->WeaponType == 200) data_->potionlist.push_back(id);
+  const bool potion = row->WeaponType == 200;
+  if (potion) data_->potionlist.push_back(id);
+  constexpr int kWeaponItem = 1, kBottleItem = 5;
+  if (services_.forgedItem) services_.forgedItem(potion ? kBottleItem : kWeaponItem, id);
 }
 
 // Pets: the list is always rebuilt from the reply.

@@ -135,6 +135,9 @@ struct UserDataServices {
   // own until it hides); the lobby sets it down beside the machine. The review reward code of the rate-the-app prompt,
   // a setting of the deployment (empty: there is none).
   std::function<void(int type, const std::string& itemId)> dollMachinePrize;
+  // What the forge made (item type 1, a weapon; 5, a potion), set down by the lobby as a pick-up
+  // at the local player's feet. Unset: the materials are charged and nothing is set down.
+  std::function<void(int type, const std::string& itemId)> forgedItem;
   std::string reviewRewardCode;
 };
 

@@ -107,6 +107,8 @@ public:
         for (const auto& [key, cells] : rows) text += (text.empty() ? "" : "\n") + config::test::RowWith(*entry, key, cells);
         source_->texts[std::string(table)] = text;
     }
+    // The table's whole text, as a table file holds it (the shipped rows).
+    void Text(std::string_view table, std::string text) { source_->texts[std::string(table)] = std::move(text); }
     void Load() {
         config::ConfigManager::ResetForTesting();
         config::ConfigManager::Init(*source_, false);

@@ -1,11 +1,16 @@
 // The smithy and the alchemist against the game server: tab pages for any number of weapon
 // kinds, a weapon forged at its recipe's materials with the drawing kept, requests the server
 // refuses (two at once, without the drawing) changing nothing, a locked recipe offering no forge,
-// and a potion refined into the potion list on both sides.
+// a potion refined into the potion list on both sides, and the shipped recipes as a new account
+// of the demo server meets them.
 
 #include "StoreFixture.h"
 
+#include <fstream>
 #include <set>
+#include <sstream>
+
+#include "server/devserver/gameserver/DemoContent.h"
 
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
@@ -260,6 +265,87 @@ TEST_F(ForgeTest, APotionIsRefinedIntoThePotionListOnBothSides) {
     ASSERT_TRUE(result && result->accepted);
     transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
     EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"P1"}));
+}
+
+// The shipped recipe tables on both sides and an account the demo server made, holding what
+// the demo gives a new account.
+class ShippedForgeTest : public ForgeWorld {
+protected:
+    static std::string ShippedTable(const std::string& name) {
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Content() override {
+        for (const char* table : {"ForgingConfig", "WeaponConfig", "BottleConfig", "MaterialConfig", "SkillHolderConfig",
+                                  "SkillContainerConfig"}) {
+            tables->Text(table, ShippedTable(table));
+        }
+    }
+    void Settings(gameserver::GameServerSettings& s) override {
+        s.configDirectory.clear();  // the shipped tables
+        s.demo = gameserver::DefaultDemoContent();
+        s.acceptDeveloperLogins = true;
+    }
+    void MakeAccount() override {
+        devserver::LoginRequest request;
+        request.parameters = {{"developer", "1"}, {"loginType", "0"}, {"uid", "me"}};
+        const auto made = game->BeginLogin(1, request, {});
+        ASSERT_TRUE(made && made->accepted);
+    }
+};
+
+// The smithy opens on the pistol, which the starting diamonds and drawing make; the shotgun
+// beside it is short of its fragments. The alchemist opens on the healing potion, which the
+// starting stars make once: afterwards it is short of them and offers no refining.
+TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
+    constexpr int kStar = 2, kWeaponDrawing = 201, kPotionFormula = 202;
+    const int diamonds = ServerBalance(kDiamond);
+    ASSERT_GE(diamonds, 80);
+    OpenSmithy();
+    ASSERT_EQ(Smithy().curWeaponId(), "Pistol");
+    EXPECT_TRUE(S().State("ForgingPanel/ForgingBtn").active);
+    EXPECT_FALSE(Smithy().weaponButtons().front()->lock->ActiveSelf());
+    EXPECT_EQ(S().ReadText("ForgingPanel/DrawsObj/DrawsLockText"), "NewForging_007");
+    ASSERT_EQ(Smithy().types().size(), 3u);
+    Smithy().OnTabClick(1);
+    EXPECT_EQ(Smithy().curWeaponId(), "Shotgun");
+    EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active);
+    EXPECT_EQ(S().ReadText("ForgingPanel/NoMeterialText"), "NewForging_003");
+    Smithy().OnTabClick(0);
+    S().Click("ForgingPanel/ForgingBtn");
+    Run(0.3f);
+    Confirm();
+    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 1u);
+    Exchange();
+    Run(0.1f);
+    EXPECT_TRUE(S().State("AnimPanel").active);
+    EXPECT_EQ(ServerBalance(kDiamond), diamonds - 80);
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), diamonds - 80);
+    EXPECT_EQ(ServerBalance(kWeaponDrawing), 1);
+    Run(3.2f);
+    EXPECT_FALSE(Visible(UINotificationUtil::NewForgingNotification));
+
+    UINotificationUtil::ShowNewForgingPotionNotification();
+    Run(0.5f);
+    ASSERT_EQ(Alchemist().curbottleid(), "Bottle_Heal");
+    EXPECT_TRUE(A().State("PotionPanel/RefinBtn").active);
+    A().Click("PotionPanel/RefinBtn");
+    Run(0.3f);
+    Confirm();
+    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 2u);
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"Bottle_Heal"}));
+    EXPECT_EQ(ServerBalance(kStar), 0);
+    EXPECT_EQ(store->GetMoneyNum(kStar), 0);
+    EXPECT_EQ(ServerBalance(kPotionFormula), 1);
+    Run(3.2f);
+    UINotificationUtil::ShowNewForgingPotionNotification();
+    Run(0.5f);
+    EXPECT_FALSE(A().State("PotionPanel/RefinBtn").active) << "the stars are spent";
+    EXPECT_TRUE(A().State("PotionPanel/LackText").active);
 }
 
 }  // namespace

@@ -30,15 +30,9 @@ protected:
     // The rows of the case; then the server starts and the account logs in.
     virtual void Content() = 0;
     virtual void Holdings(gameserver::PlayerLedger&) {}
-
-    void SetUp() override {
-        CommonPopupWorld::SetUp();
-        RegisterStorePanels();
-        Content();
-        tables->Load();
-        gameserver::GameServerSettings settings;
-        settings.configDirectory = folder.Path().string();
-        game = std::make_unique<gameserver::GameServer>(settings);
+    virtual void Settings(gameserver::GameServerSettings&) {}
+    // The account "me": 500 diamonds and the case's holdings.
+    virtual void MakeAccount() {
         gameserver::Account a;
         a.uid = "me";
         a.nickname = "Ann";
@@ -47,6 +41,19 @@ protected:
         ASSERT_TRUE(game->store().Create(a, {{0, 1}}));
         gameserver::PlayerLedger ledger(game->store());
         Holdings(ledger);
+    }
+
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        RegisterStorePanels();
+        Content();
+        tables->Load();
+        gameserver::GameServerSettings settings;
+        settings.configDirectory = folder.Path().string();
+        Settings(settings);
+        game = std::make_unique<gameserver::GameServer>(settings);
+        MakeAccount();
+        if (HasFatalFailure()) return;
         net.Init(transport);
         store = std::make_unique<player::UserDataManager>(net, ConnectedPlayerServices());
         ASSERT_TRUE(ReceiveRelogin(*game, transport, 1, store.get()));

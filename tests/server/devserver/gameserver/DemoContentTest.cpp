@@ -1,11 +1,13 @@
-// The demo's content on a game server: what a new account finds at its first login, and that a
-// restart on the same database neither repeats it nor makes its friend accounts twice.
+// The demo's content on a game server: what a new account finds at its first login, that a
+// restart on the same database neither repeats it nor makes its friend accounts twice, and that
+// its starting holdings make one weapon and one potion of the shipped recipes, and no more.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver {
 namespace {
@@ -85,6 +87,53 @@ TEST_F(DemoContentTest, ARestartRepeatsNothingAndTheFriendAccountsTakeNoLogin) {
   // A friend account has no credential: a login naming it is refused.
   test::Client& impostor = NewClient(test::GuestKeys(demo.friends[0].uid));
   EXPECT_EQ(Login(impostor), 3001);
+}
+
+// The shipped recipes against a new account's starting holdings: the pistol (80 diamonds, the
+// weapon drawing) and the healing potion (20 stars, the potion formula) are made once each; what
+// they cost is gone on the server and the drawings stay, so a second potion or the shotgun
+// (short of its ice fragments) is refused and changes nothing.
+TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
+  constexpr int kDiamond = 0, kStar = 2, kIceFragment = 102, kDrawing = 201, kFormula = 202;
+  test::Client& c = LoggedInGuest("smith");
+  const std::string uid = c.peer.AuthValues.UserId;
+  // The first login reply already shows what the account was given.
+  const auto login = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(login && login->moneyData);
+  EXPECT_EQ(login->moneyData->star, 20);
+  PlayerLedger ledger(game->store());
+  ASSERT_EQ(ledger.Balance(uid, kDrawing), 1);
+  ASSERT_EQ(ledger.Balance(uid, kFormula), 1);
+  const int64_t diamonds = ledger.Balance(uid, kDiamond);
+  ASSERT_GE(diamonds, 80);
+  struct Case {
+    const char* recipe;
+    int16_t rtCode;
+    int64_t diamondsAfter, starsAfter;
+  };
+  const std::vector<Case> cases = {
+      {"Pistol", 2001, diamonds - 80, 20},
+      {"Bottle_Heal", 2001, diamonds - 80, 0},
+      {"Bottle_Heal", 4010, diamonds - 80, 0},
+      {"Shotgun", 4010, diamonds - 80, 0},
+  };
+  for (const Case& k : cases) {
+    const size_t before = All<net::S2C_Forging>(c).size();
+    net::C2S_Forging m;
+    m.uid = uid;
+    m.ForgingItemId = k.recipe;
+    m.ForgingItemNum = 1;
+    Send(c, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) << k.recipe;
+    const auto reply = Last<net::S2C_Forging>(c);
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
+    EXPECT_EQ(reply->ForgingItemId.value_or(""), k.recipe);
+    EXPECT_EQ(ledger.Balance(uid, kDiamond), k.diamondsAfter) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kStar), k.starsAfter) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kIceFragment), 0) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe << ": the drawing is kept";
+    EXPECT_EQ(ledger.Balance(uid, kFormula), 1) << k.recipe << ": the formula is kept";
+  }
 }
 
 }  // namespace
