@@ -371,6 +371,18 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
     }
 }
 
+// The hall panels the window reported shown and hidden ("client: X shown in the lobby"), in order.
+std::vector<std::string> LobbyPanelChanges(const std::string& person) {
+    std::vector<std::string> panels;
+    std::istringstream lines(person);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("client: ", 0) == 0 && line.size() > 13 && line.compare(line.size() - 13, 13, " in the lobby") == 0) {
+            panels.push_back(line.substr(8, line.size() - 8 - 13));
+        }
+    }
+    return panels;
+}
+
 // A new guest alone at the window walks the lobby hall's hero to its NPCs
 // (tests/app/data/window-hall-input.txt), each walk held until the NPC asks: the smith's first
 // answer (Left Alt) opens the forging panel, which its close button closes; walked by the
@@ -386,17 +398,36 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     const int status = std::system(command.c_str());
     const std::string person = Read(out / "client.err");
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    std::vector<std::string> panels;
-    std::istringstream lines(person);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("client: ", 0) == 0 && line.size() > 13 && line.compare(line.size() - 13, 13, " in the lobby") == 0) {
-            panels.push_back(line.substr(8, line.size() - 8 - 13));
-        }
-    }
+    const std::vector<std::string> panels = LobbyPanelChanges(person);
     EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
                                                 "NewForgingPotionNotification shown"}))
         << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// A new guest of the demo server forges at the smith and refines at the alchemist with what a
+// new account holds (tests/app/data/window-forge-input.txt): each confirmed request waits for the
+// game server's success toast, so the script ends only after both were granted; each panel then
+// closes itself, and the shots show the two panels with their rows.
+TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_forge");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
+                                "/tests/app/data/window-forge-input.txt' --screens '" + (out / "screens").string() + "' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    const std::vector<std::string> panels = LobbyPanelChanges(person);
+    EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
+                                                "NewForgingPotionNotification shown", "NewForgingPotionNotification hidden"}))
+        << person;
+    EXPECT_TRUE(fs::exists(out / "screens" / "forge.png"));
+    EXPECT_TRUE(fs::exists(out / "screens" / "refine.png"));
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }

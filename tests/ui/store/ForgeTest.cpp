@@ -69,6 +69,16 @@ protected:
     }
     UIDriver S() { return UIDriver::ForPopup(UINotificationUtil::NewForgingNotification); }
     UIDriver A() { return UIDriver::ForPopup(UINotificationUtil::NewForgingPotionNotification); }
+    // The panel's make button pressed, its cost confirmed and one more request answered.
+    void MakeConfirmed(UIDriver panel, const std::string& button) {
+        const std::size_t before = SentOf<net::C2S_Forging>().size();
+        panel.Click(button);
+        Run(0.3f);
+        Confirm();
+        ASSERT_EQ(SentOf<net::C2S_Forging>().size(), before + 1);
+        Exchange();
+        Run(0.1f);
+    }
     void OpenSmithy() {
         UINotificationUtil::ShowNewForgingNotification();
         Run(0.5f);
@@ -245,12 +255,8 @@ TEST_F(ForgeTest, APotionIsRefinedIntoThePotionListOnBothSides) {
     EXPECT_TRUE(A().State("PotionPanel/NoText").active);
     EXPECT_TRUE(Alchemist().potionItems()[1].lock->ActiveSelf());
     Alchemist().OnPotionClick(0);
-    A().Click("PotionPanel/RefinBtn");
-    Run(0.3f);
-    Confirm();
-    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 1u);
-    Exchange();
-    Run(0.1f);
+    MakeConfirmed(A(), "PotionPanel/RefinBtn");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"P1"}));
     EXPECT_EQ(store->GetMoneyNum(kDiamond), 450);
     EXPECT_EQ(ServerBalance(kDiamond), 450);
@@ -314,12 +320,8 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active);
     EXPECT_EQ(S().ReadText("ForgingPanel/NoMeterialText"), "NewForging_003");
     Smithy().OnTabClick(0);
-    S().Click("ForgingPanel/ForgingBtn");
-    Run(0.3f);
-    Confirm();
-    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 1u);
-    Exchange();
-    Run(0.1f);
+    MakeConfirmed(S(), "ForgingPanel/ForgingBtn");
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(S().State("AnimPanel").active);
     EXPECT_EQ(ServerBalance(kDiamond), diamonds - 80);
     EXPECT_EQ(store->GetMoneyNum(kDiamond), diamonds - 80);
@@ -331,12 +333,8 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     Run(0.5f);
     ASSERT_EQ(Alchemist().curbottleid(), "Bottle_Heal");
     EXPECT_TRUE(A().State("PotionPanel/RefinBtn").active);
-    A().Click("PotionPanel/RefinBtn");
-    Run(0.3f);
-    Confirm();
-    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 2u);
-    Exchange();
-    Run(0.1f);
+    MakeConfirmed(A(), "PotionPanel/RefinBtn");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"Bottle_Heal"}));
     EXPECT_EQ(ServerBalance(kStar), 0);
     EXPECT_EQ(store->GetMoneyNum(kStar), 0);
