@@ -112,6 +112,9 @@ ToastNotification::ItemData ToastNotification::MakeItem() {
 void ToastNotification::Show(const std::string& str, const std::string& sprite1Path, const std::string& sptire2Path) {
     if (curShowNum_ >= kMaxPlaying) return;
     notification_->Show();
+    // Still shown from an earlier toast, it would stay under a popup shown since: a toast stands
+    // over them all.
+    notification_->GetGameObject().SetAsLastSibling();
     if (unusedItemList_.empty()) unusedItemList_.push_back(MakeItem());
     ItemData d = unusedItemList_.back();
     unusedItemList_.pop_back();

@@ -59,6 +59,19 @@ TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReu
     EXPECT_TRUE(last.Find("Notification Title/Image1/Image2")->ActiveSelf()) << "active, but under the hidden first icon";
 }
 
+// A toast shows over a popup shown after the toast popup first showed (its items still playing
+// or not).
+TEST_F(SharedPopups, AToastStandsOverAPopupShownSinceTheFirstToast) {
+    Popups::ShowToast("first");
+    Popups::ShowBaseConfirmNotification("t", "asked", nullptr, nullptr);
+    engine::GameObject& toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath)->GetGameObject();
+    engine::GameObject& confirm = UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath)->GetGameObject();
+    ASSERT_EQ(toast.Parent(), confirm.Parent());
+    ASSERT_GT(confirm.SiblingIndex(), toast.SiblingIndex()) << "the later popup came to the front";
+    Popups::ShowToast("second");
+    EXPECT_GT(toast.SiblingIndex(), confirm.SiblingIndex());
+}
+
 // The boss intro waits for the end of the beginner guide unless forced.
 TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     const auto shown = [](std::string_view path) {
