@@ -24,6 +24,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/match/MatchTalk.h"
 #include "battle/match/records/UploadRecordManager.h"
+#include "battle/level/SerializeData.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "ui/framework/UIDriver.h"
@@ -695,6 +696,43 @@ TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
     EXPECT_EQ(popupDrop, three);
     three.insert("Pistol");
     EXPECT_EQ(storeDrop, three);
+}
+
+// What the forge made lands in the lobby as the account store hands it over: the weapon and the
+// potion as pick-ups, set down inside the lobby's simulation at the hero's feet.
+TEST_F(LobbyRunTest, AForgedWeaponAndARefinedPotionLandInTheLobby) {
+    const auto pistols = [] {
+        int n = 0;
+        for (auto* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) n += w->ToString() == "Pistol";
+        return n;
+    };
+    const auto healingPotions = [] {
+        int n = 0;
+        for (auto* d : engine::World::Current().FindComponents<battle::level::BuilderCreateSerializeData>(false)) {
+            n += d->FindValue("BottleConfig") == std::optional<std::string>("Bottle_Heal");
+        }
+        return n;
+    };
+    int pistolsBefore = -1, pistolsAfter = -1, potionsBefore = -1, potionsAfter = -1;
+    const LobbyResult r = Play(
+        [&](int frame) {
+            if (frame == 170) {
+                pistolsBefore = pistols();
+                potionsBefore = healingPotions();
+                auto& forged = player::UserDataManager::Instance().services().forgedItem;
+                ASSERT_TRUE(forged) << "the lobby takes what the forge made";
+                forged(1, "Pistol");
+                forged(5, "Bottle_Heal");
+            }
+            // The hero standing on the potion may take it up: the most seen counts.
+            if (frame > 170) potionsAfter = std::max(potionsAfter, healingPotions());
+            if (frame == 180) pistolsAfter = pistols();
+        },
+        185);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(pistolsAfter, pistolsBefore + 1);
+    EXPECT_EQ(potionsAfter, potionsBefore + 1);
+    EXPECT_FALSE(player::UserDataManager::Instance().services().forgedItem) << "put back with the lobby";
 }
 
 // The lobby's view of the room client and of the account store.
