@@ -155,8 +155,7 @@ TEST(DemoTreesTest, ThePetFollowsItsOwnerIntoItsSlotAlikeOnTwoPeers) {
 }
 
 // A monster near the standing hero: the pet leaves its slot, bites it with its skill until it
-// falls, then goes back behind the hero. A monster far from the hero is left alone, and so is one
-// the hero walks away from.
+// falls, then goes back behind the hero. A monster far from the hero is left alone.
 TEST(DemoTreesTest, ThePetBitesAMonsterNearItsOwnerThenGoesBackToItsSlotAlikeOnTwoPeers) {
     struct Fight {
         PetPeer peer;
