@@ -1,6 +1,7 @@
 #include "app/RunBattle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -253,18 +254,7 @@ class SimulationProbe final : public engine::Behaviour {
 public:
     RunBattle* battle = nullptr;
     bool opens = true;
-    void Update() override {
-        if (!battle) return;
-        const auto now = std::chrono::steady_clock::now();
-        const std::chrono::nanoseconds cpu = ThreadCpuTime();
-        if (opens) {
-            battle->simulationStart_ = now;
-            battle->simulationCpuStart_ = cpu;
-        } else if (battle->simulationStart_ != std::chrono::steady_clock::time_point{}) {
-            battle->simulationTime_ += now - battle->simulationStart_;
-            battle->simulationCpu_ += cpu - battle->simulationCpuStart_;
-        }
-    }
+    void Update() override;
 };
 
 namespace {
@@ -324,6 +314,9 @@ public:
             std::lock_guard lock(mutex);
             doing = d;
         }
+        // Set on the main thread each frame, read on the send task.
+        bool GamePaused() override { return paused.load(); }
+        std::atomic<bool> paused = false;
         // What the bot's last decision went for, and the sight it last had.
         [[nodiscard]] battle::BotDoing Doing() {
             std::lock_guard lock(mutex);
@@ -749,6 +742,21 @@ public:
     std::vector<int> dead;  // holder indexes of monsters seen dead and not back with health since, in order
 };
 
+void SimulationProbe::Update() {
+    if (!battle) return;
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds cpu = ThreadCpuTime();
+    if (opens) {
+        // A guide lesson's pause holds the bot's decisions until the game goes on.
+        battle->parts_->eyes->paused = sim::TandemManager::_IsPauseGame;
+        battle->simulationStart_ = now;
+        battle->simulationCpuStart_ = cpu;
+    } else if (battle->simulationStart_ != std::chrono::steady_clock::time_point{}) {
+        battle->simulationTime_ += now - battle->simulationStart_;
+        battle->simulationCpu_ += cpu - battle->simulationCpuStart_;
+    }
+}
+
 // ---- the match process's rules -------------------------------------------------------------
 
 std::string RunProcessServices::SceneData(const std::string& key) {
@@ -1124,7 +1132,9 @@ std::vector<std::string> RunBattle::SkillsSummary() const {
         const bool playing = mind && mind->AIActive() && !mind->aiTree.empty();
         lines.push_back("player " + std::to_string(index) + " mind " + (playing ? mind->aiTree : std::string("-")));
     }
-    // "pet INDEX of OWNER ROW at X Y owner at X Y": each pet beside its owner, raw positions.
+    // "pet INDEX of OWNER ROW at X Y owner at X Y uses N bit MONSTER:HP,...": each pet beside its
+    // owner (raw positions), the uses of its own skill and the characters it hurt last, with
+    // their health now.
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = ref.Get();
         battle::PropertyHolder* owner = h && h->isPet() ? h->targetHolder.Get() : nullptr;
@@ -1133,8 +1143,16 @@ std::vector<std::string> RunBattle::SkillsSummary() const {
             const TDVector2 v = p.pos();
             return std::to_string(v.x.RawValue()) + " " + std::to_string(v.y.RawValue());
         };
+        std::string bit;
+        for (const auto& [victimIndex, victimRef] : battle::PropertyManager::Instance().propertyDic()) {
+            const battle::PropertyHolder* victim = victimRef.Get();
+            const auto* health = victim ? victim->GetComponent<battle::BaseHealth>() : nullptr;
+            if (!health || health->lastHurtHolderIndex != index) continue;
+            bit += (bit.empty() ? "" : ",") + std::to_string(victimIndex) + ":" + std::to_string(health->curHP());
+        }
         lines.push_back("pet " + std::to_string(index) + " of " + std::to_string(owner->index) + " " + h->propertyConfigId + " at " +
-                        at(*h) + " owner at " + at(*owner));
+                        at(*h) + " owner at " + at(*owner) + " uses " +
+                        std::to_string(parts_->skills ? parts_->skills->OwnSkillUses(*h) : 0) + " bit " + (bit.empty() ? "-" : bit));
     }
     return lines;
 }

@@ -156,6 +156,18 @@ std::string RowStats(const battle::PropertyRowPtr& row) {
 
 }  // namespace
 
+int RunSkills::OwnSkillUses(const battle::PropertyHolder& holder) const {
+    const auto* controller = holder.GetComponent<battle::skills::BaseSkillController>();
+    if (!controller || !controller->skillHolder) return 0;
+    std::map<std::string, std::string> containers;
+    RememberContainers(*controller->skillHolder, containers);
+    int n = 0;
+    for (const auto& [event, id] : containers) {
+        if (const auto used = uses_.find(event); used != uses_.end()) n += used->second;
+    }
+    return n;
+}
+
 std::vector<std::string> RunSkills::Summary() const {
     std::vector<std::string> lines;
     const match::ProcessManager* process = match::ProcessManager::Instance;

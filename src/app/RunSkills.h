@@ -69,6 +69,8 @@ public:
     // skills made in the battle so far, and the pick-ups the drop skills made; a line with the
     // uses of each container of the bosses' weapons once a boss was seen.
     [[nodiscard]] std::vector<std::string> Summary() const;
+    // The uses of the containers of a character's own skill holder so far (a pet's bites).
+    [[nodiscard]] int OwnSkillUses(const battle::PropertyHolder& holder) const;
 
     // What the buffs and the cards see of the characters; counts the buffs they add.
     class Characters final : public battle::equipment::EquipmentBuffCharacters {

@@ -21,8 +21,10 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/match/MatchTalk.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/level/SerializeData.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -229,6 +231,59 @@ TEST_F(LobbyRunTest, TheClientsHallRunsBesideItsOwnersSceneAndLeavesNothingBehin
     EXPECT_TRUE(world.FindComponents<battle::PropertyHolder>(true).empty());
     EXPECT_EQ(battle::PropertyManager::Instance().localPlayer.Get(), nullptr);
     EXPECT_EQ(sim::TandemManager::IsNewServer, newServer);
+}
+
+// The worn pet comes into the client's hall with the hero, by the hero's own pet skill as in a
+// run, and walks behind it while the hero walks up and then left, clear of the statues and NPCs.
+TEST_F(LobbyRunTest, TheWornPetComesIntoTheHallBesideTheHeroAndFollowsItsWalk) {
+    auto wolf = std::make_shared<player::MyPetData>();
+    wolf->petid = std::string("Wolf");
+    wolf->petlevel = 1;
+    wolf->iswear = true;
+    player::UserDataManager::Instance().mutableData().petDataArray = {wolf};
+    struct Seen {
+        int firstPetFrame = -1;
+        int pets = 0;  // the most pets of the hero in one frame
+        std::string row;
+        sim::FP heroWalk, petWalk;  // the farthest each went from where the pet first stood beside it
+        sim::FP farthestApart;      // once the pet had a second to reach its slot
+    } seen;
+    sim::TDVector2 heroStart, petStart;
+    battle::ScriptedInputDevice walk([](int tick) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        if (tick >= 100 && tick < 120) r.move = sim::TDVector2(sim::FP::Zero, sim::FP::One);
+        else if (tick >= 120 && tick < 145) r.move = sim::TDVector2(-sim::FP::One, sim::FP::Zero);
+        return r;
+    });
+    LobbyOptions options = DemoHall();
+    options.scene = LobbyHall::kClientScene;
+    options.frames = 600;
+    options.inputDevice = &walk;
+    options.onFrame = [&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        if (!local) return;
+        const std::vector<battle::PropertyHolder*> pets = match::LobbyCustomTandemManager::PetsOf(*local);
+        seen.pets = std::max(seen.pets, static_cast<int>(pets.size()));
+        if (pets.empty()) return;
+        battle::PropertyHolder& pet = *pets.front();
+        if (seen.firstPetFrame < 0) {
+            seen.firstPetFrame = frame;
+            seen.row = pet.propertyConfigId;
+            heroStart = local->pos();
+            petStart = pet.pos();
+        }
+        seen.heroWalk = std::max(seen.heroWalk, (local->pos() - heroStart).magnitude());
+        seen.petWalk = std::max(seen.petWalk, (pet.pos() - petStart).magnitude());
+        if (frame > seen.firstPetFrame + 60) seen.farthestApart = std::max(seen.farthestApart, (pet.pos() - local->pos()).magnitude());
+    };
+    const LobbyResult r = PlayLobby(options);
+    ASSERT_TRUE(r.Played()) << r.error;
+    ASSERT_GE(seen.firstPetFrame, 0) << "the worn pet came into the hall";
+    EXPECT_EQ(seen.pets, 1);
+    EXPECT_EQ(seen.row, "PetWolf");
+    EXPECT_GT(seen.heroWalk, sim::FP(3)) << "the bot walked the hero";
+    EXPECT_GT(seen.petWalk, sim::FP(3)) << "the pet walked after it";
+    EXPECT_LT(seen.farthestApart, sim::FP(5)) << "the pet keeps beside the hero";
 }
 
 // What the client's lobby front-end calls after the chosen hero's power-up: a new local hero of

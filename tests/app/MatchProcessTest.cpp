@@ -857,12 +857,12 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
     EXPECT_EQ(alice[0], "0 1 32212252500 0 62 6 60");
     EXPECT_EQ(alice[1], "0 2 32212252500 0 62 6 60");
     // Each hero's wolf came into the level with it and walks behind it, at the same raw positions
-    // on both peers: "skills TICK pet INDEX of OWNER ROW at X Y owner at X Y".
+    // on both peers: "skills TICK pet INDEX of OWNER ROW at X Y owner at X Y uses N bit M:HP,...".
     const auto pets = [this](const std::string& stem) {
         std::vector<std::vector<std::string>> lines;
         for (const auto& l : Lines(Read(out / (stem + ".out")))) {
             std::vector<std::string> w = Words(l, "skills ");
-            if (w.size() == 13 && w[1] == "pet") lines.push_back(std::move(w));
+            if (w.size() == 17 && w[1] == "pet") lines.push_back(std::move(w));
         }
         return lines;
     };
@@ -870,7 +870,7 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
     EXPECT_EQ(alicePets, pets("bob"));
     std::map<std::string, std::vector<std::string>> firstOf, lastOf;  // by owner
     for (const std::vector<std::string>& w : alicePets) {
-        EXPECT_EQ(w[5], "Wolf");
+        EXPECT_EQ(w[5], "PetWolf");
         firstOf.try_emplace(w[4], w);
         lastOf[w[4]] = w;
     }
@@ -886,6 +886,26 @@ TEST_F(MatchProcess, AStrengthenedHeroWithATalentPageAndAPetRunsWithItsStatsAlik
         const std::vector<std::string>& first = firstOf.at(owner);
         EXPECT_NE(first[7] + " " + first[8], w[7] + " " + w[8]) << "the pet of " << owner << " walked with its hero";
     }
+    // The wolves bite the monsters near their heroes: a wolf's bites count up, and a monster it
+    // bit loses health between two prints with the wolf's bite the last hurt it took.
+    int bites = 0;
+    bool lostHealthToABite = false;
+    std::map<std::string, int> healthOf;  // "PET VICTIM" -> its health at the previous print
+    for (const std::vector<std::string>& w : alicePets) {
+        EXPECT_EQ(w[13], "uses");
+        EXPECT_EQ(w[15], "bit");
+        bites = std::max(bites, std::stoi(w[14]));
+        if (w[16] == "-") continue;
+        std::stringstream victims(w[16]);
+        for (std::string v; std::getline(victims, v, ',');) {
+            const std::string key = w[2] + " " + v.substr(0, v.find(':'));
+            const int hp = std::stoi(v.substr(v.find(':') + 1));
+            if (const auto was = healthOf.find(key); was != healthOf.end() && hp < was->second) lostHealthToABite = true;
+            healthOf[key] = hp;
+        }
+    }
+    EXPECT_GT(bites, 0) << Read(out / "alice.out");
+    EXPECT_TRUE(lostHealthToABite) << Read(out / "alice.out");
     ExpectNoUnfilledHook();
 }
 

@@ -424,9 +424,11 @@ std::string DescribeBotDoing(const BotDoing& doing) {
 ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note) {
     auto bot = std::make_shared<BotPlayer>(reach, std::move(note));
     return [eyes = std::move(eyes), bot](int) {
+        if (bot->last_ && eyes->GamePaused()) return *bot->last_;
         PlayerInputRecord record = bot->Decide(eyes->Look());
         eyes->AskWay(bot->WayWanted());
         eyes->Decided(bot->Doing());
+        bot->last_ = record;
         return record;
     };
 }

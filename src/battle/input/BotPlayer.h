@@ -98,6 +98,9 @@ public:
     virtual void AskWay(const std::optional<sim::TDVector2>& to) { (void)to; }
     // What the decision on the last sight went for.
     virtual void Decided(const BotDoing& doing) { (void)doing; }
+    // The game is paused (a guide lesson holds it): nothing moves, so the sight says nothing new.
+    // Asked on the send task.
+    [[nodiscard]] virtual bool GamePaused() { return false; }
 };
 
 // "attacking the enemy at (1.50, -2.00) at tick 40": what a decision went for, readable.
@@ -165,7 +168,8 @@ public:
     // What the last decision went for.
     [[nodiscard]] const BotDoing& Doing() const { return doing_; }
 
-    // A device script that asks the eyes each tick.
+    // A device script that asks the eyes each tick. While the game is paused it decides
+    // nothing: it sends its last record again (no press is made, no patience runs out meanwhile).
     static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach, Note note = {});
 
 private:
@@ -200,6 +204,7 @@ private:
     Reach reach_;
     Note note_;
     BotDoing doing_;
+    std::optional<PlayerInputRecord> last_;  // the last record decided, sent again while paused
     std::uint8_t attackPresses_ = 0;
     std::uint8_t pickUpPresses_ = 0;
     std::uint8_t gatePresses_ = 0;

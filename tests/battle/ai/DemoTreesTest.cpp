@@ -148,10 +148,51 @@ TEST(DemoTreesTest, ThePetFollowsItsOwnerIntoItsSlotAlikeOnTwoPeers) {
     // Raw positions each second: the walk after the hero, the slot while the hero stands, the
     // walk up behind it.
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
-        {1713868680, 300056567},  {14588561520, 865444}, {15103957564, 684856},     {15103957564, 684856},
-        {15103957564, 684856},   {15103957564, 684856}, {25031147548, 1383872148}, {25764791569, 14215853789}};
+        {1879402176, 309235337},  {14752589239, 556935}, {15267985299, 432488},     {15267985299, 432488},
+        {15267985299, 432488},   {15267985299, 432488}, {25097933950, 1439831619}, {25765796181, 14279835406}};
     EXPECT_EQ(trail, expected);
     EXPECT_EQ(b.pet->pos, a.pet->pos);
+}
+
+// A monster near the standing hero: the pet leaves its slot, bites it with its skill until it
+// falls, then goes back behind the hero. A monster far from the hero is left alone.
+TEST(DemoTreesTest, ThePetBitesAMonsterNearItsOwnerThenGoesBackToItsSlotAlikeOnTwoPeers) {
+    struct Fight {
+        PetPeer peer;
+        HeadlessAiUnit* near = nullptr;
+        HeadlessAiUnit* far = nullptr;
+        Fight() {
+            near = &peer.scene.AddUnit("near", TDVector2(FP(3), FP(2)), 10);
+            far = &peer.scene.AddUnit("far", TDVector2(FP(30), FP(0)), 10);
+            near->hp = near->maxHp = 18;
+            peer.pet->attackDamage = 4;
+            peer.pet->attackRange = FP(3) / FP(2);
+        }
+    };
+    Fight a;
+    Fight b;
+    ASSERT_TRUE(a.peer.loaded && b.peer.loaded);
+    std::vector<int> biteTicks;
+    int lastAttacks = 0;
+    for (int tick = 0; tick < 500; ++tick) {
+        // The hero stands at the origin facing right.
+        a.peer.scene.Tick();
+        b.peer.scene.Tick();
+        ASSERT_EQ(a.peer.scene.Checksum(), b.peer.scene.Checksum()) << "tick " << tick;
+        if (a.peer.pet->attacks != lastAttacks) biteTicks.push_back(tick);
+        lastAttacks = a.peer.pet->attacks;
+    }
+    // Five bites of 4 take the 18 hit points to -2, half a second apart once in reach.
+    EXPECT_EQ(a.peer.pet->attacks, 5);
+    EXPECT_EQ(a.near->hp, -2);
+    EXPECT_EQ(a.far->hp, a.far->maxHp);
+    EXPECT_EQ(biteTicks, (std::vector<int>{90, 116, 142, 168, 194}));
+    EXPECT_EQ(b.peer.pet->attacks, a.peer.pet->attacks);
+    EXPECT_EQ(b.near->hp, a.near->hp);
+    // Back in its slot two units behind the hero.
+    EXPECT_LE(TDVector2::DistanceSquared(a.peer.pet->pos, TDVector2(FP(-2), FP(0))), FP::Quarter);
+    EXPECT_TRUE(a.peer.pet->isPet);
+    EXPECT_EQ(b.peer.pet->pos, a.peer.pet->pos);
 }
 
 }  // namespace

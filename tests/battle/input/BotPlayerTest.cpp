@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/input/LevelBotEyes.h"
@@ -231,6 +233,60 @@ TEST(BotPlayer, AnEnemyItsShotsDoNotChangeMakesTheBotWalkPastItThenLeaveIt) {
             t.enemyHealth = {20 - c.healthStep * sight};
             EXPECT_EQ(shooter.Decide(t).buttonState[B1], 2) << sight;
         }
+    }
+}
+
+// While a guide lesson pauses the game the bot decides nothing: it looks at nothing and sends its
+// last record again (no new press, no walk of its own), and its patience with an enemy its shots
+// do not change waits too; once the game goes on it plays as if the pause had not been.
+TEST(BotPlayer, APausedGameHoldsTheBotsDecisions) {
+    struct Eyes final : IBotEyes {
+        BotSight sight = At(V(0, 0));
+        bool paused = false;
+        int looks = 0;
+        int decisions = 0;
+        BotSight Look() override {
+            ++looks;
+            return sight;
+        }
+        void Decided(const BotDoing&) override { ++decisions; }
+        bool GamePaused() override { return paused; }
+    };
+    BotPlayer::Reach reach;
+    reach.fruitlessSights = 3;
+    reach.repositionSights = 2;
+    const auto play = [&reach](int pauseAt, int pauseFor, int& looks, int& decisions) {
+        auto eyes = std::make_shared<Eyes>();
+        eyes->sight.enemies = {V(3, 0)};
+        eyes->sight.enemyHealth = {10};
+        eyes->sight.warpGate = V(-9, 0);
+        ScriptedInputDevice device(BotPlayer::Script(eyes, reach));
+        std::vector<std::string> played, whilePaused;
+        for (int sample = 0; sample < 10 + pauseFor; ++sample) {
+            eyes->paused = sample >= pauseAt && sample < pauseAt + pauseFor;
+            const PlayerInputRecord r = device.SampleRecord();
+            const std::string seen = std::to_string(r.move.x.RawValue()) + " " + std::to_string(r.buttonState[B1]) + " " +
+                                     std::to_string(r.buttonIndex[B1]);
+            (eyes->paused ? whilePaused : played).push_back(seen);
+        }
+        looks = eyes->looks;
+        decisions = eyes->decisions;
+        return std::make_pair(played, whilePaused);
+    };
+    int looks = 0, decisions = 0;
+    const auto [straight, none] = play(0, 0, looks, decisions);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(looks, 10);
+    // Holding the attack, past the enemy, back to the attack (a new press), left alone, the gate.
+    EXPECT_EQ(straight, (std::vector<std::string>{"0 2 1", "0 2 1", "0 2 1", "4294967298 1 1", "4294967298 1 1",
+                                                  "4294967298 1 1", "0 2 2", "0 2 2", "0 1 2", "-4294967292 1 2"}));
+    for (const int pauseAt : {2, 4, 6}) {
+        SCOPED_TRACE(pauseAt);
+        const auto [played, whilePaused] = play(pauseAt, 40, looks, decisions);
+        EXPECT_EQ(played, straight);
+        EXPECT_EQ(looks, 10);
+        EXPECT_EQ(decisions, 10);
+        EXPECT_EQ(whilePaused, std::vector<std::string>(40, straight[static_cast<std::size_t>(pauseAt - 1)]));
     }
 }
 
