@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/BigMapPhase.h"
 #include "app/RunBattle.h"
@@ -273,6 +274,8 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     options.content = FolderContent(assetsDir);
     options.connected = [] { return false; };
     options.nameScene = true;  // as the client played it
+    bool sceneAsked = false;
+    options.changeScene = [&sceneAsked](const battle::level::LevelChange&) { sceneAsked = true; };
     auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), std::move(options));
 
     const auto mismatch = [&](int tick, const std::string& what, const std::string& replayed, const std::string& recorded) {
@@ -310,6 +313,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         ReplayTick t;
         t.ticksRun = result.ticksRun;
         t.session = index;
+        t.levelChange = std::exchange(sceneAsked, false);
         t.bodies = physics ? physics->GetBodies().size() : 0;
         for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
         ticked(t);
