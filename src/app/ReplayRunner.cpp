@@ -23,6 +23,7 @@
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/physics/World.h"
 #include "sim/replay/ReplayRecord.h"
+#include "ui/framework/UIRoot.h"
 
 namespace app {
 namespace {
@@ -264,6 +265,9 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
 
     engine::ManualClock clock;
     engine::World world(clock);
+    // The client's screens made the popups' root before its battle: a level's first popup (a
+    // shop's, a talk's) finds one here too.
+    (void)ui::UIRoot::Get();
     ReplayRoom room(session, record.localId);
     sim::LockstepServices services;
     services.room = &room;
