@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/BigMapPhase.h"
 #include "app/RunBattle.h"
@@ -22,6 +23,7 @@
 #include "sim/lockstep/MyTandemManager.h"
 #include "sim/physics/World.h"
 #include "sim/replay/ReplayRecord.h"
+#include "ui/framework/UIRoot.h"
 
 namespace app {
 namespace {
@@ -263,6 +265,9 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
 
     engine::ManualClock clock;
     engine::World world(clock);
+    // The client's screens made the popups' root before its battle: a level's first popup (a
+    // shop's, a talk's) finds one here too.
+    (void)ui::UIRoot::Get();
     ReplayRoom room(session, record.localId);
     sim::LockstepServices services;
     services.room = &room;
@@ -273,6 +278,8 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     options.content = FolderContent(assetsDir);
     options.connected = [] { return false; };
     options.nameScene = true;  // as the client played it
+    bool sceneAsked = false;
+    options.changeScene = [&sceneAsked](const battle::level::LevelChange&) { sceneAsked = true; };
     auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), std::move(options));
 
     const auto mismatch = [&](int tick, const std::string& what, const std::string& replayed, const std::string& recorded) {
@@ -310,6 +317,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         ReplayTick t;
         t.ticksRun = result.ticksRun;
         t.session = index;
+        t.levelChange = std::exchange(sceneAsked, false);
         t.bodies = physics ? physics->GetBodies().size() : 0;
         for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
         ticked(t);

@@ -48,6 +48,7 @@ struct ReplayTick {
     std::size_t session = 0;  // the record's session (level) the tick belongs to
     std::size_t bodies = 0;   // simulated bodies of the level's world
     int heroesAlive = 0;      // heroes with health left at the tick's start
+    bool levelChange = false; // the level asked for its next scene in this tick (the next load begins)
 };
 using ReplayTicked = std::function<void(const ReplayTick&)>;
 

@@ -103,7 +103,9 @@ void RunSkills::OnSimulationStart() {
     world->limits = match::PropertyLimitManager::SkillLimits();
     // The simulated bus hears each use too: a follow bomb leaps when its charged skill goes off.
     world->raiseUseEvent = [this](const std::string& name, bool isAccumlate, int index) {
-        ++uses_[name];
+        const auto it = uses_.find(std::string_view(name));
+        if (it != uses_.end()) ++it->second;
+        else uses_.emplace(std::string_view(name), 1);
         core::EventDispatcher::Instance().Dispatcher(name, isAccumlate, index);
     };
     if (world == linked_) return;
@@ -126,10 +128,11 @@ int RunSkills::Characters::AddBuffSkill(int holderIndex, const std::string& id, 
 namespace {
 
 // "row:uses,..." over the containers' use events, summed per container row.
-std::string UsesByRow(const std::map<std::string, int>& uses, const std::map<std::string, std::string>& containers) {
+template <class Uses>
+std::string UsesByRow(const Uses& uses, const std::map<std::string, std::string>& containers) {
     std::map<std::string, int> byRow;
     for (const auto& [event, id] : containers) {
-        const auto used = uses.find(event);
+        const auto used = uses.find(std::string_view(event));
         byRow[id] += used == uses.end() ? 0 : used->second;
     }
     std::string text;
@@ -186,7 +189,7 @@ std::vector<std::string> RunSkills::Summary() const {
             for (const auto& c : controller->skillHolder->skillContainerArray) {
                 const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
                 if (!container || !container->row) continue;
-                const auto used = uses_.find(container->skillUseEventName);
+                const auto used = uses_.find(std::string_view(container->skillUseEventName));
                 uses += (uses.empty() ? "" : ",") + container->row->Id + ":" +
                         std::to_string(used == uses_.end() ? 0 : used->second);
             }

@@ -6,9 +6,13 @@
 // of the property limits. Made once per battle; it puts its factories in on construction and
 // takes them out on destruction.
 
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/RunFallWorld.h"
@@ -86,8 +90,14 @@ private:
     battle::skills::SkillWorld* linked_ = nullptr;
     RunFallWorld fall_;
     int oneShotSkills_ = 0;
-    // Uses of the skill containers, by their use event's name.
-    std::map<std::string, int> uses_;
+    // Uses of the skill containers, by their use event's name. The names and the map's nodes are
+    // kept in a block of the run's own, so a container's first use in a tick takes no new storage
+    // (a run meets a few dozen names; past the block they take the heap's).
+    using Uses = std::pmr::map<std::pmr::string, int, std::less<>>;
+    static constexpr std::size_t kUsesBlock = 16 * 1024;
+    std::unique_ptr<std::byte[]> usesBlock_ = std::make_unique<std::byte[]>(kUsesBlock);
+    std::pmr::monotonic_buffer_resource usesStorage_{usesBlock_.get(), kUsesBlock};
+    Uses uses_{&usesStorage_};
     // The use events of the bosses' weapon containers seen so far, with the containers' rows.
     mutable std::map<std::string, std::string> bossContainers_;
     // The same for the containers of the monsters' (and bosses') own skill holders.

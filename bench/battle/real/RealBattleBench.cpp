@@ -8,6 +8,8 @@
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
 //   alloc_ticks_pct   the share of ticks with at least one allocation
+//   level_change_allocs  the allocations of the ticks that ask for the next scene (a load's
+//                     beginning, not among the ticks counted above)
 //   bodies            the mean number of simulated bodies per tick
 //   heroes_alive      the mean number of heroes with health left
 //   <section>_pct     each section of the step (sim/lockstep/StepProfile.h) as a share of the
@@ -196,6 +198,7 @@ void RealBattle(benchmark::State& state, const char* path) {
         std::uint64_t allocs = 0;
         std::int64_t sections[kSections] = {};
         int allocatingTicks = 0;
+        std::uint64_t levelChangeAllocs = 0;
         double bodies = 0;
         int measured = 0;
         double heroes = 0;
@@ -207,7 +210,11 @@ void RealBattle(benchmark::State& state, const char* path) {
             ++levelTicks;
             const double cpuNow = ProcessCpuSeconds();
             const std::uint64_t allocsNow = bench::g_allocations.load(std::memory_order_relaxed);
-            if (levelTicks > warmUp) {
+            // The tick that asks for the next scene begins a load (the heroes' carried records
+            // are written for the next level): it is counted apart from the level's ticks.
+            const bool counted = levelTicks > warmUp && !tick.levelChange;
+            if (tick.levelChange) levelChangeAllocs += allocsNow - allocsBefore;
+            if (counted) {
                 cpu += cpuNow - cpuBefore;
                 allocs += allocsNow - allocsBefore;
                 if (allocsNow != allocsBefore) ++allocatingTicks;
@@ -219,7 +226,7 @@ void RealBattle(benchmark::State& state, const char* path) {
             cpuBefore = cpuNow;
             allocsBefore = allocsNow;
             for (std::size_t i = 0; i < kSections; ++i) sectionsBefore[i] = profile.nanoseconds[i].load();
-            AllocationTrace::Ticked(levelTicks > warmUp);
+            AllocationTrace::Ticked(counted);
         };
         AllocationTrace::Start(g_traceTop);
         sim::StepProfile::installed.store(&profile);
@@ -245,6 +252,7 @@ void RealBattle(benchmark::State& state, const char* path) {
         state.counters["ticks_per_cpu_s"] = measured / cpu;
         state.counters["allocs_per_tick"] = static_cast<double>(allocs) / measured;
         state.counters["alloc_ticks_pct"] = 100.0 * allocatingTicks / measured;
+        state.counters["level_change_allocs"] = static_cast<double>(levelChangeAllocs);
         state.counters["bodies"] = bodies / measured;
         state.counters["heroes_alive"] = heroes / measured;
         double sectionsPct = 0;

@@ -32,7 +32,7 @@ bool Carries(const PropertyHolder& holder, int buffType) {
     return count != nullptr && *count > 0;
 }
 
-bool HasDamageTypeFrom(const std::optional<std::vector<int>>& damageType, const std::vector<int>& list,
+bool HasDamageTypeFrom(const RowList<int>& damageType, const std::vector<int>& list,
                        std::size_t from) {
     if (!damageType) return false;
     for (std::size_t i = from; i < list.size(); ++i) {

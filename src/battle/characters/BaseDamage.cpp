@@ -17,12 +17,6 @@ using core::Utils::ToMilliFP;
 
 namespace {
 
-template <class T>
-std::optional<std::vector<T>> Opt(const config::ConfigList<T>& list) {
-    if (!list) return std::nullopt;
-    return *list;
-}
-
 // [state, duration ms]; absent gives Normal and 0. False for fewer than 2 entries.
 template <class State>
 bool SpecialTime(const config::ConfigList<int>& list, State& state, FP& time) {
@@ -97,20 +91,21 @@ bool BaseDamage::FillFromRow(const Row& row) {
     p.criticalChance = row.CriticalChance;
     p.criticalDamageMul = row.CriticalDamageMul;
     p.attackerCannotUseTime = ToMilliFP(row.HitCannotUseTime);
-    const auto sounds = row.HitSounds ? *row.HitSounds : std::vector<std::string>{};
+    static const std::vector<std::string> kNoSounds;
+    const std::vector<std::string>& sounds = row.HitSounds ? *row.HitSounds : kNoSounds;
     p.emptyHitSound = sounds.empty() ? std::string() : sounds[0];
     p.personHitSound = sounds.size() > 1 ? sounds[1] : p.emptyHitSound;
     p.wallHitSound = sounds.size() > 2 ? sounds[2] : p.emptyHitSound;
-    p.damageType = Opt(row.DamageType);
+    p.damageType = row.DamageType;
     if (!SpecialTime(row.DamageStateChangeTime, p.damageState, p.damageStateTime)) return false;
-    p.beHurtAddBuffSkill = Opt(row.AddBuffSkillToHit);
-    p.beHurtAddBuffSkillProbability = Opt(row.AddBuffSkillToHitProbability);
+    p.beHurtAddBuffSkill = row.AddBuffSkillToHit;
+    p.beHurtAddBuffSkillProbability = row.AddBuffSkillToHitProbability;
     p.attackerCannotRotateTime = ToMilliFP(row.HitCannotRotateTime);
     if (!SpriteShake(row.SpriteShake)) return false;
-    p.spriteYOffset = Opt(row.SpriteFlyYOffset);
-    p.killSpriteYOffset = Opt(row.KillSpriteFlyYOffset);
-    p.hitEffect = Opt(row.HitEffect);
-    p.shakeCamera = Opt(row.ShakeCamera);
+    p.spriteYOffset = row.SpriteFlyYOffset;
+    p.killSpriteYOffset = row.KillSpriteFlyYOffset;
+    p.hitEffect = row.HitEffect;
+    p.shakeCamera = row.ShakeCamera;
     if (row.AddBlood) {
         addBloodParam = std::make_unique<AddBloodParam>();
         AddBloodParam& b = *addBloodParam;
@@ -118,9 +113,9 @@ bool BaseDamage::FillFromRow(const Row& row) {
         b.addBlood = *row.AddBlood;
         b.addBloodBeatBackSpeed = ToMilliFP(row.AddBloodBeatBackSpeed);
         b.addBloodBeHitCannotUseTime = ToMilliFP(row.AddBloodBeHitCannotUseTime);
-        b.addBloodAddBuffSkillToHitProbability = Opt(row.AddBloodAddBuffSkillToHitProbability);
-        b.addBloodAddBuffSkillToHit = Opt(row.AddBloodAddBuffSkillToHit);
-        b.effect = Opt(row.AddBloodEffect);
+        b.addBloodAddBuffSkillToHitProbability = row.AddBloodAddBuffSkillToHitProbability;
+        b.addBloodAddBuffSkillToHit = row.AddBloodAddBuffSkillToHit;
+        b.effect = row.AddBloodEffect;
         if (!SpecialTime(row.AddBloodBeHitSpecialTime, b.addBloodOperationState, b.addBloodOperationStateTime)) return false;
     }
     return true;
@@ -148,11 +143,11 @@ bool BaseDamage::InitConfigByHitSelfBuffSkill(const config::BuffSkillConfig::Row
     if (!SetDamage(row.Damage)) return false;
     p.criticalChance = row.CriticalChance;
     p.criticalDamageMul = row.CriticalDamageMul;
-    p.damageType = Opt(row.DamageType);
+    p.damageType = row.DamageType;
     if (!SpriteShake(row.SpriteShake)) return false;
-    p.spriteYOffset = Opt(row.SpriteFlyYOffset);
-    p.killSpriteYOffset = Opt(row.KillSpriteFlyYOffset);
-    p.shakeCamera = Opt(row.ShakeCamera);
+    p.spriteYOffset = row.SpriteFlyYOffset;
+    p.killSpriteYOffset = row.KillSpriteFlyYOffset;
+    p.shakeCamera = row.ShakeCamera;
     p.holderIndex = addHolderIndex;
     // The settings name the damage types that still count as a hit of the buff.
     p.causeDamageType = CauseDamageType::HitSelfBuffSkill;

@@ -129,7 +129,7 @@ private:
 
 namespace {
 
-bool AtLeast(const std::optional<std::vector<int>>& list, std::size_t n) {
+bool AtLeast(const RowList<int>& list, std::size_t n) {
     if (list && list->size() >= n) return true;
     engine::Logger::Error("damage source: ShakeCamera needs " + std::to_string(n) + " entries");
     return false;

@@ -133,7 +133,7 @@ void CharacterHealth::AddHP(int type, int v) {
     SetCurHP(std::min(sim::SatAdd(curHP(), v), maxHP));
     if (holder)
         core::EventDispatcher::Instance().Dispatcher(
-            std::string(core::EventName::GameEvent::OnAddBlood) + std::to_string(holder->index), v);
+            core::EventName::IndexedName(core::EventName::GameEvent::OnAddBlood, holder->index), v);
     RaisePlayerStateChange();
     RaiseStateChange();
 }

@@ -17,7 +17,7 @@ namespace battle {
 // R(a * b) with the wrapped product.
 [[nodiscard]] int MulRound(int a, int b);
 
-using DamageTypes = std::optional<std::vector<int>>;
+using DamageTypes = RowList<int>;
 
 // Attacker terms.
 [[nodiscard]] int GetDamageInternal(const PropertyHolder& attacker, int curDamage, const DamageTypes& damageType,

@@ -21,8 +21,8 @@ T* Part(PropertyHolder& h) {
     return h.GetGameObject().GetComponent<T>();
 }
 
-void AddBuffs(PropertyHolder& holder, const std::optional<std::vector<std::string>>& buffs,
-              const std::optional<std::vector<int>>& probability, int addHolderIndex, const std::function<void()>& afterEach) {
+void AddBuffs(PropertyHolder& holder, const RowList<std::string>& buffs,
+              const RowList<int>& probability, int addHolderIndex, const std::function<void()>& afterEach) {
     if (!buffs || holder.cannotAddBuffSkillBySkill) return;
     IHitBuffs* skills = Part<IHitBuffs>(holder);
     if (!skills || !skills->isHaveBuffSkill()) return;

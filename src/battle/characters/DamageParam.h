@@ -2,8 +2,10 @@
 // One hit (DamageParam) and one heal (AddBloodParam). A source owns one record and overwrites
 // the per-hit fields before every call into the damage manager.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/characters/CharacterStates.h"
@@ -24,6 +26,24 @@ enum class CauseDamageType : int {
     HitSelfBuffSkill = 2,
 };
 
+// A list a hit reads from its config row: shared with the row and never changed, so setting a
+// source up from its row or copying a hit's record copies no list. Code that makes a list of its
+// own (a test's hit) builds one.
+template <class T>
+class RowList {
+public:
+    RowList() = default;
+    RowList(std::shared_ptr<std::vector<T>> row) : list_(std::move(row)) {}  // NOLINT: a row's list reads as one
+    RowList(std::vector<T> own) : list_(std::make_shared<const std::vector<T>>(std::move(own))) {}  // NOLINT
+    explicit operator bool() const { return list_ != nullptr; }
+    const std::vector<T>& operator*() const { return *list_; }
+    const std::vector<T>* operator->() const { return list_.get(); }
+    void reset() { list_.reset(); }
+
+private:
+    std::shared_ptr<const std::vector<T>> list_;
+};
+
 // What a hit reaches: the object's health and its character (either may be missing).
 struct HitTarget {
     BaseHealth* health = nullptr;
@@ -39,12 +59,12 @@ struct DamageParam {
     OperationMoveState beHurtOperationState = OperationMoveState::Normal;
     sim::FP beHurtOpeationTime;
     sim::FP beHurtCannotUseTime;
-    std::optional<std::vector<int>> beHurtAddBuffSkillProbability;
-    std::optional<std::vector<std::string>> beHurtAddBuffSkill;
+    RowList<int> beHurtAddBuffSkillProbability;
+    RowList<std::string> beHurtAddBuffSkill;
     std::vector<float> spriteShake;
-    std::optional<std::vector<int>> spriteYOffset;
-    std::optional<std::vector<int>> killSpriteYOffset;
-    std::optional<std::vector<std::string>> hitEffect;
+    RowList<int> spriteYOffset;
+    RowList<int> killSpriteYOffset;
+    RowList<std::string> hitEffect;
     int holderIndex = 0;
     int damageMin = 0;
     int damageMax = 0;
@@ -60,11 +80,11 @@ struct DamageParam {
     int criticalChance = 0;
     int criticalDamageMul = 0;
     sim::FP attackerCannotUseTime;
-    std::optional<std::vector<int>> damageType;
+    RowList<int> damageType;
     DamageState damageState = DamageState::Normal;
     sim::FP damageStateTime;
     sim::FP attackerCannotRotateTime;
-    std::optional<std::vector<int>> shakeCamera;
+    RowList<int> shakeCamera;
     CauseDamageType causeDamageType = CauseDamageType::Skill;
     std::string emptyHitSound, personHitSound, wallHitSound;
     // The attacking object's simulated transform, for the hit's presentation; unset when the
@@ -81,9 +101,9 @@ struct AddBloodParam {
     OperationMoveState addBloodOperationState = OperationMoveState::Normal;
     sim::FP addBloodOperationStateTime;
     sim::FP addBloodBeHitCannotUseTime;
-    std::optional<std::vector<int>> addBloodAddBuffSkillToHitProbability;
-    std::optional<std::vector<std::string>> addBloodAddBuffSkillToHit;
-    std::optional<std::vector<std::string>> effect;
+    RowList<int> addBloodAddBuffSkillToHitProbability;
+    RowList<std::string> addBloodAddBuffSkillToHit;
+    RowList<std::string> effect;
     sim::TDVector2 beatBackSpeed;
     HitTarget beAddBloodItem;
     int addBloodHolderIndex = 0;
@@ -114,7 +134,7 @@ class ICurrentWeaponDamage {
 public:
     virtual ~ICurrentWeaponDamage() = default;
     // False when the attacker holds no weapon with a skill row.
-    virtual bool GetCurWeaponDamage(int& damageMin, int& damageMax, std::optional<std::vector<int>>& damageType) const = 0;
+    virtual bool GetCurWeaponDamage(int& damageMin, int& damageMax, RowList<int>& damageType) const = 0;
 };
 
 // The on-hit, be-hit and bullet triggers the buffs keep on a character, found on its object.

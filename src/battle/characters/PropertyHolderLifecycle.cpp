@@ -224,7 +224,9 @@ void PropertyHolder::OnSyncedStart() {
 FP PropertyHolder::UseSkill(int surelyNum, const config::ConfigList<int32_t>& probabilityList,
                             const config::ConfigList<std::string>& skillList, bool isDeadSkill) {
     if (!skillList) return FP::Zero;
-    std::vector<int> chosen;
+    // A dying character's skills can kill others in turn: each call has its own scratch list.
+    engine::ScratchList<int> scratch;
+    std::vector<int>& chosen = scratch.list;
     if (!probabilityList) {
         for (int i = 0; i < static_cast<int>(skillList->size()); ++i) chosen.push_back(i);
     } else {

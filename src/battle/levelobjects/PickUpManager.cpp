@@ -1,7 +1,11 @@
 #include "battle/levelobjects/PickUpManager.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
+#include "platform/engine/ScratchList.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
@@ -36,31 +40,46 @@ void PickUpManager::AddPickUpController(engine::Component& requester) {
 void PickUpManager::Resolve() {
     struct Wanted {
         engine::Ref<sim::FastPhysicsItem> item;
+        const sim::FastPhysicsItem* wanted;  // what the requests name, alive or not
         int index;
-        std::vector<IPickUpRequester*> requesters;
     };
-    std::vector<Wanted> items;
+    struct Request {
+        const sim::FastPhysicsItem* item;
+        IPickUpRequester* requester;
+    };
+    // Kept lists (a pick-up's action may reach another resolve: each call has its own).
+    engine::ScratchList<Wanted> wantedList;
+    engine::ScratchList<Request> requestList;
+    std::vector<Wanted>& items = wantedList.list;
+    std::vector<Request>& requests = requestList.list;
     for (const auto& ref : pickUpControllerList_) {
         auto* requester = dynamic_cast<IPickUpRequester*>(ref.Get());
         sim::FastPhysicsItem* item = requester ? requester->SelectedItem() : nullptr;
         if (!item) continue;
-        auto it = std::find_if(items.begin(), items.end(), [item](const Wanted& w) { return w.item.Get() == item; });
-        if (it == items.end()) {
-            items.push_back({engine::Ref<sim::FastPhysicsItem>(*item), item->index, {}});
-            it = items.end() - 1;
+        if (std::none_of(items.begin(), items.end(), [item](const Wanted& w) { return w.wanted == item; })) {
+            items.push_back({engine::Ref<sim::FastPhysicsItem>(*item), item, item->index});
         }
-        it->requesters.push_back(requester);
+        requests.push_back({item, requester});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Wanted& l, const Wanted& r) { return l.index < r.index; });
-    for (Wanted& w : items) {
+    // In item order, stable; an insertion sort, as a tick sees a handful of items (a stable sort
+    // of the library takes a buffer).
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        for (std::size_t j = i; j > 0 && items[j].index < items[j - 1].index; --j) std::swap(items[j], items[j - 1]);
+    }
+    for (const Wanted& w : items) {
         sim::FastPhysicsItem* item = w.item.Get();
         if (!item) continue;
-        std::size_t k = 0;
-        if (w.requesters.size() > 1) {
-            k = static_cast<std::size_t>(
-                sim::TDRandom::Range(0, static_cast<int>(w.requesters.size()), sim::RandomSeedType::Normal));
+        const auto mine = [&w](const Request& r) { return r.item == w.wanted; };
+        const auto count = std::count_if(requests.begin(), requests.end(), mine);
+        std::ptrdiff_t k = 0;
+        if (count > 1) k = sim::TDRandom::Range(0, static_cast<int>(count), sim::RandomSeedType::Normal);
+        for (const Request& r : requests) {
+            if (!mine(r)) continue;
+            if (k-- == 0) {
+                r.requester->RunPickUpAction(*item);
+                break;
+            }
         }
-        w.requesters[k]->RunPickUpAction(*item);
     }
 }
 

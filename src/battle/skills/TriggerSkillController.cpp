@@ -24,7 +24,7 @@ SkillUser CharacterUser(PropertyHolder& holder) {
     return user;
 }
 
-bool HasAny(const std::optional<std::vector<int>>& types, const std::vector<int32_t>& wanted, std::size_t from) {
+bool HasAny(const RowList<int>& types, const std::vector<int32_t>& wanted, std::size_t from) {
     if (!types) return false;
     for (std::size_t i = from; i < wanted.size(); ++i) {
         if (std::find(types->begin(), types->end(), wanted[i]) != types->end()) return true;

@@ -85,13 +85,6 @@ bool IsBoss(const PropertyHolder* holder) {
   return row && row->CharacterType == 2;
 }
 
-bool Contains(const std::optional<std::vector<int>>& list, int value) {
-  return list && std::find(list->begin(), list->end(), value) != list->end();
-}
-
-bool Contains(const std::shared_ptr<std::vector<int32_t>>& list, int value) {
-  return list && std::find(list->begin(), list->end(), value) != list->end();
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 

@@ -8,6 +8,7 @@
 // registrations this object made (by their handles), so two counters of one class never remove
 // each other's handlers.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,9 +91,11 @@ class BaseDailyTask {
 // The config row of a holder's character, none when it has none.
 const config::PropertyConfig::Row* RowOf(const PropertyHolder* holder);
 bool IsBoss(const PropertyHolder* holder);
-// Whether an optional list holds a value.
-bool Contains(const std::optional<std::vector<int>>& list, int value);
-bool Contains(const std::shared_ptr<std::vector<int32_t>>& list, int value);
+// Whether a list that may be absent (a row's, a hit's) holds a value.
+template <class List>
+bool Contains(const List& list, int value) {
+  return list && std::find(list->begin(), list->end(), value) != list->end();
+}
 bool StartsWith(std::string_view text, std::string_view prefix);
 
 }  // namespace battle::tasks

@@ -1,7 +1,10 @@
 #include "sim/lockstep/SyncTimer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/log/Logger.h"
 
@@ -12,10 +15,26 @@ std::string SyncTimer::Timer::ToString() const {
            std::to_string(triggerCount) + "_" + deltaTime.ToString();
 }
 
+namespace {
+
+// The timers a level starts with room for: its lists and the shared pool hold as many from the
+// start, so that a battle's busiest moments take no new timer or list.
+constexpr std::size_t kTimersAtStart = 256;
+
+}  // namespace
+
 SyncTimer::SyncTimer(IAddTrackingObj* parent_, std::string inParentValueName_, Clock now)
     : now_(std::move(now)), timerPool_(ResourcePool<Timer>::GetPool(false)) {
     parent = parent_;
     inParentValueName = std::move(inParentValueName_);
+    timerList_.reserve(kTimersAtStart);
+    giveBackList_.reserve(kTimersAtStart);
+    if (timerPool_->FreeCount() < kTimersAtStart) {
+        std::vector<std::unique_ptr<Timer>> stock;
+        stock.reserve(kTimersAtStart);
+        while (stock.size() < kTimersAtStart) stock.push_back(timerPool_->GetNew());
+        for (auto& timer : stock) timerPool_->GiveBack(std::move(timer));
+    }
 }
 
 int SyncTimer::SetTimer(Callback callBack, FP delayTime) { return Add(std::move(callBack), delayTime, 1, FP::Zero, false); }

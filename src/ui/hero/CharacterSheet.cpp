@@ -119,7 +119,7 @@ AttributeSheetReading ReadAttributeSheet(const battle::PropertyHolder& holder) {
         r.weapon = weapon->weaponRow;
         const config::SkillConfigRow* skill = weapon->skillRow;
         battle::DamageTypes types;
-        if (skill != nullptr && skill->DamageType) types.emplace(skill->DamageType->begin(), skill->DamageType->end());
+        if (skill != nullptr) types = skill->DamageType;
         AttributeSheetInput::Weapon w;
         w.attackInterval = weapon->attackInterval();
         if (const auto first = WeaponFirstSkill(*weapon->weaponRow)) w.baseCriticalChance = first->CriticalChance;

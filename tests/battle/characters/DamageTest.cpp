@@ -273,5 +273,30 @@ TEST_F(DamageTest, ConfiguredSourceHitsEveryItemAlongItsDirection) {
     EXPECT_FALSE(d.InitConfig(row));  // a short list is a config error
 }
 
+// A source's hit record reads its row's lists in place, and a copy of the record (a delayed hit's)
+// shares them too: setting a weapon up or hitting copies no list. A list the row lacks stays absent.
+TEST_F(DamageTest, HitRecordSharesItsRowsListsWithItsCopies) {
+    config::SkillConfig::Row row;
+    row.Damage = config::MakeConfigList<int>({0, 7, 7});
+    row.DamageType = config::MakeConfigList<int>({1, 4});
+    row.AddBuffSkillToHit = config::MakeConfigList<std::string>({"Burn"});
+    row.HitEffect = config::MakeConfigList<std::string>({"Spark"});
+    row.ShakeCamera = config::MakeConfigList<int>({0, 0, 0, 100, 200, 300});
+    BaseDamage d;
+    ASSERT_TRUE(d.InitConfig(row));
+    const DamageParam copy = d.damageParam;
+    const DamageParam* const records[] = {&d.damageParam, &copy};
+    for (const DamageParam* p : records) {
+        ASSERT_TRUE(p->damageType && p->beHurtAddBuffSkill && p->hitEffect && p->shakeCamera);
+        EXPECT_EQ(&*p->damageType, row.DamageType.get());
+        EXPECT_EQ(&*p->beHurtAddBuffSkill, row.AddBuffSkillToHit.get());
+        EXPECT_EQ(&*p->hitEffect, row.HitEffect.get());
+        EXPECT_EQ(&*p->shakeCamera, row.ShakeCamera.get());
+        EXPECT_FALSE(p->spriteYOffset);
+        EXPECT_FALSE(p->beHurtAddBuffSkillProbability);
+    }
+    EXPECT_EQ(*copy.damageType, (std::vector<int>{1, 4}));
+}
+
 }  // namespace
 }  // namespace battle::test
