@@ -21,6 +21,7 @@
 #include "core/utils/UtilsHooks.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
+#include "platform/engine/Transform.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/sdkbridge/AndroidBridge.h"
@@ -235,6 +236,14 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
     EXPECT_EQ(Levels().level(), 4);
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "¥13Buy") << "650 x 2 in whole units";
     EXPECT_EQ(Levels().shownCells(), 2u) << "without the pass, the free rewards of levels 3 and 4";
+    // A reward's icon shows, though the icon step hides a material's head frame.
+    const engine::Transform& grid = d.Get("Background/Scroll/Content").GetTransform();
+    for (std::size_t i = 0; i < grid.ChildCount(); ++i) {
+        engine::GameObject& cell = grid.Child(i).GetGameObject();
+        if (cell.ActiveSelf()) {
+            EXPECT_TRUE(UIDriver(cell).State("TipsBtn/Icon").active) << "cell " << i;
+        }
+    }
     // The grid's five columns: the template and two cells make one row of 100 (the grid's cell).
     EXPECT_EQ(d.Get("Background/Scroll/Content").GetComponent<engine::RectTransform>()->sizeDelta.y, 100.0f);
 
