@@ -6,15 +6,11 @@
 
 #include "StoreFixture.h"
 
-#include "LayoutCheck.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "ui/common/LayoutFindings.h"
 #include "ui/common/Notifications.h"
-#include "ui/framework/DesignSize.h"
-#include "ui/framework/UIRoot.h"
 #include "ui/store/StorePanel.h"
 
 namespace ui::test {
@@ -56,24 +52,8 @@ protected:
         UIDriver::ForPopup(UINotificationUtil::NewStoreItemInfoNotification).Click("Background/BuyBtn");
         Run(0.3f);
     }
-    // The layout check's findings on a shown popup, at every screen the game ships for.
     std::string LayoutFindings(const std::string& path) {
-        engine::GameObject& popup = UINotificationUtil::Cached(path)->GetGameObject();
-        auto& scaler = *ui::UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
-        const float match = scaler.matchWidthOrHeight;
-        std::string findings;
-        for (const auto& [w, h] : layoutcheck::kScreens) {
-            engine::Camera::SetScreenSize(w, h);
-            scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
-            engine::Canvas::ForceUpdateCanvases();
-            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(popup)) {
-                findings += std::to_string(w) + "x" + std::to_string(h) + " " + f.element + " " + f.problem + "\n";
-            }
-        }
-        engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
-        scaler.matchWidthOrHeight = match;
-        engine::Canvas::ForceUpdateCanvases();
-        return findings;
+        return LayoutFindingsAtEveryScreen(UINotificationUtil::Cached(path)->GetGameObject());
     }
     bool SoldOut(int cell) {
         const auto& item = *Store().showItemList().at(static_cast<std::size_t>(cell));
