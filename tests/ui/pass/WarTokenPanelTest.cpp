@@ -22,6 +22,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/engine/Transform.h"
+#include "ui/common/LayoutFindings.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/sdkbridge/AndroidBridge.h"
@@ -369,6 +370,10 @@ TEST_F(WarTokenPanelTest, TheAdvancedPassIsBoughtOnceAndOpensThePaidTrack) {
     EXPECT_EQ(d.ReadText("Background/SpecialBuyBtn/Text"), "¥18Buy") << "the special advance without the pass";
     EXPECT_EQ(Advance().shownRewards(false), 1u) << "the first list stops at the row without a count";
     EXPECT_EQ(Advance().shownRewards(true), 2u);
+    // Each list is named above its cells, and nothing of the panel lies outside or over another.
+    EXPECT_FALSE(d.ReadText("Background/FreeTxt").empty());
+    EXPECT_FALSE(d.ReadText("Background/SpecialLabel").empty());
+    EXPECT_EQ(LayoutFindingsAtEveryScreen(d.Root()), "");
 
     d.Click("Background/NormalBuyBtn");
     EXPECT_FALSE(d.State("Background/SpecialBuyBtn").interactable) << "both buttons wait for the order";
