@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,26 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
     EXPECT_EQ(Levels().level(), 5);
     EXPECT_TRUE(Levels().onClick());
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "¥6Buy");
+}
+
+// The shipped texts of the level purchase read the target level with its rewards, and the levels
+// bought with the level they reach, as the panel fills them in.
+TEST_F(WarTokenPanelTest, TheLevelPurchasesShippedTextsReadTheTargetLevelAndTheLevelsBought) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Languages.asset", std::ios::binary);
+    ASSERT_TRUE(in) << "no assets/Languages.asset";
+    std::stringstream text;
+    text << in.rdbuf();
+    localization::LocalizationManager::AddSource(localization::LanguageSource::Parse(text.str(), "Languages.asset"));
+    gameserver::AddWartokenExp(*game, "me", 200);
+    OpenPass();
+    UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification).Click("Background/BuyLevelBtn");
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenBuyLevelNotification);
+    EXPECT_EQ(d.ReadText("Background/TopTxt"), "升到3级可获得1件奖励");
+    EXPECT_EQ(d.ReadText("Background/SliderTxt"), "购买1级，升到3级");
+    d.Click("Background/AddBtn");
+    EXPECT_EQ(d.ReadText("Background/TopTxt"), "升到4级可获得2件奖励");
+    EXPECT_EQ(d.ReadText("Background/SliderTxt"), "购买2级，升到4级");
 }
 
 TEST_F(WarTokenPanelTest, LevelsPastTheSeasonOrARefusedOrderLeaveThePassAsItWas) {
