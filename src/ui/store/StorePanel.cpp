@@ -382,7 +382,9 @@ void NewStoreNotification::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
         engine::Logger::Error("S2C_ShopBuy: slot " + std::to_string(m.index) + " is not in the list shown");
         return;
     }
-    // The account store has granted the goods and paid the order's price already.
+    // The account store has granted the goods and paid the order's price already; the
+    // player sees what the order brought before the cell turns sold out.
+    UIUtils::NewOpenBox(0, m.type, m.config, m.Num, true, true);
     const net::ShopData d = *old;
     (*shopListData_->shopDataArray)[static_cast<std::size_t>(m.index)] = std::make_shared<net::ShopData>(*m.shopData);
     const std::string shop = shopRow_->ID;

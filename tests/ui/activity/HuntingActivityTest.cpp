@@ -17,7 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ScrollRect.h"
-#include "LayoutCheck.h"
+#include "ui/common/LayoutFindings.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UIRoot.h"
 #include "platform/sdkbridge/AndroidBridge.h"
@@ -283,22 +283,7 @@ protected:
     }
     // The layout check's findings on the shown hub below that page, at every screen.
     std::string LayoutFindingsOn(const std::string& page) {
-        engine::GameObject& hub = UINotificationUtil::Cached(UINotificationUtil::HuntingActivityNotification)->GetGameObject();
-        auto& scaler = *ui::UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
-        const float match = scaler.matchWidthOrHeight;
-        std::string findings;
-        for (const auto& [w, h] : layoutcheck::kScreens) {
-            engine::Camera::SetScreenSize(w, h);
-            scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
-            engine::Canvas::ForceUpdateCanvases();
-            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(hub)) {
-                if (f.element.find(page) != std::string::npos) findings += f.element + " " + f.problem + "\n";
-            }
-        }
-        engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
-        scaler.matchWidthOrHeight = match;
-        engine::Canvas::ForceUpdateCanvases();
-        return findings;
+        return LayoutFindingsAtEveryScreen(UINotificationUtil::Cached(UINotificationUtil::HuntingActivityNotification)->GetGameObject(), page);
     }
 
     int64_t clock = 20000 * 86400 + 600;

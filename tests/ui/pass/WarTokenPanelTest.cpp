@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "core/utils/UtilsHooks.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
+#include "platform/engine/Transform.h"
+#include "ui/common/LayoutFindings.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/sdkbridge/AndroidBridge.h"
@@ -235,6 +238,14 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
     EXPECT_EQ(Levels().level(), 4);
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "¥13Buy") << "650 x 2 in whole units";
     EXPECT_EQ(Levels().shownCells(), 2u) << "without the pass, the free rewards of levels 3 and 4";
+    // A reward's icon shows, though the icon step hides a material's head frame.
+    const engine::Transform& grid = d.Get("Background/Scroll/Content").GetTransform();
+    for (std::size_t i = 0; i < grid.ChildCount(); ++i) {
+        engine::GameObject& cell = grid.Child(i).GetGameObject();
+        if (cell.ActiveSelf()) {
+            EXPECT_TRUE(UIDriver(cell).State("TipsBtn/Icon").active) << "cell " << i;
+        }
+    }
     // The grid's five columns: the template and two cells make one row of 100 (the grid's cell).
     EXPECT_EQ(d.Get("Background/Scroll/Content").GetComponent<engine::RectTransform>()->sizeDelta.y, 100.0f);
 
@@ -265,6 +276,26 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
     EXPECT_EQ(Levels().level(), 5);
     EXPECT_TRUE(Levels().onClick());
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "¥6Buy");
+}
+
+// The shipped texts of the level purchase read the target level with its rewards, and the levels
+// bought with the level they reach, as the panel fills them in.
+TEST_F(WarTokenPanelTest, TheLevelPurchasesShippedTextsReadTheTargetLevelAndTheLevelsBought) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Languages.asset", std::ios::binary);
+    ASSERT_TRUE(in) << "no assets/Languages.asset";
+    std::stringstream text;
+    text << in.rdbuf();
+    localization::LocalizationManager::AddSource(localization::LanguageSource::Parse(text.str(), "Languages.asset"));
+    gameserver::AddWartokenExp(*game, "me", 200);
+    OpenPass();
+    UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification).Click("Background/BuyLevelBtn");
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenBuyLevelNotification);
+    EXPECT_EQ(d.ReadText("Background/TopTxt"), "升到3级可获得1件奖励");
+    EXPECT_EQ(d.ReadText("Background/SliderTxt"), "购买1级，升到3级");
+    d.Click("Background/AddBtn");
+    EXPECT_EQ(d.ReadText("Background/TopTxt"), "升到4级可获得2件奖励");
+    EXPECT_EQ(d.ReadText("Background/SliderTxt"), "购买2级，升到4级");
 }
 
 TEST_F(WarTokenPanelTest, LevelsPastTheSeasonOrARefusedOrderLeaveThePassAsItWas) {
@@ -360,6 +391,10 @@ TEST_F(WarTokenPanelTest, TheAdvancedPassIsBoughtOnceAndOpensThePaidTrack) {
     EXPECT_EQ(d.ReadText("Background/SpecialBuyBtn/Text"), "¥18Buy") << "the special advance without the pass";
     EXPECT_EQ(Advance().shownRewards(false), 1u) << "the first list stops at the row without a count";
     EXPECT_EQ(Advance().shownRewards(true), 2u);
+    // Each list is named above its cells, and nothing of the panel lies outside or over another.
+    EXPECT_FALSE(d.ReadText("Background/FreeTxt").empty());
+    EXPECT_FALSE(d.ReadText("Background/SpecialLabel").empty());
+    EXPECT_EQ(LayoutFindingsAtEveryScreen(d.Root()), "");
 
     d.Click("Background/NormalBuyBtn");
     EXPECT_FALSE(d.State("Background/SpecialBuyBtn").interactable) << "both buttons wait for the order";

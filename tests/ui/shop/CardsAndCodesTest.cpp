@@ -3,6 +3,7 @@
 // whose payment notices reach the server signed.
 
 #include "ui/shop/ActivityExchange.h"
+#include "ui/common/LayoutFindings.h"
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/MonthCard.h"
@@ -311,6 +312,8 @@ TEST_F(CardsAndCodes, AMonthCardIsPaidAndGrantedOnceBesideTheRechargeWindowAndIt
     EXPECT_FALSE(d.State("Background/DownGroup").active) << "no card runs";
     EXPECT_TRUE(d.State("Background/GetBtn").active);
     EXPECT_TRUE(d.State("Background/MonthCardBuyBtn/PriceImage").active) << "never bought";
+    EXPECT_FALSE(d.ReadText("Background/MonthCardBuyBtn/PriceImage/Text").empty()) << "the first purchase's badge is named";
+    EXPECT_EQ(LayoutFindingsAtEveryScreen(d.Root()), "");
     EXPECT_EQ(d.Get("Background/MonthLines").ChildCount(), 4u) << "the template and three lines";
     EXPECT_EQ(d.Get("Background/DayGains").ChildCount(), 3u) << "the template and two rewards";
 

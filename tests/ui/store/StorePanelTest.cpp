@@ -2,11 +2,15 @@
 // agreeing, a purchase the server refuses for a short balance changing nothing, a server list
 // shorter than the shop's slots showing sold-out cells, a purchase whose reply comes after the
 // window closed still paid, a confirmation while the list is asked for again sending nothing, and
-// a buy reply naming a slot past the list ignored.
+// a buy reply naming a slot past the list ignored; each step of a purchase as a person sees it.
 
 #include "StoreFixture.h"
 
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "ui/common/LayoutFindings.h"
+#include "ui/common/Notifications.h"
 #include "ui/store/StorePanel.h"
 
 namespace ui::test {
@@ -48,6 +52,9 @@ protected:
         UIDriver::ForPopup(UINotificationUtil::NewStoreItemInfoNotification).Click("Background/BuyBtn");
         Run(0.3f);
     }
+    std::string LayoutFindings(const std::string& path) {
+        return LayoutFindingsAtEveryScreen(UINotificationUtil::Cached(path)->GetGameObject());
+    }
     bool SoldOut(int cell) {
         const auto& item = *Store().showItemList().at(static_cast<std::size_t>(cell));
         return !item.IsClick && item.overSell->ActiveSelf() && !item.loader->ActiveSelf();
@@ -81,6 +88,61 @@ TEST_F(StorePanelTest, GoodsAreBoughtAtTheServersPriceAndASlotWithoutARecordIsSo
     EXPECT_EQ(store->GetMoneyNum(kOre), 2);
     EXPECT_EQ(ServerBalance(kOre), 2);
     EXPECT_TRUE(SoldOut(0)) << "the slot's new record is sold out";
+}
+
+// What a person meets on the way through a purchase: the cells with their price bars, the goods
+// popup, the price confirmation and the reveal of what the order brought, each inside the window.
+TEST_F(StorePanelTest, EachStepOfAPurchaseShowsTheGoodsAndFitsTheWindow) {
+    Open("BaseCardShop");
+    // The cost line's term, so that the confirmation reads the price as a person reads it.
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource terms("Languages", {"Chinese"});
+    terms.SetTerm("钻石耗费", 0, "消耗{0}钻石");
+    localization::LocalizationManager::AddSource(std::move(terms));
+    struct Cell {
+        int index;
+        bool onSale;
+        const char* price;
+    };
+    for (const Cell& c : std::vector<Cell>{{0, true, "100"}, {1, true, "450"}, {2, false, ""}}) {
+        const auto& item = *Store().showItemList().at(static_cast<std::size_t>(c.index));
+        UIDriver cell(*item.go);
+        EXPECT_EQ(cell.State("Loader/PriceBar").active, c.onSale) << "the price bar goes with the goods, cell " << c.index;
+        EXPECT_EQ(cell.State("OverSell").active, !c.onSale) << c.index;
+        EXPECT_EQ(cell.State("BuyBtn/BuyNum").active, c.onSale) << c.index;
+        if (c.onSale) {
+            EXPECT_EQ(item.buyNumTxt->text, c.price) << c.index;
+        }
+        EXPECT_EQ(item.nameTxt->text.empty(), !c.onSale) << c.index;
+    }
+    EXPECT_EQ(LayoutFindings(UINotificationUtil::NewStoreNotification), "");
+
+    Store().showItemList()[0]->buyBtn->onClick.Emit();
+    Run(0.3f);
+    UIDriver info = UIDriver::ForPopup(UINotificationUtil::NewStoreItemInfoNotification);
+    EXPECT_EQ(info.ReadText("Background/ItemNameTxt"), Store().showItemList()[0]->nameTxt->text);
+    EXPECT_EQ(info.ReadText("Background/Item/ItemNum"), "2");
+    EXPECT_EQ(info.ReadText("Background/BuyBtn/CostNum"), "100");
+    EXPECT_EQ(LayoutFindings(UINotificationUtil::NewStoreItemInfoNotification), "");
+
+    info.Click("Background/BuyBtn");
+    Run(0.3f);
+    UIDriver confirm = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
+    EXPECT_EQ(confirm.ReadText("Background/Scroll/Content/Message"), "消耗100钻石\n");
+    EXPECT_EQ(LayoutFindings(UINotificationUtil::BaseConfirmNotificationPath), "");
+
+    Confirm();
+    Exchange();
+    Run(0.3f);
+    engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+    ASSERT_TRUE(reveal && reveal->IsVisible()) << "the order's goods are revealed";
+    const auto& rows = Panel<OpenTreasureNotification>(UINotificationUtil::OpenTreasureNotification).itemRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->itemId, std::to_string(kOre));
+    ASSERT_TRUE(rows[0]->RangeNum);
+    EXPECT_EQ(rows[0]->RangeNum->at(0), 2);
+    EXPECT_TRUE(SoldOut(0));
+    localization::LocalizationManager::ResetForTesting();
 }
 
 TEST_F(StorePanelTest, APurchaseTheServerRefusesForAShortBalanceChangesNothing) {
