@@ -166,7 +166,7 @@ int RunSkills::OwnSkillUses(const battle::PropertyHolder& holder) const {
     RememberContainers(*controller->skillHolder, containers);
     int n = 0;
     for (const auto& [event, id] : containers) {
-        if (const auto used = uses_.find(event); used != uses_.end()) n += used->second;
+        if (const auto used = uses_.find(std::string_view(event)); used != uses_.end()) n += used->second;
     }
     return n;
 }
