@@ -100,52 +100,6 @@ list(APPEND GAME_UNITY_ALONE
   server/devserver/gameserver/ShopHandlers.cpp
   server/devserver/gameserver/TaskHandlers.cpp
   server/devserver/gameserver/TransferHandlers.cpp
-  src/app/LobbyHall.cpp
-  src/app/LobbyRun.cpp
-  src/app/SessionBattle.cpp
-  src/app/SessionMap.cpp
-  src/app/SessionServices.cpp
-  src/app/SessionWaiting.cpp
-  src/battle/ai/tasks/AiTasks.cpp
-  src/battle/ai/tasks/MoveTasks.cpp
-  src/battle/buffs/PropertyBuffSkill.cpp
-  src/battle/buffs/PropertyBuffSkill2.cpp
-  src/battle/buffs/PropertyBuffSkill3.cpp
-  src/battle/buffs/PropertyBuffSkill4.cpp
-  src/battle/buffs/SatisfiedManager.cpp
-  src/battle/buffs/TriggerBuffSkills.cpp
-  src/battle/equipment/BaseCard.cpp
-  src/battle/equipment/EquipmentSerialize.cpp
-  src/battle/input/ScriptedInputDevice.cpp
-  src/battle/input/SdlInputDevice.cpp
-  src/battle/levelobjects/LevelObjectTriggers.cpp
-  src/battle/levelobjects/ScriptedObjects.cpp
-  src/battle/match/CustomTandemManager.cpp
-  src/battle/match/GameConsole.cpp
-  src/battle/match/ProcessManager.cpp
-  src/battle/match/ProcessSettlement.cpp
-  src/battle/match/RoomCustomDataManager.cpp
-  src/battle/match/SaveRecordManager.cpp
-  src/battle/skills/InOutSkill.cpp
-  src/config/ConfigHelper.cpp
-  src/config/ConfigManager.cpp
-  src/config/cards/CardPackageGrades.cpp
-  src/config/cards/CardRewardRules.cpp
-  src/config/level/LevelDifficulty.cpp
-  src/config/level/TowerTables.cpp
-  src/platform/log/Logger.cpp
-  src/platform/log/UnfilledHook.cpp
-  src/player/store/ChangeHandlers.cpp
-  src/player/store/LoginFill.cpp
-  src/player/store/UserSettings.cpp
-  src/session/LoginManager.cpp
-  src/session/ReconnectManager.cpp
-  src/session/ResendCountManager.cpp
-  src/session/TutorialMenuMgr.cpp
-  src/sim/broadphase/FastPhysicsManager.cpp
-  src/sim/broadphase/RectStructPool.cpp
-  src/sim/lockstep/LegalPosition.cpp
-  src/sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.cpp
   src/ui/cards/CardCombination.cpp
   src/ui/cards/ComboCodex.cpp
   src/ui/cards/DeckEditor.cpp
