@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 
 namespace ui {
@@ -8,5 +9,7 @@ namespace ui {
 inline void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
 }
+inline void SetShown(engine::GameObject& o, bool show) { SetShown(&o, show); }
+inline void SetShown(engine::Component* c, bool show) { SetShown(c != nullptr ? &c->GetGameObject() : nullptr, show); }
 
 }  // namespace ui

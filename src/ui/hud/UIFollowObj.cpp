@@ -50,10 +50,6 @@ T* Emitter(engine::GameObject& root, std::string_view path) {
     return &o.AddComponent<T>();
 }
 
-void SetShown(engine::Component* c, bool show) {
-    if (c != nullptr && c->GetGameObject().ActiveSelf() != show) c->GetGameObject().SetActive(show);
-}
-
 }  // namespace
 
 // ---- UIFollow ----
