@@ -56,8 +56,9 @@ set(GAME_UNITY_ALONE
 # The libraries are unity-built too, with their own exceptions.
 # The next files define a class declared in a header (or nested in one) that may hold a
 # file-local type, which GCC accepts only in the file being compiled, not in one included into
-# a unit (-Wsubobject-linkage); the coroutines of GuideNotification.cpp and InputDialogs.cpp
-# keep file-local types in their frames likewise.
+# a unit (-Wsubobject-linkage); the coroutines of GuideNotification.cpp, GuidePrologue.cpp,
+# GuideUnlockTours.cpp, InputDialogs.cpp and Memoirs.cpp keep file-local types in their frames
+# likewise.
 list(APPEND GAME_UNITY_ALONE
   server/devserver/channel/ChannelService.cpp
   server/devserver/gameserver/AccountStore.cpp
@@ -75,12 +76,15 @@ list(APPEND GAME_UNITY_ALONE
   src/ui/cards/CardCollection.cpp
   src/ui/cards/CardMagicBox.cpp
   src/ui/guide/GuideNotification.cpp
+  src/ui/guide/GuidePrologue.cpp
+  src/ui/guide/GuideUnlockTours.cpp
   src/ui/guide/InputDialogs.cpp
   src/ui/hero/SkinWindow.cpp
-  src/ui/hud/UIGameMiniMap.cpp)
-# These files still share a file-local helper's name
-# (an anonymous-namespace function, constant or type, or a static function) with another file of
-# their library and are compiled alone until the helper is renamed or moved to a shared header.
+  src/ui/hud/UIGameMiniMap.cpp
+  src/ui/settings/Memoirs.cpp)
+# The files of the dev server and the tools below still share a file-local helper's name (an
+# anonymous-namespace function, constant or type, or a static function) with another file of
+# their target and are compiled alone until the helper is renamed or moved to a shared header.
 list(APPEND GAME_UNITY_ALONE
   server/devserver/channel/ChannelEndpoint.cpp
   server/devserver/channel/PaymentWebApi.cpp
@@ -100,130 +104,6 @@ list(APPEND GAME_UNITY_ALONE
   server/devserver/gameserver/ShopHandlers.cpp
   server/devserver/gameserver/TaskHandlers.cpp
   server/devserver/gameserver/TransferHandlers.cpp
-  src/app/LobbyHall.cpp
-  src/app/LobbyRun.cpp
-  src/app/SessionBattle.cpp
-  src/app/SessionMap.cpp
-  src/app/SessionServices.cpp
-  src/app/SessionWaiting.cpp
-  src/battle/ai/tasks/AiTasks.cpp
-  src/battle/ai/tasks/MoveTasks.cpp
-  src/battle/buffs/PropertyBuffSkill.cpp
-  src/battle/buffs/PropertyBuffSkill2.cpp
-  src/battle/buffs/PropertyBuffSkill3.cpp
-  src/battle/buffs/PropertyBuffSkill4.cpp
-  src/battle/buffs/SatisfiedManager.cpp
-  src/battle/buffs/TriggerBuffSkills.cpp
-  src/battle/equipment/BaseCard.cpp
-  src/battle/equipment/EquipmentSerialize.cpp
-  src/battle/input/ScriptedInputDevice.cpp
-  src/battle/input/SdlInputDevice.cpp
-  src/battle/levelobjects/LevelObjectTriggers.cpp
-  src/battle/levelobjects/ScriptedObjects.cpp
-  src/battle/match/CustomTandemManager.cpp
-  src/battle/match/GameConsole.cpp
-  src/battle/match/ProcessManager.cpp
-  src/battle/match/ProcessSettlement.cpp
-  src/battle/match/RoomCustomDataManager.cpp
-  src/battle/match/SaveRecordManager.cpp
-  src/battle/skills/InOutSkill.cpp
-  src/config/ConfigHelper.cpp
-  src/config/ConfigManager.cpp
-  src/config/cards/CardPackageGrades.cpp
-  src/config/cards/CardRewardRules.cpp
-  src/config/level/LevelDifficulty.cpp
-  src/config/level/TowerTables.cpp
-  src/platform/log/Logger.cpp
-  src/platform/log/UnfilledHook.cpp
-  src/player/store/ChangeHandlers.cpp
-  src/player/store/LoginFill.cpp
-  src/player/store/UserSettings.cpp
-  src/session/LoginManager.cpp
-  src/session/ReconnectManager.cpp
-  src/session/ResendCountManager.cpp
-  src/session/TutorialMenuMgr.cpp
-  src/sim/broadphase/FastPhysicsManager.cpp
-  src/sim/broadphase/RectStructPool.cpp
-  src/sim/lockstep/LegalPosition.cpp
-  src/sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.cpp
-  src/ui/cards/CardCombination.cpp
-  src/ui/cards/ComboCodex.cpp
-  src/ui/cards/DeckEditor.cpp
-  src/ui/cards/Summon.cpp
-  src/ui/common/ItemIcon.cpp
-  src/ui/common/Notifications.cpp
-  src/ui/common/RewardPopups.cpp
-  src/ui/common/UIEffects.cpp
-  src/ui/common/UIUtils.cpp
-  src/ui/common/WeaponItems.cpp
-  src/ui/daily/Achievement.cpp
-  src/ui/daily/HunterRank.cpp
-  src/ui/dev/UIEditorRoom.cpp
-  src/ui/dev/UIRoom.cpp
-  src/ui/factors/DarkFactorNotification.cpp
-  src/ui/factors/FactorNotification.cpp
-  src/ui/guide/GuidePrologue.cpp
-  src/ui/guide/GuideUnlockTours.cpp
-  src/ui/hero/ArkEffect.cpp
-  src/ui/hero/CharacterWindow.cpp
-  src/ui/hero/LoadoutPresets.cpp
-  src/ui/hero/PetItemViews.cpp
-  src/ui/hero/PetLevelUp.cpp
-  src/ui/hero/PetUpgrade.cpp
-  src/ui/hero/PetWindow.cpp
-  src/ui/hero/SigilCollection.cpp
-  src/ui/hero/SigilCraft.cpp
-  src/ui/hero/SigilEquip.cpp
-  src/ui/hero/SigilExtract.cpp
-  src/ui/hero/TalentPages.cpp
-  src/ui/hero/TalentTree.cpp
-  src/ui/hud/BossHPColorChange.cpp
-  src/ui/hud/BuffDetailSubPanel.cpp
-  src/ui/hud/BuffGridSubPanel.cpp
-  src/ui/hud/HudPlayers.cpp
-  src/ui/hud/MarkerBuffStates.cpp
-  src/ui/hud/ModeBars.cpp
-  src/ui/hud/PickUpPreview.cpp
-  src/ui/hud/UIBossBars.cpp
-  src/ui/hud/UIFlyObj.cpp
-  src/ui/hud/UIFollowObj.cpp
-  src/ui/hud/UIGame.cpp
-  src/ui/hud/UIGameDebug.cpp
-  src/ui/hud/UIGameFriends.cpp
-  src/ui/hud/UIGameLobby.cpp
-  src/ui/hud/UIMobileControl.cpp
-  src/ui/hud/UIPlayerInfo.cpp
-  src/ui/hud/UIPlayerInfoMission.cpp
-  src/ui/hud/UIRoomChange.cpp
-  src/ui/hud/UITeamShow.cpp
-  src/ui/modes/ChooseGameType.cpp
-  src/ui/modes/GameRoomSubPanel.cpp
-  src/ui/modes/JoinRoom.cpp
-  src/ui/modes/LongMapAnimator.cpp
-  src/ui/modes/NewLongMapAnimator.cpp
-  src/ui/modes/ReviveNotification.cpp
-  src/ui/modes/ShopThemes.cpp
-  src/ui/modes/StartPanels.cpp
-  src/ui/modes/TowerPlayTab.cpp
-  src/ui/modes/TowerRankTab.cpp
-  src/ui/run/CardPackageRandomNotification.cpp
-  src/ui/run/CardRewardNotification.cpp
-  src/ui/settings/Memoirs.cpp
-  src/ui/settings/OldSettingsWindow.cpp
-  src/ui/settings/PlayerLevels.cpp
-  src/ui/settings/SettingsWindow.cpp
-  src/ui/settings/Trophies.cpp
-  src/ui/shop/ActivityExchange.cpp
-  src/ui/shop/Benefit.cpp
-  src/ui/shop/ExchangeSubPanel.cpp
-  src/ui/shop/GiftPack.cpp
-  src/ui/shop/GiftPackInfo.cpp
-  src/ui/shop/MonthCard.cpp
-  src/ui/shop/Recharge.cpp
-  src/ui/shop/TransferViews.cpp
-  src/ui/social/Friends.cpp
-  src/ui/social/Heads.cpp
-  src/ui/social/Mail.cpp
   tools/bundlebuild/main.cpp
   tools/bundlebuild/terrain_main.cpp
   tools/contentcheck/ContentCheck.cpp

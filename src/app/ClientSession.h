@@ -80,6 +80,9 @@ class UILogin;
 
 namespace app {
 
+// A room naming this map plays it before every level.
+inline constexpr const char* kAdventureMapName = "BigMapGrass";
+
 class BigMapPhase;
 class ClientDriver;
 class DevScreens;

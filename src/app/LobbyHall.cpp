@@ -26,7 +26,7 @@
 namespace app {
 namespace {
 
-const battle::PropertyHolder* LocalCharacter() { return battle::PropertyManager::Instance().localPlayer.Get(); }
+const battle::PropertyHolder* LocalPlayerHolder() { return battle::PropertyManager::Instance().localPlayer.Get(); }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void LobbyHall::AfterFrame() {
     if (options_.openGuides) services_->OpenPendingGuides();
     if (options_.onFrame) options_.onFrame(frame);
     if (options_.tapGuide) PressGuide();
-    heroSeen_ = heroSeen_ || LocalCharacter() != nullptr;
+    heroSeen_ = heroSeen_ || LocalPlayerHolder() != nullptr;
 }
 
 void LobbyHall::PressGuide() {
@@ -135,7 +135,7 @@ void LobbyHall::PressGuideReveal() {
 }
 
 std::string LobbyHall::LocalHero() const {
-    const battle::PropertyHolder* local = LocalCharacter();
+    const battle::PropertyHolder* local = LocalPlayerHolder();
     return local ? local->propertyConfigId : std::string();
 }
 

@@ -242,9 +242,9 @@ void GoToTask(LobbyShown& shown, int checkType, const std::function<void()>& ope
 }
 
 // The guide's reach beyond the UI for one lobby, put back afterwards.
-class GuideScope {
+class GuideHooksScope {
 public:
-    GuideScope(const LobbyOptions& options, LobbyShown& shown) : saved_(ui::GuideNotification::Hooks()) {
+    GuideHooksScope(const LobbyOptions& options, LobbyShown& shown) : saved_(ui::GuideNotification::Hooks()) {
         ui::GuideHooks& hooks = ui::GuideNotification::Hooks();
         hooks = ui::GuideHooks{};
         hooks.send = options.send;
@@ -337,14 +337,14 @@ public:
         savedBountyGoTo_ = ui::NightPatrolBounty::goTo;
         ui::NightPatrolBounty::goTo = [&shown, open = hooks.openChooseGameType](int checkType) { GoToTask(shown, checkType, open); };
     }
-    ~GuideScope() {
+    ~GuideHooksScope() {
         ui::GuideNotification::Hooks() = saved_;
         ui::FireBook::openHunterLevel = savedOpenHunterLevel_;
         ui::NightPatrolBounty::goTo = savedBountyGoTo_;
         engine::Input::SetTouches({});
     }
-    GuideScope(const GuideScope&) = delete;
-    GuideScope& operator=(const GuideScope&) = delete;
+    GuideHooksScope(const GuideHooksScope&) = delete;
+    GuideHooksScope& operator=(const GuideHooksScope&) = delete;
 
 private:
     ui::GuideHooks saved_;
@@ -629,7 +629,7 @@ std::shared_ptr<void> EnterLobbyScopes(const LobbyOptions& options, ClientLobbyS
         LobbyScope scope;
         DollPrizeScope dollPrizes;
         ForgedItemScope forgedItems;
-        GuideScope guide;
+        GuideHooksScope guide;
         AnniversaryScope anniversary;
     };
     return std::make_shared<Scopes>(options, services, shown);

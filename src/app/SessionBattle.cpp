@@ -23,8 +23,6 @@
 namespace app {
 
 namespace {
-// A room naming this map plays it before every level.
-constexpr const char* kAdventureMapName = "BigMapGrass";
 // A level's heroes have taken up their carried data by this tick (the equipment rebuilds a tick
 // after the hero starts).
 constexpr int kArrivalTick = 5;

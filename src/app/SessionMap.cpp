@@ -12,11 +12,6 @@
 
 namespace app {
 
-namespace {
-// A room naming this map plays it before every level.
-constexpr const char* kAdventureMapName = "BigMapGrass";
-}  // namespace
-
 void ClientSession::StartMap() {
     phase_ = ClientPhase::Map;
     peer_.StopReceiveMessage();

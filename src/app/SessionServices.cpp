@@ -60,8 +60,6 @@ namespace app {
 namespace {
 // The adventure map the run's levels belong to: the settlement's count rows are the map's.
 constexpr const char* kRunMapName = "DemoRun";
-// A room naming this map plays it before every level.
-constexpr const char* kAdventureMapName = "BigMapGrass";
 
 // The bundles of the run, after the start-up when a content server is given; null with the
 // reason in error.

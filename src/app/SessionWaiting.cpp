@@ -28,8 +28,6 @@
 namespace app {
 
 namespace {
-// A room naming this map plays it before every level.
-constexpr const char* kAdventureMapName = "BigMapGrass";
 // The waiting room's session runs this many ticks before the master starts the battle, and
 // prints its lockstep checksum every kRoomPrintEvery ticks.
 constexpr int kRoomTicks = 100;

@@ -29,7 +29,7 @@ HelperState& RawState() {
 void RegisterCardIndexes();
 
 // The state with the card indexes registered.
-HelperState& State() {
+HelperState& SharedHelperState() {
   HelperState& state = RawState();
   if (!state.builtInRegistered) {
     state.builtInRegistered = true;
@@ -98,33 +98,33 @@ void RegisterCardIndexes() {
 }  // namespace
 
 void ConfigHelper::RegisterIndex(Index index) {
-  HelperState& state = State();
+  HelperState& state = SharedHelperState();
   state.indexes.push_back(std::move(index));
   if (state.isInit) state.indexes.back().build();
 }
 
 void ConfigHelper::Init() {
-  HelperState& state = State();
+  HelperState& state = SharedHelperState();
   for (const Index& index : state.indexes) index.build();
   state.isInit = true;
 }
 
-bool ConfigHelper::isInit() { return State().isInit; }
+bool ConfigHelper::isInit() { return SharedHelperState().isInit; }
 
-const ConfigHelper::ComboDic& ConfigHelper::dic() { return State().dic; }
+const ConfigHelper::ComboDic& ConfigHelper::dic() { return SharedHelperState().dic; }
 
-const ConfigHelper::LevelDataDic& ConfigHelper::CardPackageLevelDataList() { return State().levelData; }
+const ConfigHelper::LevelDataDic& ConfigHelper::CardPackageLevelDataList() { return SharedHelperState().levelData; }
 
-const ConfigHelper::SameDic& ConfigHelper::CardComboSameDic() { return State().sameDic; }
+const ConfigHelper::SameDic& ConfigHelper::CardComboSameDic() { return SharedHelperState().sameDic; }
 
 const ConfigHelper::ComboRows* ConfigHelper::GetCardComboRowList(std::string_view cardId) {
-  const ComboDic& dic = State().dic;
+  const ComboDic& dic = SharedHelperState().dic;
   const auto it = dic.find(cardId);
   return it == dic.end() ? nullptr : &it->second;
 }
 
 bool ConfigHelper::IsExtraCard(std::string_view cardId, CardConfig::RowPtr& cardRow) {
-  const SameDic& same = State().sameDic;
+  const SameDic& same = SharedHelperState().sameDic;
   const auto it = same.find(cardId);
   if (it == same.end()) return false;
   cardRow = CardConfig::Current().Get(it->second);
@@ -132,7 +132,7 @@ bool ConfigHelper::IsExtraCard(std::string_view cardId, CardConfig::RowPtr& card
 }
 
 bool ConfigHelper::IsExtraCard(std::string_view cardId, std::string& cardConfig) {
-  const SameDic& same = State().sameDic;
+  const SameDic& same = SharedHelperState().sameDic;
   const auto it = same.find(cardId);
   if (it == same.end()) return false;
   cardConfig = it->second;
@@ -146,7 +146,7 @@ NewCardPackageConfig::RowPtr ConfigHelper::GetOriginCardPackage(std::string_view
 }
 
 void ConfigHelper::RebuildIndexesOf(const std::vector<std::string>& changedTables) {
-  HelperState& state = State();
+  HelperState& state = SharedHelperState();
   if (!state.isInit) return;
   for (const Index& index : state.indexes) {
     const bool reads = std::any_of(index.tables.begin(), index.tables.end(), [&](const std::string& t) {
@@ -176,15 +176,15 @@ SkillConditionConfig::RowPtr ConfigHelper::ToSkillConditionRow(std::string_view 
 }
 #endif
 
-void ConfigHelper::SetTranslator(Translator translator) { State().translator = std::move(translator); }
+void ConfigHelper::SetTranslator(Translator translator) { SharedHelperState().translator = std::move(translator); }
 
 std::string ConfigHelper::ToI2Localize(std::string_view term) {
-  const Translator& translator = State().translator;
+  const Translator& translator = SharedHelperState().translator;
   return translator ? translator(term) : std::string(term);
 }
 
 void ConfigHelper::ResetForTesting() {
-  HelperState& state = State();
+  HelperState& state = SharedHelperState();
   state.indexes.resize(state.builtInCount);
   state.dic.clear();
   state.levelData.clear();

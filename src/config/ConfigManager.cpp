@@ -14,7 +14,7 @@ struct ManagerState {
   ConfigManager::ConfigDic configDic;
 };
 
-ManagerState& State() {
+ManagerState& SharedManagerState() {
   static ManagerState state;
   return state;
 }
@@ -28,13 +28,13 @@ std::string ConfigAssetPath(std::string_view configName) {
   return path;
 }
 
-bool ConfigManager::isInit() { return State().isInit; }
+bool ConfigManager::isInit() { return SharedManagerState().isInit; }
 
-const ConfigManager::ConfigDic& ConfigManager::configDic() { return State().configDic; }
+const ConfigManager::ConfigDic& ConfigManager::configDic() { return SharedManagerState().configDic; }
 
 std::shared_ptr<IConfig> ConfigManager::Find(std::string_view name) {
-  const auto it = State().configDic.find(name);
-  return it == State().configDic.end() ? nullptr : it->second;
+  const auto it = SharedManagerState().configDic.find(name);
+  return it == SharedManagerState().configDic.end() ? nullptr : it->second;
 }
 
 namespace {
@@ -58,7 +58,7 @@ bool LoadWith(ILoadConfig& configFunc, std::string_view name, bool keepOld) {
     engine::Logger::Error(where + ": " + e.what());
     throw;
   }
-  State().configDic[std::string(name)] = entry->instance();
+  SharedManagerState().configDic[std::string(name)] = entry->instance();
   return true;
 }
 
@@ -73,7 +73,7 @@ bool ConfigManager::ReloadTable(ILoadConfig& configFunc, std::string_view name) 
 }
 
 void ConfigManager::Init(ILoadConfig& configFunc, bool /*isForceLoad*/) {
-  ManagerState& state = State();
+  ManagerState& state = SharedManagerState();
   if (state.isInit) return;
   state.configDic.clear();
   for (const ConfigTableEntry& entry : ConfigTableRegistry()) {
@@ -84,7 +84,7 @@ void ConfigManager::Init(ILoadConfig& configFunc, bool /*isForceLoad*/) {
 }
 
 void ConfigManager::ResetForTesting() {
-  State() = ManagerState{};
+  SharedManagerState() = ManagerState{};
   ConfigHelper::ResetForTesting();
 }
 

@@ -9,7 +9,7 @@
 namespace session {
 namespace {
 const char* const kReconnecting = "正在尝试重连";
-const char* const kTitle = "提示";
+const char* const kReconnectTitle = "提示";
 }  // namespace
 
 ReconnectManager::ReconnectManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
@@ -43,7 +43,7 @@ void ReconnectManager::OnDisconnectedFromNuvon() {
     const std::string message = hooks_.Translate(kReconnecting);
     const bool shown = hooks_.shownWarning && hooks_.shownWarning() == message;
     if (!shown && hooks_.showWarning) {
-      hooks_.showWarning(hooks_.Translate(kTitle), message, false);
+      hooks_.showWarning(hooks_.Translate(kReconnectTitle), message, false);
       // Cut off in the lobby itself (not while a scene loads): the account store remembers it.
       const bool loading = hooks_.loadingBarActive && hooks_.loadingBarActive();
       if (hooks_.ActiveScene() == "Lobby" && !loading && hooks_.markReconnect) hooks_.markReconnect();
@@ -82,7 +82,7 @@ void ReconnectManager::OnJoinedRoom() {
 void ReconnectManager::OnNuvonJoinRoomFailed(int16_t code, const std::string& message) {
   (void)message;
   const char* key = code == 32758 ? "房间不存在" : code == 32764 ? "房间已解散" : code == 32765 ? "房间已满" : "加入房间失败";
-  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), hooks_.Translate(key), true);
+  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kReconnectTitle), hooks_.Translate(key), true);
   if (!TutorialMenuMgr::ReconnectRoomName.empty()) {
     if (hooks_.deleteBigMapSave) hooks_.deleteBigMapSave(TutorialMenuMgr::ReconnectRoomName);
     TutorialMenuMgr::ReconnectRoomName.clear();

@@ -59,7 +59,7 @@ class Reader {
   size_t pos_ = 0;
 };
 
-const std::string& Text(const net::String& s) {
+const std::string& TextOf(const net::String& s) {
   static const std::string kEmpty;
   return s ? *s : kEmpty;
 }
@@ -142,7 +142,7 @@ bool ResendCountManager::ResendCount(const std::string& uid) {
 
 void ResendCountManager::OnCountConfirmCallBack(const net::S2C_CountConfirm& confirm) {
   if (confirm.rtCode != net::ApiMessage::kSuccess) return;
-  const std::string uid = Text(confirm.uid);
+  const std::string uid = TextOf(confirm.uid);
   auto entry = std::find_if(resendDic.begin(), resendDic.end(), [&](const auto& e) { return e.first == uid; });
   if (entry == resendDic.end()) {
     Error("ResendCountManager: a confirmation for " + uid + ", who has nothing queued");
@@ -154,17 +154,17 @@ void ResendCountManager::OnCountConfirmCallBack(const net::S2C_CountConfirm& con
     const auto& m = list[i];
     bool confirmed = false;
     if (auto c = std::dynamic_pointer_cast<net::C2S_Count>(m)) {
-      confirmed = Contains(confirm.countRoomNameArray, Text(c->roomId));
+      confirmed = Contains(confirm.countRoomNameArray, TextOf(c->roomId));
       if (confirmed) SetLogInfo(*c);
     } else if (auto r = std::dynamic_pointer_cast<net::C2S_Revive>(m)) {
       // A refused revive is never charged later: it leaves the queue too.
-      confirmed = Contains(confirm.reviveId, Text(r->id)) || Contains(confirm.reviveRefusedId, Text(r->id));
+      confirmed = Contains(confirm.reviveId, TextOf(r->id)) || Contains(confirm.reviveRefusedId, TextOf(r->id));
     } else if (auto v = std::dynamic_pointer_cast<net::C2S_UseVitality>(m)) {
-      confirmed = Contains(confirm.useVitality, Text(v->id));
+      confirmed = Contains(confirm.useVitality, TextOf(v->id));
     } else if (auto a = std::dynamic_pointer_cast<net::C2S_EnterAffixation>(m)) {
-      confirmed = Contains(confirm.enterAffixation, Text(a->id));
+      confirmed = Contains(confirm.enterAffixation, TextOf(a->id));
     } else if (auto u = std::dynamic_pointer_cast<net::C2S_UseMaterial>(m)) {
-      confirmed = Contains(confirm.useMaterial, Text(u->id));
+      confirmed = Contains(confirm.useMaterial, TextOf(u->id));
     }
     if (confirmed) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -183,7 +183,7 @@ void ResendCountManager::SetLogInfo(const net::C2S_Count& c) {
   size_t p = 0;
   if (c.roomUidArray) {
     for (size_t i = 0; i < c.roomUidArray->size(); ++i) {
-      if ((*c.roomUidArray)[i] && *(*c.roomUidArray)[i] == Text(c.uid)) p = i;
+      if ((*c.roomUidArray)[i] && *(*c.roomUidArray)[i] == TextOf(c.uid)) p = i;
     }
   }
   auto at = [](const net::IntArray& a, size_t i) { return a && i < a->size() ? Num((*a)[i]) : std::string("0"); };
@@ -197,11 +197,11 @@ void ResendCountManager::SetLogInfo(const net::C2S_Count& c) {
   }
   const net::MoneyData* money = c.moneyData.get();
   std::vector<std::string> values = {
-      Text(c.roomId),
+      TextOf(c.roomId),
       Num(c.gameType),
       Num(c.factorNum),
       Num(c.characterName ? static_cast<int64_t>(c.characterName->size()) : 0),
-      "UNDONE" + Text(c.passCountConfig),
+      "UNDONE" + TextOf(c.passCountConfig),
       Num(c.gameTime),
       at(c.personalCountArray, 4),
       Num(money ? money->crystal : 0),
@@ -209,11 +209,11 @@ void ResendCountManager::SetLogInfo(const net::C2S_Count& c) {
       Num(money ? money->star : 0),
       Num(money ? money->newYearMoney : 0),
       materials,
-      c.characterName && p < c.characterName->size() ? Text((*c.characterName)[p]) : std::string(),
+      c.characterName && p < c.characterName->size() ? TextOf((*c.characterName)[p]) : std::string(),
       at(c.characterLevel, p),
       at(c.rewardMulArray, 0),
-      Text(c.valueType),
-      Text(c.configType),
+      TextOf(c.valueType),
+      TextOf(c.configType),
       Num(c.numOfPeriods),
       Num(c.darkNumOfPeriods),
   };

@@ -17,7 +17,7 @@
 
 namespace session {
 namespace {
-const char* const kTitle = "提示";
+const char* const kTutorialTitle = "提示";
 
 std::string LastJoinRoomName() {
   return core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
@@ -296,7 +296,7 @@ void TutorialMenuMgr::OnCheckUser(const net::S2C_CheckUser& reply) {
     return;
   }
   if (hooks_.ActiveScene() == "Lobby" && hooks_.showConfirm) {
-    hooks_.showConfirm(hooks_.Translate(kTitle), hooks_.Translate("重连房间"), [this] { ReconnectRoom(); }, nullptr);
+    hooks_.showConfirm(hooks_.Translate(kTutorialTitle), hooks_.Translate("重连房间"), [this] { ReconnectRoom(); }, nullptr);
   }
 }
 
@@ -320,14 +320,14 @@ void TutorialMenuMgr::OnAssoc(const net::S2C_Assoc& reply) {
     const auto& texts = net::ApiMessage::message();
     auto it = texts.find(reply.rtCode);
     if (hooks_.showWarning) {
-      hooks_.showWarning(hooks_.Translate(kTitle),
+      hooks_.showWarning(hooks_.Translate(kTutorialTitle),
                          hooks_.Translate(it != texts.end() ? it->second : std::to_string(reply.rtCode)), true);
     }
     return;
   }
   if (store) player::OnBindingSucceeded(*store);
   if (hooks_.bindingSucceeded) hooks_.bindingSucceeded();
-  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), hooks_.Translate("绑定成功"), true);
+  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTutorialTitle), hooks_.Translate("绑定成功"), true);
 }
 
 }  // namespace session

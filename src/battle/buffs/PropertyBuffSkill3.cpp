@@ -16,7 +16,7 @@ namespace battle::buffs {
 
 namespace {
 template <class T>
-void EraseOne(T& list, typename T::value_type value) {
+void EraseOneFrom(T& list, typename T::value_type value) {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end()) list.erase(it);
 }
@@ -83,8 +83,8 @@ void PropertyBuffSkill3::DeleteProperty() {
         h.RefreshScale();
         h.RefreshSatisfied(SatisfiedCheckType::ScaleAddDamege);
     }
-    if (r.AttackAddBulletNum) EraseOne(st.addBulletNumList, this);
-    if (r.AddSummonTime) EraseOne(h.addSummonTimeList, static_cast<ISummonTimeBuff*>(this));
+    if (r.AttackAddBulletNum) EraseOneFrom(st.addBulletNumList, this);
+    if (r.AddSummonTime) EraseOneFrom(h.addSummonTimeList, static_cast<ISummonTimeBuff*>(this));
     if (r.AvoidBuffType) {
         for (const int type : *r.AvoidBuffType) {
             const int count = h.avoidBuffTypeDic.at(type);
@@ -107,7 +107,7 @@ void PropertyBuffSkill3::DeleteProperty() {
     if (skillBuffList && characters != nullptr && characters->HasEquipment(h.index)) {
         for (auto& buff : *skillBuffList) characters->RemoveEquipmentSkillBuff(h.index, *buff);
     }
-    if (r.DeadUseSkill) EraseOne(h.useDeadSkillList, static_cast<IDeadSkillBuff*>(this));
+    if (r.DeadUseSkill) EraseOneFrom(h.useDeadSkillList, static_cast<IDeadSkillBuff*>(this));
 }
 
 void PropertyBuffSkill3::OnDelete() {

@@ -14,7 +14,7 @@ namespace battle::buffs {
 
 namespace {
 template <class T>
-void EraseOne(T& list, typename T::value_type value) {
+void EraseFirstOf(T& list, typename T::value_type value) {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end()) list.erase(it);
 }
@@ -128,21 +128,21 @@ void PropertyBuffSkill4::DeleteProperty() {
     if (r.AddPickUpCardMaxNum != 0) h.ChangeAddPickUpCardMaxNum(-r.AddPickUpCardMaxNum);
     if (r.SatisfiedConfig && satisfiedManagerList) {
         for (auto& manager : *satisfiedManagerList) manager->Delete();
-        EraseOne(h.satisfiedList, static_cast<ISatisfiedBuff*>(this));
+        EraseFirstOf(h.satisfiedList, static_cast<ISatisfiedBuff*>(this));
     }
-    if (cheap0ConfigList) EraseOne(h.cheapReduce0List, static_cast<ICheapReduceBuff*>(&cheap0Rows_));
-    if (cheap1ConfigList) EraseOne(h.cheapReduce1List, static_cast<ICheapReduceBuff*>(&cheap1Rows_));
+    if (cheap0ConfigList) EraseFirstOf(h.cheapReduce0List, static_cast<ICheapReduceBuff*>(&cheap0Rows_));
+    if (cheap1ConfigList) EraseFirstOf(h.cheapReduce1List, static_cast<ICheapReduceBuff*>(&cheap1Rows_));
     if (cheap0ConfigList || cheap1ConfigList) RaiseShopRefresh();
     if (const auto* replacements = r.OldBuffSkill ? Paired(r.NewBuffSkill, r.OldBuffSkill, r, "NewBuffSkill") : nullptr) {
         for (std::size_t i = 0; i < r.OldBuffSkill->size(); ++i) {
             auto& list = st.replaceBuffSkillDic.at((*r.OldBuffSkill)[i]);
-            EraseOne(list, (*replacements)[i]);
+            EraseFirstOf(list, (*replacements)[i]);
             if (list.empty()) st.replaceBuffSkillDic.erase((*r.OldBuffSkill)[i]);
         }
         parent->RefreshBuffSkillReplace();
     }
-    EraseOne(st.reloadTriggerBuffSkillList, this);
-    EraseOne(st.reloadTriggerUseSkillList, this);
+    EraseFirstOf(st.reloadTriggerBuffSkillList, this);
+    EraseFirstOf(st.reloadTriggerUseSkillList, this);
 }
 
 void PropertyBuffSkill4::Destroy() {

@@ -18,7 +18,7 @@ namespace {
 
 using Reader = int (*)(PropertyHolder&, BuffWorld&);
 
-const BaseHealth* HealthOf(const PropertyHolder& h) { return dynamic_cast<const BaseHealth*>(h.health()); }
+const BaseHealth* BaseHealthOf(const PropertyHolder& h) { return dynamic_cast<const BaseHealth*>(h.health()); }
 
 // Numbers that other parts own (level, cards, weapons) come through the characters seam.
 template <int Type>
@@ -28,16 +28,16 @@ int FromWorld(PropertyHolder& h, BuffWorld& w) {
 
 int Gold(PropertyHolder& h, BuffWorld&) { return h.money(); }
 int MoveSpeed(PropertyHolder& h, BuffWorld&) { return h.GetSpeed().AsInt() * 1000; }
-int MaxBlood(PropertyHolder& h, BuffWorld&) { return HealthOf(h) ? HealthOf(h)->maxHP : 0; }
-int CurBlood(PropertyHolder& h, BuffWorld&) { return HealthOf(h) ? HealthOf(h)->curHP() : 0; }
-int MaxShield(PropertyHolder& h, BuffWorld&) { return HealthOf(h) ? HealthOf(h)->maxShield : 0; }
-int CurShield(PropertyHolder& h, BuffWorld&) { return HealthOf(h) ? HealthOf(h)->curShield() : 0; }
+int MaxBlood(PropertyHolder& h, BuffWorld&) { return BaseHealthOf(h) ? BaseHealthOf(h)->maxHP : 0; }
+int CurBlood(PropertyHolder& h, BuffWorld&) { return BaseHealthOf(h) ? BaseHealthOf(h)->curHP() : 0; }
+int MaxShield(PropertyHolder& h, BuffWorld&) { return BaseHealthOf(h) ? BaseHealthOf(h)->maxShield : 0; }
+int CurShield(PropertyHolder& h, BuffWorld&) { return BaseHealthOf(h) ? BaseHealthOf(h)->curShield() : 0; }
 int Dodge(PropertyHolder& h, BuffWorld&) { return h.dodgeProbaility + h.addDodgeProbaility; }
 int ReduceBlood(PropertyHolder& h, BuffWorld&) {
-    return HealthOf(h) ? HealthOf(h)->maxHP - HealthOf(h)->curHP() : 0;
+    return BaseHealthOf(h) ? BaseHealthOf(h)->maxHP - BaseHealthOf(h)->curHP() : 0;
 }
 int ReduceShield(PropertyHolder& h, BuffWorld&) {
-    return HealthOf(h) ? HealthOf(h)->maxShield - HealthOf(h)->curShield() : 0;
+    return BaseHealthOf(h) ? BaseHealthOf(h)->maxShield - BaseHealthOf(h)->curShield() : 0;
 }
 int ScaleAdd(PropertyHolder& h, BuffWorld&) {
     if (h.addScaleMul <= sim::FP(0)) return 0;

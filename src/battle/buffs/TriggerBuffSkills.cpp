@@ -13,7 +13,7 @@ namespace battle::buffs {
 
 namespace {
 template <class T>
-void EraseOne(std::vector<T>& list, T value) {
+void EraseFirstMatch(std::vector<T>& list, T value) {
     const auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end()) list.erase(it);
 }
@@ -48,8 +48,8 @@ void CheckBuffTypeNumBuffSkill::ChangeProperty() {
 
 void CheckBuffTypeNumBuffSkill::DeleteProperty() {
     BuffHolderState& st = parent->state;
-    EraseOne<ICheckBuffTypeNum*>(st.checkSelfBuffTypeNumList, this);
-    EraseOne<ICheckBuffTypeNum*>(st.checkTargetBuffTypeNumList, this);
+    EraseFirstMatch<ICheckBuffTypeNum*>(st.checkSelfBuffTypeNumList, this);
+    EraseFirstMatch<ICheckBuffTypeNum*>(st.checkTargetBuffTypeNumList, this);
 }
 
 void CheckBuffTypeNumBuffSkill::Destroy() {
@@ -132,7 +132,7 @@ void AddToSummonBuffSkill::ChangeProperty() {
     parent->state.addToSummonBuffSkillList.push_back(this);
 }
 
-void AddToSummonBuffSkill::DeleteProperty() { EraseOne(parent->state.addToSummonBuffSkillList, this); }
+void AddToSummonBuffSkill::DeleteProperty() { EraseFirstMatch(parent->state.addToSummonBuffSkillList, this); }
 
 void AddToSummonBuffSkill::AddSummonBuffSkill(int addHolderIndex, const AddToSummonBuffSkill& buffSkill,
                                               PropertyHolder& targetHolder) {

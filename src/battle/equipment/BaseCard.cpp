@@ -47,7 +47,7 @@ void DeleteBuff(PropertyHolder& holder, int index) {
     if (buffs::BuffCharacters* characters = EquipmentServices::Get().Characters()) characters->DeleteBuffSkill(holder.index, index);
 }
 
-std::string Join(const std::vector<int>& values) {
+std::string JoinInts(const std::vector<int>& values) {
     std::string text;
     for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "$" : "") + std::to_string(values[i]);
     return text;
@@ -78,7 +78,7 @@ void BaseCard::ThrowCard(PropertyHolder& holder, EquipmentManager* manager) {
 
 std::string BaseCard::ToString() const {
     std::vector<int> pickers(pickUpHolderSet.begin(), pickUpHolderSet.end());
-    return (row ? row->ID : std::string()) + "_" + Join(buffIndexList) + "__" + Join(pickers);
+    return (row ? row->ID : std::string()) + "_" + JoinInts(buffIndexList) + "__" + JoinInts(pickers);
 }
 
 std::unique_ptr<BaseCard> BaseCard::Take() { return TakeFrom<BaseCard>(); }
@@ -99,7 +99,7 @@ void BaseCardCombo::RemoveCombo(PropertyHolder& holder) {
     buffIndexList.clear();
 }
 
-std::string BaseCardCombo::ToString() const { return (row ? row->ID : std::string()) + "_" + Join(buffIndexList); }
+std::string BaseCardCombo::ToString() const { return (row ? row->ID : std::string()) + "_" + JoinInts(buffIndexList); }
 
 std::unique_ptr<BaseCardCombo> BaseCardCombo::Take() { return TakeFrom<BaseCardCombo>(); }
 

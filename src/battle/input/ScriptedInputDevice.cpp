@@ -16,7 +16,7 @@ namespace {
 
 // Unit vectors of the eight directions, exact in fixed point for the axes and the rounded
 // 1/sqrt(2) for the diagonals.
-TDVector2 Direction(int i) {
+TDVector2 HeadingDirection(int i) {
     const FP d = FP::FromRaw(3037000500);  // 0.70710678...
     static const std::array<TDVector2, 8> table{
         TDVector2(FP::One, FP::Zero), TDVector2(d, d), TDVector2(FP::Zero, FP::One), TDVector2(-d, d),
@@ -45,7 +45,7 @@ ScriptedInputDevice::Script ScriptedInputDevice::Wander(std::uint32_t seed) {
     return [rng, heading, presses](int tick) {
         PlayerInputRecord r = IdleRecord();
         if (tick % 7 == 0) *heading = static_cast<int>((*rng)() % 9);  // 8: stand still
-        r.move = *heading == 8 ? TDVector2::zero : Direction(*heading);
+        r.move = *heading == 8 ? TDVector2::zero : HeadingDirection(*heading);
         const bool down = (*rng)() % 4 == 0;
         if (down) *presses = static_cast<std::uint8_t>((*presses + 1) % 100);
         r.buttonState[static_cast<int>(ButtonName::Button1)] = down ? 2 : 1;

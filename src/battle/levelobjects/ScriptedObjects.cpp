@@ -22,7 +22,7 @@ using sim::TandemManager;
 
 namespace {
 
-FP Ms(int ms) { return FP(ms) / FP(1000); }
+FP SecondsFromMs(int ms) { return FP(ms) / FP(1000); }
 
 void SetValue(SerializeData& data, const std::string& key, const std::string& value) {
     if (SerializeEntry* e = data.Find(key)) {
@@ -65,7 +65,7 @@ void SimpleMove::OnSyncedStart() {
         path.ReadWayPoints(GetGameObject());
     }
     path.isLoop = isLoop;
-    path.delayTime = Ms(delayTimeMs);
+    path.delayTime = SecondsFromMs(delayTimeMs);
     if (auto* t = GetComponent<sim::TDTransform2D>()) path.Start(*t);
 }
 
@@ -81,7 +81,7 @@ void DelayTrigger::DescribeFields(engine::FieldList<DelayTrigger>& f) {
 
 void DelayTrigger::OnSyncedStart() {
     if (!objectArray.empty()) {
-        const FP delay = Ms(delayTimeMs);
+        const FP delay = SecondsFromMs(delayTimeMs);
         for (const auto& ref : objectArray) {
             engine::GameObject* o = ref.Get();
             auto* trigger = o ? o->GetComponent<BaseTrigger>() : nullptr;

@@ -44,7 +44,7 @@ namespace match {
 
 namespace {
 
-BattleSceneServices& DefaultServices() {
+BattleSceneServices& DefaultSceneServices() {
   static BattleSceneServices defaults;
   return defaults;
 }
@@ -131,7 +131,7 @@ std::shared_ptr<net::BaseProtocol> FactorMaterialUse(const std::string& uid, con
   return material;
 }
 
-BattleSceneServices& CustomTandemManager::Services() { return services ? *services : DefaultServices(); }
+BattleSceneServices& CustomTandemManager::Services() { return services ? *services : DefaultSceneServices(); }
 RoomCustomDataManager& CustomTandemManager::Room() { return roomData ? *roomData : RoomCustomDataManager::Instance(); }
 SceneChanges& CustomTandemManager::Scenes() {
   if (sceneChanges) return *sceneChanges;

@@ -11,7 +11,7 @@ namespace match {
 
 namespace {
 
-std::optional<int> ToInt(std::string_view text) {
+std::optional<int> ParseInt(std::string_view text) {
   int v = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, v);
@@ -51,8 +51,8 @@ bool NeedsId(CommandType t) {
 std::optional<GameConsole::Command> GameConsole::Parse(std::string_view text) {
   const auto parts = Split(text, '$');
   if (parts.size() != 3) return std::nullopt;
-  const auto type = ToInt(parts[0]);
-  const auto index = ToInt(parts[2]);
+  const auto type = ParseInt(parts[0]);
+  const auto index = ParseInt(parts[2]);
   // The holder moves on to index + 1, so the largest int has no next index.
   if (!type || !index || *index == std::numeric_limits<int>::max()) return std::nullopt;
   return Command{*type, parts[1], *index};
@@ -62,10 +62,10 @@ bool GameConsole::ArgumentFits(int type, const std::string& argument) {
   if (argument.find('$') != std::string::npos) return false;
   const auto t = static_cast<CommandType>(type);
   if (NeedsId(t)) return !argument.empty();
-  if (t == CommandType::Money) return ToInt(argument).has_value();
+  if (t == CommandType::Money) return ParseInt(argument).has_value();
   if (t == CommandType::DestroyCard) {
     for (const auto& part : Split(argument, '_')) {
-      if (!ToInt(part)) return false;
+      if (!ParseInt(part)) return false;
     }
     return true;
   }
@@ -114,10 +114,10 @@ void GameConsole::HandleCommand(const std::string& command, IConsoleTarget& hold
       case CommandType::Weapon: holder.SpawnWeapon(arg); break;
       case CommandType::SkillHolder: holder.SpawnSkillHolder(arg); break;
       case CommandType::Card: holder.SpawnCard(arg); break;
-      case CommandType::Money: holder.AddMoney(*ToInt(arg)); break;
+      case CommandType::Money: holder.AddMoney(*ParseInt(arg)); break;
       case CommandType::DestroyCard: {
         std::vector<int> slots;
-        for (const auto& part : Split(arg, '_')) slots.push_back(*ToInt(part));
+        for (const auto& part : Split(arg, '_')) slots.push_back(*ParseInt(part));
         std::sort(slots.begin(), slots.end());
         for (auto it = slots.rbegin(); it != slots.rend(); ++it) holder.ThrowCard(*it);
         break;

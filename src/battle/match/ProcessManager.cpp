@@ -37,7 +37,7 @@ using sim::TandemManager;
 ProcessManager* ProcessManager::Instance = nullptr;
 
 namespace {
-ProcessServices& DefaultServices() {
+ProcessServices& DefaultProcessServices() {
   static ProcessServices services;
   return services;
 }
@@ -82,7 +82,7 @@ ProcessManager::~ProcessManager() {
   RoomCustomDataManager::RemoveCustomSerialize(this);
 }
 
-ProcessServices& ProcessManager::Services() { return services_ ? *services_ : DefaultServices(); }
+ProcessServices& ProcessManager::Services() { return services_ ? *services_ : DefaultProcessServices(); }
 
 std::array<CampManager::Row, 8> ProcessManager::PkAimTable() {
   using C = CampName;

@@ -38,7 +38,7 @@ std::vector<std::string> Entries(const std::string& folder, bool directories) {
   return out;
 }
 
-std::string ReadText(StreamBuffer& s, const char* field) {
+std::string ReadField(StreamBuffer& s, const char* field) {
   net::String v = Protocol16::DeserializeString(s);
   if (s.ReadPastEnd()) throw std::runtime_error(std::string("replay header ends inside ") + field);
   return v.value_or("");
@@ -64,17 +64,17 @@ std::vector<uint8_t> ReplayHeader::Encode() const {
 ReplayHeader ReplayHeader::Decode(std::span<const uint8_t> bytes) {
   StreamBuffer s(bytes);
   ReplayHeader h;
-  h.date = ReadText(s, "the date");
-  h.version = ReadText(s, "the version");
-  h.roomName = ReadText(s, "the room name");
+  h.date = ReadField(s, "the date");
+  h.version = ReadField(s, "the version");
+  h.roomName = ReadField(s, "the room name");
   const int32_t n = Protocol16::DeserializeInteger(s);
   if (s.ReadPastEnd()) throw std::runtime_error("replay header ends inside the player count");
   // Each player takes at least four bytes: a larger count is damage.
   if (n < 0 || static_cast<size_t>(n) > bytes.size() / 4) throw std::runtime_error("replay header: bad player count " + std::to_string(n));
   for (int32_t i = 0; i < n; ++i) {
     Player p;
-    p.userId = ReadText(s, "a user id");
-    p.name = ReadText(s, "a player name");
+    p.userId = ReadField(s, "a user id");
+    p.name = ReadField(s, "a player name");
     h.players.push_back(std::move(p));
   }
   return h;

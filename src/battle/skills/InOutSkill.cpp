@@ -14,7 +14,7 @@ using sim::FP;
 using sim::TDVector2;
 
 namespace {
-PropertyHolder* Holder(int holderIndex) { return PropertyManager::Instance().GetHolder(holderIndex); }
+PropertyHolder* HolderAt(int holderIndex) { return PropertyManager::Instance().GetHolder(holderIndex); }
 }  // namespace
 
 void InOutSkill::Init(SkillWorld& world, const std::string& name, ISkillContainerInfo* container, const void* newParent,
@@ -75,7 +75,7 @@ void InOutSkill::SetPos(PropertyHolder& holder) {
 
 void InOutSkill::UseSkill(int holderIndex) {
     BaseSkill::UseSkill(holderIndex);
-    PropertyHolder* h = Holder(holderIndex);
+    PropertyHolder* h = HolderAt(holderIndex);
     if (h == nullptr) return;
     world_->timer->BeginRecord(syncTimerIndex);
     damage_.HandleStateAndMoveSpeed(h);
@@ -90,7 +90,7 @@ void InOutSkill::UseSkill(int holderIndex) {
     for (std::size_t i = 0; i < outUseSkillArray.size(); ++i) {
         world_->timer->SetTimer(
             [this, holderIndex, i](int) {
-                if (PropertyHolder* owner = Holder(holderIndex)) SetPos(*owner);
+                if (PropertyHolder* owner = HolderAt(holderIndex)) SetPos(*owner);
                 outUseSkillArray[i]->UseSkillDirectly(holderIndex);
             },
             useSkillDelayTimeArray[i]);
@@ -101,7 +101,7 @@ void InOutSkill::UseSkill(int holderIndex) {
 }
 
 void InOutSkill::ComeOut(int holderIndex) {
-    PropertyHolder* h = Holder(holderIndex);
+    PropertyHolder* h = HolderAt(holderIndex);
     if (h != nullptr) {
         SetPos(*h);
         ColliderOn(*h);
@@ -114,7 +114,7 @@ void InOutSkill::Stop(int holderIndex) {
     BaseSkill::Stop(holderIndex);
     for (auto& s : outUseSkillArray) s->Stop(holderIndex);
     if (isUseSkill) {
-        if (PropertyHolder* h = Holder(holderIndex)) {
+        if (PropertyHolder* h = HolderAt(holderIndex)) {
             ColliderOn(*h);
             ResetUserStates(*h);
         }

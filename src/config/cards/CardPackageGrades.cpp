@@ -10,7 +10,7 @@ namespace {
   throw std::out_of_range("CardPackageConfig " + row.ID + ": " + what);
 }
 
-void Append(const CardPackageConfigRow& row, size_t from, size_t to, GradedCards& out) {
+void AppendCardRange(const CardPackageConfigRow& row, size_t from, size_t to, GradedCards& out) {
   const size_t cards = row.CardConfig ? row.CardConfig->size() : 0;
   const size_t weights = row.Probability ? row.Probability->size() : 0;
   if (to > cards || to > weights) {
@@ -28,7 +28,7 @@ GradedCards CutToGrades(const CardPackageConfigRow& row, const ConfigList<int32_
   GradedCards out;
   if (!grades || grades->empty()) {
     const size_t cards = row.CardConfig ? row.CardConfig->size() : 0;
-    Append(row, 0, cards, out);
+    AppendCardRange(row, 0, cards, out);
     return out;
   }
   const size_t bounds = row.GradeOfCard ? row.GradeOfCard->size() : 0;
@@ -39,7 +39,7 @@ GradedCards CutToGrades(const CardPackageConfigRow& row, const ConfigList<int32_
     const int32_t end = (*row.GradeOfCard)[static_cast<size_t>(grade)];
     const int32_t begin = grade == 0 ? 0 : (*row.GradeOfCard)[static_cast<size_t>(grade) - 1];
     if (begin < 0 || end < begin) Fail(row, "grade " + std::to_string(grade) + " has falling bounds");
-    Append(row, static_cast<size_t>(begin), static_cast<size_t>(end), out);
+    AppendCardRange(row, static_cast<size_t>(begin), static_cast<size_t>(end), out);
   }
   return out;
 }

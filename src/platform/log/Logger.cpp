@@ -26,7 +26,7 @@ struct LoggerState {
     std::atomic<bool> console{true};
 };
 
-LoggerState& State() {
+LoggerState& SharedLoggerState() {
     static LoggerState state;
     return state;
 }
@@ -61,7 +61,7 @@ std::string_view LogTypeName(LogType type) {
 }
 
 void Logger::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-    LoggerState& state = State();
+    LoggerState& state = SharedLoggerState();
     if (!IsAllowed(type)) return;
     WriteScratch own;
     WriteScratch& scratch = !writeScratchGone && !writeScratch.scratch.busy ? writeScratch.scratch : own;
@@ -93,13 +93,13 @@ void Logger::Write(LogType type, std::string_view message, std::string_view stac
     }
 }
 
-void Logger::SetFilter(LogType minimum) { State().filter.store(minimum); }
-LogType Logger::Filter() { return State().filter.load(); }
-bool Logger::IsAllowed(LogType type) { return static_cast<int>(type) >= static_cast<int>(State().filter.load()); }
-void Logger::SetConsoleOutput(bool on) { State().console.store(on); }
+void Logger::SetFilter(LogType minimum) { SharedLoggerState().filter.store(minimum); }
+LogType Logger::Filter() { return SharedLoggerState().filter.load(); }
+bool Logger::IsAllowed(LogType type) { return static_cast<int>(type) >= static_cast<int>(SharedLoggerState().filter.load()); }
+void Logger::SetConsoleOutput(bool on) { SharedLoggerState().console.store(on); }
 
 std::uint64_t Logger::AddHook(Hook hook, HookThread thread) {
-    LoggerState& state = State();
+    LoggerState& state = SharedLoggerState();
     std::lock_guard lock(state.mutex);
     const std::uint64_t id = state.nextId++;
     state.hooks.push_back(std::make_shared<const HookEntry>(HookEntry{id, thread, std::move(hook)}));
@@ -107,7 +107,7 @@ std::uint64_t Logger::AddHook(Hook hook, HookThread thread) {
 }
 
 void Logger::RemoveHook(std::uint64_t id) {
-    LoggerState& state = State();
+    LoggerState& state = SharedLoggerState();
     std::lock_guard lock(state.mutex);
     std::erase_if(state.hooks, [id](const std::shared_ptr<const HookEntry>& e) { return e->id == id; });
 }

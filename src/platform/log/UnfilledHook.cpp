@@ -13,7 +13,7 @@ struct ReportedHooks {
     std::vector<std::string> names;
 };
 
-ReportedHooks& State() {
+ReportedHooks& ReportedHookState() {
     static ReportedHooks state;
     return state;
 }
@@ -21,7 +21,7 @@ ReportedHooks& State() {
 }  // namespace
 
 bool UnfilledHook::Report(std::string_view hook, std::string_view filler) {
-    ReportedHooks& state = State();
+    ReportedHooks& state = ReportedHookState();
     {
         std::lock_guard lock(state.mutex);
         if (std::find(state.names.begin(), state.names.end(), hook) != state.names.end()) return false;
@@ -37,13 +37,13 @@ bool UnfilledHook::Report(std::string_view hook, std::string_view filler) {
 }
 
 std::vector<std::string> UnfilledHook::Reported() {
-    ReportedHooks& state = State();
+    ReportedHooks& state = ReportedHookState();
     std::lock_guard lock(state.mutex);
     return state.names;
 }
 
 void UnfilledHook::Reset() {
-    ReportedHooks& state = State();
+    ReportedHooks& state = ReportedHookState();
     std::lock_guard lock(state.mutex);
     state.names.clear();
 }

@@ -39,7 +39,7 @@ std::vector<std::shared_ptr<T>> Records(const net::RecordArray<T>& array) {
   return array ? *array : std::vector<std::shared_ptr<T>>{};
 }
 
-bool Contains(const net::IntArray& array, int value) {
+bool HoldsValue(const net::IntArray& array, int value) {
   return array && std::find(array->begin(), array->end(), value) != array->end();
 }
 
@@ -122,7 +122,7 @@ void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
     next.isFinishInviteTask = InviteTasksFinished(invite->eliteTaskStateArray, invite->tiroTaskStateArray);
   }
   if (const auto& book = next.fireBookInfo; book && book->taskStateArray) {
-    next.isFinishFireBookTask = !Contains(book->taskStateArray, 1);
+    next.isFinishFireBookTask = !HoldsValue(book->taskStateArray, 1);
   }
   if (const auto& first = next.firstRechargeInfo; first && first->day > 0 && first->getType && !first->getType->empty()) {
     // One entry the reply has no place for is skipped, not a reason to refuse the whole reply.

@@ -16,7 +16,7 @@ using Prefs = core::PlayerPrefsManager;
 namespace {
 int GetInt(PlayerPrefsKey key, int def, std::string_view ext = {}) { return Prefs::GetPlayerPrefs<int32_t>(key, def, false, ext); }
 float GetFloat(PlayerPrefsKey key, float def) { return Prefs::GetPlayerPrefs<float>(key, def); }
-void Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
+void RaiseUserEvent(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
 // A setting goes to the facility that shows it; the running client fills every one.
 template <typename Hook, typename Value>
 void Apply(const Hook& hook, std::string_view name, const Value& value) {
@@ -39,13 +39,13 @@ std::string UserDataManager::userChooseHero() {
 void UserDataManager::SetUserChooseHero(const std::string& hero) {
   userChooseHero_ = hero;
   Prefs::SavePlayerPrefs<std::string>(PlayerPrefsKey::UserChooseHero, hero, UserId());
-  Raise(ev::UserDataEvent::OnUserChooseHeroChange);
+  RaiseUserEvent(ev::UserDataEvent::OnUserChooseHeroChange);
 }
 
 int UserDataManager::joystickType() const { return GetInt(PlayerPrefsKey::JoystickType, 2); }
 void UserDataManager::SetJoystickType(int v) {
   Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::JoystickType, v);
-  Raise(ev::UserDataEvent::OnJoystickTypeChange);
+  RaiseUserEvent(ev::UserDataEvent::OnJoystickTypeChange);
 }
 
 void UserDataManager::SetBgmVolume(float v) {
@@ -84,13 +84,13 @@ void UserDataManager::SetResolutionLevel(int v) {
 float UserDataManager::statickJoystickOffset() const { return GetFloat(PlayerPrefsKey::StaticJoystickOffset, 0); }
 void UserDataManager::SetStatickJoystickOffset(float v) {
   Prefs::SavePlayerPrefs<float>(PlayerPrefsKey::StaticJoystickOffset, v);
-  Raise(ev::UserDataEvent::OnJoystickOffsetChange);
+  RaiseUserEvent(ev::UserDataEvent::OnJoystickOffsetChange);
 }
 
 float UserDataManager::clickBtnOffset() const { return GetFloat(PlayerPrefsKey::ClickBtnOffset, 0); }
 void UserDataManager::SetClickBtnOffset(float v) {
   Prefs::SavePlayerPrefs<float>(PlayerPrefsKey::ClickBtnOffset, v);
-  Raise(ev::UserDataEvent::OnJoystickOffsetChange);
+  RaiseUserEvent(ev::UserDataEvent::OnJoystickOffsetChange);
 }
 
 int UserDataManager::effectNumLevel() const { return GetInt(PlayerPrefsKey::EffectNumLevel, 1); }

@@ -17,7 +17,7 @@ namespace sim {
 namespace {
 
 // Shared: a simulation swapped out (several in one process) keeps its own while another runs.
-std::shared_ptr<FastPhysicsManager>& Instance() {
+std::shared_ptr<FastPhysicsManager>& ManagerSlot() {
     static std::shared_ptr<FastPhysicsManager> instance;
     return instance;
 }
@@ -57,7 +57,7 @@ struct SavedBroadphase final : ILockstepBroadphase::ProcessState {
     engine::JobPool* pool = nullptr;
 };
 
-engine::JobPool& Pool() { return Wires().pool ? *Wires().pool : engine::JobPool::Shared(); }
+engine::JobPool& WiredJobPool() { return Wires().pool ? *Wires().pool : engine::JobPool::Shared(); }
 
 std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
 
@@ -130,7 +130,7 @@ void FastPhysicsManager::Init() {
         return;
     }
     Destroy();
-    Instance().reset(new FastPhysicsManager());
+    ManagerSlot().reset(new FastPhysicsManager());
     // The spot search avoids the items of a mask through this; it lives below the broadphase.
     LegalPosition::collectFastPhysicsBoxes = [](const TDVector2& center, const TDVector2& size, int layerMask,
                                                 std::vector<AABB>& out) {
@@ -148,7 +148,7 @@ void FastPhysicsManager::Init() {
 }
 
 void FastPhysicsManager::Destroy() {
-    auto& instance = Instance();
+    auto& instance = ManagerSlot();
     if (!instance) return;
     if (instance->delivering_) {
         instance->destroyRequested_ = true;
@@ -157,8 +157,8 @@ void FastPhysicsManager::Destroy() {
     instance.reset();
 }
 
-bool FastPhysicsManager::IsInitialized() { return Instance() != nullptr; }
-FastPhysicsManager* FastPhysicsManager::instance() { return Instance().get(); }
+bool FastPhysicsManager::IsInitialized() { return ManagerSlot() != nullptr; }
+FastPhysicsManager* FastPhysicsManager::instance() { return ManagerSlot().get(); }
 
 void FastPhysicsManager::SetDynamicTreeDic(std::span<const int> keys) {
     FastPhysicsManager* m = instance();
@@ -222,7 +222,7 @@ void FastPhysicsManager::LockstepHooks::Destroy() {
 
 std::shared_ptr<ILockstepBroadphase::ProcessState> FastPhysicsManager::LockstepHooks::SaveProcessState() {
     auto state = std::make_shared<SavedBroadphase>();
-    state->instance = Instance();
+    state->instance = ManagerSlot();
     state->lockstep = Wires().lockstep;
     state->pool = Wires().pool;
     return state;
@@ -230,7 +230,7 @@ std::shared_ptr<ILockstepBroadphase::ProcessState> FastPhysicsManager::LockstepH
 
 void FastPhysicsManager::LockstepHooks::LoadProcessState(const std::shared_ptr<ProcessState>& state) {
     const auto* saved = dynamic_cast<const SavedBroadphase*>(state.get());
-    Instance() = saved ? saved->instance : nullptr;
+    ManagerSlot() = saved ? saved->instance : nullptr;
     Wires().lockstep = saved ? saved->lockstep : nullptr;
     Wires().pool = saved ? saved->pool : nullptr;
 }
@@ -283,7 +283,7 @@ void FastPhysicsManager::RunJob() {
     // set from outside keeps its own way of running.
     const bool here = !Wires().pool && m->scheduledCasts_ <= CastBatchSize;
     static engine::JobPool onCaller(0);
-    engine::JobPool& pool = here ? onCaller : Pool();
+    engine::JobPool& pool = here ? onCaller : WiredJobPool();
     const int changes = m->scheduledChanges_;
     m->changeHandle_ = pool.Schedule([m, changes] { m->RunChanges(changes); });
     m->castHandle_ = pool.ScheduleParallelFor(

@@ -11,7 +11,7 @@ namespace sim {
 namespace {
 
 // The area of the grid node at pos, NoArea without one (or without a grid).
-std::uint32_t AreaAt(const TDVector2& pos) {
+std::uint32_t AreaIdAt(const TDVector2& pos) {
     const AstarFindNode* finder = AstarFindNode::Instance();
     return finder ? finder->GetPosArea(pos) : AstarFindNode::NoArea;
 }
@@ -64,7 +64,7 @@ void TandemGetItemPositionFromTreasureExecuteData::SetItemPositionFromTreasure(
     }
     std::erase_if(obstacles_, [](const Collider2D* c) { return c == nullptr || c->isTrigger(); });
 
-    const std::uint32_t originArea = AreaAt(treasure);
+    const std::uint32_t originArea = AreaIdAt(treasure);
     if (originArea == AstarFindNode::NoArea || originArea == 0) {
         for (int i = 0; i < items; ++i) out.push_back(treasure);
         return;
@@ -77,7 +77,7 @@ void TandemGetItemPositionFromTreasureExecuteData::SetItemPositionFromTreasure(
     for (int i = 0; i < baseItemPositionRange && i < static_cast<int>(offsets.size()); ++i) {
         const auto& o = offsets[static_cast<std::size_t>(i)];
         const TDVector2 c = TDVector2(FP(o[0]) * unit, FP(o[1]) * unit) + treasure;
-        const std::uint32_t candidateArea = area != NoArea ? area : AreaAt(c);
+        const std::uint32_t candidateArea = area != NoArea ? area : AreaIdAt(c);
         if (candidateArea != originArea) continue;
         const AABB box(c, d, d);
         bool blocked = false;

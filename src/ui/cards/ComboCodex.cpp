@@ -35,7 +35,7 @@ void SetSprite(engine::GameObject& object, std::string_view path) {
     if (auto* image = object.GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(path);
 }
 
-const std::vector<std::string>& Members(const config::CardComboConfig::Row& row) {
+const std::vector<std::string>& ComboMembers(const config::CardComboConfig::Row& row) {
     static const std::vector<std::string> none;
     return row.CardConfig ? *row.CardConfig : none;
 }
@@ -101,7 +101,7 @@ void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {
     SetSprite(combtn->GetGameObject(), row->IconSpritePath);
     GetRow = row;
     if (auto* rect = Go->GetComponent<engine::RectTransform>()) rect->anchoredPosition = point->second;
-    const std::vector<std::string>& members = Members(*row);
+    const std::vector<std::string>& members = ComboMembers(*row);
     for (std::size_t k = 0; k < cardAry.size(); ++k) {
         if (static_cast<int>(k) < row->NeedNum) {
             if (k >= members.size()) throw std::runtime_error("combo codex: combo " + row->ID + " lists fewer cards than it needs");
@@ -124,7 +124,7 @@ void CombinationCard::ShowLight(int k) {
     ui::FindChild("CombinationCard", combtn->GetGameObject(), "light").SetActive(k == -1);
     panel->cardname->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
     panel->cardintroduce->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
-    const std::vector<std::string>& members = Members(*GetRow);
+    const std::vector<std::string>& members = ComboMembers(*GetRow);
     for (std::size_t i = 0; i < cardAry.size(); ++i) {
         const bool lit = static_cast<int>(i) == k;
         ui::FindChild("CombinationCard", *cardAry[i], "light").SetActive(lit);
@@ -210,7 +210,7 @@ void NewCombinationDrawingNotification::GetCard(int index) {
         if (row->NewCardTypeConfig == type) newcardpacklist_.push_back(row);
     }
     for (const auto& combo : config::CardComboConfig::Current().rowList()) {
-        const std::vector<std::string>& members = Members(*combo);
+        const std::vector<std::string>& members = ComboMembers(*combo);
         const bool holds = std::any_of(newcardpacklist_.begin(), newcardpacklist_.end(), [&](const auto& card) {
             return std::find(members.begin(), members.end(), card->ID) != members.end();
         });

@@ -42,9 +42,9 @@ constexpr int kGridColumns = 5;
 constexpr float kCellWidth = 150.0f;
 constexpr float kCellHeight = 165.0f;
 
-player::PlayerNewCardPackageData& Cards() { return *UIUtils::Account().data().newCardPackageData; }
+player::PlayerNewCardPackageData& CardPackageData() { return *UIUtils::Account().data().newCardPackageData; }
 
-std::vector<std::string> PageCards(const net::NewCardPageData& page) {
+std::vector<std::string> CardsOfPage(const net::NewCardPageData& page) {
     std::vector<std::string> cards;
     if (page.newCardPackageConfig) {
         for (const net::String& id : *page.newCardPackageConfig) cards.push_back(id.value_or(""));
@@ -140,7 +140,7 @@ void NewCardPackageEditorSubPanel::Awake() {
 
 net::NewCardPageData* NewCardPackageEditorSubPanel::newCardPageData() const {
     const int index = host.editorIndex ? host.editorIndex() : -1;
-    auto& pages = Cards().newCardPageDataList;
+    auto& pages = CardPackageData().newCardPageDataList;
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size() || !pages[static_cast<std::size_t>(index)]) return nullptr;
     return pages[static_cast<std::size_t>(index)].get();
 }
@@ -189,9 +189,9 @@ void NewCardPackageEditorSubPanel::OnShow() {
                                           1.0f, 0.5f, [group] { return static_cast<bool>(group); }));
     tweenList_.push_back(seq);
     const net::NewCardPageData* page = newCardPageData();
-    cardList = page ? PageCards(*page) : std::vector<std::string>{};
+    cardList = page ? CardsOfPage(*page) : std::vector<std::string>{};
     allSimpleEquipmentManager_.cardNumDic->clear();
-    for (const std::string& id : Cards().allPlayerHaveCardList()) {
+    for (const std::string& id : CardPackageData().allPlayerHaveCardList()) {
         if (const auto row = config::CardConfig::Current().TryGet(id)) allSimpleEquipmentManager_.AddCardNumDic(row);
     }
     allSimpleEquipmentManager_.RefreshComboList();
@@ -371,7 +371,7 @@ void NewCardPackageEditorSubPanel::FillCell(CardItem& cell, const std::string& i
     cell.cardRarityImage->sprite = SpriteManager::LoadSpriteForce("SummonCardNotification/CardFrameInNewDeck_" + rarity);
     cell.nameTypeImg->sprite = SpriteManager::LoadSpriteForce("SummonCardNotification/CardFrameInNewDeckTextBar_" + rarity);
     cell.cardTypeImage->sprite = SpriteManager::LoadSpriteForce(package->EditorSprite);
-    const int level = Cards().GetCardLevel(id);
+    const int level = CardPackageData().GetCardLevel(id);
     for (std::size_t i = 0; i < cell.starLevelParent->ChildCount(); ++i) cell.starLevelParent->Child(i).SetActive(static_cast<int>(i) < level);
     cell.nameText->text = CardName(id);
     cell.fill->SetActive(false);
@@ -485,7 +485,7 @@ void NewCardPackageEditorSubPanel::OnFinishBtnClick() {
         Popups::ShowToast(BaseTerm("CardNumNotEnoughReason"));
         return;
     }
-    if (PageCards(*page) == cardList) {
+    if (CardsOfPage(*page) == cardList) {
         Close();
         return;
     }
@@ -498,7 +498,7 @@ void NewCardPackageEditorSubPanel::OnFinishBtnClick() {
 
 void NewCardPackageEditorSubPanel::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& reply) {
     if (reply.rtCode != net::ApiMessage::kSuccess) return;
-    auto& pages = Cards().newCardPageDataList;
+    auto& pages = CardPackageData().newCardPageDataList;
     if (reply.index < 0 || static_cast<std::size_t>(reply.index) >= pages.size() || !pages[static_cast<std::size_t>(reply.index)]) {
         engine::Logger::Error("deck editor: S2C_ChangeNewCardPage for page " + std::to_string(reply.index) + ": no such page");
         return;

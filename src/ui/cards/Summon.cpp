@@ -56,7 +56,7 @@ const std::vector<int>& IntsOf(const config::ConfigList<int32_t>& list) {
     return list ? *list : none;
 }
 
-std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+std::string TranslatedTerm(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
 
 void SetShownChildren(engine::GameObject& parent, bool shown) {
     for (std::size_t i = 0; i < parent.ChildCount(); ++i) parent.Child(i).SetActive(shown);
@@ -75,7 +75,7 @@ void SetAlphaUnder(engine::GameObject& root, float alpha) {
 // ---- the summon window ----
 
 void SummonCardNotification::SetData() {
-    titleTxt_->text = Tr("卡牌召唤");
+    titleTxt_->text = TranslatedTerm("卡牌召唤");
     isShowFirstList = false;
     isShowSecondList = false;
     isShowTopTips = false;
@@ -248,7 +248,7 @@ void SummonCardNotification::Init() {
         OnClick(*c.btn, [this, index] { OnClickBaseCard(index); });
         const auto pool = config::NewCardPoolConfig::Current().Get(c.ID);
         c.icon->sprite = SpriteManager::LoadSpriteForce(pool->Icon);
-        c.name->text = Tr(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
+        c.name->text = TranslatedTerm(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
         c.clock->SetActive(c.overTime != -1);
         basecardarray_.push_back(std::move(c));
     }
@@ -281,7 +281,7 @@ void SummonCardNotification::UpdateInterface() {
     isRefresh_ = curCardPoolOverTime_ != -1;
     clockImage_->GetGameObject().SetActive(isRefresh_);
     const auto pool = config::NewCardPoolConfig::Current().Get(myCardIds_[i]);
-    poolName_->text = Tr(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
+    poolName_->text = TranslatedTerm(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
     poolPicture_->sprite = SpriteManager::LoadSpriteForce(pool->UISprite);
     const auto box = config::NewCardGiveCardConfig::Current().TryGet(pool->NewCardGiveCardConfig);
     explanation_->text = core::Format(BaseTerm("SummonCumulative"), box ? box->GiveCardTriggerTime : 0);
@@ -795,7 +795,7 @@ void SummonCardpoolNotification::ShowDraw(std::size_t i, bool withLight) {
     if (s.cardeffect) s.cardeffect->SetActive(RarityOf(card) == 3);
     if (s.explain) {
         const auto package = config::NewCardPackageConfig::Current().Get(card);
-        s.explain->text = Tr(config::NewCardPackageConfig::GetI2LocalizeTerm(package->CardExplanation_I2Localize));
+        s.explain->text = TranslatedTerm(config::NewCardPackageConfig::GetI2LocalizeTerm(package->CardExplanation_I2Localize));
     }
     s.shown = card;
     for (engine::GameObject* o : {s.card.Get(), s.bgObj.Get()}) {
@@ -856,7 +856,7 @@ void SummonCardpoolNotification::ShowBoxLayout() {
             const auto& material = (*materials_)[i];
             const bool asMaterial = material && material->num > 0;
             if (i == 0 && (asMaterial || !Owns(cards_[0]))) {
-                boxName_->text = Tr(config::CardConfig::GetI2LocalizeTerm(config::CardConfig::Current().Get(cards_[0])->Name_I2Localize));
+                boxName_->text = TranslatedTerm(config::CardConfig::GetI2LocalizeTerm(config::CardConfig::Current().Get(cards_[0])->Name_I2Localize));
                 int rarity = -1;
                 if (asMaterial) {
                     for (const auto& row : config::NewCardPackageConfig::Current().rowList()) {
@@ -970,7 +970,7 @@ void SummonrewardNotification::Init() {
         if (i >= ids.size()) continue;
         const auto card = config::CardConfig::Current().Get(ids[i]);
         engine::Text& name = FindChild<engine::Text>(*items[i], "name");
-        name.text = Tr(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
+        name.text = TranslatedTerm(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
         name.color = UIUtils::GetGameItemColor(card->CardRarity);
         FindChild<engine::Image>(*items[i], "icon").sprite = SpriteManager::LoadSpriteForce(card->Icon);
         const int r = card->CardRarity;

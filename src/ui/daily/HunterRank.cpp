@@ -33,7 +33,7 @@ using core::Utils::GetTranslationSafely;
 // The pointers of the ladder's flags and of the upgrade button: the guide's hand.
 constexpr const char* kFingerSprite = "GuideNotification/guideFinger";
 
-constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr engine::Color RgbColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
 
@@ -143,7 +143,7 @@ void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
     huntleveltext_->text = RankText(row->Name_I2Localize);
     boxId_ = row->NewTreasureConfig;
     const std::size_t unlocks = row->UnlockName_I2Localize ? row->UnlockName_I2Localize->size() : 0;
-    const engine::Color unlockColour = row->ID <= level ? Rgb(74, 211, 32) : Rgb(241, 77, 77);
+    const engine::Color unlockColour = row->ID <= level ? RgbColour(74, 211, 32) : RgbColour(241, 77, 77);
     for (std::size_t k = 0; k < 3; ++k) {
         const bool shown = k < unlocks;
         unlockTexts_[k]->GetGameObject().SetActive(shown);
@@ -162,9 +162,9 @@ void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
             social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_yellow");
             social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_2");
             promotion_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("LevelUping", 0);
-            promotion_->color = Rgb(255, 255, 255);
+            promotion_->color = RgbColour(255, 255, 255);
             social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_0");
-            boxTxt_->color = Rgb(247, 195, 35);
+            boxTxt_->color = RgbColour(247, 195, 35);
             redHelper_->Init(std::string(ev::RedImageEvent::NewHunter), [] { return IsCanLevelUpHunterLevel(); });
             break;
         case config::RankFlag::Locked:
@@ -174,9 +174,9 @@ void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
             social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_red");
             social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_3");
             promotion_->text = GetTranslationSafely("未解锁");
-            promotion_->color = Rgb(250, 48, 48);
+            promotion_->color = RgbColour(250, 48, 48);
             social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_0");
-            boxTxt_->color = Rgb(200, 191, 180);
+            boxTxt_->color = RgbColour(200, 191, 180);
             break;
         case config::RankFlag::Reached:
             lightImg_->SetActive(false);
@@ -185,9 +185,9 @@ void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
             social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_green");
             social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_1");
             promotion_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("AlreadyLevelUp", 0);
-            promotion_->color = Rgb(95, 214, 60);
+            promotion_->color = RgbColour(95, 214, 60);
             social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_2");
-            boxTxt_->color = Rgb(200, 191, 180);
+            boxTxt_->color = RgbColour(200, 191, 180);
             break;
     }
     row_ = row;
@@ -440,14 +440,14 @@ void PromotionNotification::Rebuild() {
         bgLightImg_->SetActive(false);
         isFinish_->GetGameObject().SetActive(true);
         isFinish_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("CanNotHunterLevelCanLevelUp", 0);
-        isFinish_->color = Rgb(255, 114, 114);
+        isFinish_->color = RgbColour(255, 114, 114);
     } else {
         upgrade_->GetGameObject().SetActive(false);
         lightImg_->SetActive(true);
         bgLightImg_->SetActive(false);
         isFinish_->GetGameObject().SetActive(true);
         isFinish_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("AlreadyLevelUp", 0);
-        isFinish_->color = Rgb(176, 244, 160);
+        isFinish_->color = RgbColour(176, 244, 160);
     }
 }
 

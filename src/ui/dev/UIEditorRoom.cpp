@@ -44,7 +44,7 @@ std::vector<std::string> TablePetIds() {
 }
 namespace {
 
-constexpr const char* kRoomEvents[] = {"MainTutorialMenuEventOnCreateRoom", "MainTutorialMenuEventOnPlayerConnect",
+constexpr const char* kEditorRoomEvents[] = {"MainTutorialMenuEventOnCreateRoom", "MainTutorialMenuEventOnPlayerConnect",
                                        "MainTutorialMenuEventOnPlayerDisconnect"};
 
 void SetOptions(engine::Dropdown& d, const std::vector<std::string>& texts) {
@@ -144,7 +144,7 @@ void UIEditorRoom::Awake() {
     w_->replayDropdown->onValueChanged.Connect(WhileAlive([this](int index) { OnReplayDropdownValueChanged(index); }));
     OnClick(*w_->moreSettingBtn, [] { UINotificationUtil::ShowEditorRoomNotification(); });
     w_->sceneNameInputField->onValueChanged.Connect(WhileAlive([this](const std::string&) { RefreshSceneNameList(); }));
-    for (const char* event : kRoomEvents) AddListener(event, [this](const core::EventArgs&) { UpdateView(); });
+    for (const char* event : kEditorRoomEvents) AddListener(event, [this](const core::EventArgs&) { UpdateView(); });
     OnClick(*w_->talentBtn, &UIEditorRoom::OnTalentBtnClick);
 
     // The scene list: the template's entries, the file's scenes, then every long map.

@@ -32,10 +32,10 @@ using namespace factors;
 
 namespace {
 
-match::RoomCustomDataManager& Room() { return match::RoomCustomDataManager::Instance(); }
+match::RoomCustomDataManager& RoomData() { return match::RoomCustomDataManager::Instance(); }
 
 std::optional<std::vector<int>> EntryOf(int playerId) {
-    const auto& dic = Room().playerSelectLightFactorDic;
+    const auto& dic = RoomData().playerSelectLightFactorDic;
     const auto it = dic.find(playerId);
     if (it == dic.end() || !it->second) return std::nullopt;
     return std::vector<int>(it->second->begin(), it->second->end());
@@ -151,15 +151,15 @@ const std::map<int, int>& FactorNotification::Owned() const {
 }
 
 std::string FactorNotification::ActiveScene() const {
-    if (Room().hooks.activeSceneName) return Room().hooks.activeSceneName();
+    if (RoomData().hooks.activeSceneName) return RoomData().hooks.activeSceneName();
     return GetGameObject().GetWorld().ActiveScene().Name();
 }
 
 int FactorNotification::userAstrolabeLevel() const {
     if (isEditor_) return SettingValue1("FactorMaxNum");
-    match::IRoomLink* link = Room().link();
+    match::IRoomLink* link = RoomData().link();
     if (link && link->InRoom()) {
-        const auto& dic = Room().playerAstrolabeLevelDic;
+        const auto& dic = RoomData().playerAstrolabeLevelDic;
         const auto it = dic.find(link->MasterClientId());
         return it == dic.end() ? 0 : it->second;
     }
@@ -210,7 +210,7 @@ void FactorNotification::Update() {
 }
 
 void FactorNotification::OnPlayerDisconnect() {
-    match::IRoomLink* link = Room().link();
+    match::IRoomLink* link = RoomData().link();
     const bool inRoom = link && link->InRoom();
     if (inRoom && link->IsMasterClient()) {
         SetPrompt(false);
@@ -604,9 +604,9 @@ void FactorNotification::OnBlankClick() {
 
 void FactorNotification::StoreChoice() {
     if (isPrompt_) return;
-    match::IRoomLink* link = Room().link();
+    match::IRoomLink* link = RoomData().link();
     if (!link || !link->InRoom()) return;  // the lobby's lesson: the choice stays in the panel
-    Room().SetPlayerSelectLightFactor(InstalledIds());
+    RoomData().SetPlayerSelectLightFactor(InstalledIds());
 }
 
 std::vector<int> FactorNotification::InstalledIds() const {
@@ -655,7 +655,7 @@ void FactorNotification::RefreStarLevel() {
 }
 
 void FactorNotification::SetDifficulty() {
-    const Tier t = LightFactorTier(Room().difficulty, static_cast<int>(installed_.size()));
+    const Tier t = LightFactorTier(RoomData().difficulty, static_cast<int>(installed_.size()));
     if (t.level > tempdifflevel_) {
         engine::GameObject& fx = FindChild(*nightmare_, "DifficultyIcon/difficultyeffect");
         SetActive(fx, true);
@@ -823,7 +823,7 @@ void FactorNotification::OnCloseClick() {
 }
 
 void FactorNotification::OnRuleClick() {
-    const bool abyss = Room().gameType == 2 && Room().difficulty == 2;
+    const bool abyss = RoomData().gameType == 2 && RoomData().difficulty == 2;
     Popups::ShowWarningNotification(Tr("系统介绍"), abyss ? Entry0("AbyssStarIntroduction") : introduction_, true, false, nullptr);
 }
 

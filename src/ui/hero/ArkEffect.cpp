@@ -41,7 +41,7 @@ constexpr int kHull = 100, kDeck = 101, kDummy = 102, kTentacle = 103, kFire = 1
 std::string Tr(const std::string& key) { return core::Utils::GetTranslationSafely(key); }
 std::string ShipTerm(const std::string& term) { return Tr(config::ShipEffectConfig::GetI2LocalizeTerm(term)); }
 
-const std::vector<std::string>& ListOf(const config::ConfigList<std::string>& list) {
+const std::vector<std::string>& IdsOf(const config::ConfigList<std::string>& list) {
     static const std::vector<std::string> none;
     return list ? *list : none;
 }
@@ -291,7 +291,7 @@ void NewArkEffectNotification::CreateShipItems() {
         item->lock->SetActive(false);
         ShipItem* raw = item.get();
         OnClick(*item->btn, [raw] { raw->OnClickShipEffectItem(); });
-        const auto& ids = ListOf(rows[k]->ShipItemEffectID);
+        const auto& ids = IdsOf(rows[k]->ShipItemEffectID);
         item->equipArray.assign(preEquipID_.size(), false);
         for (std::size_t s = 0; s < preEquipID_.size(); ++s) {
             if (s < ids.size() && preEquipID_[s] == ids[s]) {
@@ -304,7 +304,7 @@ void NewArkEffectNotification::CreateShipItems() {
 }
 
 void NewArkEffectNotification::ShipItem::RecomputeEquip() {
-    const auto& ids = ListOf(row->ShipItemEffectID);
+    const auto& ids = IdsOf(row->ShipItemEffectID);
     equipArray.assign(ids.size(), false);
     for (std::size_t s = 0; s < ids.size(); ++s) equipArray[s] = s < View->preEquipID_.size() && View->preEquipID_[s] == ids[s];
 }
@@ -329,7 +329,7 @@ void NewArkEffectNotification::ShipItem::OnClickShipEffectItem() {
         v.SelectCell(v.clickBodyIndex_);
     } else {
         RecomputeEquip();
-        const int count = static_cast<int>(ListOf(row->ShipItemSpritePath).size());
+        const int count = static_cast<int>(IdsOf(row->ShipItemSpritePath).size());
         const int r = v.clickBodyIndex_ % kCells;
         for (int i = 0; i < kCells; ++i) {
             const int slot = v.clickBodyIndex_ - r + i;
@@ -351,7 +351,7 @@ void NewArkEffectNotification::ShipItem::OnClickShipEffectItem() {
 
 void NewArkEffectNotification::ShipItem::UpdateDecorateItem(int type) {
     RecomputeEquip();
-    const int count = static_cast<int>(ListOf(row->ShipItemSpritePath).size());
+    const int count = static_cast<int>(IdsOf(row->ShipItemSpritePath).size());
     auto draw = [&](int i, int slot) {
         indexArray[i] = slot;
         DecorateItem& d = decorateItem[static_cast<std::size_t>(i)];
@@ -383,14 +383,14 @@ void NewArkEffectNotification::ShipItem::UpdateDecorateItem(int type) {
 
 void NewArkEffectNotification::DecorateItem::UpdateDecorateItem(int slot, const ShipRow& row, bool inPreview) {
     curIndex = slot;
-    const auto& ids = ListOf(row->ShipItemEffectID);
+    const auto& ids = IdsOf(row->ShipItemEffectID);
     BodyID = ids.at(static_cast<std::size_t>(slot));
     Type = config::ShipBodyEffectConfig::Current().Get(BodyID)->Type;
-    social::SetSprite(*cell->icon, ListOf(row->ShipItemSpritePath).at(static_cast<std::size_t>(slot)));
+    social::SetSprite(*cell->icon, IdsOf(row->ShipItemSpritePath).at(static_cast<std::size_t>(slot)));
     social::SetSprite(*cell->titleImg, std::string(kAtlas) + (inPreview ? "shipDecorateItemSmallBar_title_green"
                                                                        : "shipDecorateItemSmallBar_title_none"));
-    cell->nameTxt->text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(static_cast<std::size_t>(slot)));
-    cell->typeTxt->text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(static_cast<std::size_t>(slot)));
+    cell->nameTxt->text = ShipTerm(IdsOf(row->ShipItemName_I2Localize).at(static_cast<std::size_t>(slot)));
+    cell->typeTxt->text = ShipTerm(IdsOf(row->ShipItemTypeName_I2Localize).at(static_cast<std::size_t>(slot)));
     const auto& owned = UIUtils::Account().data().ShipEffectArray;
     if (owned.empty()) return;
     if (Contains(owned, BodyID)) {
@@ -419,10 +419,10 @@ void NewArkEffectNotification::UpdateShipPreviewItem(const ShipRow& row, int slo
     clickBodyIndex_ = slot;
     bodyRow_ = row;
     const auto s = static_cast<std::size_t>(slot);
-    const std::string id = ListOf(row->ShipItemEffectID).at(s);
-    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
-    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
-    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
+    const std::string id = IdsOf(row->ShipItemEffectID).at(s);
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), IdsOf(row->ShipItemSpritePath).at(s));
+    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(IdsOf(row->ShipItemName_I2Localize).at(s));
+    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(IdsOf(row->ShipItemTypeName_I2Localize).at(s));
     const bool installed = !equipID_.empty() && s < equipID_.size() && equipID_[s] == id;
     const bool previewed = s < preEquipID_.size() && preEquipID_[s] == id;
     SetPreviewBar(installed, previewed);
@@ -474,7 +474,7 @@ void NewArkEffectNotification::UpdateLeftStateShow() {
 void NewArkEffectNotification::OnPrevewBtnClick() {
     if (!bodyRow_ || shipItemArray_.empty()) return;
     const auto slot = static_cast<std::size_t>(clickBodyIndex_);
-    const std::string id = ListOf(bodyRow_->ShipItemEffectID).at(slot);
+    const std::string id = IdsOf(bodyRow_->ShipItemEffectID).at(slot);
     UpdateShipBodyShow(id);
     if (slot >= preEquipID_.size()) return;
     preEquipID_[slot] = id;

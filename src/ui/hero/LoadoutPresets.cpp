@@ -33,7 +33,7 @@ constexpr const char* kUp = "NewShortcutApplicationNotification/editBuildSelectP
 constexpr const char* kDown = "NewShortcutApplicationNotification/editBuildSelectPointToDown";
 using core::Utils::GetTranslationSafely;
 
-PresetServices& Services() {
+PresetServices& PresetServicesSlot() {
     static PresetServices s;
     return s;
 }
@@ -49,7 +49,7 @@ void Shown(engine::Component* c, bool on) {
 
 }  // namespace
 
-void SetPresetServices(PresetServices services) { Services() = std::move(services); }
+void SetPresetServices(PresetServices services) { PresetServicesSlot() = std::move(services); }
 
 // ---- drawing a preset --------------------------------------------------------------------------
 
@@ -225,8 +225,8 @@ void NewShortcutApplicationNotification::OnClickUseBtn(int, const PlayerDataPtr&
     WearTalent(*data->RoleData, data->TalentPageIndex);
     WearCardPage(data->cardPageIndex);
     WearPet(*data->MyPetdData);
-    if (Services().inLobby && Services().inLobby()) {
-        if (Services().appleRecreateCharacter) Services().appleRecreateCharacter(*data);
+    if (PresetServicesSlot().inLobby && PresetServicesSlot().inLobby()) {
+        if (PresetServicesSlot().appleRecreateCharacter) PresetServicesSlot().appleRecreateCharacter(*data);
         notification_->Hide();
     }
 }

@@ -30,7 +30,7 @@ namespace {
 using core::Utils::GetTranslationSafely;
 
 template <class T>
-const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
+const std::vector<T>& LevelListOf(const config::ConfigList<T>& list) {
     static const std::vector<T> none;
     return list ? *list : none;
 }
@@ -102,7 +102,7 @@ void NewPetsLevelUpNotification::UpdatePetInfo(const player::PetPtr& data) {
 
 void NewPetsLevelUpNotification::CreateItem(const player::PetPtr& data) {
     const auto row = GetPetsUpgradeConfig(*data);
-    const std::size_t n = row ? ListOf(row->Type).size() : 0;
+    const std::size_t n = row ? LevelListOf(row->Type).size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= itemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*itemTemplate_, itemTemplate_->Parent());
@@ -128,8 +128,8 @@ void NewPetsLevelUpNotification::Item::UpdateJewelItemInfo(const player::PetPtr&
     Index = index;
     const auto row = GetPetsUpgradeConfig(*data);
     if (!row) return;
-    const auto& types = ListOf(row->Type);
-    const auto& nums = ListOf(row->Num);
+    const auto& types = LevelListOf(row->Type);
+    const auto& nums = LevelListOf(row->Num);
     const auto i = static_cast<std::size_t>(index);
     const int type = i < types.size() ? types[i] : 0;
     const int need = i < nums.size() ? nums[i] : 0;
@@ -145,7 +145,7 @@ void NewPetsLevelUpNotification::Item::UpdateJewelItemInfo(const player::PetPtr&
 
 void NewPetsLevelUpNotification::CreateSkillItem(const player::PetPtr& data) {
     const auto addition = AdditionAt(*data, curLevel_);
-    const std::size_t n = addition ? ListOf(addition->SkillType).size() : 0;
+    const std::size_t n = addition ? LevelListOf(addition->SkillType).size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= skillItemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*skillTemplate_, skillTemplate_->Parent());
@@ -174,9 +174,9 @@ void NewPetsLevelUpNotification::SkillItem::UpdateSkillItemInfo(const player::Pe
     const auto row = AdditionAt(*data, data->petlevel + 1);
     if (!row) return;
     const auto i = static_cast<std::size_t>(index);
-    const auto& sprites = ListOf(row->SkillSpritePath);
-    const auto& names = ListOf(row->SkillName_I2Localize);
-    const auto& effects = ListOf(row->SkillEffect_I2Localize);
+    const auto& sprites = LevelListOf(row->SkillSpritePath);
+    const auto& names = LevelListOf(row->SkillName_I2Localize);
+    const auto& effects = LevelListOf(row->SkillEffect_I2Localize);
     if (i < sprites.size()) social::SetSprite(*iconImg, sprites[i]);
     if (i < names.size()) nameTxt->text = GetTranslationSafely(config::PetAdditionConfig::GetI2LocalizeTerm(names[i]));
     if (i < effects.size()) unlockTxt->text = GetTranslationSafely(config::PetAdditionConfig::GetI2LocalizeTerm(effects[i]));
@@ -188,8 +188,8 @@ void NewPetsLevelUpNotification::SetUpgradeBtn() {
     if (curLevel_ >= kMostLevel) return;
     bool ready = curLevel_ < kLevelsPerStage * petData_->petstarlevel;
     if (const auto row = GetPetsUpgradeConfig(*petData_)) {
-        const auto& types = ListOf(row->Type);
-        const auto& nums = ListOf(row->Num);
+        const auto& types = LevelListOf(row->Type);
+        const auto& nums = LevelListOf(row->Num);
         for (std::size_t i = 0; i < types.size() && i < nums.size(); ++i) {
             if (!UIUtils::Account().IsMoneyEnough(types[i], nums[i])) ready = false;
         }
@@ -208,9 +208,9 @@ void NewPetsLevelUpNotification::OnUpgradeBtnClick() {
         return;
     }
     const auto row = GetPetsUpgradeConfig(*petData_);
-    if (!row || ListOf(row->Type).empty()) return;
-    const auto& types = ListOf(row->Type);
-    const auto& nums = ListOf(row->Num);
+    if (!row || LevelListOf(row->Type).empty()) return;
+    const auto& types = LevelListOf(row->Type);
+    const auto& nums = LevelListOf(row->Num);
     for (std::size_t i = 0; i < types.size(); ++i) {
         const int need = i < nums.size() ? nums[i] : 0;
         if (!UIUtils::Account().IsMoneyEnough(types[i], need)) {

@@ -33,8 +33,8 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 
-constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
-constexpr int kTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
+constexpr int kPetTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
+constexpr int kPetTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
 
 template <class T>
 const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
@@ -283,7 +283,7 @@ void NewPetsNotification::UpdateBtnState() {
         core::Utils::SetUIGrey(btn);
         return;
     }
-    UIUtils::SetMoneySpriteNew(*moneyIconImg_, row->MoneyType, 0, kTipsDownAndTargetUp, kTipsLeftAndTargetRight);
+    UIUtils::SetMoneySpriteNew(*moneyIconImg_, row->MoneyType, 0, kPetTipsDownAndTargetUp, kPetTipsLeftAndTargetRight);
     UIUtils::SetMoneyCostTextNew(*moneyNumTxt_, row->MoneyType, row->UnlockNeedNum, true);
     if (UIUtils::Account().IsMoneyEnough(row->MoneyType, row->UnlockNeedNum)) core::Utils::SetUINormal(btn);
     else core::Utils::SetUIGrey(btn);

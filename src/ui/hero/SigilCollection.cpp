@@ -23,9 +23,9 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kMe = "NewPetSigilCollectionNotification";
+constexpr const char* kCollectionPanelName = "NewPetSigilCollectionNotification";
 
-engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
+engine::GameObject& CloneTemplateUnder(engine::World& world, engine::GameObject& tmpl) {
     engine::GameObject& copy = world.Instantiate(tmpl, tmpl.Parent());
     copy.GetTransform().SetLocalScale({1, 1, 1});
     return copy;
@@ -33,7 +33,7 @@ engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
 
 
 std::unique_ptr<UIGoodsItem> GoodsUnder(engine::GameObject& loader) {
-    return std::make_unique<UIGoodsItem>(ui::FindChild(kMe, loader, "GoodsItem"));
+    return std::make_unique<UIGoodsItem>(ui::FindChild(kCollectionPanelName, loader, "GoodsItem"));
 }
 
 // A sigil shown as the material of its id, without amount or background.
@@ -90,7 +90,7 @@ void NewPetSigilCollectionNotification::GetShowItemList() {
 void NewPetSigilCollectionNotification::CreateShowItem() {
     for (int i = 0; i < kGroups; ++i) {
         if (static_cast<std::size_t>(i) >= showItemList_.size()) {
-            engine::GameObject& copy = CloneUnder(GetWorld(), *showItemTemplate_);
+            engine::GameObject& copy = CloneTemplateUnder(GetWorld(), *showItemTemplate_);
             auto& cw = CellWidgets<bind::NewPetSigilCollectionNotification_ShowItem>(copy);
             auto row = std::make_unique<ShowItem>();
             row->Go = &copy;
@@ -112,13 +112,13 @@ void NewPetSigilCollectionNotification::ShowItem::UpdateRewardItem(NewPetSigilCo
     Index = index;
     sigilIdList = ids;
     // A group without a rarity-4 sigil has nothing to name its type by: a data error.
-    if (ids.empty()) throw std::runtime_error(std::string(kMe) + ": sigil group " + std::to_string(index + 1) + " has no rarity-4 sigil");
+    if (ids.empty()) throw std::runtime_error(std::string(kCollectionPanelName) + ": sigil group " + std::to_string(index + 1) + " has no rarity-4 sigil");
     const int type = config::PetSigilConfig::Current().Get(ids.front())->Type;
     social::SetSprite(*typeImg, core::Format("NewPetsNotification/PetGemScreenIcon_{0}", type + 1));
     typeTxt->text = UIUtils::GetPetSigilTypeName(type);
     for (std::size_t k = 0; k < ids.size(); ++k) {
         if (k >= itemList.size()) {
-            engine::GameObject& copy = CloneUnder(view.GetWorld(), *itemTemplate);
+            engine::GameObject& copy = CloneTemplateUnder(view.GetWorld(), *itemTemplate);
             auto& cw = view.CellWidgets<bind::NewPetSigilCollectionNotification_SigilItem>(copy);
             auto item = std::make_unique<SigilLeftItem>();
             item->View = &view;
@@ -180,7 +180,7 @@ void NewPetSigilCollectionNotification::SetRightShowInfo(int id, int index) {
     const std::vector<int> grades = GetSameTypeSigilID(row->Name_I2Localize);
     for (std::size_t k = 0; k < grades.size(); ++k) {
         if (k >= sigilItemList_.size()) {
-            engine::GameObject& copy = CloneUnder(GetWorld(), *sigilItemTemplate_);
+            engine::GameObject& copy = CloneTemplateUnder(GetWorld(), *sigilItemTemplate_);
             auto& cw = CellWidgets<bind::NewPetSigilCollectionNotification_GradeItem>(copy);
             auto item = std::make_unique<SigilItem>();
             item->View = this;

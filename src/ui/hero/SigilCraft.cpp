@@ -23,7 +23,7 @@ namespace ui {
 
 namespace {
 
-bool Contains(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool HasId(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void NewPetsSigilCraftNotification::CreateItem() {
     }
     GetShowList(allSigilIDList_);
     for (std::size_t i = showList_.size(); i-- > 0;) {
-        if (!Contains(idShowList_, showList_[i])) showList_.erase(showList_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!HasId(idShowList_, showList_[i])) showList_.erase(showList_.begin() + static_cast<std::ptrdiff_t>(i));
     }
     std::vector<int> nums;
     for (int id : showList_) {
@@ -105,7 +105,7 @@ void NewPetsSigilCraftNotification::GetShowList(std::vector<int> newList) {
             newList.erase(std::find(newList.begin(), newList.end(), id));
             const int n = a / row->ForgeNum;
             allSigle_[id] = a - row->ForgeNum * n;
-            if (!Contains(showList_, id)) showList_.push_back(id);
+            if (!HasId(showList_, id)) showList_.push_back(id);
             allSigle_[row->ForgeTarget] += n;
             targets.push_back(row->ForgeTarget);
         }

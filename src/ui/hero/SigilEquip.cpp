@@ -49,12 +49,12 @@ constexpr const char* kIndent = "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u300
 const engine::Color kTabGrey{175.0f / 255.0f, 141.0f / 255.0f, 121.0f / 255.0f, 1.0f};
 
 template <class T>
-const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
+const std::vector<T>& SigilListOf(const config::ConfigList<T>& list) {
     static const std::vector<T> none;
     return list ? *list : none;
 }
 
-std::string IdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
+std::string PetIdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
 
 engine::Vector2 PositionOf(engine::GameObject& go) {
     auto* rect = go.GetComponent<engine::RectTransform>();
@@ -75,7 +75,7 @@ std::vector<std::string> Terms(const std::string& rowId) {
         engine::Logger::Error("BaseI2LocalizeConfig has no \"" + rowId + "\"");
         return {};
     }
-    return ListOf(row->value1_I2Localize);
+    return SigilListOf(row->value1_I2Localize);
 }
 
 // A row of entries for a wanted count, as the pet window builds its rows.
@@ -264,7 +264,7 @@ std::string NewPetsGemEquipNotification::TypeName(int kind) const {
 }
 
 void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
-    const auto row = config::PetConfig::Current().Get(IdOf(*data));
+    const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
     social::SetSprite(*iconImg_, row->PetSpritePath);
     iconImg_->SetNativeSize();
     topObj_->SetActive(false);
@@ -301,8 +301,8 @@ void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
 void NewPetsGemEquipNotification::SigilItem::UpdateSigilItemInfo(const player::PetPtr& data, int index) {
     petData = data;
     Index = index;
-    const auto row = config::PetConfig::Current().Get(IdOf(*data));
-    const auto& order = ListOf(row->JewelOrder);
+    const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
+    const auto& order = SigilListOf(row->JewelOrder);
     const auto at = static_cast<std::size_t>(index);
     // A gem array shorter than the slots shows the missing ones locked.
     const auto& gems = data->petgemarray;
@@ -325,8 +325,8 @@ void NewPetsGemEquipNotification::SigilItem::OnClickBtn() {
 }
 
 void NewPetsGemEquipNotification::UpdateIntroduceInfo(const player::PetPtr& data) {
-    const auto row = config::PetConfig::Current().Get(IdOf(*data));
-    const auto& order = ListOf(row->JewelOrder);
+    const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
+    const auto& order = SigilListOf(row->JewelOrder);
     for (std::size_t i = 0; i < introGroups_.size() && i < order.size(); ++i) {
         IntroGroup& g = introGroups_[i];
         const int kind = order[i];
@@ -576,14 +576,14 @@ void NewPetsGemEquipNotification::OnEquipPetSigilCallBack(const net::S2C_EquipPe
     if (pendingEquips_ == 0) return;
     --pendingEquips_;
     const bool off = reply.type != 0;
-    if (reply.rtCode != net::ApiMessage::kSuccess || reply.petId.value_or("") != IdOf(*petData_)) {
+    if (reply.rtCode != net::ApiMessage::kSuccess || reply.petId.value_or("") != PetIdOf(*petData_)) {
         Popups::ShowToast(GetTranslationSafely(off ? "卸下失败" : "装配失败"));
         return;
     }
     // The account store has taken the pet list and the sigil counts already.
-    const std::string id = IdOf(*petData_);
+    const std::string id = PetIdOf(*petData_);
     for (const auto& p : UIUtils::Account().data().petDataArray) {
-        if (IdOf(*p) == id) petData_ = p;
+        if (PetIdOf(*p) == id) petData_ = p;
     }
     UpdateEquipInfo(petData_);
     GetJewelList(0);
@@ -599,7 +599,7 @@ void NewPetsGemEquipNotification::OnEquipPetSigilCallBack(const net::S2C_EquipPe
 
 void NewPetsGemEquipNotification::Equip(int sigilId, int index, int type) {
     curId_ = sigilId;
-    if (UIUtils::Account().EquipPetSigil(IdOf(*petData_), sigilId, index, type)) ++pendingEquips_;
+    if (UIUtils::Account().EquipPetSigil(PetIdOf(*petData_), sigilId, index, type)) ++pendingEquips_;
 }
 
 void NewPetsGemEquipNotification::OnCloseBtnClick() { notification_->Hide(); }
@@ -692,8 +692,8 @@ void NewPetsGemEquipNotification::SetSigilLightEffect(int id) {
     indexList_.clear();
     equipCenterList_.clear();
     const auto sigil = config::PetSigilConfig::Current().TryGet(id);
-    const auto pet = config::PetConfig::Current().Get(IdOf(*petData_));
-    const auto& order = ListOf(pet->JewelOrder);
+    const auto pet = config::PetConfig::Current().Get(PetIdOf(*petData_));
+    const auto& order = SigilListOf(pet->JewelOrder);
     for (std::size_t i = 0; i < sigilItemList_.size() && sigil; ++i) {
         const int value = i < petSigilArray_.size() ? petSigilArray_[i] : -1;
         if (value < 0) continue;

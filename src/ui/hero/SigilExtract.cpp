@@ -23,7 +23,7 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kMe = "NewPetSigilExtractNotification";
+constexpr const char* kExtractPanelName = "NewPetSigilExtractNotification";
 constexpr int kNewYearMoney = 1;
 
 std::string Joined(const std::optional<std::vector<int32_t>>& list) {
@@ -97,7 +97,7 @@ void NewPetSigilExtractNotification::OnShow() {
     const auto row = config::BaseSettingConfig::Current().Get("ExtralSigil");
     types_ = row->Value3 ? *row->Value3 : std::vector<int>{};
     nums_ = row->Value4 ? *row->Value4 : std::vector<int>{};
-    if (types_.size() < 2 || nums_.size() < 2) throw std::runtime_error(std::string(kMe) + ": \"ExtralSigil\" needs two money types and two costs");
+    if (types_.size() < 2 || nums_.size() < 2) throw std::runtime_error(std::string(kExtractPanelName) + ": \"ExtralSigil\" needs two money types and two costs");
     UpdateText();
     for (int k = 0; k < 2; ++k) UIUtils::SetMoneySpriteNew(*ownIcon_[k], types_[static_cast<std::size_t>(k)], 1);
     if (UIUtils::Account().AskSigilCountdowns()) ++pendingTimes_;

@@ -41,13 +41,13 @@ constexpr int kPageLocked = 4057;
 constexpr int kNewTalentLevelEvent = 30003;
 constexpr int kNewTalentPointEvent = 30004;
 constexpr int kSecondTalent = static_cast<int>(player::UnlockItem::SecondTalent);
-constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
-constexpr int kTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
+constexpr int kPageTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
+constexpr int kPageTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
 using core::Utils::GetTranslationSafely;
 using S = TalentSubPanel;
 
 template <class T>
-const std::vector<T>& ListOf(const std::shared_ptr<std::vector<T>>& list) {
+const std::vector<T>& TalentListOf(const std::shared_ptr<std::vector<T>>& list) {
     static const std::vector<T> empty;
     return list ? *list : empty;
 }
@@ -69,7 +69,7 @@ void SpriteAt(engine::GameObject& root, std::string_view path, const std::string
     if (auto* image = go ? go->GetComponent<engine::Image>() : nullptr) social::SetSprite(*image, sprite);
 }
 
-engine::RectTransform* RectOf(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>(); }
+engine::RectTransform* PageRectOf(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>(); }
 
 int LevelOn(const player::MyTalentPageData& page, int talentId) { return page.GetLevel(talentId); }
 
@@ -98,7 +98,7 @@ void TalentItemView::UpdateView() {
     }
     pageData_ = copy->myTalentPageDataList[static_cast<std::size_t>(page)];
     pageRow_ = pageData_->row;
-    const auto& ids = ListOf(pageRow_->TalentID);
+    const auto& ids = TalentListOf(pageRow_->TalentID);
     const bool shown = pageRow_->TalentID && static_cast<std::size_t>(index_) < ids.size();
     gameObject_->SetActive(shown);
     if (shown) talentRow_ = config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(index_)]);
@@ -141,14 +141,14 @@ void TalentPageView::Hide() { gameObject_->SetActive(false); }
 
 int S::Simulation::GetAddTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
-    const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
+    const auto& row = config::TalentConfig::Current().Get(TalentListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     std::string reason;
     return player::TalentUtil::CanLevelUpTalent(*row, data, pageindex, reason);
 }
 
 int S::Simulation::GetReduceTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
-    const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
+    const auto& row = config::TalentConfig::Current().Get(TalentListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     return player::TalentUtil::CanReduceTalent(data, pageindex, *row);
 }
 
@@ -227,7 +227,7 @@ void S::Awake() {
     if (engine::Canvas* canvas = engine::Canvas::Of(GetGameObject())) {
         width_ = static_cast<float>(canvas->ScreenWidth()) / 1280.0f;
         hight_ = static_cast<float>(canvas->ScreenHeight()) / 720.0f;
-        if (auto* rect = RectOf(canvas->GetGameObject())) {
+        if (auto* rect = PageRectOf(canvas->GetGameObject())) {
             // The canvas's anchored position is its centre, as for a screen canvas.
             const engine::Vector2 centre = rect->Position();
             if (centre.x != 0) canvasxscale_ = centre.x / 640.0f;
@@ -270,7 +270,7 @@ void S::Awake() {
     OnClick(*rechargeBtn_, &S::OnClickRechargeBtn);
     OnClick(*uptalentpageBtn_, &S::OnClickTalentpageBtn);
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("TalentedGoldenDust"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
-        UIUtils::FastSetTipsBtn(*questionbtn_, row->value1_I2Localize->front(), kTipsDownAndTargetUp, kTipsRightAndTargetLeft, "提示");
+        UIUtils::FastSetTipsBtn(*questionbtn_, row->value1_I2Localize->front(), kPageTipsDownAndTargetUp, kPageTipsRightAndTargetLeft, "提示");
     }
     for (auto& row : Talentbookpos_) row = {{{-480, 8}, {-240, 8}, {0, 8}}};
     if (window_) {
@@ -337,8 +337,8 @@ void S::OnHide() {
         if (t) t->Kill(false);
     }
     startTweens_.clear();
-    if (auto* r = RectOf(*rightObj_)) r->anchoredPosition = {849.5f, 91.0f};
-    if (auto* r = RectOf(*downObj_)) r->anchoredPosition = {r->anchoredPosition.x, -105.0f};
+    if (auto* r = PageRectOf(*rightObj_)) r->anchoredPosition = {849.5f, 91.0f};
+    if (auto* r = PageRectOf(*downObj_)) r->anchoredPosition = {r->anchoredPosition.x, -105.0f};
 }
 
 void S::Slide(engine::RectTransform* rect, bool xAxis, float to, float duration) {
@@ -358,8 +358,8 @@ void S::SetStartAnim() {
         if (t) t->Kill(false);
     }
     startTweens_.clear();
-    Slide(RectOf(*downObj_), false, 97.0f, 0.7f);
-    Slide(RectOf(*rightObj_), true, 348.5f, 0.7f);
+    Slide(PageRectOf(*downObj_), false, 97.0f, 0.7f);
+    Slide(PageRectOf(*rightObj_), true, 348.5f, 0.7f);
     engine::Ref<engine::CanvasGroup> g(talentScrollObj_.Get());
     startTweens_.push_back(engine::Tweens::To<float>([g] { return g ? g->alpha : 1.0f; },
                                                      [g](float a) {
@@ -384,7 +384,7 @@ player::TalentPagePtr S::ShownPage() const {
 player::TalentRow S::NodeRow(int node) const {
     const player::TalentPagePtr page = ShownPage();
     if (!page) return nullptr;
-    const auto& ids = ListOf(page->row->TalentID);
+    const auto& ids = TalentListOf(page->row->TalentID);
     if (node < 0 || static_cast<std::size_t>(node) >= ids.size()) return nullptr;
     return config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(node)]);
 }
@@ -482,7 +482,7 @@ void S::UpdateDetailPanel(const player::MyRoleData& roleData) {
     const auto& row = config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(curTalentIndex_)]);
     const int cur = LevelOn(page, row->ID);
     if (cur > row->Level) return;
-    const auto& intro = ListOf(row->Introduce_I2Localize);
+    const auto& intro = TalentListOf(row->Introduce_I2Localize);
     const std::size_t at = cur >= 1 ? static_cast<std::size_t>(cur - 1) : 0;
     if (at < intro.size()) introduceText_->text = TalentText(intro[at]);
     if (auto* nodes = ShownNodes()) {
@@ -509,7 +509,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         return;
     }
     const auto& p = config::TalentPageConfig::Current().Get(ids[static_cast<std::size_t>(curPageIndex_)]);
-    GetTalentID_ = ListOf(p->TalentID);
+    GetTalentID_ = TalentListOf(p->TalentID);
     social::SetSprite(*flowerImg_, p->SpritePath);
     social::SetSprite(*flowerlineImg_, p->LineSpritePath);
     const std::string name = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(p->Name_I2Localize));
@@ -522,7 +522,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         if (j != 1 || unlocked) {
             SetChildActive(btn, "flower", true);
             if (j < ids.size()) {
-                const auto& own = ListOf(config::TalentPageConfig::Current().Get(ids[j])->TalentSpritePath);
+                const auto& own = TalentListOf(config::TalentPageConfig::Current().Get(ids[j])->TalentSpritePath);
                 if (own.size() > 1) {
                     SpriteAt(btn, "Background", own[0]);
                     SpriteAt(btn, "flower", own[1]);
@@ -541,7 +541,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         return;
     }
     engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
-    engine::RectTransform* canvasRect = canvas ? RectOf(canvas->GetGameObject()) : nullptr;
+    engine::RectTransform* canvasRect = canvas ? PageRectOf(canvas->GetGameObject()) : nullptr;
     // The account's record has no pages until the game server lays them out at the first talent
     // request (a page level bought before that): its talents then count as not learned.
     const auto& list = roleData.myTalentPageDataList;
@@ -553,7 +553,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         TalentItemView& node = *(*nodes)[i];
         const int id = GetTalentID_[i];
         SpriteAt(node.gameObject(), "flower", config::TalentConfig::Current().Get(id)->SpritePath);
-        if (auto* rect = RectOf(node.gameObject()); rect && canvasRect) {
+        if (auto* rect = PageRectOf(node.gameObject()); rect && canvasRect) {
             rect->anchoredPosition = PositionToAnchored(*canvasRect, *rect, positions->second[i]);
         }
         TalentIDList_.push_back(id);
@@ -609,8 +609,8 @@ void S::SetOnClickTanlentLight(engine::GameObject& tf) {
     light.SetLocalScale({1, 1, 1});
     light.SetParent(&tf.Parent()->GetTransform(), true);
     light.SetLocalPosition(tf.GetTransform().LocalPosition());
-    if (auto* mine = RectOf(*onclicktalentlight_)) {
-        if (auto* theirs = RectOf(tf)) mine->anchoredPosition = theirs->anchoredPosition;
+    if (auto* mine = PageRectOf(*onclicktalentlight_)) {
+        if (auto* theirs = PageRectOf(tf)) mine->anchoredPosition = theirs->anchoredPosition;
     }
     onclicktalentlight_->SetActive(true);
 }
@@ -705,7 +705,7 @@ void S::SetBtnInteractable(bool IsInter) {
 void S::UpdateBtnShow() {
     const player::TalentPagePtr page = ShownPage();
     if (!page || !page->row) return;
-    const auto& ids = ListOf(page->row->TalentID);
+    const auto& ids = TalentListOf(page->row->TalentID);
     if (auto* nodes = ShownNodes()) {
         for (std::size_t i = 0; i < nodes->size() && i < ids.size(); ++i) {
             const auto& row = config::TalentConfig::Current().Get(ids[i]);
@@ -831,7 +831,7 @@ void S::RecordCommittedLevels(const player::MyRoleData& roleData) {
     const auto* nodes = ShownNodes();
     if (!nodes || curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) return;
     const auto& page = *roleData.myTalentPageDataList[static_cast<std::size_t>(curPageIndex_)];
-    const auto& ids = ListOf(page.row->TalentID);
+    const auto& ids = TalentListOf(page.row->TalentID);
     for (std::size_t i = 0; i < nodes->size() && i < ids.size(); ++i) {
         const auto& row = config::TalentConfig::Current().Get(ids[i]);
         const int lv = LevelOn(page, row->ID);
@@ -994,7 +994,7 @@ void S::OnClickRestBtn() {
         const player::RolePtr window = myRoleData();
         const std::string role = window->role.value_or("");
         const int pageId = window->myTalentPageDataList.at(static_cast<std::size_t>(curPageIndex_))->row->ID;
-        UIUtils::ShowToastToBuy(ListOf(cost->Value3).at(0), ListOf(cost->Value4).at(0), [role, pageId] {
+        UIUtils::ShowToastToBuy(TalentListOf(cost->Value3).at(0), TalentListOf(cost->Value4).at(0), [role, pageId] {
             net::C2S_ResetNewTalent m;
             m.uid = UIUtils::Account().userId();
             m.role = role;
@@ -1062,8 +1062,8 @@ void S::GetTalentPageType(const player::MyRoleData& roleData) {
         return;
     }
     ChangeUpTalentPage(false);
-    const auto& amounts = ListOf(row->Config);
-    const auto& types = ListOf(row->Moneytype);
+    const auto& amounts = TalentListOf(row->Config);
+    const auto& types = TalentListOf(row->Moneytype);
     for (std::size_t i = 0; i < amounts.size(); ++i) {
         if (i >= AllMoneyTypelist_.size()) {
             engine::GameObject& clone = GetWorld().Instantiate(MoneyTypeImage_->GetGameObject(), allmoney_.Get());

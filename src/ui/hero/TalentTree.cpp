@@ -48,7 +48,7 @@ const std::vector<T>& Items(const config::ConfigList<T>& list) {
     return list ? *list : none;
 }
 
-std::string TalentText(const std::string& term) { return GetTranslationSafely(config::TalentConfig::GetI2LocalizeTerm(term)); }
+std::string TalentTerm(const std::string& term) { return GetTranslationSafely(config::TalentConfig::GetI2LocalizeTerm(term)); }
 
 // Throws for an id without a row: a layout, prerequisite or conflict naming one is a data error.
 player::TalentRow RowOf(int id) { return config::TalentConfig::Current().Get(id); }
@@ -69,7 +69,7 @@ void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
-engine::RectTransform* RectOf(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>(); }
+engine::RectTransform* TreeRectOf(engine::GameObject& go) { return go.GetComponent<engine::RectTransform>(); }
 
 void WarnOf(const std::string& term) { Popups::ShowWarningNotification(GetTranslationSafely("提示"), GetTranslationSafely(term)); }
 
@@ -142,7 +142,7 @@ TalentItem::TalentItem(engine::GameObject& gameObject, TalentScrollView& view)
     button_->onClick.Connect(engine::WhileAlive(view, [self] { self->ChangeHeightLight(); }));
 }
 
-engine::RectTransform* TalentItem::transform() const { return RectOf(*gameObject_); }
+engine::RectTransform* TalentItem::transform() const { return TreeRectOf(*gameObject_); }
 
 engine::Vector2 TalentItem::SetTalentItemData(TalentItemData& itemData) {
     itemData.Init();
@@ -151,7 +151,7 @@ engine::Vector2 TalentItem::SetTalentItemData(TalentItemData& itemData) {
     // A node just cloned or shown has no layout yet: the placement moves from the current one.
     if (canvas) engine::Canvas::ForceUpdateCanvases();
     if (canvas && rect) core::Utils::AxurePosToWorldPos(*canvas, *rect, itemData.axurePos);
-    if (auto* line = canvas ? RectOf(lineImage_->GetGameObject()) : nullptr) {
+    if (auto* line = canvas ? TreeRectOf(lineImage_->GetGameObject()) : nullptr) {
         core::Utils::AxurePosToWorldPos(*canvas, *line, itemData.lineAxurePos);
     }
     itemData_ = &itemData;
@@ -291,7 +291,7 @@ void TalentDetailPanel::Show(const player::TalentRow& row, const player::RolePtr
         showTweenAnimation_->tween->Restart();
     }
     if (!row->SpritePath.empty()) social::SetSprite(*talentIconImage_, row->SpritePath);
-    talentNameText_->text = TalentText(row->Name_I2Localize);
+    talentNameText_->text = TalentTerm(row->Name_I2Localize);
     const auto& intro = Items(row->Introduce_I2Localize);
     auto describe = [&](engine::Text& text, int entry) {
         if (intro.empty()) {
@@ -303,7 +303,7 @@ void TalentDetailPanel::Show(const player::TalentRow& row, const player::RolePtr
             engine::Logger::Error(core::Format("talent {0}: no description for level {1}", row->ID, entry + 1));
             return;
         }
-        text.text = TalentText(intro[static_cast<std::size_t>(entry)]);
+        text.text = TalentTerm(intro[static_cast<std::size_t>(entry)]);
     };
     const auto learned = Learned(myRoleData->myTalentDataList, row->ID);
     if (learned) {
@@ -363,7 +363,7 @@ int TalentDetailPanel::CanLevelUpTalent(const config::TalentConfig::Row& row, co
     };
     for (int id : Items(row.ConflictTalent)) {
         if (auto held = Learned(myRoleData.myTalentDataList, id)) {
-            join(core::Format(GetTranslationSafely("与已学天赋冲突"), TalentText(RowOf(id)->Name_I2Localize)));
+            join(core::Format(GetTranslationSafely("与已学天赋冲突"), TalentTerm(RowOf(id)->Name_I2Localize)));
         }
     }
     if (!cannotReason.empty()) return 2;
@@ -373,7 +373,7 @@ int TalentDetailPanel::CanLevelUpTalent(const config::TalentConfig::Row& row, co
         // A prerequisite without a level entry needs level 1.
         const int wanted = i < needLevel.size() ? needLevel[i] : 1;
         if (LearnedLevel(myRoleData.myTalentDataList, need[i]) < wanted) {
-            join(core::Format(GetTranslationSafely("需要级天赋"), wanted, TalentText(RowOf(need[i])->Name_I2Localize)));
+            join(core::Format(GetTranslationSafely("需要级天赋"), wanted, TalentTerm(RowOf(need[i])->Name_I2Localize)));
         }
     }
     if (!cannotReason.empty()) return 1;
@@ -384,7 +384,7 @@ void TalentDetailPanel::OnTalentLevelUpBtnClick() {
     if (!curRow_) return;
     const player::TalentRow row = curRow_;
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("天赋升级"),
-                                        core::Format(GetTranslationSafely("天赋升级注意"), TalentText(row->Name_I2Localize)),
+                                        core::Format(GetTranslationSafely("天赋升级注意"), TalentTerm(row->Name_I2Localize)),
                                         [row] {
                                             engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::TalentNotification);
                                             if (auto* tree = p ? p->DataAs<TalentNotification>() : nullptr) tree->LevelUp(row);

@@ -20,16 +20,13 @@
 #include "ui/common/Popups.h"
 #include "ui/common/HudLinks.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/HudShown.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/Widgets.h"
 
 namespace ui {
 namespace {
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 battle::equipment::EquipmentManager* EquipmentOf(battle::PropertyHolder& holder) {
     return holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();

@@ -25,6 +25,7 @@
 #include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/HudShown.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -32,10 +33,6 @@ namespace ui {
 namespace {
 
 using battle::buffs::BuffSkillData;
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 }  // namespace
 

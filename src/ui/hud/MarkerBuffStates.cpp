@@ -15,6 +15,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/framework/FindChild.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/HudShown.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -22,10 +23,6 @@ namespace {
 
 using battle::buffs::BuffSkillContainer;
 using battle::buffs::BuffSkillData;
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 engine::GameObject* ParentOf(engine::GameObject& o) {
     engine::Transform* p = o.GetTransform().Parent();

@@ -27,6 +27,7 @@
 #include "ui/common/UIEffects.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/HudShown.h"
 #include "ui/hud/UIGame.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -34,10 +35,6 @@ namespace ui {
 namespace {
 
 using Phase = battle::level::DreamWaveTimer::Phase;
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 void SetSprite(engine::Image* image, const std::string& name) {
     if (image != nullptr) image->sprite = SpriteManager::LoadSpriteForce(name);

@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/UIUtils.h"
+#include "ui/hud/HudShown.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -38,10 +39,6 @@ using core::Utils::GetTranslationSafely;
 engine::Color RgbOf(int value) {
     const auto channel = [value](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };
     return {channel(16), channel(8), channel(0), 1.0f};
-}
-
-void SetShown(engine::GameObject& o, bool shown) {
-    if (o.ActiveSelf() != shown) o.SetActive(shown);
 }
 
 // Whether the goods are reserved for somebody else, and until when.

@@ -175,7 +175,7 @@ engine::GameObject* ChildAt(UIFlyNumObjCache& c, std::size_t i) {
     engine::GameObject* o = c.gameobject.Get();
     return o != nullptr && o->ChildCount() > i ? &o->Child(i) : nullptr;
 }
-void SetText(engine::GameObject* o, const std::string& s) {
+void SetTextOf(engine::GameObject* o, const std::string& s) {
     if (auto* t = o != nullptr ? o->GetComponent<engine::Text>() : nullptr) t->text = s;
 }
 }  // namespace
@@ -183,7 +183,7 @@ void SetText(engine::GameObject* o, const std::string& s) {
 // The first child of a number template is its label, the second (damage) the dodge marker.
 UIFlyNumObjCache* UIFlyNum::Fly(int num, bool isPosStay, const SequenceAddition& sequenceAddition, bool) {
     UIFlyNumObjCache* c = FlyOne(isPosStay, sequenceAddition);
-    if (c != nullptr && typeid(*c) == typeid(UIFlyNumObjCache)) SetText(ChildAt(*c, 0), std::to_string(num));
+    if (c != nullptr && typeid(*c) == typeid(UIFlyNumObjCache)) SetTextOf(ChildAt(*c, 0), std::to_string(num));
     return c;
 }
 
@@ -193,7 +193,7 @@ UIFlyNumObjCache* UIFlyDamgeNormalNum::Fly(int num, bool isPosStay, const Sequen
     engine::GameObject* digits = ChildAt(*c, 0);
     engine::GameObject* dodge = ChildAt(*c, 1);
     const bool isDodge = num == kDodge;
-    if (!isDodge) SetText(digits, std::to_string(num));
+    if (!isDodge) SetTextOf(digits, std::to_string(num));
     if (digits != nullptr) digits->SetActive(!isDodge);
     if (dodge != nullptr) dodge->SetActive(isDodge);
     return c;
@@ -203,7 +203,7 @@ UIFlyNumObjCache* UIFlyDamgeCritNum::Fly(int num, bool isPosStay, const Sequence
     UIFlyNumObjCache* c = FlyOne(isPosStay, sequenceAddition);
     if (c == nullptr || typeid(*c) != typeid(UIFlyDamgeCritNumObjCache)) return c;
     engine::GameObject* digits = ChildAt(*c, 0);
-    SetText(digits, "+" + std::to_string(num));
+    SetTextOf(digits, "+" + std::to_string(num));
     if (digits != nullptr) digits->SetActive(true);
     return c;
 }

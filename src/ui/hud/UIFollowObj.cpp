@@ -29,6 +29,7 @@
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/BuffGridSubPanel.h"
+#include "ui/hud/HudShown.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
@@ -47,13 +48,6 @@ T* Emitter(engine::GameObject& root, std::string_view path) {
     engine::GameObject& o = ui::FindChild("UIFollowObj", root, path);
     if (T* e = o.GetComponent<T>()) return e;
     return &o.AddComponent<T>();
-}
-
-void SetShown(engine::Component* c, bool show) {
-    if (c != nullptr && c->GetGameObject().ActiveSelf() != show) c->GetGameObject().SetActive(show);
-}
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::string RowIds(const Rows& rows) {
     return Join(ids, "  ");
 }
 
-battle::equipment::EquipmentManager* EquipmentOf(const battle::PropertyHolder& holder) {
+battle::equipment::EquipmentManager* EquipmentOfHolder(const battle::PropertyHolder& holder) {
     return holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
 }
 
@@ -77,7 +77,7 @@ battle::equipment::EquipmentManager* EquipmentOf(const battle::PropertyHolder& h
 std::string UIGame::DebugHolderText() {
     battle::PropertyHolder* holder = battle::PropertyManager::Instance().localPlayer.Get();
     if (holder == nullptr) return {};
-    const battle::equipment::EquipmentManager* equipment = EquipmentOf(*holder);
+    const battle::equipment::EquipmentManager* equipment = EquipmentOfHolder(*holder);
     const auto& room = match::RoomCustomDataManager::Instance();
     match::CustomTandemManager* manager = match::CustomTandemManager::instance;
     const int id = holder->OwnerPlayerId();
@@ -117,7 +117,7 @@ std::string UIGame::DebugHolderText() {
     std::string lastPetCards;
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         if (const battle::PropertyHolder* pet = ref.Get(); pet != nullptr && pet->isPet()) {
-            const auto* petEquipment = EquipmentOf(*pet);
+            const auto* petEquipment = EquipmentOfHolder(*pet);
             lastPetCards = petEquipment != nullptr ? CardIds(petEquipment->PetCardList, "  ") : std::string();
         }
     }
@@ -170,7 +170,7 @@ void UIGame::OnDebugHolderBtnClick() {
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         const battle::PropertyHolder* holder = ref.Get();
         if (holder == nullptr || !holder->isPlayer()) continue;
-        const battle::equipment::EquipmentManager* equipment = EquipmentOf(*holder);
+        const battle::equipment::EquipmentManager* equipment = EquipmentOfHolder(*holder);
         const auto cards = [equipment](const Cards battle::equipment::EquipmentManager::*list) {
             return equipment != nullptr ? CardIds(equipment->*list, " ") : std::string();
         };

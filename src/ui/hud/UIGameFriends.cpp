@@ -47,7 +47,7 @@ engine::GameObject& PlaceIn(engine::GameObject& slot, const char* path) {
     return panel;
 }
 
-void MoveTo(engine::GameObject& widget, engine::GameObject* parent, const char* marker) {
+void MoveUnder(engine::GameObject& widget, engine::GameObject* parent, const char* marker) {
     engine::GameObject* place = parent != nullptr ? parent->Find(marker) : nullptr;
     auto* from = place != nullptr ? place->GetComponent<engine::RectTransform>() : nullptr;
     auto* to = widget.GetComponent<engine::RectTransform>();
@@ -102,9 +102,9 @@ void UIGame::SetUpRoomFriendButtons() {
     } else {
         friendBtn.SetActive(true);
     }
-    MoveTo(introduce, &friendBtn, "moverect");
+    MoveUnder(introduce, &friendBtn, "moverect");
     WidgetObject(JoinObj).SetActive(true);
-    MoveTo(WidgetObject(JoinBtn), &WidgetObject(JoinObj), "rightrect");
+    MoveUnder(WidgetObject(JoinBtn), &WidgetObject(JoinObj), "rightrect");
 }
 
 // The friend button's child "friend" and the join button stand greyed and unclickable.

@@ -41,6 +41,7 @@
 #include "player/store/UserDataManager.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "ui/common/HudLinks.h"
+#include "ui/hud/HudShown.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/PickUpPreview.h"
@@ -54,10 +55,6 @@ using GE = core::EventName::GameEvent;
 constexpr engine::Color kMarkBrown{173 / 255.0f, 116 / 255.0f, 91 / 255.0f, 1};
 constexpr const char* kLowBar = "CommonUI/cardBoxSoulLowLineTitleBar";
 constexpr const char* kYellowBar = "CommonUI/cardBoxSoulLowLineTitleYellowBar";
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 }  // namespace
 

@@ -28,11 +28,11 @@
 namespace ui {
 namespace {
 
-constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-constexpr engine::Color kCrystalColour = Rgb(50, 220, 253);
-constexpr engine::Color kTowerColour = Rgb(221, 166, 25);
-constexpr engine::Color kAreaColour = Rgb(104, 247, 32);
-constexpr engine::Color kCountdownColour = Rgb(246, 28, 28);
+constexpr engine::Color RgbColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr engine::Color kCrystalColour = RgbColour(50, 220, 253);
+constexpr engine::Color kTowerColour = RgbColour(221, 166, 25);
+constexpr engine::Color kAreaColour = RgbColour(104, 247, 32);
+constexpr engine::Color kCountdownColour = RgbColour(246, 28, 28);
 
 // Translated: empty when there is no entry (the fallback gives the key back).
 std::string Translated(const char* key) {

@@ -27,7 +27,7 @@ constexpr const char* kTorchPaths[] = {"ShipTorchRight_0/Sprite", "ShipTorchRigh
 const std::string& OrDefault(const std::string& path, const std::string& fallback) { return path.empty() ? fallback : path; }
 
 template <class T>
-T* Of(engine::GameObject& go) {
+T* ComponentOf(engine::GameObject& go) {
     return go.GetComponent<T>();
 }
 
@@ -48,19 +48,19 @@ void UIRoomChange::Awake() {
     dummy1_ = w.dummy1;
     engine::GameObject& hullUp = *w.hullUp;
     if (factorRoom_) {
-        tenthMap_ = Of<engine::Tilemap>(*w.tenth);
-        highMap_ = Of<engine::Tilemap>(*w.high);
+        tenthMap_ = ComponentOf<engine::Tilemap>(*w.tenth);
+        highMap_ = ComponentOf<engine::Tilemap>(*w.high);
     }
 
     AddListener(kArbitrationEvent, [this](const core::EventArgs&) { OnArbitrationChange(); });
 
-    shiprender_ = Of<engine::SpriteRenderer>(ship);
+    shiprender_ = ComponentOf<engine::SpriteRenderer>(ship);
     for (std::size_t i = 0; i < torches_.size(); ++i) {
-        if (engine::GameObject* torch = grass.Find(kTorchPaths[i])) torches_[i] = Of<engine::SpriteRenderer>(*torch);
+        if (engine::GameObject* torch = grass.Find(kTorchPaths[i])) torches_[i] = ComponentOf<engine::SpriteRenderer>(*torch);
     }
-    shipTilemap_ = Of<engine::Tilemap>(hull);
-    shipUpTilemap_ = Of<engine::Tilemap>(hullUp);
-    if (engine::GameObject* deck = tenthGrid.Find("deck")) shipDeckMap_ = Of<engine::Tilemap>(*deck);
+    shipTilemap_ = ComponentOf<engine::Tilemap>(hull);
+    shipUpTilemap_ = ComponentOf<engine::Tilemap>(hullUp);
+    if (engine::GameObject* deck = tenthGrid.Find("deck")) shipDeckMap_ = ComponentOf<engine::Tilemap>(*deck);
 
     deckTile_ = LoadTile("Assets.Resources.TilePalette.Room.newRoomShip_deck.asset");
     for (std::size_t i = 0; i < rootTiles_.size(); ++i) {

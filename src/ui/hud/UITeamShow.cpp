@@ -28,6 +28,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "battle/characters/PropertyManager.h"
 #include "ui/hud/HudGuard.h"
+#include "ui/hud/HudShown.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -36,10 +37,6 @@ namespace ui {
 namespace {
 
 using GE = core::EventName::GameEvent;
-
-void SetShown(engine::GameObject* o, bool show) {
-    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
-}
 
 bool BigMap() { return UITeamShow::isBigMap && UITeamShow::isBigMap(); }
 

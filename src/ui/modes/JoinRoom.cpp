@@ -17,7 +17,7 @@
 namespace ui {
 namespace {
 
-constexpr int kLongMap = 2, kPhantomTheatre = 4, kPuppetCity = 3, kActivitySide = 6;
+constexpr int kLongMap = 2, kPhantomTheatre = 4, kPuppetCity = 3, kActivitySideType = 6;
 
 std::string Without(std::string text, const std::string& tag) {
     for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) text.erase(at, tag.size());
@@ -111,7 +111,7 @@ void JoinRoomNotification::OnJoinRoomCallBack(const net::S2C_JoinRoom& m) {
             if (modes::HasVitalityFor(modes::SettingSum(difficulty == 2 ? "CostAbyssVitality" : "CostVitality"))) OnJoinRoom(gameID);
             return;
         }
-        if (m.gameType == kActivitySide && !modes::CanPayEntry(gameConfig, true)) return;
+        if (m.gameType == kActivitySideType && !modes::CanPayEntry(gameConfig, true)) return;
         if (m.gameType == kPhantomTheatre && account.data().GotoDreamDramaNum < 1 && !modes::CanPayEntry(gameConfig, false)) return;
         if (m.gameType == kPuppetCity && account.data().GotoSkyBattleNum < 1 && !modes::CanPayEntry(gameConfig, false)) return;
     } catch (const std::exception& e) {

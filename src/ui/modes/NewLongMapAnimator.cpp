@@ -34,11 +34,11 @@ std::string TileSprite(const std::string& baseName) {
     return path.replace(path.find("{0}"), 3, baseName);
 }
 
-void SetSprite(engine::Image* image, const std::string& path) {
+void SetImageSprite(engine::Image* image, const std::string& path) {
     if (image != nullptr) image->sprite = SpriteManager::LoadSpriteForce(path);
 }
 
-engine::RectTransform& RectOf(const engine::GameObject& widget) {
+engine::RectTransform& WidgetRect(const engine::GameObject& widget) {
     auto* rect = widget.GetComponent<engine::RectTransform>();
     if (rect == nullptr) throw std::runtime_error("NewLongMapAnimatorPanel: widget \"" + widget.Name() + "\" is no rectangle");
     return *rect;
@@ -66,13 +66,13 @@ void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popu
     notification = &popup;
     bind::NewLongMapAnimatorNotificaion_AnimGroup w;
     w.Bind(root, "NewLongMapAnimatorPanel");
-    playersRect = &RectOf(*w.tPlayers);
+    playersRect = &WidgetRect(*w.tPlayers);
     mapAnimator = &longmap::AnimatorWithClips(w.tMap->GetGameObject(), {{"MapMoving", kMapMovingSeconds, 0}});
-    sceneImgGroup = &RectOf(*w.tScenes);
-    fadeImgGroup = &RectOf(*w.tFades);
+    sceneImgGroup = &WidgetRect(*w.tScenes);
+    fadeImgGroup = &WidgetRect(*w.tFades);
     rightImg = &w.tRight->GetGameObject();
     leftImg = &w.tLeft->GetGameObject();
-    mapRect = &RectOf(*w.tMapRect);
+    mapRect = &WidgetRect(*w.tMapRect);
     roadsImgGroup = w.tRoads;
     finishObj = w.tFinish;
     const auto refs = [](const std::vector<engine::Image*>& images) {
@@ -82,10 +82,10 @@ void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popu
     fadeImageArray = refs(core::Utils::FindComponentArray<engine::Image>(fadeImgGroup->GetGameObject().GetTransform(), "FadeImg", -1));
     finishImageArray = refs(core::Utils::FindComponentArray<engine::Image>(finishObj->GetTransform(), "passImg", -1));
     for (std::size_t i = 0; i < sceneImageArray.size(); ++i) {
-        SetSprite(sceneImageArray[i].Get(), kPlaceholderSprite);
-        SetSprite(At(fadeImageArray, i), kPlaceholderSprite);
+        SetImageSprite(sceneImageArray[i].Get(), kPlaceholderSprite);
+        SetImageSprite(At(fadeImageArray, i), kPlaceholderSprite);
     }
-    for (const auto& mark : finishImageArray) SetSprite(mark.Get(), kPassedSprite);
+    for (const auto& mark : finishImageArray) SetImageSprite(mark.Get(), kPassedSprite);
     mapAnimatorTime = core::Utils::GetAnimatorClipPlayTime(*mapAnimator, "MapMoving", 0);
 }
 
@@ -97,7 +97,7 @@ engine::Text* NewLongMapAnimatorPanel::TileText(std::size_t tile) const {
     return text ? text->GetComponent<engine::Text>() : nullptr;
 }
 
-void NewLongMapAnimatorPanel::SetTileSprite(std::size_t tile, const std::string& baseName) { SetSprite(At(fadeImageArray, tile), TileSprite(baseName)); }
+void NewLongMapAnimatorPanel::SetTileSprite(std::size_t tile, const std::string& baseName) { SetImageSprite(At(fadeImageArray, tile), TileSprite(baseName)); }
 
 sim::FP NewLongMapAnimatorPanel::Show(ShowType type, bool needClose) {
     showType = type;
@@ -191,7 +191,7 @@ void NewLongMapAnimatorPanel::UpdateMapItemView() {
     const auto mark = [this](std::size_t i) {
         engine::Image* m = At(finishImageArray, i);
         if (m == nullptr) return;
-        SetSprite(m, kFailedSprite);
+        SetImageSprite(m, kFailedSprite);
         m->SetNativeSize();
     };
     if (showType != ShowType::End) {

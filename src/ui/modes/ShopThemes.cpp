@@ -18,7 +18,7 @@
 namespace ui {
 namespace {
 
-void SetSprite(engine::Image& image, const std::string& path) {
+void SetThemeSprite(engine::Image& image, const std::string& path) {
     if (SpritePtr sprite = SpriteManager::LoadSpriteForce(path)) image.sprite = std::move(sprite);
 }
 
@@ -47,12 +47,12 @@ void ShopSelectNotification::Awake() {
     priceBoxImage_ = w.sPriceBox;
     boxes_ = {&w.sBg->GetGameObject()};
     if (auto* rect = w.sBg->GetGameObject().GetComponent<engine::RectTransform>()) home_ = rect->anchoredPosition;
-    SetSprite(*w.sCoin, kGoldIcon);
+    SetThemeSprite(*w.sCoin, kGoldIcon);
     themeSprites_ = ThemeSprites(GetGameObject().GetWorld().ActiveScene().Name());
     if (themeSprites_.empty()) return;
-    SetSprite(*bgImage_, themeSprites_[0]);
-    SetSprite(*titleBgImage_, themeSprites_[1]);
-    SetSprite(*priceBoxImage_, themeSprites_[2]);
+    SetThemeSprite(*bgImage_, themeSprites_[0]);
+    SetThemeSprite(*titleBgImage_, themeSprites_[1]);
+    SetThemeSprite(*priceBoxImage_, themeSprites_[2]);
 }
 
 void ShopSelectNotification::ShowGoods(const std::vector<ShopGood>& goods) {
@@ -102,7 +102,7 @@ void ShopConfirmNotification::Awake() {
     w.Bind(*this);
     bgImage_ = w.cBg;
     themeSprite_ = ThemeSprite(GetGameObject().GetWorld().ActiveScene().Name());
-    if (!themeSprite_.empty()) SetSprite(*bgImage_, themeSprite_);
+    if (!themeSprite_.empty()) SetThemeSprite(*bgImage_, themeSprite_);
 }
 
 }  // namespace ui

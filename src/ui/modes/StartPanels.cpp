@@ -68,7 +68,7 @@ void EnterGameInRoom(const std::string& scene) {
     if (O() && O()->enterGameInRoom) O()->enterGameInRoom(scene);
     else engine::Logger::Warning("start panel: no room front-end; scene " + scene + " not entered");
 }
-int LocalPlayerId() {
+int OwnPlayerId() {
     if (O() && O()->localPlayerId) return O()->localPlayerId();
     const match::IRoomLink* link = Room().link();
     return link ? link->LocalPlayerId() : 0;
@@ -132,7 +132,7 @@ bool ChargeOnce(const std::shared_ptr<M>& m) {
     return true;
 }
 
-bool Holds(int unlockItem) { return UIUtils::Account().data().unlockItemSet.contains(unlockItem); }
+bool HoldsUnlock(int unlockItem) { return UIUtils::Account().data().unlockItemSet.contains(unlockItem); }
 
 // The button's look; the pressed sprite is kept by the panel (the stand-in button has no
 // sprite states).
@@ -367,7 +367,7 @@ void ChooseBigMapNotification::UpdateDifficultyView() {
     enterBtnNormalTextObj_->SetActive(!hard);
     for (std::size_t p = 0; p < lockObjArray_.size() && p < std::size(kLocks); ++p) {
         const int item = hard ? kLocks[p].nightmare : kLocks[p].normal;
-        lockObjArray_[p]->SetActive(item >= 0 && !Holds(item));
+        lockObjArray_[p]->SetActive(item >= 0 && !HoldsUnlock(item));
     }
     for (const KingdomSelectBtn& b : selectBtnArray_) b.ChangeHighLight(curDifficulty_);
 }
@@ -458,7 +458,7 @@ void LongMapEnterNotificaion::Entry() {
     const std::string uid = LocalUserId();
     const std::string roomName = room.roomName.value_or("");
     const std::string base = d == 2 ? "LongMapDifficultyDP" : "LongMapDifficulty";
-    const int own = LocalPlayerId();
+    const int own = OwnPlayerId();
     std::shared_ptr<net::C2S_UseMaterial> material;
     if (auto it = room.playerSelectLightFactorDic.find(own); it != room.playerSelectLightFactorDic.end() && it->second &&
                                                              !it->second->empty()) {

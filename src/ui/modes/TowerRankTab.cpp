@@ -30,7 +30,7 @@ constexpr int kPartySizes[] = {1, 2, 4};
 std::string Text(const net::String& s) { return s.value_or(std::string()); }
 
 template <class T>
-const T* At(const std::optional<std::vector<T>>& list, std::size_t i) {
+const T* EntryAt(const std::optional<std::vector<T>>& list, std::size_t i) {
     return list && i < list->size() ? &(*list)[i] : nullptr;
 }
 
@@ -275,13 +275,13 @@ void TowerRankTab::FillList(const Reply& m) {
         TowerItemData d;
         d.rankIndex = static_cast<int>(i) + 1;
         d.nickNameStr = Text((*m.roomNicknameArray)[i]);
-        if (const auto* s = At(m.characterName, i)) d.characterNameStr = Text(*s);
-        if (const auto* s = At(m.characterLevel, i)) d.characterLevelStr = Text(*s);
-        if (const auto* s = At(m.characterSkin, i)) d.characterSkinStr = Text(*s);
-        if (const auto* v = At(m.gameTime, i)) d.gameTime = *v;
-        if (const auto* v = At(m.gameResult, i)) d.passLevelNum = *v;
+        if (const auto* s = EntryAt(m.characterName, i)) d.characterNameStr = Text(*s);
+        if (const auto* s = EntryAt(m.characterLevel, i)) d.characterLevelStr = Text(*s);
+        if (const auto* s = EntryAt(m.characterSkin, i)) d.characterSkinStr = Text(*s);
+        if (const auto* v = EntryAt(m.gameTime, i)) d.gameTime = *v;
+        if (const auto* v = EntryAt(m.gameResult, i)) d.passLevelNum = *v;
         if constexpr (requires { m.cardPackageDate; }) {
-            if (const auto* s = At(m.cardPackageDate, i)) d.cardPackage = Text(*s);
+            if (const auto* s = EntryAt(m.cardPackageDate, i)) d.cardPackage = Text(*s);
         }
         itemDataArray.push_back(std::move(d));
     }

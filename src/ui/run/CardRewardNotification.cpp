@@ -53,7 +53,7 @@ using core::Utils::GetTranslationSafely;
 constexpr float kBigScale = 1.08f;
 constexpr const char* kNoRow = "暂无实现";
 
-engine::Popup& PopupOf(engine::Component& panel) {
+engine::Popup& RewardPopupOf(engine::Component& panel) {
     auto* popup = panel.GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");
     return *popup;
@@ -148,7 +148,7 @@ void CardRewardNotification::Awake() {
     if (packageGrid_->ChildCount() < 2) throw std::runtime_error("CardRewardNotification: the package grid needs two strips");
     weaponStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(0));
     skillHolderStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(1));
-    PopupOf(*this).SetData(this);
+    RewardPopupOf(*this).SetData(this);
     AddListener<int, int>(kSelectEvent, [this](const int& holderIndex, const int& index) {
         if (battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex)) {
             OnPlayerSelectReward(*holder, index);
@@ -275,7 +275,7 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
     }
     isCardBottle_ = isBottleCard;
     shownIn_ = sim::TandemManager::Instance();
-    PopupOf(*this).Show();
+    RewardPopupOf(*this).Show();
     core::AudioClipManager::PlayEffectSound("UI/rewardShow");
     if (cardRewardRow) {
         titleText_->text = GetTranslationSafely(config::CardRewardConfig::GetI2LocalizeTerm(cardRewardRow->Name_I2Localize));
@@ -781,7 +781,7 @@ void CardRewardNotification::OnHideSet() {
 }
 
 void CardRewardNotification::OnHideNotification() {
-    PopupOf(*this).Hide();
+    RewardPopupOf(*this).Hide();
     isCardItemClick_ = false;
     for (auto it = cloneObjlist_.rbegin(); it != cloneObjlist_.rend(); ++it) {
         if (engine::GameObject* o = it->Get()) GetGameObject().GetWorld().DestroyImmediate(*o);

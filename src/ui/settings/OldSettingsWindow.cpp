@@ -21,13 +21,13 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-constexpr int kSinglePlayer = 3;
-constexpr int kLoadReplay = 2;
+constexpr int kSinglePlayerChoice = 3;
+constexpr int kLoadReplayChoice = 2;
 constexpr int kTourist = 0;
 
-SettingsServices& S() { return NewSettingNotification::services; }
+SettingsServices& SettingsHooks() { return NewSettingNotification::services; }
 
-void Run(const std::function<void()>& f) {
+void RunIfSet(const std::function<void()>& f) {
     if (f) f();
 }
 
@@ -96,10 +96,10 @@ void SettingNotification::Awake() {
     popupConnections_.push_back(notification_->onShowStarted.Connect([this, alive] {
         if (alive.expired()) return;
         Redraw();
-        if (S().stopSinglePlayer) S().stopSinglePlayer(true);
+        if (SettingsHooks().stopSinglePlayer) SettingsHooks().stopSinglePlayer(true);
     }));
     popupConnections_.push_back(notification_->onHideStarted.Connect([alive] {
-        if (!alive.expired() && S().stopSinglePlayer) S().stopSinglePlayer(false);
+        if (!alive.expired() && SettingsHooks().stopSinglePlayer) SettingsHooks().stopSinglePlayer(false);
     }));
 }
 
@@ -119,7 +119,7 @@ void SettingNotification::Redraw() {
     const bool lobby = settings::SceneName() == "Lobby";
     leaveRoomBtn_->GetGameObject().SetActive(!lobby);
     changeAccountBtn_->GetGameObject().SetActive(lobby);
-    const bool android = S().androidChannelSdk && S().androidChannelSdk();
+    const bool android = SettingsHooks().androidChannelSdk && SettingsHooks().androidChannelSdk();
     bindingObj_->SetActive(lobby && store.data().loginType == kTourist && !android);
 }
 
@@ -129,51 +129,51 @@ void SettingNotification::OnClose() { UINotificationUtil::HideNotification(UINot
 
 void SettingNotification::OnChangeAccount() {
     OnClose();
-    Run(S().disconnect);
-    Run(S().changeAccount);
+    RunIfSet(SettingsHooks().disconnect);
+    RunIfSet(SettingsHooks().changeAccount);
 }
 
 void SettingNotification::OnLeave() {
     if (settings::SceneName().rfind("Room", 0) == 0) {
-        Run(S().leaveWaitingRoom);
+        RunIfSet(SettingsHooks().leaveWaitingRoom);
         OnClose();
         return;
     }
-    const int mode = S().replayMode ? S().replayMode() : 0;
-    Run(S().sendForcedSettlement);
-    Run(S().raiseForceQuit);
-    Run(S().sendOutgoingCommands);
-    if (mode == kSinglePlayer) {
-        Run(S().endSinglePlayer);
+    const int mode = SettingsHooks().replayMode ? SettingsHooks().replayMode() : 0;
+    RunIfSet(SettingsHooks().sendForcedSettlement);
+    RunIfSet(SettingsHooks().raiseForceQuit);
+    RunIfSet(SettingsHooks().sendOutgoingCommands);
+    if (mode == kSinglePlayerChoice) {
+        RunIfSet(SettingsHooks().endSinglePlayer);
     } else {
-        Run(S().saveRecord);
-        Run(S().leaveMatchRoom);
-        if (mode == kLoadReplay) Run(S().singlePlayerEndGame);
+        RunIfSet(SettingsHooks().saveRecord);
+        RunIfSet(SettingsHooks().leaveMatchRoom);
+        if (mode == kLoadReplayChoice) RunIfSet(SettingsHooks().singlePlayerEndGame);
     }
-    Run(S().clearRecordFlag);
+    RunIfSet(SettingsHooks().clearRecordFlag);
     OnClose();
 }
 
 void SettingNotification::OnBindingWithEmail() { Popups::ShowEmailRegisterNotification(true); }
 
 void SettingNotification::OnBindingWithGooglePlay() {
-    const bool available = S().playServicesAvailable ? S().playServicesAvailable() : GoogleHelper::CheckPlayServicesAvailable();
+    const bool available = SettingsHooks().playServicesAvailable ? SettingsHooks().playServicesAvailable() : GoogleHelper::CheckPlayServicesAvailable();
     if (!available) return Warn("该系统不支持Google服务");
-    if (!googleHelper_) googleHelper_ = std::make_unique<GoogleHelper>(S().googleSignIn, S().googleWebClientId);
+    if (!googleHelper_) googleHelper_ = std::make_unique<GoogleHelper>(SettingsHooks().googleSignIn, SettingsHooks().googleWebClientId);
     std::weak_ptr<bool> alive = alive_;
     googleHelper_->SignIn(
         [this, alive](const GoogleSignInUser& user) {
             if (alive.expired()) return;
             googleHelper_->SignOut();
             // The ID token, which the game server verifies, not the bare user id.
-            if (S().bindGooglePlay) S().bindGooglePlay(user.idToken);
+            if (SettingsHooks().bindGooglePlay) SettingsHooks().bindGooglePlay(user.idToken);
         },
         [] { Warn("Google登录失败"); });
 }
 
 void SettingNotification::OnBindingWithFacebook() {
     // The identity is not written to the log.
-    if (S().bindFacebook) S().bindFacebook(NewGuid());
+    if (SettingsHooks().bindFacebook) SettingsHooks().bindFacebook(NewGuid());
 }
 
 }  // namespace ui

@@ -23,13 +23,13 @@
 namespace ui {
 namespace {
 
-constexpr int kSinglePlayer = static_cast<int>(sim::ReplayMode::SINGLE_PLAYER);
-constexpr int kLoadReplay = static_cast<int>(sim::ReplayMode::LOAD_REPLAY);
+constexpr int kSinglePlayerMode = static_cast<int>(sim::ReplayMode::SINGLE_PLAYER);
+constexpr int kLoadReplayMode = static_cast<int>(sim::ReplayMode::LOAD_REPLAY);
 
-TrophyServices& S() { return TrophyNotification::services; }
+TrophyServices& TrophyHooks() { return TrophyNotification::services; }
 
 std::shared_ptr<net::C2S_Count> CountProtocol() {
-    if (S().countProtocol) return S().countProtocol();
+    if (TrophyHooks().countProtocol) return TrophyHooks().countProtocol();
     return match::ProcessManager::Instance ? match::ProcessManager::Instance->countProtocol : nullptr;
 }
 
@@ -133,25 +133,25 @@ std::vector<UIGoodsItem*> TrophyNotification::ShownItems() const {
 }
 
 void TrophyNotification::OnCloseBtn() {
-    const int mode = S().replayMode ? S().replayMode() : static_cast<int>(sim::ReplayRecord::replayMode);
-    if (mode == kSinglePlayer) {
-        if (S().endSinglePlayer) {
-            S().endSinglePlayer();
+    const int mode = TrophyHooks().replayMode ? TrophyHooks().replayMode() : static_cast<int>(sim::ReplayRecord::replayMode);
+    if (mode == kSinglePlayerMode) {
+        if (TrophyHooks().endSinglePlayer) {
+            TrophyHooks().endSinglePlayer();
         } else if (auto* single = match::CustomTandemManager::GetInstance<match::SingleCustomTandemManager>()) {
             single->EndGame();
         }
     } else {
-        if (S().leaveRoom) S().leaveRoom();
+        if (TrophyHooks().leaveRoom) TrophyHooks().leaveRoom();
         else match::CustomTandemManager::Scenes().LeaveRoom();
-        if (mode == kLoadReplay) {
-            if (S().singlePlayerEndGame) S().singlePlayerEndGame();
+        if (mode == kLoadReplayMode) {
+            if (TrophyHooks().singlePlayerEndGame) TrophyHooks().singlePlayerEndGame();
             else match::CustomTandemManager::Scenes().SinglePlayerEndGame();
         }
     }
-    if (S().clearRecordFlag) S().clearRecordFlag();
+    if (TrophyHooks().clearRecordFlag) TrophyHooks().clearRecordFlag();
     else sim::ReplayRecord::ClearRecordFlag();
     social::PopupOf(*this).Hide();
-    if (S().clearKillBosses) S().clearKillBosses();
+    if (TrophyHooks().clearKillBosses) TrophyHooks().clearKillBosses();
     else if (match::ProcessManager::Instance) match::ProcessManager::Instance->KillBossList.clear();
 }
 

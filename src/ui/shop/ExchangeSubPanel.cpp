@@ -27,7 +27,7 @@ using core::Utils::GetTranslationSafely;
 constexpr int kSigilUseEvent = 50006;
 constexpr int kSigilGainEvent = 50005;
 
-int At(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
+int IntAt(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
 
 template <class T>
 T* ChildAt(engine::GameObject& go, std::size_t i) {
@@ -88,9 +88,9 @@ void ActiveExchangeSubPanel::ItemClass::UpdateItem(int tab, int i, const config:
     const std::size_t at = static_cast<std::size_t>(i);
     Exchangetype = tab;
     ItemIndex = i;
-    BoxID = tab == 1 ? row.Value1 : At(row.Value5, at);
-    Type = At(row.Value3, at);
-    Num = At(row.Value4, at);
+    BoxID = tab == 1 ? row.Value1 : IntAt(row.Value5, at);
+    Type = IntAt(row.Value3, at);
+    Num = IntAt(row.Value4, at);
     Config.clear();
     const bool a = tab == 1;
     SetCell(given, a ? "AnniversaryCelebration/HN_PetSigil_itemBar_fragment" : "AnniversaryCelebration/HN_PetSigil_itemBar_broken",
@@ -102,7 +102,7 @@ void ActiveExchangeSubPanel::ItemClass::UpdateItem(int tab, int i, const config:
     given.SetGoodSImage(Type, Num, i);
     // The received cell shows only the box's first display entry.
     const auto box = config::NewTreasureConfig::Current().Get(BoxID);
-    received.SetGoodSImage(At(box->ForUIType, 0), At(box->ForUINum, 0), i);
+    received.SetGoodSImage(IntAt(box->ForUIType, 0), IntAt(box->ForUINum, 0), i);
 }
 
 void ActiveExchangeSubPanel::Awake() {

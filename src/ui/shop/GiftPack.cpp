@@ -43,14 +43,14 @@ namespace {
 namespace ev = core::EventName;
 using core::Utils::GetTranslationSafely;
 
-constexpr int kRevealBox = 200009;
+constexpr int kRevealBoxId = 200009;
 
 template <class T>
 std::vector<T*> Children(engine::GameObject& parent, std::string_view baseName) {
     return core::Utils::FindComponentArray<T>(parent.GetTransform(), baseName, -1);
 }
 
-std::vector<int> Ints(const std::optional<std::vector<int32_t>>& v) {
+std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& v) {
     return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
 }
 
@@ -70,7 +70,7 @@ std::string PurchasingText() { return LocalizedEntry("Purchasing", 0); }
 void LogPurchase(int event, std::vector<std::string> values, const net::S2C_PaymentSuccessful& reply, std::vector<int> logTypes) {
     session::LogManager& log = session::LogManager::Instance();
     if (event != 0) log.LogEventToServer(event, nullptr, values);
-    log.LogByMaterialType(Ints(reply.typeArray), Ints(reply.numArray), logTypes);
+    log.LogByMaterialType(IntsOf(reply.typeArray), IntsOf(reply.numArray), logTypes);
 }
 
 void RefreshGiftPackWindowCounts() {
@@ -295,7 +295,7 @@ void CrystalSubPanel::OnGranted(const net::S2C_PaymentSuccessful& reply) {
     OnCrystalChange();
     RefreshGiftPackWindowCounts();
     LogPurchase(20001, {"0", std::to_string(flow_->productId())}, reply, {8, 8, -1, -1});
-    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+    UIUtils::NewOpenBox(kRevealBoxId, reply.typeArray, reply.configArray, reply.numArray, true, true);
 }
 
 void CrystalSubPanel::PayFail() {
@@ -419,7 +419,7 @@ void NewGiftPackLoginPushNotification::OnGranted(const net::S2C_PaymentSuccessfu
     isBuy_ = true;
     closeBtn_->GetGameObject().SetActive(true);
     UpdateBuyBtn();
-    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+    UIUtils::NewOpenBox(kRevealBoxId, reply.typeArray, reply.configArray, reply.numArray, true, true);
 }
 
 void NewGiftPackLoginPushNotification::PayFail() {

@@ -37,7 +37,7 @@ std::string RefreshIcon(int type) {
     return money ? money->UISpritePathBig : std::string();
 }
 
-void SetSize(engine::Image& image, float w, float h) {
+void SizeImage(engine::Image& image, float w, float h) {
     if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
 }
 
@@ -91,10 +91,10 @@ void NewGiftPackInfoNotification::Show(int giftId, const std::shared_ptr<net::S2
     if (!row->DetailsBGPath.empty()) social::SetSprite(*bgImg_, row->DetailsBGPath);
     if (!row->DetailsIconPath.empty()) {
         social::SetSprite(*iconImg_, row->DetailsIconPath);
-        SetSize(*iconImg_, 282, 272);
+        SizeImage(*iconImg_, 282, 272);
     } else {
         social::SetSprite(*iconImg_, row->GiftPackIconPath);
-        SetSize(*iconImg_, 150, 150);
+        SizeImage(*iconImg_, 150, 150);
     }
     iconNameTxt_->text = GetTranslationSafely(config::GiftpackConfig::GetI2LocalizeTerm(row->Name_I2Localize));
     // A pack without a discount shows no badge of the pack shown before.

@@ -41,7 +41,7 @@ constexpr int kBuyEvent = 30016;
 constexpr int kGainEvent = 30015;
 
 template <class T>
-std::string Joined(const std::optional<std::vector<T>>& list) {
+std::string JoinedList(const std::optional<std::vector<T>>& list) {
     std::string out;
     if (!list) return out;
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -55,7 +55,7 @@ std::string Joined(const std::optional<std::vector<T>>& list) {
     return out;
 }
 
-std::vector<int> Ints(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
+std::vector<int> IntList(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
 
 int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
 
@@ -66,11 +66,11 @@ engine::GameObject& CopyOf(engine::GameObject& templ) {
     return copy;
 }
 
-void SetSize(engine::Image& image, float w, float h) {
+void ResizeImage(engine::Image& image, float w, float h) {
     if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
 }
 
-void SetScale(engine::Image& image, float s) { image.GetGameObject().GetTransform().SetLocalScale({s, s, s}); }
+void ScaleImage(engine::Image& image, float s) { image.GetGameObject().GetTransform().SetLocalScale({s, s, s}); }
 
 // The daily reward's icon by its type: the card's picture, or the material's shop sprite at the
 // size and scale of its kind.
@@ -88,19 +88,19 @@ void SetDayGainIcon(engine::Image& icon, engine::Text& numTxt, int type, int num
                           (type >= 101 && type <= 699);
         if (shop) social::SetSprite(icon, material->UIShopSprite);
         if (type == 0) {
-            SetScale(icon, 1.0f);
+            ScaleImage(icon, 1.0f);
         } else if (type == 1 || type == 2 || type == 4 || (type >= 1001 && type <= 1999) || (type >= -99 && type <= -55)) {
-            SetSize(icon, 100, 100);
-            SetScale(icon, 0.35f);
+            ResizeImage(icon, 100, 100);
+            ScaleImage(icon, 0.35f);
         } else if ((type >= 51 && type <= 59) || type >= 200000) {
             icon.SetNativeSize();
-            SetScale(icon, 0.6f);
+            ScaleImage(icon, 0.6f);
         } else if ((type >= 101 && type <= 699) || (type >= 100000 && type <= 199999)) {
             icon.SetNativeSize();
-            SetScale(icon, 0.35f);
+            ScaleImage(icon, 0.35f);
         } else if (type >= -54 && type <= -1) {
             icon.SetNativeSize();
-            SetScale(icon, 0.2f);
+            ScaleImage(icon, 0.2f);
         }
     }
     numTxt.text = core::Format("x {0}", num);
@@ -274,9 +274,9 @@ void MonthCardNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     localtime_r(&now, &local);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kGainEvent, nullptr,
-                         {"0", "0", Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray),
+                         {"0", "0", JoinedList(m.typeArray), JoinedList(m.configArray), JoinedList(m.numArray),
                           DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), std::to_string(lastTime_)});
-    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {14, 14, -1, -1});
+    log.LogByMaterialType(IntList(m.typeArray), IntList(m.numArray), {14, 14, -1, -1});
 }
 
 void MonthCardNotification::StartPurchase(int card) {
@@ -333,7 +333,7 @@ void MonthCardNotification::UpdateMonthCardView(const net::S2C_PaymentSuccessful
     onClick_ = true;
     ShowBtn();
     GetItemFromServe();
-    LogPurchase(kBuyEvent, {"0", "1", std::to_string(productId_), Joined(reply.typeArray), Joined(reply.configArray), Joined(reply.numArray)},
+    LogPurchase(kBuyEvent, {"0", "1", std::to_string(productId_), JoinedList(reply.typeArray), JoinedList(reply.configArray), JoinedList(reply.numArray)},
                 reply, {15, 15, -1, -1});
 }
 

@@ -48,7 +48,7 @@ constexpr std::string_view kMe = "NewRechargeNotification";
 
 std::string Yuan(int priceFen) { return "¥" + std::to_string(priceFen / 100); }
 
-int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
+int GiftPrice(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
 
 std::shared_ptr<net::S2C_GiftPackData> PackOf(const NewRechargeNotification::PackList& list, int id) {
     for (const auto& p : list) {
@@ -156,7 +156,7 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
             if (static_cast<std::size_t>(tab - 1) < sorted.size()) data = sorted[static_cast<std::size_t>(tab - 1)];
         } else {
             data = PackOf(sorted, priceId);
-            SetBuyMoney(page, PriceOf(priceId));
+            SetBuyMoney(page, GiftPrice(priceId));
         }
         page.boxid = data ? data->gifpackID : priceId;
         ShowBtn(page, tab, data.get());
@@ -208,7 +208,7 @@ void NewRechargeNotification::BuildPackPages(const PackList& sorted) {
         limited_.LimtitedTimeGift.push_back(p->gifpackID);
         limited_.boxid = p->gifpackID;
         ShowBtn(limited_, kLimitedTab, p.get());
-        SetBuyMoney(limited_, PriceOf(p->gifpackID));
+        SetBuyMoney(limited_, GiftPrice(p->gifpackID));
         limited_.LaveTime = p->LaveTime / 1000;
         if (p->LaveTime > 999) StartLimitedCountdown();
         break;
@@ -470,7 +470,7 @@ void NewRechargeNotification::UpdateChristmasBtn() {
         } else {
             core::Utils::SetUIGrey(c.buyBtn->GetGameObject());
         }
-        c.buyText->text = Yuan(PriceOf(kChristmasPacks[k]));
+        c.buyText->text = Yuan(GiftPrice(kChristmasPacks[k]));
     }
 }
 
@@ -479,7 +479,7 @@ void NewRechargeNotification::UpdateBuyBtn() {
     RestorePage(limited_);
     if (!crystalStore_.onClick) RestoreCrystal();
     RefreshLimited();
-    for (const auto& [tab, id] : kPackTabs) SetBuyMoney(packs_[static_cast<std::size_t>(tab)], PriceOf(id));
+    for (const auto& [tab, id] : kPackTabs) SetBuyMoney(packs_[static_cast<std::size_t>(tab)], GiftPrice(id));
 }
 
 void NewRechargeNotification::RefreshLimited() {
@@ -487,7 +487,7 @@ void NewRechargeNotification::RefreshLimited() {
     const int id = limited_.LimtitedTimeGift[0];
     const auto pack = PackOf(UIUtils::Account().data().giftPackArray, id);
     ShowBtn(limited_, kLimitedTab, pack.get());
-    SetBuyMoney(limited_, PriceOf(id));
+    SetBuyMoney(limited_, GiftPrice(id));
 }
 
 void NewRechargeNotification::OnGranted(const net::S2C_PaymentSuccessful& reply) {

@@ -12,9 +12,9 @@ namespace battle::ai {
 
 namespace {
 
-sim::FP Milli(int v) { return core::Utils::ToMilliFP(v); }
+sim::FP MilliFP(int v) { return core::Utils::ToMilliFP(v); }
 
-bool Alive(const IAiUnit* u) { return u && !u->IsDead() && !u->IsDisappear(); }
+bool IsAliveUnit(const IAiUnit* u) { return u && !u->IsDead() && !u->IsDisappear(); }
 
 sim::FP HeadingDegrees(sim::TDVector2 from, sim::TDVector2 to) {
     const sim::TDVector2 d = to - from;
@@ -40,7 +40,7 @@ int DrawTenths(ITreeContext& context, int beginDegree, int endDegree, int beginR
 
 sim::TDVector2 RingPoint(sim::TDVector2 base, int distanceMilli, sim::FP degrees) {
     if (distanceMilli == 0 && degrees == sim::FP(0)) return base;
-    return base + sim::TDVector2::RotateByPoint(sim::TDVector2(Milli(distanceMilli), sim::FP(0)), sim::TDVector2::zero, degrees);
+    return base + sim::TDVector2::RotateByPoint(sim::TDVector2(MilliFP(distanceMilli), sim::FP(0)), sim::TDVector2::zero, degrees);
 }
 
 const sim::FP kNearPointSqr = core::Utils::ToMilliFP(250);
@@ -229,7 +229,7 @@ void MoveToTargetBase::VisitFields(FieldVisitor& v) {
 
 void MoveToTargetBase::SetPathAsync() {
     IAiUnit* target = Target();
-    if (!Alive(target)) {
+    if (!IsAliveUnit(target)) {
         AnswerNow(std::nullopt);
         return;
     }
@@ -239,13 +239,13 @@ void MoveToTargetBase::SetPathAsync() {
 
 TaskStatus MoveToTargetBase::OnUpdate() {
     // A target that is gone leaves nothing to walk to: never move toward a stale position.
-    if (bt && !Alive(Target())) return TaskStatus::Failure;
+    if (bt && !IsAliveUnit(Target())) return TaskStatus::Failure;
     return MoveToBase::OnUpdate();
 }
 
 void MoveToTarget::OnAwake() {
     MoveToTargetBase::OnAwake();
-    offset = sim::TDVector2(Milli(offsetX), Milli(offsetY));
+    offset = sim::TDVector2(MilliFP(offsetX), MilliFP(offsetY));
     if (type == 1 && beginDegree != endDegree) PrepareDegreeRange(beginDegree, endDegree, beginRandomDegree, endRandomDegree);
 }
 
@@ -308,7 +308,7 @@ void MoveToTargetPosition::VisitFields(FieldVisitor& v) {
 }
 
 sim::TDVector2 MoveToTargetPosition::BasePoint() const {
-    return isSetTartgetPosition ? sim::TDVector2(Milli(x), Milli(y)) : bt->targetPosition;
+    return isSetTartgetPosition ? sim::TDVector2(MilliFP(x), MilliFP(y)) : bt->targetPosition;
 }
 
 sim::TDVector2 MoveToTargetPosition::DrawDestination() {
@@ -362,14 +362,14 @@ TaskStatus BackToStartPointAction::OnUpdate() {
 
 void MoveAround::OnAwake() {
     MoveToBase::OnAwake();
-    moveDeltaTime = Milli(speed) * (bt ? bt->tickTime : sim::FP(1) / 50);
+    moveDeltaTime = MilliFP(speed) * (bt ? bt->tickTime : sim::FP(1) / 50);
     if (autoSetMoveTargetMaxRadius != 0 && holder && bt) {
         const sim::TDVector2 centre = holder->Position();
         targetPosArray.clear();
         for (int i = 0; i < randomTargetNum; ++i) {
             const int angle = bt->context->Range(0, 361);
             const int radiusMilli = bt->context->Range(autoSetMoveTargetMinRadius, autoSetMoveTargetMaxRadius + 1);
-            const sim::TDVector2 point = centre + sim::TDVector2(Milli(radiusMilli), sim::FP(0));
+            const sim::TDVector2 point = centre + sim::TDVector2(MilliFP(radiusMilli), sim::FP(0));
             targetPosArray.push_back(sim::TDVector2::RotateByPoint(point, centre, sim::FP(angle)));
         }
     }
@@ -436,7 +436,7 @@ void FollowTarget::VisitFields(FieldVisitor& v) {
 void FollowTarget::Replan() {
     pathFinderNodeList.clear();
     IAiUnit* target = bt->world->Holder(bt->targetIndex);
-    if (!Alive(target)) return;  // nothing to follow: stand
+    if (!IsAliveUnit(target)) return;  // nothing to follow: stand
     const sim::TDVector2 start = holder->Position();
     const sim::TDVector2 to = target->Position();
     if (sim::TDVector2::DistanceSquared(start, to) - DontUsePathFinderRangeSqr <= radiusFPSqr) return;
@@ -493,7 +493,7 @@ TaskStatus FollowTargetRealTime::OnUpdate() {
     if (!bt || !holder) return TaskStatus::Failure;
     IAiUnit* target = bt->world->Holder(bt->targetIndex);
     // A missing target leaves the follower standing rather than heading for a stale point.
-    direction = Alive(target) ? (target->Position() - holder->Position()).normalized() : sim::TDVector2::zero;
+    direction = IsAliveUnit(target) ? (target->Position() - holder->Position()).normalized() : sim::TDVector2::zero;
     holder->Move(direction);
     return TaskStatus::Running;
 }
@@ -649,7 +649,7 @@ TaskStatus PetMoveTo2::OnUpdate() {
 
 void RotateToTarget::OnAwake() {
     AiTask::OnAwake();
-    rotationPerTick = Milli(rotateSpeed) * sim::FP::EN1;
+    rotationPerTick = MilliFP(rotateSpeed) * sim::FP::EN1;
 }
 
 void RotateToTarget::VisitFields(FieldVisitor& v) {
