@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -294,6 +295,34 @@ TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
     EXPECT_FALSE(contents->empty()) << box;
   }
   EXPECT_GT(config.SettingInts("UnLockStarPlateConsume").size(), 6u) << "six plates and the centre box";
+}
+
+// The rank that unlocks the card box ends its tour with a ten-draw of the first pool, which the
+// guide makes without asking: the rank's box grants every currency of that price but the
+// diamonds, which the runs before it earn.
+TEST(ShippedBoxRows, TheCardBoxRankPaysItsToursTenDraw) {
+  const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
+  constexpr int kCardBox = 14;
+  const auto& pools = config.cardPools().rowList();
+  ASSERT_FALSE(pools.empty());
+  const auto& pool = *pools.front();
+  ASSERT_TRUE(pool.TenCostType && pool.TenCostNum);
+  int ranks = 0;
+  for (int rank = 1; config.RankBox(rank); ++rank) {
+    const std::vector<int32_t> unlocks = config.RankUnlockItems(rank);
+    if (std::find(unlocks.begin(), unlocks.end(), kCardBox) == unlocks.end()) continue;
+    ++ranks;
+    const auto contents = config.TreasureContents(*config.RankBox(rank));
+    ASSERT_TRUE(contents) << rank;
+    for (size_t i = 0; i < pool.TenCostType->size(); ++i) {
+      const int type = (*pool.TenCostType)[i];
+      if (type == 0) continue;
+      int granted = 0;
+      for (const auto& item : *contents) granted += item.type == type ? item.num : 0;
+      EXPECT_GE(granted, (*pool.TenCostNum)[i]) << "rank " << rank << ", money type " << type;
+    }
+  }
+  EXPECT_EQ(ranks, 1);
 }
 
 }  // namespace
