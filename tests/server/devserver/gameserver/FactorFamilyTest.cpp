@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/DirectRequest.h"
@@ -297,32 +298,32 @@ TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
   EXPECT_GT(config.SettingInts("UnLockStarPlateConsume").size(), 6u) << "six plates and the centre box";
 }
 
-// The rank that unlocks the card box ends its tour with a ten-draw of the first pool, which the
-// guide makes without asking: the rank's box grants every currency of that price but the
-// diamonds, which the runs before it earn.
-TEST(ShippedBoxRows, TheCardBoxRankPaysItsToursTenDraw) {
+// The rank that unlocks the card box leads its tour to a ten-draw of the first pool, made for
+// the player without asking. That rank's own box is credited only after its tour, so the boxes of
+// the ranks before it hand over the whole price, whatever the runs earned.
+TEST(ShippedBoxRows, TheRanksBeforeTheCardBoxPayItsToursTenDraw) {
   const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
   constexpr int kCardBox = 14;
   const auto& pools = config.cardPools().rowList();
   ASSERT_FALSE(pools.empty());
   const auto& pool = *pools.front();
   ASSERT_TRUE(pool.TenCostType && pool.TenCostNum);
-  int ranks = 0;
+  std::map<int, int> granted;  // money type -> amount, from the ranks so far
+  int cardBoxRank = 0;
   for (int rank = 1; config.RankBox(rank); ++rank) {
     const std::vector<int32_t> unlocks = config.RankUnlockItems(rank);
-    if (std::find(unlocks.begin(), unlocks.end(), kCardBox) == unlocks.end()) continue;
-    ++ranks;
+    if (std::find(unlocks.begin(), unlocks.end(), kCardBox) != unlocks.end()) {
+      cardBoxRank = rank;
+      break;
+    }
     const auto contents = config.TreasureContents(*config.RankBox(rank));
     ASSERT_TRUE(contents) << rank;
-    for (size_t i = 0; i < pool.TenCostType->size(); ++i) {
-      const int type = (*pool.TenCostType)[i];
-      if (type == 0) continue;
-      int granted = 0;
-      for (const auto& item : *contents) granted += item.type == type ? item.num : 0;
-      EXPECT_GE(granted, (*pool.TenCostNum)[i]) << "rank " << rank << ", money type " << type;
-    }
+    for (const auto& item : *contents) granted[item.type] += item.num;
   }
-  EXPECT_EQ(ranks, 1);
+  ASSERT_GT(cardBoxRank, 0);
+  for (size_t i = 0; i < pool.TenCostType->size(); ++i) {
+    EXPECT_GE(granted[(*pool.TenCostType)[i]], (*pool.TenCostNum)[i]) << "money type " << (*pool.TenCostType)[i];
+  }
 }
 
 }  // namespace
