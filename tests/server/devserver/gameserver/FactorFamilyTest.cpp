@@ -299,8 +299,9 @@ TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
 }
 
 // The rank that unlocks the card box leads its tour to a ten-draw of the first pool, made for
-// the player without asking. That rank's own box is credited only after its tour, so the boxes of
-// the ranks before it hand over the whole price, whatever the runs earned.
+// the player without asking once the player's balance shows the price. That rank's own box comes
+// only with its tour, so the boxes of the ranks before it hand over the whole price, whatever the
+// runs earned.
 TEST(ShippedBoxRows, TheRanksBeforeTheCardBoxPayItsToursTenDraw) {
   const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
   constexpr int kCardBox = 14;
