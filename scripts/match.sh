@@ -542,6 +542,7 @@ if [[ -n $person ]]; then
   fi
   # What the person's script changed, as the game server's database holds it: each a count of
   # rows of the person's account that must not be 0 once the steps that make them were played.
+  # The crystal packs are the gift-pack window's crystal page: packs 1000003 to 1000008.
   if [[ -n ${person_uid:-} ]] && command -v sqlite3 >/dev/null; then
     u=${person_uid//\'/}
     person_checks=(
@@ -549,7 +550,7 @@ if [[ -n $person ]]; then
       "days signed in on the hub|SELECT IFNULL(SUM(daily_days), 0) FROM sign_ins WHERE uid = '$u'"
       "mails read|SELECT COUNT(*) FROM mails WHERE uid = '$u' AND status <> 0"
       "level road rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 2"
-      "crystal packs paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND paid = 1 AND granted = 1"
+      "crystal packs paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND gift_pack_id BETWEEN 1000003 AND 1000008 AND paid = 1 AND granted = 1"
       "first-recharge boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 6"
     )
     # The hero window's talent tab (the fourth restart): a talent learned on a page, whose talent

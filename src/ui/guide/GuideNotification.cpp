@@ -999,6 +999,9 @@ engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter 
         }
     }
     Log(kNewOpenBoxEvent, {"0", "5", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+    // The overlay outlives this tour in the lobby: its skip would be left over the lobby's
+    // buttons with nothing to skip.
+    if (passBtn_) passBtn_->GetGameObject().SetActive(false);
 }
 
 engine::Routine GuideNotification::FirstAdventureCoroutine() {

@@ -457,7 +457,8 @@ TEST_F(GuideDirector, ATalkBoxWhoseFaceIsKeptShowsTheGuidesFace) {
 
 // The hunter level-up tour over its level's unlock list: NPCs shown on the mini-map with their
 // talk trees, lines in their talk box, the lobby buttons refreshed, the character panel opened for
-// the second talent page and hidden after it; unknown codes do nothing.
+// the second talent page and hidden after it; unknown codes do nothing. The skip button goes with
+// the tour.
 TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
     config::NewHunterConfig::LoadInstance("5$a$Hunter_5$0$x$26;16;99;20$x\n");
     engine::World& w = world.World();
@@ -474,6 +475,8 @@ TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
     hooks.hideCharacterPanel = [&calls] { calls.push_back("hide character"); };
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = Overlay();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::GuideNotification);
+    EXPECT_TRUE(d.Get("UIE - Notification Container/PassBtn").ActiveSelf()) << "the template shows the skip";
     net::S2C_LevelUpHunter up;
     up.curHunterLevel = 5;
     g.Show(up);
@@ -495,6 +498,7 @@ TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
     EXPECT_EQ(calls, (std::vector<std::string>{"buttons", "character 1", "hide character"}));
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
     for (const auto& item : g.talkItems()) EXPECT_FALSE(item.isShow);
+    EXPECT_FALSE(d.Get("UIE - Notification Container/PassBtn").ActiveSelf()) << "nothing is left to skip";
     config::NewHunterConfig::LoadInstance("");
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/DirectRequest.h"
@@ -294,6 +296,35 @@ TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
     EXPECT_FALSE(contents->empty()) << box;
   }
   EXPECT_GT(config.SettingInts("UnLockStarPlateConsume").size(), 6u) << "six plates and the centre box";
+}
+
+// The rank that unlocks the card box leads its tour to a ten-draw of the first pool, made for
+// the player without asking once the player's balance shows the price. That rank's own box comes
+// only with its tour, so the boxes of the ranks before it hand over the whole price, whatever the
+// runs earned.
+TEST(ShippedBoxRows, TheRanksBeforeTheCardBoxPayItsToursTenDraw) {
+  const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
+  constexpr int kCardBox = 14;
+  const auto& pools = config.cardPools().rowList();
+  ASSERT_FALSE(pools.empty());
+  const auto& pool = *pools.front();
+  ASSERT_TRUE(pool.TenCostType && pool.TenCostNum);
+  std::map<int, int> granted;  // money type -> amount, from the ranks so far
+  int cardBoxRank = 0;
+  for (int rank = 1; config.RankBox(rank); ++rank) {
+    const std::vector<int32_t> unlocks = config.RankUnlockItems(rank);
+    if (std::find(unlocks.begin(), unlocks.end(), kCardBox) != unlocks.end()) {
+      cardBoxRank = rank;
+      break;
+    }
+    const auto contents = config.TreasureContents(*config.RankBox(rank));
+    ASSERT_TRUE(contents) << rank;
+    for (const auto& item : *contents) granted[item.type] += item.num;
+  }
+  ASSERT_GT(cardBoxRank, 0);
+  for (size_t i = 0; i < pool.TenCostType->size(); ++i) {
+    EXPECT_GE(granted[(*pool.TenCostType)[i]], (*pool.TenCostNum)[i]) << "money type " << (*pool.TenCostType)[i];
+  }
 }
 
 }  // namespace
