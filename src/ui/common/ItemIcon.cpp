@@ -58,8 +58,10 @@ void PlaceAtIconX(engine::Component& c, const engine::Component& icon, float y) 
 
 void SetActive(engine::Component& c, bool on) { c.GetGameObject().SetActive(on); }
 
+// The term of a cell, untranslated: its callers translate later. Named apart from the
+// translating helpers of the reward popups, which share its unity unit and namespace.
 template <class Table>
-std::string Term(std::string_view cell) {
+std::string TermKey(std::string_view cell) {
     return Table::GetI2LocalizeTerm(cell);
 }
 
@@ -254,7 +256,7 @@ struct TipsKeys {
 
 TipsKeys MaterialTips(int type) {
     const auto& row = *config::MaterialConfig::Current().Get(type);
-    return {Term<config::MaterialConfig>(row.Introduction_I2Localize), Term<config::MaterialConfig>(row.Name_I2Localize)};
+    return {TermKey<config::MaterialConfig>(row.Introduction_I2Localize), TermKey<config::MaterialConfig>(row.Name_I2Localize)};
 }
 
 void TipsAt(engine::Button& btn, const TipsKeys& keys) {
@@ -270,24 +272,24 @@ void SetRewardItemIcon(const std::string& config, int type, engine::Button& Btn)
         case 7: {
             const auto& card = *config::CardConfig::Current().Get(config);
             (void)config::NewCardPackageConfig::Current().Get(config);
-            keys = {Term<config::CardConfig>(card.Introduction_I2Localize), Term<config::CardConfig>(card.Name_I2Localize)};
+            keys = {TermKey<config::CardConfig>(card.Introduction_I2Localize), TermKey<config::CardConfig>(card.Name_I2Localize)};
             break;
         }
         case 8:
         case 9: {
-            const std::string name = Term<config::SkinConfig>(config::SkinConfig::Current().Get(config)->Name_I2Localize);
+            const std::string name = TermKey<config::SkinConfig>(config::SkinConfig::Current().Get(config)->Name_I2Localize);
             keys = {name, name};
             break;
         }
         case 21: {
             const auto row = config::ShipBodyEffectConfig::Current().TryGet(config);
             if (!row) throw std::out_of_range("ShipBodyEffectConfig " + config + " 找不到");
-            const std::string name = Term<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize);
+            const std::string name = TermKey<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize);
             keys = {name, name};
             break;
         }
         case 22: {
-            const std::string name = Term<config::BirthAndEesurrectionEffectConfig>(
+            const std::string name = TermKey<config::BirthAndEesurrectionEffectConfig>(
                 config::BirthAndEesurrectionEffectConfig::Current().Get(config)->EffectName_I2Localize);
             keys = {name, name};
             break;
@@ -316,32 +318,32 @@ void SetItemTipsBtn(engine::Button& clickBtn, int Type, const std::optional<std:
             const auto& card = *config::CardConfig::Current().Get(id);
             const auto package = config::NewCardPackageConfig::Current().TryGet(id);
             if (!package) throw std::out_of_range("NewCardPackageConfig " + id + " 找不到");
-            keys = {Term<config::NewCardPackageConfig>(package->CardExplanation_I2Localize), Term<config::CardConfig>(card.Name_I2Localize)};
+            keys = {TermKey<config::NewCardPackageConfig>(package->CardExplanation_I2Localize), TermKey<config::CardConfig>(card.Name_I2Localize)};
             break;
         }
         case 21: {
             const auto row = config::ShipBodyEffectConfig::Current().TryGet(id);
             if (!row) throw std::out_of_range("ShipBodyEffectConfig " + id + " 找不到");
-            keys = {Term<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize), "Adornment_ark"};
+            keys = {TermKey<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize), "Adornment_ark"};
             break;
         }
         case 22: {
             const auto& effect = *config::BirthAndEesurrectionEffectConfig::Current().Get(id);
-            keys = {MaterialTips(22).text, Term<config::BirthAndEesurrectionEffectConfig>(effect.EffectName_I2Localize)};
+            keys = {MaterialTips(22).text, TermKey<config::BirthAndEesurrectionEffectConfig>(effect.EffectName_I2Localize)};
             break;
         }
         case 24: {
             const auto row = config::PlayerHeadConfig::Current().TryGet(id);
             if (!row) throw std::out_of_range("PlayerHeadConfig " + id + " 找不到");
             // Already translated: the bubble's translation of a text without a term leaves it as it is.
-            keys = {GetTranslationSafely(Term<config::PlayerHeadConfig>(row->Introduce_I2Localize)),
-                    GetTranslationSafely(Term<config::PlayerHeadConfig>(row->Name_I2Localize))};
+            keys = {GetTranslationSafely(TermKey<config::PlayerHeadConfig>(row->Introduce_I2Localize)),
+                    GetTranslationSafely(TermKey<config::PlayerHeadConfig>(row->Name_I2Localize))};
             break;
         }
         case 25: {
             const auto row = config::PlayerHeadFrameConfig::Current().TryGet(id);
             if (!row) throw std::out_of_range("PlayerHeadFrameConfig " + id + " 找不到");
-            keys = {Term<config::PlayerHeadFrameConfig>(row->Introduce_I2Localize), Term<config::PlayerHeadFrameConfig>(row->Name_I2Localize)};
+            keys = {TermKey<config::PlayerHeadFrameConfig>(row->Introduce_I2Localize), TermKey<config::PlayerHeadFrameConfig>(row->Name_I2Localize)};
             break;
         }
         default: keys = MaterialTips(Type); break;
@@ -374,7 +376,7 @@ void SetNewCardPackage(const std::string& cardId, engine::Image& iconImage, engi
         starBar->sprite = SpriteManager::LoadSpriteForce(collect ? "NewCardBoxNotiffiction/newCardBackNormalStarBar_collection"
                                                                  : "NewCardBoxNotiffiction/newCardBackNormalStarBar");
     }
-    nameText.text = GetTranslationSafely(Term<config::CardConfig>(card.Name_I2Localize));
+    nameText.text = GetTranslationSafely(TermKey<config::CardConfig>(card.Name_I2Localize));
     nameText.color = GetGameItemColor(package.Rarity);
     if (level == -1) level = Account().data().newCardPackageData->GetCardLevel(cardId);
     int i = 0;
