@@ -184,9 +184,10 @@ void NewArkEffectNotification::OnDestroy() {
 
 void NewArkEffectNotification::Show(player::RolePtr roleData) {
     if (!roleData) throw std::invalid_argument(std::string(kMe) + ": no hero");
-    BaseUIPanel::Show();
+    // The hero comes first: showing selects tab 1's equipped effect, whose preview draws the hero.
     myRoleData_ = std::move(roleData);
     UpdateCharacterInfo(myRoleData_);
+    BaseUIPanel::Show();
     notification_->Show();
     OnModeBtnClick(0);
 }
