@@ -184,10 +184,9 @@ void NewArkEffectNotification::OnDestroy() {
 
 void NewArkEffectNotification::Show(player::RolePtr roleData) {
     if (!roleData) throw std::invalid_argument(std::string(kMe) + ": no hero");
-    // The hero comes first: showing selects tab 1's equipped effect, whose preview draws the hero.
+    BaseUIPanel::Show();
     myRoleData_ = std::move(roleData);
     UpdateCharacterInfo(myRoleData_);
-    BaseUIPanel::Show();
     notification_->Show();
     OnModeBtnClick(0);
 }
@@ -589,6 +588,8 @@ void NewArkEffectNotification::SelectEffect(int index) {
 }
 
 void NewArkEffectNotification::SetEffectPreview(int index) {
+    // The popup first shows as it is created, before Show names the hero; Show previews then.
+    if (characterStr_.empty()) return;
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(index));
     // A new selection cancels only the pending hide of the previous preview.
     if (effectTimerIndex_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(effectTimerIndex_);
