@@ -49,12 +49,12 @@ bool UserDataManager::ClaimReviewReward() { return RedeemCode(services_.reviewRe
 
 void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
   if (!boxWait_ || !boxWait_->answered) return;
-  const BoxWait::Kind kind = boxWait_->kind;
+  const bool replacement = boxWait_->kind == BoxWait::Kind::Replacement;
   const int type = boxWait_->type, num = boxWait_->num;
   boxWait_.reset();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   // A replacement's material is given up once the server has taken it.
-  if (kind == BoxWait::Kind::Replacement) CostMoneyNum(type, num);
+  if (replacement) CostMoneyNum(type, num);
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
 }
 

@@ -253,21 +253,24 @@ class ShippedHunterRankTest : public HunterRankTest {
 
 TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
   // The shipped rows rise with the demo run: rank 1 asks for level 1 in game type 0 (the demo
-  // run's) and opens box 3001 (5 of material 3001, 10 diamonds); rank 2 level 2 there; rank 3 a
-  // talent level (a run's experience); rank 4 a hero at level 2 and five daily-task rewards.
+  // run's) and opens box 3103 (5 of material 3001, 110 diamonds and 9 doll-machine coins: the card
+  // box tour's ten-draw at rank 3); rank 2 level 2 there; rank 3 a talent level (a run's
+  // experience); rank 4 a hero at level 2 and five daily-task rewards.
   PlayerLedger ledger(game->store());
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
   ledger.RecordProgress(uid, 1, 1);
   EXPECT_EQ(Rise(uid)->rtCode, 5001) << "the tower's level is not the demo run's";
   ledger.RecordProgress(uid, 0, 1);
   const int diamonds = ledger.Balance(uid, 0);
+  const int coins = ledger.Balance(uid, 3);
   const auto first = Rise(uid);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->rtCode, 2001);
   EXPECT_EQ(first->curHunterLevel, 1);
-  EXPECT_EQ(first->openBoxData->boxID, 3001);
-  EXPECT_EQ(ledger.Balance(uid, 0) - diamonds, 10);
+  EXPECT_EQ(first->openBoxData->boxID, 3103);
+  EXPECT_EQ(ledger.Balance(uid, 0) - diamonds, 110);
   EXPECT_EQ(ledger.Balance(uid, 3001), 5);
+  EXPECT_EQ(ledger.Balance(uid, 3) - coins, 9);
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
   ledger.RecordProgress(uid, 0, 2);
   EXPECT_EQ(Rise(uid)->rtCode, 2001);
