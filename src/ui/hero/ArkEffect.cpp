@@ -588,6 +588,8 @@ void NewArkEffectNotification::SelectEffect(int index) {
 }
 
 void NewArkEffectNotification::SetEffectPreview(int index) {
+    // The popup first shows as it is created, before Show names the hero; Show previews then.
+    if (characterStr_.empty()) return;
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(index));
     // A new selection cancels only the pending hide of the previous preview.
     if (effectTimerIndex_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(effectTimerIndex_);

@@ -729,6 +729,18 @@ TEST_F(ArkEffectTest, ThePreviewShowsTheHerosFramesAndEndsTheEffects) {
     }
 }
 
+// The first opening already knows its hero: the preview that the showing starts draws the hero's
+// frame, not one of a hero without a name.
+TEST_F(ArkEffectTest, TheFirstOpeningsPreviewDrawsTheChosenHero) {
+    SpriteManager::TakeMisses();
+    ShowNewArkEffectNotification(role);
+    Run(0.1f);
+    for (const std::string& miss : SpriteManager::TakeMisses()) EXPECT_EQ(miss.find("PlayerCharacter/_"), std::string::npos) << miss;
+    EXPECT_EQ(social::SpritePathOf(D().Get(std::string(kFx) + "ReviveHero")), "PlayerCharacter/BloodMage_14");
+    Run(0.5f);
+    EXPECT_EQ(social::SpritePathOf(D().Get(std::string(kFx) + "ReviveHero")), "PlayerCharacter/BloodMage_0");
+}
+
 // A panel closed in the middle of a preview ends its pending steps: they would draw the hero
 // into a hidden panel from rows that may be gone by then (a hero without a skin row throws).
 TEST_F(ArkEffectTest, ClosingInTheMiddleOfAPreviewEndsItsSteps) {
