@@ -12,6 +12,7 @@
 #include "config/tables/GoldConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/SkinConfig.h"
+#include "platform/localization/LocalizationManager.h"
 #include "player/rules/RoleRecords.h"
 #include "ui/common/CommonFixture.h"
 
@@ -257,6 +258,13 @@ TEST_F(UIUtilsTables, RewardBundlesWithAbsentOrUnequalListsAreRefusedAndRowsFoll
     EXPECT_FALSE((*rows)[3]->RangeNum) << "an unknown material stays an empty row";
     std::string kind;
     EXPECT_EQ(UIUtils::GetOpenTreasureItemName(*(*rows)[2], kind, -1), "Config/MaterialConfig/gem 提升");
+    // A material's name is its term translated (a key without a term stays the key, above).
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("Config/MaterialConfig/gem", 0, "宝石");
+    localization::LocalizationManager::AddSource(std::move(source));
+    EXPECT_EQ(UIUtils::GetOpenTreasureItemName(*(*rows)[2], kind, -1), "宝石 提升");
+    localization::LocalizationManager::ResetForTesting();
     EXPECT_EQ(UIUtils::GetOpenTreasureItemName(*(*rows)[0], kind, -1), "100枚");
     EXPECT_EQ(kind, "钻石");
     // Granting is the account store's: the bundle check leaves the balances alone.
