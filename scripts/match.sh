@@ -555,7 +555,7 @@ if [[ -n $person ]]; then
     )
     # The hero window's talent tab (the fourth restart): a talent learned on a page, whose talent
     # level lets the ladder promote to rank 3 once the run made rank 2. The deck editor and the skin
-    # arrow change nothing the server keeps yet (no card owned, no skin affordable).
+    # arrow change nothing the server keeps there (no card owned yet, no skin affordable).
     ((${#person_restarts[@]} >= 4)) &&
       person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0"
         "hunter rank 3 reached|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND hunter_level >= 3")
@@ -571,6 +571,14 @@ if [[ -n $person ]]; then
       "rebate fluorite boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 7"
       "rebates of a pack claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 8"
       "store offers bought|SELECT COUNT(*) FROM shop_offers WHERE uid = '$u' AND shop = 'BaseCardShop' AND num < 0"
+    )
+    # The sixth restart spends what the runs and buys left: the hero's next skin bought and worn,
+    # and the card the rank-3 summon gave put on a deck page.
+    ((${#person_restarts[@]} >= 6)) && person_checks+=(
+      "hero skins bought|SELECT COUNT(*) FROM hero_skins WHERE uid = '$u'"
+      "a bought skin worn|SELECT COUNT(*) FROM heroes WHERE uid = '$u' AND cur_skin <> 0"
+      "deck pages holding a card|SELECT COUNT(*) FROM card_pages WHERE uid = '$u' AND cards <> ''"
+      "deck edits counted|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND deck_edited > 0"
     )
     for check in "${person_checks[@]}"; do
       n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")
