@@ -572,9 +572,10 @@ if [[ -n $person ]]; then
       "rebates of a pack claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 8"
       "store offers bought|SELECT COUNT(*) FROM shop_offers WHERE uid = '$u' AND shop = 'BaseCardShop' AND num < 0"
     )
-    # The sixth restart spends what the runs and buys left: the hero's next skin bought and worn,
-    # and the card the rank-3 summon gave put on a deck page.
+    # The sixth restart spends what the runs and buys left: the owl bought, staged and levelled,
+    # the hero's next skin bought and worn, and the card the rank-3 summon gave put on a deck page.
     ((${#person_restarts[@]} >= 6)) && person_checks+=(
+      "pets staged and levelled|SELECT COUNT(*) FROM pets WHERE uid = '$u' AND star >= 1 AND level >= 1"
       "hero skins bought|SELECT COUNT(*) FROM hero_skins WHERE uid = '$u'"
       "a bought skin worn|SELECT COUNT(*) FROM heroes WHERE uid = '$u' AND cur_skin <> 0"
       "deck pages holding a card|SELECT COUNT(*) FROM card_pages WHERE uid = '$u' AND cards <> ''"
