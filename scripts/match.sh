@@ -74,7 +74,8 @@
 #                    person's account (the hunter rank, the sign-in, a mail read, the level
 #                    road's reward claimed, a crystal pack paid and granted, the first-recharge
 #                    offer's box claimed; with a fifth restart the pass's advance and level and the
-#                    month card paid and granted, their rewards, the rebate's and a store offer)
+#                    month card paid and granted, their rewards, the rebate's and a store offer;
+#                    with a sixth a pet staged and levelled, a skin bought and worn, a deck page)
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
