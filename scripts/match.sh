@@ -74,7 +74,8 @@
 #                    person's account (the hunter rank, the sign-in, a mail read, the level
 #                    road's reward claimed, a crystal pack paid and granted, the first-recharge
 #                    offer's box claimed; with a fifth restart the pass's advance and level and the
-#                    month card paid and granted, their rewards, the rebate's and a store offer)
+#                    month card paid and granted, their rewards, the rebate's and a store offer;
+#                    with a sixth a pet staged and levelled, a skin bought and worn, a deck page)
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
@@ -555,7 +556,7 @@ if [[ -n $person ]]; then
     )
     # The hero window's talent tab (the fourth restart): a talent learned on a page, whose talent
     # level lets the ladder promote to rank 3 once the run made rank 2. The deck editor and the skin
-    # arrow change nothing the server keeps yet (no card owned, no skin affordable).
+    # arrow change nothing the server keeps there (no card owned yet, no skin affordable).
     ((${#person_restarts[@]} >= 4)) &&
       person_checks+=("talents learned on a page|SELECT COUNT(*) FROM page_talents WHERE uid = '$u' AND level > 0"
         "hunter rank 3 reached|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND hunter_level >= 3")
@@ -571,6 +572,15 @@ if [[ -n $person ]]; then
       "rebate fluorite boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 7"
       "rebates of a pack claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 8"
       "store offers bought|SELECT COUNT(*) FROM shop_offers WHERE uid = '$u' AND shop = 'BaseCardShop' AND num < 0"
+    )
+    # The sixth restart spends what the runs and buys left: the owl bought, staged and levelled,
+    # the hero's next skin bought and worn, and the card the rank-3 summon gave put on a deck page.
+    ((${#person_restarts[@]} >= 6)) && person_checks+=(
+      "pets staged and levelled|SELECT COUNT(*) FROM pets WHERE uid = '$u' AND star >= 1 AND level >= 1"
+      "hero skins bought|SELECT COUNT(*) FROM hero_skins WHERE uid = '$u'"
+      "a bought skin worn|SELECT COUNT(*) FROM heroes WHERE uid = '$u' AND cur_skin <> 0"
+      "deck pages holding a card|SELECT COUNT(*) FROM card_pages WHERE uid = '$u' AND cards <> ''"
+      "deck edits counted|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND deck_edited > 0"
     )
     for check in "${person_checks[@]}"; do
       n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# A person's whole run at the window, scripted (tests/app/data/person-input.txt, then five restarts
-# of the client: person-restart-1..5-input.txt), and the README's
+# A person's whole run at the window, scripted (tests/app/data/person-input.txt, then six restarts
+# of the client: person-restart-1..6-input.txt), and the README's
 # contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
 #   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]...
 #   --keep      leave docs/person-run.png as it is (CI: the run and its checks only)
-#   --restart   one more restart after the five
+#   --restart   one more restart after the six
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/debug out="" keep=""
@@ -30,7 +30,8 @@ out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
 scripts/match.sh --bin "$bin" --out "$out" --person-script tests/app/data/person-input.txt --screens "$out/screens" \
   --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
   --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt \
-  --person-restart tests/app/data/person-restart-5-input.txt "${more[@]}"
+  --person-restart tests/app/data/person-restart-5-input.txt --person-restart tests/app/data/person-restart-6-input.txt \
+  "${more[@]}"
 if [[ -z $keep ]]; then
   cp "$out/screens/contact-sheet.png" docs/person-run.png
   echo "docs/person-run.png refreshed from $out/screens"

@@ -20,6 +20,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewPetsUpgradeNotification.h"
@@ -208,7 +209,13 @@ void NewPetsUpgradeNotification::OnUpgradePetCallBack(const net::S2C_UpgradePet&
         services.logEvent(30022, {"0", id, "0", ids, nums, std::to_string(before), std::to_string(petData_->petstarlevel)});
     }
     curLevel_ = petData_->petstarlevel;
-    if (services.showPet) services.showPet(petData_);
+    // The pet window opens the level-up popup with its own record: it must hold the new stage.
+    if (engine::Popup* window = UINotificationUtil::Cached(UINotificationUtil::NewPetsNotification); window && window->IsVisible()) {
+        if (auto* panel = window->DataAs<NewPetsNotification>()) {
+            panel->SetCurPetData(petData_);
+            panel->UpdateViewInfo(petData_);
+        }
+    }
     Popups::ShowToast(GetTranslationSafely("升阶成功"));
     SetUpgradeBtn();
 }

@@ -30,13 +30,10 @@ public:
     static constexpr int kMostRank = 5;
     static constexpr int kLevelsPerRank = 10;
 
-    // What the popup reaches outside the UI. Optional, each: no analytics, and the pet window
-    // shows its own pet, without them.
+    // What the popup reaches outside the UI. Optional: no analytics without it.
     struct Services {
         // Analytics: an event number and its values.
         std::function<void(int event, const std::vector<std::string>& values)> logEvent;
-        // The pet window shows the ranked-up pet.
-        std::function<void(const player::PetPtr& pet)> showPet;
     };
     static inline Services services;
 

@@ -36,6 +36,7 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
@@ -1079,6 +1080,26 @@ TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(again->diamond(), 400);
+}
+
+// Opened over the pet window, a rank-up leaves the window on the ranked-up record: its level-up
+// button hands that record on, so the level step the new stage allows is asked, not refused.
+TEST_F(PetUpgradeTest, TheRankUpLeavesThePetWindowOnTheNewStage) {
+    UINotificationUtil::ShowNewPetsNotification();
+    Run(0.5f);
+    auto* window = UINotificationUtil::Cached(UINotificationUtil::NewPetsNotification)->DataAs<NewPetsNotification>();
+    ASSERT_NE(window, nullptr);
+    window->SetCurPetData(Cat());
+    OpenCat();
+    R().Click("Background/UpgradeBtn");
+    Run(0.3f);
+    Confirm();
+    Exchange();
+    Run(0.2f);
+    ASSERT_EQ(LastToast(), "升阶成功");
+    ASSERT_TRUE(window->curPetData());
+    EXPECT_EQ(window->curPetData()->petid.value_or(""), "Cat");
+    EXPECT_EQ(window->curPetData()->petstarlevel, 1);
 }
 
 // At rank 1 a level below 10 is refused by the popup with the level needed; the same request

@@ -1,8 +1,8 @@
 // The pet and sigil requests against the game server with the shipped rows: the pet Wolf (300
 // diamonds, top level 50, slot kinds 0;1;2;3;4), its level steps 0 to 2 and star steps 100
-// and 101, the sigil 3001 (kind 1, three forge one 3002) and 3002, and the extraction prices
-// of "ExtralSigil" (100 diamonds, 50 crystal). The reply code and the account's rows after
-// each case.
+// and 101, the owl (crystal and stars), the sigil 3001 (kind 1, three forge one 3002) and 3002,
+// and the extraction prices of "ExtralSigil" (100 diamonds, 50 crystal). The reply code and the
+// account's rows after each case.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -169,6 +169,55 @@ TEST_F(PetFamilyTest, AStarStepOpensTheNextSlotAndReportsItsMaterial) {
   EXPECT_EQ((*reply->materialData)[0]->id, kMight);
   EXPECT_EQ((*reply->materialData)[0]->num, 1);
   EXPECT_EQ(*(*reply->petDataArray)[0]->petgemarray, (std::vector<int32_t>{0, 0, -1, -1, -1}));
+}
+
+// The owl is the pet of the other purse: bought for 200 crystal, its first stage for 20 stars and a
+// might, its first level for 5 stars. Each step in the order a person takes them, each asked
+// first short of one thing (refused, nothing spent or changed) and then with enough.
+TEST_F(PetFamilyTest, TheOwlIsBoughtWithCrystalAndRaisedWithStars) {
+  constexpr int kStars = 2;
+  struct Case {
+    const char* name;
+    int type;  // -1 the unlock, else the upgrade's type
+    int crystal, stars, might;
+    int16_t rtCode;
+    int levelAfter, starAfter, crystalAfter, starsAfter, mightAfter;
+  };
+  const std::vector<Case> cases = {
+      {"the unlock short of crystal", -1, 199, 70, 5, 4010, -1, -1, 199, 70, 5},
+      {"the unlock", -1, 300, 70, 5, 2001, 0, 0, 100, 70, 5},
+      {"a level step before the first stage", 1, 100, 70, 5, 4001, 0, 0, 100, 70, 5},
+      {"the first stage short of stars", 0, 100, 19, 5, 4010, 0, 0, 100, 19, 5},
+      {"the first stage short of its might", 0, 100, 70, 0, 4010, 0, 0, 100, 70, 0},
+      {"the first stage", 0, 100, 70, 5, 2001, 0, 1, 100, 50, 4},
+      {"the first level short of stars", 1, 100, 4, 4, 4010, 0, 1, 100, 4, 4},
+      {"the first level", 1, 100, 50, 4, 2001, 1, 1, 100, 45, 4},
+  };
+  for (const Case& c : cases) {
+    SetBalance(kCrystal, c.crystal);
+    SetBalance(kStars, c.stars);
+    SetBalance(kMight, c.might);
+    int16_t code = 0;
+    if (c.type < 0) {
+      net::C2S_UnlockPet m;
+      m.uid = std::string("p1");
+      m.petId = std::string("Owl");
+      code = Ask<net::S2C_UnlockPet>(m)->rtCode;
+    } else {
+      net::C2S_UpgradePet m;
+      m.uid = std::string("p1");
+      m.petId = std::string("Owl");
+      m.type = c.type;
+      code = Ask<net::S2C_UpgradePet>(m)->rtCode;
+    }
+    EXPECT_EQ(code, c.rtCode) << c.name;
+    const auto owl = pets.Find("p1", "Owl");
+    EXPECT_EQ(owl ? owl->level : -1, c.levelAfter) << c.name;
+    EXPECT_EQ(owl ? owl->star : -1, c.starAfter) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", kCrystal), c.crystalAfter) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", kStars), c.starsAfter) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", kMight), c.mightAfter) << c.name;
+  }
 }
 
 TEST_F(PetFamilyTest, SigilsGoIntoOpenSlotsOfTheirKindAndComeBack) {
