@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished] [--factor-ready]
+//             [--guide-finished] [--factor-ready] [--pet-worn PET]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -28,6 +28,8 @@
 // --factor-ready makes new accounts ready for the factor rooms: at the hunter rank that unlocks the
 // difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
 // light factor owned (demo sessions and runs about the factor waiting room).
+// --pet-worn PET makes new accounts owning and wearing that pet (a `PetConfig` id, "Wolf"), so
+// that the lobby's hero comes with it (sessions and runs that look at a pet).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -64,7 +66,7 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
         tablesDir = value;
       } else if (arg == "--review-code") {
         gameSettings.reviewRewardCode = value;
+      } else if (arg == "--pet-worn") {
+        gameSettings.newAccountWornPet = value;
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {

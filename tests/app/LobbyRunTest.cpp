@@ -19,6 +19,7 @@
 #include "app/MatchClient.h"
 #include "app/RunContent.h"
 #include "battle/characters/PropertyHolder.h"
+#include "common/LogCapture.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/input/ScriptedInputDevice.h"
@@ -143,6 +144,23 @@ protected:
         options.onFrame = std::move(onFrame);
         return PlayLobby(options);
     }
+    // The account wears the wolf.
+    static void WearWolf() {
+        auto wolf = std::make_shared<player::MyPetData>();
+        wolf->petid = std::string("Wolf");
+        wolf->petlevel = 1;
+        wolf->iswear = true;
+        player::UserDataManager::Instance().mutableData().petDataArray = {wolf};
+    }
+    // Every living pet in the lobby, whoever it follows.
+    static std::vector<battle::PropertyHolder*> LivingPets() {
+        std::vector<battle::PropertyHolder*> pets;
+        for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+            battle::PropertyHolder* h = ref.Get();
+            if (h && h->isPet() && !h->isDead()) pets.push_back(h);
+        }
+        return pets;
+    }
     std::vector<std::shared_ptr<net::BaseProtocol>> sent;
 
 private:
@@ -236,11 +254,7 @@ TEST_F(LobbyRunTest, TheClientsHallRunsBesideItsOwnersSceneAndLeavesNothingBehin
 // The worn pet comes into the client's hall with the hero, by the hero's own pet skill as in a
 // run, and walks behind it while the hero walks up and then left, clear of the statues and NPCs.
 TEST_F(LobbyRunTest, TheWornPetComesIntoTheHallBesideTheHeroAndFollowsItsWalk) {
-    auto wolf = std::make_shared<player::MyPetData>();
-    wolf->petid = std::string("Wolf");
-    wolf->petlevel = 1;
-    wolf->iswear = true;
-    player::UserDataManager::Instance().mutableData().petDataArray = {wolf};
+    WearWolf();
     struct Seen {
         int firstPetFrame = -1;
         int pets = 0;  // the most pets of the hero in one frame
@@ -284,6 +298,68 @@ TEST_F(LobbyRunTest, TheWornPetComesIntoTheHallBesideTheHeroAndFollowsItsWalk) {
     EXPECT_GT(seen.heroWalk, sim::FP(3)) << "the bot walked the hero";
     EXPECT_GT(seen.petWalk, sim::FP(3)) << "the pet walked after it";
     EXPECT_LT(seen.farthestApart, sim::FP(5)) << "the pet keeps beside the hero";
+}
+
+// The hero starts on the Bowman statue with the wolf worn: the swap takes the BloodMage's wolf
+// away with it, and the Bowman's own wolf comes with the Bowman and follows it. There is never a
+// second pet, and no pet's follow task is left behind on a hero that is gone.
+TEST_F(LobbyRunTest, AStatueSwapTakesTheOldHerosPetAwayAndTheNewHeroBringsItsOwn) {
+    WearWolf();
+    testcommon::LogCapture log;
+    struct Seen {
+        engine::Ref<battle::PropertyHolder> firstPet;
+        bool hadPet = false;
+        std::string firstOwner;
+        int most = 0;  // the most living pets in one frame
+        int framesWithoutPet = 0;
+        sim::FP farthestApart;  // from its own hero, once it had a second to reach its slot
+        // The last frame's pets and whether the one left follows the hero then standing.
+        std::vector<std::string> lastPets;
+        bool lastFollowsLocal = false;
+        bool firstPetLeft = false;
+    } seen;
+    int lastPetFrame = -1;
+    engine::Ref<battle::PropertyHolder> lastPet;
+    const LobbyResult r = Play(
+        [&](int frame) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            const std::vector<battle::PropertyHolder*> pets = LivingPets();
+            seen.most = std::max(seen.most, static_cast<int>(pets.size()));
+            seen.lastPets.clear();
+            for (const battle::PropertyHolder* p : pets) seen.lastPets.push_back(p->propertyConfigId);
+            seen.lastFollowsLocal = !pets.empty() && local && pets.front()->targetHolder.Get() == local;
+            seen.firstPetLeft = seen.firstPet.Get() != nullptr && !seen.firstPet.Get()->isDead();
+            if (pets.empty()) {
+                if (seen.hadPet) ++seen.framesWithoutPet;
+                return;
+            }
+            battle::PropertyHolder& pet = *pets.front();
+            if (!seen.hadPet) {
+                seen.hadPet = true;
+                seen.firstPet = engine::Ref<battle::PropertyHolder>(&pet);
+                seen.firstOwner = pet.targetHolder.Get() ? pet.targetHolder.Get()->propertyConfigId : "";
+            }
+            if (lastPet.Get() != &pet) {
+                lastPet = engine::Ref<battle::PropertyHolder>(&pet);
+                lastPetFrame = frame;
+            }
+            if (local && pet.targetHolder.Get() == local && frame > lastPetFrame + 50) {
+                seen.farthestApart = std::max(seen.farthestApart, (pet.pos() - local->pos()).magnitude());
+            }
+        },
+        400);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(r.localHero, "Bowman");
+    EXPECT_EQ(seen.firstOwner, "BloodMage");
+    EXPECT_EQ(seen.most, 1) << "one pet at a time";
+    EXPECT_GT(seen.framesWithoutPet, 0) << "the old pet went before the new one came";
+    EXPECT_FALSE(seen.firstPetLeft) << "the BloodMage's wolf is gone";
+    EXPECT_EQ(seen.lastPets, std::vector<std::string>{"PetWolf"});
+    EXPECT_TRUE(seen.lastFollowsLocal) << "the wolf left follows the Bowman";
+    EXPECT_LT(seen.farthestApart, sim::FP(3)) << "the new wolf keeps to its hero";
+    for (const auto& [type, message] : log.Entries()) {
+        EXPECT_EQ(message.find("PetMoveTo"), std::string::npos) << message;
+    }
 }
 
 // What the client's lobby front-end calls after the chosen hero's power-up: a new local hero of

@@ -407,6 +407,27 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     fs::remove(out.string() + ".log");
 }
 
+// A new guest wearing the wolf (the devserver's --pet-worn) looks at the hall
+// (tests/app/data/window-pet-input.txt): the hero stands with its wolf, walks right and stands
+// again with the wolf behind it; the two pictures are written.
+TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowingItsWalk) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_pet");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display --guide-finished --pet-worn Wolf -- --timeout 480 --input-script '" +
+                                root + "/tests/app/data/window-pet-input.txt' --screens '" + (out / "screens").string() + "' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_TRUE(fs::exists(out / "screens" / "pet.png"));
+    EXPECT_TRUE(fs::exists(out / "screens" / "pet-walked.png"));
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A new guest of the demo server forges at the smith and refines at the alchemist with what a
 // new account holds (tests/app/data/window-forge-input.txt): each confirmed request waits for the
 // game server's success toast, so the script ends only after both were granted; each panel then

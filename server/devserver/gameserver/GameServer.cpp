@@ -484,6 +484,11 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
       }
       GreetNewAccount(a.uid);
       if (settings_.newAccountsFactorReady) MakeFactorReady(a.uid);
+      if (!settings_.newAccountWornPet.empty()) {
+        PetRecords pets(store_);
+        pets.Add(a.uid, settings_.newAccountWornPet);
+        pets.Wear(a.uid, settings_.newAccountWornPet, true);
+      }
       // The greeting may have changed its balances: the first login reply shows them.
       if (std::optional<Account> greeted = store_.Find(a.uid)) return greeted;
       return a;

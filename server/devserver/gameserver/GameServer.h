@@ -71,6 +71,8 @@ struct GameServerSettings {
   int factorReadyAstrolabe = 2;
   // Materials (id, count) new accounts hold from the start (a ticketed mode's free entry).
   std::vector<std::pair<int, int>> newAccountMaterials;
+  // The pet new accounts own and wear from the start (sessions that look at a pet); empty: none.
+  std::string newAccountWornPet;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;

@@ -531,6 +531,7 @@ void PetMoveTo::OnStart() {
     if (!ownerUnit->petMoveToList) ownerUnit->petMoveToList.emplace();
     petIndex = static_cast<int>(ownerUnit->petMoveToList->size());
     ownerUnit->petMoveToList->push_back(this);
+    joinedOwner_ = ownerUnit;
     holder->SetPetOf(ownerUnit->Index());
     MoveToBase::OnStart();
 }
@@ -608,7 +609,8 @@ void PetMoveTo::OnEnd() {
     MoveToBase::OnEnd();
     if (!holder) return;
     holder->SetUseFollowHolderIndexSpeed(false);
-    IAiUnit* ownerUnit = Owner();
+    IAiUnit* ownerUnit = joinedOwner_ ? joinedOwner_ : Owner();
+    joinedOwner_ = nullptr;
     if (!ownerUnit) return;
     bool removed = false;
     if (ownerUnit->petMoveToList) {

@@ -256,6 +256,9 @@ protected:
 
 private:
     [[nodiscard]] IAiUnit* Owner() const;
+    // The owner whose line the task joined: the task leaves that line at its end, even when the
+    // owner's holder index has passed to a character made in its place (a hero swapped in).
+    IAiUnit* joinedOwner_ = nullptr;
 };
 
 // Glides the pet's transform into the slot behind its owner's movement direction.

@@ -123,6 +123,11 @@ std::vector<battle::PropertyHolder*> LobbyCustomTandemManager::PetsOf(const batt
     return pets;
 }
 
+void LobbyCustomTandemManager::DestroyPetsOf(const battle::PropertyHolder& owner) {
+    std::vector<battle::PropertyHolder*> pets = PetsOf(owner);
+    for (auto it = pets.rbegin(); it != pets.rend(); ++it) (*it)->DestroyPropertyImmediately(false, false);
+}
+
 bool LobbyCustomTandemManager::IsRoleLocked(const std::string& hero) {
     return Lobby().RoleLevel(hero) == -1;
 }
@@ -179,9 +184,8 @@ void LobbyCustomTandemManager::ChangePlayer(const std::string& characterName, ba
         battle::PropertyHolder* double_ = npc.Get();
         const sim::TDVector2 npcAt = double_ ? double_->pos() : oldAt;
         if (battle::PropertyHolder* h = character.Get()) {
-            const std::vector<battle::PropertyHolder*> pets = PetsOf(*h);
+            DestroyPetsOf(*h);
             h->DestroyPropertyImmediately(false, false);
-            for (battle::PropertyHolder* p : pets) p->DestroyPropertyImmediately(false, false);
         }
         if (double_) double_->DestroyPropertyImmediately(false, false);
         m->Services().ResetInput();

@@ -114,6 +114,9 @@ public:
     static void After(sim::FP delay, std::function<void()> action);
     // The pets of a character, in holder order.
     [[nodiscard]] static std::vector<battle::PropertyHolder*> PetsOf(const battle::PropertyHolder& owner);
+    // Destroys the character's pets at once, last first, each taking its place in the owner's
+    // line of pets with it: a hero that replaces the owner brings pets of its own.
+    static void DestroyPetsOf(const battle::PropertyHolder& owner);
     // The account's role of the hero is locked (role level -1).
     [[nodiscard]] static bool IsRoleLocked(const std::string& hero);
     // Holds or releases a character's base operation input and its pick-ups.

@@ -93,6 +93,7 @@ void LobbyTriggerManager::StatueSwap(BaseTrigger& statue, PropertyHolder& holder
             LobbyCustomTandemManager::Lobby().SetChosenHero(hero);
             if (LobbyCustomTandemManager* lobby = LobbyCustomTandemManager::Current()) lobby->isPlayerChangeCharacter = true;
             const sim::TDVector2 at = h->pos();
+            LobbyCustomTandemManager::DestroyPetsOf(*h);
             h->DestroyPropertyImmediately(false, false);
             LobbyCustomTandemManager::SpawnLocalHeroHeld(hero, at, manager->EyeDelayOpenTime);
             const FP reopen = manager->EyeDelayOpenTime + manager->OpenEyesTime;
@@ -127,8 +128,7 @@ void LobbyTriggerManager::RecreatePlayerPetHolder() {
     After(FP::Zero, [] {
         PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         if (!local) return;
-        std::vector<PropertyHolder*> pets = LobbyCustomTandemManager::PetsOf(*local);
-        for (auto it = pets.rbegin(); it != pets.rend(); ++it) (*it)->DestroyPropertyImmediately(false, false);
+        LobbyCustomTandemManager::DestroyPetsOf(*local);
         for (const auto& pet : LobbyCustomTandemManager::Data().petDataArray) {
             if (!pet || !pet->iswear) continue;
             const auto row = config::PetConfig::Current().TryGet(pet->petid.value_or(""));
