@@ -12,8 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
+#include "config/ConfigManager.h"
+#include "config/ILoadConfig.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
@@ -36,6 +41,18 @@ constexpr int kMarkers = (kNumbers + kPerEmitter - 1) / kPerEmitter;
 constexpr int kCrowd = 100;
 constexpr int kPartsPerCharacter = 12;
 
+// The source tree's tables, "<name>.txt", as the client reads them.
+class TableFolder final : public config::ILoadConfig {
+public:
+    std::optional<std::string> LoadConfig(std::string_view name) override {
+        std::ifstream in(std::filesystem::path(GAME_TABLES_DIR) / (std::string(name) + ".txt"), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
 struct Scene {
     engine::ManualClock clock;
     std::filesystem::path data = std::filesystem::temp_directory_path() / ("hud_bench_" + std::to_string(::getpid()));
@@ -52,6 +69,12 @@ struct Scene {
         auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
         bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(data, GAME_CONTENT_DIR));
         bundles.Init(nullptr);
+        // The panels read the settings and texts tables from their first frame: the client's
+        // start-up loads every table before any HUD.
+        if (!config::ConfigManager::isInit()) {
+            TableFolder tables;
+            config::ConfigManager::Init(tables, false);
+        }
         Frame();
         Frame();
         engine::GameObject& cam = world.CreateObject("Main Camera");
