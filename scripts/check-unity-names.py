@@ -22,6 +22,7 @@ the default is src/ and tests/. Exit status 1 when anything is reported, 2 when 
 be parsed at all (the build tree must be built first: generated headers are needed).
 """
 import argparse
+import ctypes
 import json
 import os
 import re
@@ -45,6 +46,20 @@ LOCAL_DECL_KINDS = {K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.VAR_DECL, K.STRUCT_D
                     K.TYPEDEF_DECL, K.TYPE_ALIAS_DECL, K.TYPE_ALIAS_TEMPLATE_DECL,
                     K.ENUM_CONSTANT_DECL, K.USING_DECLARATION}
 EXTERNAL = cindex.LinkageKind.EXTERNAL
+
+
+def spelled_at(location):
+    """Where the text of a location stands (inside a macro's arguments, not at the macro's name):
+    file name and offset, line, column."""
+    file = cindex.c_object_p()
+    line, column, offset = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    cindex.conf.lib.clang_getSpellingLocation.argtypes = [
+        cindex.SourceLocation, ctypes.POINTER(cindex.c_object_p), ctypes.POINTER(ctypes.c_uint),
+        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+    cindex.conf.lib.clang_getSpellingLocation(location, ctypes.byref(file), ctypes.byref(line),
+                                              ctypes.byref(column), ctypes.byref(offset))
+    name = cindex.conf.lib.clang_getFileName(cindex.File(file)) if file else None
+    return name, offset.value, line.value, column.value
 
 
 def find_libclang():
@@ -194,14 +209,18 @@ def check_unit(job):
                 if leaks:
                     using_directives[path].add(named)
 
-    def entity(decl):
-        """One key per entity: a template's instances and redeclarations count as the template."""
+    def primary(decl):
+        """The declaration that stands for an entity: a template's instances and
+        redeclarations count as the template's first declaration."""
         while True:
             template = cindex.conf.lib.clang_getSpecializedCursorTemplate(decl)
             if template is None or template.kind.is_invalid() or template == decl:
                 break
             decl = template
-        return decl.canonical.get_usr()
+        return decl.canonical
+
+    def entity(decl):
+        return primary(decl).get_usr()
 
     def entities_of(decl):
         """What a declaration names: itself, or for a using-declaration what it brings in."""
@@ -243,9 +262,11 @@ def check_unit(job):
                                for i in range(count)]
                 elif child.referenced is not None:
                     targets = [child.referenced]
+                spelled_file, offset, line, column = spelled_at(child.location)
+                if spelled_file != child_path:  # written in a macro's body elsewhere
+                    offset, line, column = None, child.location.line, child.location.column
                 for target in targets:
-                    references.append((child_path, child.location.offset, child.location.line,
-                                       child.location.column, kind, target, context))
+                    references.append((child_path, offset, line, column, kind, target, context))
             visit(child, child_path, context)
 
     visit(tu.cursor, None, ())
@@ -263,16 +284,17 @@ def check_unit(job):
         target_file = file_of(target)
         name = target.spelling
         if target_file in order and target_file != path:
-            declared = target.canonical
-            if declared.kind == K.MACRO_DEFINITION or is_file_local(declared) \
-                    or file_of(declared) in order and file_of(declared) != path:
+            if name.startswith("__builtin"):
+                continue  # the compiler's own, declared where first used
+            declared = primary(target)
+            if file_of(declared) in order and file_of(declared) != path:
                 report("hidden", path, line, column,
                        "`%s` is the file-local one of %s:%d" % (
                            name, os.path.relpath(target_file, SOURCE), target.location.line))
             continue
         if target_file in order or kind in (K.MEMBER_REF_EXPR, K.MACRO_INSTANTIATION):
             continue
-        if sources[path].qualifier_before(offset):
+        if offset is None or sources[path].qualifier_before(offset):
             continue
         target_ns = namespace_path(target)
         if target_ns is None:
