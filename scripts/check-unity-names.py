@@ -219,6 +219,14 @@ def check_unit(job):
             decl = template
         return decl.canonical
 
+    def is_explicit_specialization(decl):
+        """A `template <>` of a shared template: alone, a file uses the template itself."""
+        template = cindex.conf.lib.clang_getSpecializedCursorTemplate(decl)
+        if template is None or template.kind.is_invalid() or not decl.is_definition():
+            return False
+        pattern = template.get_definition() or template
+        return (file_of(pattern), pattern.location.offset) != (file_of(decl), decl.location.offset)
+
     def entity(decl):
         return primary(decl).get_usr()
 
@@ -291,6 +299,10 @@ def check_unit(job):
                 report("hidden", path, line, column,
                        "`%s` is the file-local one of %s:%d" % (
                            name, os.path.relpath(target_file, SOURCE), target.location.line))
+            elif is_explicit_specialization(target):
+                report("hidden", path, line, column,
+                       "`%s` is the specialization of %s:%d" % (
+                           name, os.path.relpath(target_file, SOURCE), target.location.line))
             continue
         if target_file in order or kind in (K.MEMBER_REF_EXPR, K.MACRO_INSTANTIATION):
             continue
@@ -358,7 +370,7 @@ def main():
             for note in notes:
                 print("%s: %s" % (os.path.relpath(unit, build), note), file=sys.stderr)
             for kind, path, line, column, text in sorted(findings):
-                print("%s:%d:%d: %s: %s" % (path, line, column, kind, text))
+                print("%s:%d:%d: %s: %s" % (path, line, column, kind, text), flush=True)
                 status = max(status, 1)
     print("%d units checked" % len(jobs), file=sys.stderr)
     return status

@@ -28,6 +28,7 @@ namespace shop {
 std::string Term(std::string_view key);
 struct Row { int id; };
 namespace detail { inline int Scale(int v) { return v * 2; } }
+template <class T> int Width(const T&) { return 1; }
 }
 """,
     # File-local helpers, a macro and a namespace-scope using-directive of the first file.
@@ -41,6 +42,7 @@ int Round(int v) { return v; }
 using detail::Scale;
 }
 std::string IconOf(const std::string& k) { return Term(k) + std::to_string(Round(ICON_SIZE)); }
+template <> int Width<Row>(const Row&) { return 2; }
 }
 """,
     # Sees every one of them.
@@ -49,6 +51,7 @@ namespace shop {
 std::string Title(const std::string& key) { return Term(key); }
 int Size() { return ICON_SIZE; }
 int Doubled(int v) { return Scale(v); }
+int RowWidth(const Row& r) { return Width(r); }
 }
 """,
     # Its own helper of the first file's name; the header's `Term`, qualified, is left alone.
@@ -57,8 +60,10 @@ namespace shop {
 namespace {
 int Round(double v) { return static_cast<int>(v); }
 }
-std::string Offer(std::string_view key) { return shop::Term(key); }
+#define SAME(x) (x)
+std::string Offer(std::string_view key) { return SAME(shop::Term(key)); }
 int Price() { return Round(3); }
+int Tall(const Row& r) { return Width(r) + 1; }
 }
 """,
     "src/shop/Names.cpp": """#include "shop/Names.h"
@@ -87,7 +92,9 @@ ORDER = ["src/shop/Icons.cpp", "src/shop/Popups.cpp", "src/shop/Offers.cpp", "sr
 EXPECTED = {
     ("hidden", "src/shop/Popups.cpp", 3, "`Term` is the file-local one of src/shop/Icons.cpp:6"),
     ("hidden", "src/shop/Popups.cpp", 4, "`ICON_SIZE` is the file-local one of src/shop/Icons.cpp:2"),
-    ("hidden", "src/shop/Offers.cpp", 7, "`Round` is the file-local one of src/shop/Icons.cpp:7"),
+    ("hidden", "src/shop/Offers.cpp", 8, "`Round` is the file-local one of src/shop/Icons.cpp:7"),
+    ("hidden", "src/shop/Popups.cpp", 6, "`Width` is the specialization of src/shop/Icons.cpp:11"),
+    ("hidden", "src/shop/Offers.cpp", 9, "`Width` is the specialization of src/shop/Icons.cpp:11"),
     ("clash", "src/shop/Rows.cpp", 3, "`Row` here is shop::Row's; src/shop/Sort.cpp:3 has a file-local `Row` in shop::detail"),
     ("using", "src/shop/Popups.cpp", 5, "`Scale` is found through `using namespace shop::detail`"),
 }
