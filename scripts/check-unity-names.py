@@ -53,9 +53,6 @@ def spelled_at(location):
     file name and offset, line, column."""
     file = cindex.c_object_p()
     line, column, offset = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-    cindex.conf.lib.clang_getSpellingLocation.argtypes = [
-        cindex.SourceLocation, ctypes.POINTER(cindex.c_object_p), ctypes.POINTER(ctypes.c_uint),
-        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
     cindex.conf.lib.clang_getSpellingLocation(location, ctypes.byref(file), ctypes.byref(line),
                                               ctypes.byref(column), ctypes.byref(offset))
     name = cindex.conf.lib.clang_getFileName(cindex.File(file)) if file else None
@@ -88,7 +85,7 @@ def parse_args_of(command, unit):
     words = shlex.split(command)[1:]
     kept = []
     skip_next = False
-    for i, word in enumerate(words):
+    for word in words:
         if skip_next:
             skip_next = False
             continue
@@ -281,6 +278,7 @@ def check_unit(job):
 
     seen = set()
     clashes = set()
+    leaks = set()
 
     def report(kind, path, line, column, text):
         key = (kind, path, line, column, text)
@@ -315,8 +313,13 @@ def check_unit(job):
             if other == path or name not in local_names[other]:
                 continue
             local_ns, local_line, entities = local_names[other][name]
-            if context[:len(local_ns)] == local_ns and not entities_of(target) & entities \
-                    and (path, name, other) not in clashes:
+            if context[:len(local_ns)] != local_ns or entities_of(target) & entities \
+                    or (path, name, other) in clashes:
+                continue
+            # A type or variable of a nearer scope than the helper's ends the lookup before it;
+            # a function does not, as the arguments' namespaces are searched too.
+            nearer = len(target_ns) > len(local_ns) and context[:len(target_ns)] == target_ns
+            if not nearer or target.kind in (K.FUNCTION_DECL, K.FUNCTION_TEMPLATE):
                 clashes.add((path, name, other))
                 report("clash", path, line, column,
                        "`%s` here is %s's; %s:%d has a file-local `%s` in %s" % (
@@ -326,7 +329,9 @@ def check_unit(job):
         if target_ns and context[:len(target_ns)] != target_ns \
                 and target_ns not in using_own[path]:
             for other in files:
-                if order[other] < order[path] and target_ns in using_directives[other]:
+                if order[other] < order[path] and target_ns in using_directives[other] \
+                        and (path, name, other) not in leaks:
+                    leaks.add((path, name, other))
                     report("using", path, line, column,
                            "`%s` is found through `using namespace %s` of %s" % (
                                name, "::".join(target_ns), os.path.relpath(other, SOURCE)))
@@ -382,6 +387,10 @@ def init_worker(source, resource):
     library = find_libclang()
     if library and not cindex.conf.loaded:
         cindex.Config.set_library_file(library)
+    # Not among the functions the bindings declare.
+    cindex.conf.lib.clang_getSpellingLocation.argtypes = [
+        cindex.SourceLocation, ctypes.POINTER(cindex.c_object_p), ctypes.POINTER(ctypes.c_uint),
+        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
 
 
 SOURCE = None
