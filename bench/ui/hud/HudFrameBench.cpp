@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/Logger.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -114,7 +116,26 @@ void AddCrowd(engine::World& world, bool follow) {
     }
 }
 
+// The first exception a component reports while it lives: a frame with a panel that threw
+// measures a HUD that is not all there.
+class FirstException {
+public:
+    FirstException()
+        : hook_(engine::Logger::AddHook([this](const std::string& message, const std::string&, engine::LogType type) {
+              if (type == engine::LogType::Exception && first_.empty()) first_ = message;
+          })) {}
+    ~FirstException() { engine::Logger::RemoveHook(hook_); }
+    FirstException(const FirstException&) = delete;
+    FirstException& operator=(const FirstException&) = delete;
+    [[nodiscard]] const std::string& Message() const { return first_; }
+
+private:
+    std::string first_;
+    std::uint64_t hook_;
+};
+
 void BM_HudFrame(benchmark::State& state) {
+    FirstException thrown;
     Scene s;
     if (state.range(0) != 0) AddCrowd(s.world, true);
     ui::BattleHud hud(s.world, 960, 540);
@@ -139,6 +160,7 @@ void BM_HudFrame(benchmark::State& state) {
         s.Frame();
         benchmark::DoNotOptimize(engine::RenderOffscreen(s.world, 960, 540));
     }
+    if (!thrown.Message().empty()) state.SkipWithError(thrown.Message().c_str());
 }
 
 void BM_BareFrame(benchmark::State& state) {
