@@ -9,16 +9,23 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
+#include "config/ConfigManager.h"
+#include "config/ILoadConfig.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/Logger.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -36,6 +43,18 @@ constexpr int kMarkers = (kNumbers + kPerEmitter - 1) / kPerEmitter;
 constexpr int kCrowd = 100;
 constexpr int kPartsPerCharacter = 12;
 
+// The source tree's tables, "<name>.txt", as the client reads them.
+class TableFolder final : public config::ILoadConfig {
+public:
+    std::optional<std::string> LoadConfig(std::string_view name) override {
+        std::ifstream in(std::filesystem::path(GAME_TABLES_DIR) / (std::string(name) + ".txt"), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
 struct Scene {
     engine::ManualClock clock;
     std::filesystem::path data = std::filesystem::temp_directory_path() / ("hud_bench_" + std::to_string(::getpid()));
@@ -52,6 +71,12 @@ struct Scene {
         auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
         bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(data, GAME_CONTENT_DIR));
         bundles.Init(nullptr);
+        // The panels read the settings and texts tables from their first frame: the client's
+        // start-up loads every table before any HUD.
+        if (!config::ConfigManager::isInit()) {
+            TableFolder tables;
+            config::ConfigManager::Init(tables, false);
+        }
         Frame();
         Frame();
         engine::GameObject& cam = world.CreateObject("Main Camera");
@@ -91,7 +116,26 @@ void AddCrowd(engine::World& world, bool follow) {
     }
 }
 
+// The first exception a component reports while it lives: a frame with a panel that threw
+// measures a HUD that is not all there.
+class FirstException {
+public:
+    FirstException()
+        : hook_(engine::Logger::AddHook([this](const std::string& message, const std::string&, engine::LogType type) {
+              if (type == engine::LogType::Exception && first_.empty()) first_ = message;
+          })) {}
+    ~FirstException() { engine::Logger::RemoveHook(hook_); }
+    FirstException(const FirstException&) = delete;
+    FirstException& operator=(const FirstException&) = delete;
+    [[nodiscard]] const std::string& Message() const { return first_; }
+
+private:
+    std::string first_;
+    std::uint64_t hook_;
+};
+
 void BM_HudFrame(benchmark::State& state) {
+    FirstException thrown;
     Scene s;
     if (state.range(0) != 0) AddCrowd(s.world, true);
     ui::BattleHud hud(s.world, 960, 540);
@@ -116,6 +160,7 @@ void BM_HudFrame(benchmark::State& state) {
         s.Frame();
         benchmark::DoNotOptimize(engine::RenderOffscreen(s.world, 960, 540));
     }
+    if (!thrown.Message().empty()) state.SkipWithError(thrown.Message().c_str());
 }
 
 void BM_BareFrame(benchmark::State& state) {

@@ -15,7 +15,6 @@ namespace battle::weapons {
 namespace {
 
 using skills::CastParam;
-using skills::CastShape;
 
 IAttackLayerMask* MaskOfObject(engine::GameObject* object) {
     if (object == nullptr) return nullptr;
@@ -56,17 +55,17 @@ battle::CastShape ShapeOf(const CastParam& p) {
 
 class AreaCastDamage final : public skills::SkillCastDamage {
 public:
-    explicit AreaCastDamage(CastShape shape) : shape_(shape) {
-        if (shape == CastShape::Rect) {
+    explicit AreaCastDamage(skills::CastShape shape) : shape_(shape) {
+        if (shape == skills::CastShape::Rect) {
             inner_ = std::make_unique<RectDamage>();
-        } else if (shape == CastShape::RectCenter) {
+        } else if (shape == skills::CastShape::RectCenter) {
             inner_ = std::make_unique<RectCenterDamage>();
         } else {
             inner_ = std::make_unique<CircleDamage>();
         }
     }
 
-    [[nodiscard]] CastShape shape() const override { return shape_; }
+    [[nodiscard]] skills::CastShape shape() const override { return shape_; }
 
     void Damage(int holderIndex, skills::GetCastParam getParam) override {
         Sync();
@@ -144,14 +143,14 @@ private:
         };
     }
 
-    CastShape shape_;
+    skills::CastShape shape_;
     std::unique_ptr<CastDamage> inner_;
 };
 
 }  // namespace
 
 skills::CastDamageFactory AreaCastDamageFactory() {
-    return [](skills::SkillWorld&, CastShape shape) { return std::unique_ptr<skills::SkillCastDamage>(std::make_unique<AreaCastDamage>(shape)); };
+    return [](skills::SkillWorld&, skills::CastShape shape) { return std::unique_ptr<skills::SkillCastDamage>(std::make_unique<AreaCastDamage>(shape)); };
 }
 
 }  // namespace battle::weapons

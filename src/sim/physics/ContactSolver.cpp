@@ -10,7 +10,7 @@ using namespace pm;
 
 namespace {
 
-TDVector2 Mul(const Mat22& A, const TDVector2& v) { return V(A.ex.x * v.x + A.ey.x * v.y, A.ex.y * v.x + A.ey.y * v.y); }
+TDVector2 MatTimesVector(const Mat22& A, const TDVector2& v) { return V(A.ex.x * v.x + A.ey.x * v.y, A.ex.y * v.x + A.ey.y * v.y); }
 
 Mat22 Inverse(const Mat22& m) {
   FP a = m.ex.x, b = m.ey.x, c = m.ex.y, d = m.ey.y;
@@ -369,7 +369,7 @@ void SolveVelocityConstraint(ContactVelocityConstraint& vc, ContactVelocityArms&
     FP vn1 = Dot(relativeVelocity(0), normal);
     FP vn2 = Dot(relativeVelocity(1), normal);
     TDVector2 b = V(vn1 - cp1.velocityBias, vn2 - cp2.velocityBias);
-    b = Sub(b, Mul(arms.K, a));
+    b = Sub(b, MatTimesVector(arms.K, a));
 
     auto apply = [&](const TDVector2& x) {
       TDVector2 d = Sub(x, a);
@@ -385,7 +385,7 @@ void SolveVelocityConstraint(ContactVelocityConstraint& vc, ContactVelocityArms&
       cp2.normalImpulse = x.y;
     };
 
-    TDVector2 x = Neg(Mul(arms.normalMass, b));
+    TDVector2 x = Neg(MatTimesVector(arms.normalMass, b));
     if (x.x >= Zero() && x.y >= Zero()) {
       apply(x);
     } else {

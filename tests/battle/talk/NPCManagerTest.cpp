@@ -18,7 +18,7 @@ using sim::TDVector2;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Log = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
 // One level's room data, holders and scene.
 class CarryWorld final : public INpcCarryWorld {
@@ -62,7 +62,7 @@ public:
     std::vector<std::pair<FP, std::function<void()>>> timers;
     std::vector<std::function<void()>> answers;
     std::int32_t lastMask = 0;
-    Log log;
+    Lines log;
 };
 
 // Collects the error log.
@@ -74,7 +74,7 @@ struct Errors {
     }
     ~Errors() { engine::Logger::RemoveHook(hook); }
     std::uint64_t hook = 0;
-    Log said;
+    Lines said;
 };
 
 TEST(NPCManagerTest, CarriedNpcsHaveAFixedByteForm) {
@@ -146,8 +146,8 @@ TEST(NPCManagerTest, NpcsComeBackNextToTheirPlayerInTheNextLevel) {
     Errors errors;
     level2.Run();
     EXPECT_EQ(level2.lastMask, NPCManager::kPositionLayerMask);
-    EXPECT_EQ(level2.log, (Log{"register", "NPCDog@11 7@1$ of 1", "NPCCat@12  of 1"}));
-    EXPECT_EQ(errors.said, (Log{"没有2玩家 NPCBird"}));
+    EXPECT_EQ(level2.log, (Lines{"register", "NPCDog@11 7@1$ of 1", "NPCCat@12  of 1"}));
+    EXPECT_EQ(errors.said, (Lines{"没有2玩家 NPCBird"}));
 }
 
 TEST(NPCManagerTest, CorruptStoredDataRestoresNothing) {
@@ -158,7 +158,7 @@ TEST(NPCManagerTest, CorruptStoredDataRestoresNothing) {
     manager.Init();
     Errors errors;
     world.Run();
-    EXPECT_EQ(world.log, (Log{"register"}));
+    EXPECT_EQ(world.log, (Lines{"register"}));
     EXPECT_EQ(errors.said.size(), 1U);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using V = std::vector<int32_t>;
 
-std::string ErrorOf(uint8_t arrayType, const ConfigList<int32_t>& list) {
+std::string ExpandError(uint8_t arrayType, const ConfigList<int32_t>& list) {
   try {
     ExpandLauncherList(arrayType, list);
   } catch (const ConfigError& e) {
@@ -45,10 +45,10 @@ TEST(LauncherArrays, CountsAndEmptyLists) {
 }
 
 TEST(LauncherArrays, BadArrayTypeOrCountFails) {
-  EXPECT_EQ(ErrorOf(2, MakeConfigList<int32_t>({500, 3})), "没有此arrayType 2");
-  EXPECT_EQ(ErrorOf(255, MakeConfigList<int32_t>({1})), "没有此arrayType 255");
-  EXPECT_EQ(ErrorOf(1, MakeConfigList<int32_t>({500})), "LauncherConfig ArrayType 1 list 500 has no count");
-  EXPECT_EQ(ErrorOf(1, MakeConfigList<int32_t>({500, -1})),
+  EXPECT_EQ(ExpandError(2, MakeConfigList<int32_t>({500, 3})), "没有此arrayType 2");
+  EXPECT_EQ(ExpandError(255, MakeConfigList<int32_t>({1})), "没有此arrayType 255");
+  EXPECT_EQ(ExpandError(1, MakeConfigList<int32_t>({500})), "LauncherConfig ArrayType 1 list 500 has no count");
+  EXPECT_EQ(ExpandError(1, MakeConfigList<int32_t>({500, -1})),
             "LauncherConfig ArrayType 1 list has a negative count -1");
 }
 
@@ -57,7 +57,7 @@ TEST(LauncherArrays, CountAboveTheBoundFailsWithoutExpanding) {
   EXPECT_EQ(ExpandLauncherList(1, MakeConfigList<int32_t>({100, kMaxLauncherListLength})).size(),
             static_cast<size_t>(kMaxLauncherListLength));
   for (const int32_t count : {kMaxLauncherListLength + 1, 2000000000, 2147483647}) {
-    EXPECT_EQ(ErrorOf(1, MakeConfigList<int32_t>({100, count})),
+    EXPECT_EQ(ExpandError(1, MakeConfigList<int32_t>({100, count})),
               "LauncherConfig ArrayType 1 list count " + std::to_string(count) + " is above 10000")
         << count;
   }
