@@ -43,6 +43,8 @@
 #include "server/devserver/RoomHarness.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "ui/daily/ClawMachine.h"
+#include "ui/guide/NewTalk.h"
+#include "ui/guide/RegisterGuide.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIGame.h"
@@ -652,6 +654,56 @@ TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswer
         // The client's hall holds it too.
         EXPECT_NE(content->SceneText(LobbyHall::kClientScene).find(std::string("\"PropertyConfig\": \"") + npc.row + "\""),
                   std::string::npos);
+    }
+}
+
+// The smith's first answer opens the smithy and ends the talk in the same tick: the hall's talk
+// box closes under the panel (its strip once the pick's moment is over), and nothing of the talk
+// is left to show when the smithy closes.
+TEST_F(LobbyRunTest, TheSmithsTalkBoxClosesAsTheSmithyOpens) {
+    const AssetPopups popups;
+    ui::RegisterGuidePanels();
+    ui::UINewTalk* box = nullptr;
+    ui::UINotificationUtil::LoadedTemplate boxTemplate;
+    bool askedBeforeAnswer = false, smithyShown = false, stripAfter = true, bubbleAfter = true, coverAfter = true;
+    const LobbyResult result = Play([&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        battle::PropertyHolder* smith = nullptr;
+        for (const auto& [index, h] : battle::PropertyManager::Instance().propertyDic()) {
+            if (h.Get() != nullptr && h->propertyConfigId == "NPCSmith") smith = h.Get();
+        }
+        if (local == nullptr || smith == nullptr) return;
+        if (frame == 140) {
+            // The box the window puts over the hall, from its template file.
+            engine::World& world = engine::World::Current();
+            boxTemplate = app::test::AssetPopupTemplate(ui::UINewTalk::kTemplate);
+            if (boxTemplate.root != nullptr) {
+                box = world.Instantiate(*boxTemplate.root, &world.CreateObject("HallTalkCanvas")).GetComponent<ui::UINewTalk>();
+            }
+        }
+        auto* item = smith->GetGameObject().GetComponent<sim::FastPhysicsItem>();
+        battle::talk::NPCTalker* talker = item != nullptr ? match::NpcTalkerBehaviour::Of(*item) : nullptr;
+        battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
+        if (frame == 150 && talker != nullptr && talk != nullptr) talk->AutoTalk(talker);
+        if (frame == 159 && box != nullptr) askedBeforeAnswer = box->StripShown() && box->BubbleShown();
+        if (frame == 160 && talk != nullptr) talk->SetTalkSelect(0);
+        if (frame == 185 && box != nullptr) {
+            const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewForgingNotification);
+            smithyShown = popup != nullptr && popup->GetGameObject().ActiveInHierarchy();
+            stripAfter = box->StripShown();
+            bubbleAfter = box->BubbleShown();
+            coverAfter = box->CoverShown();
+        }
+    }, 190);
+    ASSERT_TRUE(result.Played()) << result.error;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(askedBeforeAnswer);
+    EXPECT_TRUE(smithyShown);
+    EXPECT_FALSE(stripAfter);
+    EXPECT_FALSE(bubbleAfter);
+    EXPECT_FALSE(coverAfter);
+    if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewForgingNotification); popup && popup->IsVisible()) {
+        popup->Hide();
     }
 }
 

@@ -23,6 +23,8 @@
 #include "platform/window/Png.h"
 #include "sim/input/SyncedData.h"
 #include "core/DevBuild.h"
+#include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace app {
 namespace {
@@ -449,6 +451,39 @@ TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
         << person;
     EXPECT_TRUE(fs::exists(out / "screens" / "forge.png"));
     EXPECT_TRUE(fs::exists(out / "screens" / "refine.png"));
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// A new guest at the rank that opens the forging shop buys the shotgun's drawing there and finds
+// the shotgun's recipe open at the smith (tests/app/data/window-drawing-input.txt): the reveal
+// names the drawing, and the game server holds it with the price taken.
+TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpensItsRecipe) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_drawing");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display --guide-finished --factor-ready -- --timeout 480 --input-script '" +
+                                root + "/tests/app/data/window-drawing-input.txt' --screens '" + (out / "screens").string() +
+                                "' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewStoreNotification shown", "NewStoreNotification hidden",
+                                                                   "NewForgingNotification shown"}))
+        << person;
+    for (const char* shot : {"forgingshop", "bought", "smithy"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    // The client names its account on its first line ("account UID name ...").
+    std::istringstream said(Read(out / "client.out"));
+    std::string word, uid;
+    said >> word >> uid;
+    ASSERT_EQ(word, "account") << Read(out / "client.out");
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.Balance(uid, 203), 1) << "the drawing is the account's";
+    EXPECT_EQ(ledger.Balance(uid, 0), 50) << "its 50 diamonds taken from the starting 100";
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }

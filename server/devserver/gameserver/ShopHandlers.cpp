@@ -3,8 +3,11 @@
 // server's shop rows, renewed at the start of each UTC day with the manual refreshes; an offer
 // bought is sold out until the list is drawn again. Prices come from the stored offer, never
 // from the request. A buy or refresh must rest on a list of the current period (the
-// `curServerTime` the client got with it).
+// `curServerTime` the client got with it). A shop the window hides until an unlock (the forging
+// shop until its rank, ...) answers nothing before the account holds it, whatever the client
+// shows.
 
+#include "config/shops/LobbyShopRules.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
@@ -77,11 +80,22 @@ class ShopRows {
   std::string uid_, shop_;
 };
 
+// Whether the account holds the shop's unlock: from its rank's rows or earned outside them.
+bool ShopOpen(HandlerContext& c, const std::string& shop) {
+  const int item = config::ShopUnlockItem(shop);
+  if (item == 0) return true;
+  if (c.server.config().RankUnlocks(PlayerLedger(c.server.store()).HunterLevel(c.uid), item)) return true;
+  SqlQuery q(c.server.store().Handle(), "SELECT 1 FROM unlocks WHERE uid = ?1 AND item = ?2;");
+  q.Bind(1, c.uid).Bind(2, static_cast<int64_t>(item));
+  return q.Row();
+}
+
 // The account's list of the shop for the current period: drawn anew (with every manual refresh
-// back) when it has none or its period is over. None for a shop the rows do not hold.
+// back) when it has none or its period is over. None for a shop the rows do not hold or the
+// account has not opened.
 std::optional<ShopList> CurrentList(HandlerContext& c, ShopRows& rows, const std::string& shop, int64_t now) {
   const auto row = c.server.config().Shop(shop);
-  if (!row) return std::nullopt;
+  if (!row || !ShopOpen(c, shop)) return std::nullopt;
   std::optional<ShopList> list = rows.Load();
   if (list && now >= list->periodStart && now < list->periodEnd) return list;
   ShopList fresh;

@@ -47,13 +47,17 @@ std::optional<RefreshCost> DeductedRefreshCost(const OutsideShopConfigRow& row, 
   return CostAt(row, static_cast<size_t>(clamped));
 }
 
+int ShopUnlockItem(const std::string& shopId) {
+  if (shopId == "FactorShop") return 19;
+  if (shopId == "ForgingShop") return 26;
+  if (shopId == "DeepDarkShop") return 33;
+  return 0;
+}
+
 std::vector<OutsideShopConfig::RowPtr> ShopTabs(const std::function<bool(int unlockItem)>& hasUnlock) {
   std::vector<OutsideShopConfig::RowPtr> tabs;
   for (const auto& row : OutsideShopConfig::Current().rowList()) {
-    int unlock = 0;
-    if (row->ID == "FactorShop") unlock = 19;
-    else if (row->ID == "ForgingShop") unlock = 26;
-    else if (row->ID == "DeepDarkShop") unlock = 33;
+    const int unlock = ShopUnlockItem(row->ID);
     if (unlock == 0 || hasUnlock(unlock)) tabs.push_back(row);
   }
   return tabs;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "config/tables/OutsideShopConfig.h"
@@ -25,6 +26,10 @@ std::optional<RefreshCost> OfferedRefreshCost(const OutsideShopConfigRow& row, i
 // that does not fit the row) is clamped into the lists and logged; lists that are missing or empty
 // deduct nothing (logged).
 std::optional<RefreshCost> DeductedRefreshCost(const OutsideShopConfigRow& row, int leftAfter);
+
+// The unlock item a shop waits for: 19 for "FactorShop", 26 for "ForgingShop", 33 for
+// "DeepDarkShop"; 0 for a shop that is always open.
+int ShopUnlockItem(const std::string& shopId);
 
 // The tabs in file order; "FactorShop", "ForgingShop" and "DeepDarkShop" only while their unlock
 // (19, 26, 33) is held.

@@ -303,7 +303,7 @@ protected:
 };
 
 // The smithy opens on the pistol, which the starting diamonds and drawing make; the shotgun
-// beside it is short of its fragments. The alchemist opens on the healing potion, which the
+// beside it waits for its drawing, which the forging shop sells. The alchemist opens on the healing potion, which the
 // starting stars make once: afterwards it is short of them and offers no refining.
 TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     constexpr int kStar = 2, kWeaponDrawing = 201, kPotionFormula = 202;
@@ -318,7 +318,8 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     Smithy().OnTabClick(1);
     EXPECT_EQ(Smithy().curWeaponId(), "Shotgun");
     EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active);
-    EXPECT_EQ(S().ReadText("ForgingPanel/NoMeterialText"), "NewForging_003");
+    EXPECT_TRUE(Smithy().weaponButtons().front()->lock->ActiveSelf());
+    EXPECT_EQ(S().ReadText("ForgingPanel/LackMaterialText"), "NewForging_002");
     Smithy().OnTabClick(0);
     MakeConfirmed(S(), "ForgingPanel/ForgingBtn");
     if (HasFatalFailure()) return;

@@ -92,7 +92,7 @@ TEST_F(DemoContentTest, ARestartRepeatsNothingAndTheFriendAccountsTakeNoLogin) {
 // The shipped recipes against a new account's starting holdings: the pistol (80 diamonds, the
 // weapon drawing) and the healing potion (20 stars, the potion formula) are made once each; what
 // they cost is gone on the server and the drawings stay, so a second potion or the shotgun
-// (short of its ice fragments) is refused and changes nothing.
+// (whose drawing the account does not hold) is refused and changes nothing.
 TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
   constexpr int kDiamond = 0, kStar = 2, kIceFragment = 102, kDrawing = 201, kFormula = 202;
   test::Client& c = LoggedInGuest("smith");
@@ -115,7 +115,7 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
       {"Pistol", 2001, diamonds - 80, 20},
       {"Bottle_Heal", 2001, diamonds - 80, 0},
       {"Bottle_Heal", 4010, diamonds - 80, 0},
-      {"Shotgun", 4010, diamonds - 80, 0},
+      {"Shotgun", 4001, diamonds - 80, 0},  // its drawing is the forging shop's
   };
   for (const Case& k : cases) {
     const size_t before = All<net::S2C_Forging>(c).size();

@@ -232,7 +232,7 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
     int16_t rtCode;
     int diamondsAfter, materialAfter;
   };
-  // Shotgun: 100 diamonds and 5 of material 101, with its drawing 201 held (not spent).
+  // Shotgun: 100 diamonds and 5 of material 101, with its drawing 203 held (not spent).
   const std::vector<Case> cases = {
       {"another account's uid", "p2", "Shotgun", 1, 100, 5, 1, 4001, 100, 5},
       {"an unknown recipe", "p1", "Cannon", 1, 100, 5, 1, 4001, 100, 5},
@@ -244,7 +244,7 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
   for (const Case& c : cases) {
     SetBalance(0, c.diamonds);
     SetBalance(101, c.material);
-    SetBalance(201, c.drawings);
+    SetBalance(203, c.drawings);
     net::C2S_Forging m;
     m.uid = c.uid;
     m.ForgingItemId = c.item;
@@ -254,7 +254,7 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
     EXPECT_EQ(reply->rtCode, c.rtCode) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 0), c.diamondsAfter) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 101), c.materialAfter) << c.name;
-    EXPECT_EQ(ledger.Balance("p1", 201), c.drawings) << c.name << ": the drawing is kept";
+    EXPECT_EQ(ledger.Balance("p1", 203), c.drawings) << c.name << ": the drawing is kept";
   }
 }
 

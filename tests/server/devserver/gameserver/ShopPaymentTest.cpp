@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
@@ -483,6 +485,84 @@ TEST_F(ShopPaymentTest, APacksCardJoinsTheCards) {
   EXPECT_EQ(OwnedItems(game->store(), "p1", 7, "Fire_Card1"), 1);
   EXPECT_EQ(Balance("p1", 7), 0) << "not a material";
   EXPECT_EQ(Balance("p1", 0), 55);
+}
+
+// The forging shop sells the drawings that the smith's recipes wait for, at their slots' prices,
+// only to an account whose rank opens it (or that earned its unlock elsewhere); a drawing bought
+// makes its recipe forgeable. A refused request changes nothing.
+TEST_F(ShopPaymentTest, TheForgingShopSellsTheRecipesDrawingsFromItsRankOn) {
+  shippedRows = true;
+  Start();
+  PlayerLedger ledger(game->store());
+  ASSERT_TRUE(ledger.Add("p1", 0, 10));
+  ASSERT_TRUE(ledger.Add("p1", 101, 5));
+  auto buy = [&](int index, int64_t listed) {
+    net::C2S_ShopBuy m;
+    m.uid = std::string("p1");
+    m.outsideShopConfig = std::string("ForgingShop");
+    m.index = index;
+    m.curServerTime = listed;
+    return Ask<net::S2C_ShopBuy>(m)->rtCode;
+  };
+  auto forge = [&](const std::string& recipe) {
+    net::C2S_Forging m;
+    m.uid = std::string("p1");
+    m.ForgingItemId = recipe;
+    m.ForgingItemNum = 1;
+    return Ask<net::S2C_Forging>(m)->rtCode;
+  };
+  // Rank 3 does not open it, whatever the client asks.
+  ledger.SetHunterLevel("p1", 3);
+  EXPECT_EQ(List("p1", "ForgingShop")->rtCode, 4001);
+  EXPECT_EQ(buy(0, nowSeconds * 1000), 4001);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM shop_offers WHERE uid = 'p1'"), 0) << "nothing drawn";
+
+  ledger.SetHunterLevel("p1", 4);
+  const auto list = List("p1", "ForgingShop");
+  ASSERT_EQ(list->rtCode, 2001);
+  struct Offer {
+    int type, num, costType, costNum;
+  };
+  const Offer offered[] = {{203, 1, 0, 50}, {204, 1, 0, 80}};
+  ASSERT_EQ(list->shopDataArray->size(), std::size(offered));
+  for (size_t i = 0; i < std::size(offered); ++i) {
+    const auto& d = *list->shopDataArray->at(i);
+    EXPECT_EQ(std::tuple(d.type, d.num, d.costType, d.costNum),
+              std::tuple(offered[i].type, offered[i].num, offered[i].costType, offered[i].costNum))
+        << i;
+  }
+  struct Step {
+    const char* name;
+    std::function<int16_t()> ask;
+    int16_t code;
+    int diamond, shotgunDrawing, swordDrawing, fragments;
+  };
+  const std::vector<Step> steps = {
+      {"the shotgun without its drawing", [&] { return forge("Shotgun"); }, 4001, 60, 0, 0, 5},
+      {"the sword's drawing, short of diamonds", [&] { return buy(1, list->curServerTime); }, 4010, 60, 0, 0, 5},
+      {"the shotgun's drawing", [&] { return buy(0, list->curServerTime); }, 2001, 10, 1, 0, 5},
+      {"the shotgun, short of diamonds", [&] { return forge("Shotgun"); }, 4010, 10, 1, 0, 5},
+      {"the diamonds come", [&] { return ledger.Add("p1", 0, 100) ? int16_t{2001} : int16_t{0}; }, 2001, 110, 1, 0, 5},
+      {"the shotgun", [&] { return forge("Shotgun"); }, 2001, 10, 1, 0, 0},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(step.ask(), step.code) << step.name;
+    EXPECT_EQ(Balance("p1", 0), step.diamond) << step.name;
+    EXPECT_EQ(Balance("p1", 203), step.shotgunDrawing) << step.name;
+    EXPECT_EQ(Balance("p1", 204), step.swordDrawing) << step.name;
+    EXPECT_EQ(Balance("p1", 101), step.fragments) << step.name;
+  }
+  EXPECT_EQ(Rows("SELECT num FROM shop_offers WHERE uid = 'p1' AND shop = 'ForgingShop' AND idx = 1"), 1)
+      << "the refused drawing is still on sale";
+
+  // The unlock earned outside the rank rows opens it too.
+  ASSERT_EQ(sqlite3_exec(game->store().Handle(), "INSERT INTO unlocks (uid, item) VALUES ('p2', 26);", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  net::C2S_ShopList other;
+  other.uid = std::string("p2");
+  other.outsideShopConfig = std::string("ForgingShop");
+  EXPECT_EQ(Ask<net::S2C_ShopList>(other, "p2")->rtCode, 2001);
 }
 
 }  // namespace
