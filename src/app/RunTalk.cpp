@@ -1,6 +1,9 @@
 #include "app/RunTalk.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <typeinfo>
 
 #include "battle/ai/tree/Behavior.h"
 #include "battle/characters/InputServices.h"
@@ -12,6 +15,7 @@
 #include "battle/levelobjects/ShoppingProtect.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchTalk.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
@@ -38,17 +42,46 @@ namespace app {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string s;
-    for (const std::string& t : texts) s += (s.empty() ? "" : ";") + t;
-    return s;
+// A talk's log line is put together in one kept text, its storage reused from line to line.
+struct SemicolonList {
+    const std::vector<std::string>& texts;
+};
+
+void PutTalkPart(std::string& line, std::string_view text) { line.append(text); }
+void PutTalkPart(std::string& line, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, end);
+}
+// The texts with ";" between those after the first that is not empty.
+void PutTalkPart(std::string& line, SemicolonList joined) {
+    const std::size_t from = line.size();
+    for (const std::string& t : joined.texts) {
+        if (line.size() != from) line += ';';
+        line += t;
+    }
 }
 
-void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what + " at tick " + std::to_string(sim::TandemManager::Ticks())); }
+template <class... Parts>
+void Say(const Parts&... parts) {
+    thread_local std::string line;
+    if (line.capacity() < 256) line.reserve(256);  // room for a long answer list from the first line on
+    line.assign("battle: talk ");
+    (PutTalkPart(line, parts), ...);
+    line.append(" at tick ");
+    PutTalkPart(line, sim::TandemManager::Ticks());
+    engine::Logger::Info(line);
+}
 
-// The HUD's talk box, when the view made one (a headless run has none).
-ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
-ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
+// The HUD's talk box, when the view made one (a headless run has none). The panels' names are
+// made once: a talk asks for the boxes at each of its lines.
+template <class Box>
+Box* TalkPanel() {
+    static const std::string name = engine::UnqualifiedTypeName(typeid(Box));
+    return dynamic_cast<Box*>(ui::UIPanelManager::GetPanel(name));
+}
+ui::UINewTalk* TalkBox() { return TalkPanel<ui::UINewTalk>(); }
+ui::UITalk* AnswerBox() { return TalkPanel<ui::UITalk>(); }
 
 // The holder of an NPC talker's character, or null.
 battle::PropertyHolder* HolderOf(const battle::talk::NPCTalker* npc) {
@@ -61,8 +94,8 @@ battle::PropertyHolder* HolderOf(const battle::talk::NPCTalker* npc) {
 // ---- the panels ----
 
 void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) {
-    const std::string name = npc.npcTalkConfigRow ? npc.npcTalkConfigRow->ID : std::string("-");
-    Say("player " + std::to_string(player.Index()) + " hears " + name + ": " + line);
+    const std::string_view name = npc.npcTalkConfigRow ? std::string_view(npc.npcTalkConfigRow->ID) : std::string_view("-");
+    Say("player ", player.Index(), " hears ", name, ": ", line);
     // The cover goes up only inside a talk: an offered one leaves the pad to walk away with.
     battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(player.Index());
     const battle::talk::BaseTalkController* talk = holder != nullptr ? match::TalkControllerBehaviour::Of(*holder) : nullptr;
@@ -75,7 +108,7 @@ void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::tal
 
 void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker* npc,
                                   const battle::talk::SelectItemData& data) {
-    Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
+    Say("player ", player.Index(), " is asked: ", SemicolonList{data.strList});
     if (ui::UINewTalk* box = TalkBox()) {
         // The strip floats over the NPC answered, whose own head-up line hides meanwhile.
         battle::PropertyHolder* holder = HolderOf(npc);
@@ -86,7 +119,7 @@ void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, battle::
 
 void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::vector<std::string>& texts,
                                const std::vector<bool>& greyed) {
-    Say("player " + std::to_string(player.Index()) + " is offered: " + Joined(texts));
+    Say("player ", player.Index(), " is offered: ", SemicolonList{texts});
     if (ui::UITalk* box = AnswerBox()) {
         battle::IInputDevice* to = device;
         box->sendSelectKey = [to](int key) {
@@ -99,21 +132,21 @@ void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::
 }
 
 void RunTalkPanels::NewSelect(int index) {
-    Say("answer " + std::to_string(index));
+    Say("answer ", index);
     if (ui::UINewTalk* box = TalkBox()) box->Select(index);
 }
 
-void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
+void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player ", holderIndex); }
 
 void RunTalkPanels::TalkEnd(int holderIndex) {
-    Say("ends for player " + std::to_string(holderIndex));
+    Say("ends for player ", holderIndex);
     if (ui::UINewTalk* box = TalkBox()) box->TalkEnd();
     // The card shop's answer box closes with the talk.
     if (ui::UITalk* box = AnswerBox(); box && box->BoxShown()) box->TalkEnd();
 }
 
 void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {
-    Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");
+    Say("player ", player.Index(), " may remove ", count, " cards");
     // A popup that cannot open stays in the view: the talk waits for an answer as it would for a
     // player who looks away.
     try {
@@ -158,7 +191,7 @@ player::RolePtr ChosenHero() {
 }  // namespace
 
 void RunTalkPanels::OpenNotification(int type, int param) {
-    Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
+    Say("opens panel ", type, "/", param);
     // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
     // packages; the shop keeper the store, the smith and the alchemist their panels; the pet
     // keeper's the pet window; the claw machine its popup.
@@ -262,7 +295,7 @@ void RunTalkScene::LogBuy(battle::talk::ITalkCharacter& player, int type, int pr
     MatchLogTalkScene::LogBuy(player, type, price);
     ++families.purchases;
     if (player.IsLocal()) ++localPurchases;
-    Say("player " + std::to_string(player.Index()) + " bought " + std::to_string(type) + " for " + std::to_string(price));
+    Say("player ", player.Index(), " bought ", type, " for ", price);
 }
 
 void RunTalkScene::LogBeginUseShop(battle::talk::ITalkCharacter& player) { MatchLogTalkScene::LogBeginUseShop(player); }
@@ -283,7 +316,7 @@ void RunTalkScene::ShowShop(battle::talk::ITalkCharacter& player, const battle::
             theme += (theme.empty() ? "" : " ") + sprite;
         }
         if (theme.empty()) theme = "plain";
-        Say("player " + std::to_string(player.Index()) + " shop select " + theme);
+        Say("player ", player.Index(), " shop select ", theme);
         if (shopShown) shopShown(theme);
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("battle: the shop's select popup did not open: ") + e.what());

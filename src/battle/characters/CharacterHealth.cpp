@@ -217,7 +217,7 @@ void CharacterHealth::InitAfterPropertyHolderStart() {
 void CharacterHealth::Serialize(PlayerDataMap& map, const std::function<bool(SerializeKey)>& allowed) const {
     if (allowed && !allowed(SerializeKey::CharacterHealthCurHp)) return;  // key 8 travels under key 0's rule
     const PropertyHolder* holder = propertyHolder();
-    const bool transformed = holder && holder->isNeedSerializeTransform() && !hpBeforeTransformCacheArray.empty();
+    const bool transformed = holder && holder->isNeedSerializeTransform() && hpBeforeTransformCacheUsed;
     map[static_cast<int>(SerializeKey::CharacterHealthCurHp)] =
         std::to_string(transformed ? hpBeforeTransformCacheArray[0] : curHP());
     map[static_cast<int>(SerializeKey::TransformCharacterHealthCurHp)] = transformed ? std::to_string(curHP()) : std::string();
@@ -246,7 +246,10 @@ void CharacterHealth::DeSerialize(const PlayerDataMap& map) {
 // ---- shape changes --------------------------------------------------------------------------
 
 void CharacterHealth::EnsureTransformCache() {
-    if (hpBeforeTransformCacheArray.empty()) hpBeforeTransformCacheArray.assign(kTransformSlots, 0);
+    if (!hpBeforeTransformCacheUsed) {
+        hpBeforeTransformCacheArray.fill(0);
+        hpBeforeTransformCacheUsed = true;
+    }
 }
 
 void CharacterHealth::RaiseAnyStateChange() {

@@ -24,8 +24,10 @@ public:
 
     bool isSerialize = false;  // HP came from the carried data
     bool isDontUseLevelManager = false;
-    // Per shape-change slot, the HP to restore when that shape ends (made on first use).
-    std::vector<int> hpBeforeTransformCacheArray;
+    // Per shape-change slot, the HP to restore when that shape ends (in use from the first shape
+    // change on; kept inline, so a character's first change takes no block).
+    std::array<int, kTransformSlots> hpBeforeTransformCacheArray{};
+    bool hpBeforeTransformCacheUsed = false;
     int maxHpDelta = 0;
     int maxShieldDelta = 0;
     int baseMaxHp = 0;

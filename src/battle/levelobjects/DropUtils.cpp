@@ -77,6 +77,26 @@ void GuardThrown(engine::GameObject& obj, int viewer, int protectHolder) {
     if (protectHolder != 0) ShoppingProtectUtil::Protect(obj, protectHolder);
 }
 
+// A drop-spot job is kept once its spots are delivered and taken again by the next drop of its
+// kind, its lists with their room: every field a drop sets is set anew by the taker.
+constexpr std::size_t kMostKeptSpotJobs = 64;
+
+template <class Job>
+std::unique_ptr<Job> TakeSpotJob(const TDVector2& pos, int itemNum) {
+    std::unique_ptr<Job> job;
+    if (!engine::ThreadSpares<std::unique_ptr<Job>>::Take(job)) job = std::make_unique<Job>();
+    job->treasurePos = pos;
+    job->itemNum = itemNum;
+    job->defaultArea = sim::TandemGetItemPositionFromTreasureExecuteData::NoArea;
+    return job;
+}
+
+template <class Job>
+void KeepSpotJob(std::unique_ptr<Job> job) {
+    job->callBack = nullptr;  // lets go of what the drop's callback holds
+    engine::ThreadSpares<std::unique_ptr<Job>>::Give(std::move(job), kMostKeptSpotJobs);
+}
+
 // Runs a drop-spot job: queued on the physics task while the lockstep and its physics run
 // asynchronously (the spots then arrive inside the next tick), otherwise at once.
 template <class Job>
@@ -87,13 +107,16 @@ void RunSpotJob(std::unique_ptr<Job> job, DropUtils::SpotsCallback callBack) {
     if (lockstep && physics && lockstep->IsAsyncUpdate() && sim::TDPhysics2D::IsTandemAsync.load()) {
         Job* raw = job.release();
         raw->callBack = std::move(callBack);
-        // The job is its own main-thread result: it goes once it has been delivered.
-        raw->onDelivered = [](sim::TandemGetItemPositionFromTreasureExecuteData& done) { delete &done; };
+        // The job is its own main-thread result: it is kept again once it has been delivered.
+        raw->onDelivered = [](sim::TandemGetItemPositionFromTreasureExecuteData& done) {
+            KeepSpotJob(std::unique_ptr<Job>(static_cast<Job*>(&done)));
+        };
         physics->AddExecuteInThread(raw);
         return;
     }
-    const std::vector<TDVector2> spots = job->Calculate(0);
-    if (callBack) callBack(spots);
+    if (callBack) callBack(job->Calculate(0));
+    else (void)job->Calculate(0);
+    KeepSpotJob(std::move(job));
 }
 
 }  // namespace
@@ -362,26 +385,21 @@ void DropUtils::SetItemColliderAcitveTimer(engine::GameObject& obj, FP time) {
 }
 
 void DropUtils::GetItemPositionFromTreasure(const TDVector2& pos, int itemNum, SpotsCallback callBack, unsigned area) {
-    auto job = std::make_unique<sim::TandemGetItemPositionFromTreasureExecuteData>();
-    job->treasurePos = pos;
-    job->itemNum = itemNum;
+    auto job = TakeSpotJob<sim::TandemGetItemPositionFromTreasureExecuteData>(pos, itemNum);
     job->defaultArea = area;
     RunSpotJob(std::move(job), std::move(callBack));
 }
 
 void DropUtils::GetTreasurePositionFromPropertyHolder(const TDVector2& pos, int itemNum, SpotsCallback callBack) {
-    auto job = std::make_unique<sim::TandemGetTreasurePositionFromPropertyHolderExecuteData>();
-    job->treasurePos = pos;
-    job->itemNum = itemNum;
+    auto job = TakeSpotJob<sim::TandemGetTreasurePositionFromPropertyHolderExecuteData>(pos, itemNum);
     RunSpotJob(std::move(job), std::move(callBack));
 }
 
 void DropUtils::GetMaterialPositionFromPropertyHolder(const TDVector2& pos, int itemNum, SpotsCallback callBack) {
-    auto job = std::make_unique<sim::TandemGetMaterialPositionFromPropertyHolderExecuteData>();
-    job->treasurePos = pos;
-    job->itemNum = itemNum;
+    auto job = TakeSpotJob<sim::TandemGetMaterialPositionFromPropertyHolderExecuteData>(pos, itemNum);
     // The level's used cells; without a trigger manager the drop keeps no record.
-    if (TriggerManager* m = TriggerManager::Instance()) job->usedAABBList = &m->usedDropCells;
+    TriggerManager* m = TriggerManager::Instance();
+    job->usedAABBList = m ? &m->usedDropCells : nullptr;
     RunSpotJob(std::move(job), std::move(callBack));
 }
 

@@ -1,6 +1,7 @@
 #include "battle/levelobjects/LevelObjectTriggers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -67,7 +68,7 @@ void ResetOnce(BaseTrigger& trigger) {
     if (auto* once = dynamic_cast<OnceTrigger*>(&trigger)) once->ResetTrigger(FP::Zero);
 }
 
-void HandOut(const config::DroppedItem& item, std::vector<TDVector2> spots, engine::Ref<BaseTrigger> chestRef,
+void HandOut(const config::DroppedItem& item, std::span<const TDVector2> spots, const engine::Ref<BaseTrigger>& chestRef,
              TDVector2 chestPos) {
     BaseTrigger* chest = chestRef.Get();
     int reserved = 0;
@@ -89,29 +90,41 @@ void HandOut(const config::DroppedItem& item, std::vector<TDVector2> spots, engi
     }
 }
 
+// A chest's draw: its entries and the spots they were given, in entry order. The later entries'
+// timers read both here, so each timer keeps only where its entry's spots lie.
+struct ChestDraw {
+    std::vector<config::DroppedItem> entries;
+    std::vector<TDVector2> spots;
+};
+
 void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     BaseTrigger* chest = chestRef.Get();
     if (!chest) return;
     const auto& row = config::TreasureConfig::Current().Get(id);
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
-    auto entries = std::make_shared<std::vector<config::DroppedItem>>(config::ChooseTreasureEntries(*row, scale));
+    auto draw = std::make_shared<ChestDraw>();
+    draw->entries = config::ChooseTreasureEntries(*row, scale);
     // Entries past the bound of placements drop nothing.
-    const int total = config::ChestPlacements(*entries, id);
+    const int total = config::ChestPlacements(draw->entries, id);
     const TDVector2 chestPos = chest->Position();
     DropUtils::GetItemPositionFromTreasure(
         chestPos, total,
-        [entries, chestRef, chestPos](DropUtils::Spots spots) {
-            std::size_t next = 0;
-            for (std::size_t k = 0; k < entries->size(); ++k) {
-                const config::DroppedItem item = (*entries)[k];
-                std::vector<TDVector2> mine;
-                for (int n = 0; n < item.count && next < spots.size(); ++n) mine.push_back(spots[next++]);
+        [draw, chestRef, chestPos](DropUtils::Spots spots) {
+            draw->spots.assign(spots.begin(), spots.end());
+            std::uint32_t next = 0;
+            for (std::uint32_t k = 0; k < draw->entries.size(); ++k) {
+                const config::DroppedItem& item = draw->entries[k];
+                const std::uint32_t from = next;
+                for (int n = 0; n < item.count && next < draw->spots.size(); ++n) ++next;
                 const int delay = TreasureEntryDelayMs(static_cast<int>(k));
                 if (delay == 0) {
-                    HandOut(item, std::move(mine), chestRef, chestPos);
+                    HandOut(item, std::span(draw->spots).subspan(from, next - from), chestRef, chestPos);
                 } else {
                     TandemManager::Timer()->SetTimer(
-                        [item, mine, chestRef, chestPos](int) { HandOut(item, mine, chestRef, chestPos); }, Ms(delay));
+                        [draw, k, from, to = next, chestRef, chestPos](int) {
+                            HandOut(draw->entries[k], std::span(draw->spots).subspan(from, to - from), chestRef, chestPos);
+                        },
+                        Ms(delay));
                 }
             }
         },

@@ -22,7 +22,11 @@ namespace {
 // A destroyed skill may still sit in a holder's list until the holder resets, so the made skills
 // live as long as the process does; a run makes a few hundred at most.
 std::vector<std::unique_ptr<OneShotSkill>>& Made() {
-    static std::vector<std::unique_ptr<OneShotSkill>> made;
+    static std::vector<std::unique_ptr<OneShotSkill>> made = [] {
+        std::vector<std::unique_ptr<OneShotSkill>> list;
+        list.reserve(512);  // room for a run's from the start: the list does not grow in a battle
+        return list;
+    }();
     return made;
 }
 

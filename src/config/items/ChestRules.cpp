@@ -25,6 +25,7 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
   const std::vector<int>& nums = RequiredList(row.Num, TreasureConfig::Name, row.ID, "Num");
   std::vector<size_t> chosen;
   if (row.SurelyNum <= 0) {
+    chosen.reserve(odds.size());
     for (size_t i = 0; i < odds.size(); ++i) {
       if (range(0, 100, sim::RandomSeedType::Treasure) < odds[i]) chosen.push_back(i);
     }
@@ -34,6 +35,7 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
     chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range, DrawMiss::PicksNothing);
   }
   std::vector<DroppedItem> items;
+  items.reserve(chosen.size());
   for (const size_t i : chosen) {
     int count = nums.at(i);
     if (row.IsUseLevelManager && scaleGold && types.at(i) == static_cast<int>(ItemType::Gold) &&

@@ -46,14 +46,14 @@ size_t ThousandthsReach(std::span<const int> weights) {
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
                                  sim::RandomSeedType stream, const StreamRange& range, DrawMiss miss) {
   std::vector<size_t> drawn;
-  std::vector<bool> taken(weights.size(), false);
+  drawn.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(weights.size()))));
   int64_t remaining = total;
   for (int n = 0; n < count; ++n) {
     if (remaining <= 0) break;
     int64_t left = range(0, static_cast<int>(remaining), stream);
     std::optional<size_t> pick;
     for (size_t i = 0; i < weights.size(); ++i) {
-      if (taken[i]) continue;
+      if (std::find(drawn.begin(), drawn.end(), i) != drawn.end()) continue;  // a few picks: no list of its own
       if (left < weights[i]) {
         pick = i;
         break;
@@ -64,7 +64,6 @@ std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int to
       if (miss == DrawMiss::EndsThePicks) break;
       continue;
     }
-    taken[*pick] = true;
     remaining -= weights[*pick];
     drawn.push_back(*pick);
   }

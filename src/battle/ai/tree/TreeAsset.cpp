@@ -224,13 +224,13 @@ public:
         value = std::move(task);
     }
     void Int(const char* name, int& value) override {
-        if (auto n = Get("Int32", name).value_or(JsonValue{}).Number()) value = static_cast<int>(*n);
+        if (const JsonValue* v = Find("Int32", name); v && v->Number()) value = static_cast<int>(*v->Number());
     }
     void Bool(const char* name, bool& value) override {
         if (auto* b = Find("Boolean", name); b && b->Bool()) value = *b->Bool();
     }
     void Float(const char* name, float& value) override {
-        if (auto n = Get("Single", name).value_or(JsonValue{}).Number()) value = static_cast<float>(*n);
+        if (const JsonValue* v = Find("Single", name); v && v->Number()) value = static_cast<float>(*v->Number());
     }
     void String(const char* name, std::string& value) override {
         if (auto* s = Find("String", name); s && s->String()) value = *s->String();
@@ -250,18 +250,21 @@ public:
         const JsonValue* v = Find("String[]", name);
         if (!v || !v->Array()) return;
         value.clear();
+        value.reserve(v->Array()->size());
         for (const auto& e : *v->Array()) value.push_back(e.String() ? *e.String() : std::string());
     }
     void IntArray(const char* name, std::vector<int>& value) override {
         const JsonValue* v = Find("Int32[]", name);
         if (!v || !v->Array()) return;
         value.clear();
+        value.reserve(v->Array()->size());
         for (const auto& e : *v->Array()) value.push_back(static_cast<int>(e.Number().value_or(0.0)));
     }
     void IntList(const char* name, std::vector<int>& value) override {
         const JsonValue* v = Find("List`1", name);
         if (!v || !v->Array()) return;
         value.clear();
+        value.reserve(v->Array()->size());
         for (const auto& e : *v->Array()) value.push_back(static_cast<int>(e.Number().value_or(0.0)));
     }
     void EnumList(const char* typeName, const char* name, std::vector<int>& value,
@@ -283,10 +286,16 @@ public:
     std::vector<std::string> errors;
 
 private:
-    const JsonValue* Find(const char* type, const char* name) const { return object_.Find(std::string(type) + name); }
-    std::optional<JsonValue> Get(const char* type, const char* name) const {
-        const JsonValue* v = Find(type, name);
-        return v ? std::optional<JsonValue>(*v) : std::nullopt;
+    // The member keyed by the type's name followed by the field's, matched in its two parts so
+    // that a tree's reading makes no key text.
+    const JsonValue* Find(std::string_view type, std::string_view name) const {
+        const JsonObject* members = object_.Object();
+        if (!members) return nullptr;
+        for (const auto& [key, value] : *members) {
+            const std::string_view k = key;
+            if (k.size() == type.size() + name.size() && k.starts_with(type) && k.ends_with(name)) return &value;
+        }
+        return nullptr;
     }
     const JsonValue& object_;
     PendingRefs& refs_;
