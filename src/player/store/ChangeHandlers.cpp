@@ -66,6 +66,14 @@ std::optional<std::string> TakeOldest(std::deque<std::string>& waiting, const st
   return oldest;
 }
 
+// Sends a request whose reply the store waits for, counting it among `pending`.
+template <class M>
+bool SendCounted(net::NetSystemManager& net, M& m, int& pending) {
+  if (!m.uid || m.uid->empty() || net.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pending;
+  return true;
+}
+
 // Takes one waiting request of a kind; false (logged) when none waits.
 bool TakeWaiting(int& pending, const char* reply) {
   if (pending == 0) {
@@ -343,9 +351,7 @@ void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePla
 bool UserDataManager::AskHunterRise() {
   net::C2S_LevelUpHunter m;
   m.uid = UserId();
-  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingHunterRises_;
-  return true;
+  return SendCounted(net_, m, pendingHunterRises_);
 }
 
 void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
@@ -652,9 +658,7 @@ void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRecha
 bool UserDataManager::OpenAbyssBox() {
   net::C2S_GetAbyssBox m;
   m.uid = UserId();
-  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingAbyssBoxes_;
-  return true;
+  return SendCounted(net_, m, pendingAbyssBoxes_);
 }
 
 // The box's rewards are granted here, once, for the store's own request.
@@ -669,16 +673,12 @@ bool UserDataManager::OpenTowerChest(int treasureId, bool endless) {
     net::C2S_DeepDarkOpenTreasure m;
     m.uid = UserId();
     m.levelOpenTreasure = treasureId;
-    if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-    ++pendingDeepDarkChests_;
-    return true;
+    return SendCounted(net_, m, pendingDeepDarkChests_);
   }
   net::C2S_TowerOpenTreasure m;
   m.uid = UserId();
   m.levelOpenTreasure = treasureId;
-  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingTowerChests_;
-  return true;
+  return SendCounted(net_, m, pendingTowerChests_);
 }
 
 void UserDataManager::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) {
