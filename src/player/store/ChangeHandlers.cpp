@@ -66,6 +66,24 @@ std::optional<std::string> TakeOldest(std::deque<std::string>& waiting, const st
   return oldest;
 }
 
+// Sends a request whose reply the store waits for, counting it among `pending`.
+template <class M>
+bool SendCounted(net::NetSystemManager& net, M& m, int& pending) {
+  if (!m.uid || m.uid->empty() || net.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pending;
+  return true;
+}
+
+// Takes one waiting request of a kind; false (logged) when none waits.
+bool TakeWaiting(int& pending, const char* reply) {
+  if (pending == 0) {
+    engine::Logger::Error(std::string(reply) + " without a request waiting: ignored");
+    return false;
+  }
+  --pending;
+  return true;
+}
+
 }  // namespace
 
 template <class M>
@@ -138,6 +156,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnForgePetSigilCallBack);
   Listen(&UserDataManager::OnEquipPetSigilCallBack);
   Listen(&UserDataManager::OnGetAybssBoxCallBack);
+  Listen(&UserDataManager::OnTowerOpenTreasureCallBack);
+  Listen(&UserDataManager::OnDeepDarkOpenTreasureCallBack);
   Listen(&UserDataManager::OnFirstRechargeGetRewardCallBack);
   Listen(&UserDataManager::OnRefreshPlayerData);
   Listen(&UserDataManager::OnUsePetCallBack);
@@ -328,11 +348,24 @@ void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePla
   }
 }
 
+bool UserDataManager::AskHunterRise() {
+  net::C2S_LevelUpHunter m;
+  m.uid = UserId();
+  return SendCounted(net_, m, pendingHunterRises_);
+}
+
 void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
   constexpr int16_t kRefused = 5001;
+  const bool waited = pendingHunterRises_ > 0;
+  if (waited) --pendingHunterRises_;
   if (m.rtCode == kRefused && services_.showToast) services_.showToast(Translate("巡夜之路升级失败"));
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->hunterLevel = m.curHunterLevel;
+  // The server credited the rank's box with the rise; the balances follow it now, not at the
+  // next login.
+  if (waited && m.openBoxData) {
+    AddRewardLists(m.openBoxData->typeArray, m.openBoxData->configArray, m.openBoxData->numArray, "S2C_LevelUpHunter");
+  }
   if (services_.hunterRows) {
     for (const auto& row : services_.hunterRows()) {
       if (row.id == m.curHunterLevel) data_->unlockItemSet.insert(row.unlockItems.begin(), row.unlockItems.end());
@@ -625,21 +658,37 @@ void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRecha
 bool UserDataManager::OpenAbyssBox() {
   net::C2S_GetAbyssBox m;
   m.uid = UserId();
-  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingAbyssBoxes_;
-  return true;
+  return SendCounted(net_, m, pendingAbyssBoxes_);
 }
 
 // The box's rewards are granted here, once, for the store's own request.
 void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
-  if (pendingAbyssBoxes_ == 0) {
-    engine::Logger::Error("S2C_GetAbyssBox without a request waiting: ignored");
-    return;
-  }
-  --pendingAbyssBoxes_;
-  if (m.rtCode != net::ApiMessage::kSuccess) return;
+  if (!TakeWaiting(pendingAbyssBoxes_, "S2C_GetAbyssBox") || m.rtCode != net::ApiMessage::kSuccess) return;
   data_->abyssBoxInfoData = m.abyssBoxInfoData;
   if (m.boxData) AddRewardLists(m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, "S2C_GetAbyssBox");
+}
+
+bool UserDataManager::OpenTowerChest(int treasureId, bool endless) {
+  if (endless) {
+    net::C2S_DeepDarkOpenTreasure m;
+    m.uid = UserId();
+    m.levelOpenTreasure = treasureId;
+    return SendCounted(net_, m, pendingDeepDarkChests_);
+  }
+  net::C2S_TowerOpenTreasure m;
+  m.uid = UserId();
+  m.levelOpenTreasure = treasureId;
+  return SendCounted(net_, m, pendingTowerChests_);
+}
+
+void UserDataManager::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) {
+  if (!TakeWaiting(pendingTowerChests_, "S2C_TowerOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
+  if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_TowerOpenTreasure");
+}
+
+void UserDataManager::OnDeepDarkOpenTreasureCallBack(const net::S2C_DeepDarOpenTreasure& m) {
+  if (!TakeWaiting(pendingDeepDarkChests_, "S2C_DeepDarOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
+  if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DeepDarOpenTreasure");
 }
 
 // Heroes and skins.

@@ -477,6 +477,12 @@ class UserDataManager {
   // The day's abyss box (sent while the energy is 100 or more); its reply replaces the box
   // record and grants the box, once.
   bool OpenAbyssBox();
+  // A tower chest (`endless`: the deep-dark tower's) of the level treasure `treasureId`; its
+  // reply's box is granted once, for the store's own request.
+  bool OpenTowerChest(int treasureId, bool endless);
+  // The promotion to the next hunter rank; the server tests the requirements. Its 2001 reply's
+  // rank box is granted once, for the store's own request.
+  bool AskHunterRise();
   // The extraction countdowns in seconds as the server last reported them.
   struct SigilCountdowns {
     int64_t magic = 0, advanced = 0;
@@ -609,6 +615,8 @@ class UserDataManager {
   void OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m);
   void OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePlayerLevelItem& m);
   void OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m);
+  void OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m);
+  void OnDeepDarkOpenTreasureCallBack(const net::S2C_DeepDarOpenTreasure& m);
   void OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& m);
   void OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& m);
   void OnDailySignCallBack(const net::S2C_DailySign& m);
@@ -769,6 +777,9 @@ class UserDataManager {
   std::deque<std::string> pendingSigilEquips_;  // pets of the socket requests sent
   int pendingSigilForges_ = 0;
   int pendingAbyssBoxes_ = 0;
+  int pendingTowerChests_ = 0;
+  int pendingDeepDarkChests_ = 0;
+  int pendingHunterRises_ = 0;
   std::deque<std::string> pendingForgings_;     // recipes of the forging requests sent
   struct ShopOrder {
     std::string shop;

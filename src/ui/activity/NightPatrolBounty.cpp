@@ -168,12 +168,7 @@ void NightPatrolBounty::TaskBox::OnClickBox(int point, int needvalue) {
         if (engine::RequiredHook(NightPatrolBounty::openChestPreview, "NightPatrolBounty.openChestPreview", "ui::RegisterDailyPanels"))
             NightPatrolBounty::openChestPreview(BoxID_[static_cast<std::size_t>(point)]);
     } else if (state_ == 1) {
-        player::UserDataManager& account = UIUtils::Account();
-        net::C2S_OpenActiveBox m;
-        m.uid = account.userId();
-        m.boxIndex = point;
-        m.taskType = 1;
-        account.net().SendMessage(m, false);
+        UIUtils::Account().OpenActiveBox(point);
     } else if (state_ == 2) {
         Popups::ShowToast(GetTranslationSafely("该宝箱已经领取过"));
     }

@@ -462,9 +462,7 @@ void PromotionNotification::HidePanel() { UINotificationUtil::HideNotification(U
 
 void PromotionNotification::OnClickUpgrade() {
     // The server tests the requirements and refuses an unmet rank or a repeat.
-    net::C2S_LevelUpHunter m;
-    m.uid = UIUtils::Account().userId();
-    UIUtils::Account().net().SendMessage(m, false);
+    UIUtils::Account().AskHunterRise();
 }
 
 void ShowPromotionNotification(const config::NewHunterConfig::RowPtr& row) {

@@ -10,6 +10,7 @@
 #include "config/tables/UnlockItemConfig.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -135,6 +136,13 @@ void ChooseGameTypeNotification::Awake() {
     hook(*endlessBtn_, &ChooseGameTypeNotification::OnEndlessBtnClick);
     hook(*ruleBtn_, &ChooseGameTypeNotification::OnClickRuleBtn);
     hook(*abyssBoxBtn_, &ChooseGameTypeNotification::OnAbyssBoxBtnClick);
+    ListenReply(&ChooseGameTypeNotification::OnGetAbyssBoxCallBack);
+}
+
+void ChooseGameTypeNotification::OnGetAbyssBoxCallBack(const net::S2C_GetAbyssBox& m) {
+    if (m.rtCode != net::ApiMessage::kSuccess) return;
+    SetBoxProgressValue();
+    if (m.boxData) UIUtils::NewOpenBox(m.boxData->boxID, m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, false, true);
 }
 
 void ChooseGameTypeNotification::Show() {
@@ -508,9 +516,7 @@ void ChooseGameTypeNotification::OnAbyssBoxBtnClick() {
         engine::Logger::Info("ChooseGameTypeNotification: the box preview has no popup here");
         return;
     }
-    net::C2S_GetAbyssBox ask;
-    ask.uid = Account().services().localUserId ? Account().services().localUserId() : std::string();
-    Account().net().SendMessage(ask, false);
+    Account().OpenAbyssBox();
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
@@ -60,6 +61,8 @@ protected:
     void Update() override;
 
 private:
+    // The abyss box the account store opened and credited: revealed while the chooser shows.
+    void OnGetAbyssBoxCallBack(const net::S2C_GetAbyssBox& m);
     void SetChooseMap();
     void SetRankChooseMap();
     void EntryBlock(const std::string& affixation, int freeLeft);

@@ -155,19 +155,7 @@ void LevelItem::CreateMaterial(int count, const std::vector<int>& config) {
 void LevelItem::OnClickRewardBtn() {
     const int treasure = config::NewTreasureConfig::Current().Get(TreasureId())->ID;
     if (getNum == 1) {
-        player::UserDataManager& account = UIUtils::Account();
-        const std::string uid = account.services().localUserId ? account.services().localUserId() : std::string();
-        if (endless) {
-            net::C2S_DeepDarkOpenTreasure ask;
-            ask.uid = uid;
-            ask.levelOpenTreasure = treasure;
-            account.net().SendMessage(ask, false);
-        } else {
-            net::C2S_TowerOpenTreasure ask;
-            ask.uid = uid;
-            ask.levelOpenTreasure = treasure;
-            account.net().SendMessage(ask, false);
-        }
+        UIUtils::Account().OpenTowerChest(treasure, endless);
     } else if (getNum == 0) {
         Popups::ShowToast(core::Utils::GetTranslationSafely("未完成"));
     } else {

@@ -432,9 +432,7 @@ void NewMemoirsNotification::OnQQBtnClick(int k) {
     else if (S().openUrl) S().openUrl(url);
     const auto& anniversary = UIUtils::Account().data().anniversaryInfoData;
     if (anniversary && anniversary->isGetMemoirsShareReward) return;
-    net::C2S_MemoirsShareReward m;
-    m.uid = UIUtils::Account().userId();
-    UIUtils::Account().net().SendMessage(m, false);
+    UIUtils::Account().ClaimMemoirShareReward();
 }
 
 void NewMemoirsNotification::OnMemoirsShareReward(const net::S2C_MemoirsShareReward& m) {

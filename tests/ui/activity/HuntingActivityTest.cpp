@@ -885,11 +885,19 @@ TEST_F(BountyPage, ADailyTaskIsClaimedOnceOnTheServerAndABoxOpensAtItsThreshold)
     Settle();
     EXPECT_TRUE(Page().taskBoxArray()[0]->redimage().ActiveSelf()) << "activeness equal to the threshold opens the box";
     EXPECT_EQ(social::SpritePathOf(Page().taskBoxArray()[0]->boxImage().GetGameObject()), "ChestTreasure/chestRewardLIcon_0_1");
+    const auto before = game.store().Find("me");
+    const int diamonds = store->diamond(), crystals = store->crystal();
     const_cast<NightPatrolBounty::TaskBox&>(*Page().taskBoxArray()[0]).OnClickBox(0, 20);
     Exchange();
     Settle();
     ASSERT_EQ(Sent<net::C2S_OpenActiveBox>().size(), 1U);
     EXPECT_EQ(Sent<net::C2S_OpenActiveBox>()[0].taskType, 1);
+    // The box's contents reach the balances once, as the server credited them.
+    const auto after = game.store().Find("me");
+    ASSERT_TRUE(before && after);
+    EXPECT_GT(after->diamond + after->crystal, before->diamond + before->crystal) << "the box holds currency";
+    EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond);
+    EXPECT_EQ(store->crystal() - crystals, after->crystal - before->crystal);
     EXPECT_EQ(Hub().activeboxstate().at(0), 2);
     EXPECT_EQ(store->data().activeBoxState.at(0), 2);
     EXPECT_EQ(Page().taskBoxArray()[0]->state(), 2);

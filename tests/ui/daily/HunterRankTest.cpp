@@ -190,6 +190,7 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     EXPECT_TRUE(Shows(row.root(), "Finish"));
 
     // Two presses before the reply: both go, the server grants one rank.
+    EXPECT_EQ(store->diamond(), 0);
     promotion.Click("Background/UpgradeBtn");
     promotion.Click("Background/UpgradeBtn");
     EXPECT_EQ(RisesAsked(), 3u);
@@ -197,6 +198,12 @@ TEST_F(HunterRankPanels, AnUnmetRankIsRefusedByTheServerAndAMetOneGrantedOnce) {
     Settle();
     EXPECT_EQ(store->data().hunterLevel, 1);
     EXPECT_EQ(gameserver::PlayerLedger(game.store()).HunterLevel("me"), 1);
+    // The rank's box, as the server credited it with the rise, is in the balances at once.
+    const auto server = game.store().Find("me");
+    ASSERT_TRUE(server);
+    EXPECT_GT(server->diamond, 0) << "the shipped first rank's box holds diamonds";
+    EXPECT_EQ(store->diamond(), server->diamond) << "once, without a new login";
+    EXPECT_EQ(store->dollMachineCoinNum(), server->coin);
     EXPECT_EQ(toasts.size(), 2u) << "the repeat asks for rank 2, whose requirements are not met";
     EXPECT_EQ(promotion.ReadText("Background/IsFinish"), "已晋升") << "rebuilt on the rise while shown";
     EXPECT_FALSE(promotion.State("Background/UpgradeBtn").active);

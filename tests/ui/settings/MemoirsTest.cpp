@@ -197,5 +197,24 @@ TEST_F(Memoirs, EveryLinkTapAsksForTheShareRewardUntilTheFlagIsSet) {
     EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 2u) << "with the reward taken a tap only opens the link";
 }
 
+TEST_F(Memoirs, TheShareRewardTheServerGrantsIsCreditedOnceWithItsReveal) {
+    NewMemoirsNotification& m = Open();
+    const auto before = game.store().Find("me");
+    ASSERT_TRUE(before);
+    const int diamonds = store->diamond();
+    m.OnQQBtnClick(1);
+    Exchange();
+    Settle();
+    const auto after = game.store().Find("me");
+    EXPECT_GT(after->diamond, before->diamond) << "the server granted the share reward";
+    EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond) << "in the balance without a new login";
+    EXPECT_TRUE(Visible(UINotificationUtil::OpenTreasureNotification));
+    // A second tap before the flag comes: the server refuses, nothing more is credited.
+    m.OnQQBtnClick(1);
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond);
+}
+
 }  // namespace
 }  // namespace ui::test
