@@ -28,6 +28,8 @@
 // --factor-ready makes new accounts ready for the factor rooms: at the hunter rank that unlocks the
 // difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
 // light factor owned (demo sessions and runs about the factor waiting room).
+// --ark-unlocked makes them holding the ship effect's unlock: the hall's ark keeper "NPCSeeya"
+// opens the ark window at once (runs that look at it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -59,12 +61,15 @@ namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
+// The unlock item of the ship and birth effects.
+constexpr int kShipEffectUnlock = 30;
+
 constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--ark-unlocked]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -121,10 +126,14 @@ int main(int argc, char** argv) {
     }
     if (arg == "--modes-unlocked") {
       // The unlock items of the tower (2), endless mode (33), puppet city (28) and phantom theatre (29).
-      gameSettings.newAccountUnlocks = {2, 33, 28, 29};
+      gameSettings.newAccountUnlocks.insert(gameSettings.newAccountUnlocks.end(), {2, 33, 28, 29});
       // And one free entry of the phantom theatre (its ticket, material 9002), whose paid entry
       // asks for crystals a new account does not have.
       gameSettings.newAccountMaterials = {{9002, 1}};
+      continue;
+    }
+    if (arg == "--ark-unlocked") {
+      gameSettings.newAccountUnlocks.push_back(kShipEffectUnlock);
       continue;
     }
     if (arg == "--factor-ready") {
