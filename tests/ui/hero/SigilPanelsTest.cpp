@@ -592,6 +592,62 @@ TEST_F(ArkEffectTest, AnInstallPutsInTheOwnedDecorationsAndNamesTheOthers) {
     EXPECT_EQ(store->data().CurShipEffect, installed);
 }
 
+// The guide's walkthrough of the ark, tap by tap: it opens the window, picks the second ship and
+// its second decoration, previews and installs it (the server keeps the installed hull, as the
+// decoration is not owned), turns to the effects page and closes the window.
+TEST_F(ArkEffectTest, TheGuidesWalkthroughPicksPreviewsAndInstallsTheSecondShipsSecondDecoration) {
+    RegisterGuidePanels();
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    player::UserDataManager::Instance().mutableData().roleDataArray = {role};
+    bool done = false;
+    auto walk = [&]() -> engine::Routine {
+        engine::Routine w = tours::UnlockWalkthrough(g, 30);
+        co_await std::move(w);
+        done = true;
+    };
+    const std::size_t before = Sent();
+    g.StartRoutine(walk());
+    const auto awaitTap = [&] {
+        for (int i = 0; i < 100 && !g.canClick() && !done; ++i) Run(0.1f);
+        return g.canClick();
+    };
+    const auto tap = [&] {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        Run(0.05f, 0.05f);
+        engine::Input::SetTouches({});
+    };
+    const auto arkShown = [] {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewArkEffectNotification);
+        return p != nullptr && p->IsVisible();
+    };
+    ASSERT_TRUE(awaitTap());
+    EXPECT_TRUE(arkShown());
+    tap();  // the second ship
+    ASSERT_TRUE(awaitTap());
+    EXPECT_EQ(Ark().shipClickIndex(), 1);
+    tap();  // its second decoration
+    ASSERT_TRUE(awaitTap());
+    EXPECT_EQ(Ark().clickBodyIndex(), 1);
+    tap();  // the preview
+    ASSERT_TRUE(awaitTap());
+    EXPECT_EQ(Ark().preEquipID(), (std::vector<std::string>{"A0", "B1", "A2", "A3", "A4", "A5"}));
+    tap();  // the install
+    Exchange();
+    ASSERT_TRUE(awaitTap());
+    const auto sent = SentOf<net::C2S_EquipEffect>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->curShipEffectId->size(), 6u);
+    EXPECT_FALSE(Ark().GetPanelState()) << "on the effects page";
+    tap();
+    for (int i = 0; i < 20 && !done; ++i) Run(0.1f);
+    Settle();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(arkShown()) << "closed for the player";
+    EXPECT_EQ(gameserver::AppearanceRecords(game->store()).ShipSlots("me"),
+              (std::vector<std::string>{"A0", "A1", "A2", "A3", "A4", "A5"}));
+}
+
 TEST_F(ArkEffectTest, PagesPreviewsAndTabsFollowTheSelection) {
     OpenArk();
     PickShip(1);
