@@ -7,7 +7,7 @@
 # the end of the run; closing the window ends it.
 #
 #   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
-#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [-- CLIENT_ARGS...]
+#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--ark-unlocked] [-- CLIENT_ARGS...]
 #
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
@@ -17,6 +17,8 @@
 # --guide-finished): the run goes from the login to the lobby, without the stage's minutes of play.
 # --pet-worn PET makes the new account own and wear that pet (the devserver's --pet-worn): the
 # lobby's hero stands in the hall with it.
+# --ark-unlocked makes the new account holding the ark window's unlock (the devserver's
+# --ark-unlocked): the hall's ark keeper opens it.
 #
 # The devserver keeps its accounts in DIR/devserver-data and matches each room by itself (a room
 # of --players, default 1); CLIENT_ARGS go to the client (--adventure, ...). Exit codes: 0 done
@@ -24,7 +26,7 @@
 # Xvfb on this machine (no display with --person), anything else: the client's own exit code.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn=
+bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= ark_unlocked=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -36,11 +38,12 @@ while [[ $# -gt 0 ]]; do
     --factor-ready) factor_ready=1; shift ;;
     --guide-finished) guide_finished=1; shift ;;
     --pet-worn) pet_worn=$2; shift 2 ;;
+    --ark-unlocked) ark_unlocked=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [-- CLIENT_ARGS...]" >&2; exit 2; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--ark-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
 if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
@@ -73,6 +76,7 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $factor_ready ]] && server_args+=(--factor-ready)
 [[ -n $pet_worn ]] && server_args+=(--pet-worn "$pet_worn")
 [[ -n $guide_finished ]] && server_args+=(--guide-finished)
+[[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=

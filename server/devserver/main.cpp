@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished] [--factor-ready] [--pet-worn PET]
+//             [--guide-finished] [--factor-ready] [--pet-worn PET] [--ark-unlocked]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -30,6 +30,8 @@
 // light factor owned (demo sessions and runs about the factor waiting room).
 // --pet-worn PET makes new accounts owning and wearing that pet (a `PetConfig` id, "Wolf"), so
 // that the lobby's hero comes with it (sessions and runs that look at a pet).
+// --ark-unlocked makes them holding the ship effect's unlock: the hall's ark keeper "NPCSeeya"
+// opens the ark window at once (runs that look at it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -61,12 +63,15 @@ namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
+// The unlock item of the ship and birth effects.
+constexpr int kShipEffectUnlock = 30;
+
 constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET] [--ark-unlocked]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -123,10 +128,14 @@ int main(int argc, char** argv) {
     }
     if (arg == "--modes-unlocked") {
       // The unlock items of the tower (2), endless mode (33), puppet city (28) and phantom theatre (29).
-      gameSettings.newAccountUnlocks = {2, 33, 28, 29};
+      gameSettings.newAccountUnlocks.insert(gameSettings.newAccountUnlocks.end(), {2, 33, 28, 29});
       // And one free entry of the phantom theatre (its ticket, material 9002), whose paid entry
       // asks for crystals a new account does not have.
       gameSettings.newAccountMaterials = {{9002, 1}};
+      continue;
+    }
+    if (arg == "--ark-unlocked") {
+      gameSettings.newAccountUnlocks.push_back(kShipEffectUnlock);
       continue;
     }
     if (arg == "--factor-ready") {

@@ -731,6 +731,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
         {"NPCNami", "NamiUnopenTalk", "NamiTalk", static_cast<int>(UI::ForgingPotion), false},
         {"NPCSeeya", "SeeyaUnopenTalk", "SeeyaTalk", static_cast<int>(UI::ShipEffect), false},
         {"NPCPet", "NPCPetTalk", "NPCPetTalk", static_cast<int>(UI::Pets), false},
+        {"NPCPetSummoned", "NPCPetSummonedUnlockTalk", "NPCPetSummonedTalk", static_cast<int>(UI::SigilExtract), false},
         {"NPCDollMachine", "DollMachineUnopenTalk", "DollMachine", static_cast<int>(UI::DollMachine), true},
     };
     const AssetPopups popups;

@@ -488,6 +488,31 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     fs::remove(out.string() + ".log");
 }
 
+// A new guest holding the ark window's unlock walks to the ark keeper and dresses the ship
+// (tests/app/data/window-ark-input.txt): the window opens on the installed maiden ship, the golden
+// ark's blue torch is previewed and installed (the script waits for the game server's success
+// toast), and its second page shows. The screen check finds no undrawn part of the ship, its
+// state line or its cells on any of the shots.
+TEST(WindowProcess, APersonInstallsTheGoldenArksTorchOnTheMaidenShipAndEveryPartIsDrawn) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_ark");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display --guide-finished --ark-unlocked -- --timeout 480 --input-script '" +
+                                root + "/tests/app/data/window-ark-input.txt' --screens '" + (out / "screens").string() +
+                                "' > '" + out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    for (const char* shot : {"ark", "ark-preview", "ark-installed", "ark-page2"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    const std::string findings = Read(out / "screens" / "screen-check.txt");
+    EXPECT_EQ(findings.find("NewArkEffectNotification"), std::string::npos) << findings;
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A person alone in a battle opens the card activation popup (C) and the card backpack (B) and
 // closes each by its close button and by its key again (tests/app/data/window-cards-input.txt):
 // every showing is followed by its hiding, the activation popup holds the one-player run while it

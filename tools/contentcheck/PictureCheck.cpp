@@ -465,12 +465,21 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
             findings.push_back({table, row, ColumnName(table, column), part, "names a picture without its atlas (\"<atlas>/<sprite>\")", ""});
             return;
         }
-        if (!std::regex_match(part, cellName) || sounds.contains(part) || looks.contains(part)) return;
-        const std::string_view atlas = std::string_view(part).substr(0, part.find('/'));
-        if (!sheets.contains(atlas)) {
-            findings.push_back({table, row, ColumnName(table, column), part, "names a picture of an atlas the content has no sheet for", ""});
-        } else if (missing(part)) {
-            findings.push_back({table, row, ColumnName(table, column), part, "names a picture its atlas's sheet lacks", ""});
+        // A numbered piece's format names the pictures of its pieces 1 to 5.
+        std::vector<std::string> names;
+        if (part.find("{0}") == std::string::npos) {
+            names.push_back(part);
+        } else {
+            for (int k = 1; k <= 5; ++k) names.push_back(std::string(part).replace(part.find("{0}"), 3, std::to_string(k)));
+        }
+        for (const std::string& name : names) {
+            if (!std::regex_match(name, cellName) || sounds.contains(name) || looks.contains(name)) continue;
+            const std::string_view atlas = std::string_view(name).substr(0, name.find('/'));
+            if (!sheets.contains(atlas)) {
+                findings.push_back({table, row, ColumnName(table, column), name, "names a picture of an atlas the content has no sheet for", ""});
+            } else if (missing(name)) {
+                findings.push_back({table, row, ColumnName(table, column), name, "names a picture its atlas's sheet lacks", ""});
+            }
         }
     });
     return findings;

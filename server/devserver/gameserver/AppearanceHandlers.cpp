@@ -128,13 +128,6 @@ void HeadInfoRefreshView(HandlerContext& c, net::C2S_HeadInfoRefreshView& m) {
   c.Reply(reply);
 }
 
-// Whether `look` is what some ship row offers for body slot `slot`.
-bool ShipSlotLook(const config::ShipEffectConfig& ships, size_t slot, const std::string& look) {
-  return std::any_of(ships.rowList().begin(), ships.rowList().end(), [&](const auto& row) {
-    return row->ShipItemEffectID && slot < row->ShipItemEffectID->size() && (*row->ShipItemEffectID)[slot] == look;
-  });
-}
-
 void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
   net::S2C_EquipEffect reply;
   AppearanceRecords looks(c.server.store());
@@ -156,33 +149,28 @@ void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
       reply.curOutEffectId = out;
     }
   } else {
-    const auto& asked = *m.curShipEffectId;
+    std::vector<std::string> asked;
+    for (const net::String& id : *m.curShipEffectId) asked.push_back(TextOf(id));
     std::vector<std::string> slots = looks.ShipSlots(c.uid);
-    // The whole list, one decoration per slot: as many as the account has slots, or as the
-    // ship rows list before it has any.
-    const auto& shipRows = c.server.config().ships().rowList();
-    const size_t expected = !slots.empty()                                          ? slots.size()
-                            : !shipRows.empty() && shipRows.front()->ShipItemEffectID ? shipRows.front()->ShipItemEffectID->size()
-                                                                                      : 0;
-    bool valid = !asked.empty() && asked.size() == expected;
-    for (size_t i = 0; valid && i < asked.size(); ++i) {
-      if (!asked[i] || !ShipSlotLook(c.server.config().ships(), i, *asked[i])) valid = false;
+    // The whole list, one decoration per slot, each one a ship row offers for its slot.
+    const bool fits = FitsShipSlots(c.server.config().ships(), asked, ShipSlotCount(c.server.config().ships(), slots));
+    // Owned decorations go in; the others keep the slot's current one and are named back. An
+    // account with no ship yet has nothing to keep, so it takes only a list it wholly owns.
+    std::vector<std::string> refused;
+    for (size_t i = 0; fits && i < asked.size(); ++i) {
+      if (!looks.Owns(c.uid, Look::ShipEffect, asked[i])) refused.push_back(asked[i]);
     }
-    if (!valid) {
+    if (!fits || (slots.empty() && !refused.empty())) {
       reply.rtCode = rt::kBadParameters;
     } else {
-      // Owned decorations go in; the others keep the slot's current one and are named back.
-      slots.resize(asked.size());
+      if (slots.empty()) slots = asked;
       for (size_t i = 0; i < asked.size(); ++i) {
-        if (looks.Owns(c.uid, Look::ShipEffect, *asked[i])) {
-          slots[i] = *asked[i];
-        } else {
-          reply.UnlockShipEffectId->push_back(asked[i]);
-        }
+        if (looks.Owns(c.uid, Look::ShipEffect, asked[i])) slots[i] = asked[i];
       }
       looks.SetShipSlots(c.uid, slots);
       reply.rtCode = rt::kOk;
       reply.curShipEffectId = Texts(slots);
+      reply.UnlockShipEffectId = Texts(refused);
     }
   }
   c.Reply(reply);

@@ -15,6 +15,23 @@ bool IsLookColumn(const char* column) {
 
 }  // namespace
 
+size_t ShipSlotCount(const config::ShipEffectConfig& ships, const std::vector<std::string>& installed) {
+  if (!installed.empty()) return installed.size();
+  const auto& rows = ships.rowList();
+  return !rows.empty() && rows.front()->ShipItemEffectID ? rows.front()->ShipItemEffectID->size() : 0;
+}
+
+bool FitsShipSlots(const config::ShipEffectConfig& ships, const std::vector<std::string>& looks, size_t slots) {
+  if (looks.empty() || looks.size() != slots) return false;
+  for (size_t slot = 0; slot < looks.size(); ++slot) {
+    const bool offered = std::any_of(ships.rowList().begin(), ships.rowList().end(), [&](const auto& row) {
+      return row->ShipItemEffectID && slot < row->ShipItemEffectID->size() && (*row->ShipItemEffectID)[slot] == looks[slot];
+    });
+    if (!offered) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> AppearanceRecords::Owned(const std::string& uid, Look kind) {
   SqlQuery q(db_, "SELECT look FROM looks WHERE uid = ?1 AND kind = ?2 ORDER BY rowid;");
   q.Bind(1, uid).Bind(2, static_cast<int>(kind));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/ShipEffectConfig.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
@@ -21,6 +22,12 @@ inline constexpr const char* kDefaultHead = "10000";
 inline constexpr const char* kDefaultHeadFrame = "12000";
 // The birth-and-revive effect of an account that put none in force.
 inline constexpr const char* kDefaultOutEffect = "0";
+
+// The number of ship slots: the installed list's length, or before an account has one, the
+// first ship row's decoration count.
+size_t ShipSlotCount(const config::ShipEffectConfig& ships, const std::vector<std::string>& installed);
+// Whether `looks` names, for each of `slots` slots, a decoration some ship row offers there.
+bool FitsShipSlots(const config::ShipEffectConfig& ships, const std::vector<std::string>& looks, size_t slots);
 
 class AppearanceRecords {
  public:

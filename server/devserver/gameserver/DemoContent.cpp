@@ -15,6 +15,12 @@ DemoContent DefaultDemoContent() {
   // The drawing and the formula are conditions the forge never spends; with the starting
   // diamonds they make the pistol, and the stars one healing potion.
   d.startingGrant = {{kWeaponDrawing, 1}, {kPotionFormula, 1}, {kStar, 20}};
+  // The maiden ship, installed, and the golden ark's blue torch: the ark tour's install of that
+  // torch goes in, while the golden ark's other parts show locked.
+  d.startingShipSlots = {"Hull_Starter", "Torch_Orange", "Deck_Starter", "Dummy_Straw", "Tentacle_Starter", "Guardrail_Starter",
+                         "Star_Starter"};
+  d.startingShipParts = d.startingShipSlots;
+  d.startingShipParts.push_back("Torch_Blue");
   d.welcomeMails = {
       {"欢迎来到猎人世界", "猎人你好！这是给新猎人的见面礼，请在附件中领取。祝你狩猎顺利！", "系统", {{kDiamond, "", 100}}},
       {"公仔机体验券", "大厅里的公仔机已经开业，附件中的游戏币可以去试试手气。", "巡夜社", {{kClawCoin, "", 20}}},

@@ -420,6 +420,17 @@ void GameServer::GreetNewAccount(const std::string& uid) {
   if (!demo.startingGrant.empty() && !store_.Apply(uid, demo.startingGrant)) {
     room::Log(room::LogLevel::Warning, "game server: the demo's starting grant is refused");
   }
+  AppearanceRecords looks(store_);
+  for (const std::string& part : demo.startingShipParts) looks.Add(uid, Look::ShipEffect, part);
+  if (!demo.startingShipSlots.empty()) {
+    const bool owned = std::all_of(demo.startingShipSlots.begin(), demo.startingShipSlots.end(),
+                                   [&](const std::string& part) { return looks.Owns(uid, Look::ShipEffect, part); });
+    if (owned && FitsShipSlots(config_.ships(), demo.startingShipSlots, ShipSlotCount(config_.ships(), {}))) {
+      looks.SetShipSlots(uid, demo.startingShipSlots);
+    } else {
+      room::Log(room::LogLevel::Warning, "game server: the demo's starting ship does not fit the ship rows");
+    }
+  }
   for (const DemoMail& mail : demo.welcomeMails) {
     if (!SendMail(uid, mail.title, mail.content, mail.sender, 30, mail.items)) {
       room::Log(room::LogLevel::Warning, "game server: the welcome mail '" + mail.title + "' is refused");

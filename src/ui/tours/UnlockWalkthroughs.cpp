@@ -474,8 +474,8 @@ engine::Routine ShipEffects(GuideNotification& g) {
         co_await std::move(front);
     }
     g.Face(1, "CommonUI/headBig_Seeya");
-    if (ark->shipItemArray().size() < 2 || ark->shipItemArray()[1]->decorateItem.size() < 2) {
-        engine::Logger::Error("guide walkthrough: the ship effect panel has fewer than two ships or decorations");
+    if (ark->shipItemArray().size() < 2) {
+        engine::Logger::Error("guide walkthrough: the ship effect panel has fewer than two ships");
         co_return;
     }
     auto& ship = *ark->shipItemArray()[1];
@@ -484,7 +484,12 @@ engine::Routine ShipEffects(GuideNotification& g) {
         engine::Routine line = Say(g, 1, T("ShipGuideTalk002"));
         co_await std::move(line);
     }
+    // A ship's cells are bound when it is picked.
     if (!g.canClick()) ship.OnClickShipEffectItem();
+    if (ship.decorateItem.size() < 2) {
+        engine::Logger::Error("guide walkthrough: the second ship was not picked");
+        co_return;
+    }
     auto& decoration = ship.decorateItem[1];
     g.Highlight(decoration.cell ? decoration.cell->Go.Get() : nullptr);
     {

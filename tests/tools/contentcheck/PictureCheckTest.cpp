@@ -62,6 +62,20 @@ TEST_F(PictureCheckTest, NamesTheRowAndCodePicturesTheSheetsLackAndNothingElse) 
     EXPECT_EQ(findings[4].column, "Sprite");
 }
 
+// A ship part's numbered pieces name their pictures by a format: each of the pieces 1 to 5 must
+// be in the sheet.
+TEST_F(PictureCheckTest, ANumberedPiecesFormatNamesEachPieceItsSheetLacks) {
+    std::string sprites;
+    for (int k = 1; k <= 4; ++k) sprites += R"({"name": "Room/rail_)" + std::to_string(k) + R"(", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 32},)";
+    Write(root / "content" / "art" / "Atlas" / "Room.json",
+          R"({"texture": "Assets.Resources.Atlas.Room.png", "sprites": [)" + sprites.substr(0, sprites.size() - 1) + "]}");
+    Write(root / "assets" / "Config" / "ShipBodyEffectConfig.txt", "Rail$105$Room/rail_{0}\nTentacle$103$Room/arm_{0}\n");
+    const auto findings = CheckPictures(root / "assets", root / "content", {});
+    std::vector<std::string> named;
+    for (const auto& f : findings) named.push_back(f.value + " " + std::to_string(f.row));
+    EXPECT_EQ(named, (std::vector<std::string>{"Room/rail_5 1", "Room/arm_1 2", "Room/arm_2 2", "Room/arm_3 2", "Room/arm_4 2", "Room/arm_5 2"}));
+}
+
 TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
     fs::remove_all(root / "content" / "art");
     const auto findings = CheckPictures(root / "assets", root / "content", {});

@@ -60,6 +60,41 @@ Rows SigilRows() {
 
 class SigilPanelsWorld : public CommonPopupWorld {
 protected:
+    // A guide walkthrough run as the tour runs it, and the player's taps on its lines.
+    void StartWalkthrough(int code) {
+        RegisterGuidePanels();
+        UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+        guide = GuideNotification::Instance();
+        walked = false;
+        guide->StartRoutine(Walk(guide, code, &walked));
+    }
+    // A coroutine's arguments live in its frame (a lambda's captures would not outlive the call).
+    static engine::Routine Walk(GuideNotification* g, int code, bool* done) {
+        engine::Routine w = tours::UnlockWalkthrough(*g, code);
+        co_await std::move(w);
+        *done = true;
+    }
+    // Runs until the walkthrough's line waits for a tap; false when it ended first.
+    bool AwaitTap() {
+        for (int i = 0; i < 100 && !guide->canClick() && !walked; ++i) Run(0.1f);
+        return guide->canClick();
+    }
+    void Tap() {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        Run(0.05f, 0.05f);
+        engine::Input::SetTouches({});
+    }
+    void AwaitWalked() {
+        for (int i = 0; i < 20 && !walked; ++i) Run(0.1f);
+        Settle();
+    }
+    static bool Shown(const std::string& popup) {
+        engine::Popup* p = UINotificationUtil::Cached(popup);
+        return p != nullptr && p->IsVisible();
+    }
+    GuideNotification* guide = nullptr;
+    bool walked = false;
+
     void SetUp() override {
         CommonPopupWorld::SetUp();
         RegisterHeroPanels();
@@ -415,47 +450,24 @@ TEST_F(SigilExtractTest, RefusedDrawsChangeNothing) {
 // The guide's walkthrough of the sigil extraction: after the first tap it opens the panel and
 // counts step 1, after the second it counts step 2 and closes it.
 TEST_F(SigilExtractTest, TheGuidesWalkthroughOpensTheExtractionAndClosesItAfterTheTaps) {
-    RegisterGuidePanels();
     std::vector<std::string> steps;
     GuideHooks& hooks = GuideNotification::Hooks();
     const GuideHooks saved = hooks;
     hooks.logEvent = [&steps](int event, const std::vector<std::string>& values) {
         steps.push_back(std::to_string(event) + "/" + (values.size() > 1 ? values[1] : std::string()));
     };
-    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
-    GuideNotification& g = *GuideNotification::Instance();
-    bool done = false;
-    auto walk = [&]() -> engine::Routine {
-        engine::Routine w = tours::UnlockWalkthrough(g, 36);
-        co_await std::move(w);
-        done = true;
-    };
-    g.StartRoutine(walk());
-    const auto awaitTap = [&] {
-        for (int i = 0; i < 100 && !g.canClick() && !done; ++i) Run(0.1f);
-        return g.canClick();
-    };
-    const auto tap = [&] {
-        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
-        Run(0.05f, 0.05f);
-        engine::Input::SetTouches({});
-    };
-    const auto extractShown = [] {
-        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewPetSigilExtractNotification);
-        return p != nullptr && p->IsVisible();
-    };
-    ASSERT_TRUE(awaitTap());
-    EXPECT_FALSE(extractShown()) << "only after the tap";
-    tap();
-    ASSERT_TRUE(awaitTap());
-    EXPECT_TRUE(extractShown());
+    StartWalkthrough(36);
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_FALSE(Shown(UINotificationUtil::NewPetSigilExtractNotification)) << "only after the tap";
+    Tap();
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_TRUE(Shown(UINotificationUtil::NewPetSigilExtractNotification));
     EXPECT_EQ(steps, std::vector<std::string>{"40013/1"});
-    tap();
-    for (int i = 0; i < 20 && !done; ++i) Run(0.1f);
-    Settle();
-    EXPECT_TRUE(done);
+    Tap();
+    AwaitWalked();
+    EXPECT_TRUE(walked);
     EXPECT_EQ(steps, (std::vector<std::string>{"40013/1", "40013/2"}));
-    EXPECT_FALSE(extractShown()) << "closed for the player";
+    EXPECT_FALSE(Shown(UINotificationUtil::NewPetSigilExtractNotification)) << "closed for the player";
     hooks = saved;
 }
 
@@ -590,6 +602,39 @@ TEST_F(ArkEffectTest, AnInstallPutsInTheOwnedDecorationsAndNamesTheOthers) {
     EXPECT_EQ(LastArkToast(), core::Utils::GetTranslationSafely("Ship_ReplaceFailed"));
     Relogin();
     EXPECT_EQ(store->data().CurShipEffect, installed);
+}
+
+// The guide's walkthrough of the ark, tap by tap: it opens the window, picks the second ship and
+// its second decoration, previews and installs it (the server keeps the installed hull, as the
+// decoration is not owned), turns to the effects page and closes the window.
+TEST_F(ArkEffectTest, TheGuidesWalkthroughPicksPreviewsAndInstallsTheSecondShipsSecondDecoration) {
+    player::UserDataManager::Instance().mutableData().roleDataArray = {role};
+    const std::size_t before = Sent();
+    StartWalkthrough(30);
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_TRUE(Shown(UINotificationUtil::NewArkEffectNotification));
+    Tap();  // the second ship
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_EQ(Ark().shipClickIndex(), 1);
+    Tap();  // its second decoration
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_EQ(Ark().clickBodyIndex(), 1);
+    Tap();  // the preview
+    ASSERT_TRUE(AwaitTap());
+    EXPECT_EQ(Ark().preEquipID(), (std::vector<std::string>{"A0", "B1", "A2", "A3", "A4", "A5"}));
+    Tap();  // the install
+    Exchange();
+    ASSERT_TRUE(AwaitTap());
+    const auto sent = SentOf<net::C2S_EquipEffect>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->curShipEffectId->size(), 6u);
+    EXPECT_FALSE(Ark().GetPanelState()) << "on the effects page";
+    Tap();
+    AwaitWalked();
+    EXPECT_TRUE(walked);
+    EXPECT_FALSE(Shown(UINotificationUtil::NewArkEffectNotification)) << "closed for the player";
+    EXPECT_EQ(gameserver::AppearanceRecords(game->store()).ShipSlots("me"),
+              (std::vector<std::string>{"A0", "A1", "A2", "A3", "A4", "A5"}));
 }
 
 TEST_F(ArkEffectTest, PagesPreviewsAndTabsFollowTheSelection) {

@@ -23,7 +23,11 @@ namespace gameserver {
 namespace {
 
 // The shipped rows: BloodMage1 costs 600 diamonds; heads 10000 and 10001, frames 12000 and
-// 12001; the effect Flame is sold for 500 diamonds; GoldShip offers Hull_Gold and Torch_Blue.
+// 12001; the effect Flame is sold for 500 diamonds; the golden ark offers
+// kGoldShip, one decoration for each of the seven slots.
+const std::vector<std::string> kGoldShip = {"Hull_Gold", "Torch_Blue", "Deck_Gold", "Dummy_Gold",
+                                            "Tentacle_Gold", "Guardrail_Gold", "Star_Gold"};
+
 class AppearanceFamilyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -266,18 +270,19 @@ TEST_F(AppearanceFamilyTest, EffectsAreBoughtOnceAndDecorationsGoInOnlyWhereOwne
   EXPECT_EQ(looks.Worn("p1", "cur_out_effect"), "Flame");
   EXPECT_EQ(Ask<net::S2C_EquipEffect>(out, "p2")->rtCode, 4001);  // p2 naming p1
 
-  looks.Add("p1", Look::ShipEffect, "Hull_Gold");
+  // An account without a ship has no decoration to keep in a slot: it takes only a list it
+  // wholly owns.
+  for (size_t i = 0; i + 1 < kGoldShip.size(); ++i) looks.Add("p1", Look::ShipEffect, kGoldShip[i]);
   net::C2S_EquipEffect ship;
   ship.uid = std::string("p1");
-  ship.curShipEffectId = std::vector<net::String>{std::string("Hull_Gold"), std::string("Torch_Blue")};
-  const auto mixed = Ask<net::S2C_EquipEffect>(ship);
-  EXPECT_EQ(mixed->rtCode, 2001);
-  EXPECT_EQ(*mixed->UnlockShipEffectId, (std::vector<net::String>{std::string("Torch_Blue")}));
-  EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""}));
-  // A decoration in a slot no ship offers it for.
-  ship.curShipEffectId = std::vector<net::String>{std::string("Torch_Blue"), std::string("Hull_Gold")};
+  ship.curShipEffectId = std::vector<net::String>(kGoldShip.begin(), kGoldShip.end());
   EXPECT_EQ(Ask<net::S2C_EquipEffect>(ship)->rtCode, 4001);
-  EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""}));
+  EXPECT_TRUE(looks.ShipSlots("p1").empty());
+  looks.Add("p1", Look::ShipEffect, kGoldShip.back());
+  const auto whole = Ask<net::S2C_EquipEffect>(ship);
+  EXPECT_EQ(whole->rtCode, 2001);
+  EXPECT_TRUE(whole->UnlockShipEffectId->empty());
+  EXPECT_EQ(looks.ShipSlots("p1"), kGoldShip);
 }
 
 // Rewards of shops, mails and sign-ins that name a row land in the rows these requests read, so
@@ -324,7 +329,7 @@ TEST_F(AppearanceFamilyTest, GrantedRowsAreOwnedWhereTheirRequestsLook) {
 // change to an effect neither owned nor lent or whose loan ended by the server's clock.
 TEST_F(AppearanceFamilyTest, LooksRefusedLeaveTheAccountUnchanged) {
   looks.Add("p1", Look::ShipEffect, "Hull_Gold");
-  looks.SetShipSlots("p1", {"Hull_Gold", ""});
+  looks.SetShipSlots("p1", kGoldShip);
   const int64_t now = devserver::UnixSeconds();
   looks.Lend("p1", Look::OutEffect, "Flame", now - 5);
   ASSERT_TRUE(ledger.Spend("p2", {{0, 600}}));  // 400 left, Flame costs 500
@@ -363,7 +368,7 @@ TEST_F(AppearanceFamilyTest, LooksRefusedLeaveTheAccountUnchanged) {
       code = Ask<net::S2C_EquipEffect>(m, c.sender)->rtCode;
     }
     EXPECT_EQ(code, c.code) << c.name;
-    EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""})) << c.name;
+    EXPECT_EQ(looks.ShipSlots("p1"), kGoldShip) << c.name;
     EXPECT_EQ(looks.Worn(c.sender, "cur_out_effect"), "") << c.name;
     EXPECT_TRUE(looks.Owned(c.sender, Look::OutEffect).empty()) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 0), 1000) << c.name;

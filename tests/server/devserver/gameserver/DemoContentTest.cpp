@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
@@ -133,6 +134,74 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     EXPECT_EQ(ledger.Balance(uid, kIceFragment), 0) << k.recipe;
     EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe << ": the drawing is kept";
     EXPECT_EQ(ledger.Balance(uid, kFormula), 1) << k.recipe << ": the formula is kept";
+  }
+}
+
+std::vector<std::string> Strings(const std::optional<std::vector<net::String>>& list) {
+  std::vector<std::string> out;
+  if (list) {
+    for (const net::String& s : *list) out.push_back(s.value_or(""));
+  }
+  return out;
+}
+
+// A new account's first login shows the maiden ship installed on all seven slots and the
+// decorations it owns. Each ark change it asks after that is checked against what the account
+// holds: an owned decoration goes in, one it does not own keeps the slot's current one and is
+// named back, and a list that no ship offers slot by slot is refused and changes nothing.
+TEST_F(DemoContentTest, ANewAccountSailsTheMaidenShipAndItsArkChangesAreCheckedAgainstWhatItOwns) {
+  const std::vector<std::string> maiden = {"Hull_Starter", "Torch_Orange", "Deck_Starter", "Dummy_Straw",
+                                           "Tentacle_Starter", "Guardrail_Starter", "Star_Starter"};
+  const std::vector<std::string> gold = {"Hull_Gold", "Torch_Blue", "Deck_Gold", "Dummy_Gold", "Tentacle_Gold", "Guardrail_Gold", "Star_Gold"};
+  test::Client& c = LoggedInGuest("sailor");
+  const std::string uid = c.peer.AuthValues.UserId;
+  const auto login = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(Strings(login->curShipEffect), maiden);
+  std::vector<std::string> owned = maiden;
+  owned.push_back("Torch_Blue");
+  EXPECT_EQ(Strings(login->shipEffectArray), owned);
+
+  auto with = [](std::vector<std::string> list, size_t slot, const std::string& id) {
+    list[slot] = id;
+    return list;
+  };
+  const std::vector<std::string> blueTorch = with(maiden, 1, "Torch_Blue");
+  std::vector<std::string> longer = maiden;
+  longer.push_back("Star_Starter");
+  struct Case {
+    const char* name;
+    std::vector<std::string> asked;
+    int16_t rtCode;
+    std::vector<std::string> installedAfter, namedBack;
+  };
+  const std::vector<Case> cases = {
+      {"the golden ark's torch, owned", blueTorch, 2001, blueTorch, {}},
+      {"the whole golden ark, only its torch owned", gold, 2001, blueTorch,
+       {"Hull_Gold", "Deck_Gold", "Dummy_Gold", "Tentacle_Gold", "Guardrail_Gold", "Star_Gold"}},
+      {"a hull in the torch's slot", with(maiden, 1, "Hull_Starter"), 4001, blueTorch, {}},
+      {"a decoration of no row", with(maiden, 0, "Hull_Nothing"), 4001, blueTorch, {}},
+      {"an empty slot", with(maiden, 6, ""), 4001, blueTorch, {}},
+      {"a list a slot short", std::vector<std::string>(maiden.begin(), maiden.end() - 1), 4001, blueTorch, {}},
+      {"a list a slot long", longer, 4001, blueTorch, {}},
+      {"back to the maiden ship", maiden, 2001, maiden, {}},
+  };
+  AppearanceRecords looks(game->store());
+  for (const Case& k : cases) {
+    const size_t before = All<net::S2C_EquipEffect>(c).size();
+    net::C2S_EquipEffect m;
+    m.uid = uid;
+    m.curShipEffectId = std::vector<net::String>(k.asked.begin(), k.asked.end());
+    Send(c, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_EquipEffect>(c).size() > before; })) << k.name;
+    const auto reply = Last<net::S2C_EquipEffect>(c);
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.name;
+    if (k.rtCode == 2001) {
+      EXPECT_EQ(Strings(reply->curShipEffectId), k.installedAfter) << k.name;
+      EXPECT_EQ(Strings(reply->UnlockShipEffectId), k.namedBack) << k.name;
+    }
+    EXPECT_EQ(looks.ShipSlots(uid), k.installedAfter) << k.name;
+    EXPECT_EQ(looks.Owned(uid, Look::ShipEffect), owned) << k.name << ": an ask grants nothing";
   }
 }
 
