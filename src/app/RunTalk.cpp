@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <typeinfo>
 
 #include "battle/ai/tree/Behavior.h"
 #include "battle/characters/InputServices.h"
@@ -15,7 +14,6 @@
 #include "battle/levelobjects/ShoppingProtect.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchTalk.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
@@ -73,15 +71,9 @@ void Say(const Parts&... parts) {
     engine::Logger::Info(line);
 }
 
-// The HUD's talk box, when the view made one (a headless run has none). The panels' names are
-// made once: a talk asks for the boxes at each of its lines.
-template <class Box>
-Box* TalkPanel() {
-    static const std::string name = engine::UnqualifiedTypeName(typeid(Box));
-    return dynamic_cast<Box*>(ui::UIPanelManager::GetPanel(name));
-}
-ui::UINewTalk* TalkBox() { return TalkPanel<ui::UINewTalk>(); }
-ui::UITalk* AnswerBox() { return TalkPanel<ui::UITalk>(); }
+// The HUD's talk box, when the view made one (a headless run has none).
+ui::UINewTalk* TalkBox() { return ui::UIPanelManager::GetPanel<ui::UINewTalk>(); }
+ui::UITalk* AnswerBox() { return ui::UIPanelManager::GetPanel<ui::UITalk>(); }
 
 // The holder of an NPC talker's character, or null.
 battle::PropertyHolder* HolderOf(const battle::talk::NPCTalker* npc) {

@@ -278,10 +278,12 @@ public:
     // Removes the entry under the panel's name, whichever panel it holds.
     static void RemovePanel(const BaseUIPanel& panel);
     [[nodiscard]] static BaseUIPanel* GetPanel(std::string_view specialName);
-    // The panel under T's class name when it is a T.
+    // The panel under T's class name when it is a T. The name is made once per class: HUDs and
+    // talks ask for their panels every frame.
     template <class T>
     [[nodiscard]] static T* GetPanel() {
-        return dynamic_cast<T*>(GetPanel(engine::UnqualifiedTypeName(typeid(T))));
+        static const std::string name = engine::UnqualifiedTypeName(typeid(T));
+        return dynamic_cast<T*>(GetPanel(name));
     }
     static void DestroyPanel(BaseUIPanel& panel);
     // OnLevelChange on every registered panel (a snapshot: panels may come and go meanwhile).
