@@ -276,14 +276,7 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   const bool complete = reply.rtCode == net::ApiMessage::kSuccess;
   // Replies to requests of the connection before never come.
   EndOpenPurchase();
-  pendingTalentResets_.clear();
-  pendingEffectBuys_.clear();
-  pendingPetUnlocks_.clear();
-  pendingExtractions_.clear();
-  pendingCountdownAsks_ = 0;
-  pendingSplits_.clear();
-  pendingAstrolabeAsks_ = 0;
-  pendingSmashes_.clear();
+  ForgetRequestsWaiting();
   if (!complete && reply.rtCode != kLoginNeedsName && reply.rtCode != kLoginNeedsRealName) {
     engine::Logger::Warning("login refused (" + std::to_string(reply.rtCode) + "): the account is kept");
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);

@@ -431,6 +431,10 @@ UserState UserDataManager::state() const {
 void UserDataManager::ClearCacheUserData() {
   userChooseHero_.clear();
   speakerQueue_.clear();
+  ForgetRequestsWaiting();
+}
+
+void UserDataManager::ForgetRequestsWaiting() {
   pendingTalentResets_.clear();
   pendingEffectBuys_.clear();
   pendingPetUnlocks_.clear();
@@ -439,6 +443,10 @@ void UserDataManager::ClearCacheUserData() {
   pendingSplits_.clear();
   pendingAstrolabeAsks_ = 0;
   pendingSmashes_.clear();
+  pendingAbyssBoxes_ = 0;
+  pendingTowerChests_ = 0;
+  pendingDeepDarkChests_ = 0;
+  pendingHunterRises_ = 0;
 }
 
 void UserDataManager::Update(float deltaTime) {

@@ -765,6 +765,9 @@ class UserDataManager {
   void SendPaymentConfirmation();
   // Pops the oldest pet request of `waits`; true when the reply is a 2001 for that pet.
   static bool TakePetWait(std::deque<std::string>& waits, int rtCode, const std::string& petId, const char* reply);
+  // Requests of a connection that is gone get no reply: their waits end (a new login, a cleared
+  // account), so a later reply nobody asked for is not taken for theirs.
+  void ForgetRequestsWaiting();
 
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,20 @@ TEST_F(RewardCredit, EachRevealedRewardIsCreditedOnceFromTheServersReply) {
         for (const auto& m : replies) Deliver(*m);
         EXPECT_EQ(store->diamond(), diamonds + kDiamonds) << "a copy no request waits for";
         EXPECT_EQ(store->crystal(), crystals + kCrystals);
+    }
+}
+
+// A request of a connection that is gone gets no reply: once its wait is forgotten (a cleared
+// account, as at a new login), a reply of its kind that comes anyway credits nothing. (The flows
+// counted by request kind; the others wait by their own records.)
+TEST_F(RewardCredit, AWaitForgottenWithItsConnectionTakesNoLaterReply) {
+    for (const Flow& flow : std::span(kFlows, 4)) {
+        SCOPED_TRACE(flow.name);
+        const int diamonds = store->diamond();
+        ASSERT_TRUE(flow.ask(*store));
+        store->ClearCacheUserData();
+        for (const auto& m : flow.replies()) Deliver(*m);
+        EXPECT_EQ(store->diamond(), diamonds);
     }
 }
 
