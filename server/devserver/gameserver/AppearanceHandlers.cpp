@@ -153,7 +153,7 @@ void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
     for (const net::String& id : *m.curShipEffectId) asked.push_back(TextOf(id));
     std::vector<std::string> slots = looks.ShipSlots(c.uid);
     // The whole list, one decoration per slot, each one a ship row offers for its slot.
-    const bool fits = FitsShipSlots(c.server.config().ships(), asked, ShipSlotCount(c.server.config().ships(), slots));
+    const bool fits = FitsShipSlots(c.server.config().ships(), asked, ShipSlotCount(c.server.config().ships()));
     // Owned decorations go in; the others keep the slot's current one and are named back. An
     // account with no ship yet has nothing to keep, so it takes only a list it wholly owns.
     std::vector<std::string> refused;

@@ -15,8 +15,7 @@ bool IsLookColumn(const char* column) {
 
 }  // namespace
 
-size_t ShipSlotCount(const config::ShipEffectConfig& ships, const std::vector<std::string>& installed) {
-  if (!installed.empty()) return installed.size();
+size_t ShipSlotCount(const config::ShipEffectConfig& ships) {
   const auto& rows = ships.rowList();
   return !rows.empty() && rows.front()->ShipItemEffectID ? rows.front()->ShipItemEffectID->size() : 0;
 }

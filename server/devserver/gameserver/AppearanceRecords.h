@@ -23,9 +23,8 @@ inline constexpr const char* kDefaultHeadFrame = "12000";
 // The birth-and-revive effect of an account that put none in force.
 inline constexpr const char* kDefaultOutEffect = "0";
 
-// The number of ship slots: the installed list's length, or before an account has one, the
-// first ship row's decoration count.
-size_t ShipSlotCount(const config::ShipEffectConfig& ships, const std::vector<std::string>& installed);
+// The number of ship slots: the first ship row's decoration count (every ship has as many).
+size_t ShipSlotCount(const config::ShipEffectConfig& ships);
 // Whether `looks` names, for each of `slots` slots, a decoration some ship row offers there.
 bool FitsShipSlots(const config::ShipEffectConfig& ships, const std::vector<std::string>& looks, size_t slots);
 

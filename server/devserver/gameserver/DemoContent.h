@@ -30,8 +30,8 @@ struct DemoContent {
   // Currencies and materials (type, count) a new account holds from its creation: the lobby's
   // smith and alchemist have a recipe it can make at once.
   std::vector<Amount> startingGrant;
-  // Ship decorations a new account owns from its creation, and the ones installed on its ship,
-  // one per slot of the ship rows: the lobby's ark window shows a dressed ship at once.
+  // Ship decorations a new account owns from its creation, and the ones installed on its ship (of
+  // those owned), one per slot of the ship rows: the lobby's ark window shows a dressed ship at once.
   std::vector<std::string> startingShipParts;
   std::vector<std::string> startingShipSlots;
   std::vector<DemoMail> welcomeMails;

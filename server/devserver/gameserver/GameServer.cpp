@@ -422,10 +422,9 @@ void GameServer::GreetNewAccount(const std::string& uid) {
   }
   AppearanceRecords looks(store_);
   for (const std::string& part : demo.startingShipParts) looks.Add(uid, Look::ShipEffect, part);
+  // The starting parts hold the starting ship's slots (DefaultDemoContent), so owning them is given.
   if (!demo.startingShipSlots.empty()) {
-    const bool owned = std::all_of(demo.startingShipSlots.begin(), demo.startingShipSlots.end(),
-                                   [&](const std::string& part) { return looks.Owns(uid, Look::ShipEffect, part); });
-    if (owned && FitsShipSlots(config_.ships(), demo.startingShipSlots, ShipSlotCount(config_.ships(), {}))) {
+    if (FitsShipSlots(config_.ships(), demo.startingShipSlots, ShipSlotCount(config_.ships()))) {
       looks.SetShipSlots(uid, demo.startingShipSlots);
     } else {
       room::Log(room::LogLevel::Warning, "game server: the demo's starting ship does not fit the ship rows");
