@@ -391,6 +391,28 @@ TEST_F(LobbyRunTest, RecreatingTheLobbyHeroReplacesTheLocalHero) {
     EXPECT_EQ(afterHero, player::UserDataManager::Instance().GetCharacterCurSkin());
 }
 
+// The same with the wolf worn (the pet window's close rebuilds both): the old hero's wolf goes
+// with it, and one wolf follows the new hero.
+TEST_F(LobbyRunTest, RecreatingTheLobbyHeroWithAWornPetLeavesOneWolfFollowingTheNewHero) {
+    WearWolf();
+    int most = 0;
+    std::vector<std::string> lastPets;
+    bool lastFollowsLocal = false;
+    const LobbyResult r = Play([&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        const std::vector<battle::PropertyHolder*> pets = LivingPets();
+        if (frame > 120) most = std::max(most, static_cast<int>(pets.size()));
+        lastPets.clear();
+        for (const battle::PropertyHolder* p : pets) lastPets.push_back(p->propertyConfigId);
+        lastFollowsLocal = !pets.empty() && local && pets.front()->targetHolder.Get() == local;
+        if (frame == 120) RecreateLobbyHero();
+    }, 300);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(most, 1) << "one pet at a time";
+    EXPECT_EQ(lastPets, std::vector<std::string>{"PetWolf"});
+    EXPECT_TRUE(lastFollowsLocal);
+}
+
 TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncement) {
     // A room the player is no longer in whose record needs no upload: the check drops it.
     match::UploadRecordManager::AddRoomName("old-room");

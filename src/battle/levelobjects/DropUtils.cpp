@@ -114,8 +114,9 @@ void RunSpotJob(std::unique_ptr<Job> job, DropUtils::SpotsCallback callBack) {
         physics->AddExecuteInThread(raw);
         return;
     }
-    if (callBack) callBack(job->Calculate(0));
-    else (void)job->Calculate(0);
+    // Calculated either way: it draws from the match's random numbers.
+    const auto& spots = job->Calculate(0);
+    if (callBack) callBack(spots);
     KeepSpotJob(std::move(job));
 }
 
