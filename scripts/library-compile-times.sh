@@ -53,8 +53,10 @@ l0=$(cut -d' ' -f1 /proc/loadavg)
 taskset -c "$cpus" ninja -C "$tree" -j "$jobs" "${generated[@]}" "${objects[@]}" >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log"; exit 1; }
 l1=$(cut -d' ' -f1 /proc/loadavg)
-python3 - "$GAME_JOBLOG" "$tree/.ninja_log" <<PY
+python3 - "$GAME_JOBLOG" "$tree/.ninja_log" "$(date -u '+%F %H:%M') UTC, $(git log -1 --format=%h)" "$preset" "$filter" \
+  "$cpus" "$jobs" "$l0" "$l1" <<'PY'
 import sys
+stamp, preset, pattern, cpus, njobs, l0, l1 = sys.argv[3:]
 jobs = [l.split() for l in open(sys.argv[1])]
 jobs = [(float(p[1]), float(p[2]), int(p[3]) // 1024, p[4]) for p in jobs if len(p) == 5 and p[4].startswith('src/')]
 spans = [l.split('\t') for l in open(sys.argv[2]) if not l.startswith('#')]
@@ -62,8 +64,8 @@ wall = (max(int(s[1]) for s in spans) - min(int(s[0]) for s in spans)) / 1000
 rss = sorted(j[2] for j in jobs)
 big = max(jobs, key=lambda j: j[2])
 user, system = sum(j[0] for j in jobs), sum(j[1] for j in jobs)
-print(f"$(date -u '+%F %H:%M') UTC, $(git log -1 --format=%h), preset $preset{', objects ' + repr('$filter') if '$filter' else ''}, cpus $cpus, -j $jobs, cache off")
+print(f"{stamp}, preset {preset}{', objects ' + repr(pattern) if pattern else ''}, cpus {cpus}, -j {njobs}, cache off")
 print(f'  {len(jobs)} library compile steps, cpu {user + system:.0f} s (user {user:.0f}, sys {system:.0f}), wall {wall:.0f} s')
 print(f'  largest job {big[2]} MB ({big[3]}), median {rss[len(rss) // 2]} MB, 90th percentile {rss[int(len(rss) * 0.9)]} MB')
-print(f'  load $l0 -> $l1')
+print(f'  load {l0} -> {l1}')
 PY
