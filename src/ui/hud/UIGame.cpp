@@ -81,7 +81,7 @@ void UIGame::Awake() {
     SetUpDeveloperTools();
     SetUpMiniMap();
     // Removed with the panel (a reply after it would reach a destroyed panel).
-    net::NetSystemManager::Instance().AddListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
+    ListenReplyForLife(&UIGame::OnLevelUpHunter);
     AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
 
     AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
@@ -264,7 +264,6 @@ void UIGame::OnHide() {
 
 void UIGame::OnDestroy() {
     BaseUIPanel::OnDestroy();
-    net::NetSystemManager::Instance().RemoveListener<net::S2C_LevelUpHunter, UIGame>(this, &UIGame::OnLevelUpHunter);
     if (useBottleHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, useBottleHandle_);
     useBottleHandle_ = {};
     if (damageTestHandle_) core::EventDispatcher::Instance().RemoveListener(GE::OnShowDamageTest, damageTestHandle_);

@@ -140,18 +140,7 @@ void CountNotification::Awake() {
             });
         }
     }
-    net::NetSystemManager::Instance().AddListener<net::S2C_FriendConfirmTarget, CountNotification>(
-        this, &CountNotification::OnFriendConfirmTarget);
-    listening_ = true;
-}
-
-void CountNotification::OnDestroy() {
-    if (listening_) {
-        net::NetSystemManager::Instance().RemoveListener<net::S2C_FriendConfirmTarget, CountNotification>(
-            this, &CountNotification::OnFriendConfirmTarget);
-        listening_ = false;
-    }
-    BaseUIPanel::OnDestroy();
+    ListenReplyForLife(&CountNotification::OnFriendConfirmTarget);
 }
 
 void CountNotification::Show() {

@@ -60,7 +60,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     std::array<engine::Ref<engine::GameObject>, kRows> headGroups_;
@@ -73,7 +72,6 @@ private:
     engine::Ref<engine::GameObject> addFriendGroup_;
     std::array<std::string, kRows> friendButtonNames_;
     CountTableData data_;
-    bool listening_ = false;
 };
 
 }  // namespace ui::run

@@ -282,10 +282,6 @@ void NewRechargeNotification::OnShow() {
 void NewRechargeNotification::OnHide() {
     if (flow_) flow_->End();  // its purchase ends with the panel
     BaseUIPanel::OnHide();
-    if (viewListening_) {
-        UIUtils::Account().net().RemoveListener<net::S2C_TransferRewardView>(this, &NewRechargeNotification::OnTransferRewardViewCallBack);
-        viewListening_ = false;
-    }
     StopLimitedCountdown();
     UpdateBuyBtn();
 }

@@ -161,7 +161,6 @@ private:
     // Transfer pages.
     std::unique_ptr<shop::TransferRewardViews> transferViews_;
     int transferCountdown_ = 0;
-    bool viewListening_ = false;
 };
 
 // Opens the recharge panel from the scene's popup cache at a tab (a negative one: the last).

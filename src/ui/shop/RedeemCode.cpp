@@ -126,16 +126,9 @@ void ExchangeNotification::OnExchangeCallBack(const net::S2C_Exchange& m) {
 
 // ---- the rating popups --------------------------------------------------------------------------
 
-void AppraisePopupBase::OnDestroy() {
-    if (listening_) UIUtils::Account().net().RemoveListener<net::S2C_Exchange>(this, &AppraisePopupBase::OnExchangeCallBack);
-    listening_ = false;
-    BaseUIPanel::OnDestroy();
-}
-
 void AppraisePopupBase::ListenAgain() {
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (listening_) net.RemoveListener<net::S2C_Exchange>(this, &AppraisePopupBase::OnExchangeCallBack);
-    net.AddListener<net::S2C_Exchange>(this, &AppraisePopupBase::OnExchangeCallBack);
+    if (listening_) return;
+    ListenReplyForLife(&AppraisePopupBase::OnExchangeCallBack);
     listening_ = true;
 }
 

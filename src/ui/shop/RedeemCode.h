@@ -64,7 +64,6 @@ public:
     [[nodiscard]] bool listening() const { return listening_; }
 
 protected:
-    void OnDestroy() override;
     void ListenAgain();
     void LogAppraise(bool took);
     static bool OpenRatingPage();

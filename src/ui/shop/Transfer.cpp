@@ -28,12 +28,8 @@ void NewRechargeNotification::BuildTransferPages() {
 void NewRechargeNotification::GetTransferInfoFromServe() {
     net::C2S_TransferRewardView m;
     m.uid = UIUtils::Account().userId();
-    net::NetSystemManager& net = UIUtils::Account().net();
-    if (!viewListening_) {
-        net.AddListener<net::S2C_TransferRewardView>(this, &NewRechargeNotification::OnTransferRewardViewCallBack);
-        viewListening_ = true;
-    }
-    net.SendMessage(m, false);
+    ListenForReply(&NewRechargeNotification::OnTransferRewardViewCallBack);
+    UIUtils::Account().net().SendMessage(m, false);
 }
 
 void NewRechargeNotification::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& m) {
