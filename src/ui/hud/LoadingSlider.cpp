@@ -25,7 +25,7 @@ void LoadingSlider::Awake() {
 void LoadingSlider::OnEnable() {
     engine::Random& random = engine::Random::Engine();
     lastPicture = config::LoadingPicture([&random](int count) { return random.Range(1, count + 1); });
-    std::shared_ptr<const engine::Texture> texture = pictureLoader ? pictureLoader(lastPicture) : nullptr;
+    std::shared_ptr<const engine::Texture> texture = LoadBigPicture(lastPicture);
     if (engine::RawImage* image = mapImage.Get()) {
         image->texture = texture;
         image->SetEnabled(texture != nullptr);  // no picture: nothing drawn, not a blank box

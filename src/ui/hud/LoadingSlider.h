@@ -26,9 +26,6 @@ public:
 
     // The room's difficulty, none without a room state. Optional: no difficulty skin without it.
     static inline std::function<std::optional<int>()> roomDifficulty;
-    // The picture of an asset path. Optional: no picture without it (the stand-in bundles carry no
-    // textures).
-    static inline std::function<std::shared_ptr<const engine::Texture>(const std::string& path)> pictureLoader;
     // The tile of an asset path. Optional: no tile without it (the stand-in bundles carry none).
     static inline std::function<std::shared_ptr<const engine::TileBase>(const std::string& path)> tileLoader;
 

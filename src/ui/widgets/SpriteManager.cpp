@@ -217,12 +217,14 @@ void AutoLoadAtlas::Awake() {
 
 void AutoLoadBigPicture::Awake() { rawImage = engine::Ref<engine::RawImage>(GetComponent<engine::RawImage>()); }
 
-void AutoLoadBigPicture::OnEnable() {
-    engine::RawImage* image = rawImage.Get();
-    if (image == nullptr) return;
-    const engine::AssetPtr asset = LoadAsset(loadPath, BundleWorks::UnloadChoice::UnloadImmediately);
+std::shared_ptr<const engine::Texture> LoadBigPicture(const std::string& path) {
+    const engine::AssetPtr asset = LoadAsset(path, BundleWorks::UnloadChoice::UnloadImmediately);
     const auto* texture = dynamic_cast<const engine::TextureAsset*>(asset.get());
-    image->texture = texture != nullptr ? texture->GetTexture() : nullptr;
+    return texture != nullptr ? texture->GetTexture() : nullptr;
+}
+
+void AutoLoadBigPicture::OnEnable() {
+    if (engine::RawImage* image = rawImage.Get()) image->texture = LoadBigPicture(loadPath);
 }
 
 void AutoLoadBigPicture::OnDisable() {

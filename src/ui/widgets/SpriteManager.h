@@ -109,6 +109,10 @@ protected:
     void Awake() override;
 };
 
+// The texture of a picture in no atlas ("Assets.Resources.<...>.png"); none, logged by the asset
+// system, when no bundle has it.
+std::shared_ptr<const engine::Texture> LoadBigPicture(const std::string& path);
+
 // Puts a large picture that is in no atlas (a texture asset, "Assets.Resources.<...>.png") on the
 // raw image of its object while it is enabled; the texture goes again when it is disabled.
 class AutoLoadBigPicture : public engine::Behaviour {

@@ -48,10 +48,6 @@ protected:
             const std::string file = path.substr(0, path.rfind('.'));
             return NamedTile(file.substr(file.rfind('.') + 1));
         };
-        LoadingSlider::pictureLoader = [this](const std::string& path) -> std::shared_ptr<const engine::Texture> {
-            pictures.push_back(path);
-            return nullptr;
-        };
         LoadingSlider::roomDifficulty = [this] { return difficulty; };
         engine::GameObject& bar = InstantiateHudTemplate(world.World(), "Assets.Resources.Prefab.UI.Common.LoadingSlider.prefab", nullptr);
         world.World().KeepAcrossLoads(bar);
@@ -60,7 +56,6 @@ protected:
     }
     void TearDown() override {
         LoadingSlider::tileLoader = nullptr;
-        LoadingSlider::pictureLoader = nullptr;
         LoadingSlider::roomDifficulty = nullptr;
         config::LoadingTipsConfig::LoadInstance("");
         config::TileChangeBaseConfig::LoadInstance("");
@@ -85,21 +80,24 @@ protected:
     LoadingSlider* slider = nullptr;
     std::optional<int> difficulty;
     std::vector<std::string> loadedTiles;
-    std::vector<std::string> pictures;
 };
 
 TEST_F(LoadingScreen, EachShowDrawsAPictureOfTheSetAndATipOfTheTable) {
     Bar().SetActive(true);
     ASSERT_TRUE(slider->mapImage && slider->tipsText) << "the template names its picture and tip";
     Bar().SetActive(false);
-    pictures.clear();
-    // The shipped set has four pictures and three tips; a seed walks through them.
+    // The shipped set has four pictures and three tips; a seed walks through them, and the
+    // content draws each.
+    std::vector<std::string> pictures;
     std::vector<std::string> seen;
     std::set<std::string> tips;
     engine::Random::Engine().InitState(7);
     for (int i = 0; i < 40; ++i) {
         Bar().SetActive(true);
         tips.insert(slider->tipsText->text);
+        pictures.push_back(slider->lastPicture);
+        EXPECT_NE(slider->mapImage->texture, nullptr) << slider->lastPicture;
+        EXPECT_TRUE(slider->mapImage->Enabled()) << slider->lastPicture;
         Bar().SetActive(false);
     }
     EXPECT_EQ(tips, (std::set<std::string>{"Config/LoadingTipsConfig/Tip_Cards", "Config/LoadingTipsConfig/Tip_Dodge",
