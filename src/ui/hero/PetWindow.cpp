@@ -24,6 +24,7 @@
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewPetsNotification.h"
 
@@ -35,12 +36,6 @@ using core::Utils::GetTranslationSafely;
 
 constexpr int kPetTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
 constexpr int kPetTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
-
-template <class T>
-const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 std::string IdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
 

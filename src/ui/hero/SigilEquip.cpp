@@ -28,6 +28,7 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
@@ -47,12 +48,6 @@ constexpr float kAcceptScale = 1.5f;
 // Introductions are indented by eight ideographic spaces.
 constexpr const char* kIndent = "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000";
 const engine::Color kTabGrey{175.0f / 255.0f, 141.0f / 255.0f, 121.0f / 255.0f, 1.0f};
-
-template <class T>
-const std::vector<T>& SigilListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 std::string PetIdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
 
@@ -75,7 +70,7 @@ std::vector<std::string> Terms(const std::string& rowId) {
         engine::Logger::Error("BaseI2LocalizeConfig has no \"" + rowId + "\"");
         return {};
     }
-    return SigilListOf(row->value1_I2Localize);
+    return ListOf(row->value1_I2Localize);
 }
 
 // A row of entries for a wanted count, as the pet window builds its rows.
@@ -302,7 +297,7 @@ void NewPetsGemEquipNotification::SigilItem::UpdateSigilItemInfo(const player::P
     petData = data;
     Index = index;
     const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
-    const auto& order = SigilListOf(row->JewelOrder);
+    const auto& order = ListOf(row->JewelOrder);
     const auto at = static_cast<std::size_t>(index);
     // A gem array shorter than the slots shows the missing ones locked.
     const auto& gems = data->petgemarray;
@@ -326,7 +321,7 @@ void NewPetsGemEquipNotification::SigilItem::OnClickBtn() {
 
 void NewPetsGemEquipNotification::UpdateIntroduceInfo(const player::PetPtr& data) {
     const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
-    const auto& order = SigilListOf(row->JewelOrder);
+    const auto& order = ListOf(row->JewelOrder);
     for (std::size_t i = 0; i < introGroups_.size() && i < order.size(); ++i) {
         IntroGroup& g = introGroups_[i];
         const int kind = order[i];
@@ -693,7 +688,7 @@ void NewPetsGemEquipNotification::SetSigilLightEffect(int id) {
     equipCenterList_.clear();
     const auto sigil = config::PetSigilConfig::Current().TryGet(id);
     const auto pet = config::PetConfig::Current().Get(PetIdOf(*petData_));
-    const auto& order = SigilListOf(pet->JewelOrder);
+    const auto& order = ListOf(pet->JewelOrder);
     for (std::size_t i = 0; i < sigilItemList_.size() && sigil; ++i) {
         const int value = i < petSigilArray_.size() ? petSigilArray_[i] : -1;
         if (value < 0) continue;
