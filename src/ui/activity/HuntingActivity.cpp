@@ -66,7 +66,6 @@ int PositionIn(const config::HuntingActivitySortConfigRow& row, int v) {
     return it == row.ViewIndex->end() ? -1 : static_cast<int>(it - row.ViewIndex->begin());
 }
 
-
 constexpr int kDailySignEvent = 30011;
 constexpr int kTwentyEightDaysSignEvent = 30019;
 constexpr int kFireBookEvent = 30020;

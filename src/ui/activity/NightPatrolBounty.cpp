@@ -42,7 +42,6 @@ engine::Ref<T> BoxChild(engine::GameObject& go, const char* name) {
     return engine::Ref<T>(part);
 }
 
-
 void RaiseRefresh() { core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::DailyTask); }
 
 }  // namespace

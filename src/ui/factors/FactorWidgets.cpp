@@ -20,20 +20,20 @@
 
 namespace ui::factors {
 
-using core::Utils::GetTranslationSafely;
+std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
 
-std::string TrFactor(std::string_view term) { return term.empty() ? std::string() : GetTranslationSafely(config::FactorConfig::GetI2LocalizeTerm(term)); }
+std::string TrFactor(std::string_view term) { return term.empty() ? std::string() : Tr(config::FactorConfig::GetI2LocalizeTerm(term)); }
 
 std::string TrMaterial(std::string_view term) {
-    return term.empty() ? std::string() : GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(term));
+    return term.empty() ? std::string() : Tr(config::MaterialConfig::GetI2LocalizeTerm(term));
 }
 
 std::string Entry0(std::string_view key) {
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
         if (const auto row = table->TryGet(std::string(key)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            return GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front()));
+            return Tr(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front()));
     }
-    return GetTranslationSafely(key);
+    return Tr(key);
 }
 
 void SetActive(engine::GameObject* o, bool on) {
@@ -144,7 +144,7 @@ Tier TierOf(int roomDifficulty, int band) {
         t.label = Entry0("Nightmaredifficulty") + kRoman[band];
         t.level = band + 1;
     } else {
-        t.label = GetTranslationSafely(band == 2 ? "AbyssStrs" : "AbyssStr") + kRoman[band];
+        t.label = Tr(band == 2 ? "AbyssStrs" : "AbyssStr") + kRoman[band];
         t.level = band + 4;
     }
     return t;

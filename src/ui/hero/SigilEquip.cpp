@@ -24,6 +24,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CopyRows.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/social/SocialWidgets.h"
@@ -71,25 +72,6 @@ std::vector<std::string> Terms(const std::string& rowId) {
         return {};
     }
     return ListOf(row->value1_I2Localize);
-}
-
-// A row of entries for a wanted count, as the pet window builds its rows.
-template <class Entry, class Make, class Fill>
-void BuildEntries(engine::GameObject& templ, engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& clones,
-                  std::vector<std::unique_ptr<Entry>>& items, std::size_t n, Make make, Fill fill) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i >= items.size()) {
-            engine::GameObject& copy = templ.GetWorld().Instantiate(templ, &parent);
-            copy.SetActive(true);
-            copy.GetTransform().SetLocalScale({1, 1, 1});
-            clones.emplace_back(&copy);
-            items.push_back(make(copy, static_cast<int>(i)));
-        }
-        clones[i]->SetActive(true);
-        fill(*items[i], static_cast<int>(i));
-    }
-    for (std::size_t i = n; i < clones.size(); ++i) clones[i]->SetActive(false);
-    engine::Canvas::ForceUpdateCanvases();
 }
 
 }  // namespace
@@ -270,7 +252,7 @@ void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
 void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
     petSigilArray_.assign(data->petgemarray ? data->petgemarray->begin() : std::vector<int32_t>::const_iterator{},
                           data->petgemarray ? data->petgemarray->end() : std::vector<int32_t>::const_iterator{});
-    BuildEntries(
+    BuildRow(
         *sigilItem_, *sigilList_, sigCloneList_, sigilItemList_, posGroup_.size(),
         [&](engine::GameObject& copy, int i) {
             auto item = std::make_unique<SigilItem>();
@@ -398,7 +380,7 @@ void NewPetsGemEquipNotification::UpdateJewelItem() {
 }
 
 void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) {
-    BuildEntries(
+    BuildRow(
         *jewelItem_, *jewelItem_->Parent(), cloneList_, itemList_, jewelList.size(),
         [&](engine::GameObject& copy, int) {
             auto item = std::make_unique<Item>();
