@@ -36,6 +36,7 @@
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UIRedImageHelper.h"
 
 namespace ui {
@@ -50,13 +51,6 @@ std::string SortTerm(const std::string& value) {
 std::string ActivityName(int taskId) {
     const auto row = config::TaskConfig::Current().TryGet(taskId);
     return row ? GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row->ActivityName_I2Localize)) : std::string();
-}
-
-engine::GameObject& CopyUnder(engine::GameObject& templ, bool shown) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(shown);
-    return copy;
 }
 
 // Position of v in a row's ViewIndex, or -1.
@@ -275,7 +269,7 @@ void HuntingActivityNotification::CreateBtnItem() {
             continue;
         }
         auto item = std::make_unique<BtnItem>();
-        engine::GameObject& go = CopyUnder(*tabTemplate_, true);
+        engine::GameObject& go = CopyOfTemplate(*tabTemplate_, true);
         item->go = &go;
         auto& c = CellWidgets<bind::HuntingActivityNotification_TabItem>(go);
         item->secondTemplate = c.tSecondTpl;
@@ -302,7 +296,7 @@ void HuntingActivityNotification::UpdateBtnItemInfo(BtnItem& item, int k) {
     for (int p = 0; p < count; ++p) {
         if (static_cast<std::size_t>(p) >= item.seconds.size()) {
             auto second = std::make_unique<SecondItem>();
-            engine::GameObject& go = CopyUnder(*item.secondTemplate, false);
+            engine::GameObject& go = CopyOfTemplate(*item.secondTemplate, false);
             second->go = &go;
             auto& c = CellWidgets<bind::HuntingActivityNotification_SecondItem>(go);
             second->selectImage = c.sSel;

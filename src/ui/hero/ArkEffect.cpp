@@ -27,6 +27,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewArkEffectNotification.h"
 
@@ -61,13 +62,6 @@ std::vector<engine::GameObject*> Numbered(engine::GameObject& root, const std::s
         if (go == nullptr) return out;
         out.push_back(go);
     }
-}
-
-engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
-    engine::GameObject& copy = world.Instantiate(tmpl, tmpl.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
 }
 
 
@@ -151,7 +145,7 @@ void NewArkEffectNotification::Awake() {
     // Tab 1's items, one per effect row.
     const auto& rows = config::BirthAndEesurrectionEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        engine::GameObject& copy = CloneUnder(GetWorld(), *effectTemplate_);
+        engine::GameObject& copy = CopyOfTemplate(*effectTemplate_);
         auto& cw = CellWidgets<bind::NewArkEffectNotification_EffectItem>(copy);
         auto item = std::make_unique<EffectItem>();
         item->View = this;
@@ -266,7 +260,7 @@ void NewArkEffectNotification::OnModeBtnClick(int index) {
 void NewArkEffectNotification::CreateShipItems() {
     const auto& rows = config::ShipEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        engine::GameObject& copy = CloneUnder(GetWorld(), *shipItemTemplate_);
+        engine::GameObject& copy = CopyOfTemplate(*shipItemTemplate_);
         auto& cw = CellWidgets<bind::NewArkEffectNotification_ShipItem>(copy);
         auto item = std::make_unique<ShipItem>();
         item->View = this;

@@ -1,5 +1,5 @@
 #pragma once
-// What the battle pass's panels share: cells copied from their templates.
+// What the battle pass's panels share: the image of a cell's object.
 
 #include <optional>
 #include <stdexcept>
@@ -18,14 +18,6 @@ inline engine::Image& ImageOf(engine::GameObject& go) {
     auto* image = go.GetComponent<engine::Image>();
     if (image == nullptr) throw std::runtime_error("battle pass: " + go.Name() + " has no image");
     return *image;
-}
-
-// A shown copy of a template under the same parent, scale 1.
-inline engine::GameObject& CopyCell(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
 }
 
 }  // namespace ui::pass

@@ -30,6 +30,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/bind/NewWarTokenNotification.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 
 namespace ui {
 
@@ -39,7 +40,6 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CopyCell;
 using pass::ImageOf;
 
 
@@ -105,7 +105,7 @@ WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& pane
     if (index_ < 0 || static_cast<std::size_t>(index_) >= rows.size()) throw std::out_of_range("WarTokenItem: no season row");
     const SeasonRow& row = rows[static_cast<std::size_t>(index_)];
     for (std::size_t k = 0; k < PaidCount(*row); ++k) {
-        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyCell(*specialTokenItem_), *this, static_cast<int>(k), row));
+        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyOfTemplate(*specialTokenItem_), *this, static_cast<int>(k), row));
     }
     UpdateWarTokenItemInfo(index_);
     WarTokenItem* self = this;
@@ -379,7 +379,7 @@ void NewWarTokenNotification::CreateWarTokenItem(std::size_t count) {
             warTokenItemsList_[i]->UpdateWarTokenItemInfo(static_cast<int>(i));
             warTokenItemsList_[i]->ShowOrHide(true);
         } else {
-            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyCell(*warTokenItem_), *this, static_cast<int>(i)));
+            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyOfTemplate(*warTokenItem_), *this, static_cast<int>(i)));
         }
     }
     for (std::size_t i = count; i < warTokenItemsList_.size(); ++i) warTokenItemsList_[i]->ShowOrHide(false);
@@ -427,7 +427,7 @@ void NewWarTokenNotification::UpdateBigReward() {
             bigRewardItemsList_[k]->go().SetActive(true);
         } else {
             bigRewardItemsList_.push_back(
-                std::make_unique<BigRewardItem>(CopyCell(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
+                std::make_unique<BigRewardItem>(CopyOfTemplate(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
         }
     }
     for (std::size_t k = n; k < bigRewardItemsList_.size(); ++k) bigRewardItemsList_[k]->go().SetActive(false);

@@ -28,6 +28,7 @@
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewWarTokenAdvancedNotification.h"
 #include "ui/bind/NewWarTokenBuyLevelNotification.h"
@@ -39,7 +40,6 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CopyCell;
 
 constexpr int kRevealBox = 200009;
 
@@ -150,7 +150,7 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
     engine::GameObject& templ = special ? *specialRewardItem_ : *commonRewardItem_;
     for (std::size_t p = 0; p < n; ++p) {
         if (p >= clones.size()) {
-            engine::GameObject& copy = CopyCell(templ);
+            engine::GameObject& copy = CopyOfTemplate(templ);
             clones.emplace_back(&copy);
         }
         engine::GameObject& cell = *clones[p];
@@ -420,7 +420,7 @@ std::vector<NewWarTokenBuyLevelNotification::Preview> NewWarTokenBuyLevelNotific
 
 void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyCell(*showItem_));
+        if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyOfTemplate(*showItem_));
         engine::GameObject& cell = *cloneList_[i];
         cell.SetActive(true);
         const Preview& p = list[i];

@@ -26,6 +26,7 @@
 #include "ui/shop/GiftPack.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -42,13 +43,6 @@ constexpr int kBuyEvent = 30016;
 constexpr int kGainEvent = 30015;
 
 int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
-
-engine::GameObject& CopyOf(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale(engine::Vector3::One());
-    copy.SetActive(true);
-    return copy;
-}
 
 void ResizeImage(engine::Image& image, float w, float h) {
     if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
@@ -151,7 +145,7 @@ void MonthCardNotification::CreateWeekAndMonthCardItem() {
         const auto row = config::BaseI2LocalizeConfig::Current().Get(rowId);
         if (!row->value1_I2Localize) continue;
         for (const std::string& term : *row->value1_I2Localize) {
-            engine::GameObject& line = CopyOf(*templ);
+            engine::GameObject& line = CopyOfTemplate(*templ);
             engine::Text* text = nullptr;
             if (templ == weekCardItem_.Get()) text = CellWidgets<bind::NewMonthCardNotification_WeekCardItem>(line).wlText.Get();
             else text = CellWidgets<bind::NewMonthCardNotification_MonthCardItem>(line).mlText.Get();
@@ -164,7 +158,7 @@ void MonthCardNotification::CreateDayGainItem() {
     const auto box = config::NewTreasureConfig::Current().Get(kDailyRewardBox);
     if (!box->ForUIType) return;
     for (std::size_t i = 0; i < box->ForUIType->size(); ++i) {
-        engine::GameObject& cell = CopyOf(*dayGainItem_);
+        engine::GameObject& cell = CopyOfTemplate(*dayGainItem_);
         const auto& dw = CellWidgets<bind::NewMonthCardNotification_DayGainItem>(cell);
         engine::Image* icon = dw.dgIcon.Get();
         engine::Text* num = dw.dgNum.Get();
