@@ -44,6 +44,9 @@ std::string SourceRoot() {
     return source ? source : ".";
 }
 
+// A file of tests/app/data, quoted for the shell.
+std::string DataFile(const std::string& name) { return "'" + SourceRoot() + "/tests/app/data/" + name + "'"; }
+
 // Why the scripted window cases cannot run here; empty when they can.
 std::string ScriptedWindowSkipReason() {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return "no Xvfb on this machine";
@@ -59,6 +62,75 @@ fs::path FreshOut(const std::string& name) {
     const fs::path out = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
     fs::remove_all(out);
     return out;
+}
+
+// `bash scripts/SCRIPT --bin BUILD --out OUT ARGS`, all it prints in OUT.log.
+std::string ScriptCommand(const std::string& script, const fs::path& out, const std::string& args) {
+    return "bash '" + SourceRoot() + "/scripts/" + script + "' --bin '" GAME_BUILD_DIR "' --out '" + out.string() + "' " + args + " > '" +
+           out.string() + ".log' 2>&1";
+}
+
+// Two clients over the devserver, past the guide (scripts/match.sh).
+std::string MatchCommand(const fs::path& out, const std::string& args) { return ScriptCommand("match.sh", out, "--guide-finished " + args); }
+
+// A person alone at the window, past the guide, pressing what the input script says
+// (scripts/window.sh --person); `windowArgs` go to the script, `clientArgs` to the client.
+std::string PersonCommand(const fs::path& out, const std::string& windowArgs, int timeout, const std::string& script,
+                          const std::string& clientArgs = "") {
+    return ScriptCommand("window.sh", out,
+                         "--person --virtual-display --guide-finished " + windowArgs + " -- --timeout " + std::to_string(timeout) +
+                             " --input-script " + DataFile(script) + clientArgs);
+}
+
+// The client's option that writes its screens into the case's folder.
+std::string ScreensOption(const fs::path& out) { return " --screens '" + (out / "screens").string() + "'"; }
+
+std::string LogOf(const fs::path& out) { return Read(out.string() + ".log"); }
+
+// The shell command's exit code; -1 when it did not exit.
+int ExitCode(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the command; a failure shows the script's log and the case's outputs `shown`.
+::testing::AssertionResult Ran(const std::string& command, const fs::path& out, std::initializer_list<const char*> shown) {
+    const int code = ExitCode(command);
+    if (code == 0) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "exit code " << code << "\n" << LogOf(out);
+    for (const char* name : shown) failure << Read(out / name);
+    return failure;
+}
+
+// The case's folder and log, once it is over.
+void Clean(const fs::path& out) {
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// The inputs of the client's own player in its replay, in tick order.
+std::vector<sim::InputData> LocalInputs(const MatchRecord& record) {
+    std::vector<sim::InputData> inputs;
+    for (const auto& session : record.sessions) {
+        for (const auto& tick : session.ticks) {
+            for (const auto& bytes : tick.records) {
+                sim::SyncedData data;
+                std::size_t offset = 0;
+                if (!data.DecodeStored(bytes, offset)) {
+                    ADD_FAILURE() << "a record of tick " << tick.tick << " does not decode";
+                    continue;
+                }
+                if (data.OwnerId() == record.localId) inputs.push_back(data.inputData);
+            }
+        }
+    }
+    return inputs;
+}
+
+// Nobody pressed the person's screens for it: no bot at the login panel nor at the join popup.
+void ExpectThePersonPressedItsScreens(const std::string& person) {
+    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
+    EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
 }
 
 int Count(const engine::Texture& t, std::uint32_t rgba, int x0, int y0, int x1, int y1) {
@@ -96,12 +168,9 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_test_") + (c.clientArgs.empty() ? "bundles" : "tables"));
-        const std::string command = "bash '" + source + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                    "' --guide-finished" + c.clientArgs + " > '" + (out.string() + ".log") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int code = ExitCode(ScriptCommand("window.sh", out, "--guide-finished" + c.clientArgs));
         if (code == 77) GTEST_SKIP() << "no Xvfb on this machine";
-        ASSERT_EQ(code, 0) << Read(out.string() + ".log") << Read(out / "client.err");
+        ASSERT_EQ(code, 0) << LogOf(out) << Read(out / "client.err");
         const std::string printed = Read(out / "client.out");
         EXPECT_NE(printed.find("final 100 "), std::string::npos) << printed;
         EXPECT_NE(printed.find("settlement confirmed"), std::string::npos) << printed;
@@ -119,8 +188,7 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
         else EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
         EXPECT_GT(CountBright(*shot, 0xD0u, 0, 30, 140, 100), 60);
         if (HasFailure()) continue;
-        fs::remove_all(out);
-        fs::remove(out.string() + ".log");
+        Clean(out);
     }
 }
 
@@ -131,43 +199,28 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
 // press Button1 (the fire button) more than once.
 TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_input_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 600 --record --out '" +
-                                out.string() + "' --window-input '" + root + "/tests/app/data/window-input.txt' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << Read(out / "alice.err");
-    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 600 --record --window-input " + DataFile("window-input.txt")), out, {"alice.err"}));
+    EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos);
 
     std::string error;
     const auto record = MatchRecord::ReadFile((out / "alice.replay").string(), error);
     ASSERT_TRUE(record) << error;
     bool right = false, up = false;
     std::set<int> presses;
-    for (const auto& session : record->sessions) {
-        for (const auto& tick : session.ticks) {
-            for (const auto& bytes : tick.records) {
-                sim::SyncedData data;
-                std::size_t offset = 0;
-                ASSERT_TRUE(data.DecodeStored(bytes, offset));
-                if (data.OwnerId() != record->localId) continue;
-                const auto& input = data.inputData;
-                if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
-                    const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
-                    right = right || (move.x > sim::FP::Zero && move.y == sim::FP::Zero);
-                    up = up || (move.y > sim::FP::Zero && move.x == sim::FP::Zero);
-                }
-                if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
-            }
+    for (const sim::InputData& input : LocalInputs(*record)) {
+        if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
+            const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
+            right = right || (move.x > sim::FP::Zero && move.y == sim::FP::Zero);
+            up = up || (move.y > sim::FP::Zero && move.x == sim::FP::Zero);
         }
+        if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
     }
     EXPECT_TRUE(right) << "the D key walks right";
     EXPECT_TRUE(up) << "the W key walks up";
     presses.erase(battle::kNoPressIndex);
     EXPECT_GE(presses.size(), 2U) << "the mouse button and left Ctrl each press fire";
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // The same with the HUD's on-screen controls by mouse: the joystick walks the hero right and the
@@ -175,44 +228,29 @@ TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
 // (one with the HUD, one headless) agree on every hash and checksum.
 TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_hud_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 600 --record --out '" +
-                                out.string() + "' --window-input '" + root + "/tests/app/data/window-hud-input.txt' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << Read(out / "alice.err");
-    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 600 --record --window-input " + DataFile("window-hud-input.txt")), out, {"alice.err"}));
+    EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos);
 
     std::string error;
     const auto record = MatchRecord::ReadFile((out / "alice.replay").string(), error);
     ASSERT_TRUE(record) << error;
     bool right = false;
     std::set<int> presses;
-    for (const auto& session : record->sessions) {
-        for (const auto& tick : session.ticks) {
-            for (const auto& bytes : tick.records) {
-                sim::SyncedData data;
-                std::size_t offset = 0;
-                ASSERT_TRUE(data.DecodeStored(bytes, offset));
-                if (data.OwnerId() != record->localId) continue;
-                const auto& input = data.inputData;
-                if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
-                    const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
-                    // The press lands within a pixel of the joystick's centre: a sliver of vertical.
-                    right = right || (move.x > sim::FP::Zero && move.x > sim::FP::Abs(move.y) * sim::FP(20));
-                }
-                if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
-            }
+    for (const sim::InputData& input : LocalInputs(*record)) {
+        if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
+            const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
+            // The press lands within a pixel of the joystick's centre: a sliver of vertical.
+            right = right || (move.x > sim::FP::Zero && move.x > sim::FP::Abs(move.y) * sim::FP(20));
         }
+        if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
     }
     EXPECT_TRUE(right) << "the joystick walks right";
     presses.erase(battle::kNoPressIndex);
     // Each tap advances the counter by one: the press on the HUD did not also reach the mouse's
     // fire button.
     EXPECT_EQ(presses, (std::set<int>{1, 2})) << "two taps on the attack button";
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // The takeover mind of a player at each printed tick of a client's output ("skills TICK player N
@@ -249,20 +287,15 @@ std::string ActorOf(const std::string& played) {
 // peers see the same mind at every printed tick, agree on every state and are settled (match.sh).
 TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeoverGetsTheHeroBack) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_person_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR
-                                "' --guide-finished --ticks 2400 --print-every 25 --kill-at 50 --away 16 --room window-join --out '" +
-                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-join-input.txt' --window-rejoin '" +
-                                root + "/tests/app/data/window-rejoin-input.txt' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 2400 --print-every 25 --kill-at 50 --away 16 --room window-join --window-joiner " +
+                                          DataFile("window-join-input.txt") + " --window-rejoin " + DataFile("window-rejoin-input.txt")),
+                    out, {"bob.err", "bob.2.err"}));
     const std::string person = Read(out / "bob.err") + Read(out / "bob.2.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+    EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos);
     // The person pressed the login panel, the welcome panel and the lobby, the client did not, and
     // the join took the person into the first client's match.
-    EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
-    EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+    ExpectThePersonPressedItsScreens(person);
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string stayed = Read(out / "alice.out");
@@ -296,8 +329,7 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
     }
     EXPECT_GT(compared, 0) << again;
     EXPECT_NE(again.find("final 2400 "), std::string::npos) << again;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A person whose e-mail login is refused stays at the login screen: the reason, the game server's
@@ -305,21 +337,16 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
 // button, tests/app/data/window-refused-input.txt) takes it into the run as before.
 TEST(WindowProcess, APersonWhoseLoginIsRefusedSeesWhyAndLogsInAgain) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_refused_test");
-    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished --ticks 300 --room window-join --out '" +
-                                out.string() + "' --window-joiner '" + root + "/tests/app/data/window-refused-input.txt' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 300 --room window-join --window-joiner " + DataFile("window-refused-input.txt")), out,
+                    {"bob.err"}));
     const std::string person = Read(out / "bob.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     const std::string played = Read(out / "bob.out");
     EXPECT_NE(played.find("login refused 邮箱或密码错误"), std::string::npos) << played << person;
     EXPECT_EQ(played.find("token校验失败"), std::string::npos) << played;
     EXPECT_NE(played.find("joined window-join "), std::string::npos) << played;
     EXPECT_NE(played.find("final 300 "), std::string::npos) << played;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
@@ -343,16 +370,11 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         {"starts", "window-solo-input.txt", {"start countdown sent", "final 100 ", "\nsettled "}, {"left the waiting room"}},
         {"leaves", "window-leave-input.txt", {"left the waiting room", "\nback to the lobby"}, {"start countdown sent", "\nfinal "}},
     };
-    const std::string root = SourceRoot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_solo_") + c.name);
-        const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                    "' --ticks 100 --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
-                                    "/tests/app/data/" + c.script + "' > '" + out.string() + ".log' 2>&1";
-        const int status = std::system(command.c_str());
+        ASSERT_TRUE(Ran(PersonCommand(out, "--ticks 100", 480, c.script), out, {"client.err"}));
         const std::string person = Read(out / "client.err");
-        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
         EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
         EXPECT_NE(person.find("prologue: passed"), std::string::npos) << person;
         EXPECT_NE(person.find("prologue: the hero's card packages: none"), std::string::npos) << person;
@@ -368,8 +390,7 @@ TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTh
         const std::string played = Read(out / "client.out");
         for (const std::string& line : c.played) EXPECT_NE(played.find(line), std::string::npos) << line << "\n" << played;
         for (const std::string& line : c.notPlayed) EXPECT_EQ(played.find(line), std::string::npos) << line << "\n" << played;
-        fs::remove_all(out);
-        fs::remove(out.string() + ".log");
+        Clean(out);
     }
 }
 
@@ -392,21 +413,15 @@ std::vector<std::string> LobbyPanelChanges(const std::string& person) {
 // (the window reports each hall panel shown and hidden).
 TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTheirPanels) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_hall");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
-                                "/tests/app/data/window-hall-input.txt' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "", 480, "window-hall-input.txt"), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     const std::vector<std::string> panels = LobbyPanelChanges(person);
     EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
                                                 "NewForgingPotionNotification shown"}))
         << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A new guest wearing the wolf (the devserver's --pet-worn) looks at the hall
@@ -414,20 +429,13 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
 // again with the wolf behind it; the two pictures are written.
 TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowingItsWalk) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_pet");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished --pet-worn Wolf -- --timeout 480 --input-script '" +
-                                root + "/tests/app/data/window-pet-input.txt' --screens '" + (out / "screens").string() + "' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "--pet-worn Wolf", 480, "window-pet-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     EXPECT_TRUE(fs::exists(out / "screens" / "pet.png"));
     EXPECT_TRUE(fs::exists(out / "screens" / "pet-walked.png"));
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A new guest of the demo server forges at the smith and refines at the alchemist with what a
@@ -436,23 +444,16 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
 // closes itself, and the shots show the two panels with their rows.
 TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_forge");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
-                                "/tests/app/data/window-forge-input.txt' --screens '" + (out / "screens").string() + "' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "", 480, "window-forge-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     const std::vector<std::string> panels = LobbyPanelChanges(person);
     EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
                                                 "NewForgingPotionNotification shown", "NewForgingPotionNotification hidden"}))
         << person;
     EXPECT_TRUE(fs::exists(out / "screens" / "forge.png"));
     EXPECT_TRUE(fs::exists(out / "screens" / "refine.png"));
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A new guest at the rank that opens the forging shop buys the shotgun's drawing there and finds
@@ -460,15 +461,9 @@ TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
 // names the drawing, and the game server holds it with the price taken.
 TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpensItsRecipe) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_drawing");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished --factor-ready -- --timeout 480 --input-script '" +
-                                root + "/tests/app/data/window-drawing-input.txt' --screens '" + (out / "screens").string() +
-                                "' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-drawing-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewStoreNotification shown", "NewStoreNotification hidden",
                                                                    "NewForgingNotification shown"}))
         << person;
@@ -484,8 +479,7 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     gameserver::PlayerLedger ledger(store);
     EXPECT_EQ(ledger.Balance(uid, 203), 1) << "the drawing is the account's";
     EXPECT_EQ(ledger.Balance(uid, 0), 50) << "its 50 diamonds taken from the starting 100";
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A new guest holding the ark window's unlock walks to the ark keeper and dresses the ship
@@ -495,22 +489,15 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
 // state line or its cells on any of the shots.
 TEST(WindowProcess, APersonInstallsTheGoldenArksTorchOnTheMaidenShipAndEveryPartIsDrawn) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_ark");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished --ark-unlocked -- --timeout 480 --input-script '" +
-                                root + "/tests/app/data/window-ark-input.txt' --screens '" + (out / "screens").string() +
-                                "' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "--ark-unlocked", 480, "window-ark-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     for (const char* shot : {"ark", "ark-preview", "ark-installed", "ark-page2"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
     const std::string findings = Read(out / "screens" / "screen-check.txt");
     EXPECT_EQ(findings.find("NewArkEffectNotification"), std::string::npos) << findings;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A person alone in a battle opens the card activation popup (C) and the card backpack (B) and
@@ -519,15 +506,10 @@ TEST(WindowProcess, APersonInstallsTheGoldenArksTorchOnTheMaidenShipAndEveryPart
 // shows, and the run goes on to its last tick.
 TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndTheRunGoesOn) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_cards");
     // The run lasts well past the script's last click: a loaded machine draws fewer frames a tick.
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 2400 --person --virtual-display --guide-finished -- --timeout 600 --input-script '" + root +
-                                "/tests/app/data/window-cards-input.txt' > '" + out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
+    ASSERT_TRUE(Ran(PersonCommand(out, "--ticks 2400", 600, "window-cards-input.txt"), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     struct Change {
         std::string panel;
         bool shown;
@@ -571,8 +553,7 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
     EXPECT_GT(changes[3].tick - changes[2].tick, 20) << person;
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("final 2400 "), std::string::npos) << played;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A person alone at the window plays a while and then stands still, while a busy process shares
@@ -582,18 +563,13 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
 TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyProcessSharesTheCores) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "no taskset on this machine";
-    const std::string root = SourceRoot();
     const fs::path out = FreshOut("window_solo_busy");
     const std::string cores = "taskset -c 0,1 ";
     // A spinning shell on the same two cores, ended by its process id once the run is over.
-    const std::string command = cores + "sh -c 'while :; do :; done' & busy=$!; " + cores + "bash '" + root +
-                                "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --ticks 5000 --person --virtual-display --guide-finished -- --timeout 800 --print-every 100 --input-script '" +
-                                root + "/tests/app/data/window-solo-play-input.txt' > '" + out.string() +
-                                ".log' 2>&1; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
-    const int status = std::system(command.c_str());
-    const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    const std::string command = cores + "sh -c 'while :; do :; done' & busy=$!; " + cores +
+                                PersonCommand(out, "--ticks 5000", 800, "window-solo-play-input.txt", " --print-every 100") +
+                                "; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
+    ASSERT_TRUE(Ran(command, out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     int printed = 0, last = 0;
     std::istringstream lines(played);
@@ -609,8 +585,7 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
     EXPECT_GE(last, 3000) << played;
     EXPECT_GE(printed, 30) << played;
     EXPECT_EQ(played.find("OfflinePlayerAITree"), std::string::npos) << played;
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
+    Clean(out);
 }
 
 // A person at the second client's window through a whole run, no bot pressing its screens: the
@@ -637,17 +612,12 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         {"lost", "--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0 --room window-lost", "window-lost-input.txt",
          {"\nrevive ", "\ngame over ", "\nfinal ", "\nsettled ", "\nback to the lobby"}},
     };
-    const std::string root = SourceRoot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = FreshOut(std::string("window_run_") + c.name);
-        const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --guide-finished " + c.args + " --out '" +
-                                    out.string() + "' --window-joiner '" + root + "/tests/app/data/" + c.script + "' > '" +
-                                    out.string() + ".log' 2>&1";
-        const int status = std::system(command.c_str());
+        ASSERT_TRUE(Ran(MatchCommand(out, std::string(c.args) + " --window-joiner " + DataFile(c.script)), out, {"bob.err"}));
         const std::string person = Read(out / "bob.err");
-        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-        EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+        EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos);
         const std::string played = Read(out / "bob.out");
         std::size_t next = played.find("\njoined ");
         EXPECT_NE(next, std::string::npos) << played;
@@ -657,15 +627,13 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
             if (found != std::string::npos) next = found;
         }
         // Nobody pressed the person's screens for it, and the lobby it came back to was made again.
-        EXPECT_EQ(person.find("login screen: "), std::string::npos) << person;
-        EXPECT_EQ(person.find("typed into the join popup"), std::string::npos) << person;
+        ExpectThePersonPressedItsScreens(person);
         EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
         EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
         // Back from the run, the lobby waited for no greetings: the login's came to its first one.
         EXPECT_EQ(person.find("lobby: shown without the login's greetings"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
-        fs::remove_all(out);
-        fs::remove(out.string() + ".log");
+        Clean(out);
     }
 }
 

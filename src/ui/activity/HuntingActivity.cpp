@@ -1,7 +1,7 @@
 #include "ui/activity/HuntingActivity.h"
 
 #include "platform/log/UnfilledHook.h"
-#include "ui/activity/ReplyLists.h"
+#include "ui/widgets/PanelValues.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +36,7 @@
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UIRedImageHelper.h"
 
 namespace ui {
@@ -52,26 +53,12 @@ std::string ActivityName(int taskId) {
     return row ? GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row->ActivityName_I2Localize)) : std::string();
 }
 
-engine::GameObject& CopyUnder(engine::GameObject& templ, bool shown) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(shown);
-    return copy;
-}
-
 // Position of v in a row's ViewIndex, or -1.
 int PositionIn(const config::HuntingActivitySortConfigRow& row, int v) {
     if (!row.ViewIndex) return -1;
     const auto it = std::find(row.ViewIndex->begin(), row.ViewIndex->end(), v);
     return it == row.ViewIndex->end() ? -1 : static_cast<int>(it - row.ViewIndex->begin());
 }
-
-std::string ListEntry(const config::ConfigList<std::string>& list, int i) {
-    return list && i >= 0 && static_cast<std::size_t>(i) < list->size() ? (*list)[static_cast<std::size_t>(i)] : std::string();
-}
-
-using activity::Joined;
-using activity::ToInts;
 
 constexpr int kDailySignEvent = 30011;
 constexpr int kTwentyEightDaysSignEvent = 30019;
@@ -282,7 +269,7 @@ void HuntingActivityNotification::CreateBtnItem() {
             continue;
         }
         auto item = std::make_unique<BtnItem>();
-        engine::GameObject& go = CopyUnder(*tabTemplate_, true);
+        engine::GameObject& go = CopyOfTemplate(*tabTemplate_, true);
         item->go = &go;
         auto& c = CellWidgets<bind::HuntingActivityNotification_TabItem>(go);
         item->secondTemplate = c.tSecondTpl;
@@ -309,7 +296,7 @@ void HuntingActivityNotification::UpdateBtnItemInfo(BtnItem& item, int k) {
     for (int p = 0; p < count; ++p) {
         if (static_cast<std::size_t>(p) >= item.seconds.size()) {
             auto second = std::make_unique<SecondItem>();
-            engine::GameObject& go = CopyUnder(*item.secondTemplate, false);
+            engine::GameObject& go = CopyOfTemplate(*item.secondTemplate, false);
             second->go = &go;
             auto& c = CellWidgets<bind::HuntingActivityNotification_SecondItem>(go);
             second->selectImage = c.sSel;
@@ -489,7 +476,7 @@ void HuntingActivityNotification::SetMoneyObjShowOrHide(int index) {
             types = std::vector<int>{0, 4, 2096};
         } else if (page == 0 && curSecondBtnIndex_ < ActivityCount()) {
             const auto row = config::TaskConfig::Current().Get(activityID_[static_cast<std::size_t>(curSecondBtnIndex_)]);
-            if (row->MoneyType && !row->MoneyType->empty()) types = ToInts(*row->MoneyType);
+            if (row->MoneyType && !row->MoneyType->empty()) types = ListOf(row->MoneyType);
         } else if (page == 0) {
             types = std::vector<int>{};
         }
@@ -579,15 +566,15 @@ void HuntingActivityNotification::OnDailySignCallBack(const net::S2C_DailySign& 
         const auto& box = *protocol.itemData;
         UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
         session::LogManager& log = session::LogManager::Instance();
-        log.LogByMaterialType(ToInts(box.typeArray), ToInts(box.numArray), {1, 1, -1, -1});
+        log.LogByMaterialType(ListOf(box.typeArray), ListOf(box.numArray), {1, 1, -1, -1});
         log.LogEventToServer(kDailySignEvent, nullptr,
-                             {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+                             {"0", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray)});
     }
 }
 
 void HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack(const net::S2C_TwentyEightDaysSignRefreshView& protocol) {
     if (protocol.rtCode != net::ApiMessage::kSuccess || !twentyEightDaysSign_) return;
-    twentyEightDaysSign_->UpdateView(ToInts(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
+    twentyEightDaysSign_->UpdateView(ListOf(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
 }
 
 void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& protocol) {
@@ -597,20 +584,20 @@ void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_T
     }
     UIUtils::NewOpenBox(0, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
     if (twentyEightDaysSign_) {
-        twentyEightDaysSign_->UpdateView(ToInts(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
+        twentyEightDaysSign_->UpdateView(ListOf(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
     }
     session::LogManager& log = session::LogManager::Instance();
-    log.LogByMaterialType(ToInts(protocol.typeArray), ToInts(protocol.numArray), {17, 16, -1, -1});
+    log.LogByMaterialType(ListOf(protocol.typeArray), ListOf(protocol.numArray), {17, 16, -1, -1});
     log.LogEventToServer(kTwentyEightDaysSignEvent, nullptr,
-                         {"0", std::to_string(signType_), Joined(protocol.typeArray), Joined(protocol.configArray),
-                          Joined(protocol.numArray), std::to_string(protocol.signDay)});
+                         {"0", std::to_string(signType_), JoinedEntries(protocol.typeArray), JoinedEntries(protocol.configArray),
+                          JoinedEntries(protocol.numArray), std::to_string(protocol.signDay)});
 }
 
 void HuntingActivityNotification::OnFireBookRefreshViewCallBack(const net::S2C_FireBookRefreshView& protocol) {
     if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (fireBook_) {
-        fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
-                              ToInts(protocol.taskProcessArray), protocol.curExp);
+        fireBook_->UpdateView(ListOf(protocol.taskLevelArray), ListOf(protocol.taskStateArray), ListOf(protocol.boxStateArray),
+                              ListOf(protocol.taskProcessArray), protocol.curExp);
     }
     UIUtils::Account().mutableData().fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>(protocol);
 }
@@ -619,19 +606,19 @@ void HuntingActivityNotification::OnFireBookRefreshViewCallBack(const net::S2C_F
 void HuntingActivityNotification::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& protocol) {
     if (protocol.rtCode != net::ApiMessage::kSuccess) return;
     if (fireBook_) {
-        fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
-                              ToInts(protocol.taskProcessArray), protocol.curExp);
+        fireBook_->UpdateView(ListOf(protocol.taskLevelArray), ListOf(protocol.taskStateArray), ListOf(protocol.boxStateArray),
+                              ListOf(protocol.taskProcessArray), protocol.curExp);
     }
     if (!protocol.itemData) return;
     const auto& box = *protocol.itemData;
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
     session::LogManager::Instance().LogEventToServer(
-        kFireBookEvent, nullptr, {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+        kFireBookEvent, nullptr, {"0", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray)});
 }
 
 void HuntingActivityNotification::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& protocol) {
     if (protocol.rtCode != net::ApiMessage::kSuccess) return;
-    if (fireBook_) fireBook_->UpdateBoxInfo(ToInts(protocol.boxStateArray));
+    if (fireBook_) fireBook_->UpdateBoxInfo(ListOf(protocol.boxStateArray));
     UIUtils::NewOpenBox(0, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
 }
 

@@ -15,7 +15,7 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "ui/activity/FireBook.h"
-#include "ui/activity/ReplyLists.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/bind/HuntingActivityNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIEffects.h"
@@ -26,11 +26,7 @@ namespace ui {
 namespace {
 
 constexpr int kMagicCrystalEvent = 50001, kSummonStoneEvent = 50003, kInviteEvent = 30020;
-using activity::Joined;
-using activity::ToInts;
 using core::Utils::GetTranslationSafely;
-
-engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 std::string TextOr(const std::optional<std::string>& s) { return s.value_or(""); }
 
@@ -296,19 +292,19 @@ void InviteView::OnPageBtnClick(int index) {
     const auto& view = UIUtils::Account().data().inviteViewInfo;
     const bool bound = view && view->bindCode && !view->bindCode->empty();
     if (index == 0) {
-        pageBtnTextArray_[0]->color = Rgb(255, 195, 109);
+        pageBtnTextArray_[0]->color = RgbColour(255, 195, 109);
         pageBtnImageArray_[1]->color.a = 0;
         pageBtnImageArray_[0]->color.a = 1;
-        pageBtnTextArray_[1]->color = Rgb(145, 80, 43);
+        pageBtnTextArray_[1]->color = RgbColour(145, 80, 43);
     } else if (!bound) {
         Popups::ShowToast(GetTranslationSafely("InviteBindError"));
         index = 0;
     } else {
         const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(index), pageBtnTextArray_.size() - 1);
-        pageBtnTextArray_[k]->color = Rgb(255, 195, 109);
+        pageBtnTextArray_[k]->color = RgbColour(255, 195, 109);
         pageBtnImageArray_[1]->color.a = 1;
         pageBtnImageArray_[0]->color.a = 0;
-        pageBtnTextArray_[0]->color = Rgb(145, 80, 43);
+        pageBtnTextArray_[0]->color = RgbColour(145, 80, 43);
     }
     pageIndex_ = index;
     UpdatePageItemInfo(index);
@@ -378,7 +374,7 @@ void InviteView::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m
         Popups::ShowToast(GetTranslationSafely("UpdateSuccess"));
         isRefresh_ = false;
     }
-    UpdateView(ToInts(m.eliteTaskLevelArray), ToInts(m.tiroTaskLevelArray), ToInts(m.eliteTaskStateArray), ToInts(m.tiroTaskStateArray));
+    UpdateView(ListOf(m.eliteTaskLevelArray), ListOf(m.tiroTaskLevelArray), ListOf(m.eliteTaskStateArray), ListOf(m.tiroTaskStateArray));
     UpdateCodeInfo(TextOr(m.inviteCode), TextOr(m.bindCode));
     UpdateBoxInfo(m.boxState, m.totalGet);
     // The account store keeps the reply as its inviteViewInfo (its own listener).
@@ -398,11 +394,11 @@ void InviteView::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
 
 void InviteView::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
     if (m.rtCode != net::ApiMessage::kSuccess) return;
-    UpdateView(ToInts(m.eliteTaskLevelArray), ToInts(m.tiroTaskLevelArray), ToInts(m.eliteTaskStateArray), ToInts(m.tiroTaskStateArray));
+    UpdateView(ListOf(m.eliteTaskLevelArray), ListOf(m.tiroTaskLevelArray), ListOf(m.eliteTaskStateArray), ListOf(m.tiroTaskStateArray));
     if (!m.itemData) return;
     const auto& box = *m.itemData;
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
-    const std::vector<int> types = ToInts(box.typeArray), nums = ToInts(box.numArray);
+    const std::vector<int> types = ListOf(box.typeArray), nums = ListOf(box.numArray);
     const auto sumOf = [&](int type) {
         int sum = 0;
         bool any = false;
@@ -420,7 +416,7 @@ void InviteView::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
         log.LogEventToServer(kSummonStoneEvent, nullptr, {"0", "17", std::to_string(*stones)});
     }
     log.LogEventToServer(kInviteEvent, nullptr,
-                         {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+                         {"0", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray)});
 }
 
 void InviteView::OnInviteBindCodeCallBack(const net::S2C_InviteBindCode& m) {

@@ -2,7 +2,7 @@
 
 #include "net/ApiMessage.h"
 #include "platform/log/UnfilledHook.h"
-#include "ui/activity/ReplyLists.h"
+#include "ui/widgets/PanelValues.h"
 
 #include <stdexcept>
 
@@ -41,9 +41,6 @@ engine::Ref<T> BoxChild(engine::GameObject& go, const char* name) {
     if (part == nullptr) throw std::runtime_error("NightPatrolBounty.TaskBox: \"" + go.Name() + "\" lacks its \"" + name + "\"");
     return engine::Ref<T>(part);
 }
-
-using activity::Joined;
-using activity::ToInts;
 
 void RaiseRefresh() { core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::DailyTask); }
 
@@ -297,9 +294,9 @@ void NightPatrolBounty::OnOpenBoxCallBack(const net::S2C_OpenActiveBox& protocol
     if (owner_.showTaskRedImg) owner_.showTaskRedImg();
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kOpenBoxEvent, nullptr,
-                         {"0", "2", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray),
-                          Joined(box.numArray)});
-    if (owner_.logBoxMaterials) log.LogByMaterialType(ToInts(box.typeArray), ToInts(box.numArray), {2, 2, -1, -1});
+                         {"0", "2", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray),
+                          JoinedEntries(box.numArray)});
+    if (owner_.logBoxMaterials) log.LogByMaterialType(ListOf(box.typeArray), ListOf(box.numArray), {2, 2, -1, -1});
 }
 
 void NightPatrolBounty::OnTaskRefreh() { UpdateTaskItem(UIUtils::Account().data().dailyTaskDataArray); }

@@ -20,6 +20,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
 
@@ -27,14 +28,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-
-// A copy of the template under its parent, shown.
-engine::GameObject& CopyOf(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
-}
 
 }  // namespace
 
@@ -99,7 +92,7 @@ DailySign::DailySign(engine::GameObject& page, HuntingActivityNotification& hub)
     dayTemplate_->SetActive(false);
     signBtn_->onClick.Connect([this] { OnSignBtnClick(); });
     for (const auto& row : config::DailySignConfig::Current().rowList()) {
-        items_.push_back(std::make_unique<DailySignItem>(CopyOf(*dayTemplate_), row));
+        items_.push_back(std::make_unique<DailySignItem>(CopyOfTemplate(*dayTemplate_), row));
     }
 }
 
@@ -182,7 +175,7 @@ TwentyEightDaysSign::TwentyEightDaysSign(engine::GameObject& page, HuntingActivi
     dayTemplate_->SetActive(false);
     const std::size_t days = config::TwentyEightDaysSignConfig::Current().rowList().size();
     for (std::size_t i = 0; i < days; ++i) {
-        showItems_.push_back(std::make_unique<ShowItem>(CopyOf(*dayTemplate_), *this, static_cast<int>(i)));
+        showItems_.push_back(std::make_unique<ShowItem>(CopyOfTemplate(*dayTemplate_), *this, static_cast<int>(i)));
     }
 }
 

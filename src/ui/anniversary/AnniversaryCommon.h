@@ -16,9 +16,6 @@ T& Ensure(engine::GameObject& go) {
     return go.AddComponent<T>();
 }
 
-std::vector<int> Ints(const std::optional<std::vector<int32_t>>& list);
-std::string Joined(const std::optional<std::vector<int32_t>>& list);
-std::string Joined(const std::optional<std::vector<std::optional<std::string>>>& list);
 // Entry i of a base-setting row's Value3; none when the row or the entry is missing.
 std::optional<int> Setting(const char* key, std::size_t i);
 

@@ -29,28 +29,11 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 
 namespace anniversary {
-
-std::vector<int> Ints(const std::optional<std::vector<int32_t>>& list) {
-    return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
-}
-
-std::string Joined(const std::optional<std::vector<int32_t>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) out += (i ? ";" : "") + std::to_string((*list)[i]);
-    return out;
-}
-
-std::string Joined(const std::optional<std::vector<std::optional<std::string>>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) out += (i ? ";" : "") + (*list)[i].value_or("");
-    return out;
-}
 
 std::optional<int> Setting(const char* key, std::size_t i) {
     const auto row = config::BaseSettingConfig::Current().TryGet(key);
@@ -223,9 +206,9 @@ void AnniversarySignNotification::OnSignCallBack(const net::S2C_AnniversarySign&
     UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
     RefreshItems();
     session::LogManager& log = session::LogManager::Instance();
-    log.LogByMaterialType(Ints(box.typeArray), Ints(box.numArray), {18, 17, 3, 3});
+    log.LogByMaterialType(ListOf(box.typeArray), ListOf(box.numArray), {18, 17, 3, 3});
     log.LogEventToServer(kSignEvent, nullptr,
-                         {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+                         {"0", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray)});
 }
 
 // ---- celebration ---------------------------------------------------------------------------------
@@ -534,9 +517,9 @@ void AnniversaryLotteryNotification::OnLotteryCallBack(const net::S2C_GetAnniver
     const int one = Setting("AnniversaryLotteryNum", 1).value_or(0);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kFireworkUseEvent, nullptr,
-                         {"0", cost.num > one ? "1" : "0", Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray),
+                         {"0", cost.num > one ? "1" : "0", JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray),
                           std::to_string(cost.num), std::to_string(cost.num)});
-    log.LogByMaterialType(Ints(box.typeArray), Ints(box.numArray), {20, 19, -1, -1});
+    log.LogByMaterialType(ListOf(box.typeArray), ListOf(box.numArray), {20, 19, -1, -1});
 }
 
 void AnniversaryLotteryNotification::OnCakeCallBack(const net::S2C_AnniversaryCakeInfoData& m) {
@@ -547,7 +530,7 @@ void AnniversaryLotteryNotification::OnCakeCallBack(const net::S2C_AnniversaryCa
     if (m.itemData) {
         const auto& box = *m.itemData;
         UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
-        session::LogManager::Instance().LogByMaterialType(Ints(box.typeArray), Ints(box.numArray), {-1, -1, -1, 6});
+        session::LogManager::Instance().LogByMaterialType(ListOf(box.typeArray), ListOf(box.numArray), {-1, -1, -1, 6});
     }
     RefreshProgress();
     RefreshHubMoney();

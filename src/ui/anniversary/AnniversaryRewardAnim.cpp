@@ -23,6 +23,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 namespace {
@@ -164,8 +165,8 @@ engine::GameObject& AnniversaryRewardAnimNotification::cakeObj() const { return 
 void AnniversaryRewardAnimNotification::Show(const net::S2C_OpenBox& rewardData, bool isDontPlayOpenTreasureAnimation) {
     closed_ = false;
     StopSequence();
-    const auto types = Ints(rewardData.typeArray);
-    const auto nums = Ints(rewardData.numArray);
+    const auto types = ListOf(rewardData.typeArray);
+    const auto nums = ListOf(rewardData.numArray);
     std::vector<std::string> configs;
     if (rewardData.configArray) {
         for (const auto& c : *rewardData.configArray) configs.push_back(c.value_or(""));

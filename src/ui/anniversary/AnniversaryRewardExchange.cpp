@@ -23,6 +23,7 @@
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/framework/FindChild.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 namespace {
@@ -278,7 +279,7 @@ void AnniversaryRewardNotification::OnExchangeCallBack(const net::S2C_Anniversar
         const auto& box = *m.itemData;
         session::LogManager::Instance().LogEventToServer(
             kCrystalUseEvent, nullptr,
-            {"0", "0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray),
+            {"0", "0", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray),
              std::to_string(asked.num)});
     }
 }

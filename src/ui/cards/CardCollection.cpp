@@ -63,7 +63,7 @@ constexpr engine::Color kLabelOff{254 / 255.0f, 213 / 255.0f, 180 / 255.0f, 1.0f
 constexpr const char* kNameRuleTerm = "名称规范正则";
 constexpr const char* kInputPath = "Assets.Resources.Prefab.UI.Notification.BaseInputFieldConfirmNotification.prefab";
 
-std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 std::string Base(const std::string& key) { return UIUtils::FastGetBaseI2LocalizeConfigLocalize(key, 0); }
 
 template <class T>
@@ -293,7 +293,7 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
     const bool inDeck = std::find(cardsName_.begin(), cardsName_.end(), id) != cardsName_.end();
     ui::FindChild("NewCardPackageNotification", cell, "cardbg/Hook").SetActive(inDeck);
     ComponentOf<engine::Text>(ui::FindChild("NewCardPackageNotification", cell, "cardbg/CardExplan")).text =
-        Tr(config::NewCardPackageConfig::GetI2LocalizeTerm(packageRow->CardExplanation_I2Localize));
+        GetTranslationSafely(config::NewCardPackageConfig::GetI2LocalizeTerm(packageRow->CardExplanation_I2Localize));
     // Only a card not yet in the edited deck can be dragged into it.
     if (auto* drag = ui::FindChild("NewCardPackageNotification", cell, "cardbg").GetComponent<UIDragItem>()) {
         drag->SetEnabled(editorIndex != -1 && !inDeck);
@@ -472,7 +472,7 @@ void NewCardPackageNotification::BuildFilterGroups() {
         }
         GroupView& view = *groupViews_[static_cast<std::size_t>(g)];
         view.game->SetActive(true);
-        view.typeTxt->text = Tr(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(typeList_[static_cast<std::size_t>(g)]));
+        view.typeTxt->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(typeList_[static_cast<std::size_t>(g)]));
         const std::vector<std::string> labels = GroupLabels(g);
         for (std::size_t b = 0; b < labels.size(); ++b) {
             if (b >= view.btnItemList.size()) {
@@ -486,9 +486,9 @@ void NewCardPackageNotification::BuildFilterGroups() {
             btn.SetActive(true);
             std::string label;
             if (g == 0 && b > 0) {
-                label = Tr(config::NewCardTypeConfig::GetI2LocalizeTerm(labels[b]));
+                label = GetTranslationSafely(config::NewCardTypeConfig::GetI2LocalizeTerm(labels[b]));
             } else if (g == kUpgradeGroup && b > 0) {
-                label = Tr(labels[b]);
+                label = GetTranslationSafely(labels[b]);
             } else {
                 label = Base(labels[b]);
             }
@@ -749,7 +749,7 @@ void Scroll::OnSeeBtnClick() {
     const net::NewCardPageData& page = Cards().GetPageData(index);
     std::vector<std::string> cards = PageCards(page);
     if (cards.empty()) {
-        Popups::ShowToast(Tr("CardComboineNotice"));
+        Popups::ShowToast(GetTranslationSafely("CardComboineNotice"));
         return;
     }
     ShowCardcombinationNotification(std::move(cards), {});
@@ -778,9 +778,9 @@ void Scroll::OnNameBtnClick() {
         Base("CardPageRename"),
         [page](const std::string& t) {
             if (t.empty()) return;
-            const auto warn = [](const char* key) { Popups::ShowWarningNotification(Tr("提示"), Base(key), true); };
+            const auto warn = [](const char* key) { Popups::ShowWarningNotification(GetTranslationSafely("提示"), Base(key), true); };
             // Without a translation there is no rule to search, only the length (as the login's name check).
-            const std::string rule = Tr(kNameRuleTerm);
+            const std::string rule = GetTranslationSafely(kNameRuleTerm);
             if (!ScrollPanel::NameFollowsRule(rule == kNameRuleTerm ? "" : rule, t)) {
                 warn("NameRules");
                 return;

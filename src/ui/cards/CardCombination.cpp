@@ -33,7 +33,7 @@ namespace {
 constexpr const char* kGreen = "#47FF39";
 constexpr const char* kRed = "#FF3232";
 
-std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 // The card small (54) or large (90): its origin card's big picture and frame.
 void DrawCard(const std::string& id, engine::Image& icon, engine::Image* frame, bool isInfo) {
@@ -221,7 +221,7 @@ void CardcombinationNotification::UpdataCardItem(Item& item, const std::string& 
     item.ComboCardIcon->sprite = SpriteManager::LoadSpriteForce(combo->IconSpritePath);
     const bool complete = ContainCardCombo(id);
     item.ComboCardName->text = core::Format("<color={0}>{1}</color>", complete ? kGreen : kRed,
-                                            Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize)));
+                                            GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize)));
     if (item.tween) item.tween->Kill(false);
     item.tween.reset();
     if (item.group) {
@@ -270,8 +270,8 @@ void CardcombinationNotification::SetCardInfo() {
     three_->SetActive(false);
     four_->SetActive(false);
     if (!cardslist_.empty()) OnClickCard(cardslist_.front(), 1);
-    comboName_->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
-    comboIntro_->text = "<color=#F7C323>" + Tr("拓印效果") + "</color>" + Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
+    comboName_->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
+    comboIntro_->text = "<color=#F7C323>" + GetTranslationSafely("拓印效果") + "</color>" + GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
 }
 
 void CardcombinationNotification::OnClickCard(const std::string& id, int type) {
@@ -291,24 +291,24 @@ void CardcombinationNotification::UpdataCardInfo(const std::string& id, int type
         const auto combo = config::CardComboConfig::Current().Get(id);
         DrawComboIcon(*combo, *detail_.icon, detail_.frame.Get());
         if (detail_.levelParent) detail_.levelParent->SetActive(false);
-        detail_.info->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
-        detail_.name->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
+        detail_.info->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
+        detail_.name->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
         if (ContainCardCombo(id)) {
-            detail_.action->text = core::Format("<color={0}>{1}</color>", kGreen, Tr("已配齐"));
+            detail_.action->text = core::Format("<color={0}>{1}</color>", kGreen, GetTranslationSafely("已配齐"));
         } else {
             // Only a possible combo is incomplete: completion is offered from the deck editor only.
             detail_.button->GetGameObject().SetActive(static_cast<bool>(deckEditor.addCardList));
         }
-        detail_.type->text = Tr("卡牌组合");
+        detail_.type->text = GetTranslationSafely("卡牌组合");
         return;
     }
     const auto row = config::CardConfig::Current().Get(id);
     DrawCard(id, *detail_.icon, detail_.frame.Get(), true);
     ShowLevelStars(detail_.levelParent.Get(), id);
-    detail_.info->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
-    detail_.name->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
-    detail_.action->text = ContainCard(id) ? core::Format("<color={0}>{1}</color>", kGreen, Tr("已入卡组")) : Tr("未入卡组");
-    detail_.type->text = Tr("卡牌");
+    detail_.info->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
+    detail_.name->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    detail_.action->text = ContainCard(id) ? core::Format("<color={0}>{1}</color>", kGreen, GetTranslationSafely("已入卡组")) : GetTranslationSafely("未入卡组");
+    detail_.type->text = GetTranslationSafely("卡牌");
 }
 
 void CardcombinationNotification::OnClickCompleteBtn() {

@@ -40,7 +40,7 @@ constexpr const char* kBoxAllPanelUpdate = "UserDataEventOnNewPackageAllPanelUpd
 constexpr int kTopPreviewStar = 3;
 
 player::PlayerNewCardPackageData& BoxCards() { return *UIUtils::Account().data().newCardPackageData; }
-std::string BoxTr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 // The numbered children base + "1", "2", ... of an object.
 std::vector<engine::Ref<engine::GameObject>> Numbered(engine::GameObject& parent, const std::string& base) {
@@ -212,12 +212,12 @@ void NewCardBoxNotification::UpdateCombos(bool hasPackageRow) {
         if (std::any_of(rows_.begin(), rows_.end(), [&plain](const auto& r) { return r->ID == plain; })) rows_.erase(collet);
     }
     if (rows_.empty() || !hasPackageRow) {
-        rubbing_->text = BoxTr("NoCombineCards");
+        rubbing_->text = GetTranslationSafely("NoCombineCards");
         HideCombos();
         return;
     }
     curselectcardindex_ = 0;
-    rubbing_->text = BoxTr("CanCombineCards");
+    rubbing_->text = GetTranslationSafely("CanCombineCards");
     effectimg_->SetActive(false);
     // More combos than buttons: none is drawn (the card itself still is).
     if (rows_.size() > comboCardBtns_.size()) return;
@@ -241,11 +241,11 @@ void NewCardBoxNotification::UpdateCardCombin(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
     curselectcardindex_ = index;
     const auto& row = *rows_[static_cast<std::size_t>(index)];
-    cardexplain_->text = BoxTr(config::CardComboConfig::GetI2LocalizeTerm(row.Name_I2Localize));
+    cardexplain_->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(row.Name_I2Localize));
     rubbingresult_->text = row.Introduction_I2Localize.empty()
                                ? std::string()
                                : core::Format("<color=#5F3F45>{0}:</color>{1}", BaseTerm("RubbingEffect"),
-                                              BoxTr(config::CardComboConfig::GetI2LocalizeTerm(row.Introduction_I2Localize)));
+                                              GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(row.Introduction_I2Localize)));
     cardConfigList_ = row.CardConfig ? *row.CardConfig : std::vector<std::string>{};
     effectimg_->SetActive(false);
     if (combinationcards_.size() >= cardConfigList_.size()) {
@@ -259,7 +259,7 @@ void NewCardBoxNotification::UpdateCardCombin(int index) {
             const auto member = config::CardConfig::Current().TryGet(id);
             if (member) {
                 m.picture->sprite = SpriteManager::LoadSpriteForce(member->Icon);
-                m.name->text = BoxTr(config::CardConfig::GetI2LocalizeTerm(member->Name_I2Localize));
+                m.name->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(member->Name_I2Localize));
                 std::string frame = "NewCardBoxNotiffiction/cardFrameNew_0";
                 if (member->CardRarity == 1) frame = "NewCardBoxNotiffiction/cardFrameNew_1";
                 else if (member->CardRarity == 2 || member->CardRarity == 3) {
@@ -313,7 +313,7 @@ void NewCardBoxNotification::SetStarLevel() {
     for (std::size_t i = 0; i < starIcons_.size(); ++i) starIcons_[i]->SetActive(static_cast<int>(i) <= clickIndex_);
     const std::string id = clickIndex_ > 0 ? cardId_ + std::to_string(clickIndex_) : cardId_;
     const auto row = config::CardConfig::Current().TryGet(id);
-    const std::string effect = row ? BoxTr(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize)) : std::string();
+    const std::string effect = row ? GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize)) : std::string();
     cardresult_->text = core::Format("<color=#5F3F45>{0}:</color>{1}", BaseTerm("ActiveEffect"), effect);
 }
 
@@ -321,7 +321,7 @@ void NewCardBoxNotification::SetCardSlider() {
     const auto package = config::NewCardPackageConfig::Current().TryGet(cardId_);
     if (!package) return;
     const auto material = config::MaterialConfig::Current().TryGet(package->MaterialConfig);
-    cardchip_->text = BoxTr("升星碎片");
+    cardchip_->text = GetTranslationSafely("升星碎片");
     if (material) cardfragment_->sprite = SpriteManager::LoadSpriteForce(material->UISpritePathSmall);
     const int held = UIUtils::Account().GetMoneyNum(package->MaterialConfig);
     const int level = BoxCards().GetCardLevel(cardId_);
@@ -335,7 +335,7 @@ void NewCardBoxNotification::SetCardSlider() {
     } else {
         risingstar_->SetActive(false);
     }
-    upgradeText_->text = BoxTr(level == -1 ? "CardActivated" : "CardUpgrade");
+    upgradeText_->text = GetTranslationSafely(level == -1 ? "CardActivated" : "CardUpgrade");
     if (held == 0) core::Utils::SetUIGrey(*upgradeBackground_);
     else core::Utils::SetDarkNormal(*upgradeBackground_);
 }
@@ -371,15 +371,15 @@ void NewCardBoxNotification::OnClickAddBtn() {
     if (deck->IsAddCardEditor(cardId_)) {
         const auto name = [](const std::string& id) {
             const auto row = config::CardConfig::Current().TryGet(id);
-            return BoxTr(row ? config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize) : id);
+            return GetTranslationSafely(row ? config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize) : id);
         };
-        Popups::ShowToast(core::Format(BoxTr("CardToast"), name(cardId_), name(deck->MutuallyCardName)));
+        Popups::ShowToast(core::Format(GetTranslationSafely("CardToast"), name(cardId_), name(deck->MutuallyCardName)));
         return;
     }
     deck->cardList.push_back(cardId_);
     deck->UpdateView();
     if (auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>()) collection->UpdateCardScrollView(false);
-    Popups::ShowToast(BoxTr("CardMoveIn"));
+    Popups::ShowToast(GetTranslationSafely("CardMoveIn"));
     UpdateCardBtnActive();
     SetCountTextAnim();
 }
@@ -392,7 +392,7 @@ void NewCardBoxNotification::OnClickRemoveBtn() {
     deck->cardList.erase(it);
     deck->UpdateView();
     if (auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>()) collection->UpdateCardScrollView(false);
-    Popups::ShowToast(BoxTr("CardMoveOut"));
+    Popups::ShowToast(GetTranslationSafely("CardMoveOut"));
     UpdateCardBtnActive();
     SetCountTextAnim();
 }

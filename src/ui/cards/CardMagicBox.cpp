@@ -50,7 +50,7 @@ constexpr engine::Color kUpgradable{35 / 255.0f, 1.0f, 44 / 255.0f, 1.0f};
 constexpr engine::Color kLockedLevel{254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f};
 constexpr engine::Color kUnknownName{247 / 255.0f, 195 / 255.0f, 35 / 255.0f, 1.0f};
 
-std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 template <class T>
 T& ComponentOf(engine::GameObject& go) {
@@ -255,7 +255,7 @@ void CardMagicBoxNotification::UpdateView() {
     boxLoopListView_->ScrollToItem(0);
     const config::CardPackageLevelData& d = CurData();
     curPackageId_ = d.cardPackageId;
-    boxNameText_->SetText(Tr(config::CardPackageConfig::GetI2LocalizeTerm(d.baseCardPackageRow->Name_I2Localize)));
+    boxNameText_->SetText(GetTranslationSafely(config::CardPackageConfig::GetI2LocalizeTerm(d.baseCardPackageRow->Name_I2Localize)));
     const int level = CurLevel();
     if (level >= 0) {
         boxLevelText_->GetGameObject().SetActive(true);
@@ -264,13 +264,13 @@ void CardMagicBoxNotification::UpdateView() {
             levelUpBtn_->GetGameObject().SetActive(false);
         } else {
             levelUpBtn_->GetGameObject().SetActive(true);
-            btnText_->SetText(Tr("升级流派"));
+            btnText_->SetText(GetTranslationSafely("升级流派"));
             ShowPrice(level + 1);
         }
     } else {
         boxLevelText_->GetGameObject().SetActive(false);
         levelUpBtn_->GetGameObject().SetActive(true);
-        btnText_->SetText(Tr("解锁流派"));
+        btnText_->SetText(GetTranslationSafely("解锁流派"));
         ShowPrice(0);
     }
     cardGridLoopListView_->SetItemCount(SlotCount(CurLevelNonNegative()) / kNumInOneLine + 1);
@@ -372,15 +372,15 @@ void CardMagicBoxNotification::FillCell(CardCell& cell, int slot) {
         cell.stateText->GetGameObject().SetActive(change != -1);
         if (change != -1) {
             cell.stateText->color = kUpgradable;
-            cell.stateText->text = Tr("可升级");
+            cell.stateText->text = GetTranslationSafely("可升级");
         }
     } else {
-        cell.nameText->text = Tr("未知卡牌");
+        cell.nameText->text = GetTranslationSafely("未知卡牌");
         cell.btn->targetGraphic = engine::Ref<engine::Graphic>(cell.cardBgImage.Get());
         cell.cardBgImage->sprite = SpriteManager::LoadSpriteForce(kLockedFrame);
         cell.stateText->GetGameObject().SetActive(true);
         cell.stateText->color = kLockedLevel;
-        cell.stateText->text = core::Format("Lv{0}{1}", change + 1, Tr("解锁"));
+        cell.stateText->text = core::Format("Lv{0}{1}", change + 1, GetTranslationSafely("解锁"));
     }
     cell.highLightImageObj->SetActive(slot == curCardIndex_);
 }
@@ -409,16 +409,16 @@ void CardMagicBoxNotification::UpdateCardIntroduceView() {
     const int a = CurLevelNonNegative();
     const int levels = static_cast<int>(CurData().cardListList.size());
     const std::string id = IdOf(SlotAt(v, curCardIndex_));
-    const auto unlockAt = [this](int level) { return core::Format(Tr("流派时解锁"), boxNameText_->text(), level + 1); };
+    const auto unlockAt = [this](int level) { return core::Format(GetTranslationSafely("流派时解锁"), boxNameText_->text(), level + 1); };
     if (id.empty()) {
         stateTextObj_->SetActive(false);
         unlockText_->GetGameObject().SetActive(true);
         cardBgImage_->sprite = SpriteManager::LoadSpriteForce(kLockedFrame);
-        cardNameText_->text = Tr("未知卡牌");
+        cardNameText_->text = GetTranslationSafely("未知卡牌");
         cardNameText_->color = kUnknownName;
-        rarityText_->text = Tr("未知品质");
+        rarityText_->text = GetTranslationSafely("未知品质");
         rarityText_->color = engine::Color::White();
-        introduceText_->text = Tr("未知效果");
+        introduceText_->text = GetTranslationSafely("未知效果");
         introduceText_->color = engine::Color::White();
         rightBtn_->GetGameObject().SetActive(false);
         leftBtn_->GetGameObject().SetActive(false);

@@ -29,7 +29,7 @@ namespace ui::cards {
 
 namespace {
 
-std::string Translated(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 void SetSprite(engine::GameObject& object, std::string_view path) {
     if (auto* image = object.GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(path);
@@ -122,16 +122,16 @@ void CombinationCard::UpDataCard(const config::CardComboConfig::RowPtr& row) {
 void CombinationCard::ShowLight(int k) {
     if (!GetRow || panel == nullptr) return;
     ui::FindChild("CombinationCard", combtn->GetGameObject(), "light").SetActive(k == -1);
-    panel->cardname->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
-    panel->cardintroduce->text = Translated(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
+    panel->cardname->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Name_I2Localize));
+    panel->cardintroduce->text = GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(GetRow->Introduction_I2Localize));
     const std::vector<std::string>& members = ComboMembers(*GetRow);
     for (std::size_t i = 0; i < cardAry.size(); ++i) {
         const bool lit = static_cast<int>(i) == k;
         ui::FindChild("CombinationCard", *cardAry[i], "light").SetActive(lit);
         if (!lit || i >= members.size()) continue;
         const auto card = config::CardConfig::Current().Get(members[i]);
-        panel->cardname->text = Translated(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
-        panel->cardintroduce->text = Translated(config::CardConfig::GetI2LocalizeTerm(card->Introduction_I2Localize));
+        panel->cardname->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
+        panel->cardintroduce->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Introduction_I2Localize));
     }
 }
 
@@ -253,7 +253,7 @@ void NewCombinationDrawingNotification::RefreshView(int index, const config::Car
 void NewCombinationDrawingNotification::GetCombCardName(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= CardType_.size()) return;
     const auto type = config::NewCardTypeConfig::Current().Get(CardType_[static_cast<std::size_t>(index)]);
-    conbinationname_->text = Translated(config::NewCardTypeConfig::GetI2LocalizeTerm(type->Name_I2Localize));
+    conbinationname_->text = GetTranslationSafely(config::NewCardTypeConfig::GetI2LocalizeTerm(type->Name_I2Localize));
     lefticon_->sprite = SpriteManager::LoadSpriteForce(type->Sprite);
     righticon_->sprite = SpriteManager::LoadSpriteForce(type->Sprite);
 }
@@ -280,7 +280,7 @@ void NewCombinationDrawingNotification::ShowGenre(const std::vector<std::string>
     for (std::size_t i = 0; i < 3; ++i) {
         const auto row = config::BaseI2LocalizeConfig::Current().Get(ids[i]);
         const std::string term = row->value1_I2Localize && !row->value1_I2Localize->empty() ? row->value1_I2Localize->front() : ids[i];
-        texts[i]->text = Translated(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term));
+        texts[i]->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term));
     }
 }
 

@@ -37,6 +37,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -51,12 +52,7 @@ std::string JoinBy(const std::vector<std::string>& parts, const char* sep) {
     return out;
 }
 
-const std::vector<int>& IntsOf(const config::ConfigList<int32_t>& list) {
-    static const std::vector<int> none;
-    return list ? *list : none;
-}
-
-std::string TranslatedTerm(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 void SetShownChildren(engine::GameObject& parent, bool shown) {
     for (std::size_t i = 0; i < parent.ChildCount(); ++i) parent.Child(i).SetActive(shown);
@@ -75,7 +71,7 @@ void SetAlphaUnder(engine::GameObject& root, float alpha) {
 // ---- the summon window ----
 
 void SummonCardNotification::SetData() {
-    titleTxt_->text = TranslatedTerm("卡牌召唤");
+    titleTxt_->text = GetTranslationSafely("卡牌召唤");
     isShowFirstList = false;
     isShowSecondList = false;
     isShowTopTips = false;
@@ -248,7 +244,7 @@ void SummonCardNotification::Init() {
         OnClick(*c.btn, [this, index] { OnClickBaseCard(index); });
         const auto pool = config::NewCardPoolConfig::Current().Get(c.ID);
         c.icon->sprite = SpriteManager::LoadSpriteForce(pool->Icon);
-        c.name->text = TranslatedTerm(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
+        c.name->text = GetTranslationSafely(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
         c.clock->SetActive(c.overTime != -1);
         basecardarray_.push_back(std::move(c));
     }
@@ -281,12 +277,12 @@ void SummonCardNotification::UpdateInterface() {
     isRefresh_ = curCardPoolOverTime_ != -1;
     clockImage_->GetGameObject().SetActive(isRefresh_);
     const auto pool = config::NewCardPoolConfig::Current().Get(myCardIds_[i]);
-    poolName_->text = TranslatedTerm(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
+    poolName_->text = GetTranslationSafely(config::NewCardPoolConfig::GetI2LocalizeTerm(pool->Name_I2Localize));
     poolPicture_->sprite = SpriteManager::LoadSpriteForce(pool->UISprite);
     const auto box = config::NewCardGiveCardConfig::Current().TryGet(pool->NewCardGiveCardConfig);
     explanation_->text = core::Format(BaseTerm("SummonCumulative"), box ? box->GiveCardTriggerTime : 0);
-    ShowCosts(*singleBtn_, IntsOf(pool->SingleCostType), IntsOf(pool->SingleCostNum));
-    ShowCosts(*tenBtn_, IntsOf(pool->TenCostType), IntsOf(pool->TenCostNum));
+    ShowCosts(*singleBtn_, ListOf(pool->SingleCostType), ListOf(pool->SingleCostNum));
+    ShowCosts(*tenBtn_, ListOf(pool->TenCostType), ListOf(pool->TenCostNum));
     UpdateSlider();
 }
 
@@ -372,8 +368,8 @@ void SummonCardNotification::SetBoxBtn(double value) {
 void SummonCardNotification::Draw(bool ten) {
     if (curCardIndex_ < 0) return;
     const auto pool = config::NewCardPoolConfig::Current().Get(myCardIds_[static_cast<std::size_t>(curCardIndex_)]);
-    const std::vector<int>& types = IntsOf(ten ? pool->TenCostType : pool->SingleCostType);
-    const std::vector<int>& nums = IntsOf(ten ? pool->TenCostNum : pool->SingleCostNum);
+    const std::vector<int>& types = ListOf(ten ? pool->TenCostType : pool->SingleCostType);
+    const std::vector<int>& nums = ListOf(ten ? pool->TenCostNum : pool->SingleCostNum);
     if (types.empty()) return;
     auto confirmed = std::make_shared<std::size_t>(0);
     const std::size_t entries = types.size();
@@ -388,8 +384,8 @@ void SummonCardNotification::Draw(bool ten) {
 void SummonCardNotification::GuideOnClickTenBtn() {
     if (curCardIndex_ < 0) return;
     const auto pool = config::NewCardPoolConfig::Current().Get(myCardIds_[static_cast<std::size_t>(curCardIndex_)]);
-    const std::vector<int>& types = IntsOf(pool->TenCostType);
-    const std::vector<int>& nums = IntsOf(pool->TenCostNum);
+    const std::vector<int>& types = ListOf(pool->TenCostType);
+    const std::vector<int>& nums = ListOf(pool->TenCostNum);
     if (types.empty() || nums.size() < types.size()) return;
     if (UIUtils::Account().IsMoneyEnough(types.back(), nums[types.size() - 1])) SendMessage(10);
 }
@@ -421,7 +417,7 @@ void SummonCardNotification::OnRandomCardPool(const net::S2C_RandomCardPool& m) 
         // What the draw cost, by the pool's own row: the single list under two cards, else the ten.
         std::vector<std::string> spent;
         if (const auto pool = config::NewCardPoolConfig::Current().TryGet(poolId)) {
-            for (int n : IntsOf(cards.size() < 2 ? pool->SingleCostNum : pool->TenCostNum)) spent.push_back(std::to_string(n));
+            for (int n : ListOf(cards.size() < 2 ? pool->SingleCostNum : pool->TenCostNum)) spent.push_back(std::to_string(n));
         }
         services.logEvent(50004, {"0", "2", JoinBy(spent, ";")});
     }
@@ -795,7 +791,7 @@ void SummonCardpoolNotification::ShowDraw(std::size_t i, bool withLight) {
     if (s.cardeffect) s.cardeffect->SetActive(RarityOf(card) == 3);
     if (s.explain) {
         const auto package = config::NewCardPackageConfig::Current().Get(card);
-        s.explain->text = TranslatedTerm(config::NewCardPackageConfig::GetI2LocalizeTerm(package->CardExplanation_I2Localize));
+        s.explain->text = GetTranslationSafely(config::NewCardPackageConfig::GetI2LocalizeTerm(package->CardExplanation_I2Localize));
     }
     s.shown = card;
     for (engine::GameObject* o : {s.card.Get(), s.bgObj.Get()}) {
@@ -856,7 +852,7 @@ void SummonCardpoolNotification::ShowBoxLayout() {
             const auto& material = (*materials_)[i];
             const bool asMaterial = material && material->num > 0;
             if (i == 0 && (asMaterial || !Owns(cards_[0]))) {
-                boxName_->text = TranslatedTerm(config::CardConfig::GetI2LocalizeTerm(config::CardConfig::Current().Get(cards_[0])->Name_I2Localize));
+                boxName_->text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(config::CardConfig::Current().Get(cards_[0])->Name_I2Localize));
                 int rarity = -1;
                 if (asMaterial) {
                     for (const auto& row : config::NewCardPackageConfig::Current().rowList()) {
@@ -970,7 +966,7 @@ void SummonrewardNotification::Init() {
         if (i >= ids.size()) continue;
         const auto card = config::CardConfig::Current().Get(ids[i]);
         engine::Text& name = FindChild<engine::Text>(*items[i], "name");
-        name.text = TranslatedTerm(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
+        name.text = GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
         name.color = UIUtils::GetGameItemColor(card->CardRarity);
         FindChild<engine::Image>(*items[i], "icon").sprite = SpriteManager::LoadSpriteForce(card->Icon);
         const int r = card->CardRarity;

@@ -17,16 +17,13 @@
 #include "platform/ui/Selectable.h"
 #include "ui/common/UIUtils.h"
 #include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/Widgets.h"
 
 namespace ui::UIUtils {
 
 namespace {
-
-engine::Color Rgb(int r, int g, int b) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
-}
 
 // Rows of the grid laid out on the content for that many children.
 void SizeGrid(int num, engine::RectTransform& content, int children) {
@@ -139,13 +136,13 @@ void SetGridChangeHeight(int num, engine::RectTransform& scrollContent) {
 
 void SetDoubleTextColorByBaseBigMap(DoubleText& doubleText, const std::string& sceneName) {
     if (sceneName == "BigMap") {
-        doubleText.SetColor(Rgb(189, 239, 255), Rgb(126, 191, 212));
+        doubleText.SetColor(RgbColour(189, 239, 255), RgbColour(126, 191, 212));
     } else if (sceneName == "BigMapGrass") {
-        doubleText.SetColor(Rgb(197, 230, 176), Rgb(151, 193, 125));
+        doubleText.SetColor(RgbColour(197, 230, 176), RgbColour(151, 193, 125));
     } else if (sceneName == "BigMapBlood") {
-        doubleText.SetColor(Rgb(255, 190, 181), Rgb(202, 115, 103));
+        doubleText.SetColor(RgbColour(255, 190, 181), RgbColour(202, 115, 103));
     } else {
-        doubleText.SetColor(Rgb(166, 255, 232), Rgb(88, 200, 173));
+        doubleText.SetColor(RgbColour(166, 255, 232), RgbColour(88, 200, 173));
     }
 }
 

@@ -8,20 +8,13 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/framework/FindChild.h"
 
 namespace ui {
 
 namespace {
-
-engine::Color Rgb(int r, int g, int b) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
-}
-
-int At(const config::ConfigList<int32_t>& list, std::size_t i) {
-    return list && i < list->size() ? (*list)[i] : 0;
-}
 
 }  // namespace
 
@@ -76,13 +69,13 @@ void WeaponItem::SetUpDownImage(int newValue) {
 
 int AttackWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
     const auto skill = WeaponFirstSkill(row);
-    return skill ? At(skill->Damage, 2) : kNoValue;
+    return skill ? ListEntry(skill->Damage, 2) : kNoValue;
 }
 
 void AttackWeaponItem::Write(const config::WeaponConfigRow& row, int value) {
     const auto skill = WeaponFirstSkill(row);
-    numText->text = skill ? std::to_string(At(skill->Damage, 1)) + "-" + std::to_string(At(skill->Damage, 2)) : std::string();
-    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? Rgb(255, 219, 128) : Rgb(255, 182, 0);
+    numText->text = skill ? std::to_string(ListEntry(skill->Damage, 1)) + "-" + std::to_string(ListEntry(skill->Damage, 2)) : std::string();
+    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? RgbColour(255, 219, 128) : RgbColour(255, 182, 0);
 }
 
 void AttackSpeedWeaponItem::SetUpDownImage(int newValue) {
@@ -100,7 +93,7 @@ int AttackSpeedWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
 void AttackSpeedWeaponItem::Write(const config::WeaponConfigRow&, int value) {
     const char* term = value <= 300 ? "快" : value <= 600 ? "中" : "慢";
     numText->text = core::Utils::GetTranslationSafely(term);
-    numText->color = value <= 300 ? engine::Color::White() : value <= 600 ? Rgb(131, 189, 230) : Rgb(6, 122, 204);
+    numText->color = value <= 300 ? engine::Color::White() : value <= 600 ? RgbColour(131, 189, 230) : RgbColour(6, 122, 204);
 }
 
 int CriticalChanceWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
@@ -111,7 +104,7 @@ int CriticalChanceWeaponItem::ValueOf(const config::WeaponConfigRow& row) const 
 void CriticalChanceWeaponItem::Write(const config::WeaponConfigRow&, int value) {
     const double p = value * 0.1;
     numText->text = std::to_string(static_cast<long long>(std::nearbyint(p))) + "%";  // halves to even
-    numText->color = p <= 10 ? engine::Color::White() : p <= 20 ? Rgb(242, 146, 109) : Rgb(230, 52, 17);
+    numText->color = p <= 10 ? engine::Color::White() : p <= 20 ? RgbColour(242, 146, 109) : RgbColour(230, 52, 17);
 }
 
 int BulletNumWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
@@ -131,7 +124,7 @@ void BulletNumWeaponItem::Write(const config::WeaponConfigRow&, int value) {
         return;
     }
     numText->text = std::to_string(value);
-    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? Rgb(127, 192, 158) : Rgb(1, 143, 116);
+    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? RgbColour(127, 192, 158) : RgbColour(1, 143, 116);
 }
 
 WeaponItems MakeWeaponItems(engine::GameObject& rect) {

@@ -23,6 +23,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -32,29 +33,6 @@ using core::Utils::GetTranslationSafely;
 
 std::string AchievementText(const std::string& value) {
     return GetTranslationSafely(config::AchievementConfig::GetI2LocalizeTerm(value));
-}
-
-engine::Color Rgb(int r, int g, int b) {
-    return engine::Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
-}
-
-template <class T>
-std::string JoinedEntries(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (i) out += ";";
-        if constexpr (std::is_same_v<T, int32_t>) {
-            out += std::to_string((*list)[i]);
-        } else {
-            out += (*list)[i].value_or("");
-        }
-    }
-    return out;
-}
-
-std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& list) {
-    return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
 }
 
 }  // namespace
@@ -168,13 +146,13 @@ void AchievementDetailNotification::UpdateWearBtn() {
     wearFlashingObj_->SetActive(unlocked && !data.isWear);
     if (!unlocked) {
         wearText_->text = GetTranslationSafely("成就未解锁");
-        wearText_->color = Rgb(153, 153, 153);
+        wearText_->color = RgbColour(153, 153, 153);
     } else if (data.isWear) {
         wearText_->text = GetTranslationSafely("佩戴中");
-        wearText_->color = Rgb(108, 248, 71);
+        wearText_->color = RgbColour(108, 248, 71);
     } else {
         wearText_->text = GetTranslationSafely("佩戴成就");
-        wearText_->color = Rgb(153, 153, 153);
+        wearText_->color = RgbColour(153, 153, 153);
     }
 }
 
@@ -237,7 +215,7 @@ void AchievementDetailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& pr
     log.LogEventToServer(kOpenBoxEvent, nullptr,
                          {"0", "3", std::to_string(protocol.boxID), JoinedEntries(protocol.typeArray),
                           JoinedEntries(protocol.configArray), JoinedEntries(protocol.numArray), std::to_string(achievementId)});
-    log.LogByMaterialType(IntsOf(protocol.typeArray), IntsOf(protocol.numArray), {3, 3, -1, -1});
+    log.LogByMaterialType(ListOf(protocol.typeArray), ListOf(protocol.numArray), {3, 3, -1, -1});
 }
 
 // ---- the wall ---------------------------------------------------------------------------------
@@ -302,7 +280,7 @@ void AchievementSubItem::UpdateView(const config::AchievementConfig::RowPtr& row
     const net::S2C_AchievementData& data = UIUtils::Account().GetAchievementData(row->ID);
     const bool unlocked = IsAchievementUnlocked(*row, data);
     nameText_->text = AchievementText(row->Name_I2Localize);
-    nameText_->color = unlocked ? Rgb(227, 229, 61) : engine::Color::White();
+    nameText_->color = unlocked ? RgbColour(227, 229, 61) : engine::Color::White();
     unlockText_->text = unlocked ? LocalDate(data.finishTime) + GetTranslationSafely("解锁") : GetTranslationSafely("未解锁");
     redImageObj_->SetActive(unlocked && row->OpenTreasureId != 0 && !data.isOpenTreasure);
     social::SetSprite(*iconBgImage_, GetAchievementBgSprite(*row, data, false));

@@ -22,6 +22,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UIRedImageHelper.h"
 
 namespace ui {
@@ -32,8 +33,6 @@ using core::Utils::GetTranslationSafely;
 
 // The pointers of the ladder's flags and of the upgrade button: the guide's hand.
 constexpr const char* kFingerSprite = "GuideNotification/guideFinger";
-
-constexpr engine::Color RgbColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
 

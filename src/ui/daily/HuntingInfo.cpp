@@ -17,12 +17,11 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/TransferViews.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 namespace {
 
-
-std::vector<int32_t> Ints(const net::IntArray& list) { return list ? *list : std::vector<int32_t>{}; }
 
 // "True" or "False" in any case, as the flags were stored.
 bool ParseFlag(const std::string& key, const std::string& text) {
@@ -202,7 +201,7 @@ void HuntingInfoNotification::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView
         return;
     }
     activevalue_ = protocol.activeValue;
-    activeboxstate_ = Ints(protocol.activeBoxState);
+    activeboxstate_ = ListOf(protocol.activeBoxState);
     player::UserData& data = UIUtils::Account().mutableData();
     data.activeValue = activevalue_;
     data.activeBoxState = activeboxstate_;

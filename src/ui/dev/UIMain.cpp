@@ -15,7 +15,7 @@
 
 namespace ui::dev {
 namespace {
-std::string T(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 }  // namespace
 
 MainScreenServices UIMain::services;
@@ -71,16 +71,16 @@ void UIMain::Awake() {
 void UIMain::OnCreateRoomBtnClick() {
     const std::string name = roomInputField_ ? roomInputField_->GetText() : std::string();
     if (name.empty()) {
-        Popups::ShowToast(T("房间名不能为空"));
+        Popups::ShowToast(GetTranslationSafely("房间名不能为空"));
         return;
     }
     // The name is also the room's replay folder: only a plain name inside the replay folder.
     if (!match::IsSafePathName(name)) {
-        Popups::ShowToast(T("房间名不合法"));
+        Popups::ShowToast(GetTranslationSafely("房间名不合法"));
         return;
     }
     if (match::SaveRecordManager::ExistsRecord(name)) {
-        Popups::ShowBaseConfirmNotification(T("提示"), T("是否删除存档") + name, [alive = WhileAlive([this, name] { JoinOrCreate(name); }), name]() mutable {
+        Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), GetTranslationSafely("是否删除存档") + name, [alive = WhileAlive([this, name] { JoinOrCreate(name); }), name]() mutable {
             match::SaveRecordManager::DeleteRecord(name);
             alive();
         });

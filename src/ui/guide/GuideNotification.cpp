@@ -40,6 +40,7 @@
 #include "ui/modes/StartPanels.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -932,21 +933,6 @@ void GuideNotification::SetPanelShown(const char* panel, bool shown) {
 
 namespace {
 
-template <class T>
-std::string Joined(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (const auto& v : *list) {
-        if (!out.empty()) out += ";";
-        if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-            out += v.value_or("");
-        } else {
-            out += std::to_string(v);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol) {
@@ -998,7 +984,7 @@ engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter 
             if (Hooks().openReview) Hooks().openReview();
         }
     }
-    Log(kNewOpenBoxEvent, {"0", "5", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+    Log(kNewOpenBoxEvent, {"0", "5", std::to_string(box.boxID), JoinedEntries(box.typeArray), JoinedEntries(box.configArray), JoinedEntries(box.numArray)});
     // The overlay outlives this tour in the lobby: its skip would be left over the lobby's
     // buttons with nothing to skip.
     if (passBtn_) passBtn_->GetGameObject().SetActive(false);

@@ -74,7 +74,7 @@ std::vector<std::string> Translated(const std::vector<const char*>& terms) {
 }
 
 // A key said by a tour step, a literal at its call so that the content check finds it.
-std::string T(const char* term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 bool PanelShown(const char* name) {
     const BaseUIPanel* panel = UIPanelManager::GetPanel(name);
@@ -341,13 +341,13 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 if (auto* npc = npcShown("NPCKate", kKateTree)) target = &npc->GetGameObject();
                 Log(kNewGuideLv8RecordEvent, {"0", "0"});
                 SetFace(TalkItem(0), kAliceFace);
-                texts = {T("AchievementGuideTalk")};
+                texts = {GetTranslationSafely("AchievementGuideTalk")};
                 break;
             case 2:  // Tower
                 target = triggerShown("TowerNotificationTrigger");
                 Log(kNewGuideLv9RecordEvent, {"0", "0"});
                 SetFace(TalkItem(0), kAliceFace);
-                texts = {T("TowerGuideTalk")};
+                texts = {GetTranslationSafely("TowerGuideTalk")};
                 break;
             case 13:  // DifficultLongMap
             case 34:  // AbyssalModel
@@ -376,7 +376,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 } else {
                     engine::Logger::Error("GuideNotification: the lobby has no NPCAlice");
                 }
-                texts = {T("hunterGuide_029")};
+                texts = {GetTranslationSafely("hunterGuide_029")};
                 walkthrough = true;
                 break;
             case 16:  // DailySign
@@ -389,7 +389,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
             case 17:  // EveryDayMission
                 target = triggerShown("DailyTaskNotification");
                 SetFace(TalkItem(0), kAliceFace);
-                texts = {T("DailyTaskGuide")};
+                texts = {GetTranslationSafely("DailyTaskGuide")};
                 break;
             case 19:  // FactorNpc
                 if (battle::PropertyHolder* npc = npcShown("NPCLobbyFactor", kFactorTree)) {
@@ -409,25 +409,25 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 target = world.Find("SecondTalentPos");
                 camera = false;
                 SetFace(TalkItem(0), kAliceFace);
-                texts = {T("TalentPage2GuideTalk001"), T("TalentPage2GuideTalk002")};
+                texts = {GetTranslationSafely("TalentPage2GuideTalk001"), GetTranslationSafely("TalentPage2GuideTalk002")};
                 break;
             case 26:  // ForgingWeapon
                 if (auto* npc = npcShown("NPCForger", kForgerTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), kAliceFace);
-                texts = {T("ForgerGuideTalk001"), T("ForgerGuideTalk002"), T("ForgerGuideTalk003")};
+                texts = {GetTranslationSafely("ForgerGuideTalk001"), GetTranslationSafely("ForgerGuideTalk002"), GetTranslationSafely("ForgerGuideTalk003")};
                 break;
             case 27:  // ForgingPotion
                 if (auto* npc = npcShown("NPCNami", kNamiTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), kAliceFace);
-                texts = {T("ForgerGuideTalk004"), T("ForgerGuideTalk005")};
+                texts = {GetTranslationSafely("ForgerGuideTalk004"), GetTranslationSafely("ForgerGuideTalk005")};
                 break;
             case 30:  // ShipEffect
                 if (auto* npc = npcShown("NPCSeeya", kSeeyaTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Seeya");
-                texts = {T("ShipGuideTalk001")};
+                texts = {GetTranslationSafely("ShipGuideTalk001")};
                 walkthrough = true;
                 break;
             case 31:  // HuntingTrial
@@ -436,7 +436,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 camera = false;
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Alice");
-                texts = {T("TrialGuideTalk001")};
+                texts = {GetTranslationSafely("TrialGuideTalk001")};
                 walkthrough = true;
                 break;
             case 35:  // Pets
@@ -460,7 +460,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 if (auto* npc = npcShown("NPCAragornLobby", kAragornTree)) target = &npc->GetGameObject();
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Aragorn");
-                texts = {T("TrainingGuideTalk001"), T("TrainingGuideTalk002")};
+                texts = {GetTranslationSafely("TrainingGuideTalk001"), GetTranslationSafely("TrainingGuideTalk002")};
                 break;
             default:
                 break;

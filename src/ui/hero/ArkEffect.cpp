@@ -26,6 +26,8 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewArkEffectNotification.h"
 
@@ -37,14 +39,9 @@ constexpr const char* kMe = "NewArkEffectNotification";
 constexpr const char* kAtlas = "NewArkEffectNotification/";
 constexpr int kHull = 100, kDeck = 101, kDummy = 102, kTentacle = 103, kFire = 104, kGuardrail = 105, kStar = 106;
 
+using core::Utils::GetTranslationSafely;
 
-std::string Tr(const std::string& key) { return core::Utils::GetTranslationSafely(key); }
-std::string ShipTerm(const std::string& term) { return Tr(config::ShipEffectConfig::GetI2LocalizeTerm(term)); }
-
-const std::vector<std::string>& IdsOf(const config::ConfigList<std::string>& list) {
-    static const std::vector<std::string> none;
-    return list ? *list : none;
-}
+std::string ShipTerm(const std::string& term) { return GetTranslationSafely(config::ShipEffectConfig::GetI2LocalizeTerm(term)); }
 
 bool Contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -65,13 +62,6 @@ std::vector<engine::GameObject*> Numbered(engine::GameObject& root, const std::s
         if (go == nullptr) return out;
         out.push_back(go);
     }
-}
-
-engine::GameObject& CloneUnder(engine::World& world, engine::GameObject& tmpl) {
-    engine::GameObject& copy = world.Instantiate(tmpl, tmpl.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
 }
 
 
@@ -155,7 +145,7 @@ void NewArkEffectNotification::Awake() {
     // Tab 1's items, one per effect row.
     const auto& rows = config::BirthAndEesurrectionEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        engine::GameObject& copy = CloneUnder(GetWorld(), *effectTemplate_);
+        engine::GameObject& copy = CopyOfTemplate(*effectTemplate_);
         auto& cw = CellWidgets<bind::NewArkEffectNotification_EffectItem>(copy);
         auto item = std::make_unique<EffectItem>();
         item->View = this;
@@ -270,7 +260,7 @@ void NewArkEffectNotification::OnModeBtnClick(int index) {
 void NewArkEffectNotification::CreateShipItems() {
     const auto& rows = config::ShipEffectConfig::Current().rowList();
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        engine::GameObject& copy = CloneUnder(GetWorld(), *shipItemTemplate_);
+        engine::GameObject& copy = CopyOfTemplate(*shipItemTemplate_);
         auto& cw = CellWidgets<bind::NewArkEffectNotification_ShipItem>(copy);
         auto item = std::make_unique<ShipItem>();
         item->View = this;
@@ -291,7 +281,7 @@ void NewArkEffectNotification::CreateShipItems() {
         item->lock->SetActive(false);
         ShipItem* raw = item.get();
         OnClick(*item->btn, [raw] { raw->OnClickShipEffectItem(); });
-        const auto& ids = IdsOf(rows[k]->ShipItemEffectID);
+        const auto& ids = ListOf(rows[k]->ShipItemEffectID);
         item->equipArray.assign(preEquipID_.size(), false);
         for (std::size_t s = 0; s < preEquipID_.size(); ++s) {
             if (s < ids.size() && preEquipID_[s] == ids[s]) {
@@ -304,7 +294,7 @@ void NewArkEffectNotification::CreateShipItems() {
 }
 
 void NewArkEffectNotification::ShipItem::RecomputeEquip() {
-    const auto& ids = IdsOf(row->ShipItemEffectID);
+    const auto& ids = ListOf(row->ShipItemEffectID);
     equipArray.assign(ids.size(), false);
     for (std::size_t s = 0; s < ids.size(); ++s) equipArray[s] = s < View->preEquipID_.size() && View->preEquipID_[s] == ids[s];
 }
@@ -329,7 +319,7 @@ void NewArkEffectNotification::ShipItem::OnClickShipEffectItem() {
         v.SelectCell(v.clickBodyIndex_);
     } else {
         RecomputeEquip();
-        const int count = static_cast<int>(IdsOf(row->ShipItemSpritePath).size());
+        const int count = static_cast<int>(ListOf(row->ShipItemSpritePath).size());
         const int r = v.clickBodyIndex_ % kCells;
         for (int i = 0; i < kCells; ++i) {
             const int slot = v.clickBodyIndex_ - r + i;
@@ -351,7 +341,7 @@ void NewArkEffectNotification::ShipItem::OnClickShipEffectItem() {
 
 void NewArkEffectNotification::ShipItem::UpdateDecorateItem(int type) {
     RecomputeEquip();
-    const int count = static_cast<int>(IdsOf(row->ShipItemSpritePath).size());
+    const int count = static_cast<int>(ListOf(row->ShipItemSpritePath).size());
     auto draw = [&](int i, int slot) {
         indexArray[i] = slot;
         DecorateItem& d = decorateItem[static_cast<std::size_t>(i)];
@@ -383,14 +373,14 @@ void NewArkEffectNotification::ShipItem::UpdateDecorateItem(int type) {
 
 void NewArkEffectNotification::DecorateItem::UpdateDecorateItem(int slot, const ShipRow& row, bool inPreview) {
     curIndex = slot;
-    const auto& ids = IdsOf(row->ShipItemEffectID);
+    const auto& ids = ListOf(row->ShipItemEffectID);
     BodyID = ids.at(static_cast<std::size_t>(slot));
     Type = config::ShipBodyEffectConfig::Current().Get(BodyID)->Type;
-    social::SetSprite(*cell->icon, IdsOf(row->ShipItemSpritePath).at(static_cast<std::size_t>(slot)));
+    social::SetSprite(*cell->icon, ListOf(row->ShipItemSpritePath).at(static_cast<std::size_t>(slot)));
     social::SetSprite(*cell->titleImg, std::string(kAtlas) + (inPreview ? "shipDecorateItemSmallBar_title_green"
                                                                        : "shipDecorateItemSmallBar_title_none"));
-    cell->nameTxt->text = ShipTerm(IdsOf(row->ShipItemName_I2Localize).at(static_cast<std::size_t>(slot)));
-    cell->typeTxt->text = ShipTerm(IdsOf(row->ShipItemTypeName_I2Localize).at(static_cast<std::size_t>(slot)));
+    cell->nameTxt->text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(static_cast<std::size_t>(slot)));
+    cell->typeTxt->text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(static_cast<std::size_t>(slot)));
     const auto& owned = UIUtils::Account().data().ShipEffectArray;
     if (owned.empty()) return;
     if (Contains(owned, BodyID)) {
@@ -419,10 +409,10 @@ void NewArkEffectNotification::UpdateShipPreviewItem(const ShipRow& row, int slo
     clickBodyIndex_ = slot;
     bodyRow_ = row;
     const auto s = static_cast<std::size_t>(slot);
-    const std::string id = IdsOf(row->ShipItemEffectID).at(s);
-    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), IdsOf(row->ShipItemSpritePath).at(s));
-    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(IdsOf(row->ShipItemName_I2Localize).at(s));
-    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(IdsOf(row->ShipItemTypeName_I2Localize).at(s));
+    const std::string id = ListOf(row->ShipItemEffectID).at(s);
+    social::SetSprite(FindChild<engine::Image>(*previewItem_, "IconImage"), ListOf(row->ShipItemSpritePath).at(s));
+    FindChild<engine::Text>(*previewItem_, "NameTxt").text = ShipTerm(ListOf(row->ShipItemName_I2Localize).at(s));
+    FindChild<engine::Text>(*previewItem_, "TitleImage/Text").text = ShipTerm(ListOf(row->ShipItemTypeName_I2Localize).at(s));
     const bool installed = !equipID_.empty() && s < equipID_.size() && equipID_[s] == id;
     const bool previewed = s < preEquipID_.size() && preEquipID_[s] == id;
     SetPreviewBar(installed, previewed);
@@ -433,7 +423,7 @@ void NewArkEffectNotification::SetPreviewBar(bool installed, bool previewed) {
     const char* bar = installed && previewed ? "shipDecorateItemSmallBarPlus_yellow"
                       : previewed || installed ? "shipDecorateItemSmallBarPlus_green"
                                                : "shipDecorateItemSmallBarPlus_btn";
-    FindChild<engine::Text>(*previewDownObj_, "PreviewTxt").text = Tr(text);
+    FindChild<engine::Text>(*previewDownObj_, "PreviewTxt").text = GetTranslationSafely(text);
     social::SetSprite(FindChild<engine::Image>(*previewDownObj_, "PreviewImg"), std::string(kAtlas) + bar);
     social::SetSprite(FindChild<engine::Image>(*previewItem_, "TitleImage"),
                       std::string(kAtlas) + (previewed ? "shipDecorateItemSmallBar_title_green" : "shipDecorateItemSmallBar_title_none"));
@@ -466,7 +456,7 @@ void NewArkEffectNotification::UpdateShipBodyShow(const std::string& decoration)
 void NewArkEffectNotification::UpdateLeftStateShow() {
     const bool live = preEquipID_ == equipID_;
     social::SetSprite(*stateIcon_, std::string(kAtlas) + (live ? "shipStatusIcon" : "shipStatusIcon_yellow"));
-    stateTxt_->text = Tr(live ? "Ship_Live" : "Ship_PreviewState");
+    stateTxt_->text = GetTranslationSafely(live ? "Ship_Live" : "Ship_PreviewState");
     previewEquipBtn_->GetGameObject().SetActive(!live);
     recoverBtn_->GetGameObject().SetActive(!live);
 }
@@ -474,7 +464,7 @@ void NewArkEffectNotification::UpdateLeftStateShow() {
 void NewArkEffectNotification::OnPrevewBtnClick() {
     if (!bodyRow_ || shipItemArray_.empty()) return;
     const auto slot = static_cast<std::size_t>(clickBodyIndex_);
-    const std::string id = IdsOf(bodyRow_->ShipItemEffectID).at(slot);
+    const std::string id = ListOf(bodyRow_->ShipItemEffectID).at(slot);
     UpdateShipBodyShow(id);
     if (slot >= preEquipID_.size()) return;
     preEquipID_[slot] = id;
@@ -548,7 +538,7 @@ void NewArkEffectNotification::EffectItem::UpdateEffectItem(const std::vector<st
     ID = row->ID;
     social::SetSprite(*icon, row->UISprite);
     social::SetSprite(*rarityBar, std::string(kAtlas) + "shipDecorateItemBar_" + std::to_string(row->Rarity + 1));
-    nameTxt->text = Tr(config::BirthAndEesurrectionEffectConfig::GetI2LocalizeTerm(row->EffectName_I2Localize));
+    nameTxt->text = GetTranslationSafely(config::BirthAndEesurrectionEffectConfig::GetI2LocalizeTerm(row->EffectName_I2Localize));
     engine::GameObject& iconParent = *icon->GetGameObject().Parent();
     if (const net::S2C_LimitedInfoData* lent = View->LentOf(ID)) {
         limitedImg->SetActive(true);
@@ -635,7 +625,7 @@ void NewArkEffectNotification::SetTipTextOrBtn(int index) {
     if (current) {
         change.SetActive(false);
         tip.SetActive(true);
-        tipTxt_->text = Tr("Ship_Use");
+        tipTxt_->text = GetTranslationSafely("Ship_Use");
         buy.SetActive(false);
     } else if (Contains(outEffectArray_, row->ID)) {
         change.SetActive(true);
@@ -651,7 +641,7 @@ void NewArkEffectNotification::SetTipTextOrBtn(int index) {
         change.SetActive(false);
         buy.SetActive(false);
         tip.SetActive(true);
-        tipTxt_->text = Tr("Ship_NotUnlock");
+        tipTxt_->text = GetTranslationSafely("Ship_NotUnlock");
     }
     if (LentOf(row->ID) != nullptr) {
         buy.SetActive(false);
@@ -661,7 +651,7 @@ void NewArkEffectNotification::SetTipTextOrBtn(int index) {
             tipTxt_->text.clear();
         } else {
             tip.SetActive(true);
-            tipTxt_->text = Tr("Ship_Use");
+            tipTxt_->text = GetTranslationSafely("Ship_Use");
         }
     }
 }
@@ -695,8 +685,8 @@ void NewArkEffectNotification::OnChangeBtnClick() {
 void NewArkEffectNotification::OnBuyBtnClick() {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
     const auto money = config::MaterialConfig::Current().Get(row->NeedNumType);
-    const std::string text = core::Format(Tr("ShipEffetBuyTip"), row->NeedNum, Tr(config::MaterialConfig::GetI2LocalizeTerm(money->Name_I2Localize)));
-    Popups::ShowBaseConfirmNotification(Tr("提示"), text, WhileAlive([this] {
+    const std::string text = core::Format(GetTranslationSafely("ShipEffetBuyTip"), row->NeedNum, GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(money->Name_I2Localize)));
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), text, WhileAlive([this] {
         const auto chosen =
             config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(clickIndex_));
         UIUtils::Account().BuyBirthAndReliveEffect(chosen->ID);
@@ -714,8 +704,8 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
     if (outForm) {
         changeBtn_->GetGameObject().SetActive(false);
         tipTxt_->GetGameObject().SetActive(true);
-        tipTxt_->text = Tr("Ship_Use");
-        Popups::ShowToast(Tr("Ship_ReplaceSuccess"));
+        tipTxt_->text = GetTranslationSafely("Ship_Use");
+        Popups::ShowToast(GetTranslationSafely("Ship_ReplaceSuccess"));
         return;
     }
     if (!m.curShipEffectId) return;
@@ -723,7 +713,7 @@ void NewArkEffectNotification::OnEquipEffectCallBack(const net::S2C_EquipEffect&
     for (const auto& id : *m.curShipEffectId) equipID_.push_back(id.value_or(""));
     OnRecoverBtnClick();
     const bool refused = m.UnlockShipEffectId && !m.UnlockShipEffectId->empty();
-    Popups::ShowToast(Tr(refused ? "Ship_ReplaceFailed" : "Ship_DecorativeSuccess"));
+    Popups::ShowToast(GetTranslationSafely(refused ? "Ship_ReplaceFailed" : "Ship_DecorativeSuccess"));
 }
 
 void NewArkEffectNotification::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {

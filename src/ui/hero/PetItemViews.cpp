@@ -13,18 +13,13 @@
 #include "ui/bind/NewPetsNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui::pet {
 
 namespace {
 
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewPetsLevelUpNotification.h"
 
@@ -28,12 +29,6 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-const std::vector<T>& LevelListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 int ShownLevel(const player::MyPetData& pet) { return pet.petlevel >= 0 ? pet.petlevel : pet.petlevel + 2; }
 
@@ -102,7 +97,7 @@ void NewPetsLevelUpNotification::UpdatePetInfo(const player::PetPtr& data) {
 
 void NewPetsLevelUpNotification::CreateItem(const player::PetPtr& data) {
     const auto row = GetPetsUpgradeConfig(*data);
-    const std::size_t n = row ? LevelListOf(row->Type).size() : 0;
+    const std::size_t n = row ? ListOf(row->Type).size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= itemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*itemTemplate_, itemTemplate_->Parent());
@@ -128,8 +123,8 @@ void NewPetsLevelUpNotification::Item::UpdateJewelItemInfo(const player::PetPtr&
     Index = index;
     const auto row = GetPetsUpgradeConfig(*data);
     if (!row) return;
-    const auto& types = LevelListOf(row->Type);
-    const auto& nums = LevelListOf(row->Num);
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
     const auto i = static_cast<std::size_t>(index);
     const int type = i < types.size() ? types[i] : 0;
     const int need = i < nums.size() ? nums[i] : 0;
@@ -145,7 +140,7 @@ void NewPetsLevelUpNotification::Item::UpdateJewelItemInfo(const player::PetPtr&
 
 void NewPetsLevelUpNotification::CreateSkillItem(const player::PetPtr& data) {
     const auto addition = AdditionAt(*data, curLevel_);
-    const std::size_t n = addition ? LevelListOf(addition->SkillType).size() : 0;
+    const std::size_t n = addition ? ListOf(addition->SkillType).size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= skillItemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*skillTemplate_, skillTemplate_->Parent());
@@ -174,9 +169,9 @@ void NewPetsLevelUpNotification::SkillItem::UpdateSkillItemInfo(const player::Pe
     const auto row = AdditionAt(*data, data->petlevel + 1);
     if (!row) return;
     const auto i = static_cast<std::size_t>(index);
-    const auto& sprites = LevelListOf(row->SkillSpritePath);
-    const auto& names = LevelListOf(row->SkillName_I2Localize);
-    const auto& effects = LevelListOf(row->SkillEffect_I2Localize);
+    const auto& sprites = ListOf(row->SkillSpritePath);
+    const auto& names = ListOf(row->SkillName_I2Localize);
+    const auto& effects = ListOf(row->SkillEffect_I2Localize);
     if (i < sprites.size()) social::SetSprite(*iconImg, sprites[i]);
     if (i < names.size()) nameTxt->text = GetTranslationSafely(config::PetAdditionConfig::GetI2LocalizeTerm(names[i]));
     if (i < effects.size()) unlockTxt->text = GetTranslationSafely(config::PetAdditionConfig::GetI2LocalizeTerm(effects[i]));
@@ -188,8 +183,8 @@ void NewPetsLevelUpNotification::SetUpgradeBtn() {
     if (curLevel_ >= kMostLevel) return;
     bool ready = curLevel_ < kLevelsPerStage * petData_->petstarlevel;
     if (const auto row = GetPetsUpgradeConfig(*petData_)) {
-        const auto& types = LevelListOf(row->Type);
-        const auto& nums = LevelListOf(row->Num);
+        const auto& types = ListOf(row->Type);
+        const auto& nums = ListOf(row->Num);
         for (std::size_t i = 0; i < types.size() && i < nums.size(); ++i) {
             if (!UIUtils::Account().IsMoneyEnough(types[i], nums[i])) ready = false;
         }
@@ -208,9 +203,9 @@ void NewPetsLevelUpNotification::OnUpgradeBtnClick() {
         return;
     }
     const auto row = GetPetsUpgradeConfig(*petData_);
-    if (!row || LevelListOf(row->Type).empty()) return;
-    const auto& types = LevelListOf(row->Type);
-    const auto& nums = LevelListOf(row->Num);
+    if (!row || ListOf(row->Type).empty()) return;
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
     for (std::size_t i = 0; i < types.size(); ++i) {
         const int need = i < nums.size() ? nums[i] : 0;
         if (!UIUtils::Account().IsMoneyEnough(types[i], need)) {

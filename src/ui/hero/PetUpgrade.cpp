@@ -22,6 +22,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewPetsUpgradeNotification.h"
 
@@ -32,11 +33,6 @@ namespace {
 using core::Utils::GetTranslationSafely;
 
 int RankOf(const player::MyPetData& pet) { return std::max(pet.petstarlevel, 0); }
-
-const std::vector<int32_t>& UpgradeListOf(const config::ConfigList<int32_t>& list) {
-    static const std::vector<int32_t> none;
-    return list ? *list : none;
-}
 
 }  // namespace
 
@@ -104,7 +100,7 @@ void NewPetsUpgradeNotification::UpdatePetInfo(const player::PetPtr& data) {
 
 void NewPetsUpgradeNotification::CreateItem(const player::PetPtr& data) {
     const auto row = GetPetsUpgradeConfig(*data);
-    const std::size_t n = row ? UpgradeListOf(row->Type).size() : 0;
+    const std::size_t n = row ? ListOf(row->Type).size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= itemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*itemTemplate_, itemTemplate_->Parent());
@@ -129,8 +125,8 @@ void NewPetsUpgradeNotification::Item::UpdateJewelItemInfo(const player::PetPtr&
     Index = index;
     const auto row = GetPetsUpgradeConfig(*data);
     if (!row) return;
-    const auto& types = UpgradeListOf(row->Type);
-    const auto& nums = UpgradeListOf(row->Num);
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
     const auto i = static_cast<std::size_t>(index);
     const int type = i < types.size() ? types[i] : 0;
     const int need = i < nums.size() ? nums[i] : 0;
@@ -151,8 +147,8 @@ void NewPetsUpgradeNotification::SetUpgradeBtn() {
     bool ready = petData_->petlevel >= curLevel_ * kLevelsPerRank;
     // Every cost line counts: a short one greys the button.
     if (const auto row = GetPetsUpgradeConfig(*petData_)) {
-        const auto& types = UpgradeListOf(row->Type);
-        const auto& nums = UpgradeListOf(row->Num);
+        const auto& types = ListOf(row->Type);
+        const auto& nums = ListOf(row->Num);
         for (std::size_t i = 0; i < types.size() && i < nums.size(); ++i) {
             if (UIUtils::Account().GetMoneyNum(types[i]) < nums[i]) ready = false;
         }
@@ -178,8 +174,8 @@ void NewPetsUpgradeNotification::OnUpgradeBtnClick() {
                               std::to_string(curLevel_));
         return;
     }
-    const auto& types = UpgradeListOf(row->Type);
-    const auto& nums = UpgradeListOf(row->Num);
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
     UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), WhileAlive([this] { SendUpgrade(); }));
 }
 

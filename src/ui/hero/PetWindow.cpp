@@ -20,10 +20,12 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CopyRows.h"
 #include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewPetsNotification.h"
 
@@ -36,33 +38,7 @@ using core::Utils::GetTranslationSafely;
 constexpr int kPetTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
 constexpr int kPetTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
 
-template <class T>
-const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
-
 std::string IdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
-
-// A row of entries for a wanted count: the first n refreshed and shown, the rest hidden, missing
-// ones copied from the template under its parent; the parent's layout then rebuilt at once.
-template <class Item, class Make, class Fill>
-void BuildRow(engine::GameObject& templ, std::vector<engine::Ref<engine::GameObject>>& clones,
-              std::vector<std::unique_ptr<Item>>& items, std::size_t n, Make make, Fill fill) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i >= items.size()) {
-            engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-            copy.SetActive(true);
-            copy.GetTransform().SetLocalScale({1, 1, 1});
-            clones.emplace_back(&copy);
-            items.push_back(make(copy, static_cast<int>(i)));
-        }
-        clones[i]->SetActive(true);
-        fill(*items[i], static_cast<int>(i));
-    }
-    for (std::size_t i = n; i < clones.size(); ++i) clones[i]->SetActive(false);
-    engine::Canvas::ForceUpdateCanvases();
-}
 
 }  // namespace
 
@@ -194,7 +170,7 @@ std::vector<engine::GameObject*> NewPetsNotification::GetSkillItemList() const {
 
 void NewPetsNotification::CreatePetsItem() {
     const auto& pets = UIUtils::Account().data().petDataArray;
-    BuildRow(*petItemTemplate_, cloneList_, petItemList_, pets.size(),
+    BuildRow(*petItemTemplate_, *petItemTemplate_->Parent(), cloneList_, petItemList_, pets.size(),
              [&](engine::GameObject& copy, int i) { return std::make_unique<pet::PetItem>(copy, *this, i, pets[static_cast<std::size_t>(i)]); },
              [&](pet::PetItem& item, int i) { item.UpdatePetItemInfo(pets[static_cast<std::size_t>(i)]); });
 }
@@ -248,7 +224,7 @@ void NewPetsNotification::UpdateSkillInfo(const config::PetConfig::Row& row) {
 }
 
 void NewPetsNotification::CreateJewelsItem(const player::PetPtr& pet, const config::PetConfig::Row& row) {
-    BuildRow(*jewelItemTemplate_, jeCloneList_, jewelItemList_, ListOf(row.JewelOrder).size(),
+    BuildRow(*jewelItemTemplate_, *jewelItemTemplate_->Parent(), jeCloneList_, jewelItemList_, ListOf(row.JewelOrder).size(),
              [&](engine::GameObject& copy, int i) { return std::make_unique<pet::JewelItem>(copy, *this, i, pet); },
              [&](pet::JewelItem& item, int i) { item.UpdateJewelItemInfo(pet, i); });
 }
@@ -258,7 +234,7 @@ void NewPetsNotification::CreateSkillItem(const player::PetPtr& pet, const confi
     const auto addition = config::PetAdditionConfig::Current().TryGet(IdOf(*pet) + std::to_string(level));
     const int special = addition ? GetSpecialSkillCount(*addition) : 0;
     const std::size_t n = static_cast<std::size_t>(special) + ListOf(row.SkillType).size();
-    BuildRow(*skillItemTemplate_, skillCloneList_, skillItemList_, n,
+    BuildRow(*skillItemTemplate_, *skillItemTemplate_->Parent(), skillCloneList_, skillItemList_, n,
              [&](engine::GameObject& copy, int i) { return std::make_unique<pet::SkillItem>(copy, *this, i); },
              [&](pet::SkillItem& item, int i) { item.UpdateSkillItemInfo(pet, i); });
 }

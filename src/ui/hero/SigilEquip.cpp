@@ -24,10 +24,12 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CopyRows.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
@@ -47,12 +49,6 @@ constexpr float kAcceptScale = 1.5f;
 // Introductions are indented by eight ideographic spaces.
 constexpr const char* kIndent = "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000";
 const engine::Color kTabGrey{175.0f / 255.0f, 141.0f / 255.0f, 121.0f / 255.0f, 1.0f};
-
-template <class T>
-const std::vector<T>& SigilListOf(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 std::string PetIdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
 
@@ -75,26 +71,7 @@ std::vector<std::string> Terms(const std::string& rowId) {
         engine::Logger::Error("BaseI2LocalizeConfig has no \"" + rowId + "\"");
         return {};
     }
-    return SigilListOf(row->value1_I2Localize);
-}
-
-// A row of entries for a wanted count, as the pet window builds its rows.
-template <class Entry, class Make, class Fill>
-void BuildEntries(engine::GameObject& templ, engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& clones,
-                  std::vector<std::unique_ptr<Entry>>& items, std::size_t n, Make make, Fill fill) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i >= items.size()) {
-            engine::GameObject& copy = templ.GetWorld().Instantiate(templ, &parent);
-            copy.SetActive(true);
-            copy.GetTransform().SetLocalScale({1, 1, 1});
-            clones.emplace_back(&copy);
-            items.push_back(make(copy, static_cast<int>(i)));
-        }
-        clones[i]->SetActive(true);
-        fill(*items[i], static_cast<int>(i));
-    }
-    for (std::size_t i = n; i < clones.size(); ++i) clones[i]->SetActive(false);
-    engine::Canvas::ForceUpdateCanvases();
+    return ListOf(row->value1_I2Localize);
 }
 
 }  // namespace
@@ -275,7 +252,7 @@ void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
 void NewPetsGemEquipNotification::CreateSigilItem(const player::PetPtr& data) {
     petSigilArray_.assign(data->petgemarray ? data->petgemarray->begin() : std::vector<int32_t>::const_iterator{},
                           data->petgemarray ? data->petgemarray->end() : std::vector<int32_t>::const_iterator{});
-    BuildEntries(
+    BuildRow(
         *sigilItem_, *sigilList_, sigCloneList_, sigilItemList_, posGroup_.size(),
         [&](engine::GameObject& copy, int i) {
             auto item = std::make_unique<SigilItem>();
@@ -302,7 +279,7 @@ void NewPetsGemEquipNotification::SigilItem::UpdateSigilItemInfo(const player::P
     petData = data;
     Index = index;
     const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
-    const auto& order = SigilListOf(row->JewelOrder);
+    const auto& order = ListOf(row->JewelOrder);
     const auto at = static_cast<std::size_t>(index);
     // A gem array shorter than the slots shows the missing ones locked.
     const auto& gems = data->petgemarray;
@@ -326,7 +303,7 @@ void NewPetsGemEquipNotification::SigilItem::OnClickBtn() {
 
 void NewPetsGemEquipNotification::UpdateIntroduceInfo(const player::PetPtr& data) {
     const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
-    const auto& order = SigilListOf(row->JewelOrder);
+    const auto& order = ListOf(row->JewelOrder);
     for (std::size_t i = 0; i < introGroups_.size() && i < order.size(); ++i) {
         IntroGroup& g = introGroups_[i];
         const int kind = order[i];
@@ -403,7 +380,7 @@ void NewPetsGemEquipNotification::UpdateJewelItem() {
 }
 
 void NewPetsGemEquipNotification::CreateItem(const std::vector<int>& jewelList) {
-    BuildEntries(
+    BuildRow(
         *jewelItem_, *jewelItem_->Parent(), cloneList_, itemList_, jewelList.size(),
         [&](engine::GameObject& copy, int) {
             auto item = std::make_unique<Item>();
@@ -693,7 +670,7 @@ void NewPetsGemEquipNotification::SetSigilLightEffect(int id) {
     equipCenterList_.clear();
     const auto sigil = config::PetSigilConfig::Current().TryGet(id);
     const auto pet = config::PetConfig::Current().Get(PetIdOf(*petData_));
-    const auto& order = SigilListOf(pet->JewelOrder);
+    const auto& order = ListOf(pet->JewelOrder);
     for (std::size_t i = 0; i < sigilItemList_.size() && sigil; ++i) {
         const int value = i < petSigilArray_.size() ? petSigilArray_[i] : -1;
         if (value < 0) continue;

@@ -18,6 +18,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/bind/NewPetSigilExtractNotification.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr const char* kExtractPanelName = "NewPetSigilExtractNotification";
 constexpr int kNewYearMoney = 1;
-
-std::string Joined(const std::optional<std::vector<int32_t>>& list) {
-    std::string out;
-    for (int32_t v : list.value_or(std::vector<int32_t>{})) out += (out.empty() ? "" : ";") + std::to_string(v);
-    return out;
-}
 
 }  // namespace
 
@@ -201,7 +196,7 @@ void NewPetSigilExtractNotification::OnExtractSigilCallBack(const net::S2C_Extra
     UpdateText();
     if (m.boxdata && m.boxdata->typeArray && !m.boxdata->typeArray->empty() && services.logEvent) {
         services.logEvent(50005, {"0", std::to_string(ReduceType + 1), std::to_string(ReduceType), std::to_string(ReduceNum),
-                                  Joined(m.boxdata->typeArray), Joined(m.boxdata->numArray)});
+                                  JoinedEntries(m.boxdata->typeArray), JoinedEntries(m.boxdata->numArray)});
     }
 }
 

@@ -30,6 +30,7 @@
 #include "ui/framework/FindChild.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/bind/NewCharacterNotification.h"
 
@@ -45,12 +46,6 @@ constexpr int kPageTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTarge
 constexpr int kPageTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
 using core::Utils::GetTranslationSafely;
 using S = TalentSubPanel;
-
-template <class T>
-const std::vector<T>& TalentListOf(const std::shared_ptr<std::vector<T>>& list) {
-    static const std::vector<T> empty;
-    return list ? *list : empty;
-}
 
 std::string BaseText(const std::string& rowId, int entry) { return UIUtils::FastGetBaseI2LocalizeConfigLocalize(rowId, entry); }
 
@@ -98,7 +93,7 @@ void TalentItemView::UpdateView() {
     }
     pageData_ = copy->myTalentPageDataList[static_cast<std::size_t>(page)];
     pageRow_ = pageData_->row;
-    const auto& ids = TalentListOf(pageRow_->TalentID);
+    const auto& ids = ListOf(pageRow_->TalentID);
     const bool shown = pageRow_->TalentID && static_cast<std::size_t>(index_) < ids.size();
     gameObject_->SetActive(shown);
     if (shown) talentRow_ = config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(index_)]);
@@ -141,14 +136,14 @@ void TalentPageView::Hide() { gameObject_->SetActive(false); }
 
 int S::Simulation::GetAddTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
-    const auto& row = config::TalentConfig::Current().Get(TalentListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
+    const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     std::string reason;
     return player::TalentUtil::CanLevelUpTalent(*row, data, pageindex, reason);
 }
 
 int S::Simulation::GetReduceTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
-    const auto& row = config::TalentConfig::Current().Get(TalentListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
+    const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     return player::TalentUtil::CanReduceTalent(data, pageindex, *row);
 }
 
@@ -384,7 +379,7 @@ player::TalentPagePtr S::ShownPage() const {
 player::TalentRow S::NodeRow(int node) const {
     const player::TalentPagePtr page = ShownPage();
     if (!page) return nullptr;
-    const auto& ids = TalentListOf(page->row->TalentID);
+    const auto& ids = ListOf(page->row->TalentID);
     if (node < 0 || static_cast<std::size_t>(node) >= ids.size()) return nullptr;
     return config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(node)]);
 }
@@ -482,7 +477,7 @@ void S::UpdateDetailPanel(const player::MyRoleData& roleData) {
     const auto& row = config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(curTalentIndex_)]);
     const int cur = LevelOn(page, row->ID);
     if (cur > row->Level) return;
-    const auto& intro = TalentListOf(row->Introduce_I2Localize);
+    const auto& intro = ListOf(row->Introduce_I2Localize);
     const std::size_t at = cur >= 1 ? static_cast<std::size_t>(cur - 1) : 0;
     if (at < intro.size()) introduceText_->text = TalentText(intro[at]);
     if (auto* nodes = ShownNodes()) {
@@ -509,7 +504,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         return;
     }
     const auto& p = config::TalentPageConfig::Current().Get(ids[static_cast<std::size_t>(curPageIndex_)]);
-    GetTalentID_ = TalentListOf(p->TalentID);
+    GetTalentID_ = ListOf(p->TalentID);
     social::SetSprite(*flowerImg_, p->SpritePath);
     social::SetSprite(*flowerlineImg_, p->LineSpritePath);
     const std::string name = GetTranslationSafely(config::TalentPageConfig::GetI2LocalizeTerm(p->Name_I2Localize));
@@ -522,7 +517,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
         if (j != 1 || unlocked) {
             SetChildActive(btn, "flower", true);
             if (j < ids.size()) {
-                const auto& own = TalentListOf(config::TalentPageConfig::Current().Get(ids[j])->TalentSpritePath);
+                const auto& own = ListOf(config::TalentPageConfig::Current().Get(ids[j])->TalentSpritePath);
                 if (own.size() > 1) {
                     SpriteAt(btn, "Background", own[0]);
                     SpriteAt(btn, "flower", own[1]);
@@ -705,7 +700,7 @@ void S::SetBtnInteractable(bool IsInter) {
 void S::UpdateBtnShow() {
     const player::TalentPagePtr page = ShownPage();
     if (!page || !page->row) return;
-    const auto& ids = TalentListOf(page->row->TalentID);
+    const auto& ids = ListOf(page->row->TalentID);
     if (auto* nodes = ShownNodes()) {
         for (std::size_t i = 0; i < nodes->size() && i < ids.size(); ++i) {
             const auto& row = config::TalentConfig::Current().Get(ids[i]);
@@ -831,7 +826,7 @@ void S::RecordCommittedLevels(const player::MyRoleData& roleData) {
     const auto* nodes = ShownNodes();
     if (!nodes || curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) return;
     const auto& page = *roleData.myTalentPageDataList[static_cast<std::size_t>(curPageIndex_)];
-    const auto& ids = TalentListOf(page.row->TalentID);
+    const auto& ids = ListOf(page.row->TalentID);
     for (std::size_t i = 0; i < nodes->size() && i < ids.size(); ++i) {
         const auto& row = config::TalentConfig::Current().Get(ids[i]);
         const int lv = LevelOn(page, row->ID);
@@ -994,7 +989,7 @@ void S::OnClickRestBtn() {
         const player::RolePtr window = myRoleData();
         const std::string role = window->role.value_or("");
         const int pageId = window->myTalentPageDataList.at(static_cast<std::size_t>(curPageIndex_))->row->ID;
-        UIUtils::ShowToastToBuy(TalentListOf(cost->Value3).at(0), TalentListOf(cost->Value4).at(0), [role, pageId] {
+        UIUtils::ShowToastToBuy(ListOf(cost->Value3).at(0), ListOf(cost->Value4).at(0), [role, pageId] {
             net::C2S_ResetNewTalent m;
             m.uid = UIUtils::Account().userId();
             m.role = role;
@@ -1062,8 +1057,8 @@ void S::GetTalentPageType(const player::MyRoleData& roleData) {
         return;
     }
     ChangeUpTalentPage(false);
-    const auto& amounts = TalentListOf(row->Config);
-    const auto& types = TalentListOf(row->Moneytype);
+    const auto& amounts = ListOf(row->Config);
+    const auto& types = ListOf(row->Moneytype);
     for (std::size_t i = 0; i < amounts.size(); ++i) {
         if (i >= AllMoneyTypelist_.size()) {
             engine::GameObject& clone = GetWorld().Instantiate(MoneyTypeImage_->GetGameObject(), allmoney_.Get());

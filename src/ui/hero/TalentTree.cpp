@@ -29,6 +29,7 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/TalentNotification.h"
@@ -41,12 +42,6 @@ namespace {
 using core::Utils::GetTranslationSafely;
 namespace ev = core::EventName;
 
-
-template <class T>
-const std::vector<T>& Items(const config::ConfigList<T>& list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
 
 std::string TalentTerm(const std::string& term) { return GetTranslationSafely(config::TalentConfig::GetI2LocalizeTerm(term)); }
 
@@ -104,17 +99,17 @@ void TalentItemData::Init() {
 }
 
 bool IsTalentConflict(const config::TalentConfig::Row& row, const std::vector<player::TalentPtr>& learned) {
-    for (int id : Items(row.ConflictTalent)) {
+    for (int id : ListOf(row.ConflictTalent)) {
         if (Learned(learned, id)) return true;
     }
-    for (int id : Items(row.NeedTalent)) {
+    for (int id : ListOf(row.NeedTalent)) {
         if (IsTalentConflict(*RowOf(id), learned)) return true;
     }
     return false;
 }
 
 bool IsTalentNeedRow(const config::TalentConfig::Row& row, const config::TalentConfig::Row& candidate) {
-    for (int id : Items(row.NeedTalent)) {
+    for (int id : ListOf(row.NeedTalent)) {
         if (id == candidate.ID || IsTalentNeedRow(*RowOf(id), candidate)) return true;
     }
     return false;
@@ -224,7 +219,7 @@ void TalentItem::SetRoleData(const player::RolePtr& roleData) {
     SetGrey(grey);
     if (talentScrollView_->curRow_ && talentScrollView_->curRow_->ID == curRow_->ID) {
         engine::Text& attention = *talentScrollView_->attentionText_;
-        if (!Items(curRow_->ConflictTalent).empty()) {
+        if (!ListOf(curRow_->ConflictTalent).empty()) {
             attention.text = GetTranslationSafely("天赋注意2");
             attention.color = engine::Color{1, 0, 0, 1};
         } else {
@@ -292,7 +287,7 @@ void TalentDetailPanel::Show(const player::TalentRow& row, const player::RolePtr
     }
     if (!row->SpritePath.empty()) social::SetSprite(*talentIconImage_, row->SpritePath);
     talentNameText_->text = TalentTerm(row->Name_I2Localize);
-    const auto& intro = Items(row->Introduce_I2Localize);
+    const auto& intro = ListOf(row->Introduce_I2Localize);
     auto describe = [&](engine::Text& text, int entry) {
         if (intro.empty()) {
             engine::Logger::Error(core::Format("请配置 {0} 的Introduce_I2Localize", row->ID));
@@ -361,14 +356,14 @@ int TalentDetailPanel::CanLevelUpTalent(const config::TalentConfig::Row& row, co
         if (!cannotReason.empty()) cannotReason += "\n";
         cannotReason += line;
     };
-    for (int id : Items(row.ConflictTalent)) {
+    for (int id : ListOf(row.ConflictTalent)) {
         if (auto held = Learned(myRoleData.myTalentDataList, id)) {
             join(core::Format(GetTranslationSafely("与已学天赋冲突"), TalentTerm(RowOf(id)->Name_I2Localize)));
         }
     }
     if (!cannotReason.empty()) return 2;
-    const auto& need = Items(row.NeedTalent);
-    const auto& needLevel = Items(row.NeedTalentLevel);
+    const auto& need = ListOf(row.NeedTalent);
+    const auto& needLevel = ListOf(row.NeedTalentLevel);
     for (std::size_t i = 0; i < need.size(); ++i) {
         // A prerequisite without a level entry needs level 1.
         const int wanted = i < needLevel.size() ? needLevel[i] : 1;

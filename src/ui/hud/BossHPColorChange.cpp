@@ -15,11 +15,10 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/bind/BossHPColorChange.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 namespace {
-
-constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 float Lerp(float a, float b, float f) {
     f = std::clamp(f, 0.0f, 1.0f);
@@ -34,12 +33,12 @@ int Setting(const char* id) {
 }  // namespace
 
 const std::vector<engine::Color>& BossHPColorChange::Palette() {
-    static const std::vector<engine::Color> palette = {Rgb(235, 2, 0),   Rgb(255, 158, 32), Rgb(0, 213, 80),
-                                                      Rgb(0, 255, 255), Rgb(0, 142, 234),  Rgb(105, 25, 252)};
+    static const std::vector<engine::Color> palette = {RgbColour(235, 2, 0),   RgbColour(255, 158, 32), RgbColour(0, 213, 80),
+                                                      RgbColour(0, 255, 255), RgbColour(0, 142, 234),  RgbColour(105, 25, 252)};
     return palette;
 }
 
-engine::Color BossHPColorChange::LastBarColor() { return Rgb(83, 83, 83); }
+engine::Color BossHPColorChange::LastBarColor() { return RgbColour(83, 83, 83); }
 
 void BossHPColorChange::Awake() {
     BaseUIPanel::Awake();

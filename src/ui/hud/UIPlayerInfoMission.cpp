@@ -23,12 +23,12 @@
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 namespace {
 
-constexpr engine::Color RgbColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 constexpr engine::Color kCrystalColour = RgbColour(50, 220, 253);
 constexpr engine::Color kTowerColour = RgbColour(221, 166, 25);
 constexpr engine::Color kAreaColour = RgbColour(104, 247, 32);

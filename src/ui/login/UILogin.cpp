@@ -32,17 +32,17 @@ constexpr const char* kAgreementPref = "IsAgreeMent";
 constexpr float kNextSceneDelay = 0.01f;
 constexpr float kPulseHalf = 0.5f;
 
-std::string T(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 std::string BaseLocalize(const char* id) {
     const auto& row = config::BaseI2LocalizeConfig::Current().Get(id);
     if (!row || !row->value1_I2Localize || row->value1_I2Localize->empty()) {
         throw std::out_of_range(std::string("BaseI2LocalizeConfig ") + id + " has no text");
     }
-    return T(config::BaseI2LocalizeConfig::GetI2LocalizeTerm((*row->value1_I2Localize)[0]));
+    return GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm((*row->value1_I2Localize)[0]));
 }
 
-void Warn(const std::string& text) { Popups::ShowWarningNotification(T("提示"), text); }
+void Warn(const std::string& text) { Popups::ShowWarningNotification(GetTranslationSafely("提示"), text); }
 
 }  // namespace
 
@@ -233,7 +233,7 @@ void UILogin::OnChangeLogin() {
 
 void UILogin::OnVkSDKBtnClick() {
     if (!IsAgreeMent) {
-        Popups::ShowToast(T("请同意用户协议及隐私"));
+        Popups::ShowToast(GetTranslationSafely("请同意用户协议及隐私"));
         return;
     }
     if (!OnClick) return;
@@ -250,17 +250,17 @@ void UILogin::OnVkSDKBtnClick() {
 void UILogin::OnLoginTimeout() {
     TimeIndex = -1;
     const std::string url = services.customerServiceUrl;
-    Popups::ShowBaseConfirmNotification(T("提示"), T("登录失败，请联系客服。"), [url] {
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), GetTranslationSafely("登录失败，请联系客服。"), [url] {
         if (services.openUrl && !url.empty()) services.openUrl(url);
     });
-    SetLoginPanelText(T("点击登录"));
+    SetLoginPanelText(GetTranslationSafely("点击登录"));
     OnClick = true;
     if (services.beacon) services.beacon(20011, {"0", "6", services.appId});
 }
 
 void UILogin::OnVkSDKLoginFail() {
     RemoveTimeIndex();
-    SetLoginPanelText(T("点击登录"));
+    SetLoginPanelText(GetTranslationSafely("点击登录"));
     OnClick = true;
 }
 
@@ -270,7 +270,7 @@ void UILogin::OnSDKInitCallBackSuccess() { SetActive(kShieldingImg, false); }
 
 void UILogin::OnGooglePlayLoginBtnClick() {
     if (!isSupportGoogle) {
-        Warn(T("该系统不支持Google服务"));
+        Warn(GetTranslationSafely("该系统不支持Google服务"));
         return;
     }
     if (!googleHelper_) googleHelper_ = std::make_unique<GoogleHelper>(services.googleSignIn, std::string());
@@ -280,10 +280,10 @@ void UILogin::OnGooglePlayLoginBtnClick() {
             // The ID token is what the game server verifies with the sign-in provider.
             if (services.login != nullptr) services.login->SDKLogin(user.idToken, session::LoginType::GooglePlay, "", "");
         }),
-        [] { Warn(T("Google登录失败")); });
+        [] { Warn(GetTranslationSafely("Google登录失败")); });
 }
 
-void UILogin::ShowFacebookLoginFailNotification() { Warn(T("Facebook登录失败，请重启客户端重试")); }
+void UILogin::ShowFacebookLoginFailNotification() { Warn(GetTranslationSafely("Facebook登录失败，请重启客户端重试")); }
 
 void UILogin::OnHintBtnClick() {
     Popups::ShowWarningNotification(BaseLocalize("AgeTip"), BaseLocalize("AgeTipContent"));

@@ -17,6 +17,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/FindChild.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -26,11 +27,6 @@ constexpr int kOpenTreasureEvent = 20006;
 constexpr float kNoSpriteSize = 60.0f;
 
 int Season(bool endless) { return endless ? UIUtils::Account().data().darkNumOfPeriods : UIUtils::Account().data().numOfPeriods; }
-
-template <class T>
-std::vector<T> ListOf(const config::ConfigList<T>& list) {
-    return list ? *list : std::vector<T>{};
-}
 
 // The season row's columns both modes read (the tower's floors are TowerLevel, the endless
 // mode's DeepDarkLevel).

@@ -29,6 +29,8 @@
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/bind/NewWarTokenNotification.h"
+#include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 
 namespace ui {
 
@@ -38,10 +40,7 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CopyCell;
 using pass::ImageOf;
-using pass::Ints;
-using pass::Joined;
 
 
 void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
@@ -59,7 +58,6 @@ std::optional<std::string> ConfigOf(const std::string& config) {
 std::string PaidConfig(const config::SeasonWarTokenConfigRow& row, std::size_t k) {
     return row.SpecialConfig && k < row.SpecialConfig->size() ? (*row.SpecialConfig)[k] : std::string();
 }
-int PaidAt(const config::ConfigList<int32_t>& list, std::size_t k) { return list && k < list->size() ? (*list)[k] : 0; }
 std::size_t PaidCount(const config::SeasonWarTokenConfigRow& row) { return row.SpecialType ? row.SpecialType->size() : 0; }
 
 void SetIcon(const std::string& config, int type, engine::GameObject& bg, engine::Image& icon, int num, engine::Image& rarity,
@@ -107,7 +105,7 @@ WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& pane
     if (index_ < 0 || static_cast<std::size_t>(index_) >= rows.size()) throw std::out_of_range("WarTokenItem: no season row");
     const SeasonRow& row = rows[static_cast<std::size_t>(index_)];
     for (std::size_t k = 0; k < PaidCount(*row); ++k) {
-        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyCell(*specialTokenItem_), *this, static_cast<int>(k), row));
+        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyOfTemplate(*specialTokenItem_), *this, static_cast<int>(k), row));
     }
     UpdateWarTokenItemInfo(index_);
     WarTokenItem* self = this;
@@ -171,7 +169,7 @@ SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, i
     SpecialTokenItem* self = this;
     view.panel().OnClick(*specialBtn_, [self] { self->OnSpecialTokenBtnClick(); });
     const auto k = static_cast<std::size_t>(index_);
-    UIUtils::SetItemTipsBtn(*specialBtn_, PaidAt(row_->SpecialType, k), ConfigOf(PaidConfig(*row_, k)));
+    UIUtils::SetItemTipsBtn(*specialBtn_, ListEntry(row_->SpecialType, k), ConfigOf(PaidConfig(*row_, k)));
 }
 
 SpecialTokenItem::~SpecialTokenItem() {
@@ -180,15 +178,15 @@ SpecialTokenItem::~SpecialTokenItem() {
 
 void SpecialTokenItem::UpdateSpecialTokenInfo(int index) {
     const auto k = static_cast<std::size_t>(index);
-    const int num = PaidAt(row_->SpecialNum, k);
+    const int num = ListEntry(row_->SpecialNum, k);
     specialNumTxt_->text = std::to_string(num);
     specialNumTxt_->GetGameObject().SetActive(num > 1);
     specialGetImg_->SetActive(false);
-    const bool gold = PaidAt(row_->SpecialRewardIndex, k) == 1;
+    const bool gold = ListEntry(row_->SpecialRewardIndex, k) == 1;
     goldBorderImg_->GetGameObject().SetActive(gold);
     SpecialEffect_->SetActive(gold);
     lockImg_->SetActive(view_->panel().isBuy() == 0);
-    SetIcon(PaidConfig(*row_, k), PaidAt(row_->SpecialType, k), *headIconBg_, *specialIconImg_, num, *specialCardRarity_,
+    SetIcon(PaidConfig(*row_, k), ListEntry(row_->SpecialType, k), *headIconBg_, *specialIconImg_, num, *specialCardRarity_,
             *specialNumTxt_);
 }
 
@@ -236,16 +234,16 @@ void BigRewardItem::UpdateSpecialBigRewardTokenInfo(int index, const SeasonRow& 
     index_ = index;
     row_ = row;
     const auto k = static_cast<std::size_t>(index);
-    const int num = PaidAt(row->SpecialNum, k);
+    const int num = ListEntry(row->SpecialNum, k);
     numTxt_->text = std::to_string(num);
     numTxt_->GetGameObject().SetActive(num > 1);
     getImg_->SetActive(false);
-    const bool gold = PaidAt(row->SpecialRewardIndex, k) == 1;
+    const bool gold = ListEntry(row->SpecialRewardIndex, k) == 1;
     goldBorder_->SetActive(gold);
     effect_->SetActive(gold);
     lockImg_->SetActive(panel_->isBuy() == 0);
-    SetIcon(PaidConfig(*row, k), PaidAt(row->SpecialType, k), *headIconBgImg_, *iconImg_, num, *specialCardRarity_, *numTxt_);
-    UIUtils::SetItemTipsBtn(*specialBigRewardBtn_, PaidAt(row->SpecialType, k), ConfigOf(PaidConfig(*row, k)));
+    SetIcon(PaidConfig(*row, k), ListEntry(row->SpecialType, k), *headIconBgImg_, *iconImg_, num, *specialCardRarity_, *numTxt_);
+    UIUtils::SetItemTipsBtn(*specialBigRewardBtn_, ListEntry(row->SpecialType, k), ConfigOf(PaidConfig(*row, k)));
 }
 
 // ---- NewWarTokenNotification -------------------------------------------------------------------
@@ -350,8 +348,8 @@ void NewWarTokenNotification::OnWartokenViewCallBack(const net::S2C_WartokenView
     seasonIndex_ = m.seasonIndex;
     curLevel_ = m.wartokenLevel;
     curExp_ = m.wartokenExp;
-    curCommonItemUnlockArray_ = Ints(m.wartokenItem);
-    curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
+    curCommonItemUnlockArray_ = ListOf(m.wartokenItem);
+    curSpecialItemUnlockArray_ = ListOf(m.wartokenSpecialItem);
     for (const auto& r : config::SeasonWarTokenConfig::Current().rowList()) {
         if (r && r->SeasonIndex == seasonIndex_) row_.push_back(r);
     }
@@ -381,7 +379,7 @@ void NewWarTokenNotification::CreateWarTokenItem(std::size_t count) {
             warTokenItemsList_[i]->UpdateWarTokenItemInfo(static_cast<int>(i));
             warTokenItemsList_[i]->ShowOrHide(true);
         } else {
-            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyCell(*warTokenItem_), *this, static_cast<int>(i)));
+            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyOfTemplate(*warTokenItem_), *this, static_cast<int>(i)));
         }
     }
     for (std::size_t i = count; i < warTokenItemsList_.size(); ++i) warTokenItemsList_[i]->ShowOrHide(false);
@@ -429,7 +427,7 @@ void NewWarTokenNotification::UpdateBigReward() {
             bigRewardItemsList_[k]->go().SetActive(true);
         } else {
             bigRewardItemsList_.push_back(
-                std::make_unique<BigRewardItem>(CopyCell(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
+                std::make_unique<BigRewardItem>(CopyOfTemplate(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
         }
     }
     for (std::size_t k = n; k < bigRewardItemsList_.size(); ++k) bigRewardItemsList_[k]->go().SetActive(false);
@@ -530,17 +528,17 @@ void NewWarTokenNotification::SendGain(int boxIndex, bool special) {
 
 void NewWarTokenNotification::OnWartokenGainCallBack(const net::S2C_WartokenGain& m) {
     if (m.rtCode != net::ApiMessage::kSuccess) return;
-    curCommonItemUnlockArray_ = Ints(m.wartokenItem);
-    curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
+    curCommonItemUnlockArray_ = ListOf(m.wartokenItem);
+    curSpecialItemUnlockArray_ = ListOf(m.wartokenSpecialItem);
     UpdateWarItemInfo();
     // The store granted the reply's rewards: the reveal only shows them.
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
-    const std::string indexes = m.gainWartokenIndex && !m.gainWartokenIndex->empty() ? Joined(m.gainWartokenIndex)
-                                                                                    : Joined(m.gainWartokenSpecialIndex);
+    const std::string indexes = m.gainWartokenIndex && !m.gainWartokenIndex->empty() ? JoinedEntries(m.gainWartokenIndex)
+                                                                                    : JoinedEntries(m.gainWartokenSpecialIndex);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(30012, nullptr,
-                         {"0", "0", Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray), indexes, std::to_string(curLevel_)});
-    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {13, 13, 2, 2});
+                         {"0", "0", JoinedEntries(m.typeArray), JoinedEntries(m.configArray), JoinedEntries(m.numArray), indexes, std::to_string(curLevel_)});
+    log.LogByMaterialType(ListOf(m.typeArray), ListOf(m.numArray), {13, 13, 2, 2});
 }
 
 void RegisterPassPanels() {

@@ -27,6 +27,8 @@
 #include "ui/pass/WarToken.h"
 #include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewWarTokenAdvancedNotification.h"
 #include "ui/bind/NewWarTokenBuyLevelNotification.h"
@@ -38,9 +40,6 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
-using pass::CopyCell;
-using pass::Ints;
-using pass::Joined;
 
 constexpr int kRevealBox = 200009;
 
@@ -151,7 +150,7 @@ void NewWarTokenAdvancedNotification::CreateCells(bool special, std::size_t n) {
     engine::GameObject& templ = special ? *specialRewardItem_ : *commonRewardItem_;
     for (std::size_t p = 0; p < n; ++p) {
         if (p >= clones.size()) {
-            engine::GameObject& copy = CopyCell(templ);
+            engine::GameObject& copy = CopyOfTemplate(templ);
             clones.emplace_back(&copy);
         }
         engine::GameObject& cell = *clones[p];
@@ -256,7 +255,7 @@ void NewWarTokenAdvancedNotification::OnGranted(const net::S2C_PaymentSuccessful
     UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(30014, nullptr,
-                         {"0", "1", std::to_string(productId_), Joined(reply.typeArray), Joined(reply.configArray), Joined(reply.numArray)});
+                         {"0", "1", std::to_string(productId_), JoinedEntries(reply.typeArray), JoinedEntries(reply.configArray), JoinedEntries(reply.numArray)});
     normalBuyBtn_->GetGameObject().SetActive(false);
     if (productId_ == kNormalAdvance) {
         masterTxt_->GetGameObject().SetActive(true);
@@ -273,7 +272,7 @@ void NewWarTokenAdvancedNotification::OnGranted(const net::S2C_PaymentSuccessful
     m.uid = UIUtils::Account().userId();
     UIUtils::Account().net().SendMessage(m, false);
     ListenForReply(&NewWarTokenAdvancedNotification::OnWartokenViewCallBack);
-    log.LogByMaterialType(Ints(reply.typeArray), Ints(reply.numArray), {12, 12, -1, -1});
+    log.LogByMaterialType(ListOf(reply.typeArray), ListOf(reply.numArray), {12, 12, -1, -1});
 }
 
 void NewWarTokenAdvancedNotification::OnWartokenViewCallBack(const net::S2C_WartokenView& m) {
@@ -421,7 +420,7 @@ std::vector<NewWarTokenBuyLevelNotification::Preview> NewWarTokenBuyLevelNotific
 
 void NewWarTokenBuyLevelNotification::CreateShowItems(const std::vector<Preview>& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyCell(*showItem_));
+        if (i >= cloneList_.size()) cloneList_.emplace_back(&CopyOfTemplate(*showItem_));
         engine::GameObject& cell = *cloneList_[i];
         cell.SetActive(true);
         const Preview& p = list[i];
@@ -484,7 +483,7 @@ void NewWarTokenBuyLevelNotification::OnGranted(const net::S2C_PaymentSuccessful
     if (auto* pass = UIPanelManager::GetPanel<NewWarTokenNotification>()) pass->GetCurLevelFromServe();
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(30013, nullptr, {"0", std::to_string(orderedNum_), std::to_string(orderedLevel_)});
-    log.LogByMaterialType(Ints(reply.typeArray), Ints(reply.numArray), {13, 13, 2, 2});
+    log.LogByMaterialType(ListOf(reply.typeArray), ListOf(reply.numArray), {13, 13, 2, 2});
     UpdateBuyBtn();
     social::PopupOf(*this).Hide();
 }

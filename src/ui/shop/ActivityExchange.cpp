@@ -24,6 +24,7 @@
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -34,25 +35,6 @@ namespace {
 using core::Utils::GetTranslationSafely;
 
 constexpr int kExchangeEvent = 20009;
-
-int At(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
-
-template <class T>
-std::string Joined(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (i > 0) out += ";";
-        if constexpr (std::is_same_v<T, int32_t>) {
-            out += std::to_string((*list)[i]);
-        } else {
-            out += (*list)[i].value_or("");
-        }
-    }
-    return out;
-}
-
-std::vector<int> Ints(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
 
 void SetScale(engine::Image& image, float s) { image.GetGameObject().GetTransform().SetLocalScale({s, s, s}); }
 
@@ -142,13 +124,13 @@ void ActivityInfoNotification::ExchangeItem::UpdateExchangeInfo(const config::Ta
         skinName->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
         skinName->color = UIUtils::GetGameItemColor(material->Rarity);
         characterName->GetGameObject().SetActive(true);
-        characterName->text = core::Format("X{0}", At(row.Num, i));
+        characterName->text = core::Format("X{0}", ListEntry(row.Num, i));
     }
-    const int priceType = At(row.NeedNumType, i);
+    const int priceType = ListEntry(row.NeedNumType, i);
     const auto money = config::MaterialConfig::Current().Get(priceType);
     social::SetSprite(*priceIcon, money->UISpritePathSmall);
     SetScale(*priceIcon, money->ID == 4 ? 0.8f : 1.0f);
-    count->text = std::to_string(At(row.NeedNum, i));
+    count->text = std::to_string(ListEntry(row.NeedNum, i));
     remainText->text.clear();
 }
 
@@ -225,7 +207,7 @@ void ActivityInfoNotification::IsShow(int id) {
 
 void ActivityInfoNotification::OnOpenExchangeViewCallBack(const net::S2C_OpenExchangeView& m) {
     if (m.rtCode != net::ApiMessage::kSuccess || !row_) return;
-    remainNumArray_ = Ints(m.remainNum);
+    remainNumArray_ = ListOf(m.remainNum);
     itemCount_ = static_cast<int>(remainNumArray_.size());
     UpdateViewInfo();
     UpdateExchangeItem();
@@ -247,7 +229,7 @@ void ActivityInfoNotification::SetWallet(int moneyType) {
 void ActivityInfoNotification::UpdateViewInfo() {
     social::SetSprite(*activityBg_, row_->BackgroundUISprite);
     topDes_->text = GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row_->MoneyIntroduce_I2Localize));
-    SetWallet(At(row_->NeedNumType, 0));
+    SetWallet(ListEntry(row_->NeedNumType, 0));
     warnText_->text = GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row_->WarnIntroduce_I2Localize));
 }
 
@@ -278,7 +260,7 @@ void ActivityInfoNotification::UpdateExchangeItem() {
     for (std::size_t i = 0; i < n; ++i) {
         ExchangeItem& item = ItemAt(i);
         item.Index = static_cast<int>(i);
-        item.Type = At(row_->Type, i);
+        item.Type = ListEntry(row_->Type, i);
         item.go->SetActive(true);
         item.UpdateExchangeInfo(*row_);
     }
@@ -288,7 +270,7 @@ void ActivityInfoNotification::UpdateExchangeItem() {
 void ActivityInfoNotification::OnClickExchangeItem(int index) {
     if (!row_ || index < 0 || index >= itemCount_) return;
     const std::size_t i = static_cast<std::size_t>(index);
-    const int moneyType = At(row_->NeedNumType, i), price = At(row_->NeedNum, i);
+    const int moneyType = ListEntry(row_->NeedNumType, i), price = ListEntry(row_->NeedNum, i);
     if (!UIUtils::Account().IsMoneyEnough(moneyType, price)) {
         UIUtils::ShowToastMoneyNotEnough(moneyType);
         return;
@@ -313,7 +295,7 @@ void ActivityInfoNotification::OnActivityExchangeCallBack(const net::S2C_Activit
     // The store has charged the named offer's price and added the rewards.
     if (m.rtCode != net::ApiMessage::kSuccess) return;
     SetWallet(sent.moneyType);
-    const std::vector<int> remain = Ints(m.remainNum);
+    const std::vector<int> remain = ListOf(m.remainNum);
     for (std::size_t i = 0; i < exchangeList_.size(); ++i) {
         ExchangeItem& item = *exchangeList_[i];
         if (i < remain.size()) {
@@ -329,9 +311,9 @@ void ActivityInfoNotification::OnActivityExchangeCallBack(const net::S2C_Activit
     if (refreshHubMoney) refreshHubMoney();
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kExchangeEvent, nullptr,
-                         {"0", std::to_string(sent.taskId), Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray),
+                         {"0", std::to_string(sent.taskId), JoinedEntries(m.typeArray), JoinedEntries(m.configArray), JoinedEntries(m.numArray),
                           std::to_string(sent.index)});
-    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {7, 7, 4, 4});
+    log.LogByMaterialType(ListOf(m.typeArray), ListOf(m.numArray), {7, 7, 4, 4});
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 
@@ -26,8 +27,6 @@ using core::Utils::GetTranslationSafely;
 
 constexpr int kSigilUseEvent = 50006;
 constexpr int kSigilGainEvent = 50005;
-
-int IntAt(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
 
 template <class T>
 T* ChildAt(engine::GameObject& go, std::size_t i) {
@@ -88,9 +87,9 @@ void ActiveExchangeSubPanel::ItemClass::UpdateItem(int tab, int i, const config:
     const std::size_t at = static_cast<std::size_t>(i);
     Exchangetype = tab;
     ItemIndex = i;
-    BoxID = tab == 1 ? row.Value1 : IntAt(row.Value5, at);
-    Type = IntAt(row.Value3, at);
-    Num = IntAt(row.Value4, at);
+    BoxID = tab == 1 ? row.Value1 : ListEntry(row.Value5, at);
+    Type = ListEntry(row.Value3, at);
+    Num = ListEntry(row.Value4, at);
     Config.clear();
     const bool a = tab == 1;
     SetCell(given, a ? "AnniversaryCelebration/HN_PetSigil_itemBar_fragment" : "AnniversaryCelebration/HN_PetSigil_itemBar_broken",
@@ -102,7 +101,7 @@ void ActiveExchangeSubPanel::ItemClass::UpdateItem(int tab, int i, const config:
     given.SetGoodSImage(Type, Num, i);
     // The received cell shows only the box's first display entry.
     const auto box = config::NewTreasureConfig::Current().Get(BoxID);
-    received.SetGoodSImage(IntAt(box->ForUIType, 0), IntAt(box->ForUINum, 0), i);
+    received.SetGoodSImage(ListEntry(box->ForUIType, 0), ListEntry(box->ForUINum, 0), i);
 }
 
 void ActiveExchangeSubPanel::Awake() {

@@ -33,6 +33,7 @@
 #include "ui/shop/MonthCard.h"
 #include "ui/shop/RedeemCode.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/TalkBubble.h"
 
@@ -48,10 +49,6 @@ constexpr int kRevealBoxId = 200009;
 template <class T>
 std::vector<T*> Children(engine::GameObject& parent, std::string_view baseName) {
     return core::Utils::FindComponentArray<T>(parent.GetTransform(), baseName, -1);
-}
-
-std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& v) {
-    return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
 }
 
 }  // namespace
@@ -70,7 +67,7 @@ std::string PurchasingText() { return LocalizedEntry("Purchasing", 0); }
 void LogPurchase(int event, std::vector<std::string> values, const net::S2C_PaymentSuccessful& reply, std::vector<int> logTypes) {
     session::LogManager& log = session::LogManager::Instance();
     if (event != 0) log.LogEventToServer(event, nullptr, values);
-    log.LogByMaterialType(IntsOf(reply.typeArray), IntsOf(reply.numArray), logTypes);
+    log.LogByMaterialType(ListOf(reply.typeArray), ListOf(reply.numArray), logTypes);
 }
 
 void RefreshGiftPackWindowCounts() {

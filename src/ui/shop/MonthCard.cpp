@@ -25,6 +25,8 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
+#include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -40,31 +42,7 @@ using core::Utils::GetTranslationSafely;
 constexpr int kBuyEvent = 30016;
 constexpr int kGainEvent = 30015;
 
-template <class T>
-std::string JoinedList(const std::optional<std::vector<T>>& list) {
-    std::string out;
-    if (!list) return out;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (i > 0) out += ";";
-        if constexpr (std::is_same_v<T, int32_t>) {
-            out += std::to_string((*list)[i]);
-        } else {
-            out += (*list)[i].value_or("");
-        }
-    }
-    return out;
-}
-
-std::vector<int> IntList(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
-
 int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
-
-engine::GameObject& CopyOf(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale(engine::Vector3::One());
-    copy.SetActive(true);
-    return copy;
-}
 
 void ResizeImage(engine::Image& image, float w, float h) {
     if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
@@ -167,7 +145,7 @@ void MonthCardNotification::CreateWeekAndMonthCardItem() {
         const auto row = config::BaseI2LocalizeConfig::Current().Get(rowId);
         if (!row->value1_I2Localize) continue;
         for (const std::string& term : *row->value1_I2Localize) {
-            engine::GameObject& line = CopyOf(*templ);
+            engine::GameObject& line = CopyOfTemplate(*templ);
             engine::Text* text = nullptr;
             if (templ == weekCardItem_.Get()) text = CellWidgets<bind::NewMonthCardNotification_WeekCardItem>(line).wlText.Get();
             else text = CellWidgets<bind::NewMonthCardNotification_MonthCardItem>(line).mlText.Get();
@@ -180,7 +158,7 @@ void MonthCardNotification::CreateDayGainItem() {
     const auto box = config::NewTreasureConfig::Current().Get(kDailyRewardBox);
     if (!box->ForUIType) return;
     for (std::size_t i = 0; i < box->ForUIType->size(); ++i) {
-        engine::GameObject& cell = CopyOf(*dayGainItem_);
+        engine::GameObject& cell = CopyOfTemplate(*dayGainItem_);
         const auto& dw = CellWidgets<bind::NewMonthCardNotification_DayGainItem>(cell);
         engine::Image* icon = dw.dgIcon.Get();
         engine::Text* num = dw.dgNum.Get();
@@ -274,9 +252,9 @@ void MonthCardNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     localtime_r(&now, &local);
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(kGainEvent, nullptr,
-                         {"0", "0", JoinedList(m.typeArray), JoinedList(m.configArray), JoinedList(m.numArray),
+                         {"0", "0", JoinedEntries(m.typeArray), JoinedEntries(m.configArray), JoinedEntries(m.numArray),
                           DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), std::to_string(lastTime_)});
-    log.LogByMaterialType(IntList(m.typeArray), IntList(m.numArray), {14, 14, -1, -1});
+    log.LogByMaterialType(ListOf(m.typeArray), ListOf(m.numArray), {14, 14, -1, -1});
 }
 
 void MonthCardNotification::StartPurchase(int card) {
@@ -333,7 +311,7 @@ void MonthCardNotification::UpdateMonthCardView(const net::S2C_PaymentSuccessful
     onClick_ = true;
     ShowBtn();
     GetItemFromServe();
-    LogPurchase(kBuyEvent, {"0", "1", std::to_string(productId_), JoinedList(reply.typeArray), JoinedList(reply.configArray), JoinedList(reply.numArray)},
+    LogPurchase(kBuyEvent, {"0", "1", std::to_string(productId_), JoinedEntries(reply.typeArray), JoinedEntries(reply.configArray), JoinedEntries(reply.numArray)},
                 reply, {15, 15, -1, -1});
 }
 

@@ -20,6 +20,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 
@@ -28,11 +29,6 @@ namespace {
 constexpr std::size_t kMinRows = 3;
 
 using core::Utils::GetTranslationSafely;
-
-template <class T>
-std::vector<T> ListOf(const std::optional<std::vector<T>>& v) {
-    return v ? *v : std::vector<T>{};
-}
 
 void RebuildLayoutOf(engine::GameObject& go) {
     if (engine::Canvas* canvas = engine::Canvas::Of(go)) canvas->RebuildLayout();
@@ -130,9 +126,9 @@ void NewRebateNotification::UpdateRow(ShowItem& row, int index) {
     social::SetSprite(*row.iconImg, config->GiftPackIconPath.empty() ? kFluoriteIcon : config->GiftPackIconPath);
     show(*row.getBtn, left >= 1);
     show(*row.getTxt, left < 1);
-    const std::vector<int> types = ListOf(config->Type ? std::optional(*config->Type) : std::nullopt);
-    std::vector<std::string> configs = ListOf(config->Config ? std::optional(*config->Config) : std::nullopt);
-    std::vector<int> counts = ListOf(config->Num ? std::optional(*config->Num) : std::nullopt);
+    const std::vector<int> types = ListOf(config->Type);
+    std::vector<std::string> configs = ListOf(config->Config);
+    std::vector<int> counts = ListOf(config->Num);
     configs.resize(types.size());
     counts.resize(types.size());
     FillCells(row, types, configs, counts);

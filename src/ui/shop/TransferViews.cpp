@@ -21,6 +21,7 @@
 #include "ui/framework/FindChild.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -35,28 +36,12 @@ constexpr int kBoxEvent = 30017, kExchangeEvent = 30018;
 
 using core::Utils::GetTranslationSafely;
 
-std::vector<int> IntsOf(const std::optional<std::vector<int32_t>>& v) {
-    return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
-}
-
 std::vector<std::string> TextsOf(const std::optional<std::vector<std::optional<std::string>>>& v) {
     std::vector<std::string> out;
     if (v) {
         for (const auto& s : *v) out.push_back(s.value_or(""));
     }
     return out;
-}
-
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ";" : "") + parts[i];
-    return out;
-}
-
-std::string JoinedInts(const std::optional<std::vector<int32_t>>& v) {
-    std::vector<std::string> parts;
-    for (int n : IntsOf(v)) parts.push_back(std::to_string(n));
-    return Joined(parts);
 }
 
 // The entry i of a server list, or none past its end.
@@ -317,12 +302,12 @@ void TransferRewardViews::OnTransferRewardViewCallBack(const net::S2C_TransferRe
     t.day = m.day;
     t.skinNum = m.skinNum;
     t.remainTime = m.residueTime;
-    t.isGetBoxArray = IntsOf(m.rewardNums);
-    t.skinCanExchangeNum = IntsOf(m.rewardSkinNums);
+    t.isGetBoxArray = ListOf(m.rewardNums);
+    t.skinCanExchangeNum = ListOf(m.rewardSkinNums);
     t.orangeCardExchangeNum = m.orangeCardNum;
     t.purpleCardExchangeNum = m.purpleCardNum;
-    t.perOrangeCardNum = IntsOf(m.rewardOrangeCardNums);
-    t.perPurpleCardNum = IntsOf(m.rewardPurpleCardNums);
+    t.perOrangeCardNum = ListOf(m.rewardOrangeCardNums);
+    t.perPurpleCardNum = ListOf(m.rewardPurpleCardNums);
     t.orangeCardList = TextsOf(m.rewardOrangeCards);
     t.purpleCardList = TextsOf(m.rewardPurpleCards);
     if (t.transferPlayer < 1) return;
@@ -334,7 +319,7 @@ void TransferRewardViews::OnTransferRewardViewCallBack(const net::S2C_TransferRe
     if (m.rewardArray && !m.rewardArray->empty()) {
         for (std::size_t k = 0; k < m.rewardArray->size(); ++k) {
             const auto& box = (*m.rewardArray)[k];
-            t.transferRewardDic[static_cast<int>(k)] = box ? IntsOf(box->nums) : std::vector<int>{};
+            t.transferRewardDic[static_cast<int>(k)] = box ? ListOf(box->nums) : std::vector<int>{};
         }
         if (boxReward_) boxReward_->UpdateBoxRewardInfo();
     }
@@ -345,7 +330,7 @@ void TransferRewardViews::OnTransferRewardViewCallBack(const net::S2C_TransferRe
 void TransferRewardViews::OnTransferOpenBoxCallBack(const net::S2C_TransferRewardOpenBox& m) {
     if (m.rtCode != net::ApiMessage::kSuccess) return;
     UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
-    state_.isGetBoxArray = IntsOf(m.rewardNums);
+    state_.isGetBoxArray = ListOf(m.rewardNums);
     if (boxReward_) boxReward_->UpdateBoxRewardInfo();
     state_.orangeCardExchangeNum = m.orangeCardNum;
     state_.purpleCardExchangeNum = m.purpleCardNum;
@@ -353,7 +338,7 @@ void TransferRewardViews::OnTransferOpenBoxCallBack(const net::S2C_TransferRewar
     if (skinExchangeView_) skinExchangeView_->UpdateSkinExchangeViewInfo();
     if (cardExchangeView_) cardExchangeView_->UpdateCurCardPageShow(true);
     session::LogManager::Instance().LogEventToServer(
-        kBoxEvent, nullptr, {"0", "0", JoinedInts(m.typeArray), Joined(TextsOf(m.configArray)), JoinedInts(m.numArray), TodayText(),
+        kBoxEvent, nullptr, {"0", "0", JoinedEntries(m.typeArray), JoinedEntries(m.configArray), JoinedEntries(m.numArray), TodayText(),
                              std::to_string(state_.day)});
 }
 
@@ -363,16 +348,16 @@ void TransferRewardViews::OnTransferRewardExchangeCallBack(const net::S2C_Transf
     if (m.type == 3) {
         state_.skinNum = m.skinNum;
         if (m.rewardSkinNums) {
-            state_.skinCanExchangeNum = IntsOf(m.rewardSkinNums);
+            state_.skinCanExchangeNum = ListOf(m.rewardSkinNums);
             if (skinExchangeView_) skinExchangeView_->UpdateSkinExchangeViewInfo();
         }
     } else {
-        UpdateCardPageInfo(m.orangeCardNum, m.purpleCardNum, IntsOf(m.rewardOrangeCardNums), IntsOf(m.rewardPurpleCardNums), m.type);
+        UpdateCardPageInfo(m.orangeCardNum, m.purpleCardNum, ListOf(m.rewardOrangeCardNums), ListOf(m.rewardPurpleCardNums), m.type);
     }
-    std::vector<std::string> values = {"0", std::to_string(m.type), JoinedInts(m.typeArray), Joined(TextsOf(m.configArray)),
-                                       JoinedInts(m.numArray), TodayText()};
+    std::vector<std::string> values = {"0", std::to_string(m.type), JoinedEntries(m.typeArray), JoinedEntries(m.configArray),
+                                       JoinedEntries(m.numArray), TodayText()};
     const auto at = [&](const std::optional<std::vector<int32_t>>& v) {
-        const auto n = m.index >= 0 ? At(IntsOf(v), static_cast<std::size_t>(m.index)) : std::nullopt;
+        const auto n = m.index >= 0 ? At(ListOf(v), static_cast<std::size_t>(m.index)) : std::nullopt;
         return n ? std::to_string(*n) : std::string("0");
     };
     if (m.type == 1) {

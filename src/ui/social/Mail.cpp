@@ -23,6 +23,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/PanelValues.h"
 
 namespace ui {
 namespace {
@@ -76,8 +77,6 @@ std::string Date(std::int64_t unixSeconds, bool shortYear) {
                   static_cast<unsigned>(ymd.day()));
     return out;
 }
-
-std::vector<int32_t> Ints(const net::IntArray& a) { return a ? *a : std::vector<int32_t>{}; }
 
 }  // namespace
 
@@ -197,8 +196,8 @@ void MailNotification::UpdateContentView() {
     textMessageObj_->SetActive(false);
     itemMessageObj_->SetActive(true);
     const auto& box = mail->itemData;
-    const std::vector<int32_t> types = box ? Ints(box->typeArray) : std::vector<int32_t>{};
-    const std::vector<int32_t> nums = box ? Ints(box->numArray) : std::vector<int32_t>{};
+    const std::vector<int32_t> types = box ? ListOf(box->typeArray) : std::vector<int32_t>{};
+    const std::vector<int32_t> nums = box ? ListOf(box->numArray) : std::vector<int32_t>{};
     const std::size_t configs = box && box->configArray ? box->configArray->size() : 0;
     const std::size_t n = std::min({types.size(), nums.size(), configs});
     if (n != types.size()) engine::Logger::Error(core::Format("MailNotification: mail {0} has reward lists of unequal length", mail->mailId));
@@ -370,8 +369,8 @@ void MailNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& protocol) {
     }
     claimMailId_.reset();
     claimAnswered_ = false;
-    const std::vector<int32_t> types = Ints(protocol.typeArray);
-    const std::vector<int32_t> nums = Ints(protocol.numArray);
+    const std::vector<int32_t> types = ListOf(protocol.typeArray);
+    const std::vector<int32_t> nums = ListOf(protocol.numArray);
     UIUtils::NewOpenBox(protocol.boxID, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
     session::LogManager& log = session::LogManager::Instance();
     log.LogByMaterialType(types, nums, {5, 5, 1, 1});

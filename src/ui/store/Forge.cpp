@@ -25,6 +25,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/store/StoreText.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewForgingNotification.h"
 #include "ui/bind/NewForgingPotionNotification.h"
@@ -35,7 +36,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 using store::BaseEntry;
-using store::IntsOf;
 using store::kTipsDownAndTargetUp;
 using store::kTipsRightAndTargetLeft;
 
@@ -95,8 +95,8 @@ bool IsLocked(const config::ForgingConfig::Row& row) {
 }
 
 bool IsAffordable(const config::ForgingConfig::Row& row) {
-    const auto& types = IntsOf(row.MaterialType);
-    const auto& nums = IntsOf(row.MaterialNum);
+    const auto& types = ListOf(row.MaterialType);
+    const auto& nums = ListOf(row.MaterialNum);
     if (types.empty()) return false;
     for (std::size_t i = 0; i < types.size(); ++i) {
         const int need = i < nums.size() ? nums[i] : 0;
@@ -106,14 +106,14 @@ bool IsAffordable(const config::ForgingConfig::Row& row) {
 }
 
 std::vector<int> Types(const config::ForgingConfig::Row& row) {
-    const auto& v = IntsOf(row.MaterialType);
+    const auto& v = ListOf(row.MaterialType);
     return {v.begin(), v.end()};
 }
 
 std::vector<int> Nums(const config::ForgingConfig::Row& row) {
-    const auto& v = IntsOf(row.MaterialNum);
+    const auto& v = ListOf(row.MaterialNum);
     std::vector<int> out(v.begin(), v.end());
-    out.resize(IntsOf(row.MaterialType).size(), 0);
+    out.resize(ListOf(row.MaterialType).size(), 0);
     return out;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/store/StoreText.h"
+#include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewStoreNotification.h"
@@ -36,7 +37,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 using store::BaseEntry;
-using store::IntsOf;
 using store::kTipsDownAndTargetUp;
 using store::kTipsRightAndTargetLeft;
 
@@ -240,7 +240,7 @@ void NewStoreNotification::UpdateView() {
 }
 
 void NewStoreNotification::UpdateItems() {
-    const std::size_t n = IntsOf(shopRow_->OutsideShopItemConfig).size();
+    const std::size_t n = ListOf(shopRow_->OutsideShopItemConfig).size();
     for (std::size_t k = 0; k < std::max(n, showItemList_.size()); ++k) {
         if (k >= showItemList_.size()) {
             engine::GameObject& copy = GetWorld().Instantiate(*showItem_, showItem_->Parent());
@@ -335,8 +335,8 @@ void NewStoreNotification::UpdateCostObj() {
     costNumText_->GetGameObject().SetActive(true);
     leftRefreshText_->GetGameObject().SetActive(true);
     refreshtxet_->GetGameObject().SetActive(true);
-    const auto& types = IntsOf(shopRow_->RefreshTimeNumCostType);
-    const auto& nums = IntsOf(shopRow_->RefreshTimeNumCostNum);
+    const auto& types = ListOf(shopRow_->RefreshTimeNumCostType);
+    const auto& nums = ListOf(shopRow_->RefreshTimeNumCostNum);
     const int n = total - left;
     if (n < 0 || static_cast<std::size_t>(n) >= std::min(types.size(), nums.size())) {
         engine::Logger::Error("NewStoreNotification: " + shopRow_->ID + " has no cost for refresh " + std::to_string(n));
@@ -420,8 +420,8 @@ void NewStoreNotification::OnRefreshBtnClick() {
         return;
     }
     const int n = shopRow_->RefreshTimeNum - left;
-    const auto& types = IntsOf(shopRow_->RefreshTimeNumCostType);
-    const auto& nums = IntsOf(shopRow_->RefreshTimeNumCostNum);
+    const auto& types = ListOf(shopRow_->RefreshTimeNumCostType);
+    const auto& nums = ListOf(shopRow_->RefreshTimeNumCostNum);
     if (n < 0 || static_cast<std::size_t>(n) >= std::min(types.size(), nums.size())) return;
     UIUtils::ShowToastToBuy(types[static_cast<std::size_t>(n)], nums[static_cast<std::size_t>(n)], WhileAlive([this] { SendRefresh(); }));
 }
@@ -447,7 +447,7 @@ void NewStoreNotification::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) 
         return;
     }
     const int n = shopRow_->RefreshTimeNum - shopListData_->refreshTimeNumLeft;
-    const auto& nums = IntsOf(shopRow_->RefreshTimeNumCostNum);
+    const auto& nums = ListOf(shopRow_->RefreshTimeNumCostNum);
     if (services.logEvent && n >= 0 && static_cast<std::size_t>(n) < nums.size() && nums[static_cast<std::size_t>(n)] > 0) {
         services.logEvent(50002, {"0", "2", std::to_string(nums[static_cast<std::size_t>(n)])});
     }

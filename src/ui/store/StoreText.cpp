@@ -5,11 +5,6 @@
 
 namespace ui::store {
 
-const std::vector<int32_t>& IntsOf(const config::ConfigList<int32_t>& list) {
-    static const std::vector<int32_t> none;
-    return list ? *list : none;
-}
-
 std::string BaseEntry(std::string_view rowName) {
     if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
         if (const auto row = table->TryGet(std::string(rowName)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())

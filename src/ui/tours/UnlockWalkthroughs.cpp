@@ -44,7 +44,7 @@ constexpr const char* kColdWaterFace = "GuideNotification/headBig_ColdWater";
 constexpr const char* kCardStoneTree = "Assets.Resources.AITree.TalkTree.LobbyTalk.NewCardPackageShopTalk.asset";
 
 // Each key stays a literal at its call, where the content check finds it.
-std::string T(const char* term) { return core::Utils::GetTranslationSafely(term); }
+using core::Utils::GetTranslationSafely;
 
 // One line in a box; several lines are said one after another.
 engine::Routine Say(GuideNotification& g, int box, std::string text) {
@@ -98,7 +98,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     window->GuideShowInfo(false);
     g.Highlight(strengthen->starLevelUpBtnObj());
     {
-        engine::Routine line = Effect(g, 1, T("hunterGuide_008"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("hunterGuide_008"));
         co_await std::move(line);
     }
     if (!g.canClick()) strengthen->GuideStartLevelUpBtnClick();
@@ -106,7 +106,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(window->tapBtn(1));
     {
-        engine::Routine line = Effect(g, 2, T("hunterGuide_013"));
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_013"));
         co_await std::move(line);
     }
     if (!g.canClick()) window->OnTapBtnClick(1, true);
@@ -117,7 +117,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(talent->uptalentpageBtn());
     {
-        engine::Routine line = Effect(g, 2, T("hunterGuide_014"));
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_014"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -126,14 +126,14 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(talent->addBtn());
     {
-        engine::Routine line = Effect(g, 2, T("hunterGuide_018"));
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_018"));
         co_await std::move(line);
     }
     // Pressed whatever the tap flag says.
     talent->OnClickAddBtn();
     g.Highlight(talent->upgradeBtn());
     {
-        engine::Routine line = Effect(g, 2, T("hunterGuide_019"));
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_019"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -143,7 +143,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     g.Highlight(nullptr);
     {
-        engine::Routine line = Effect(g, 2, T("hunterGuide_020"), false);
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_020"), false);
         co_await std::move(line);
     }
     g.Highlight(window->closeBtn());
@@ -159,7 +159,7 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
 engine::Routine CardBox(GuideNotification& g) {
     g.Face(0, kColdWaterFace);
     {
-        engine::Routine line = Say(g, 0, T("ColdGuideTalk003"));
+        engine::Routine line = Say(g, 0, GetTranslationSafely("ColdGuideTalk003"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -173,7 +173,7 @@ engine::Routine CardBox(GuideNotification& g) {
     g.Face(2, kColdWaterFace);
     g.Highlight(&summon->GetTenBtn());
     {
-        engine::Routine line = Effect(g, 2, T("ColdGuideTalk004"));
+        engine::Routine line = Effect(g, 2, GetTranslationSafely("ColdGuideTalk004"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -200,7 +200,7 @@ engine::Routine CardBox(GuideNotification& g) {
     g.HideHighlightEffect();
     g.Face(1, kColdWaterFace);
     {
-        engine::Routine line = Say(g, 1, T("CaedGuide_000"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("CaedGuide_000"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -220,13 +220,13 @@ engine::Routine CardBox(GuideNotification& g) {
     Scroll& firstPage = *strip->Scrolls().front();
     g.Highlight(firstPage.go.Get());
     {
-        engine::Routine line = Say(g, 2, T("CaedGuide_007"));
+        engine::Routine line = Say(g, 2, GetTranslationSafely("CaedGuide_007"));
         co_await std::move(line);
     }
     if (!g.canClick()) firstPage.OnEditBtnClick();
     g.Highlight(collection->TempObj());
     {
-        engine::Routine line = Finger(g, 1, T("CaedGuide_002"));
+        engine::Routine line = Finger(g, 1, GetTranslationSafely("CaedGuide_002"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -239,7 +239,7 @@ engine::Routine CardBox(GuideNotification& g) {
     if (box == nullptr) co_return;
     g.Highlight(box->GuideGetAddCardBtn());
     {
-        engine::Routine line = Say(g, 2, T("CaedGuide_003"));
+        engine::Routine line = Say(g, 2, GetTranslationSafely("CaedGuide_003"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -251,9 +251,9 @@ engine::Routine CardBox(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(editor->finishBtn());
     {
-        engine::Routine first = Say(g, 2, T("CaedGuide_004"));
+        engine::Routine first = Say(g, 2, GetTranslationSafely("CaedGuide_004"));
         co_await std::move(first);
-        engine::Routine second = Say(g, 2, T("CaedGuide_005"));
+        engine::Routine second = Say(g, 2, GetTranslationSafely("CaedGuide_005"));
         co_await std::move(second);
     }
     if (!g.canClick()) {
@@ -272,7 +272,7 @@ engine::Routine Factors(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCLobbyFactor");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine line = Say(g, 1, T("FactorGuider_000"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("FactorGuider_000"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -284,7 +284,7 @@ engine::Routine Factors(GuideNotification& g) {
     if (backpack == nullptr) co_return;
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, T("FactorGuider_001"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("FactorGuider_001"));
         co_await std::move(line);
     }
     auto* bag = Take<BackpackView>("factor bag");
@@ -292,18 +292,18 @@ engine::Routine Factors(GuideNotification& g) {
     co_await engine::WaitSeconds{0.5f};
     g.Highlight(bag->firstPlate());
     {
-        engine::Routine line = Effect(g, 1, T("FactorGuider_003"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_003"));
         co_await std::move(line);
     }
     if (!g.canClick()) bag->OnGuideCilckAddBtn();
     g.Highlight(bag->decomposeBtn());
     {
-        engine::Routine line = Effect(g, 0, T("FactorGuider_004"));
+        engine::Routine line = Effect(g, 0, GetTranslationSafely("FactorGuider_004"));
         co_await std::move(line);
     }
     g.Highlight(backpack->tab(1));
     {
-        engine::Routine line = Effect(g, 1, T("FactorGuider_005"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_005"));
         co_await std::move(line);
     }
     if (!g.canClick()) backpack->OnClickBtn(1);
@@ -311,12 +311,12 @@ engine::Routine Factors(GuideNotification& g) {
     if (astrolabe == nullptr) co_return;
     g.Highlight(astrolabe->primeBtn());
     {
-        engine::Routine line = Effect(g, 1, T("FactorGuider_006"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_006"));
         co_await std::move(line);
     }
     g.Highlight(backpack->tab(3));
     {
-        engine::Routine line = Effect(g, 1, T("FactorGuider_008"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_008"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -331,7 +331,7 @@ engine::Routine Factors(GuideNotification& g) {
     if (factors == nullptr) co_return;
     g.Highlight(nullptr);
     {
-        engine::Routine line = Effect(g, 0, T("FactorGuider_010"), false);
+        engine::Routine line = Effect(g, 0, GetTranslationSafely("FactorGuider_010"), false);
         co_await std::move(line);
     }
     co_await engine::WaitSeconds{0.2f};
@@ -339,7 +339,7 @@ engine::Routine Factors(GuideNotification& g) {
     g.Highlight(factors->fixedBrilliance(0));
     g.ShowMovingFinger(true);
     {
-        engine::Routine line = Effect(g, 1, T("FactorGuider_012"));
+        engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_012"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -349,7 +349,7 @@ engine::Routine Factors(GuideNotification& g) {
     }
     g.Highlight(factors->nightmareBg());
     {
-        engine::Routine line = Say(g, 1, T("FactorGuider_014"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("FactorGuider_014"));
         co_await std::move(line);
     }
     if (!g.canClick()) factors->OnCloseClick();
@@ -360,9 +360,9 @@ engine::Routine Pets(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPet");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine first = Say(g, 1, T("PetsGuide_01"));
+        engine::Routine first = Say(g, 1, GetTranslationSafely("PetsGuide_01"));
         co_await std::move(first);
-        engine::Routine second = Say(g, 1, T("PetsGuide_02"));
+        engine::Routine second = Say(g, 1, GetTranslationSafely("PetsGuide_02"));
         co_await std::move(second);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 1);
@@ -376,12 +376,12 @@ engine::Routine Pets(GuideNotification& g) {
     const std::vector<pet::PetItem*> items = pets->GetPetItem();
     g.Highlight(items.empty() || items.front() == nullptr ? nullptr : items.front()->game.Get());
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_03"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_03"));
         co_await std::move(line);
     }
     g.Highlight(pets->carryBtn());
     {
-        engine::Routine line = Finger(g, 1, T("PetsGuide_04"));
+        engine::Routine line = Finger(g, 1, GetTranslationSafely("PetsGuide_04"));
         co_await std::move(line);
     }
     if (!g.canClick()) pets->OnCarryBtnClick();
@@ -389,19 +389,19 @@ engine::Routine Pets(GuideNotification& g) {
     const std::vector<engine::GameObject*> skills = pets->GetSkillItemList();
     g.Highlight(skills.empty() ? nullptr : skills.front());
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_05"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_05"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 3);
     g.Highlight(pets->classGroup(0));
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_06"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_06"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 4);
     g.Highlight(pets->equipBtn());
     {
-        engine::Routine line = Finger(g, 1, T("PetsGuide_07"));
+        engine::Routine line = Finger(g, 1, GetTranslationSafely("PetsGuide_07"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -412,16 +412,16 @@ engine::Routine Pets(GuideNotification& g) {
     g.LogStep(kNewGuideLv8RecordEvent, 5);
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_08"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_08"));
         co_await std::move(line);
     }
     auto* gems = Take<NewPetsGemEquipNotification>("gem equipment");
     if (gems == nullptr) co_return;
     g.Highlight(gems->clone(0));
     {
-        engine::Routine finger = Finger(g, 1, T("PetsGuide_09"));
+        engine::Routine finger = Finger(g, 1, GetTranslationSafely("PetsGuide_09"));
         co_await std::move(finger);
-        engine::Routine line = Say(g, 1, T("PetsGuide_10"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_10"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 6);
@@ -436,7 +436,7 @@ engine::Routine SigilExtraction(GuideNotification& g) {
     battle::PropertyHolder* npc = GuideNotification::FindPropertyHolder("NPCPetSummoned");
     g.Highlight(npc ? &npc->GetGameObject() : nullptr);
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_11"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_11"));
         co_await std::move(line);
     }
     if (!g.canClick()) {
@@ -447,7 +447,7 @@ engine::Routine SigilExtraction(GuideNotification& g) {
     }
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, T("PetsGuide_12"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_12"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv9RecordEvent, 2);
@@ -481,7 +481,7 @@ engine::Routine ShipEffects(GuideNotification& g) {
     auto& ship = *ark->shipItemArray()[1];
     g.Highlight(ObjectOf(ship.btn.Get()));
     {
-        engine::Routine line = Say(g, 1, T("ShipGuideTalk002"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk002"));
         co_await std::move(line);
     }
     // A ship's cells are bound when it is picked.
@@ -493,19 +493,19 @@ engine::Routine ShipEffects(GuideNotification& g) {
     auto& decoration = ship.decorateItem[1];
     g.Highlight(decoration.cell ? decoration.cell->Go.Get() : nullptr);
     {
-        engine::Routine line = Say(g, 1, T("ShipGuideTalk003"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk003"));
         co_await std::move(line);
     }
     if (!g.canClick()) decoration.OnClickDecorateItem();
     g.Highlight(ark->previewBtn());
     {
-        engine::Routine line = Say(g, 1, T("ShipGuideTalk004"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk004"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->OnPrevewBtnClick();
     g.Highlight(ark->previewEquipBtn());
     {
-        engine::Routine line = Say(g, 1, T("ShipGuideTalk005"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk005"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->OnClickEquipBtn();
@@ -514,7 +514,7 @@ engine::Routine ShipEffects(GuideNotification& g) {
     if (ark->GetPanelState()) co_await engine::WaitSeconds{0.2f};
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, T("ShipGuideTalk006"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk006"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->ClosePanel();
@@ -531,7 +531,7 @@ engine::Routine BattlePass(GuideNotification& g) {
     g.Face(1, "GuideNotification/headBig_Alice");
     g.Highlight(nullptr);
     {
-        engine::Routine line = Say(g, 1, T("TrialGuideTalk002"));
+        engine::Routine line = Say(g, 1, GetTranslationSafely("TrialGuideTalk002"));
         co_await std::move(line);
     }
     std::array<engine::GameObject*, 3> items{};
@@ -541,7 +541,7 @@ engine::Routine BattlePass(GuideNotification& g) {
         engine::Logger::Error(std::string("guide walkthrough: ") + e.what());
         co_return;
     }
-    const std::string texts[] = {T("TrialGuideTalk003"), T("TrialGuideTalk004"), T("TrialGuideTalk005")};
+    const std::string texts[] = {GetTranslationSafely("TrialGuideTalk003"), GetTranslationSafely("TrialGuideTalk004"), GetTranslationSafely("TrialGuideTalk005")};
     for (std::size_t i = 0; i < items.size(); ++i) {
         g.Highlight(items[i]);
         engine::Routine line = Say(g, 2, texts[i]);
