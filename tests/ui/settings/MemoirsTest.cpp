@@ -190,11 +190,13 @@ TEST_F(Memoirs, EveryLinkTapAsksForTheShareRewardUntilTheFlagIsSet) {
     Deliver(refused);
     Settle();
     EXPECT_FALSE(Visible(UINotificationUtil::OpenTreasureNotification)) << "a refusal shows nothing";
+    m.OnQQBtnClick(2);
+    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 3u) << "a refusal leaves the reward to ask for";
     store->mutableData().anniversaryInfoData = std::make_shared<net::S2C_AnniversaryInfoData>();
     store->mutableData().anniversaryInfoData->isGetMemoirsShareReward = true;
     m.OnQQBtnClick(0);
     EXPECT_EQ(opened.back(), "https://a.example");
-    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 2u) << "with the reward taken a tap only opens the link";
+    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 3u) << "with the reward taken a tap only opens the link";
 }
 
 TEST_F(Memoirs, TheShareRewardTheServerGrantsIsCreditedOnceWithItsReveal) {
@@ -209,8 +211,12 @@ TEST_F(Memoirs, TheShareRewardTheServerGrantsIsCreditedOnceWithItsReveal) {
     EXPECT_GT(after->diamond, before->diamond) << "the server granted the share reward";
     EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond) << "in the balance without a new login";
     EXPECT_TRUE(Visible(UINotificationUtil::OpenTreasureNotification));
-    // A second tap before the flag comes: the server refuses, nothing more is credited.
-    m.OnQQBtnClick(1);
+    // The reward is taken: a later tap only opens its link, before the next login as after it.
+    ASSERT_TRUE(store->data().anniversaryInfoData);
+    EXPECT_TRUE(store->data().anniversaryInfoData->isGetMemoirsShareReward);
+    m.OnQQBtnClick(0);
+    EXPECT_EQ(opened.back(), "https://a.example");
+    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 1u);
     Exchange();
     Settle();
     EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond);
