@@ -53,6 +53,25 @@ struct Flow {
 
 Replies OneReply(std::shared_ptr<net::BaseProtocol> m) { return {std::move(m)}; }
 
+// A reply that carries the grant as its item record.
+template <class M>
+Replies ItemReply() {
+    auto m = Answered<M>();
+    m->itemData = ServerGrant();
+    return OneReply(m);
+}
+
+// A reply that carries the grant's lists as its own.
+template <class M>
+std::shared_ptr<M> ListsReply() {
+    auto m = Answered<M>();
+    const auto grant = ServerGrant();
+    m->typeArray = grant->typeArray;
+    m->configArray = grant->configArray;
+    m->numArray = grant->numArray;
+    return m;
+}
+
 // The reply to a login on a new connection: an empty account.
 net::S2C_Login NewLogin() {
     net::S2C_Login login;
@@ -102,13 +121,7 @@ const Flow kFlows[] = {
          return OneReply(m);
      },
      true},
-    {"memoir share", [](auto& s) { return s.ClaimMemoirShareReward(); },
-     [] {
-         auto m = Answered<net::S2C_MemoirsShareReward>();
-         m->itemData = ServerGrant();
-         return OneReply(m);
-     },
-     true},
+    {"memoir share", [](auto& s) { return s.ClaimMemoirShareReward(); }, [] { return ItemReply<net::S2C_MemoirsShareReward>(); }, true},
     {"mail attachment", [](auto& s) { return s.ClaimMailAttachment(7); },
      [] {
          auto claim = Answered<net::S2C_OpenMailTreasure>();
@@ -157,38 +170,16 @@ const Flow kFlows[] = {
     {"month card chest", [](auto& s) { return s.ClaimMonthCardChest(); }, [] { return OneReply(ServerGrant()); }, true},
     {"astrolabe box", [](auto& s) { return s.OpenAstrolabeBox(); }, [] { return OneReply(ServerGrant()); }, true},
     {"war token", [](auto& s) { return s.ClaimWartoken(1, 2, false, false); },
-     [] {
-         auto m = Answered<net::S2C_WartokenGain>();
-         m->typeArray = ServerGrant()->typeArray;
-         m->configArray = ServerGrant()->configArray;
-         m->numArray = ServerGrant()->numArray;
-         return OneReply(m);
-     },
-     true},
-    {"fire book task", [](auto& s) { return s.CollectFireBookTask(0); },
-     [] {
-         auto m = Answered<net::S2C_FireBookGetReward>();
-         m->itemData = ServerGrant();
-         return OneReply(m);
-     },
-     true},
+     [] { return OneReply(ListsReply<net::S2C_WartokenGain>()); }, true},
+    {"fire book task", [](auto& s) { return s.CollectFireBookTask(0); }, [] { return ItemReply<net::S2C_FireBookGetReward>(); }, true},
     {"fire book box", [](auto& s) { return s.OpenFireBookBox(); },
      [] {
-         auto m = Answered<net::S2C_FireBookGetBox>();
-         m->typeArray = ServerGrant()->typeArray;
-         m->configArray = ServerGrant()->configArray;
-         m->numArray = ServerGrant()->numArray;
+         auto m = ListsReply<net::S2C_FireBookGetBox>();
          m->boxStateArray = std::vector<int32_t>{2, 0};
          return OneReply(m);
      },
      true},
-    {"anniversary cake", [](auto& s) { return s.ClaimAnniversaryCake(); },
-     [] {
-         auto m = Answered<net::S2C_AnniversaryCakeInfoData>();
-         m->itemData = ServerGrant();
-         return OneReply(m);
-     },
-     true},
+    {"anniversary cake", [](auto& s) { return s.ClaimAnniversaryCake(); }, [] { return ItemReply<net::S2C_AnniversaryCakeInfoData>(); }, true},
     // The sign-in's reply answers the panel's own request; the store takes every one.
     {"daily check-in", [](auto&) { return true; },
      [] {
