@@ -84,10 +84,6 @@ void UserDataManager::OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareRe
   waits_.memoirWait = false;
   if (!waited || m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
   AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_MemoirsShareReward");
-  // The reward is once per account: a later share only opens its link (the server would refuse it).
-  auto& info = data_->anniversaryInfoData;
-  if (!info) info = std::make_shared<net::S2C_AnniversaryInfoData>();
-  info->isGetMemoirsShareReward = true;
 }
 
 }  // namespace player

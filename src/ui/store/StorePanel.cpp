@@ -256,12 +256,7 @@ void NewStoreNotification::UpdateMoney() {
         UIUtils::SetMoneySpriteNew(icon, type, 1);
         text.text = std::to_string(UIUtils::Account().GetMoneyNum(type));
     };
-    // A shop that allows no manual refresh has no refresh currency: its slot stays empty rather
-    // than show the balance of whatever its first currency column names.
-    const bool refreshes = shopRow_->RefreshTimeNum > 0;
-    refreshicon_->GetGameObject().SetActive(refreshes);
-    refreshtext_->GetGameObject().SetActive(refreshes);
-    if (refreshes) draw(*refreshtext_, *refreshicon_, shopRow_->CostMaterial1);
+    draw(*refreshtext_, *refreshicon_, shopRow_->CostMaterial1);
     draw(*buytext_, *buyicon_, shopRow_->CostMaterial2);
 }
 

@@ -211,12 +211,8 @@ TEST_F(Memoirs, TheShareRewardTheServerGrantsIsCreditedOnceWithItsReveal) {
     EXPECT_GT(after->diamond, before->diamond) << "the server granted the share reward";
     EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond) << "in the balance without a new login";
     EXPECT_TRUE(Visible(UINotificationUtil::OpenTreasureNotification));
-    // The reward is taken: a later tap only opens its link, before the next login as after it.
-    ASSERT_TRUE(store->data().anniversaryInfoData);
-    EXPECT_TRUE(store->data().anniversaryInfoData->isGetMemoirsShareReward);
-    m.OnQQBtnClick(0);
-    EXPECT_EQ(opened.back(), "https://a.example");
-    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 1u);
+    // A second tap before the flag comes: the server refuses, nothing more is credited.
+    m.OnQQBtnClick(1);
     Exchange();
     Settle();
     EXPECT_EQ(store->diamond() - diamonds, after->diamond - before->diamond);

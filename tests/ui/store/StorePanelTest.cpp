@@ -253,28 +253,23 @@ TEST_F(StorePanelTest, AManualRefreshIsChargedOnceOnBothSidesAndTheLastHidesTheC
     EXPECT_FALSE(d.State(at + "RefreshLabel").active);
 }
 
-// The header's first slot is the refresh currency: a shop without manual refreshes (MagicShop,
-// whose first currency column names ore) leaves it empty, one with refreshes shows its balance.
-TEST_F(StorePanelTest, TheHeaderShowsARefreshCurrencyOnlyForAShopThatRefreshes) {
+// The header shows the balances of the shop's two currency columns, whichever tab is picked:
+// MagicShop's first names ore (none held), BaseCardShop's diamonds.
+TEST_F(StorePanelTest, TheHeaderShowsTheBalancesOfTheShopsCurrencyColumns) {
     Open("BaseCardShop");
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewStoreNotification);
     const std::string at = "UIE - Notification Container/Background/AdaptObj/Right/Store/";
     struct Case {
         int tab;
         const char* shop;
-        bool refreshSlot;
+        const char* first;
     };
-    for (const Case& c : std::vector<Case>{{1, "MagicShop", false}, {0, "BaseCardShop", true}, {1, "MagicShop", false}}) {
+    for (const Case& c : std::vector<Case>{{1, "MagicShop", "0"}, {0, "BaseCardShop", "500"}, {1, "MagicShop", "0"}}) {
         Store().OnClickFirstTab(c.tab);
         Exchange();
         Run(0.2f);
         ASSERT_EQ(Store().shopRow()->ID, c.shop);
-        EXPECT_EQ(d.State(at + "RefreshIcon").active, c.refreshSlot) << c.shop;
-        EXPECT_EQ(d.State(at + "RefreshMoney").active, c.refreshSlot) << c.shop;
-        if (c.refreshSlot) {
-            EXPECT_EQ(d.ReadText(at + "RefreshMoney"), "500") << c.shop;
-        }
-        EXPECT_TRUE(d.State(at + "BuyMoney").active) << c.shop;
+        EXPECT_EQ(d.ReadText(at + "RefreshMoney"), c.first) << c.shop;
         EXPECT_EQ(d.ReadText(at + "BuyMoney"), "500") << c.shop;
     }
 }
