@@ -35,16 +35,16 @@ template <class M>
 bool UserDataManager::SendAnniversary(M& m, AnniversaryWait wait) {
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  anniversaryWaits_.push_back(wait);
+  waits_.anniversaryWaits.push_back(wait);
   return true;
 }
 
 // The oldest request of the kind still waiting, taken; none when nothing of it waits.
 std::optional<UserDataManager::AnniversaryWait> UserDataManager::TakeAnniversaryWait(AnniversaryWait::Kind kind) {
-  for (auto it = anniversaryWaits_.begin(); it != anniversaryWaits_.end(); ++it) {
+  for (auto it = waits_.anniversaryWaits.begin(); it != waits_.anniversaryWaits.end(); ++it) {
     if (it->kind != kind) continue;
     const AnniversaryWait wait = *it;
-    anniversaryWaits_.erase(it);
+    waits_.anniversaryWaits.erase(it);
     return wait;
   }
   return std::nullopt;

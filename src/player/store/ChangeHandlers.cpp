@@ -295,13 +295,13 @@ void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& 
 }
 
 void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m) {
-  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::AchievementChest && !boxWait_->answered &&
-                      boxWait_->mailId == m.wearAchievementId;
+  const bool waited = waits_.boxWait && waits_.boxWait->kind == BoxWait::Kind::AchievementChest && !waits_.boxWait->answered &&
+                      waits_.boxWait->mailId == m.wearAchievementId;
   if (m.rtCode != net::ApiMessage::kSuccess) {
-    if (waited) boxWait_.reset();
+    if (waited) waits_.boxWait.reset();
     return;
   }
-  if (waited) boxWait_->answered = true;
+  if (waited) waits_.boxWait->answered = true;
   GetAchievementData(m.wearAchievementId).isOpenTreasure = true;
   auto& dots = data_->achievementDataRedImageList;
   const int group = m.wearAchievementId / 10000;
@@ -351,13 +351,13 @@ void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePla
 bool UserDataManager::AskHunterRise() {
   net::C2S_LevelUpHunter m;
   m.uid = UserId();
-  return SendCounted(net_, m, pendingHunterRises_);
+  return SendCounted(net_, m, waits_.pendingHunterRises);
 }
 
 void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
   constexpr int16_t kRefused = 5001;
-  const bool waited = pendingHunterRises_ > 0;
-  if (waited) --pendingHunterRises_;
+  const bool waited = waits_.pendingHunterRises > 0;
+  if (waited) --waits_.pendingHunterRises;
   if (m.rtCode == kRefused && services_.showToast) services_.showToast(Translate("巡夜之路升级失败"));
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->hunterLevel = m.curHunterLevel;
@@ -411,16 +411,16 @@ void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDa
 }
 
 void UserDataManager::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& m) {
-  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::MailClaim && !boxWait_->answered &&
-                      boxWait_->mailId == m.mailId;
+  const bool waited = waits_.boxWait && waits_.boxWait->kind == BoxWait::Kind::MailClaim && !waits_.boxWait->answered &&
+                      waits_.boxWait->mailId == m.mailId;
   if (m.rtCode != net::ApiMessage::kSuccess) {
-    if (waited) boxWait_.reset();
+    if (waited) waits_.boxWait.reset();
     if (m.rtCode == 4044 && services_.showWarning) {
       services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
     }
     return;
   }
-  if (waited) boxWait_->answered = true;
+  if (waited) waits_.boxWait->answered = true;
   for (auto& mail : data_->mailDataList) {
     if (mail->mailId == m.mailId) mail->status = 2;
   }
@@ -463,16 +463,16 @@ bool UserDataManager::BuyShopGoods(const std::string& shop, int index, std::int6
   m.index = index;
   m.curServerTime = curServerTime;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingShopBuys_.push_back({shop, index, costType, costNum});
+  waits_.pendingShopBuys.push_back({shop, index, costType, costNum});
   return true;
 }
 
 void UserDataManager::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
   // The order's own price is paid here, so the balance falls with the goods granted even when
   // the store window is gone by the time the reply comes.
-  if (!pendingShopBuys_.empty()) {
-    const ShopOrder order = pendingShopBuys_.front();
-    pendingShopBuys_.pop_front();
+  if (!waits_.pendingShopBuys.empty()) {
+    const ShopOrder order = waits_.pendingShopBuys.front();
+    waits_.pendingShopBuys.pop_front();
     if (order.shop != m.outsideShopConfig.value_or("") || order.index != m.index) {
       engine::Logger::Error("S2C_ShopBuy of " + m.outsideShopConfig.value_or("") + " slot " + std::to_string(m.index) +
                             " answers the purchase of " + order.shop + " slot " + std::to_string(order.index));
@@ -534,8 +534,8 @@ void UserDataManager::SaveFirstWeapon(const std::string& weaponId) {
 }
 
 void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {
-  const bool waited = wartokenWait_;
-  wartokenWait_ = false;
+  const bool waited = waits_.wartokenWait;
+  waits_.wartokenWait = false;
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (waited) {
     AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_WartokenGain");
@@ -600,8 +600,8 @@ void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
 // The red dot follows every successful fire-book reply; the rewards and the stored book only
 // the one the store's own request waits for.
 void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m) {
-  const bool waited = fireBookTaskWait_;
-  fireBookTaskWait_ = false;
+  const bool waited = waits_.fireBookTaskWait;
+  waits_.fireBookTaskWait = false;
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.taskStateArray) data_->isFinishFireBookTask = !Contains(m.taskStateArray, 1);
   if (waited) {
@@ -620,8 +620,8 @@ void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetRewa
 }
 
 void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m) {
-  const bool waited = fireBookBoxWait_;
-  fireBookBoxWait_ = false;
+  const bool waited = waits_.fireBookBoxWait;
+  waits_.fireBookBoxWait = false;
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->isFinishFireBookTask = !Contains(m.boxStateArray, 1);
   if (waited) {
@@ -634,8 +634,8 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 }
 
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
-  const std::optional<int> waited = firstRechargeWait_;
-  firstRechargeWait_.reset();
+  const std::optional<int> waited = waits_.firstRechargeWait;
+  waits_.firstRechargeWait.reset();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (waited && m.itemData && m.itemData->boxID == *waited) {
     AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FirstRechargeGetReward");
@@ -658,12 +658,12 @@ void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRecha
 bool UserDataManager::OpenAbyssBox() {
   net::C2S_GetAbyssBox m;
   m.uid = UserId();
-  return SendCounted(net_, m, pendingAbyssBoxes_);
+  return SendCounted(net_, m, waits_.pendingAbyssBoxes);
 }
 
 // The box's rewards are granted here, once, for the store's own request.
 void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
-  if (!TakeWaiting(pendingAbyssBoxes_, "S2C_GetAbyssBox") || m.rtCode != net::ApiMessage::kSuccess) return;
+  if (!TakeWaiting(waits_.pendingAbyssBoxes, "S2C_GetAbyssBox") || m.rtCode != net::ApiMessage::kSuccess) return;
   data_->abyssBoxInfoData = m.abyssBoxInfoData;
   if (m.boxData) AddRewardLists(m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, "S2C_GetAbyssBox");
 }
@@ -673,21 +673,21 @@ bool UserDataManager::OpenTowerChest(int treasureId, bool endless) {
     net::C2S_DeepDarkOpenTreasure m;
     m.uid = UserId();
     m.levelOpenTreasure = treasureId;
-    return SendCounted(net_, m, pendingDeepDarkChests_);
+    return SendCounted(net_, m, waits_.pendingDeepDarkChests);
   }
   net::C2S_TowerOpenTreasure m;
   m.uid = UserId();
   m.levelOpenTreasure = treasureId;
-  return SendCounted(net_, m, pendingTowerChests_);
+  return SendCounted(net_, m, waits_.pendingTowerChests);
 }
 
 void UserDataManager::OnTowerOpenTreasureCallBack(const net::S2C_TowerOpenTreasure& m) {
-  if (!TakeWaiting(pendingTowerChests_, "S2C_TowerOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
+  if (!TakeWaiting(waits_.pendingTowerChests, "S2C_TowerOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_TowerOpenTreasure");
 }
 
 void UserDataManager::OnDeepDarkOpenTreasureCallBack(const net::S2C_DeepDarOpenTreasure& m) {
-  if (!TakeWaiting(pendingDeepDarkChests_, "S2C_DeepDarOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
+  if (!TakeWaiting(waits_.pendingDeepDarkChests, "S2C_DeepDarOpenTreasure") || m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DeepDarOpenTreasure");
 }
 
@@ -778,12 +778,12 @@ void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {
   net::C2S_BirthAndReliveEffectBuy ask;
   ask.uid = UserId();
   ask.effectId = effectId;
-  pendingEffectBuys_.push_back(effectId);
+  waits_.pendingEffectBuys.push_back(effectId);
   net_.SendMessage(ask, false);
 }
 
 void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
-  const std::optional<std::string> effect = TakeOldest(pendingEffectBuys_, "S2C_BirthAndReliveEffectBuy");
+  const std::optional<std::string> effect = TakeOldest(waits_.pendingEffectBuys, "S2C_BirthAndReliveEffectBuy");
   if (!effect || m.rtCode != net::ApiMessage::kSuccess) return;
   if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(*effect)) {
     CostMoneyNum(row->NeedNumType, row->NeedNum);
@@ -820,12 +820,12 @@ void UserDataManager::ResetTalent(const std::string& heroName) {
   net::C2S_ResetTalent ask;
   ask.uid = UserId();
   ask.role = heroName;
-  pendingTalentResets_.push_back(heroName);
+  waits_.pendingTalentResets.push_back(heroName);
   net_.SendMessage(ask, false);
 }
 
 void UserDataManager::OnResetTalentCallBack(const net::S2C_ResetTalent& m) {
-  const std::optional<std::string> heroName = TakeOldest(pendingTalentResets_, "S2C_ResetTalent");
+  const std::optional<std::string> heroName = TakeOldest(waits_.pendingTalentResets, "S2C_ResetTalent");
   if (!heroName || m.rtCode != net::ApiMessage::kSuccess) return;
   if (auto* role = GetRole(*heroName)) role->myTalentDataList.clear();
   Raise(ev::RedImageEvent::Talent);
@@ -1037,12 +1037,12 @@ void UserDataManager::OnUseMaterialCallBack(const net::S2C_UseMaterial& m) {
 }
 
 void UserDataManager::OnForgingCallBack(const net::S2C_Forging& m) {
-  if (pendingForgings_.empty()) {
+  if (waits_.pendingForgings.empty()) {
     engine::Logger::Error("S2C_Forging without a request waiting: ignored");
     return;
   }
-  const std::string asked = pendingForgings_.front();
-  pendingForgings_.pop_front();
+  const std::string asked = waits_.pendingForgings.front();
+  waits_.pendingForgings.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) {
     engine::Logger::Error("锻造失败");
     return;
@@ -1083,7 +1083,7 @@ bool UserDataManager::TakePetWait(std::deque<std::string>& waits, int rtCode, co
 }
 
 void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
-  if (!TakePetWait(pendingPetUpgrades_, m.rtCode, m.petId.value_or(""), "S2C_UpgradePet")) return;
+  if (!TakePetWait(waits_.pendingPetUpgrades, m.rtCode, m.petId.value_or(""), "S2C_UpgradePet")) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   const std::string petId = m.petId.value_or("");
   // A pet the list lacks, or a step without its cost row, charges no material: the totals of
@@ -1111,17 +1111,17 @@ void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
 }
 
 void UserDataManager::OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& m) {
-  if (pendingSigilForges_ == 0) {
+  if (waits_.pendingSigilForges == 0) {
     engine::Logger::Error("S2C_ForgePetSigil without a request waiting: ignored");
     return;
   }
-  --pendingSigilForges_;
+  --waits_.pendingSigilForges;
   if (m.rtCode != net::ApiMessage::kSuccess || !m.materialData) return;
   for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
 }
 
 void UserDataManager::OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m) {
-  if (!TakePetWait(pendingSigilEquips_, m.rtCode, m.petId.value_or(""), "S2C_EquipPetSigil")) return;
+  if (!TakePetWait(waits_.pendingSigilEquips, m.rtCode, m.petId.value_or(""), "S2C_EquipPetSigil")) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   if (m.materialData) {
     for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
@@ -1130,11 +1130,11 @@ void UserDataManager::OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m) {
 
 void UserDataManager::OnUsePetCallBack(const net::S2C_UsePet& m) {
   // The reply names no pet: the oldest carry request waiting is the one it answers.
-  if (pendingPetUses_.empty()) {
+  if (waits_.pendingPetUses.empty()) {
     engine::Logger::Error("S2C_UsePet without a request waiting: ignored");
     return;
   }
-  pendingPetUses_.pop_front();
+  waits_.pendingPetUses.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
 }

@@ -23,7 +23,7 @@ bool UserDataManager::ExchangeActivityItem(int taskId, int index) {
   m.exchangeIndex = index;
   m.exchangeNum = 1;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  exchangeWait_ = ExchangeWait{taskId, index};
+  waits_.exchangeWait = ExchangeWait{taskId, index};
   return true;
 }
 
@@ -31,7 +31,7 @@ bool UserDataManager::ClaimMemoirShareReward() {
   net::C2S_MemoirsShareReward m;
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  memoirWait_ = true;
+  waits_.memoirWait = true;
   return true;
 }
 
@@ -42,7 +42,7 @@ bool UserDataManager::CollectFireBookTask(int index) {
   m.getType = index < 0 ? 1 : 0;
   m.index = index;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  fireBookTaskWait_ = true;
+  waits_.fireBookTaskWait = true;
   return true;
 }
 
@@ -50,7 +50,7 @@ bool UserDataManager::OpenFireBookBox() {
   net::C2S_FireBookGetBox m;
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  fireBookBoxWait_ = true;
+  waits_.fireBookBoxWait = true;
   return true;
 }
 
@@ -64,13 +64,13 @@ bool UserDataManager::Replace(int type, int num, int boxId) {
   m.boxID = boxId;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
   // No reply of its own: the box is the next bundle.
-  boxWait_ = BoxWait{BoxWait::Kind::Replacement, boxId, true, type, num};
+  waits_.boxWait = BoxWait{BoxWait::Kind::Replacement, boxId, true, type, num};
   return true;
 }
 
 void UserDataManager::OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m) {
-  const std::optional<ExchangeWait> wait = exchangeWait_;
-  exchangeWait_.reset();
+  const std::optional<ExchangeWait> wait = waits_.exchangeWait;
+  waits_.exchangeWait.reset();
   if (!wait || m.rtCode != net::ApiMessage::kSuccess) return;
   // The reply carries no balance: the price is the activity row's.
   if (const auto row = config::TaskConfig::Current().TryGet(wait->taskId)) {
@@ -80,8 +80,8 @@ void UserDataManager::OnActivityExchangeCallBack(const net::S2C_ActivityExchange
 }
 
 void UserDataManager::OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m) {
-  const bool waited = memoirWait_;
-  memoirWait_ = false;
+  const bool waited = waits_.memoirWait;
+  waits_.memoirWait = false;
   if (!waited || m.rtCode != net::ApiMessage::kSuccess || !m.itemData) return;
   AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_MemoirsShareReward");
 }

@@ -29,17 +29,17 @@ bool UserDataManager::SplitFactor(int factorId, int num) {
   m.factorID = factorId;
   m.factorNum = num;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingSplits_.emplace_back(factorId, num);
+  waits_.pendingSplits.emplace_back(factorId, num);
   return true;
 }
 
 void UserDataManager::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
-  if (pendingSplits_.empty()) {
+  if (waits_.pendingSplits.empty()) {
     engine::Logger::Error("S2C_SplitFactor without a request waiting: ignored");
     return;
   }
-  const auto [factor, num] = pendingSplits_.front();
-  pendingSplits_.pop_front();
+  const auto [factor, num] = waits_.pendingSplits.front();
+  waits_.pendingSplits.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   int& held = data_->materialDic[factor];
   held = std::max(held - num, 0);
@@ -54,7 +54,7 @@ bool UserDataManager::Forge(const std::string& forgingItemId, int num) {
   m.ForgingItemId = forgingItemId;
   m.ForgingItemNum = num;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingForgings_.push_back(forgingItemId);
+  waits_.pendingForgings.push_back(forgingItemId);
   return true;
 }
 
@@ -62,13 +62,13 @@ bool UserDataManager::AskAstrolabe() {
   net::C2S_AstrolabeData m;
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingAstrolabeAsks_;
+  ++waits_.pendingAstrolabeAsks;
   return true;
 }
 
 void UserDataManager::OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m) {
-  if (pendingAstrolabeAsks_ == 0) return;
-  --pendingAstrolabeAsks_;
+  if (waits_.pendingAstrolabeAsks == 0) return;
+  --waits_.pendingAstrolabeAsks;
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   astrolabe_ = {m.astrolabeLevel, m.primeFragmentnum, m.FactorFragmentNum};
   data_->astrolabeLevel = m.astrolabeLevel;
@@ -77,13 +77,13 @@ void UserDataManager::OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m) {
 }
 
 bool UserDataManager::OpenAstrolabeBox() {
-  if (boxWait_) return false;  // one bundle awaited at a time
+  if (waits_.boxWait) return false;  // one bundle awaited at a time
   net::C2S_OpenBox m;
   m.uid = UserId();
   m.boxID = kCentreBox;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
   // The bundle is the reply itself.
-  boxWait_ = BoxWait{BoxWait::Kind::Astrolabe, 0, true};
+  waits_.boxWait = BoxWait{BoxWait::Kind::Astrolabe, 0, true};
   return true;
 }
 
@@ -93,17 +93,17 @@ bool UserDataManager::SmashEgg(int eggIndex) {
   m.uid = UserId();
   m.smashIndex = eggIndex;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingSmashes_.emplace_back(eggIndex, eggPrice_);
+  waits_.pendingSmashes.emplace_back(eggIndex, eggPrice_);
   return true;
 }
 
 void UserDataManager::OnFactorDataCallBack(const net::S2C_FactorData& m) {
-  if (pendingSmashes_.empty()) {
+  if (waits_.pendingSmashes.empty()) {
     engine::Logger::Error("S2C_FactorData without a request waiting: ignored");
     return;
   }
-  const auto [egg, price] = pendingSmashes_.front();
-  pendingSmashes_.pop_front();
+  const auto [egg, price] = waits_.pendingSmashes.front();
+  waits_.pendingSmashes.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (price > 0) CostMoneyNum(kNewYearMoney, price);
   AddOutsideType(m.factorID, "", 1);

@@ -25,7 +25,7 @@ bool UserDataManager::ClaimMailAttachment(int mailId) {
   m.uid = UserId();
   m.mailId = mailId;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  boxWait_ = BoxWait{BoxWait::Kind::MailClaim, mailId, false};
+  waits_.boxWait = BoxWait{BoxWait::Kind::MailClaim, mailId, false};
   return true;
 }
 
@@ -48,10 +48,10 @@ bool UserDataManager::RedeemCode(const std::string& code) {
 bool UserDataManager::ClaimReviewReward() { return RedeemCode(services_.reviewRewardCode); }
 
 void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
-  if (!boxWait_ || !boxWait_->answered) return;
-  const bool replacement = boxWait_->kind == BoxWait::Kind::Replacement;
-  const int type = boxWait_->type, num = boxWait_->num;
-  boxWait_.reset();
+  if (!waits_.boxWait || !waits_.boxWait->answered) return;
+  const bool replacement = waits_.boxWait->kind == BoxWait::Kind::Replacement;
+  const int type = waits_.boxWait->type, num = waits_.boxWait->num;
+  waits_.boxWait.reset();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   // A replacement's material is given up once the server has taken it.
   if (replacement) CostMoneyNum(type, num);

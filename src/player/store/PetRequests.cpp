@@ -16,16 +16,16 @@ bool UserDataManager::UnlockPet(const std::string& petId) {
   m.uid = UserId();
   m.petId = petId;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingPetUnlocks_.push_back(petId);
+  waits_.pendingPetUnlocks.push_back(petId);
   return true;
 }
 
 void UserDataManager::OnUnlockPetCallBack(const net::S2C_UnlockPet& m) {
-  if (pendingPetUnlocks_.empty()) {
+  if (waits_.pendingPetUnlocks.empty()) {
     engine::Logger::Error("S2C_UnlockPet without a request waiting: ignored");
     return;
   }
-  pendingPetUnlocks_.pop_front();
+  waits_.pendingPetUnlocks.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   if (m.moneyData) SetMoney(*m.moneyData);
@@ -37,7 +37,7 @@ bool UserDataManager::UsePet(const std::string& petId, bool wear) {
   m.petId = petId;
   m.iswear = wear;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingPetUses_.push_back(petId);
+  waits_.pendingPetUses.push_back(petId);
   return true;
 }
 
@@ -47,7 +47,7 @@ bool UserDataManager::UpgradePet(const std::string& petId, int type) {
   m.petId = petId;
   m.type = type;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingPetUpgrades_.push_back(petId);
+  waits_.pendingPetUpgrades.push_back(petId);
   return true;
 }
 
@@ -59,7 +59,7 @@ bool UserDataManager::EquipPetSigil(const std::string& petId, int sigilId, int i
   m.index = index;
   m.type = type;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingSigilEquips_.push_back(petId);
+  waits_.pendingSigilEquips.push_back(petId);
   return true;
 }
 
@@ -70,7 +70,7 @@ bool UserDataManager::ForgePetSigils(const std::vector<int32_t>& sigilIds, const
   m.sigilIdArray = sigilIds;
   m.sigilNumArray = nums;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingSigilForges_;
+  ++waits_.pendingSigilForges;
   return true;
 }
 
@@ -78,13 +78,13 @@ bool UserDataManager::AskSigilCountdowns() {
   net::C2S_CondensedTime m;
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  ++pendingCountdownAsks_;
+  ++waits_.pendingCountdownAsks;
   return true;
 }
 
 void UserDataManager::OnCondensedTimeCallBack(const net::S2C_CondensedTime& m) {
-  if (pendingCountdownAsks_ == 0) return;
-  --pendingCountdownAsks_;
+  if (waits_.pendingCountdownAsks == 0) return;
+  --waits_.pendingCountdownAsks;
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   sigilCountdowns_ = {m.magicTime, m.advancedTime};
 }
@@ -97,17 +97,17 @@ bool UserDataManager::ExtractSigil(int extractType, int type, int num) {
   m.type = type;
   m.num = num;
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  pendingExtractions_.emplace_back(type, num);
+  waits_.pendingExtractions.emplace_back(type, num);
   return true;
 }
 
 void UserDataManager::OnExtractSigilCallBack(const net::S2C_ExtractSigil& m) {
-  if (pendingExtractions_.empty()) {
+  if (waits_.pendingExtractions.empty()) {
     engine::Logger::Error("S2C_ExtractSigil without a request waiting: ignored");
     return;
   }
-  const auto [type, num] = pendingExtractions_.front();
-  pendingExtractions_.pop_front();
+  const auto [type, num] = waits_.pendingExtractions.front();
+  waits_.pendingExtractions.pop_front();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.boxdata) AddRewardLists(m.boxdata->typeArray, m.boxdata->configArray, m.boxdata->numArray, "S2C_ExtractSigil");
   if (num > 0) CostMoneyNum(type, num);

@@ -45,7 +45,7 @@ bool UserDataManager::OpenActiveBox(int boxIndex) {
   m.boxIndex = boxIndex;
   m.taskType = kDailyTaskType;
   if (!SendFrom(net_, m)) return false;
-  activeBoxWait_ = boxIndex;
+  waits_.activeBoxWait = boxIndex;
   return true;
 }
 
@@ -61,7 +61,7 @@ bool UserDataManager::OpenAchievementChest(int achievementId) {
   m.uid = UserId();
   m.achievementId = achievementId;
   if (!SendFrom(net_, m)) return false;
-  boxWait_ = BoxWait{BoxWait::Kind::AchievementChest, achievementId, false};
+  waits_.boxWait = BoxWait{BoxWait::Kind::AchievementChest, achievementId, false};
   return true;
 }
 
@@ -80,7 +80,7 @@ bool UserDataManager::ClaimWartoken(int seasonIndex, int boxIndex, bool special,
   m.isSpecial = !all && special ? 1 : 0;
   m.gainAll = all ? 1 : 0;
   if (!SendFrom(net_, m)) return false;
-  wartokenWait_ = true;
+  waits_.wartokenWait = true;
   return true;
 }
 
@@ -90,7 +90,7 @@ bool UserDataManager::ClaimFirstRecharge(int day) {
   m.uid = UserId();
   m.boxId = 210000 + day - 1;
   if (!SendFrom(net_, m)) return false;
-  firstRechargeWait_ = m.boxId;
+  waits_.firstRechargeWait = m.boxId;
   return true;
 }
 
@@ -102,7 +102,7 @@ bool UserDataManager::ClaimGiftPackForFree(int giftpackId, int freeType) {
   m.freeType = freeType;
   if (!SendFrom(net_, m)) return false;
   // No reply of its own: the goods are the next bundle.
-  boxWait_ = BoxWait{BoxWait::Kind::FreeGiftPack, giftpackId, true};
+  waits_.boxWait = BoxWait{BoxWait::Kind::FreeGiftPack, giftpackId, true};
   return true;
 }
 
@@ -110,7 +110,7 @@ bool UserDataManager::ClaimMonthCardChest() {
   net::C2S_MonthCardGain m;
   m.uid = UserId();
   if (!SendFrom(net_, m)) return false;
-  boxWait_ = BoxWait{BoxWait::Kind::CardChest, 0, true};
+  waits_.boxWait = BoxWait{BoxWait::Kind::CardChest, 0, true};
   return true;
 }
 
@@ -121,20 +121,20 @@ bool UserDataManager::ClaimRebate(int boxId, int type) {
   m.boxId = type == 0 ? 0 : boxId;
   m.type = type;
   if (!SendFrom(net_, m)) return false;
-  rebateWait_ = true;
+  waits_.rebateWait = true;
   return true;
 }
 
 void UserDataManager::OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m) {
-  const bool waited = rebateWait_;
-  rebateWait_ = false;
+  const bool waited = waits_.rebateWait;
+  waits_.rebateWait = false;
   if (!waited || m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_GetRebateReward");
   if (m.buyGiftInfoData) data_->buyGiftInfo = m.buyGiftInfoData;
 }
 
 bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
-  if (giftRefreshWait_) return false;
+  if (waits_.giftRefreshWait) return false;
   net::C2S_RefreshGiftPack m;
   m.uid = UserId();
   m.giftpackIndex = giftpackIndex;
@@ -147,17 +147,17 @@ bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
     }
   }
   if (!SendFrom(net_, m)) return false;
-  giftRefreshWait_ = true;
-  giftRefreshPrice_ = price;
+  waits_.giftRefreshWait = true;
+  waits_.giftRefreshPrice = price;
   return true;
 }
 
 void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m) {
-  const bool waited = giftRefreshWait_;
-  giftRefreshWait_ = false;
+  const bool waited = waits_.giftRefreshWait;
+  waits_.giftRefreshWait = false;
   if (!waited || m.rtCode != net::ApiMessage::kSuccess || !m.giftpackRefreshArray) return;
   // Paid only now: a refused refresh costs nothing.
-  if (giftRefreshPrice_.num > 0) CostMoneyNum(giftRefreshPrice_.type, giftRefreshPrice_.num);
+  if (waits_.giftRefreshPrice.num > 0) CostMoneyNum(waits_.giftRefreshPrice.type, waits_.giftRefreshPrice.num);
   data_->giftPackRefreshviewArray = *m.giftpackRefreshArray;
   // A slot's pack takes the place of the stored pack of its column and position.
   for (const auto& view : data_->giftPackRefreshviewArray) {
@@ -172,8 +172,8 @@ void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& 
 }
 
 void UserDataManager::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m) {
-  if (!activeBoxWait_) return;
-  activeBoxWait_.reset();
+  if (!waits_.activeBoxWait) return;
+  waits_.activeBoxWait.reset();
   if (m.rtCode != net::ApiMessage::kSuccess) return;
   if (m.activeBoxState) data_->activeBoxState = *m.activeBoxState;
   if (m.openBoxData) AddRewardLists(m.openBoxData->typeArray, m.openBoxData->configArray, m.openBoxData->numArray, "S2C_OpenActiveBox");

@@ -434,20 +434,7 @@ void UserDataManager::ClearCacheUserData() {
   ForgetRequestsWaiting();
 }
 
-void UserDataManager::ForgetRequestsWaiting() {
-  pendingTalentResets_.clear();
-  pendingEffectBuys_.clear();
-  pendingPetUnlocks_.clear();
-  pendingExtractions_.clear();
-  pendingCountdownAsks_ = 0;
-  pendingSplits_.clear();
-  pendingAstrolabeAsks_ = 0;
-  pendingSmashes_.clear();
-  pendingAbyssBoxes_ = 0;
-  pendingTowerChests_ = 0;
-  pendingDeepDarkChests_ = 0;
-  pendingHunterRises_ = 0;
-}
+void UserDataManager::ForgetRequestsWaiting() { waits_ = {}; }
 
 void UserDataManager::Update(float deltaTime) {
   if (pollFriendList_ &&

@@ -446,7 +446,8 @@ class UserDataManager {
   // One exchange of item `index` of the exchange activity `taskId`: on its 2001 reply the store
   // charges the row's price and grants the item, once.
   bool ExchangeActivityItem(int taskId, int index);
-  // The memoir share reward, granted once from its own reply.
+  // The memoir share reward, granted once from its own reply, which also marks it taken in the
+  // anniversary record (the panel asks no more).
   bool ClaimMemoirShareReward();
   // Gives up `num` of `type` for the box `boxId` (a row of the replacement tab): charged and
   // granted only when the server's S2C_OpenBox says 2001.
@@ -505,7 +506,7 @@ class UserDataManager {
   // goes with the order and is deducted when the server's 2001 reply for that slot arrives,
   // whether or not a window still shows the shop. False when nothing was sent.
   bool BuyShopGoods(const std::string& shop, int index, std::int64_t curServerTime, int costType, int costNum);
-  [[nodiscard]] std::size_t pendingShopBuys() const { return pendingShopBuys_.size(); }
+  [[nodiscard]] std::size_t pendingShopBuys() const { return waits_.pendingShopBuys.size(); }
   bool AskAstrolabe();
   bool OpenAstrolabeBox();
   // False for an egg outside the row or one the last egg state shows smashed.
@@ -735,64 +736,70 @@ class UserDataManager {
     bool answered = false;
     int type = 0, num = 0;  // a replacement's material and amount
   };
-  std::optional<BoxWait> boxWait_;
-  bool dollMachinePopupShown_ = false;
-  std::optional<int> activeBoxWait_;  // the activeness box asked for
-  bool wartokenWait_ = false;
-  bool giftRefreshWait_ = false;
   struct GiftRefreshPrice {
     int type = 0, num = 0;
-  } giftRefreshPrice_;
-  bool rebateWait_ = false;
-  bool memoirWait_ = false;
-  bool fireBookTaskWait_ = false;
-  bool fireBookBoxWait_ = false;
+  };
   struct ExchangeWait {
     int taskId = 0, index = 0;
   };
-  std::optional<ExchangeWait> exchangeWait_;
-  std::optional<int> firstRechargeWait_;  // the box asked for
-  // The anniversary's requests sent, oldest first: the draws of a lottery, the reward row of an
-  // exchange.
+  // An anniversary request sent: the draws of a lottery, the reward row of an exchange.
   struct AnniversaryWait {
     enum class Kind { Sign, Cake, Lottery, Exchange, Dragon } kind = Kind::Sign;
     int value = 0;
   };
-  std::deque<AnniversaryWait> anniversaryWaits_;
+  struct ShopOrder {
+    std::string shop;
+    int index = 0, costType = 0, costNum = 0;
+  };
+  // What the store's own requests wait for, each until its reply comes. Every wait the store keeps
+  // is a member here, so that forgetting them (ForgetRequestsWaiting) forgets them all.
+  struct RequestWaits {
+    std::optional<BoxWait> boxWait;
+    std::optional<int> activeBoxWait;  // the activeness box asked for
+    bool wartokenWait = false;
+    bool giftRefreshWait = false;
+    GiftRefreshPrice giftRefreshPrice;  // what the refresh waited for costs
+    bool rebateWait = false;
+    bool memoirWait = false;
+    bool fireBookTaskWait = false;
+    bool fireBookBoxWait = false;
+    std::optional<ExchangeWait> exchangeWait;
+    std::optional<int> firstRechargeWait;  // the box asked for
+    std::deque<AnniversaryWait> anniversaryWaits;  // oldest first
+    std::deque<std::string> pendingTalentResets;  // heroes of the resets sent, oldest first
+    std::deque<std::string> pendingEffectBuys;    // effects of the purchases sent, oldest first
+    std::deque<std::string> pendingPetUnlocks;    // pets of the unlocks sent, oldest first
+    std::deque<std::pair<int, int>> pendingExtractions;  // prices of the extractions sent
+    int pendingCountdownAsks = 0;
+    std::deque<std::string> pendingPetUses;      // pets of the carry requests sent
+    std::deque<std::string> pendingPetUpgrades;  // pets of the level and star requests sent
+    std::deque<std::string> pendingSigilEquips;  // pets of the socket requests sent
+    int pendingSigilForges = 0;
+    int pendingAbyssBoxes = 0;
+    int pendingTowerChests = 0;
+    int pendingDeepDarkChests = 0;
+    int pendingHunterRises = 0;
+    std::deque<std::string> pendingForgings;  // recipes of the forging requests sent
+    std::deque<ShopOrder> pendingShopBuys;    // shop purchases sent, oldest first
+    std::deque<std::pair<int, int>> pendingSplits;   // factor and count of the splits sent
+    int pendingAstrolabeAsks = 0;
+    std::deque<std::pair<int, int>> pendingSmashes;  // egg and price of the smashes sent
+  };
+  RequestWaits waits_;
+  bool dollMachinePopupShown_ = false;
   template <class M>
   bool SendAnniversary(M& m, AnniversaryWait wait);
   std::optional<AnniversaryWait> TakeAnniversaryWait(AnniversaryWait::Kind kind);
   void SendPaymentConfirmation();
   // Pops the oldest pet request of `waits`; true when the reply is a 2001 for that pet.
   static bool TakePetWait(std::deque<std::string>& waits, int rtCode, const std::string& petId, const char* reply);
-  // Requests of a connection that is gone get no reply: their waits end (a new login, a cleared
-  // account), so a later reply nobody asked for is not taken for theirs.
+  // Requests of a connection that is gone get no reply: every wait ends (a new login, a cleared
+  // account), so a later reply nobody asked for is not taken for theirs and a lost request blocks
+  // no new one.
   void ForgetRequestsWaiting();
 
   bool pollFriendList_ = false;
-  std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
-  std::deque<std::string> pendingEffectBuys_;    // effects of the purchases sent, oldest first
-  std::deque<std::string> pendingPetUnlocks_;    // pets of the unlocks sent, oldest first
-  std::deque<std::pair<int, int>> pendingExtractions_;  // prices of the extractions sent
-  int pendingCountdownAsks_ = 0;
-  std::deque<std::string> pendingPetUses_;      // pets of the carry requests sent
-  std::deque<std::string> pendingPetUpgrades_;  // pets of the level and star requests sent
-  std::deque<std::string> pendingSigilEquips_;  // pets of the socket requests sent
-  int pendingSigilForges_ = 0;
-  int pendingAbyssBoxes_ = 0;
-  int pendingTowerChests_ = 0;
-  int pendingDeepDarkChests_ = 0;
-  int pendingHunterRises_ = 0;
-  std::deque<std::string> pendingForgings_;     // recipes of the forging requests sent
-  struct ShopOrder {
-    std::string shop;
-    int index = 0, costType = 0, costNum = 0;
-  };
-  std::deque<ShopOrder> pendingShopBuys_;  // shop purchases sent, oldest first
   SigilCountdowns sigilCountdowns_;
-  std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
-  int pendingAstrolabeAsks_ = 0;
-  std::deque<std::pair<int, int>> pendingSmashes_;  // egg and price of the smashes sent
   AstrolabeState astrolabe_;
   std::map<int, int> smashedEggs_;
   int eggPrice_ = 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "net/ApiMessage.h"
+#include "config/shops/LobbyShopRules.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/SkinConfig.h"
@@ -66,27 +67,14 @@ std::vector<std::string> Texts(const std::optional<std::vector<T>>& list) {
     return out;
 }
 
-// A shop hidden until its unlock item is held.
-int UnlockItemOf(const std::string& shop) {
-    using player::UnlockItem;
-    if (shop == "ForgingShop") return static_cast<int>(UnlockItem::ForgingWeapon);
-    if (shop == "FactorShop") return static_cast<int>(UnlockItem::FactorNpc);
-    if (shop == "DeepDarkShop") return static_cast<int>(UnlockItem::EndlessMap);
-    return -1;
-}
-
 }  // namespace
 
 // ---- the store window ----
 
 std::vector<std::shared_ptr<const config::OutsideShopConfig::Row>> NewStoreNotification::VisibleShops() {
-    std::vector<std::shared_ptr<const config::OutsideShopConfig::Row>> out;
     const auto& unlocked = UIUtils::Account().data().unlockItemSet;
-    for (const auto& row : config::OutsideShopConfig::Current().rowList()) {
-        const int needs = UnlockItemOf(row->ID);
-        if (needs < 0 || unlocked.contains(needs)) out.push_back(row);
-    }
-    return out;
+    const auto tabs = config::ShopTabs([&unlocked](int unlockItem) { return unlocked.contains(unlockItem); });
+    return {tabs.begin(), tabs.end()};
 }
 
 void NewStoreNotification::SetData() {

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +53,35 @@ struct Flow {
 
 Replies OneReply(std::shared_ptr<net::BaseProtocol> m) { return {std::move(m)}; }
 
+// A reply that carries the grant as its item record.
+template <class M>
+Replies ItemReply() {
+    auto m = Answered<M>();
+    m->itemData = ServerGrant();
+    return OneReply(m);
+}
+
+// A reply that carries the grant's lists as its own.
+template <class M>
+std::shared_ptr<M> ListsReply() {
+    auto m = Answered<M>();
+    const auto grant = ServerGrant();
+    m->typeArray = grant->typeArray;
+    m->configArray = grant->configArray;
+    m->numArray = grant->numArray;
+    return m;
+}
+
+// The reply to a login on a new connection: an empty account.
+net::S2C_Login NewLogin() {
+    net::S2C_Login login;
+    login.rtCode = net::ApiMessage::kSuccess;
+    login.moneyData = std::make_shared<net::MoneyData>();
+    login.roleData = std::vector<net::Record<net::S2C_RoleData>>{};
+    login.shortcutUseDataArray = std::vector<net::Record<net::S2C_ShortcutUseData>>{};
+    return login;
+}
+
 const Flow kFlows[] = {
     {"hunter rank box", [](auto& s) { return s.AskHunterRise(); },
      [] {
@@ -93,13 +121,7 @@ const Flow kFlows[] = {
          return OneReply(m);
      },
      true},
-    {"memoir share", [](auto& s) { return s.ClaimMemoirShareReward(); },
-     [] {
-         auto m = Answered<net::S2C_MemoirsShareReward>();
-         m->itemData = ServerGrant();
-         return OneReply(m);
-     },
-     true},
+    {"memoir share", [](auto& s) { return s.ClaimMemoirShareReward(); }, [] { return ItemReply<net::S2C_MemoirsShareReward>(); }, true},
     {"mail attachment", [](auto& s) { return s.ClaimMailAttachment(7); },
      [] {
          auto claim = Answered<net::S2C_OpenMailTreasure>();
@@ -136,6 +158,28 @@ const Flow kFlows[] = {
          return OneReply(m);
      },
      true},
+    {"achievement chest", [](auto& s) { return s.OpenAchievementChest(10001); },
+     [] {
+         auto chest = Answered<net::S2C_OpenAchievementTreasure>();
+         chest->wearAchievementId = 10001;
+         return Replies{chest, ServerGrant()};
+     },
+     true},
+    {"free gift pack", [](auto& s) { return s.ClaimGiftPackForFree(1000013, 0); }, [] { return OneReply(ServerGrant()); },
+     true},
+    {"month card chest", [](auto& s) { return s.ClaimMonthCardChest(); }, [] { return OneReply(ServerGrant()); }, true},
+    {"astrolabe box", [](auto& s) { return s.OpenAstrolabeBox(); }, [] { return OneReply(ServerGrant()); }, true},
+    {"war token", [](auto& s) { return s.ClaimWartoken(1, 2, false, false); },
+     [] { return OneReply(ListsReply<net::S2C_WartokenGain>()); }, true},
+    {"fire book task", [](auto& s) { return s.CollectFireBookTask(0); }, [] { return ItemReply<net::S2C_FireBookGetReward>(); }, true},
+    {"fire book box", [](auto& s) { return s.OpenFireBookBox(); },
+     [] {
+         auto m = ListsReply<net::S2C_FireBookGetBox>();
+         m->boxStateArray = std::vector<int32_t>{2, 0};
+         return OneReply(m);
+     },
+     true},
+    {"anniversary cake", [](auto& s) { return s.ClaimAnniversaryCake(); }, [] { return ItemReply<net::S2C_AnniversaryCakeInfoData>(); }, true},
     // The sign-in's reply answers the panel's own request; the store takes every one.
     {"daily check-in", [](auto&) { return true; },
      [] {
@@ -193,17 +237,63 @@ TEST_F(RewardCredit, EachRevealedRewardIsCreditedOnceFromTheServersReply) {
     }
 }
 
-// A request of a connection that is gone gets no reply: once its wait is forgotten (a cleared
-// account, as at a new login), a reply of its kind that comes anyway credits nothing. (The flows
-// counted by request kind; the others wait by their own records.)
-TEST_F(RewardCredit, AWaitForgottenWithItsConnectionTakesNoLaterReply) {
-    for (const Flow& flow : std::span(kFlows, 4)) {
-        SCOPED_TRACE(flow.name);
-        const int diamonds = store->diamond();
-        ASSERT_TRUE(flow.ask(*store));
+// A request of a connection that is gone gets no reply. Its wait is forgotten when the account
+// is cleared or a new login comes, whatever the kind of the request: a reply of its kind that
+// comes anyway credits nothing, and the same ask afterwards is sent and credited once.
+TEST_F(RewardCredit, ARequestLostWithItsConnectionHoldsNothingAfterTheNextLogin) {
+    struct Forget {
+        const char* name;
+        std::function<void(player::UserDataManager&)> run;
+    };
+    const Forget forgets[] = {
+        {"a new login",
+         [](player::UserDataManager& s) {
+             s.OnLoginCallBack(NewLogin());
+             EXPECT_FALSE(s.loginFillRefused());
+         }},
+        {"a cleared account", [](player::UserDataManager& s) { s.ClearCacheUserData(); }},
+    };
+    for (const Forget& forget : forgets) {
+        for (const Flow& flow : kFlows) {
+            if (!flow.waited) continue;
+            SCOPED_TRACE(std::string(forget.name) + ", " + flow.name);
+            ASSERT_TRUE(flow.ask(*store));
+            forget.run(*store);
+            const int diamonds = store->diamond(), crystals = store->crystal();
+            for (const auto& m : flow.replies()) Deliver(*m);
+            EXPECT_EQ(store->diamond(), diamonds) << "a reply nobody asked for since";
+            EXPECT_EQ(store->crystal(), crystals);
+
+            ASSERT_TRUE(flow.ask(*store)) << "the lost request does not block the same ask";
+            for (const auto& m : flow.replies()) Deliver(*m);
+            EXPECT_EQ(store->diamond(), diamonds + kDiamonds);
+            EXPECT_EQ(store->crystal(), crystals + kCrystals);
+        }
+    }
+}
+
+// Asks refused while another waits: after the next login a lost one no longer holds them.
+TEST_F(RewardCredit, ALostRequestBlocksNoAskThatWaitsForItAfterTheNextLogin) {
+    struct Case {
+        const char* name;
+        std::function<bool(player::UserDataManager&)> lost;
+        std::function<bool(player::UserDataManager&)> next;
+    };
+    const auto refresh = [](player::UserDataManager& s) { return s.RefreshGiftPack(1); };
+    const auto astrolabe = [](player::UserDataManager& s) { return s.OpenAstrolabeBox(); };
+    const Case cases[] = {
+        {"a gift-pack refresh, then another", refresh, refresh},
+        {"an astrolabe box, then another", astrolabe, astrolabe},
+        {"a mail claim, then an astrolabe box", [](auto& s) { return s.ClaimMailAttachment(7); }, astrolabe},
+        {"a month card chest, then an astrolabe box", [](auto& s) { return s.ClaimMonthCardChest(); }, astrolabe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.lost(*store));
+        EXPECT_FALSE(c.next(*store)) << "held while the first waits";
+        store->OnLoginCallBack(NewLogin());
+        EXPECT_TRUE(c.next(*store));
         store->ClearCacheUserData();
-        for (const auto& m : flow.replies()) Deliver(*m);
-        EXPECT_EQ(store->diamond(), diamonds);
     }
 }
 

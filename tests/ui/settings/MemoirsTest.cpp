@@ -190,11 +190,13 @@ TEST_F(Memoirs, EveryLinkTapAsksForTheShareRewardUntilTheFlagIsSet) {
     Deliver(refused);
     Settle();
     EXPECT_FALSE(Visible(UINotificationUtil::OpenTreasureNotification)) << "a refusal shows nothing";
+    m.OnQQBtnClick(2);
+    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 3u) << "a refusal leaves the reward to ask for";
     store->mutableData().anniversaryInfoData = std::make_shared<net::S2C_AnniversaryInfoData>();
     store->mutableData().anniversaryInfoData->isGetMemoirsShareReward = true;
     m.OnQQBtnClick(0);
     EXPECT_EQ(opened.back(), "https://a.example");
-    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 2u) << "with the reward taken a tap only opens the link";
+    EXPECT_EQ(Sent<net::C2S_MemoirsShareReward>().size(), 3u) << "with the reward taken a tap only opens the link";
 }
 
 TEST_F(Memoirs, TheShareRewardTheServerGrantsIsCreditedOnceWithItsReveal) {

@@ -24,8 +24,10 @@ protected:
     void Content() override {
         Both("OutsideShopConfig",
              {{"BaseCardShop", {{"OutsideShopItemConfig", "1;2;3"}, {"RefreshTimeNum", "1"}, {"RefreshTimeNumCostType", "0"},
-                                {"RefreshTimeNumCostNum", "10"}, {"Name_I2Localize", "BaseCardShop_Name"}}},
-              {"MagicShop", {{"OutsideShopItemConfig", "4"}, {"RefreshTimeNum", "0"}, {"Name_I2Localize", "MagicShop_Name"}}},
+                                {"RefreshTimeNumCostNum", "10"}, {"Name_I2Localize", "BaseCardShop_Name"},
+                                {"CostMaterial1", "0"}, {"CostMaterial2", "0"}}},
+              {"MagicShop", {{"OutsideShopItemConfig", "4"}, {"RefreshTimeNum", "0"}, {"Name_I2Localize", "MagicShop_Name"},
+                             {"CostMaterial1", std::to_string(kOre)}, {"CostMaterial2", "0"}}},
               {"FactorShop", {{"OutsideShopItemConfig", "4"}, {"Name_I2Localize", "FactorShop_Name"}}}});
         auto slot = [](int cost, int num) {
             return Cells{{"Probability", "1"}, {"CostType", "0"}, {"CostNum", std::to_string(cost)},
@@ -249,6 +251,27 @@ TEST_F(StorePanelTest, AManualRefreshIsChargedOnceOnBothSidesAndTheLastHidesTheC
     EXPECT_FALSE(d.State(at + "RefreshBtn").active);
     EXPECT_FALSE(d.State(at + "CostNum").active);
     EXPECT_FALSE(d.State(at + "RefreshLabel").active);
+}
+
+// The header shows the balances of the shop's two currency columns, whichever tab is picked:
+// MagicShop's first names ore (none held), BaseCardShop's diamonds.
+TEST_F(StorePanelTest, TheHeaderShowsTheBalancesOfTheShopsCurrencyColumns) {
+    Open("BaseCardShop");
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewStoreNotification);
+    const std::string at = "UIE - Notification Container/Background/AdaptObj/Right/Store/";
+    struct Case {
+        int tab;
+        const char* shop;
+        const char* first;
+    };
+    for (const Case& c : std::vector<Case>{{1, "MagicShop", "0"}, {0, "BaseCardShop", "500"}, {1, "MagicShop", "0"}}) {
+        Store().OnClickFirstTab(c.tab);
+        Exchange();
+        Run(0.2f);
+        ASSERT_EQ(Store().shopRow()->ID, c.shop);
+        EXPECT_EQ(d.ReadText(at + "RefreshMoney"), c.first) << c.shop;
+        EXPECT_EQ(d.ReadText(at + "BuyMoney"), "500") << c.shop;
+    }
 }
 
 TEST_F(StorePanelTest, TheGoodsPopupShowsThePriceByKindAndASoldOutRecordKeepsTheTexts) {
