@@ -155,6 +155,10 @@ void UIBigMap::Awake() {
         W(EnterBtnNormalTextObj).SetActive(false);
     }
 
+    // The bar's title shows from the start, not only once a level's info came: the template's
+    // image has no picture of its own.
+    ShowMapTitle();
+
     if (engine::GameObject* canvas = GetGameObject().GetWorld().Find("BigMapCanvas(Clone)")) {
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) {
             scaler->matchWidthOrHeight = CanvasMatchFor(static_cast<float>(engine::Camera::ScreenWidth()),
@@ -165,6 +169,13 @@ void UIBigMap::Awake() {
 
 void UIBigMap::SetSprite(engine::Image* image, const std::string& path) const {
     if (image != nullptr) image->sprite = SpriteManager::LoadSpriteForce(path);
+}
+
+void UIBigMap::ShowMapTitle() {
+    const net::String& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
+    const std::string baseName = UIUtils::BigMapSceneToBaseBigMap(bigMapName ? *bigMapName : std::string());
+    SetSprite(C<engine::Image>(MapImage), "BigMapUI/" + baseName + "Title");
+    if (auto* title = C<DoubleText>(TitleText)) UIUtils::SetDoubleTextColorByBaseBigMap(*title, baseName);
 }
 
 void UIBigMap::HideAllPathBtns() {
@@ -248,10 +259,7 @@ void UIBigMap::OnShowLevelInfo(const std::string& sceneName, const std::function
     curState_ = State::WaitForEnterGame;
     StartCountdown();
 
-    const net::String& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
-    const std::string baseName = UIUtils::BigMapSceneToBaseBigMap(bigMapName ? *bigMapName : std::string());
-    SetSprite(C<engine::Image>(MapImage), "BigMapUI/" + baseName + "Title");
-    if (title) UIUtils::SetDoubleTextColorByBaseBigMap(*title, baseName);
+    ShowMapTitle();
 
     const auto& rewards = battle::bigmap::BigMapManager::Data().levelRewardDic;
     const std::string rewardId = FirstRewardId(Lookup(rewards, moveToPos, "levelRewardDic"));

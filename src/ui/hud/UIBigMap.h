@@ -84,6 +84,8 @@ private:
     void HideAllPathBtns();
     void StartCountdown();
     void SetSprite(engine::Image* image, const std::string& path) const;
+    // The map's title picture and the title text's colour, by the room's map.
+    void ShowMapTitle();
     void CloseChatView() const;
     static std::string FirstRewardId(const std::string& reward);
 

@@ -267,6 +267,14 @@ TEST_F(BigMapHud, TheEnterButtonSendsTheMapsActionOncePerLevelInfo) {
     EXPECT_EQ(entered, 2);
 }
 
+TEST_F(BigMapHud, TheBarShowsTheRoomsMapTitleBeforeAnyLevelInfo) {
+    Open();
+    EXPECT_FALSE(driver->State("UIBigMap/LevelInfoObj").active);
+    const auto& sprite = Obj("BigMapInfoBar/MapImage").GetComponent<engine::Image>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite, SpriteManager::LoadSpriteForce("BigMapUI/BigMapGrassTitle"));
+}
+
 TEST_F(BigMapHud, TheLevelInfoShowsTheScenesTextsAndTheRewardOrThePassRow) {
     struct Case {
         const char* scene;
