@@ -363,7 +363,7 @@ void PropertyHolder::Serialize(PlayerDataMap& map, const std::function<bool(Seri
         if (!allowed || allowed(key)) map[static_cast<int>(key)] = std::move(value);
     };
     put(SerializeKey::PropertyHolderMoney, std::to_string(money()));
-    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? transformRowDataArray[0]->serializeText : std::string());
+    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? transformRowDataArray[0]->serializeText.str() : std::string());
     put(SerializeKey::PropertyHolderStar, std::to_string(star()));
     if (cloneScaleMul != FP::Zero) put(SerializeKey::HolderScaleMul, std::to_string(cloneScaleMul.RawValue()));
     if (cloneBulletScaleMul != FP::Zero) {

@@ -15,7 +15,7 @@ constexpr const char* kGuideScene = "BeginnerGuideStage1";
 
 std::string ShapeText(const TransformRowData& shape) {
     return std::to_string(shape.type) + "_" + (shape.propertyRow ? shape.propertyRow->ID : std::string()) + "_" +
-           shape.serializeText;
+           shape.serializeText.str();
 }
 
 bool HasWeaponPos(const PropertyHolder& holder) {
