@@ -604,8 +604,14 @@ public:
         }
 
     private:
-        std::string pickedItem_;
-        std::string pickUpLine_;
+        // Made with the battle, with room for any item's name and line from the first pick-up on.
+        static std::string WithRoom() {
+            std::string text;
+            text.reserve(128);
+            return text;
+        }
+        std::string pickedItem_ = WithRoom();
+        std::string pickUpLine_ = WithRoom();
     };
 
     // The match's prediction stepper drives the local hero's prediction component; the component

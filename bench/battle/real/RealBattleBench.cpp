@@ -18,8 +18,10 @@
 // and after the runs the growth: the cost of a tick with two hundred monsters over the cost with
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
-// the monsters double. The records must be made again after a change to the battle's
-// simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
+// the monsters double; and no allocation a tick once warm (last measured in the release build:
+// the demo run 0.096 a tick, on 2.53% of its ticks; the crowds 0.010 and 0.019; the README's
+// performance table has the history). The records must be made again after a change to the
+// battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
 // the tests run that short slice as their check of the records' hashes. The program exits 1

@@ -23,7 +23,7 @@ TransformRowData TransformSkill::MakeRecord(const config::SkillConfigRow& skillR
     const auto prefab = config::PrefabInitConfig::Current().Get(skillRow.TransformPath);
     data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
     data.prefabInitRow = prefab;
-    data.serializeText = "0" + skillRow.Id;
+    data.serializeText.assign("0", skillRow.Id);
     return data;
 }
 
@@ -74,7 +74,7 @@ TransformRowData TransformSkill::MakeRecord(const config::BuffSkillConfigRow& bu
     const auto prefab = config::PrefabInitConfig::Current().Get(buffRow.TransformPath);
     data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
     data.prefabInitRow = prefab;
-    data.serializeText = "1" + buffRow.Id;
+    data.serializeText.assign("1", buffRow.Id);
     return data;
 }
 
@@ -112,9 +112,9 @@ void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfig
 int TransformSkill::ApplyRecord(PropertyHolder& holder, TransformRowData record) {
     if (!IsShapeSlot(record.type)) {
         // The text is the table's kind ("0" skill, "1" buff) and the row's id.
-        const std::string& text = record.serializeText;
+        const std::string_view text = record.serializeText;
         const char* table = !text.empty() && text[0] == '1' ? "BuffSkillConfig" : "SkillConfig";
-        engine::Logger::Error(std::string(table) + " " + (text.empty() ? text : text.substr(1)) + " TransformType " +
+        engine::Logger::Error(std::string(table) + " " + std::string(text.empty() ? text : text.substr(1)) + " TransformType " +
                               std::to_string(record.type) + " is not a shape slot (0 to 2); no shape change");
         return -1;
     }

@@ -10,6 +10,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/log/Logger.h"
 #include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -120,6 +121,9 @@ IOneShotSkill* BattleUtils::HolderUseSkillOnce(PropertyHolder& holder, const std
         engine::Logger::Error("one-shot skill not made: " + skillConfig);
         return nullptr;
     }
+    // A new character's first one-shot skill lists take the storage of a gone one's.
+    engine::BorrowRoom(holder.useSkillList);
+    engine::BorrowRoom(holder.useSkillDestroyTimerIndexList);
     holder.useSkillList.push_back(skill);
     if (isDeadSkill) {
         holder.useSkillDestroyTimerIndexList.push_back(-1);

@@ -1,5 +1,7 @@
 // Data, stats, modifiers, currencies, masks and carried data of the property holder.
 #include "battle/characters/PropertyHolder.h"
+
+#include "platform/engine/ScratchList.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 
 #include <algorithm>
@@ -36,7 +38,12 @@ std::string DropKey(int itemType, const std::string& config) { return std::to_st
 
 PropertyHolder::PropertyHolder() { holderCloneData.holder = this; }
 
-PropertyHolder::~PropertyHolder() = default;
+// The one-shot skill lists keep their storage for the next character's (the skills themselves
+// are not the holder's).
+PropertyHolder::~PropertyHolder() {
+    engine::ReturnRoom(useSkillList);
+    engine::ReturnRoom(useSkillDestroyTimerIndexList);
+}
 
 void PropertyHolder::DescribeFields(engine::FieldList<PropertyHolder>& f) {
     f.Add("PropertyConfig", &PropertyHolder::propertyConfigId)
@@ -363,7 +370,7 @@ void PropertyHolder::Serialize(PlayerDataMap& map, const std::function<bool(Seri
         if (!allowed || allowed(key)) map[static_cast<int>(key)] = std::move(value);
     };
     put(SerializeKey::PropertyHolderMoney, std::to_string(money()));
-    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? transformRowDataArray[0]->serializeText : std::string());
+    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? transformRowDataArray[0]->serializeText.str() : std::string());
     put(SerializeKey::PropertyHolderStar, std::to_string(star()));
     if (cloneScaleMul != FP::Zero) put(SerializeKey::HolderScaleMul, std::to_string(cloneScaleMul.RawValue()));
     if (cloneBulletScaleMul != FP::Zero) {

@@ -26,6 +26,7 @@
 #include "battle/characters/CloneData.h"
 #include "core/events/IPoolObj.h"
 #include "platform/engine/Fields.h"
+#include "sim/collections/InlineText.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/collections/TrackableDictionary.h"
 #include "sim/collections/TrackableList.h"
@@ -132,8 +133,9 @@ struct TransformRowData {
     int transformTime = 0;  // ms; 0 means no time limit
     PropertyRowPtr propertyRow;
     std::shared_ptr<std::vector<std::string>> transformEffect;
-    // The text the skills write for a permanent shape carried to the next level.
-    std::string serializeText;
+    // The text the skills write for a permanent shape carried to the next level; inline, so that
+    // a shape change's record and its copy in the slot allocate nothing.
+    sim::InlineText<40> serializeText;
     // Names this shape change among the records of the character (0: none given).
     int index = 0;
     // The shape's object template: its sprite, animator and scales (read by the view only).

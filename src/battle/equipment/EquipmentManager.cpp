@@ -46,6 +46,10 @@ EquipmentManager::~EquipmentManager() {
         if (!*list) continue;
         for (auto& card : **list) BaseCard::Return(std::move(card));
     }
+    // The saved loadouts' storage serves the next character's shape changes.
+    if (weaponRowListBeforeTransformList) {
+        for (std::vector<std::string>& saved : *weaponRowListBeforeTransformList) engine::ReturnRoom(saved);
+    }
 }
 
 bool EquipmentManager::IsLocalPlayer() const {

@@ -6,6 +6,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/ScratchList.h"
 
 namespace battle::equipment {
 
@@ -15,7 +16,7 @@ constexpr const char* kGuideScene = "BeginnerGuideStage1";
 
 std::string ShapeText(const TransformRowData& shape) {
     return std::to_string(shape.type) + "_" + (shape.propertyRow ? shape.propertyRow->ID : std::string()) + "_" +
-           shape.serializeText;
+           shape.serializeText.str();
 }
 
 bool HasWeaponPos(const PropertyHolder& holder) {
@@ -35,6 +36,7 @@ void EquipmentManager::Transform(const TransformRowData& shape, bool isShouldSav
     if (isShouldSave) {
         std::vector<std::string>& saved = (*weaponRowListBeforeTransformList)[static_cast<std::size_t>(shape.type)];
         saved.clear();
+        engine::BorrowRoom(saved);  // a new character's first save takes a gone one's storage
         if (const weapons::BaseWeapon* w = weapon.Get()) {
             saved.push_back(GetWeaponSerialize(*w));
             if (extraWeaponList) {
@@ -133,6 +135,11 @@ void EquipmentManager::TransformReset(int type) {
     }
     std::vector<std::string> saved;
     if (weaponRowListBeforeTransformList) saved.swap((*weaponRowListBeforeTransformList)[static_cast<std::size_t>(type)]);
+    // The list's storage is kept for the next save, whichever way this ends.
+    struct KeepRoom {
+        std::vector<std::string>& list;
+        ~KeepRoom() { engine::ReturnRoom(list); }
+    } keepRoom{saved};
     if (saved.empty()) {
         LocalEvent("GameEventOnWeaponChange", &holder);
         return;

@@ -429,7 +429,13 @@ void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, Property
     const bool canAct = !state || state->CanUseSkill() || state->GetisAccumlate();
     if (!canAct || saveTimerIndex != -1) return;
     if (data.pickUpAction && LiveItem(data.collider)) data.pickUpAction(*LiveItem(data.collider));
-    if (isAutoPickUp == 1 && self.isLocalPlayerHolder) level.ShowToast(level.Translate(kGotToast) + level.Translate(name));
+    if (isAutoPickUp == 1 && self.isLocalPlayerHolder) {
+        // Put together in one kept text, its storage reused from pick-up to pick-up.
+        thread_local std::string toast;
+        toast.assign(level.Translate(kGotToast));
+        toast.append(level.Translate(name));
+        level.ShowToast(toast);
+    }
 }
 
 void BasePickUpController::OverlapCircleGoldCallBack(std::span<sim::FastPhysicsItem* const> items) {

@@ -11,7 +11,10 @@ namespace battle::skills {
 using sim::FP;
 
 // The user's name goes back to the thread's spares, for the next skill's copy.
-BaseSkill::~BaseSkill() { engine::SpareNames::Give(std::move(user.name)); }
+BaseSkill::~BaseSkill() {
+    engine::SpareNames::Give(std::move(user.name));
+    engine::SpareNames::Give(std::move(inParentValueName));
+}
 
 ClassRegistry<BaseSkill>& BaseSkill::Registry() {
     static ClassRegistry<BaseSkill> registry = [] {
@@ -26,7 +29,10 @@ std::unique_ptr<BaseSkill> BaseSkill::Create(SkillWorld& world, const std::strin
                                              ISkillContainerInfo* container, const void* parent) {
     const config::SkillConfigRow& row = *config::SkillConfig::Current().Get(id);
     auto skill = Registry().Create(row.ClassName);
-    skill->Init(world, row.Id, container, parent, row.Id);
+    // The row's id, most of them past a string's own buffer, named in a kept string's storage.
+    std::string name;
+    engine::SpareNames::Copy(row.Id, name);
+    skill->Init(world, row.Id, container, parent, std::move(name));
     return skill;
 }
 

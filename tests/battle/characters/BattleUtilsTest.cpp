@@ -166,5 +166,35 @@ TEST_F(BattleUtilsTest, OneShotSkillsKeepParallelListsAndRefuseTheDead) {
     EXPECT_EQ(holder->useSkillList.size(), 3u);
 }
 
+// A character's first one-shot skill lists are written in the storage a gone character's left:
+// they hold only the new character's own skills and timers.
+TEST_F(BattleUtilsTest, ANewCharactersOneShotListsHoldOnlyItsOwnSkills) {
+    std::vector<std::unique_ptr<Skill>> skills;
+    BattleUtils::SetOneShotSkillMaker([&](PropertyHolder&, const std::string& id) {
+        skills.push_back(std::make_unique<Skill>(id));
+        return skills.back().get();
+    });
+    engine::Scene& scene = *world.World().GetScene("Utils");
+    const auto character = [&](int index) -> PropertyHolder& {
+        engine::GameObject& o = world.World().CreateObject("Monster", scene);
+        o.AddComponent<sim::TDTransform2D>();
+        o.AddComponent<BaseStateManager>();
+        PropertyHolder& h = o.AddComponent<PropertyHolder>();
+        h.index = index;
+        return h;
+    };
+    PropertyHolder& gone = character(100);
+    for (const char* id : {"A", "B", "C"}) ASSERT_NE(BattleUtils::HolderUseSkillOnce(gone, id, true), nullptr);
+    world.World().DestroyImmediate(gone.GetGameObject());
+
+    PropertyHolder& next = character(101);
+    IOneShotSkill* own = BattleUtils::HolderUseSkillOnce(next, "D", true);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(next.useSkillList.size(), 1u);
+    EXPECT_EQ(next.useSkillList[0], own);
+    ASSERT_EQ(next.useSkillDestroyTimerIndexList.size(), 1u);
+    EXPECT_EQ(next.useSkillDestroyTimerIndexList[0], -1);
+}
+
 }  // namespace
 }  // namespace battle::test

@@ -59,6 +59,28 @@ TEST_F(TransformTest, AShapeSwapsTheLoadoutAndGivesItBackOnceWhenItEnds) {
     EXPECT_EQ(held, 3) << "every weapon once";
 }
 
+// A saved loadout is written in the storage an earlier one left (the same character's or a gone
+// one's): each save holds only the weapons of its own change.
+TEST_F(TransformTest, EachSaveHoldsOnlyItsOwnLoadoutInAnEarlierSavesStorage) {
+    {
+        Peer armed;
+        Arm(armed);
+        armed.holder->Transform(Shape("Wolf", 1, 5000), true);
+        armed.holder->ResetTransform(1);
+        armed.holder->Transform(Shape("Wolf", 0), true);
+        EXPECT_EQ((*armed.manager->weaponRowListBeforeTransformList)[0],
+                  (std::vector<std::string>{"Pistol^", "Rifle^", "Wand^"}));
+    }
+    Peer bare;
+    bare.Start();
+    ASSERT_EQ(bare.Loadout(), "Pistol");
+    bare.holder->Transform(Shape("Wolf", 1, 5000), true);
+    EXPECT_EQ((*bare.manager->weaponRowListBeforeTransformList)[1], (std::vector<std::string>{"Pistol^Skin_B"}));
+    EXPECT_TRUE((*bare.manager->weaponRowListBeforeTransformList)[0].empty());
+    bare.holder->ResetTransform(1);
+    EXPECT_EQ(bare.Loadout(), "Pistol");
+}
+
 TEST_F(TransformTest, AnEndWithFewerSlotsLeavesTheRestOnTheGround) {
     Peer p;
     Arm(p);

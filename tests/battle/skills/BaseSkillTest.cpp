@@ -41,7 +41,9 @@ protected:
                          {"WarningState", "2"}}},
              {"S_buff", {{"ClassName", "ProbeSkill"}, {"WarningTime", "200"}, {"WarningType", "2"}}},
              {"S_bad", {{"ClassName", "ProbeSkill"}, {"ExtraSkill", "S_unknown"}, {"ExtraSkillDelayTime", "0"}}},
-             {"S_unknown", {{"ClassName", "NoSuchSkill"}}}});
+             {"S_unknown", {{"ClassName", "NoSuchSkill"}}},
+             {"S_a_row_whose_name_is_long_enough", {{"ClassName", "ProbeSkill"}}},
+             {"S_long_but_shorter_name", {{"ClassName", "ProbeSkill"}}}});
     }
 
     std::unique_ptr<BaseSkill> Make(test::Peer& p, const std::string& id, ISkillContainerInfo* info = nullptr) {
@@ -195,6 +197,18 @@ TEST_F(BaseSkillTest, UnknownExtraSkillClassOrMissingRowFailsTheBuild) {
               "BaseSkill class not found: NoSuchSkill");
     EXPECT_EQ(ErrorOf([&] { (void)BaseSkill::Create(peer.world, "S_nope", nullptr, nullptr); }),
               "SkillConfig S_nope 找不到");
+}
+
+// A skill's long name is written in the storage a destroyed one left: each reads only its own.
+TEST_F(BaseSkillTest, EachSkillMadeAfterADestroyedOneNamesItselfByItsOwnRow) {
+    const Strings order = {"S_a_row_whose_name_is_long_enough", "S_long_but_shorter_name", "S_y",
+                           "S_a_row_whose_name_is_long_enough", "S_long_but_shorter_name"};
+    for (const std::string& id : order) {
+        auto skill = Make(peer, id);
+        EXPECT_EQ(skill->inParentValueName, id);
+        ASSERT_NE(skill->skillRow, nullptr);
+        EXPECT_EQ(skill->skillRow->Id, id);
+    }
 }
 
 TEST_F(BaseSkillTest, TwoPeersAgreeOnAScriptedSequence) {
