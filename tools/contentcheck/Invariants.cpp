@@ -1,6 +1,7 @@
 // The rules the table readers rely on beyond single references: ordered ids, list lengths, rows
 // the code names by constant, and references whose table depends on another column.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "ContentCheck.h"
@@ -319,6 +320,24 @@ void SigilGroups(Checker& check) {
   }
 }
 
+// Each collectible card has a picture of its own in the collection and in the deck editor: two
+// cards that share one look alike on the panel that tells them apart.
+void CardPictures(Checker& check) {
+  const auto& cards = config::NewCardPackageConfig::Current().rowList();
+  std::map<std::string, std::string> big, editor;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const auto& row = *cards[i];
+    const std::pair<std::map<std::string, std::string>*, std::pair<const char*, const std::string*>> columns[] = {
+        {&big, {"UISpriteBig", &row.UISpriteBig}}, {&editor, {"EditorSprite", &row.EditorSprite}}};
+    for (const auto& [seen, column] : columns) {
+      const std::string& sprite = *column.second;
+      if (sprite.empty()) continue;
+      const auto [at, fresh] = seen->emplace(sprite, row.ID);
+      if (!fresh) check.Add("NewCardPackageConfig", i, row.ID, column.first, sprite, "is the picture of " + at->second + " too");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -336,6 +355,7 @@ std::vector<Finding> CheckInvariants() {
   RulePagesAndTabs(check);
   HeroPagesAndFollowEntries(check);
   SigilGroups(check);
+  CardPictures(check);
   return findings;
 }
 

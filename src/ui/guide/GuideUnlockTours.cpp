@@ -407,6 +407,7 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 co_await engine::WaitSeconds{0.5f};
                 GuideToFront();
                 target = world.Find("SecondTalentPos");
+                if (target == nullptr) engine::Logger::Error("GuideNotification: the lobby has no SecondTalentPos");
                 camera = false;
                 SetFace(TalkItem(0), kAliceFace);
                 texts = {GetTranslationSafely("TalentPage2GuideTalk001"), GetTranslationSafely("TalentPage2GuideTalk002")};
@@ -470,6 +471,8 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 engine::Routine walk = UnlockWalkthrough(code);
                 co_await std::move(walk);
             }
+            // The character panel this code opened goes with it, lines or none.
+            if (code == 20 && Hooks().hideCharacterPanel) Hooks().hideCharacterPanel();
             continue;
         }
         Highlight(target);

@@ -211,10 +211,13 @@ engine::Routine CardBox(GuideNotification& g) {
     }
     auto* collection = Take<NewCardPackageNotification>("card collection");
     if (collection == nullptr) co_return;
-    auto* editor = collection->editorModeObj() ? collection->editorModeObj()->GetComponent<NewCardPackageEditorSubPanel>() : nullptr;
-    auto* strip = collection->myPageObj() ? collection->myPageObj()->GetComponent<ScrollPanel>() : nullptr;
+    // The editor tab sits under the collection's editor holder, which the collection links.
+    NewCardPackageEditorSubPanel* editor = collection->editorSubPanel();
+    ScrollPanel* strip = collection->scrollPanel();
     if (editor == nullptr || strip == nullptr || strip->Scrolls().empty()) {
-        engine::Logger::Error("guide walkthrough: the card collection has no editor or no deck page");
+        engine::Logger::Error(std::string("guide walkthrough: the card collection has no ") + (editor == nullptr ? "editor tab" : "deck page"));
+        // What the walkthrough opened does not stay open behind the rest of the tour.
+        collection->OnClickClose();
         co_return;
     }
     Scroll& firstPage = *strip->Scrolls().front();
@@ -236,7 +239,10 @@ engine::Routine CardBox(GuideNotification& g) {
         g.LogStep(kNewGameTalkGuideEvent, 4);
     }
     auto* box = Take<NewCardBoxNotification>("card box");
-    if (box == nullptr) co_return;
+    if (box == nullptr) {
+        collection->OnClickClose();
+        co_return;
+    }
     g.Highlight(box->GuideGetAddCardBtn());
     {
         engine::Routine line = Say(g, 2, GetTranslationSafely("CaedGuide_003"));

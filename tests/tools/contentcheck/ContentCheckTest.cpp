@@ -188,6 +188,8 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"PetSigilConfig", "3032", 2, "3", "PetSigilConfig:0:::"},
       {"MaterialConfig", "3032", 0, "3099", "PetSigilConfig:8:3032:ID:3032"},
       {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
+      {"NewCardPackageConfig", "Fire_FireBallCard", 9, "CardBig/Fire_Card1", "NewCardPackageConfig:6:Fire_FireBallCard:UISpriteBig:CardBig/Fire_Card1"},
+      {"NewCardPackageConfig", "Speed_Card1", 10, "CardEditor/Ice_Card1", "NewCardPackageConfig:4:Speed_Card1:EditorSprite:CardEditor/Ice_Card1"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));

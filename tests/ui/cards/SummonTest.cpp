@@ -6,6 +6,7 @@
 // sounds at each step of its sequence.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -29,7 +31,9 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "ui/cards/CardCollection.h"
 #include "ui/cards/CardViews.h"
+#include "ui/cards/DeckEditor.h"
 #include "ui/cards/CardDetailBox.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/CommonFixture.h"
@@ -37,6 +41,7 @@
 #include "ui/common/GoodsItem.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/GuideTourLines.h"
+#include "ui/framework/PanelPicture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UIRoot.h"
 #include "ui/guide/GuideNotification.h"
@@ -102,6 +107,12 @@ protected:
                                                       {"TenCostType", "2"}, {"TenCostNum", "40"}, {"Name_I2Localize", "Pool1_Name"},
                                                       {"Icon", "PoolIcon/Normal"}, {"UISprite", "PoolArt/Normal"}}}});
         tables->Table("NewCardGiveCardConfig", {{"Box1", {{"GiveCardTriggerTime", "3"}, {"NewCardPackageConfig", "C2"}}}});
+        // What the card collection reads, for the guide's walkthrough that goes on into it.
+        tables->Table("NewCardTypeConfig", {{"0", {{"PageSprite", "Page/fire"}, {"Name_I2Localize", "Fire"}}}});
+        Rows terms = {{"CardFilterType", {{"value1_I2Localize", "T0;T1;T2;T3;T4;T5"}}}};
+        for (const char* key : {"NumOverflow", "DefaultNewCardPageName", "CardNumNotEnoughReason"}) terms.push_back({key, {{"value1_I2Localize", key}}});
+        tables->Table("BaseI2LocalizeConfig", terms, true);
+        tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
         tables->Load();
         gameserver::Account a;
         a.uid = "me";
@@ -109,6 +120,7 @@ protected:
         a.createdAt = 1;
         a.star = stars;
         ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+        gameserver::CardRecords(game->store()).EnsurePages("me");
         store = LoggedIn(tables->net, transport);
         UIUtils::SetAccount(store.get());
     }
@@ -355,6 +367,62 @@ TEST_F(SummonWindow, TheGuidesTenDrawRefusedEndsTheTourWithoutItsEffect) {
     EXPECT_FALSE(g.HighlightEffectShown());
     EXPECT_FALSE(g.canClick()) << "no later line waits";
     EXPECT_EQ(ledger().Balance("me", 2), 30) << "nothing spent";
+}
+
+// Past the ten-draw the guide opens the card collection: its line waits over the first deck page,
+// cut out of the dimmed screen, and the person's tap opens that page in the deck editor; the
+// walkthrough goes on through the card box and the editor's finish and closes what it opened.
+TEST_F(SummonWindow, TheGuidesCardStepPointsAtTheFirstDeckPageAndTheTapEditsIt) {
+    RegisterGuidePanels();
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = *GuideNotification::Instance();
+    const engine::RoutineHandle tour = g.StartRoutine(tours::UnlockWalkthrough(g, 14));
+    for (const char* line : {"the guide's first line", "the ten-draw's line"}) {
+        ASSERT_TRUE(AwaitGuideTap(g)) << line;
+        TapGuide();
+    }
+    const auto poolShown = [] {
+        const engine::Popup* p = UINotificationUtil::Cached(SummonCardpoolNotification::kPath);
+        return p != nullptr && p->IsVisible();
+    };
+    for (int i = 0; i < 50 && !poolShown(); ++i) {
+        Exchange();
+        Run(0.1f);
+    }
+    ASSERT_TRUE(poolShown()) << "the ten-draw's cards";
+    Run(5.0f);
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the line that sends the cards to the deck";
+    TapGuide();
+    ASSERT_TRUE(AwaitGuideTap(g)) << "the deck page's line";
+    auto& collection = Panel<cards::NewCardPackageNotification>(std::string(cards::NewCardPackageNotification::kPath));
+    ASSERT_NE(collection.scrollPanel(), nullptr);
+    engine::GameObject& firstPage = *collection.scrollPanel()->Scrolls().front()->go;
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &firstPage);
+    EXPECT_TRUE(firstPage.ActiveInHierarchy()) << "the account's first page is shown";
+    EXPECT_TRUE(g.maskedObj().ActiveInHierarchy()) << "the screen dimmed around the page";
+    EXPECT_EQ(CurrentStep(g).text, "CaedGuide_007");
+    EXPECT_EQ(CurrentStep(g).covered, 0.0f) << "the talk box covers the page";
+    EXPECT_EQ(collection.editorIndex, -1) << "nothing is pressed before the tap";
+    if (std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) {
+        Settle();
+        ExpectPanelLooksAsCheckedIn(*engine::Canvas::Of(g.GetGameObject()), 1280, 720, "tests/ui/cards/golden/guide_deck_page.png");
+    }
+    TapGuide();
+    world.Frame(0.05);
+    EXPECT_EQ(collection.editorIndex, 0) << "the tap opened the first page in the editor";
+    ASSERT_TRUE(collection.editorSubPanel() != nullptr && collection.editorSubPanel()->GetGameObject().ActiveInHierarchy());
+    for (int line = 0; line < 4 && world.World().IsRunning(tour); ++line) {
+        ASSERT_TRUE(AwaitGuideTap(g)) << "line " << line << " after the page";
+        TapGuide();
+    }
+    for (int i = 0; i < 40 && world.World().IsRunning(tour); ++i) {
+        Exchange();
+        Run(0.1f);
+    }
+    EXPECT_FALSE(world.World().IsRunning(tour));
+    EXPECT_FALSE(collection.isShow()) << "the walkthrough closed the collection it opened";
 }
 
 TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {

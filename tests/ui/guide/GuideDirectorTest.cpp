@@ -502,6 +502,26 @@ TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
     config::NewHunterConfig::LoadInstance("");
 }
 
+// The second talent's code opens the hero window on its talent tab; when nothing on screen marks
+// the second page its lines are left out, and the tour still closes the window it opened.
+TEST_F(GuideDirector, TheLevelUpTourClosesTheHeroWindowItOpenedWithoutItsTarget) {
+    config::NewHunterConfig::LoadInstance("3$a$Hunter_3$0$x$20$x\n");
+    std::vector<std::string> calls;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.openCharacterPanel = [&calls](int panel) { calls.push_back("character " + std::to_string(panel)); };
+    hooks.hideCharacterPanel = [&calls] { calls.push_back("hide character"); };
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    net::S2C_LevelUpHunter up;
+    up.curHunterLevel = 3;
+    g.Show(up);
+    for (int i = 0; i < 80; ++i) world.Frame(0.05);
+    EXPECT_EQ(calls, (std::vector<std::string>{"character 1", "hide character"}));
+    EXPECT_FALSE(g.canClick()) << "no line waits without its target";
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    config::NewHunterConfig::LoadInstance("");
+}
+
 // A character's line goes to the holder of its id, camp-2 characters left out; a short line is
 // raised once and lasts 3.5 s, a long one is raised every frame until 3.5 s before its end.
 TEST_F(GuideDirector, ACharactersLineGoesToItsHolderForItsTime) {
