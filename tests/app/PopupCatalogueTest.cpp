@@ -196,7 +196,7 @@ void ShowStoreWithGoods() {
 // How each template of the catalogue closes. Every template of the catalogue has one row.
 std::vector<Row> Rows() {
     return {
-        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies, and no room server reports any"),
+        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; the room client is told of none"),
         // The players of an offline room, its one player picked.
         With(ByButton(U::RoomSelectNotificationPath, "Background/Scroll View/Viewport/Content/Item(Clone)"),
              [] {
@@ -555,22 +555,27 @@ TEST_F(PopupCatalogue, TheRunsEndScreensLeadOnToEachOtherAndIgnoreOutsideHides) 
         engine::Popup* popup = UINotificationUtil::Cached(path);
         return popup != nullptr && popup->IsVisible();
     };
+    struct Hop {
+        const std::string& from;
+        std::string_view button;
+        const std::string& to;
+    };
+    const Hop hops[] = {
+        {U::EarnNotification, "CountBtn", U::CountNotificationPath},
+        {U::CountNotificationPath, "UIE - Notification Container/Background/LogBtn", U::EarnNotification},
+    };
     U::ShowEarnNotification();
     Run(1.0f);
-    UINotificationUtil::HideNotification(U::EarnNotification);
-    Run(1.0f);
-    EXPECT_TRUE(shown(U::EarnNotification)) << "hidden from outside";
-    ui::UIDriver::ForPopup(U::EarnNotification).Click("CountBtn");
-    Run(1.0f);
-    EXPECT_FALSE(shown(U::EarnNotification));
-    ASSERT_TRUE(shown(U::CountNotificationPath));
-    UINotificationUtil::HideNotification(U::CountNotificationPath);
-    Run(1.0f);
-    EXPECT_TRUE(shown(U::CountNotificationPath)) << "hidden from outside";
-    ui::UIDriver::ForPopup(U::CountNotificationPath).Click("UIE - Notification Container/Background/LogBtn");
-    Run(1.0f);
-    EXPECT_FALSE(shown(U::CountNotificationPath));
-    EXPECT_TRUE(shown(U::EarnNotification));
+    for (const Hop& hop : hops) {
+        SCOPED_TRACE(hop.from);
+        UINotificationUtil::HideNotification(hop.from);
+        Run(1.0f);
+        EXPECT_TRUE(shown(hop.from)) << "hidden from outside";
+        ui::UIDriver::ForPopup(hop.from).Click(hop.button);
+        Run(1.0f);
+        EXPECT_FALSE(shown(hop.from));
+        ASSERT_TRUE(shown(hop.to));
+    }
 }
 
 // Opened as the client opens it, with its panel's code run, every popup keeps its controls on the
