@@ -26,7 +26,10 @@
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/ConfigHelper.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "core/timers/VessaTimerManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "core/text/UtilsText.h"
@@ -60,6 +63,9 @@
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/modes/DeepDarkPanels.h"
+#include "ui/modes/LongMapAnimator.h"
+#include "ui/modes/LongMapPlayback.h"
+#include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/modes/TowerPanels.h"
 #include "ui/store/StorePanel.h"
@@ -123,8 +129,6 @@ Row ByTimeout(const std::string& path, float seconds, std::string_view item = {}
 Row ByItsPath(const std::string& path) { return {path, Close::ByPath}; }
 Row KnownGap(const std::string& path, std::string_view why) { return {path, Close::Gap, why}; }
 Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
-
-constexpr std::string_view kOnTheLockstepTimer = "goes by itself on a timer of the lockstep's ticks; no match runs here";
 
 using U = UINotificationUtil;
 
@@ -191,6 +195,27 @@ void ShowStoreWithGoods() {
     };
     reply.shopDataArray = std::vector<std::shared_ptr<net::ShopData>>{record(7, "Fire_Card1", 1, 4, 100), record(2, "", 20, 4, 50), record(101, "", 5, 0, 0)};
     store->OnShopListCallBack(reply);
+}
+
+// A long map's first route popup: the route is the shipped table's first row, and a stand-in
+// lockstep clock, past the start's first ticks, runs the popup's close on real time (a match's
+// clock runs it in the step), then leaves the route and the clock as they were.
+template <class ShowType>
+void ShowRouteBeginOnAStandInClock(sim::FP (*show)(ShowType)) {
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.specialMapRow = config::LongBigMapConfig::Current().rowList().front()->ID;
+    auto& clock = ui::longmap::Services();
+    clock.ticks = [] { return 100; };
+    clock.setSyncTimer = [](std::function<void()> work, sim::FP delay) {
+        core::VessaTimerManager::Instance().SetTimer(
+            [work = std::move(work)] {
+                work();
+                ui::longmap::Services() = {};
+                match::RoomCustomDataManager::Instance().specialMapRow.reset();
+            },
+            delay.AsFloat(), 1, 0.0f);
+    };
+    show(ShowType::Begin);
 }
 
 // How each template of the catalogue closes. Every template of the catalogue has one row.
@@ -325,7 +350,7 @@ std::vector<Row> Rows() {
         Unchecked(U::CardRewardNotification, "goes once the lockstep applies the player's choice sent in his input; no match runs here"),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
         Unchecked(U::CardPackageRandomNotification, "its lever's pull travels in the lockstep input, whose reels then close; no match runs here"),
-        Unchecked(U::LongMapAnimatorNotificaion, kOnTheLockstepTimer),
+        With(ByTimeout(U::LongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowLongMapAnimatorNotificaion); }),
         ByItsPath(U::LongMapEnterNotificaion),
         // Leaving the player to the computer only hides it.
         With(ByButton(U::KickOutNotification, "Background/ComputerBtn"), [] { ui::Popups::ShowKickOutNotificaiton(1, nullptr, nullptr, "P"); }),
@@ -358,7 +383,7 @@ std::vector<Row> Rows() {
         ByButton(U::GuideIntroduceNotification, "Group/CloseBtn"),
         ByButton(U::NewRechargeNotification, "Background/CloseBtn"),
         ByButton(U::NewTransferCardBoxNotification, "Background/CloseBtn"),
-        Unchecked(U::NewLongMapAnimatorNotificaion, kOnTheLockstepTimer),
+        With(ByTimeout(U::NewLongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowNewLongMapAnimatorNotificaion); }),
         With(ByButton(U::NewCardPackageEditorSortNotification, "CloseBtn"),
              [] { ui::cards::ShowNewCardPackageEditorSortNotification({"Fire_Card1", "Fire_Card2"}, "T", "C", true); }),
         ByButton(U::NewGiftPackInfoNotification, "Background/CloseBtn"),
