@@ -222,14 +222,17 @@ void ShowRouteBeginOnAStandInClock(sim::FP (*show)(ShowType)) {
 std::vector<Row> Rows() {
     return {
         Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; the room client is told of none"),
-        // The players of an offline room, its one player picked.
+        // The players of an offline room, its one player picked; the list keeps the names it was
+        // opened with, so the room client goes back at once.
         With(ByButton(U::RoomSelectNotificationPath, "Background/Scroll View/Viewport/Content/Item(Clone)"),
              [] {
                  auto offline = std::make_shared<room::NetworkingPeer>();
                  offline->settings.HostType = room::HostingOption::OfflineMode;
                  room::NuvonNetwork::SetClient(offline);
-                 if (!offline->ConnectUsingSettings("1.0") || !offline->JoinOrCreateRoom("solo", {}, nullptr, false)) return;
-                 ui::Popups::ShowRoomNotification([](int) { room::NuvonNetwork::SetClient(nullptr); });
+                 if (offline->ConnectUsingSettings("1.0") && offline->JoinOrCreateRoom("solo", {}, nullptr, false)) {
+                     ui::Popups::ShowRoomNotification([](int) {});
+                 }
+                 room::NuvonNetwork::SetClient(nullptr);
              }),
         ByItsPath(U::LabelNotificationPath),
         With(ByButton(U::BaseSelectListNotificationPath, "Background/CancelBtn"),
