@@ -2,8 +2,9 @@
 // at the client's window size, with nothing registered but what the client registers at
 // start-up. Each one binds its widgets (its panel's Awake) and goes again through the way a
 // player closes it: its close button, else its confirm or cancel button, a click outside, or its
-// timeout; a popup with none of these is hidden by its path, as its callers do. Rows marked
-// unchecked open and bind only: how they close is not driven here yet, and each says why.
+// timeout, after a step first where a player takes one; a popup with none of these is hidden by
+// its path, as its callers do. Rows marked unchecked open and bind only: what closes them is not
+// at hand here (a match's lockstep, a room server's lobbies) or not a player, and each says why.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,17 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LayoutCheck.h"
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/ConfigHelper.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "core/timers/VessaTimerManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "core/text/UtilsText.h"
@@ -39,12 +44,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
+#include "platform/room/NuvonNetwork.h"
 #include "player/rules/RoleRecords.h"
 #include "startup/boot/GameStart.h"
 #include "ui/common/Popups.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/RunMagicBox.h"
+#include "ui/cards/Summon.h"
 #include "ui/common/GatedPopups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/run/CardTipsNotification.h"
@@ -56,6 +63,9 @@
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/UILogin.h"
 #include "ui/modes/DeepDarkPanels.h"
+#include "ui/modes/LongMapAnimator.h"
+#include "ui/modes/LongMapPlayback.h"
+#include "ui/modes/NewLongMapAnimator.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/modes/TowerPanels.h"
 #include "ui/store/StorePanel.h"
@@ -81,7 +91,7 @@ enum class Close {
     Timeout,  // the popup (or its shown item at `widget`) goes by itself within `seconds`
     ByPath,   // no control of its own: its callers hide it by its path
     Gap,      // cannot open on the shipped content (`widget` tells why)
-    Unchecked,  // opens and binds, but its close is not driven here yet (`widget` tells why)
+    Unchecked,  // opens and binds, but nothing here can close it (`widget` tells why)
 };
 
 struct Row {
@@ -92,10 +102,24 @@ struct Row {
     // The opener with its arguments; none: the catalogue's own opener without arguments, else
     // the template made as every opener's first step.
     std::function<void()> open = {};
+    // What a player does first, once it has settled (given the fixture's frames to wait with).
+    std::function<void(const std::function<void(float)>& wait)> first = {};
+    // The popup whose widget closes it, when not its own.
+    const std::string* widgetOn = nullptr;
 };
 
 Row With(Row row, std::function<void()> open) {
     row.open = std::move(open);
+    return row;
+}
+
+Row First(Row row, std::function<void(const std::function<void(float)>& wait)> first) {
+    row.first = std::move(first);
+    return row;
+}
+
+Row On(Row row, const std::string& popup) {
+    row.widgetOn = &popup;
     return row;
 }
 
@@ -105,8 +129,6 @@ Row ByTimeout(const std::string& path, float seconds, std::string_view item = {}
 Row ByItsPath(const std::string& path) { return {path, Close::ByPath}; }
 Row KnownGap(const std::string& path, std::string_view why) { return {path, Close::Gap, why}; }
 Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
-
-constexpr std::string_view kNeedsItsArguments = "its close is wired by its opener's Show with arguments";
 
 using U = UINotificationUtil;
 
@@ -175,11 +197,43 @@ void ShowStoreWithGoods() {
     store->OnShopListCallBack(reply);
 }
 
+// A long map's first route popup: the route is the shipped table's first row, and a stand-in
+// lockstep clock, past the start's first ticks, runs the popup's close on real time (a match's
+// clock runs it in the step), then leaves the route and the clock as they were.
+template <class ShowType>
+void ShowRouteBeginOnAStandInClock(sim::FP (*show)(ShowType)) {
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.specialMapRow = config::LongBigMapConfig::Current().rowList().front()->ID;
+    auto& clock = ui::longmap::Services();
+    clock.ticks = [] { return 100; };
+    clock.setSyncTimer = [](std::function<void()> work, sim::FP delay) {
+        core::VessaTimerManager::Instance().SetTimer(
+            [work = std::move(work)] {
+                work();
+                ui::longmap::Services() = {};
+                match::RoomCustomDataManager::Instance().specialMapRow.reset();
+            },
+            delay.AsFloat(), 1, 0.0f);
+    };
+    show(ShowType::Begin);
+}
+
 // How each template of the catalogue closes. Every template of the catalogue has one row.
 std::vector<Row> Rows() {
     return {
-        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; none here"),
-        Unchecked(U::RoomSelectNotificationPath, "closes by picking one of the room's players; none here"),
+        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; the room client is told of none"),
+        // The players of an offline room, its one player picked; the list keeps the names it was
+        // opened with, so the room client goes back at once.
+        With(ByButton(U::RoomSelectNotificationPath, "Background/Scroll View/Viewport/Content/Item(Clone)"),
+             [] {
+                 auto offline = std::make_shared<room::NetworkingPeer>();
+                 offline->settings.HostType = room::HostingOption::OfflineMode;
+                 room::NuvonNetwork::SetClient(offline);
+                 if (offline->ConnectUsingSettings("1.0") && offline->JoinOrCreateRoom("solo", {}, nullptr, false)) {
+                     ui::Popups::ShowRoomNotification([](int) {});
+                 }
+                 room::NuvonNetwork::SetClient(nullptr);
+             }),
         ByItsPath(U::LabelNotificationPath),
         With(ByButton(U::BaseSelectListNotificationPath, "Background/CancelBtn"),
              [] { ui::Popups::ShowBaseSelectArrayNotification({"a", "b"}, {}, 1, HideList, HideList, HideList); }),
@@ -197,7 +251,8 @@ std::vector<Row> Rows() {
              }),
         // The toast's popup stays for the next toast; its line goes.
         With(ByTimeout(U::ToastNotificationPath, 5.0f, "Layout/Item(Clone)"), [] { ui::Popups::ShowToast("words"); }),
-        Unchecked(U::CountNotificationPath, "not hideable: the end of the run moves on from it"),
+        // Not hideable from outside: its close goes on to the trophy panel.
+        ByButton(U::CountNotificationPath, "UIE - Notification Container/Background/CloseBtn"),
         With(ByButton(U::BaseConfirmNotificationPath, "Background/CancelBtn"), [] { ui::Popups::ShowBaseConfirmNotification("T", "C", [] {}); }),
         ByButton(U::SettingNotificationPath, "Background/CloseBtn"),
         // A page of the recharge panel shown alone: it goes with its panel.
@@ -211,7 +266,9 @@ std::vector<Row> Rows() {
              }),
         ByButton(U::PrivacyAgreementNotification, "Background/CloseBtn"),
         ByButton(U::NewSettingNotification, "Background/CloseBtn"),
-        Unchecked(U::ChatNotification, "its cancel button shows only once the chat is unfolded"),
+        // Its cancel only folds the canned phrases back into the history, and the map screen's chat
+        // button opens and closes the history: nothing of its own hides the popup.
+        ByItsPath(U::ChatNotification),
         ByTimeout(U::SceneBannerNotification, 6.0f),
         // The mode entries' enter goes on to the room's start countdown: no close of their own.
         ByItsPath(U::PuppetCityNotificaion),
@@ -219,7 +276,17 @@ std::vector<Row> Rows() {
         ByButton(U::NewDeepDarkRewardNotification, "Background/CloseBtn"),
         ByButton(U::MailNotification, "Background/CloseBtn"),
         ByButton(U::FactorBackpackNotification, "Background/CloseBtn"),
-        Unchecked(U::ChooseGameTypeNotification, "a new account's first choice hides its close button"),
+        // An account past the prologue and its first hunter level: a new one's only way on is the
+        // prologue, its close hidden.
+        With(ByButton(U::ChooseGameTypeNotification, "Background/CloseBtn"),
+             [] {
+                 auto& data = ui::UIUtils::Account().mutableData();
+                 const bool passed = std::exchange(data.isProloguesuccess, true);
+                 const int level = std::exchange(data.hunterLevel, 2);
+                 U::ShowChooseGameTypeNotification();
+                 data.isProloguesuccess = passed;
+                 data.hunterLevel = level;
+             }),
         ByItsPath(U::ActiveSideNotificaion),
         ByButton(U::NewCardPackageNotification, "Background/CloseBtn"),
         ByButton(U::SummonCardNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
@@ -249,15 +316,17 @@ std::vector<Row> Rows() {
         ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
         ByButton(U::TrophyNotification, "Background/BackBtn"),
         ByButton(U::SkipBootNotification, "Background/EnterBtn"),
-        Unchecked(U::NewLoadingUINotification, "the loading page closes itself: its close button is bound and never wired"),
+        Unchecked(U::NewLoadingUINotification, "its close button has no effect: only its owner's CloseLoadingPage hides it"),
         ByButton(U::NewRenameNotification, "Background/CloseBtn"),
         ByButton(U::NewHeadIconInfoNotification, "Background/CloseBtn"),
         ByButton(U::NewMemoirsNotification, "Background/CloseBtn"),
         ByButton(U::EmailLoginNotification, "Background/CloseBtn"),
-        Unchecked(U::ReviveNotification, kNeedsItsArguments),
+        // No close of its own: the HUD hides it when the character is reborn.
+        ByItsPath(U::ReviveNotification),
         ByButton(U::TowerRewardNotification, "Background/CloseBtn"),
         ByButton(U::AddFriendNotification, "Background/CloseBtn"),
-        Unchecked(U::EarnNotification, "not hideable: its close goes on to the next screen of the run's end"),
+        // Not hideable from outside: its close goes on to the trophy panel.
+        ByButton(U::EarnNotification, "CloseBtn"),
         ByButton(U::ChooseBigMapNotification, "Background/CancelBtn"),
         ByButton(U::DollMachineNotification, "Background/CloseBtn"),
         ByButton(U::SelectPlayerHeadNotification, "Background/UseHeadBtn"),
@@ -281,22 +350,25 @@ std::vector<Row> Rows() {
                  ui::run::ShowCardTipsNotification(TipsTarget(), config::CardConfig::Current().rowList().front(),
                                                    ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, ui::TipsInit::Align::Middle);
              }),
-        Unchecked(U::CardRewardNotification, kNeedsItsArguments),
+        Unchecked(U::CardRewardNotification, "goes once the lockstep applies the player's choice sent in his input; no match runs here"),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
-        Unchecked(U::CardPackageRandomNotification, kNeedsItsArguments),
-        Unchecked(U::LongMapAnimatorNotificaion, kNeedsItsArguments),
+        Unchecked(U::CardPackageRandomNotification, "its lever's pull travels in the lockstep input, whose reels then close; no match runs here"),
+        With(ByTimeout(U::LongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowLongMapAnimatorNotificaion); }),
         ByItsPath(U::LongMapEnterNotificaion),
         // Leaving the player to the computer only hides it.
         With(ByButton(U::KickOutNotification, "Background/ComputerBtn"), [] { ui::Popups::ShowKickOutNotificaiton(1, nullptr, nullptr, "P"); }),
         ByButton(U::NewCardBoxNotification, "Panel/CloseBtn"),
         ByButton(U::CardcombinationNotification, "CloseBtn"),
         ByButton(U::SummonrewardNotification, "CloseBtn"),
-        Unchecked(U::SummonCardpoolNotification, kNeedsItsArguments),
+        // The guide's reveal of the starter cards: its confirm shows once the intro has played.
+        First(With(ByButton(U::SummonCardpoolNotification, "DrawLayout/DrawConfirm"),
+                   [] { ui::cards::ShowSummonCardpoolNotification2({"Fire_Card1", "Ice_Card1"}); }),
+              [](const auto& wait) { wait(2.0f); }),
         ByButton(U::FactorNotification, "CloseBtn"),
         ByButton(U::FactorSeeMoreNotification, "BlankBg"),
         ByButton(U::DarkFactorNotification, "CloseBtn"),
         ByButton(U::NewStoreItemInfoNotification, "Background/CloseBtn"),
-        Unchecked(U::NightPatrolContractNotification, kNeedsItsArguments),
+        Unchecked(U::NightPatrolContractNotification, "its skips and its countdown end it in the lockstep's steps; no match runs here"),
         With(ByButton(U::NewCardMagicBoxNotification, "CloseBtn"), [] { ui::cards::ShowNewCardMagicBoxNotification(1); }),
         ByButton(U::PromotionNotification, "Background/CloseBtn"),
         ByButton(U::ViewTreasureChestNotification, "Background/CloseBtn"),
@@ -314,7 +386,7 @@ std::vector<Row> Rows() {
         ByButton(U::GuideIntroduceNotification, "Group/CloseBtn"),
         ByButton(U::NewRechargeNotification, "Background/CloseBtn"),
         ByButton(U::NewTransferCardBoxNotification, "Background/CloseBtn"),
-        Unchecked(U::NewLongMapAnimatorNotificaion, kNeedsItsArguments),
+        With(ByTimeout(U::NewLongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowNewLongMapAnimatorNotificaion); }),
         With(ByButton(U::NewCardPackageEditorSortNotification, "CloseBtn"),
              [] { ui::cards::ShowNewCardPackageEditorSortNotification({"Fire_Card1", "Fire_Card2"}, "T", "C", true); }),
         ByButton(U::NewGiftPackInfoNotification, "Background/CloseBtn"),
@@ -332,17 +404,22 @@ std::vector<Row> Rows() {
         // An empty slot; saving with no hero chosen closes it without a request.
         With(ByButton(U::NewShortcutApplicationInfoNotification, "Background/SaveBtn"),
              [] { ui::ShowNewShortcutApplicationInfoNotification(nullptr, 0); }),
-        Unchecked(U::RoomStartCountNotification, "the room's start hides it, not its countdown"),
+        // A start that never comes: the countdown gives up and goes.
+        With(ByTimeout(U::RoomStartCountNotification, 6.0f), [] { U::ShowRoomStartCountNotification(nullptr, false); }),
         // The boss intro stays its time and goes.
         With(ByTimeout(U::VSNotification, 4.0f), [] { ui::Popups::ShowVSNotification(FirstBoss(), true); }),
         // Its cancel asks first, and the guest-mode reminder's cancel closes the form. The reminder
-        // is a kept popup: made before the form (as here, or in the lobby), it shows beneath the
-        // modal form and its buttons cannot be pressed.
-        Unchecked(U::AuthenticationNotification, "the guest-mode reminder shows beneath the form when it was made before it"),
+        // is a kept popup made before the form (by the confirm's row above, or in the lobby): shown
+        // again, it comes over the modal form, where a press reaches it.
+        First(On(With(ByButton(U::AuthenticationNotification, "Background/CancelBtn"),
+                      [] { ui::Popups::ShowAuthenticationNotification([] {}, [] {}); }),
+                 U::BaseConfirmNotificationPath),
+              [](const auto&) { ui::UIDriver::ForPopup(U::AuthenticationNotification).Click("Background/CancelBtn"); }),
         ByButton(U::AchievementNotification, "UIE - Notification Container/Background/Top/CloseBtn"),
         ByButton(U::CardMagicBoxNotification, "Background/CloseBtn"),
-        Unchecked(U::ShopSelectNotification, kNeedsItsArguments),
-        Unchecked(U::ShopConfirmNotification, kNeedsItsArguments),
+        // The run's shop hides them when the player leaves the shop.
+        ByItsPath(U::ShopSelectNotification),
+        ByItsPath(U::ShopConfirmNotification),
         // On the second hero: each hero's page reads its base look.
         With(ByButton(U::CharacterNotification, "UIE - Notification Container/CloseBtn"),
              [] {
@@ -457,8 +534,12 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
             EXPECT_NEAR(canvas->RootRect().height, static_cast<float>(ui::kDesignHeight), 0.5f);
         }
         try {
+            if (row.first) {
+                row.first([this](float seconds) { Run(seconds); });
+                Run(0.5f);
+            }
             switch (row.how) {
-                case Close::Button: ui::UIDriver::ForPopup(row.path).Click(row.widget); break;
+                case Close::Button: ui::UIDriver::ForPopup(row.widgetOn ? *row.widgetOn : row.path).Click(row.widget); break;
                 case Close::Outside: {
                     // A touch of a few frames, as a finger's.
                     engine::EventSystem& events = engine::EventSystem::Current();
@@ -492,6 +573,36 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
         EXPECT_TRUE(popup == nullptr || !popup->IsVisible()) << "still shown";
         if (popup != nullptr && popup->IsVisible()) UINotificationUtil::HideNotification(row.path);
         Run(0.5f);
+    }
+}
+
+// The run's end screens keep off every hide from outside, yet their own buttons lead from one to
+// the other: the reward screen's statistics button to the table, the table's back button again.
+TEST_F(PopupCatalogue, TheRunsEndScreensLeadOnToEachOtherAndIgnoreOutsideHides) {
+    const auto shown = [](const std::string& path) {
+        engine::Popup* popup = UINotificationUtil::Cached(path);
+        return popup != nullptr && popup->IsVisible();
+    };
+    struct Hop {
+        const std::string& from;
+        std::string_view button;
+        const std::string& to;
+    };
+    const Hop hops[] = {
+        {U::EarnNotification, "CountBtn", U::CountNotificationPath},
+        {U::CountNotificationPath, "UIE - Notification Container/Background/LogBtn", U::EarnNotification},
+    };
+    U::ShowEarnNotification();
+    Run(1.0f);
+    for (const Hop& hop : hops) {
+        SCOPED_TRACE(hop.from);
+        UINotificationUtil::HideNotification(hop.from);
+        Run(1.0f);
+        EXPECT_TRUE(shown(hop.from)) << "hidden from outside";
+        ui::UIDriver::ForPopup(hop.from).Click(hop.button);
+        Run(1.0f);
+        EXPECT_FALSE(shown(hop.from));
+        ASSERT_TRUE(shown(hop.to));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupOwnClose.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -178,6 +179,13 @@ std::vector<Popup*> PopupManager::Visible() {
         if (r && r->IsVisible()) out.push_back(r.Get());
     }
     return out;
+}
+
+void HideFromWithin(Popup& popup) {
+    const bool kept = popup.notHideable;
+    popup.notHideable = false;
+    popup.Hide();
+    popup.notHideable = kept;
 }
 
 }  // namespace engine

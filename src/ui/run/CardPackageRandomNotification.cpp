@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupOwnClose.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/bind/CardPackageRandomNotification.h"
@@ -222,11 +223,7 @@ void CardPackageRandomNotification::Hide() {
             for (ScrollItem& reel : scrollItemArray_) reel.Clean();
             // The template keeps the reels from being closed from outside; the panel's own close
             // goes through.
-            engine::Popup& popup = PopupOf(*this);
-            const bool kept = popup.notHideable;
-            popup.notHideable = false;
-            popup.Hide();
-            popup.notHideable = kept;
+            engine::HideFromWithin(PopupOf(*this));
         }),
         1.5f);
 }

@@ -16,6 +16,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupOwnClose.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "ui/common/Popups.h"
@@ -106,7 +107,7 @@ void CountNotification::Awake() {
     if (auto* back = FindChild(root, "LogBtn").GetComponent<engine::Button>()) {
         OnClick(*back, [this] {
             UINotificationUtil::ShowEarnNotification();
-            if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+            if (auto* popup = GetComponent<engine::Popup>()) engine::HideFromWithin(*popup);
         });
     }
     if (auto* close = FindChild(root, "CloseBtn").GetComponent<engine::Button>()) {
@@ -116,7 +117,7 @@ void CountNotification::Awake() {
             } catch (const std::exception& e) {
                 engine::Logger::Error(std::string("CountNotification: the trophy panel did not open: ") + e.what());
             }
-            if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+            if (auto* popup = GetComponent<engine::Popup>()) engine::HideFromWithin(*popup);
         });
     }
 

@@ -28,6 +28,7 @@
 #include "platform/engine/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupOwnClose.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/bind/EarnNotification.h"
 #include "ui/common/Popups.h"
@@ -771,7 +772,7 @@ void EarnNotification::OpenTrophy() {
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("EarnNotification: the trophy panel did not open: ") + e.what());
     }
-    if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+    if (auto* popup = GetComponent<engine::Popup>()) engine::HideFromWithin(*popup);
 }
 
 void EarnNotification::OnCountBtnClick() {
@@ -780,7 +781,7 @@ void EarnNotification::OnCountBtnClick() {
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("EarnNotification: the statistics table did not open: ") + e.what());
     }
-    if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+    if (auto* popup = GetComponent<engine::Popup>()) engine::HideFromWithin(*popup);
 }
 
 }  // namespace ui::run

@@ -2,6 +2,7 @@
 
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupOwnClose.h"
 #include "UiFixture.h"
 
 namespace engine::test {
@@ -92,6 +93,22 @@ TEST_F(Popups, NotHideableIgnoresHideAndDestroyAfterHideDestroys) {
     Settle(popup);
     Frame();
     EXPECT_FALSE(object);
+}
+
+// A not-hideable popup's own controls still close it, and it stays not hideable for the next show.
+TEST_F(Popups, NotHideableGivesWayToItsOwnClose) {
+    RectTransform& rt = Box("popup", {300, 200});
+    auto& popup = rt.GetGameObject().AddComponent<Popup>();
+    popup.notHideable = true;
+    popup.Show(true);
+    HideFromWithin(popup);
+    Settle(popup);
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_TRUE(popup.notHideable);
+    popup.Show(true);
+    popup.Hide();
+    Settle(popup);
+    EXPECT_TRUE(popup.IsVisible());
 }
 
 // A template's stay duration: once shown, the popup hides itself after that much unscaled time;
