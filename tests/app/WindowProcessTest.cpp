@@ -455,6 +455,30 @@ TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
     fs::remove(out.string() + ".log");
 }
 
+// A new guest pages the smithy to its second page of weapon kinds and forges the spear there
+// with what a new account holds (tests/app/data/window-forge-page-input.txt): the confirmed
+// request waits for the game server's success toast, the smithy closes itself, and the hero takes
+// the spear up from the hall's floor; the shots show both pages and the hero with the spear.
+TEST(WindowProcess, APersonPagesTheSmithyAndForgesTheSpearOfItsSecondPage) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string root = SourceRoot();
+    const fs::path out = FreshOut("window_forge_page");
+    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
+                                "/tests/app/data/window-forge-page-input.txt' --screens '" + (out / "screens").string() + "' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string person = Read(out / "client.err");
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+    EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden"}))
+        << person;
+    for (const char* shot : {"forge-first", "forge-second", "forged-spear", "spear-taken"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 // A new guest at the rank that opens the forging shop buys the shotgun's drawing there and finds
 // the shotgun's recipe open at the smith (tests/app/data/window-drawing-input.txt): the reveal
 // names the drawing, and the game server holds it with the price taken.

@@ -137,6 +137,36 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
   }
 }
 
+// The spear, the one recipe of the smithy's second page, takes the same weapon drawing and 60 of
+// a new account's diamonds; afterwards the pistol is past what is left, and the bow's drawing is
+// not held: both are refused and the holdings stay as the spear left them.
+TEST_F(DemoContentTest, ANewAccountForgesTheSpearAndIsRefusedWhatItCannotMake) {
+  constexpr int kDiamond = 0, kDrawing = 201, kBowDrawing = 205;
+  test::Client& c = LoggedInGuest("spearman");
+  const std::string uid = c.peer.AuthValues.UserId;
+  PlayerLedger ledger(game->store());
+  const int64_t diamonds = ledger.Balance(uid, kDiamond);
+  ASSERT_GE(diamonds, 60);
+  ASSERT_LT(diamonds, 140) << "the pistol must be past what the spear leaves";
+  struct Case {
+    const char* recipe;
+    int16_t rtCode;
+  };
+  for (const Case& k : {Case{"Spear", 2001}, Case{"Pistol", 4010}, Case{"Bow", 4001}, Case{"Spear", 4010}}) {
+    const size_t before = All<net::S2C_Forging>(c).size();
+    net::C2S_Forging m;
+    m.uid = uid;
+    m.ForgingItemId = k.recipe;
+    m.ForgingItemNum = 1;
+    Send(c, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) << k.recipe;
+    EXPECT_EQ(Last<net::S2C_Forging>(c)->rtCode, k.rtCode) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDiamond), diamonds - 60) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kBowDrawing), 0) << k.recipe;
+  }
+}
+
 std::vector<std::string> Strings(const std::optional<std::vector<net::String>>& list) {
   std::vector<std::string> out;
   if (list) {
