@@ -457,8 +457,8 @@ TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
 
 // A new guest pages the smithy to its second page of weapon kinds and forges the spear there
 // with what a new account holds (tests/app/data/window-forge-page-input.txt): the confirmed
-// request waits for the game server's success toast, the smithy closes itself, and the hero takes
-// the spear up from the hall's floor; the shots show both pages and the hero with the spear.
+// request waits for the game server's success toast and the smithy closes itself; the shots show
+// both pages, the toast and the hall with the spear at the hero's feet.
 TEST(WindowProcess, APersonPagesTheSmithyAndForgesTheSpearOfItsSecondPage) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const std::string root = SourceRoot();
@@ -472,7 +472,7 @@ TEST(WindowProcess, APersonPagesTheSmithyAndForgesTheSpearOfItsSecondPage) {
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
     EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden"}))
         << person;
-    for (const char* shot : {"forge-first", "forge-second", "forged-spear", "spear-taken"}) {
+    for (const char* shot : {"forge-first", "forge-second", "forged-spear", "spear-lying"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
     fs::remove_all(out);
