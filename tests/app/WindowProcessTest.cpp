@@ -430,53 +430,44 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
     fs::remove(out.string() + ".log");
 }
 
-// A new guest of the demo server forges at the smith and refines at the alchemist with what a
-// new account holds (tests/app/data/window-forge-input.txt): each confirmed request waits for the
-// game server's success toast, so the script ends only after both were granted; each panel then
-// closes itself, and the shots show the two panels with their rows.
-TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
+// A new guest of the demo server makes things in the hall with what a new account holds, each
+// confirmed request waiting for the game server's success toast before its panel closes itself:
+// at the smith and the alchemist, the pistol and a healing potion
+// (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
+// weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast and
+// the hall with the spear at the hero's feet.
+TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* script;
+        std::vector<std::string> panels;
+        std::vector<std::string> shots;
+    };
+    const Case cases[] = {
+        {"window-forge-input.txt",
+         {"NewForgingNotification shown", "NewForgingNotification hidden", "NewForgingPotionNotification shown",
+          "NewForgingPotionNotification hidden"},
+         {"forge", "refine"}},
+        {"window-forge-page-input.txt",
+         {"NewForgingNotification shown", "NewForgingNotification hidden"},
+         {"forge-first", "forge-second", "forged-spear", "spear-lying"}},
+    };
     const std::string root = SourceRoot();
-    const fs::path out = FreshOut("window_forge");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
-                                "/tests/app/data/window-forge-input.txt' --screens '" + (out / "screens").string() + "' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    const std::vector<std::string> panels = LobbyPanelChanges(person);
-    EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
-                                                "NewForgingPotionNotification shown", "NewForgingPotionNotification hidden"}))
-        << person;
-    EXPECT_TRUE(fs::exists(out / "screens" / "forge.png"));
-    EXPECT_TRUE(fs::exists(out / "screens" / "refine.png"));
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
-}
-
-// A new guest pages the smithy to its second page of weapon kinds and forges the spear there
-// with what a new account holds (tests/app/data/window-forge-page-input.txt): the confirmed
-// request waits for the game server's success toast and the smithy closes itself; the shots show
-// both pages, the toast and the hall with the spear at the hero's feet.
-TEST(WindowProcess, APersonPagesTheSmithyAndForgesTheSpearOfItsSecondPage) {
-    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const std::string root = SourceRoot();
-    const fs::path out = FreshOut("window_forge_page");
-    const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
-                                "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
-                                "/tests/app/data/window-forge-page-input.txt' --screens '" + (out / "screens").string() + "' > '" +
-                                out.string() + ".log' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string person = Read(out / "client.err");
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
-    EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden"}))
-        << person;
-    for (const char* shot : {"forge-first", "forge-second", "forged-spear", "spear-lying"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const fs::path out = FreshOut("window_forge");
+        const std::string command = "bash '" + root + "/scripts/window.sh' --bin '" GAME_BUILD_DIR "' --out '" + out.string() +
+                                    "' --person --virtual-display --guide-finished -- --timeout 480 --input-script '" + root +
+                                    "/tests/app/data/" + c.script + "' --screens '" + (out / "screens").string() + "' > '" +
+                                    out.string() + ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string person = Read(out / "client.err");
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << person;
+        EXPECT_EQ(LobbyPanelChanges(person), c.panels) << person;
+        for (const std::string& shot : c.shots) EXPECT_TRUE(fs::exists(out / "screens" / (shot + ".png"))) << shot;
+        fs::remove_all(out);
+        fs::remove(out.string() + ".log");
     }
-    fs::remove_all(out);
-    fs::remove(out.string() + ".log");
 }
 
 // A new guest at the rank that opens the forging shop buys the shotgun's drawing there and finds

@@ -27,6 +27,17 @@ class DemoContentTest : public test::GameServerHarness {
     sqlite3_finalize(s);
     return n;
   }
+  // The game server's answer to one forge request of the account's own.
+  std::shared_ptr<net::S2C_Forging> Forge(test::Client& c, const std::string& recipe) {
+    const size_t before = All<net::S2C_Forging>(c).size();
+    net::C2S_Forging m;
+    m.uid = c.peer.AuthValues.UserId;
+    m.ForgingItemId = recipe;
+    m.ForgingItemNum = 1;
+    Send(c, m);
+    if (!PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) return nullptr;
+    return Last<net::S2C_Forging>(c);
+  }
 };
 
 TEST_F(DemoContentTest, ANewAccountFindsMailsAnAnnouncementLoudspeakerLinesAndFriends) {
@@ -119,14 +130,8 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
       {"Shotgun", 4001, diamonds - 80, 0},  // its drawing is the forging shop's
   };
   for (const Case& k : cases) {
-    const size_t before = All<net::S2C_Forging>(c).size();
-    net::C2S_Forging m;
-    m.uid = uid;
-    m.ForgingItemId = k.recipe;
-    m.ForgingItemNum = 1;
-    Send(c, m);
-    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) << k.recipe;
-    const auto reply = Last<net::S2C_Forging>(c);
+    const auto reply = Forge(c, k.recipe);
+    ASSERT_TRUE(reply) << k.recipe;
     EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
     EXPECT_EQ(reply->ForgingItemId.value_or(""), k.recipe);
     EXPECT_EQ(ledger.Balance(uid, kDiamond), k.diamondsAfter) << k.recipe;
@@ -153,14 +158,9 @@ TEST_F(DemoContentTest, ANewAccountForgesTheSpearAndIsRefusedWhatItCannotMake) {
     int16_t rtCode;
   };
   for (const Case& k : {Case{"Spear", 2001}, Case{"Pistol", 4010}, Case{"Bow", 4001}, Case{"Spear", 4010}}) {
-    const size_t before = All<net::S2C_Forging>(c).size();
-    net::C2S_Forging m;
-    m.uid = uid;
-    m.ForgingItemId = k.recipe;
-    m.ForgingItemNum = 1;
-    Send(c, m);
-    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) << k.recipe;
-    EXPECT_EQ(Last<net::S2C_Forging>(c)->rtCode, k.rtCode) << k.recipe;
+    const auto reply = Forge(c, k.recipe);
+    ASSERT_TRUE(reply) << k.recipe;
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
     EXPECT_EQ(ledger.Balance(uid, kDiamond), diamonds - 60) << k.recipe;
     EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe;
     EXPECT_EQ(ledger.Balance(uid, kBowDrawing), 0) << k.recipe;
