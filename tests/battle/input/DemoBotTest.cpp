@@ -277,6 +277,7 @@ struct ForgedWeapon {
     const char* weapon;
     const char* bullet;
 };
+void PrintTo(const ForgedWeapon& w, std::ostream* os) { *os << w.weapon; }
 
 class ForgedWeaponBot : public DemoLevel1Bot, public ::testing::WithParamInterface<ForgedWeapon> {};
 
