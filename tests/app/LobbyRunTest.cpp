@@ -904,14 +904,17 @@ TEST_F(LobbyRunTest, ClawMachinePrizesLandBesideTheMachineInTheLobby) {
     EXPECT_EQ(storeDrop, three);
 }
 
-// What the forge made lands in the lobby as the account store hands it over: the weapon and the
-// potion as pick-ups, set down inside the lobby's simulation at the hero's feet.
+// What the forge made lands in the lobby as the account store hands it over: the weapons (the
+// pistol and the spear of the smithy's second page) and the potion as pick-ups, set down inside
+// the lobby's simulation at the hero's feet.
 TEST_F(LobbyRunTest, AForgedWeaponAndARefinedPotionLandInTheLobby) {
-    const auto pistols = [] {
+    const auto weaponsNamed = [](const std::string& name) {
         int n = 0;
-        for (auto* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) n += w->ToString() == "Pistol";
+        for (auto* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) n += w->ToString() == name;
         return n;
     };
+    const auto pistols = [&] { return weaponsNamed("Pistol"); };
+    const auto spears = [&] { return weaponsNamed("Spear"); };
     const auto healingPotions = [] {
         int n = 0;
         for (auto* d : engine::World::Current().FindComponents<battle::level::BuilderCreateSerializeData>(false)) {
@@ -919,24 +922,30 @@ TEST_F(LobbyRunTest, AForgedWeaponAndARefinedPotionLandInTheLobby) {
         }
         return n;
     };
-    int pistolsBefore = -1, pistolsAfter = -1, potionsBefore = -1, potionsAfter = -1;
+    int pistolsBefore = -1, pistolsAfter = -1, potionsBefore = -1, potionsAfter = -1, spearsBefore = -1, spearsAfter = -1;
     const LobbyResult r = Play(
         [&](int frame) {
             if (frame == 170) {
                 pistolsBefore = pistols();
+                spearsBefore = spears();
                 potionsBefore = healingPotions();
                 auto& forged = player::UserDataManager::Instance().services().forgedItem;
                 ASSERT_TRUE(forged) << "the lobby takes what the forge made";
                 forged(1, "Pistol");
+                forged(1, "Spear");
                 forged(5, "Bottle_Heal");
             }
             // The hero standing on the potion may take it up: the most seen counts.
             if (frame > 170) potionsAfter = std::max(potionsAfter, healingPotions());
-            if (frame == 180) pistolsAfter = pistols();
+            if (frame == 180) {
+                pistolsAfter = pistols();
+                spearsAfter = spears();
+            }
         },
         185);
     ASSERT_TRUE(r.Played()) << r.error;
     EXPECT_EQ(pistolsAfter, pistolsBefore + 1);
+    EXPECT_EQ(spearsAfter, spearsBefore + 1);
     EXPECT_EQ(potionsAfter, potionsBefore + 1);
     EXPECT_FALSE(player::UserDataManager::Instance().services().forgedItem) << "put back with the lobby";
 }

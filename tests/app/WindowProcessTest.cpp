@@ -438,22 +438,37 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
     Clean(out);
 }
 
-// A new guest of the demo server forges at the smith and refines at the alchemist with what a
-// new account holds (tests/app/data/window-forge-input.txt): each confirmed request waits for the
-// game server's success toast, so the script ends only after both were granted; each panel then
-// closes itself, and the shots show the two panels with their rows.
-TEST(WindowProcess, APersonForgesThePistolAndRefinesAHealingPotionInTheHall) {
+// A new guest of the demo server makes things in the hall with what a new account holds, each
+// confirmed request waiting for the game server's success toast before its panel closes itself:
+// at the smith and the alchemist, the pistol and a healing potion
+// (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
+// weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast and
+// the hall with the spear at the hero's feet.
+TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const fs::path out = FreshOut("window_forge");
-    ASSERT_TRUE(Ran(PersonCommand(out, "", 480, "window-forge-input.txt", ScreensOption(out)), out, {"client.err"}));
-    const std::string person = Read(out / "client.err");
-    const std::vector<std::string> panels = LobbyPanelChanges(person);
-    EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
-                                                "NewForgingPotionNotification shown", "NewForgingPotionNotification hidden"}))
-        << person;
-    EXPECT_TRUE(fs::exists(out / "screens" / "forge.png"));
-    EXPECT_TRUE(fs::exists(out / "screens" / "refine.png"));
-    Clean(out);
+    struct Case {
+        const char* script;
+        std::vector<std::string> panels;
+        std::vector<std::string> shots;
+    };
+    const Case cases[] = {
+        {"window-forge-input.txt",
+         {"NewForgingNotification shown", "NewForgingNotification hidden", "NewForgingPotionNotification shown",
+          "NewForgingPotionNotification hidden"},
+         {"forge", "refine"}},
+        {"window-forge-page-input.txt",
+         {"NewForgingNotification shown", "NewForgingNotification hidden"},
+         {"forge-first", "forge-second", "forged-spear", "spear-lying"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const fs::path out = FreshOut("window_forge");
+        ASSERT_TRUE(Ran(PersonCommand(out, "", 480, c.script, ScreensOption(out)), out, {"client.err"}));
+        const std::string person = Read(out / "client.err");
+        EXPECT_EQ(LobbyPanelChanges(person), c.panels) << person;
+        for (const std::string& shot : c.shots) EXPECT_TRUE(fs::exists(out / "screens" / (shot + ".png"))) << shot;
+        Clean(out);
+    }
 }
 
 // A new guest at the rank that opens the forging shop buys the shotgun's drawing there and finds

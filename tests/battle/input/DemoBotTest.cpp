@@ -29,6 +29,7 @@
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "config/tables/PropertyConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
@@ -268,6 +269,61 @@ TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeer
     EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_EQ(a.manager->Lockstep()->Ticks(), b.manager->Lockstep()->Ticks());
 }
+
+// The heroes carry a weapon of the smithy's later kinds instead of the pistol: its own skill
+// fires its own bullets at the monsters, which lose health and die by the same raw amounts on the
+// same ticks on both peers.
+struct ForgedWeapon {
+    const char* weapon;
+    const char* bullet;
+};
+void PrintTo(const ForgedWeapon& w, std::ostream* os) { *os << w.weapon; }
+
+class ForgedWeaponBot : public DemoLevel1Bot, public ::testing::WithParamInterface<ForgedWeapon> {};
+
+TEST_P(ForgedWeaponBot, ItsShotsHitTheMonstersAlikeOnBothPeers) {
+    const ForgedWeapon& c = GetParam();
+    config::PropertyConfig::Current().Get("BloodMage")->BaseWeapon = c.weapon;
+    // Per peer: each living monster's index and raw health, every tick.
+    std::map<Peer*, std::vector<std::int64_t>> health;
+    const auto previous = script;
+    script = [previous, &health](Peer& p, int tick) {
+        previous(p, tick);
+        for (PropertyHolder* m : LivingMonsters()) {
+            health[&p].push_back(m->index);
+            health[&p].push_back(m->GetComponent<BaseHealth>()->curHP());
+        }
+    };
+    StartFight();
+    RunTo(20 * (FP(1) / TandemManager::DeltaTime()).AsInt());
+    for (Peer* p : {&a, &b}) {
+        SCOPED_TRACE(p == &a ? "peer a" : "peer b");
+        p->manager->Activate();
+        for (int id : {1, 2}) {
+            auto* equipment = p->Hero(id)->GetComponent<equipment::EquipmentManager>();
+            ASSERT_NE(equipment->currentWeapon(), nullptr);
+            EXPECT_EQ(equipment->currentWeapon()->weaponRow->WeaponName, c.weapon);
+        }
+        EXPECT_GT(inFlight[p].shots, 10);
+        EXPECT_GT(everSeen[p].size(), LivingMonsters().size()) << "some monster was shot dead";
+    }
+    EXPECT_GT(weapons.PooledCount(std::string("Assets.Resources.Prefab.Battle.Bullet.") + c.bullet + ".prefab"), 0u)
+        << "the weapon's own bullets flew and ended";
+    EXPECT_EQ(weapons.PooledCount("Assets.Resources.Prefab.Battle.Bullet.PistolBullet.prefab"), 0u);
+    EXPECT_EQ(inFlight[&a].shots, inFlight[&b].shots);
+    ASSERT_FALSE(health[&a].empty());
+    EXPECT_EQ(health[&a], health[&b]);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_EQ(traces[&a], traces[&b]);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, ForgedWeaponBot,
+                         ::testing::Values(ForgedWeapon{"Rifle", "RifleBullet"}, ForgedWeapon{"Bow", "BowArrow"},
+                                           ForgedWeapon{"SniperRifle", "SniperBullet"}),
+                         [](const ::testing::TestParamInfo<ForgedWeapon>& p) { return std::string(p.param.weapon); });
 
 // A hero low on health: its bot goes for the level's heal potion while the monsters are still
 // about, walking there and pressing the pick-up button as a person's input would, and drinks it;

@@ -314,7 +314,7 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     EXPECT_TRUE(S().State("ForgingPanel/ForgingBtn").active);
     EXPECT_FALSE(Smithy().weaponButtons().front()->lock->ActiveSelf());
     EXPECT_EQ(S().ReadText("ForgingPanel/DrawsObj/DrawsLockText"), "NewForging_007");
-    ASSERT_EQ(Smithy().types().size(), 3u);
+    ASSERT_EQ(Smithy().types(), (std::vector<int>{101, 103, 107, 100, 102, 104, 105, 106, 109}));
     Smithy().OnTabClick(1);
     EXPECT_EQ(Smithy().curWeaponId(), "Shotgun");
     EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active);
@@ -345,6 +345,45 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     Run(0.5f);
     EXPECT_FALSE(A().State("PotionPanel/RefinBtn").active) << "the stars are spent";
     EXPECT_TRUE(A().State("PotionPanel/LackText").active);
+}
+
+// The ninth kind, the spears, is the second page's one tab: its arrow leads there and the spear's
+// recipe opens, made of the same weapon drawing and 60 of the starting diamonds. Forged, it leaves
+// too few diamonds for the pistol of the first page, and the bow beside it waits for its drawing.
+TEST_F(ShippedForgeTest, TheSecondPageHoldsTheSpearThatANewAccountForges) {
+    const int diamonds = ServerBalance(kDiamond);
+    ASSERT_GE(diamonds, 60);
+    ASSERT_LT(diamonds, 140);
+    OpenSmithy();
+    ASSERT_EQ(Smithy().curWeaponId(), "Pistol");
+    EXPECT_TRUE(S().State("ForgingPanel/RightChooseTypeBtn").active);
+    EXPECT_FALSE(S().State("ForgingPanel/LeftChooseTypeBtn").active);
+    S().Click("ForgingPanel/RightChooseTypeBtn");
+    EXPECT_EQ(Smithy().page(), 1);
+    ASSERT_EQ(Smithy().curWeaponId(), "Spear");
+    EXPECT_TRUE(S().State("ForgingPanel/LeftChooseTypeBtn").active);
+    EXPECT_FALSE(S().State("ForgingPanel/RightChooseTypeBtn").active);
+    EXPECT_EQ(S().ReadText("ForgingPanel/DrawsObj/DrawsLockText"), "NewForging_007");
+    EXPECT_TRUE(S().State("ForgingPanel/ForgingBtn").active);
+    MakeConfirmed(S(), "ForgingPanel/ForgingBtn");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ServerBalance(kDiamond), diamonds - 60);
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), diamonds - 60);
+    Run(3.2f);
+    EXPECT_FALSE(Visible(UINotificationUtil::NewForgingNotification));
+
+    // Shown again, the smithy stays on the page it showed.
+    OpenSmithy();
+    ASSERT_EQ(Smithy().curWeaponId(), "Spear");
+    EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active) << "short of diamonds";
+    S().Click("ForgingPanel/LeftChooseTypeBtn");
+    ASSERT_EQ(Smithy().curWeaponId(), "Pistol");
+    EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active) << "short of diamonds";
+    EXPECT_TRUE(S().State("ForgingPanel/NoMeterialText").active);
+    Smithy().OnTabClick(3);
+    EXPECT_EQ(Smithy().curWeaponId(), "Bow");
+    EXPECT_TRUE(Smithy().weaponButtons().front()->lock->ActiveSelf());
+    EXPECT_EQ(S().ReadText("ForgingPanel/LackMaterialText"), "NewForging_002");
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ class DemoContentTest : public test::GameServerHarness {
     sqlite3_finalize(s);
     return n;
   }
+  // The game server's answer to one forge request of the account's own.
+  std::shared_ptr<net::S2C_Forging> Forge(test::Client& c, const std::string& recipe) {
+    const size_t before = All<net::S2C_Forging>(c).size();
+    net::C2S_Forging m;
+    m.uid = c.peer.AuthValues.UserId;
+    m.ForgingItemId = recipe;
+    m.ForgingItemNum = 1;
+    Send(c, m);
+    if (!PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) return nullptr;
+    return Last<net::S2C_Forging>(c);
+  }
 };
 
 TEST_F(DemoContentTest, ANewAccountFindsMailsAnAnnouncementLoudspeakerLinesAndFriends) {
@@ -119,14 +130,8 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
       {"Shotgun", 4001, diamonds - 80, 0},  // its drawing is the forging shop's
   };
   for (const Case& k : cases) {
-    const size_t before = All<net::S2C_Forging>(c).size();
-    net::C2S_Forging m;
-    m.uid = uid;
-    m.ForgingItemId = k.recipe;
-    m.ForgingItemNum = 1;
-    Send(c, m);
-    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Forging>(c).size() > before; })) << k.recipe;
-    const auto reply = Last<net::S2C_Forging>(c);
+    const auto reply = Forge(c, k.recipe);
+    ASSERT_TRUE(reply) << k.recipe;
     EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
     EXPECT_EQ(reply->ForgingItemId.value_or(""), k.recipe);
     EXPECT_EQ(ledger.Balance(uid, kDiamond), k.diamondsAfter) << k.recipe;
@@ -134,6 +139,31 @@ TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     EXPECT_EQ(ledger.Balance(uid, kIceFragment), 0) << k.recipe;
     EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe << ": the drawing is kept";
     EXPECT_EQ(ledger.Balance(uid, kFormula), 1) << k.recipe << ": the formula is kept";
+  }
+}
+
+// The spear, the one recipe of the smithy's second page, takes the same weapon drawing and 60 of
+// a new account's diamonds; afterwards the pistol is past what is left, and the bow's drawing is
+// not held: both are refused and the holdings stay as the spear left them.
+TEST_F(DemoContentTest, ANewAccountForgesTheSpearAndIsRefusedWhatItCannotMake) {
+  constexpr int kDiamond = 0, kDrawing = 201, kBowDrawing = 205;
+  test::Client& c = LoggedInGuest("spearman");
+  const std::string uid = c.peer.AuthValues.UserId;
+  PlayerLedger ledger(game->store());
+  const int64_t diamonds = ledger.Balance(uid, kDiamond);
+  ASSERT_GE(diamonds, 60);
+  ASSERT_LT(diamonds, 140) << "the pistol must be past what the spear leaves";
+  struct Case {
+    const char* recipe;
+    int16_t rtCode;
+  };
+  for (const Case& k : {Case{"Spear", 2001}, Case{"Pistol", 4010}, Case{"Bow", 4001}, Case{"Spear", 4010}}) {
+    const auto reply = Forge(c, k.recipe);
+    ASSERT_TRUE(reply) << k.recipe;
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDiamond), diamonds - 60) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDrawing), 1) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kBowDrawing), 0) << k.recipe;
   }
 }
 
