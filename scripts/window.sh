@@ -16,7 +16,8 @@
 # --guide-finished makes the new account with the beginner guide's stage played (the devserver's
 # --guide-finished): the run goes from the login to the lobby, without the stage's minutes of play.
 # --pet-worn PET makes the new account own and wear that pet (the devserver's --pet-worn): the
-# lobby's hero stands in the hall with it.
+# lobby's hero stands in the hall with it. A PET that is no pet row ("Wolf", "Owl") stops the run
+# with the devserver's refusal (exit 2).
 # --ark-unlocked makes the new account holding the ark window's unlock (the devserver's
 # --ark-unlocked): the hall's ark keeper opens it.
 #
@@ -83,9 +84,15 @@ port=
 for _ in $(seq 100); do
   port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
   [[ -n $port ]] && break
+  kill -0 "${pids[-1]}" 2>/dev/null || break  # it ended: no port will come
   sleep 0.05
 done
-[[ -n $port ]] || { echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+if [[ -z $port ]]; then
+  # Its own words say why (a refused option, a port in use).
+  sed 's/^/window.sh: /' "$out/devserver.err" >&2
+  echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2
+  exit 2
+fi
 channel=$(sed -n "s/^channel on \(.*\)$/\1/p" "$out/devserver.out")
 pay_host=$(sed -n "s|^payment web API on \(.*\):[0-9]*/.*$|\1|p" "$out/devserver.out")
 # The client takes the channel's mobile path: the stand-in channel signs in and pays there.

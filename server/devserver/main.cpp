@@ -29,7 +29,8 @@
 // difficult long map, two plates of the astrolabe open (two light factor slots) and one of each
 // light factor owned (demo sessions and runs about the factor waiting room).
 // --pet-worn PET makes new accounts owning and wearing that pet (a `PetConfig` id, "Wolf"), so
-// that the lobby's hero comes with it (sessions and runs that look at a pet).
+// that the lobby's hero comes with it (sessions and runs that look at a pet); a name that is no
+// `PetConfig` row is refused at start-up, naming the rows there are.
 // --ark-unlocked makes them holding the ship effect's unlock: the hall's ark keeper "NPCSeeya"
 // opens the ark window at once (runs that look at it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem

@@ -392,25 +392,35 @@ TEST_F(LobbyRunTest, RecreatingTheLobbyHeroReplacesTheLocalHero) {
 }
 
 // The same with the wolf worn (the pet window's close rebuilds both): the old hero's wolf goes
-// with it, and one wolf follows the new hero.
+// with it, and one wolf follows the new hero, also when the rebuild comes before the first wolf
+// has begun to follow its hero (the pet window closed within a second of the hall's start).
 TEST_F(LobbyRunTest, RecreatingTheLobbyHeroWithAWornPetLeavesOneWolfFollowingTheNewHero) {
-    WearWolf();
-    int most = 0;
-    std::vector<std::string> lastPets;
-    bool lastFollowsLocal = false;
-    const LobbyResult r = Play([&](int frame) {
-        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
-        const std::vector<battle::PropertyHolder*> pets = LivingPets();
-        if (frame > 120) most = std::max(most, static_cast<int>(pets.size()));
-        lastPets.clear();
-        for (const battle::PropertyHolder* p : pets) lastPets.push_back(p->propertyConfigId);
-        lastFollowsLocal = !pets.empty() && local && pets.front()->targetHolder.Get() == local;
-        if (frame == 120) RecreateLobbyHero();
-    }, 300);
-    ASSERT_TRUE(r.Played()) << r.error;
-    EXPECT_EQ(most, 1) << "one pet at a time";
-    EXPECT_EQ(lastPets, std::vector<std::string>{"PetWolf"});
-    EXPECT_TRUE(lastFollowsLocal);
+    for (const int rebuildAt : {1, 5, 15, 30, 45, 60, 90, 120}) {
+        SCOPED_TRACE("rebuilt at frame " + std::to_string(rebuildAt));
+        WearWolf();
+        int most = 0;
+        std::vector<std::string> lastPets;
+        bool lastFollowsLocal = false;
+        const LobbyResult r = Play([&](int frame) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            const std::vector<battle::PropertyHolder*> pets = LivingPets();
+            // Wolves that have not begun to follow count too.
+            int wolves = 0;
+            for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+                const battle::PropertyHolder* h = ref.Get();
+                if (h && h->propertyConfigId == "PetWolf" && !h->isDead()) ++wolves;
+            }
+            most = std::max(most, wolves);
+            lastPets.clear();
+            for (const battle::PropertyHolder* p : pets) lastPets.push_back(p->propertyConfigId);
+            lastFollowsLocal = !pets.empty() && local && pets.front()->targetHolder.Get() == local;
+            if (frame == rebuildAt) RecreateLobbyHero();
+        }, 300);
+        ASSERT_TRUE(r.Played()) << r.error;
+        EXPECT_EQ(most, 1) << "one pet at a time";
+        EXPECT_EQ(lastPets, std::vector<std::string>{"PetWolf"});
+        EXPECT_TRUE(lastFollowsLocal);
+    }
 }
 
 TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncement) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/RunBattle.h"
 #include "battle/aicharacters/CharacterAIController.h"
 #include "battle/characters/CharacterHealth.h"
@@ -27,7 +29,10 @@
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
 #include "config/ILoadConfig.h"
+#include "app/MatchClient.h"
+#include "config/tables/PetConfig.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "config/tables/SkillConfig.h"
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkinConfig.h"
@@ -69,6 +74,46 @@ protected:
     testcommon::TempFolder data{"run_content"};
     BundleWorks::AssetBundleManager* manager = nullptr;
 };
+
+// The worn wolf looks like a wolf: the template its summon skill makes names a sprite of its own
+// (no monster's template names it: the bats keep "Monster/Bat"), and both that sprite and the
+// wolf's character picture are cut from a place of the art no other sprite of their atlas is.
+TEST(RunContentLooks, TheWolfsTemplateAndPictureAreItsOwn) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    const auto art = nlohmann::json::parse(std::ifstream(fs::path(GAME_ASSETS_DIR) / ".." / "art" / "atlases.json"));
+    const auto looks = nlohmann::json::parse(std::ifstream(fs::path(GAME_ASSETS_DIR) / "View" / "Looks.json"));
+    // The art entry of "atlas/sprite" and whether another entry of its atlas is cut from the same place.
+    const auto ownCut = [&art](const std::string& sprite) {
+        const std::size_t slash = sprite.find('/');
+        const auto& atlas = art["atlases"][sprite.substr(0, slash)];
+        nlohmann::json cut;
+        for (const auto& e : atlas) {
+            if (e.value("name", "") == sprite.substr(slash + 1)) cut = e["tile"];
+        }
+        if (cut.is_null()) return false;
+        for (const auto& e : atlas) {
+            if (e.value("name", "") != sprite.substr(slash + 1) && e.contains("tile") && e["tile"] == cut) return false;
+        }
+        return true;
+    };
+    const auto pet = config::PetConfig::Current().Get("Wolf");
+    const auto skill = config::SkillConfig::Current().Get(pet->SkillConfig);
+    ASSERT_TRUE(skill->CreatePrefabName && skill->CreatePrefabName->size() == 1);
+    const auto made = config::PrefabInitConfig::Current().Get((*skill->CreatePrefabName)[0]);
+    EXPECT_EQ(made->Value3, "Monster/Wolf");
+    for (const auto& row : config::PrefabInitConfig::Current().rowList()) {
+        if (row->ID != made->ID) {
+            EXPECT_NE(row->Value3, made->Value3) << row->ID;
+        }
+    }
+    EXPECT_TRUE(ownCut(made->Value3));
+    const auto& look = looks["characters"][made->Value1];
+    EXPECT_EQ(look["rowSprites"], nlohmann::json::array({made->Value3}));
+    const std::string picture = look["body"].value("picture", "");
+    EXPECT_EQ(picture, "Characters/PetWolf");
+    EXPECT_TRUE(ownCut(picture));
+}
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
     ui::RegisterUIComponents();  // the loading screen's template carries UI components, as the client has them

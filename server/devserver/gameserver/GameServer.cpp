@@ -39,6 +39,15 @@ using namespace rt;
 using devserver::HexBytes;
 using devserver::UnixSeconds;
 
+// The pet rows' ids, joined by ", ", for a refusal that says what would be taken.
+std::string PetIds(const ServerConfig& config) {
+  std::string ids;
+  for (const auto& row : config.pets().rowList()) {
+    if (row) ids += (ids.empty() ? "" : ", ") + row->ID;
+  }
+  return ids;
+}
+
 // Session secrets carry 256 random bits: a fast keyed-free hash is enough at rest.
 std::string SecretHash(const std::string& secret) {
   unsigned char out[32];
@@ -133,6 +142,11 @@ GameServer::GameServer(GameServerSettings settings)
       config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory),
       orders_(settings_.giftPacks.empty() ? config_.GiftPackOffers() : settings_.giftPacks, settings_.databasePath) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  // A worn pet that is no pet row would give every new account a pet the client cannot dress.
+  if (!settings_.newAccountWornPet.empty() && !config_.pets().TryGet(settings_.newAccountWornPet)) {
+    throw std::invalid_argument("--pet-worn '" + settings_.newAccountWornPet + "': no pet of that id (PetConfig has " +
+                                PetIds(config_) + ")");
+  }
   UseShippedTransferRows();
   passwords_ = std::make_unique<PasswordWorker>(
       settings_.passwordOpsLimit, settings_.passwordMemLimit,

@@ -612,6 +612,21 @@ void BattleView::Follow(battle::PropertyHolder& holder, float orthographicSize) 
     rig->lensOrthographicSize = orthographicSize;
 }
 
+void BattleView::KeepHallCamera(engine::World& world) {
+    if (!camera_) {
+        BuildArena(world);
+        // Until the hero stands, the hall's centre at the hall's size.
+        camera_->orthographicSize = match::MatchCharacterServices::SceneOrthographicSize();
+    }
+    // The hero that stood before the camera was made; a rebuilt or swapped hero is followed from
+    // its own start.
+    if (!followed_) {
+        if (battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get()) {
+            Follow(*local, match::MatchCharacterServices::SceneOrthographicSize());
+        }
+    }
+}
+
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     if (!camera_) BuildArena(world);
     // The level's floor, once per scene data (a scene's data may arrive after the scene is
@@ -779,8 +794,6 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     // The scene HUD belongs to its scene: a new level gets a new one.
     // Also headless for pictures: the HUD only draws and reads; the peers agree with it.
     if (battle && (window_ || !options_.screenshot.empty() || !options_.screensDir.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
-    // The lobby hall under the lobby HUD, for the person at the window: a camera over it (made in
-    // the hall's scene, it goes with the hall; a battle makes its own).
     // Back in the lobby (after the prologue or a run), or on the adventure map between two
     // levels: the battle's HUD, kept across loads, goes; the next level builds its own.
     if (!battle && battleHud_ && (match::LobbyCustomTandemManager::Current() || MapShows())) {
@@ -790,10 +803,9 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         battleHudScene_.clear();
         heroHp_.clear();
     }
-    if (window_ && !battle && !camera_ && match::LobbyCustomTandemManager::Current()) {
-        BuildArena(world);
-        camera_->orthographicSize = kHallHalf;
-    }
+    // The lobby hall under the lobby HUD, for the person at the window: a camera that follows its
+    // hero (a battle makes its own).
+    if (window_ && !battle && match::LobbyCustomTandemManager::Current()) KeepHallCamera(world);
     if (window_ && input_ && !battle && match::LobbyCustomTandemManager::Current()) {
         KeepLobbyTalkBox(world);
         ReportHallPanels();

@@ -58,8 +58,6 @@ class BattleView final : public MatchView {
 public:
     // Half the side of the square the camera shows, in world units.
     static constexpr int kArenaHalf = 16;
-    // Half the height the camera shows of the lobby hall.
-    static constexpr float kHallHalf = 7.0f;
     // Opens the window when options.window; throws std::runtime_error when it cannot.
     explicit BattleView(const ClientOptions& options);
     ~BattleView() override;
@@ -94,6 +92,10 @@ public:
     void Sync(engine::World& world, const app::BattleState& state);
     // Points the battle camera's rig at the local player, framing that orthographic size.
     void Follow(battle::PropertyHolder& holder, float orthographicSize);
+    // The lobby hall's camera (made once, in the hall's scene, so it goes with the hall): it follows
+    // the hall's hero at the scene's size, as a level's camera does; a window's frames call it
+    // while the hall shows.
+    void KeepHallCamera(engine::World& world);
     int FramesPresented() const { return presented_; }
     // The battle HUD, once built (with a window or a screenshot); null otherwise.
     ui::BattleHud* Hud() const { return battleHud_.get(); }

@@ -191,6 +191,9 @@ void UIMobileControl::Awake() {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject& choice = WidgetObject(NewSelect1 + i);
         newSelectObjArray_[static_cast<std::size_t>(i)] = &choice;
+        if (engine::Transform* label = choice.GetTransform().Find("Label")) {
+            newSelectLabelArray_[static_cast<std::size_t>(i)] = label->GetGameObject().GetComponent<engine::Text>();
+        }
         if (auto* rt = choice.GetComponent<engine::RectTransform>()) newSelectPosArray_[static_cast<std::size_t>(i)] = rt->anchoredPosition;
         // Above the pad, so that the margins below do not move them.
         if (engine::GameObject* up = choice.Parent() != nullptr ? choice.Parent()->Parent() : nullptr) choice.SetParent(up, false);
@@ -446,6 +449,10 @@ void UIMobileControl::OnNewPlayerTalk(const std::vector<std::string>& choices, c
         (*states)[i] = has ? (i < halfAlpha.size() && halfAlpha[i] ? 2 : 1) : 0;
         SetActive(newSelectObjArray_[i].Get(), has);
         SetActive(oldBtnObjArray_[i].Get(), !has);
+        // The button reads as the answer it gives, as the talk box's choice does.
+        if (engine::Text* label = newSelectLabelArray_[i].Get(); label != nullptr && has) {
+            label->text = core::Utils::GetTranslationSafely(choices[i]);
+        }
     }
     CancelTimer(resetNewSelectCacheTimerIndex_);
     SendSelect(std::move(states));

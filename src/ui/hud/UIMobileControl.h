@@ -19,6 +19,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "ui/bind/UIMobileControl.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIButtonMask.h"
@@ -143,6 +144,8 @@ private:
     int curDownSkillBtnIndex_ = -1;
     std::optional<NearbyItemView> pickUpdata_;
     std::array<engine::Ref<engine::GameObject>, 3> newSelectObjArray_;
+    // Their labels ("Label"), given the talk's choices; null where a template has none.
+    std::array<engine::Ref<engine::Text>, 3> newSelectLabelArray_;
     std::array<engine::Vector2, 3> newSelectPosArray_{};
     std::array<engine::Ref<engine::GameObject>, 3> oldBtnObjArray_;
     std::shared_ptr<std::array<int, 3>> newSelect_ = std::make_shared<std::array<int, 3>>();

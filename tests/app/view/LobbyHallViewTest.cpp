@@ -18,9 +18,11 @@
 #include "app/view/BattleView.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/input/ScriptedInputDevice.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/rules/RoleRecords.h"
@@ -170,6 +172,75 @@ TEST_F(LobbyHallView, TheStatuesAreDressedAndMoveOnTheDrawingPeerOnlyAndTheHallP
     EXPECT_EQ(drawn.localHero, headless.localHero);
     EXPECT_EQ(drawn.heroX, headless.heroX);
     EXPECT_EQ(drawn.heroY, headless.heroY);
+}
+
+// The client's hall at the window: its camera follows the hero as a level's does, at the size a
+// scene without "OrthographicSize" frames (7.5). The hero walks up from the hall's middle to the
+// NPCs' row (y 5) and the camera stands on it there; before, it stood still over the middle, and
+// the walk ended at the view's top edge.
+TEST_F(LobbyHallView, TheHallsCameraFollowsTheHeroToTheNpcRow) {
+    engine::ManualClock clock;
+    engine::World world(clock);
+    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    auto view = std::make_unique<BattleView>(ClientOptions{});
+    view->UseContent(*content);
+    constexpr int kWalkFrom = 60, kWalkTo = 94;
+    battle::ScriptedInputDevice walkUp([](int tick) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        if (tick >= kWalkFrom && tick < kWalkTo) r.move = sim::TDVector2(sim::FP::Zero, sim::FP::One);
+        return r;
+    });
+    LobbyOptions options;
+    options.content = content;
+    options.scene = LobbyHall::kClientScene;
+    options.localUserId = [] { return std::string("u-hall"); };
+    options.connected = [] { return true; };
+    options.send = [](const std::shared_ptr<net::BaseProtocol>&) {};
+    options.tapGuide = false;
+    options.inputDevice = &walkUp;
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    setUp.ownScene = true;
+    struct Seen {
+        sim::FP heroX, heroY;                  // the hero's last position
+        engine::Vector3 hero{}, camera{};      // its transform and the camera's, at the end
+        float size = 0;
+        bool cameraMovedWhileWalking = false;  // the camera stood elsewhere than the middle
+    } seen;
+    {
+        LobbyHall hall(world, options, setUp);
+        for (int frame = 0; frame < 200; ++frame) {
+            clock.Advance(LocalPlayClock::kFrameSeconds);
+            world.RunFrame();
+            hall.AfterFrame();
+            // As at the window, where the hall's hero stands before the lobby's screen shows.
+            if (hall.HeroSeen()) view->KeepHallCamera(world);
+            const engine::Camera* camera = engine::Camera::Main();
+            if (camera != nullptr && camera->GetTransform().Position().y > 1.0f) seen.cameraMovedWhileWalking = true;
+        }
+        // One more frame: the rig steps in the frame's late update, after the hero moved.
+        clock.Advance(LocalPlayClock::kFrameSeconds);
+        world.RunFrame();
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        const engine::Camera* camera = engine::Camera::Main();
+        ASSERT_NE(local, nullptr);
+        ASSERT_NE(camera, nullptr);
+        seen.heroX = local->pos().x;
+        seen.heroY = local->pos().y;
+        seen.hero = local->GetGameObject().GetTransform().Position();
+        seen.camera = camera->GetTransform().Position();
+        seen.size = camera->orthographicSize;
+    }
+    view.reset();
+    // The walk ends at the NPCs' row, between the factor keeper and Aragorn (5.25).
+    EXPECT_EQ(seen.heroX.RawValue(), 0);
+    EXPECT_EQ(seen.heroY.RawValue(), 22548576256);
+    EXPECT_TRUE(seen.cameraMovedWhileWalking);
+    // Exactly over the hero (the rig follows without damping), at the default size.
+    EXPECT_EQ(seen.camera.x, seen.hero.x);
+    EXPECT_EQ(seen.camera.y, seen.hero.y);
+    EXPECT_EQ(seen.camera.z, -10.0f);
+    EXPECT_EQ(seen.size, 7.5f);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "platform/engine/Transform.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Text.h"
 #include "battle/input/PcInputState.h"
 #include "battle/skills/SkillConditions.h"
 #include "battle/skills/SkillServices.h"
@@ -327,6 +330,36 @@ TEST_F(ControlPad, GoHomeButtonOnlyInTheDreamDramaMap) {
     EXPECT_TRUE(pad().WidgetObject(W::GoAttackEffect).ActiveSelf());
     for (int i = 0; i < 9; ++i) world.Frame(0.25);
     EXPECT_FALSE(pad().WidgetObject(W::GoAttackEffect).ActiveSelf());
+}
+
+// A choice button reads as the answer it gives: the talk's term translated (a term without a
+// translation shows as itself), as the talk box's choice strip shows it, never the template's
+// placeholder; a later talk's choices replace an earlier one's.
+TEST_F(ControlPad, TalkChoiceButtonsReadTheirAnswers) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("Talk_Lobby_Look", 0, "看看");
+    source.SetTerm("Talk_Lobby_Leave", 0, "下次再说");
+    localization::LocalizationManager::AddSource(std::move(source));
+    const auto label = [this](W widget) {
+        const engine::Transform* t = pad().WidgetObject(widget).GetTransform().Find("Label");
+        const engine::Text* text = t ? t->GetGameObject().GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : std::string("(no label)");
+    };
+    const auto ask = [](std::vector<std::string> answers) {
+        battle::talk::SelectItemData choices;
+        choices.strList = std::move(answers);
+        core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnNewPlayerTalkDelay,
+                                                     static_cast<battle::PropertyHolder*>(nullptr), choices);
+    };
+    ask({"Talk_Lobby_Look", "Talk_Lobby_Leave"});
+    EXPECT_EQ(label(W::NewSelect1), "看看");
+    EXPECT_EQ(label(W::NewSelect2), "下次再说");
+    ask({"Talk_Untranslated", "Talk_Lobby_Look", "Talk_Lobby_Leave"});
+    EXPECT_EQ(label(W::NewSelect1), "Talk_Untranslated");
+    EXPECT_EQ(label(W::NewSelect2), "看看");
+    EXPECT_EQ(label(W::NewSelect3), "下次再说");
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace

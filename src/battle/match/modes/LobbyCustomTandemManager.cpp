@@ -14,6 +14,9 @@
 #include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "config/tables/SkillConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/timers/VessaTimerManager.h"
 #include "config/tables/SkinConfig.h"
@@ -114,11 +117,32 @@ void LobbyCustomTandemManager::After(sim::FP delay, std::function<void()> action
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->SetTimer([action = std::move(action)](int) { action(); }, delay);
 }
 
+namespace {
+
+// Whether a holder of that property row is what a pet's summon skill makes: each pet row's summon
+// skill names the templates it makes, and their rows the property rows.
+bool IsPetPropertyRow(const std::string& rowId) {
+    for (const auto& pet : config::PetConfig::Current().rowList()) {
+        const auto skill = pet ? config::SkillConfig::Current().TryGet(pet->SkillConfig) : nullptr;
+        if (!skill || !skill->CreatePrefabName) continue;
+        for (const std::string& name : *skill->CreatePrefabName) {
+            const auto made = config::PrefabInitConfig::Current().TryGet(name);
+            if (made && made->Value1 == rowId) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<battle::PropertyHolder*> LobbyCustomTandemManager::PetsOf(const battle::PropertyHolder& owner) {
     std::vector<battle::PropertyHolder*> pets;
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = ref.Get();
-        if (h && h->isPet() && h->targetHolder.Get() == &owner) pets.push_back(h);
+        if (!h || h == &owner) continue;
+        const bool following = h->isPet() && h->targetHolder.Get() == &owner;
+        const bool coming = !h->isPet() && owner.index != 0 && h->belongPlayerHolderIndex == owner.index && IsPetPropertyRow(h->propertyConfigId);
+        if (following || coming) pets.push_back(h);
     }
     return pets;
 }

@@ -112,7 +112,9 @@ public:
     static LobbyCustomTandemManager* Current();
     // A simulation-time timer of the running lockstep; without one nothing is scheduled.
     static void After(sim::FP delay, std::function<void()> action);
-    // The pets of a character, in holder order.
+    // The pets of a character, in holder order: those following it, and those its pets' summon
+    // skills made for it that have not begun to follow yet (their follow task starts a moment
+    // after they are made, and only then are they known as pets).
     [[nodiscard]] static std::vector<battle::PropertyHolder*> PetsOf(const battle::PropertyHolder& owner);
     // Destroys the character's pets at once, last first, each taking its place in the owner's
     // line of pets with it: a hero that replaces the owner brings pets of its own.

@@ -504,5 +504,33 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
   std::filesystem::remove(path);
 }
 
+// The developer option that makes new accounts wear a pet takes a pet row's id only: anything
+// else (a monster's row, another table's id, a name in the wrong case) stops the server at once,
+// naming what it was given and the pets it has.
+TEST(PetFamilyOptionTest, TheWornPetOfNewAccountsMustBeAPetRow) {
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"Wolf", true}, {"Owl", true}, {"Bat", false}, {"PetWolf", false}, {"wolf", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameServerSettings settings;
+    settings.newAccountWornPet = c.name;
+    if (c.accepted) {
+      EXPECT_NO_THROW(GameServer{settings});
+      continue;
+    }
+    try {
+      GameServer refused{settings};
+      ADD_FAILURE() << "taken";
+    } catch (const std::invalid_argument& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::string("'") + c.name + "'"), std::string::npos) << what;
+      EXPECT_NE(what.find("Wolf, Owl"), std::string::npos) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gameserver
