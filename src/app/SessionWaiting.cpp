@@ -14,6 +14,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/hud/UIRoomChange.h"
 #include "ui/widgets/SpriteManager.h"
 #include "platform/engine/World.h"
@@ -101,10 +102,14 @@ void ClientSession::MakeRoomShip() {
         }
         return effects;
     });
-    // The content has no animation controllers: a controller stands for the Room picture named
+    // The ship's controllers are the view's (the looks' stand-ins, playing the Room atlas's
+    // frames). A run without a view has none: there a controller stands for the Room picture named
     // after its folder ("...Room.ShipTorch.ShipTorch_Controller.controller" shows "Room/ShipTorch"),
     // one frame looped; a path without such a picture is no controller.
     hooks->Install(ui::UIRoomChange::controllerLoader, [](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+        if (ui::UIGoodsItem::controllerLoader) {
+            if (auto shown = ui::UIGoodsItem::controllerLoader(path)) return shown;
+        }
         const std::size_t file = path.rfind('.', path.rfind('.') - 1);
         const std::size_t folder = file == std::string::npos ? std::string::npos : path.rfind('.', file - 1);
         if (folder == std::string::npos) return nullptr;

@@ -217,41 +217,76 @@ void WriteText(const fs::path& file, const std::string& text) {
     if (!out) throw std::runtime_error(file.string() + ": cannot write");
 }
 
-// A picture of its own (a texture in no atlas): layers drawn in order on a canvas of "size"
-// (clear, or filled with "background"), each a tile or glyph as the atlases' entries are,
-// repeated over the canvas or centred.
-void BuildTexture(Sources& sources, const json& texture, const fs::path& generated) {
-    const std::string path = texture.at("path").get<std::string>();
-    const int width = texture.at("size").at(0).get<int>();
-    const int height = texture.at("size").at(1).get<int>();
-    if (width <= 0 || height <= 0) throw std::runtime_error("art: " + path + ": bad size");
+// A composed picture: layers drawn in order on a canvas of "size" (clear, or filled with
+// "background"), each a tile or glyph as the atlases' entries are, optionally multiplied by
+// "tint", confined to "area" [x, y, width, height] (the canvas when absent) and there repeated
+// (with "spacing" [dx, dy] between the copies), placed with its top left at "at" [x, y], or
+// centred. Composing lets a large picture keep its tiles at their own pixel size.
+Picture Compose(Sources& sources, const json& spec, const std::string& label) {
+    const int width = spec.at("size").at(0).get<int>();
+    const int height = spec.at("size").at(1).get<int>();
+    if (width <= 0 || height <= 0) throw std::runtime_error("art: " + label + ": bad size");
     engine::Color background{0.0f, 0.0f, 0.0f, 0.0f};
-    if (texture.contains("background") && !engine::Color::TryParseHtml(texture["background"].get<std::string>(), background)) {
-        throw std::runtime_error("art: " + path + ": bad background colour");
+    if (spec.contains("background") && !engine::Color::TryParseHtml(spec["background"].get<std::string>(), background)) {
+        throw std::runtime_error("art: " + label + ": bad background colour");
     }
-    engine::Texture canvas(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, background.ToRgba8()));
-    for (const json& layer : texture.at("layers")) {
+    Picture canvas{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, background.ToRgba8())};
+    for (const json& layer : spec.at("layers")) {
         Picture p;
-        if (layer.contains("tile")) p = Cut(sources, layer["tile"], 0, json(), layer.value("scale", 1), path);
-        if (layer.contains("glyph")) p = Glyph(sources, layer["glyph"], layer, std::move(p), path);
-        if (p.width == 0) throw std::runtime_error("art: " + path + ": a layer has neither a tile nor a glyph");
+        if (layer.contains("tile")) p = Cut(sources, layer["tile"], 0, json(), layer.value("scale", 1), label);
+        if (layer.contains("glyph")) p = Glyph(sources, layer["glyph"], layer, std::move(p), label);
+        if (p.width == 0) throw std::runtime_error("art: " + label + ": a layer has neither a tile nor a glyph");
+        if (layer.contains("tint")) {
+            engine::Color tint = engine::Color::White();
+            if (!engine::Color::TryParseHtml(layer["tint"].get<std::string>(), tint)) throw std::runtime_error("art: " + label + ": bad tint");
+            const std::uint32_t t = tint.ToRgba8();
+            for (std::uint32_t& px : p.pixels) {
+                std::uint32_t out = 0;
+                for (int shift : {24, 16, 8, 0}) out |= static_cast<std::uint32_t>(Channel(px, shift) * Channel(t, shift) / 255) << shift;
+                px = out;
+            }
+        }
+        int ax = 0, ay = 0, aw = width, ah = height;
+        if (layer.contains("area")) {
+            const json& a = layer["area"];
+            ax = a.at(0).get<int>();
+            ay = a.at(1).get<int>();
+            aw = a.at(2).get<int>();
+            ah = a.at(3).get<int>();
+            if (aw <= 0 || ah <= 0 || ax < 0 || ay < 0 || ax + aw > width || ay + ah > height) {
+                throw std::runtime_error("art: " + label + ": an area lies outside the picture");
+            }
+        }
         const bool repeat = layer.value("repeat", false);
-        const int ox = repeat ? 0 : (width - p.width) / 2;
-        const int oy = repeat ? 0 : (height - p.height) / 2;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
+        const json spacing = layer.value("spacing", json::array({0, 0}));
+        const int periodX = p.width + spacing.at(0).get<int>();
+        const int periodY = p.height + spacing.at(1).get<int>();
+        if (periodX <= 0 || periodY <= 0) throw std::runtime_error("art: " + label + ": a spacing overlaps the copies");
+        const json at = layer.value("at", json());
+        const int ox = at.is_array() ? at.at(0).get<int>() : repeat ? 0 : (aw - p.width) / 2;
+        const int oy = at.is_array() ? at.at(1).get<int>() : repeat ? 0 : (ah - p.height) / 2;
+        for (int y = 0; y < ah; ++y) {
+            for (int x = 0; x < aw; ++x) {
                 int px = x - ox;
                 int py = y - oy;
                 if (repeat) {
-                    px %= p.width;
-                    py %= p.height;
-                } else if (px < 0 || py < 0 || px >= p.width || py >= p.height) {
-                    continue;
+                    px = ((px % periodX) + periodX) % periodX;
+                    py = ((py % periodY) + periodY) % periodY;
                 }
-                canvas.SetPixel(x, y, Over(canvas.Pixel(x, y), p.pixels[static_cast<std::size_t>(py) * p.width + px]));
+                if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
+                std::uint32_t& dst = canvas.pixels[static_cast<std::size_t>(ay + y) * width + ax + x];
+                dst = Over(dst, p.pixels[static_cast<std::size_t>(py) * p.width + px]);
             }
         }
     }
+    return canvas;
+}
+
+// A picture of its own (a texture in no atlas), composed as above.
+void BuildTexture(Sources& sources, const json& texture, const fs::path& generated) {
+    const std::string path = texture.at("path").get<std::string>();
+    const Picture p = Compose(sources, texture, path);
+    engine::Texture canvas(path, p.width, p.height, p.pixels);
     const fs::path file = generated / (path + ".png");
     fs::create_directories(file.parent_path());
     if (!engine::SavePng(canvas, file.string())) throw std::runtime_error("art: cannot write " + file.string());
@@ -284,8 +319,12 @@ void BuildArt(const fs::path& mapping, const fs::path& generated) {
                 if (!seen.insert(name).second) throw std::runtime_error("art: " + label + " is mapped twice");
                 const int scale = entry.value("scale", 1);
                 Picture p;
-                if (entry.contains("tile")) p = Cut(sources, entry["tile"], index, entry.value("step", json()), scale, label);
-                if (entry.contains("glyph")) p = Glyph(sources, entry["glyph"], entry, std::move(p), label);
+                if (entry.contains("layers")) {
+                    p = Compose(sources, entry, label);
+                } else {
+                    if (entry.contains("tile")) p = Cut(sources, entry["tile"], index, entry.value("step", json()), scale, label);
+                    if (entry.contains("glyph")) p = Glyph(sources, entry["glyph"], entry, std::move(p), label);
+                }
                 if (p.width == 0) throw std::runtime_error("art: " + label + " has neither a tile nor a glyph");
                 Placed pl;
                 pl.name = name;

@@ -279,6 +279,8 @@ void BattleView::UseContent(RunContent& content) {
     ui::SpriteManager::RegisterSheet("Characters");
     ui::SpriteManager::RegisterSheet("BattleEffect");
     ui::SpriteManager::RegisterSheet(view::LevelFloor::kAtlas);
+    // The ship's torches, dummies and star figure: frames of the objects' looks' controllers.
+    ui::SpriteManager::RegisterSheet("Room");
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);

@@ -1,6 +1,7 @@
 #include "ui/hero/ArkEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "net/ApiMessage.h"
@@ -18,10 +19,12 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -433,24 +436,66 @@ void NewArkEffectNotification::SetPreviewBar(bool installed, bool previewed) {
 void NewArkEffectNotification::UpdateShipBodyShow(const std::string& decoration) {
     const auto row = config::ShipBodyEffectConfig::Current().Get(decoration);
     const std::string& path = row->ShipBodyEffectSpritePath;
-    auto each = [&](const char* base, bool numbered) {
+    auto each = [&](const char* base, bool numbered, const std::string* controller) {
         const auto layers = Numbered(*shipRoot_, base);
         for (std::size_t k = 0; k < layers.size(); ++k) {
             if (auto* img = layers[k]->GetComponent<engine::Image>()) {
                 social::SetSprite(*img, numbered ? core::Format(path, k + 1) : path);
+                if (controller) Animate(*layers[k], *controller);
             }
         }
     };
     switch (row->Type) {
         case kHull: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Hull"), path); break;
         case kDeck: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Deck"), path); break;
-        case kDummy: each("FakeNpc", false); break;
-        case kTentacle: each("Tentacle", true); break;
-        case kFire: each("FireBorn", false); break;
-        case kGuardrail: each("Guardrail", true); break;
-        case kStar: social::SetSprite(FindChild<engine::Image>(*shipRoot_, "Star"), path); break;
+        case kDummy: each("FakeNpc", false, &row->DummyAnimationPath); break;
+        case kTentacle: each("Tentacle", true, nullptr); break;
+        case kFire: each("FireBorn", false, &row->FireBornAnimationPath); break;
+        case kGuardrail: each("Guardrail", true, nullptr); break;
+        case kStar: {
+            engine::Image& star = FindChild<engine::Image>(*shipRoot_, "Star");
+            social::SetSprite(star, path);
+            Animate(star.GetGameObject(), row->FactorEquipAnimationPath);
+            break;
+        }
         default: break;
     }
+}
+
+namespace {
+
+// A ship layer's image shows its animator's frames: the animator draws only through a sprite
+// renderer, which a UI image is not.
+class ImageFollowsAnimator final : public engine::Behaviour {
+protected:
+    void Update() override {
+        auto* animator = GetGameObject().GetComponent<engine::Animator>();
+        auto* image = GetGameObject().GetComponent<engine::Image>();
+        if (animator == nullptr || image == nullptr || !animator->Controller() || animator->LayerCount() == 0) return;
+        const auto clips = animator->GetCurrentAnimatorClipInfo(0);
+        if (clips.empty() || !clips.front().clip) return;
+        const auto& all = animator->Controller()->clipFrames;
+        const auto frames = all.find(clips.front().clip->name);
+        if (frames == all.end() || frames->second.empty()) return;
+        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        const float t = info.loop ? info.normalizedTime - std::floor(info.normalizedTime) : std::clamp(info.normalizedTime, 0.0f, 1.0f);
+        const std::size_t count = frames->second.size();
+        const auto i = std::min(count - 1, static_cast<std::size_t>(t * static_cast<float>(count)));
+        if (frames->second[i]) image->sprite = frames->second[i];
+    }
+};
+
+}  // namespace
+
+// The layer's animator (made at its first use) takes the controller loaded from the path, or none
+// when the path names no controller.
+void NewArkEffectNotification::Animate(engine::GameObject& layer, const std::string& controllerPath) {
+    auto* animator = layer.GetComponent<engine::Animator>();
+    if (animator == nullptr) {
+        animator = &layer.AddComponent<engine::Animator>();
+        layer.AddComponent<ImageFollowsAnimator>();
+    }
+    animator->SetController(controllerPath.empty() || !UIGoodsItem::controllerLoader ? nullptr : UIGoodsItem::controllerLoader(controllerPath));
 }
 
 void NewArkEffectNotification::UpdateLeftStateShow() {

@@ -126,6 +126,7 @@ protected:
     void Update() override;
 
 private:
+    void Animate(engine::GameObject& layer, const std::string& controllerPath);
     using BaseUIPanel::Show;
     void CreateShipItems();
     void UpdateShipBodyShow(const std::string& decoration);

@@ -103,6 +103,40 @@ TEST(ArtBuilder, ATextureOfTheMappingIsItsLayersRepeatedOrCentredUnderItsPath) {
     for (const Probe& p : onBlack) EXPECT_EQ(still->Pixel(p.x, p.y), p.rgba) << "still " << p.x << "," << p.y;
 }
 
+// An atlas sprite composed of layers, as a texture is: a repeat confined to its area with gaps
+// between the copies, a tile placed by its top left, and a tinted one.
+TEST(ArtBuilder, AComposedAtlasSpriteConfinesRepeatsToTheirAreaAndPlacesAndTintsItsLayers) {
+    const testcommon::TempFolder folder("art_test");
+    WriteSource(folder.Path() / "pkg");
+    const auto mapping = folder.Write("atlases.json", R"({
+      "sources": {"tiles": {"package": "some-tiles", "dir": ")" + (folder.Path() / "pkg").string() + R"("}},
+      "atlases": {"Room": [{"name": "ship", "size": [40, 20], "ppu": 32, "layers": [
+        {"tile": ["tiles", "sheet.png", 32, 0, 4, 4], "repeat": true, "area": [0, 10, 40, 4], "spacing": [4, 0]},
+        {"tile": ["tiles", "sheet.png", 0, 0, 2, 2], "at": [30, 2]},
+        {"tile": ["tiles", "sheet.png", 0, 0, 2, 2], "at": [0, 0], "tint": "#808080"}]}]}})");
+    const fs::path out = folder.Path() / "gen";
+    BuildArt(mapping, out);
+    const nlohmann::json index = ReadJson(out / "Atlas" / "Room.json");
+    ASSERT_EQ(index["sprites"].size(), 1u);
+    const auto& r = index["sprites"][0]["rect"];
+    EXPECT_EQ(r[2], 40);
+    EXPECT_EQ(r[3], 20);
+    EXPECT_EQ(index["sprites"][0]["ppu"], 32);
+    const auto sheet = engine::LoadPng((out / "Atlas" / "Room.png").string());
+    const int x0 = r[0].get<int>(), y0 = r[1].get<int>();
+    struct Probe {
+        int x, y;
+        std::uint32_t rgba;
+    };
+    const Probe probes[] = {{0, 10, 0x0000FFFFu}, {3, 13, 0x0000FFFFu},  // the first blue copy
+                            {4, 10, 0x00000000u}, {7, 13, 0x00000000u},  // the gap after it
+                            {8, 10, 0x0000FFFFu}, {35, 13, 0x0000FFFFu}, {39, 13, 0x00000000u},  // the next copies
+                            {0, 9, 0x00000000u},  {0, 14, 0x00000000u},  // nothing outside the area
+                            {30, 2, 0xFF0000FFu}, {31, 3, 0xFF0000FFu},  {32, 2, 0x00000000u},
+                            {1, 1, 0x800000FFu}};                         // the red halved
+    for (const Probe& p : probes) EXPECT_EQ(sheet->Pixel(x0 + p.x, y0 + p.y), p.rgba) << p.x << "," << p.y;
+}
+
 TEST(ArtBuilder, AMissingPackageOrARectangleOutsideItsSheetStopsTheBuildByName) {
     const testcommon::TempFolder folder("art_test");
     WriteSource(folder.Path() / "pkg");

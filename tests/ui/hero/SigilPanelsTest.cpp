@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/Animator.h"
+#include "ui/common/GoodsItem.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/render/Animator.h"
 #include "platform/ui/Text.h"
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -26,6 +30,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
@@ -480,7 +485,8 @@ protected:
             std::string ids, icons, names, types;
             for (int k = 0; k < 6; ++k) {
                 const std::string id = std::string(ship) + std::to_string(k);
-                bodies.push_back({id, {{"Type", kinds[k]}, {"ShipBodyEffectSpritePath", "Ship/" + id + "_{0}"}}});
+                bodies.push_back({id, {{"Type", kinds[k]}, {"ShipBodyEffectSpritePath", "Ship/" + id + "_{0}"},
+                                       {"DummyAnimationPath", "Anim/" + id}, {"FireBornAnimationPath", "Anim/" + id}}});
                 ids += (k ? ";" : "") + id;
                 icons += (k ? ";" : "") + ("ShipIcon/" + id);
                 names += (k ? ";" : "") + (id + "_Name");
@@ -602,6 +608,48 @@ TEST_F(ArkEffectTest, AnInstallPutsInTheOwnedDecorationsAndNamesTheOthers) {
     EXPECT_EQ(LastArkToast(), core::Utils::GetTranslationSafely("Ship_ReplaceFailed"));
     Relogin();
     EXPECT_EQ(store->data().CurShipEffect, installed);
+}
+
+// The dummies and the torches play their decoration's controller on their images: a two-frame
+// loop of a second, whose frames the images show in turn; a previewed decoration swaps it.
+TEST_F(ArkEffectTest, TheDummiesAndTorchesPlayTheirDecorationsControllersOnTheirImages) {
+    const auto saved = UIGoodsItem::controllerLoader;
+    UIGoodsItem::controllerLoader = [](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+        if (path.rfind("Anim/", 0) != 0) return nullptr;
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = path;
+        engine::AnimatorLayer layer;
+        layer.states = {{"Loop", std::make_shared<engine::AnimationClip>(engine::AnimationClip{"loop", 1.0f, true, {}}), 1.0f, "", {}}};
+        c->layers = {layer};
+        for (const char* n : {"_a", "_b"}) {
+            auto frame = engine::Sprite::Create(engine::Texture::Solid(path + n, 1, 1, engine::Color::White()));
+            frame->name = path + n;
+            c->clipFrames["loop"].push_back(frame);
+        }
+        return c;
+    };
+    OpenArk();
+    auto controllerOf = [&](const std::string& layer) {
+        const auto* animator = D().Get(std::string(kShip) + "Ship/" + layer).GetComponent<engine::Animator>();
+        return animator && animator->Controller() ? animator->Controller()->name : std::string("-");
+    };
+    auto frameOf = [&](const std::string& layer) {
+        const auto& sprite = D().Get(std::string(kShip) + "Ship/" + layer).GetComponent<engine::Image>()->sprite;
+        return sprite ? sprite->name : std::string("-");
+    };
+    for (const char* layer : {"FakeNpc1", "FakeNpc2"}) EXPECT_EQ(controllerOf(layer), "Anim/A2") << layer;
+    EXPECT_EQ(controllerOf("FireBorn1"), "Anim/A4");
+    EXPECT_EQ(controllerOf("Hull"), "-") << "the hull has no animation";
+    const std::string first = frameOf("FireBorn1");
+    ASSERT_TRUE(first == "Anim/A4_a" || first == "Anim/A4_b") << first;
+    Run(0.5f);
+    EXPECT_EQ(frameOf("FireBorn1"), first == "Anim/A4_a" ? "Anim/A4_b" : "Anim/A4_a");
+    PickShip(1);
+    PickCell(2);
+    Press(std::string(kShip) + "PreviewDown/PreviewBtn");
+    EXPECT_EQ(controllerOf("FakeNpc1"), "Anim/B2");
+    EXPECT_EQ(controllerOf("FireBorn1"), "Anim/A4") << "the torches keep theirs";
+    UIGoodsItem::controllerLoader = saved;
 }
 
 // The guide's walkthrough of the ark, tap by tap: it opens the window, picks the second ship and
