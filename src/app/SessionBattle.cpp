@@ -157,6 +157,9 @@ void ClientSession::StartBattle() {
         } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
             Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
             for (const std::string& line : run_->battle->SkillsSummary()) Print("skills " + std::to_string(tick) + " " + line);
+            if (view_) {
+                if (const std::string badges = view_->PartyBadges(); !badges.empty()) Print("party " + std::to_string(tick) + " " + badges);
+            }
             const std::chrono::nanoseconds simulationCpu = simulationCpuBefore_ + run_->battle->SimulationCpu();
             Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
                   std::to_string(ThreadCpuTime().count()) +

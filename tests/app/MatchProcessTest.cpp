@@ -513,6 +513,47 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
     for (const std::string& uid : uids) EXPECT_EQ(passedOnServer(uid), 1) << uid;
 }
 
+// The packages given in a client's run, as its log names them ("battle: player N was given card
+// package ID at tick T"), in order: "T N ID" each.
+std::vector<std::string> PackagesGiven(const std::string& err) {
+    std::vector<std::string> given;
+    const std::string head = "battle: player ";
+    for (const auto& l : Lines(err)) {
+        const size_t at = l.find(head);
+        if (at == std::string::npos || l.find(" was given card package ", at) == std::string::npos) continue;
+        std::stringstream words(l.substr(at + head.size()));
+        std::string player, w, id, tick;
+        words >> player >> w >> w >> w >> w >> id >> w >> w >> tick;
+        given.push_back(tick + " " + player + " " + id);
+    }
+    return given;
+}
+
+// New accounts that own three cards and wear them as their first page (the devserver's
+// --deck-worn) publish that page on joining; in the run each bot activates cards of it from the
+// activation popup once its energy allows, and both peers give every player the same card on the
+// same tick (their checksums agree throughout: match.sh).
+TEST_F(MatchProcess, CardsOfTheWornPageAreActivatedInTheRunOnBothPeersOnOneTick) {
+    const std::vector<std::string> deck = {"Ice_Card1", "Guard_Card1", "Speed_Card1"};
+    ASSERT_EQ(Match("--ticks 3000 --print-every 500 --deck-worn Ice_Card1,Guard_Card1,Speed_Card1"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const std::string alice = Read(out / "alice.err"), bob = Read(out / "bob.err");
+    const std::vector<std::string> given = PackagesGiven(alice);
+    EXPECT_EQ(PackagesGiven(bob), given) << bob;
+    for (const std::string& err : {alice, bob}) EXPECT_NE(err.find("the bot activated a card"), std::string::npos) << err;
+    // Each player was given a card of his worn page.
+    for (const std::string& player : {ActorOf(Read(out / "alice.out")), ActorOf(Read(out / "bob.out"))}) {
+        ASSERT_FALSE(player.empty());
+        const bool fromDeck = std::any_of(given.begin(), given.end(), [&](const std::string& g) {
+            std::stringstream words(g);
+            std::string tick, who, id;
+            words >> tick >> who >> id;
+            return who == player && std::find(deck.begin(), deck.end(), id) != deck.end();
+        });
+        EXPECT_TRUE(fromDeck) << "player " << player << ":\n" << alice;
+    }
+}
+
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given
