@@ -454,6 +454,11 @@ public:
             if (!scene) return std::nullopt;
             return scene->GetNewCardPackage(playerId);
         }
+        // Every peer gives it in its simulation, so the peers' accounts of it compare.
+        void PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) override {
+            RunLevelServices::PickUpCardPackage(holder, row);
+            if (battle->options_.cardPackageGiven) battle->options_.cardPackageGiven(holder.index, row.ID);
+        }
         std::string CardIdWithLevel(const std::string& cardId) override {
             return battle->options_.cardIdWithLevel ? battle->options_.cardIdWithLevel(cardId) : cardId;
         }

@@ -157,6 +157,8 @@ struct RunOptions {
     // The card reward popup opened with the local player's offer ("ROW TYPE:CONFIG ..."), also
     // when it opens again as a client back in the match catches up.
     std::function<void(const std::string& offer)> rewardShown;
+    // A card package was given to a player's character (an activation, a reward), on this peer.
+    std::function<void(int holder, const std::string& card)> cardPackageGiven;
     // The shop's select popup opened with the local player's shop offer: the theme's sprites, or
     // "plain" in a level of no theme.
     std::function<void(const std::string& theme)> shopShown;

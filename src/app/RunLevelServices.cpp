@@ -277,9 +277,6 @@ void RunLevelServices::HolderPickUpMaterialFall(battle::PropertyHolder& holder, 
 
 void RunLevelServices::PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) {
     EquipmentOf(holder).PickUpCardPackage(config::CardConfig::Current().Get(row.ID));
-    // Every peer gives it in its simulation: the peers' lines of a run compare.
-    engine::Logger::Info("battle: player " + std::to_string(holder.index) + " was given card package " + row.ID + " at tick " +
-                         std::to_string(sim::TandemManager::Ticks()));
 }
 
 }  // namespace app

@@ -111,6 +111,10 @@ void ClientSession::StartBattle() {
     runOptions.rewardShown = [this](const std::string& offer) {
         Print("reward " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + offer);
     };
+    runOptions.cardPackageGiven = [this](int holder, const std::string& card) {
+        Print("card " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " player " + std::to_string(holder) +
+              " given " + card);
+    };
     runOptions.shopShown = [this](const std::string& theme) {
         Print("shop " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + theme);
     };

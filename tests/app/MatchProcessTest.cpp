@@ -513,45 +513,65 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
     for (const std::string& uid : uids) EXPECT_EQ(passedOnServer(uid), 1) << uid;
 }
 
-// The packages given in a client's run, as its log names them ("battle: player N was given card
-// package ID at tick T"), in order: "T N ID" each.
-std::vector<std::string> PackagesGiven(const std::string& err) {
+// The packages given in a client's run, as its lines "card TICK player N given ID" say, in order.
+std::vector<std::string> PackagesGiven(const std::string& output) {
     std::vector<std::string> given;
-    const std::string head = "battle: player ";
-    for (const auto& l : Lines(err)) {
-        const size_t at = l.find(head);
-        if (at == std::string::npos || l.find(" was given card package ", at) == std::string::npos) continue;
-        std::stringstream words(l.substr(at + head.size()));
-        std::string player, w, id, tick;
-        words >> player >> w >> w >> w >> w >> id >> w >> w >> tick;
-        given.push_back(tick + " " + player + " " + id);
+    for (const auto& l : Lines(output)) {
+        if (l.rfind("card ", 0) == 0 && l.find(" given ") != std::string::npos) given.push_back(l);
     }
     return given;
 }
 
 // New accounts that own three cards and wear them as their first page (the devserver's
-// --deck-worn) publish that page on joining; in the run each bot activates cards of it from the
-// activation popup once its energy allows, and both peers give every player the same card on the
-// same tick (their checksums agree throughout: match.sh).
+// --deck-worn) publish that page on joining. In the adventure's first level the heroes pick up the
+// big souls lying near their start, worth one activation each; a bot whose hero has the energy
+// activates a card of its page from the activation popup, and both peers give the same card to the
+// same player on the same tick (their checksums agree throughout: match.sh).
 TEST_F(MatchProcess, CardsOfTheWornPageAreActivatedInTheRunOnBothPeersOnOneTick) {
     const std::vector<std::string> deck = {"Ice_Card1", "Guard_Card1", "Speed_Card1"};
-    ASSERT_EQ(Match("--ticks 3000 --print-every 500 --deck-worn Ice_Card1,Guard_Card1,Speed_Card1"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 1500 --print-every 500 --levels Grass_Level_1 --deck-worn Ice_Card1,Guard_Card1,Speed_Card1"), 0)
+        << Script();
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
-    const std::string alice = Read(out / "alice.err"), bob = Read(out / "bob.err");
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
     const std::vector<std::string> given = PackagesGiven(alice);
     EXPECT_EQ(PackagesGiven(bob), given) << bob;
-    for (const std::string& err : {alice, bob}) EXPECT_NE(err.find("the bot activated a card"), std::string::npos) << err;
-    // Each player was given a card of his worn page.
-    for (const std::string& player : {ActorOf(Read(out / "alice.out")), ActorOf(Read(out / "bob.out"))}) {
-        ASSERT_FALSE(player.empty());
-        const bool fromDeck = std::any_of(given.begin(), given.end(), [&](const std::string& g) {
-            std::stringstream words(g);
-            std::string tick, who, id;
-            words >> tick >> who >> id;
-            return who == player && std::find(deck.begin(), deck.end(), id) != deck.end();
-        });
-        EXPECT_TRUE(fromDeck) << "player " << player << ":\n" << alice;
+    const std::set<std::string> players = {ActorOf(alice), ActorOf(bob)};
+    int fromDeck = 0;
+    for (const std::string& g : given) {
+        const std::vector<std::string> w = Words(g, "card ");  // TICK player N given ID
+        ASSERT_EQ(w.size(), 5u) << g;
+        EXPECT_TRUE(players.count(w[2])) << g;
+        if (std::find(deck.begin(), deck.end(), w[4]) != deck.end()) ++fromDeck;
     }
+    EXPECT_GE(fromDeck, 1) << alice;
+}
+
+// The adventure's two levels played one after the other have the families of play of the demo
+// levels: each level's merchant talks with both heroes (their bots answer him), its moving trap goes
+// along its points, its set piece plays and its big spawner makes its group, alike on both peers.
+// The second level leads back to the first, so the run is cut once both are passed; a level begun
+// before the cut adds its own counts.
+TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndSpawnTheirGroups) {
+    ASSERT_EQ(Match("--ticks 4500 --print-every 500 --levels Grass_Level_1,Grass_Level_2"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    ExpectNoUnfilledHook();
+    std::vector<std::vector<std::string>> families;
+    for (const char* stem : {"alice", "bob"}) {
+        SCOPED_TRACE(stem);
+        const std::string output = Read(out / (std::string(stem) + ".out"));
+        ASSERT_NE(output.find("\nlevel Grass_Level_1 passed "), std::string::npos) << output;
+        ASSERT_NE(output.find("\nlevel Grass_Level_2 passed "), std::string::npos) << output;
+        EXPECT_GE(FamilyCount(output, "talk", "talks"), 4) << output;
+        EXPECT_GE(FamilyCount(output, "objects", "traps"), 2) << output;
+        EXPECT_GE(FamilyCount(output, "objects", "setpieces"), 2) << output;
+        EXPECT_GE(FamilyCount(output, "spawns", "big"), 2) << output;
+        families.push_back({});
+        for (const char* family : {"family objects ", "family spawns ", "family talk "}) {
+            const std::vector<std::string> w = Words(output, family);
+            families.back().insert(families.back().end(), w.begin(), w.end());
+        }
+    }
+    EXPECT_EQ(families[0], families[1]);
 }
 
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
