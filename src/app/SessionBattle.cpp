@@ -115,6 +115,15 @@ void ClientSession::StartBattle() {
         Print("card " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " player " + std::to_string(holder) +
               " given " + card);
     };
+    runOptions.factorPanelShown = [this](const std::string& panel, const std::vector<int>& light, const std::vector<int>& dark) {
+        const auto ids = [](const std::vector<int>& list) {
+            std::string text;
+            for (const int id : list) text += (text.empty() ? "" : ",") + std::to_string(id);
+            return text.empty() ? std::string("-") : text;
+        };
+        Print("factors " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + panel + " light " + ids(light) +
+              " dark " + ids(dark));
+    };
     runOptions.shopShown = [this](const std::string& theme) {
         Print("shop " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + theme);
     };

@@ -546,6 +546,44 @@ TEST_F(MatchProcess, CardsOfTheWornPageAreActivatedInTheRunOnBothPeersOnOneTick)
     EXPECT_GE(fromDeck, 1) << alice;
 }
 
+// A factored run: accounts ready for the factor rooms (match.sh gives --factor-ready) choose the
+// difficult long map, whose room waits in the factor waiting room. The master's bot walks its hero
+// to the factor stand, presses the interaction (the pick-up button) there and, on the light factor
+// popup that opens, installs the first factor of its bag and closes the popup; the room's start
+// waits for that choice. In the run both peers open the dark factor panel with the chosen light factor and one
+// dark factor for it, and when the panel's time runs out, the contract with the same factors.
+TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheContractOnBothPeers) {
+    ASSERT_EQ(Match("--mode difficult --ticks 600 --print-every 100"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
+    // The matched room's master is whoever the room server made it: only its bot chooses.
+    const std::vector<std::string> byAlice = Words(alice, "factor stand chose "), byBob = Words(bob, "factor stand chose ");
+    ASSERT_EQ(byAlice.size() + byBob.size(), 1u) << alice << bob;
+    const std::string light = byAlice.empty() ? byBob[0] : byAlice[0];
+    ASSERT_NE(light, "-") << alice;
+    const auto panels = [](const std::string& output) {
+        std::vector<std::vector<std::string>> found;  // PANEL light IDS dark IDS, in order
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("factors ", 0) != 0) continue;
+            std::vector<std::string> w = Words(l, "factors ");
+            if (!w.empty()) w.erase(w.begin());  // the tick
+            found.push_back(w);
+        }
+        return found;
+    };
+    const auto shown = panels(alice);
+    EXPECT_EQ(panels(bob), shown) << bob;
+    ASSERT_EQ(shown.size(), 2u) << alice;
+    EXPECT_EQ(shown[0][0], "dark");
+    EXPECT_EQ(shown[1][0], "contract");
+    for (const auto& panel : shown) {
+        ASSERT_EQ(panel.size(), 5u);
+        EXPECT_EQ(panel[2], light) << "the chosen light factor";
+        EXPECT_NE(panel[4], "-") << "a dark factor for it";
+    }
+    EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
+}
+
 // The adventure's two levels played one after the other have the families of play of the demo
 // levels: each level's merchant talks with both heroes (their bots answer him), its moving trap goes
 // along its points, its set piece plays and its big spawner makes its group, alike on both peers.

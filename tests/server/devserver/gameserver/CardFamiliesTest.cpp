@@ -456,9 +456,7 @@ TEST(StartingDeckAccounts, ANewGuestOwnsAndWearsTheDeckItIsGivenWhenItFitsAPage)
     GameServerSettings settings;
     settings.newAccountWornDeck = c.deck;
     GameServer game{settings};
-    devserver::LoginRequest request;
-    request.parameters = {{"loginType", "0"}};
-    const devserver::LoginResult login = game.Authenticate(request);
+    const devserver::LoginResult login = test::LogInNewGuest(game);
     ASSERT_TRUE(login.accepted) << login.refusalMessage;
     CardRecords records{game.store()};
     std::map<std::string, int> owned;
