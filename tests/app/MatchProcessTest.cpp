@@ -584,32 +584,34 @@ TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheCo
     EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
 }
 
-// The adventure's two levels played one after the other have the families of play of the demo
-// levels: each level's merchant talks with both heroes (their bots answer him), its moving trap goes
-// along its points, its set piece plays and its big spawner makes its group, alike on both peers.
-// The second level leads back to the first, so the run is cut once both are passed; a level begun
-// before the cut adds its own counts.
+// Each of the adventure's two levels has the families of play of the demo levels: its merchant
+// talks with both heroes (their bots answer him), its moving trap goes along its points, its set
+// piece plays and its big spawner makes its group, alike on both peers. Where a level's end leads
+// depends on the room, so each is played first, and the run is cut once it is passed (a level
+// begun before the cut adds its own counts).
 TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndSpawnTheirGroups) {
-    ASSERT_EQ(Match("--ticks 4500 --print-every 500 --levels Grass_Level_1,Grass_Level_2"), 0) << Script();
-    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
-    ExpectNoUnfilledHook();
-    std::vector<std::vector<std::string>> families;
-    for (const char* stem : {"alice", "bob"}) {
-        SCOPED_TRACE(stem);
-        const std::string output = Read(out / (std::string(stem) + ".out"));
-        ASSERT_NE(output.find("\nlevel Grass_Level_1 passed "), std::string::npos) << output;
-        ASSERT_NE(output.find("\nlevel Grass_Level_2 passed "), std::string::npos) << output;
-        EXPECT_GE(FamilyCount(output, "talk", "talks"), 4) << output;
-        EXPECT_GE(FamilyCount(output, "objects", "traps"), 2) << output;
-        EXPECT_GE(FamilyCount(output, "objects", "setpieces"), 2) << output;
-        EXPECT_GE(FamilyCount(output, "spawns", "big"), 2) << output;
-        families.push_back({});
-        for (const char* family : {"family objects ", "family spawns ", "family talk "}) {
-            const std::vector<std::string> w = Words(output, family);
-            families.back().insert(families.back().end(), w.begin(), w.end());
+    for (const char* level : {"Grass_Level_1", "Grass_Level_2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(Match(std::string("--ticks 2000 --print-every 500 --levels ") + level), 0) << Script();
+        EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+        ExpectNoUnfilledHook();
+        std::vector<std::vector<std::string>> families;
+        for (const char* stem : {"alice", "bob"}) {
+            SCOPED_TRACE(stem);
+            const std::string output = Read(out / (std::string(stem) + ".out"));
+            ASSERT_NE(output.find(std::string("\nlevel ") + level + " passed "), std::string::npos) << output;
+            EXPECT_GE(FamilyCount(output, "talk", "talks"), 2) << output;
+            EXPECT_GE(FamilyCount(output, "objects", "traps"), 1) << output;
+            EXPECT_GE(FamilyCount(output, "objects", "setpieces"), 1) << output;
+            EXPECT_GE(FamilyCount(output, "spawns", "big"), 1) << output;
+            families.push_back({});
+            for (const char* family : {"family objects ", "family spawns ", "family talk "}) {
+                const std::vector<std::string> w = Words(output, family);
+                families.back().insert(families.back().end(), w.begin(), w.end());
+            }
         }
+        EXPECT_EQ(families[0], families[1]);
     }
-    EXPECT_EQ(families[0], families[1]);
 }
 
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
