@@ -98,8 +98,10 @@ void ClientSession::StartRoomLockstep() {
     roomOptions.waitingRoom = true;
     roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
     roomOptions.factorToChoose = [this] { return FactorToChoose(); };
-    // In the waiting room's own scene: its objects (the factor stand) are the session's.
-    engine::Scene& scene = run_->waiting ? run_->waiting->Scene() : world_.ActiveScene();
+    // A factored room's session runs in the waiting room's own scene: its factor stand is the
+    // session's.
+    const bool factored = std::string(WaitingRoom::SceneFor(roomData_.difficulty)) == WaitingRoom::kFactorSceneName;
+    engine::Scene& scene = run_->waiting && factored ? run_->waiting->Scene() : world_.ActiveScene();
     run_->sceneBeforeRoom = world_.ActiveScene().Name();
     run_->roomBattle = std::make_unique<RunBattle>(world_, scene, std::move(services), roomOptions);
     roomState_.Attach(&run_->roomBattle->Manager());
