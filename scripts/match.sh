@@ -22,6 +22,7 @@
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
+#                    [--deck-worn CARD,CARD...]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -110,6 +111,8 @@
 #   --screens DIR    the first client writes a picture of each screen it passes into DIR
 #                    (DIR/login.png, DIR/room.png, ...) and DIR/contact-sheet.png of them all
 #   --language NAME  both clients show their texts in this language (English; default Chinese)
+#   --deck-worn L    the devserver makes new accounts owning these cards and wearing them as their
+#                    first page (its --deck-worn): the bots activate them in the run
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
@@ -148,6 +151,7 @@ prologue=""
 guide=""
 guide_finished=""
 levels=""
+deck_worn=()
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -192,6 +196,7 @@ while (($#)); do
     --guide) guide=1; shift ;;
     --guide-finished) guide_finished=1; shift ;;
     --levels) levels=$2; shift 2 ;;
+    --deck-worn) deck_worn=(--deck-worn "$2"); shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -283,7 +288,7 @@ case $mode in tower|endless|puppet-city|phantom-theater) guide_flag+=(--modes-un
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \
-    "${developer_rooms[@]}" "${guide_flag[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+    "${developer_rooms[@]}" "${guide_flag[@]}" "${deck_worn[@]}" >"$out/$1.out" 2>"$out/$1.err" &
   pids+=($!)
   server_pid=$!
 }

@@ -7,7 +7,7 @@
 # the end of the run; closing the window ends it.
 #
 #   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
-#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--ark-unlocked] [-- CLIENT_ARGS...]
+#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [-- CLIENT_ARGS...]
 #
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
@@ -15,6 +15,8 @@
 # room that waits in the factor waiting room, whose stand offers the account's light factors.
 # --guide-finished makes the new account with the beginner guide's stage played (the devserver's
 # --guide-finished): the run goes from the login to the lobby, without the stage's minutes of play.
+# --deck-worn CARD,CARD... makes the new account own those cards and wear them as its first page
+# (the devserver's --deck-worn): the battle's card activation popup (C) offers them.
 # --pet-worn PET makes the new account own and wear that pet (the devserver's --pet-worn): the
 # lobby's hero stands in the hall with it. A PET that is no pet row ("Wolf", "Owl") stops the run
 # with the devserver's refusal (exit 2).
@@ -27,7 +29,7 @@
 # Xvfb on this machine (no display with --person), anything else: the client's own exit code.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= ark_unlocked=
+bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -39,12 +41,13 @@ while [[ $# -gt 0 ]]; do
     --factor-ready) factor_ready=1; shift ;;
     --guide-finished) guide_finished=1; shift ;;
     --pet-worn) pet_worn=$2; shift 2 ;;
+    --deck-worn) deck_worn=$2; shift 2 ;;
     --ark-unlocked) ark_unlocked=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--ark-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
 if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
@@ -76,6 +79,7 @@ if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--ma
 server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $factor_ready ]] && server_args+=(--factor-ready)
 [[ -n $pet_worn ]] && server_args+=(--pet-worn "$pet_worn")
+[[ -n $deck_worn ]] && server_args+=(--deck-worn "$deck_worn")
 [[ -n $guide_finished ]] && server_args+=(--guide-finished)
 [[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &

@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished] [--factor-ready] [--pet-worn PET] [--ark-unlocked]
+//             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -31,6 +31,8 @@
 // --pet-worn PET makes new accounts owning and wearing that pet (a `PetConfig` id, "Wolf"), so
 // that the lobby's hero comes with it (sessions and runs that look at a pet); a name that is no
 // `PetConfig` row is refused at start-up, naming the rows there are.
+// --deck-worn CARD,CARD... makes new accounts owning those cards (`NewCardPackageConfig` ids,
+// "Ice_Card1,Guard_Card1,Speed_Card1") and wearing them as their first page: their runs activate them.
 // --ark-unlocked makes them holding the ship effect's unlock: the hall's ark keeper "NPCSeeya"
 // opens the ark window at once (runs that look at it).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
@@ -72,7 +74,8 @@ constexpr const char* kUsage =
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
-    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET] [--ark-unlocked]\n"
+    "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
+    "                 [--deck-worn CARD,CARD...] [--ark-unlocked]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -191,6 +194,9 @@ int main(int argc, char** argv) {
         gameSettings.reviewRewardCode = value;
       } else if (arg == "--pet-worn") {
         gameSettings.newAccountWornPet = value;
+      } else if (arg == "--deck-worn") {
+        std::stringstream cards(value);
+        for (std::string card; std::getline(cards, card, ',');) gameSettings.newAccountWornDeck.push_back(card);
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {

@@ -239,6 +239,8 @@ struct RunState {
     std::unique_ptr<StartStrip> startStrip;
     std::unique_ptr<RunBattle> roomBattle;
     bool roomHeld = false;  // the room client's queue, held until the session's communicator listens
+    std::string sceneBeforeRoom;  // the active scene the room's session took over from
+    bool factorAsked = false;  // the factor stand's popup opened for the bot (it chose there, or could not)
     // The waiting room's ship (in the room's scene, gone with it) and what it reads of the run.
     engine::Ref<engine::GameObject> roomShip;
     std::unique_ptr<engine::HookScope> roomShipHooks;
@@ -358,6 +360,10 @@ private:
     void EndRoomLockstep();
     // The airship the waiting room stands on, dressed by the room's arbiter.
     void MakeRoomShip();
+    // The master's bot has the factored room's light factors to choose at the stand, and what it
+    // chooses there on the stand's popup.
+    [[nodiscard]] bool FactorToChoose() const;
+    void ChooseFactorAtStand();
     void StartMap();
     void EndMap();
     void RejoinRunning();

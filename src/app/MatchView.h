@@ -56,6 +56,9 @@ public:
         (void)world;
         (void)level;
     }
+    // The party list's badges ("SLOT:SPRITE ...", "-" for a slot without one) of a view that
+    // shows the party list; empty otherwise.
+    virtual std::string PartyBadges() const { return {}; }
     // The screen of the run now showing, the last one passed to OnScreen (empty: none, or a view
     // that keeps no pictures), and how long its one offscreen draw took.
     virtual std::string CurrentScreen() const { return {}; }

@@ -141,6 +141,7 @@
 #include "sim/physics/World.h"
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/factors/DarkFactorNotification.h"
+#include "ui/framework/UINotificationUtil.h"
 
 namespace app {
 
@@ -375,6 +376,16 @@ public:
         // A factored run's dark factors are chosen in the synced panel; its choice is the run's.
         void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool editor) override {
             ui::Popups::ShowDarkFactorNotification(ids, editor);
+            const auto shown = battle->options_.factorPanelShown;
+            if (!shown) return;
+            const std::vector<int32_t> roomLight = match::RoomCustomDataManager::Instance().lightFactor.value_or(std::vector<int32_t>{});
+            shown("dark", std::vector<int>(roomLight.begin(), roomLight.end()), std::vector<int>(ids.begin(), ids.end()));
+            // Its end opens the contract.
+            ui::UINotificationUtil::PanelOf<ui::DarkFactorNotification>(ui::UINotificationUtil::DarkFactorNotification)
+                .services.openContract = [shown](const std::vector<int>& light, const std::vector<int>& rewards, const std::vector<int>& dark) {
+                    ui::Popups::ShowNightPatrolContractNotification(light, rewards, dark);
+                    shown("contract", light, dark);
+                };
         }
         std::optional<std::vector<int32_t>> DarkFactorMaterials() override { return ui::Popups::DarkFactorMaterials(); }
         // The level file's scene data (the factor keys).
@@ -453,6 +464,11 @@ public:
             auto* scene = match::CustomTandemManager::instance;
             if (!scene) return std::nullopt;
             return scene->GetNewCardPackage(playerId);
+        }
+        // Every peer gives it in its simulation, so the peers' accounts of it compare.
+        void PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) override {
+            RunLevelServices::PickUpCardPackage(holder, row);
+            if (battle->options_.cardPackageGiven) battle->options_.cardPackageGiven(holder.index, row.ID);
         }
         std::string CardIdWithLevel(const std::string& cardId) override {
             return battle->options_.cardIdWithLevel ? battle->options_.cardIdWithLevel(cardId) : cardId;
@@ -1517,7 +1533,13 @@ void RunBattle::RecordState() {
             parts_->talkers.Take(sight.talkers);
         }
         sight.talked = parts_->talk.localPurchases > 0;
-        if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
+        if (options_.waitingRoom) {
+            sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
+            // The stand answers the interaction (the pick-up button) as an item lying there would.
+            if (options_.factorToChoose && options_.factorToChoose()) {
+                if (const std::optional<TDVector2> stand = FactorStand()) sight.pickUps.push_back(*stand);
+            }
+        }
         parts_->eyes->Swap(sight);
         static thread_local std::vector<std::string> notes;
         parts_->eyes->TakeNotes(notes);
@@ -1548,6 +1570,18 @@ void RunBattle::RecordState() {
             return;
         }
     }
+}
+
+std::optional<TDVector2> RunBattle::FactorStand() const {
+    for (const std::string& level : options_.levels) {
+        const engine::Scene* scene = world_.GetScene(level);
+        if (!scene) continue;
+        for (battle::level::BaseTrigger* trigger : scene->GetComponents<battle::level::BaseTrigger>(true)) {
+            if (trigger->triggerType != battle::level::TriggerType::FactorNotification) continue;
+            if (auto* at = trigger->GetGameObject().GetComponent<sim::TDTransform2D>()) return at->position();
+        }
+    }
+    return std::nullopt;
 }
 
 std::string RunBattle::BotReport() const {

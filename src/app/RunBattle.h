@@ -136,6 +136,13 @@ struct RunOptions {
     // The scene is the waiting room: the room mode manager and the room's trigger manager take the
     // battle-scene and trigger managers' places, and there is no match process and no match log.
     bool waitingRoom = false;
+    // In the waiting room, while this answers true the bot walks its hero to the factor stand and
+    // presses the interaction (the pick-up button) there: the master's light factors are still to
+    // be chosen.
+    std::function<bool()> factorToChoose;
+    // A factored run's dark factor panel ("dark") or contract ("contract") opened, with the light
+    // and dark factors it shows.
+    std::function<void(const std::string& panel, const std::vector<int>& light, const std::vector<int>& dark)> factorPanelShown;
     // The scene is a beginner guide stage: the guide's scene and trigger managers, its lockstep
     // run locally (the in-process communicator, the local player alone), no match process and
     // no match log. Its hero is the template's own (the guide names no property row).
@@ -157,6 +164,8 @@ struct RunOptions {
     // The card reward popup opened with the local player's offer ("ROW TYPE:CONFIG ..."), also
     // when it opens again as a client back in the match catches up.
     std::function<void(const std::string& offer)> rewardShown;
+    // A card package was given to a player's character (an activation, a reward), on this peer.
+    std::function<void(int holder, const std::string& card)> cardPackageGiven;
     // The shop's select popup opened with the local player's shop offer: the theme's sprites, or
     // "plain" in a level of no theme.
     std::function<void(const std::string& theme)> shopShown;
@@ -203,6 +212,8 @@ public:
     // What the characters' skills and buffs did so far (RunSkills::Summary), and the takeover
     // mind playing each player ("player N mind TREE", "-" for none).
     [[nodiscard]] std::vector<std::string> SkillsSummary() const;
+    // Where the waiting room's factor stand stands (none: no stand in the run's scenes).
+    [[nodiscard]] std::optional<sim::TDVector2> FactorStand() const;
     // What each hero would carry to the next level now: "player N TEXT", the text of its parts
     // over the carried data it came with.
     [[nodiscard]] std::vector<std::string> CarriedSummary() const;

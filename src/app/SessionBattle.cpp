@@ -111,6 +111,19 @@ void ClientSession::StartBattle() {
     runOptions.rewardShown = [this](const std::string& offer) {
         Print("reward " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + offer);
     };
+    runOptions.cardPackageGiven = [this](int holder, const std::string& card) {
+        Print("card " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " player " + std::to_string(holder) +
+              " given " + card);
+    };
+    runOptions.factorPanelShown = [this](const std::string& panel, const std::vector<int>& light, const std::vector<int>& dark) {
+        const auto ids = [](const std::vector<int>& list) {
+            std::string text;
+            for (const int id : list) text += (text.empty() ? "" : ",") + std::to_string(id);
+            return text.empty() ? std::string("-") : text;
+        };
+        Print("factors " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + panel + " light " + ids(light) +
+              " dark " + ids(dark));
+    };
     runOptions.shopShown = [this](const std::string& theme) {
         Print("shop " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + theme);
     };
@@ -157,6 +170,9 @@ void ClientSession::StartBattle() {
         } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
             Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
             for (const std::string& line : run_->battle->SkillsSummary()) Print("skills " + std::to_string(tick) + " " + line);
+            if (view_) {
+                if (const std::string badges = view_->PartyBadges(); !badges.empty()) Print("party " + std::to_string(tick) + " " + badges);
+            }
             const std::chrono::nanoseconds simulationCpu = simulationCpuBefore_ + run_->battle->SimulationCpu();
             Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
                   std::to_string(ThreadCpuTime().count()) +

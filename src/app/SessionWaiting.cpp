@@ -20,6 +20,7 @@
 #include "platform/engine/World.h"
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomServerClock.h"
+#include "ui/factors/FactorNotification.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "core/DevBuild.h"
 #if GAME_DEV_BUILD
@@ -33,7 +34,37 @@ namespace {
 // prints its lockstep checksum every kRoomPrintEvery ticks.
 constexpr int kRoomTicks = 100;
 constexpr int kRoomPrintEvery = 25;
+constexpr int kFactorWaitTicks = 1500;
 }  // namespace
+
+bool ClientSession::FactorToChoose() const {
+    if (run_->factorAsked || (view_ && view_->PersonInput()) || !peer_.isMasterClient()) return false;
+    if (std::string(WaitingRoom::SceneFor(roomData_.difficulty)) != WaitingRoom::kFactorSceneName) return false;
+    const auto chosen = roomData_.playerSelectLightFactorDic.find(peer_.player() ? peer_.player()->ID : 0);
+    return chosen == roomData_.playerSelectLightFactorDic.end() || !chosen->second || chosen->second->empty();
+}
+
+// As a person would: the first stack of the bag into the first open slot, then the close button.
+// The bot's presses at the stand may open the popup again once it chose: it only closes it then.
+void ClientSession::ChooseFactorAtStand() {
+    if (view_ && view_->PersonInput()) return;  // the person at the window answers it
+    engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::FactorNotification);
+    auto* panel = popup ? popup->GetGameObject().GetComponent<ui::FactorNotification>() : nullptr;
+    if (!panel) {
+        Log("waiting room: the factor stand's popup is not there");
+        return;
+    }
+    if (FactorToChoose()) {
+        run_->factorAsked = true;
+        panel->SelectInventory(0);
+        panel->OnInstallBtnClick(true);
+        std::string ids;
+        for (const int id : panel->InstalledIds()) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        Print("factor stand chose " + (ids.empty() ? std::string("-") : ids));
+    }
+    panel->OnCloseClick();
+    if (popup->IsVisible()) ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::FactorNotification);
+}
 
 sim::LockstepServices ClientSession::OverTheRoom() {
     // A lockstep session over the room client.
@@ -67,7 +98,13 @@ void ClientSession::StartRoomLockstep() {
     roomOptions.connected = [this] { return peer_.connected(); };
     roomOptions.waitingRoom = true;
     roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
-    run_->roomBattle = std::make_unique<RunBattle>(world_, world_.ActiveScene(), std::move(services), roomOptions);
+    roomOptions.factorToChoose = [this] { return FactorToChoose(); };
+    // A factored room's session runs in the waiting room's own scene: its factor stand is the
+    // session's.
+    const bool factored = std::string(WaitingRoom::SceneFor(roomData_.difficulty)) == WaitingRoom::kFactorSceneName;
+    engine::Scene& scene = run_->waiting && factored ? run_->waiting->Scene() : world_.ActiveScene();
+    run_->sceneBeforeRoom = world_.ActiveScene().Name();
+    run_->roomBattle = std::make_unique<RunBattle>(world_, scene, std::move(services), roomOptions);
     roomState_.Attach(&run_->roomBattle->Manager());
     run_->roomBattle->wantsStateChecksum = [](int tick) { return tick % kRoomPrintEvery == 0; };
     run_->roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
@@ -147,6 +184,8 @@ void ClientSession::EndRoomLockstep() {
     if (!run_->roomBattle) return;
     roomState_.Attach(nullptr);
     run_->roomBattle.reset();
+    // The session made the waiting room's scene the active one.
+    if (engine::Scene* before = world_.GetScene(run_->sceneBeforeRoom)) world_.SetActiveScene(*before);
     if (run_->roomHeld) peer_.StartReceiveMessage();
     run_->roomHeld = false;
 }
@@ -158,7 +197,14 @@ WaitingRoom::Options ClientSession::WaitingOptions() {
     o.connected = [this] { return peer_.connected(); };
     o.localUserId = [this] { return LocalUserId(); };
     o.ownManager = false;  // the room's lockstep carries the room mode manager
-    o.readyToStart = [this] { return run_->roomBattle && run_->roomBattle->LastState().tick >= kRoomTicks; };
+    // The master's bot chooses the light factors at the stand first (a stand it cannot reach does
+    // not hold the room for long).
+    o.readyToStart = [this] {
+        if (!run_->roomBattle) return false;
+        const int tick = run_->roomBattle->LastState().tick;
+        return tick >= kRoomTicks && (!FactorToChoose() || tick >= kFactorWaitTicks);
+    };
+    o.factorShown = [this] { ChooseFactorAtStand(); };
     o.startCountdown = [this](std::function<void()> start) {
         // A countdown already running begins none.
         if (!driver_->MayStartCountdown()) return false;

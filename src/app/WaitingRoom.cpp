@@ -20,6 +20,9 @@
 #include "player/store/UserDataManager.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/factors/FactorNotification.h"
+#include "sim/lockstep/FPFields.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "platform/engine/Transform.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/modes/TowerPanels.h"
@@ -70,6 +73,7 @@ public:
     void ShowFactorNotification() override {
         try {
             ui::Popups::ShowFactorNotification(false);
+            if (owner_.options_.factorShown) owner_.options_.factorShown();
         } catch (const std::exception& e) {
             engine::Logger::Error(std::string("waiting room: the factor popup did not open: ") + e.what());
         }
@@ -157,6 +161,12 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
         throw;
     }
     world_.SetSceneSource(previous);
+
+    // The room's objects stand where the scene file puts them, in the simulation too.
+    for (sim::TDTransform2D* t : scene_->GetComponents<sim::TDTransform2D>(true)) {
+        const engine::Vector3 p = t->GetTransform().Position();
+        t->SetPosition(sim::TDVector2(sim::FPFromFileNumber(p.x), sim::FPFromFileNumber(p.y)));
+    }
 
     battleScene_ = kDefaultBattleScene;
     for (battle::level::SceneSerializeData* data : scene_->GetComponents<battle::level::SceneSerializeData>(true)) {

@@ -78,6 +78,8 @@ public:
         // which runs it when it ends and answers whether it began (a client not logged in, or a
         // countdown already running, begins none; the master asks again on a later frame).
         std::function<bool(std::function<void()> start)> startCountdown;
+        // The factor stand's popup opened for the local player.
+        std::function<void()> factorShown;
     };
 
     // Loads the scene beside the active one and makes its manager; throws

@@ -513,6 +513,107 @@ TEST_F(MatchProcess, NewAccountsPlayThePrologueFromTheChoiceAndGoOnToTheRun) {
     for (const std::string& uid : uids) EXPECT_EQ(passedOnServer(uid), 1) << uid;
 }
 
+// The packages given in a client's run, as its lines "card TICK player N given ID" say, in order.
+std::vector<std::string> PackagesGiven(const std::string& output) {
+    std::vector<std::string> given;
+    for (const auto& l : Lines(output)) {
+        if (l.rfind("card ", 0) == 0 && l.find(" given ") != std::string::npos) given.push_back(l);
+    }
+    return given;
+}
+
+// New accounts that own three cards and wear them as their first page (the devserver's
+// --deck-worn) publish that page on joining. In the adventure's first level the heroes pick up the
+// big souls lying near their start, worth one activation each; a bot whose hero has the energy
+// activates a card of its page from the activation popup, and both peers give the same card to the
+// same player on the same tick (their checksums agree throughout: match.sh).
+TEST_F(MatchProcess, CardsOfTheWornPageAreActivatedInTheRunOnBothPeersOnOneTick) {
+    const std::vector<std::string> deck = {"Ice_Card1", "Guard_Card1", "Speed_Card1"};
+    ASSERT_EQ(Match("--ticks 1500 --print-every 500 --levels Grass_Level_1 --deck-worn Ice_Card1,Guard_Card1,Speed_Card1"), 0)
+        << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
+    const std::vector<std::string> given = PackagesGiven(alice);
+    EXPECT_EQ(PackagesGiven(bob), given) << bob;
+    const std::set<std::string> players = {ActorOf(alice), ActorOf(bob)};
+    int fromDeck = 0;
+    for (const std::string& g : given) {
+        const std::vector<std::string> w = Words(g, "card ");  // TICK player N given ID
+        ASSERT_EQ(w.size(), 5u) << g;
+        EXPECT_TRUE(players.count(w[2])) << g;
+        if (std::find(deck.begin(), deck.end(), w[4]) != deck.end()) ++fromDeck;
+    }
+    EXPECT_GE(fromDeck, 1) << alice;
+}
+
+// A factored run: accounts ready for the factor rooms (match.sh gives --factor-ready) choose the
+// difficult long map, whose room waits in the factor waiting room. The master's bot walks its hero
+// to the factor stand, presses the interaction (the pick-up button) there and, on the light factor
+// popup that opens, installs the first factor of its bag and closes the popup; the room's start
+// waits for that choice. In the run both peers open the dark factor panel with the chosen light factor and one
+// dark factor for it, and when the panel's time runs out, the contract with the same factors.
+TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheContractOnBothPeers) {
+    ASSERT_EQ(Match("--mode difficult --ticks 600 --print-every 100"), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
+    // The matched room's master is whoever the room server made it: only its bot chooses.
+    const std::vector<std::string> byAlice = Words(alice, "factor stand chose "), byBob = Words(bob, "factor stand chose ");
+    ASSERT_EQ(byAlice.size() + byBob.size(), 1u) << alice << bob;
+    const std::string light = byAlice.empty() ? byBob[0] : byAlice[0];
+    ASSERT_NE(light, "-") << alice;
+    const auto panels = [](const std::string& output) {
+        std::vector<std::vector<std::string>> found;  // PANEL light IDS dark IDS, in order
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("factors ", 0) != 0) continue;
+            std::vector<std::string> w = Words(l, "factors ");
+            if (!w.empty()) w.erase(w.begin());  // the tick
+            found.push_back(w);
+        }
+        return found;
+    };
+    const auto shown = panels(alice);
+    EXPECT_EQ(panels(bob), shown) << bob;
+    ASSERT_EQ(shown.size(), 2u) << alice;
+    EXPECT_EQ(shown[0][0], "dark");
+    EXPECT_EQ(shown[1][0], "contract");
+    for (const auto& panel : shown) {
+        ASSERT_EQ(panel.size(), 5u);
+        EXPECT_EQ(panel[2], light) << "the chosen light factor";
+        EXPECT_NE(panel[4], "-") << "a dark factor for it";
+    }
+    EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
+}
+
+// Each of the adventure's two levels has the families of play of the demo levels: its merchant
+// talks with both heroes (their bots answer him), its moving trap goes along its points, its set
+// piece plays and its big spawner makes its group, alike on both peers. Where a level's end leads
+// depends on the room, so each is played first, and the run is cut once it is passed (a level
+// begun before the cut adds its own counts).
+TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndSpawnTheirGroups) {
+    for (const char* level : {"Grass_Level_1", "Grass_Level_2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(Match(std::string("--ticks 2000 --print-every 500 --levels ") + level), 0) << Script();
+        EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+        ExpectNoUnfilledHook();
+        std::vector<std::vector<std::string>> families;
+        for (const char* stem : {"alice", "bob"}) {
+            SCOPED_TRACE(stem);
+            const std::string output = Read(out / (std::string(stem) + ".out"));
+            ASSERT_NE(output.find(std::string("\nlevel ") + level + " passed "), std::string::npos) << output;
+            EXPECT_GE(FamilyCount(output, "talk", "talks"), 2) << output;
+            EXPECT_GE(FamilyCount(output, "objects", "traps"), 1) << output;
+            EXPECT_GE(FamilyCount(output, "objects", "setpieces"), 1) << output;
+            EXPECT_GE(FamilyCount(output, "spawns", "big"), 1) << output;
+            families.push_back({});
+            for (const char* family : {"family objects ", "family spawns ", "family talk "}) {
+                const std::vector<std::string> w = Words(output, family);
+                families.back().insert(families.back().end(), w.begin(), w.end());
+            }
+        }
+        EXPECT_EQ(families[0], families[1]);
+    }
+}
+
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room: new accounts pass the prologue first (every
 // mode's page waits for it), then play the long map to its settlement; the same accounts, given

@@ -586,19 +586,31 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
                                 "; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
     ASSERT_TRUE(Ran(command, out, {"client.err"}));
     const std::string played = Read(out / "client.out");
-    int printed = 0, last = 0;
+    int printed = 0, parties = 0, final = -1;
     std::istringstream lines(played);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
-        std::string head, player, id, mind, tree;
+        std::string head;
         int tick = 0;
-        if (!(words >> head >> tick >> player >> id >> mind >> tree) || head != "skills" || mind != "mind") continue;
+        if (!(words >> head >> tick)) continue;
+        if (head == "final") final = tick;
+        if (head == "party") {
+            // "party TICK SLOT:SPRITE ...": no offline or takeover badge before the person's name.
+            ++parties;
+            for (std::string slot; words >> slot;) EXPECT_EQ(slot.substr(slot.find(':') + 1), "-") << line;
+        }
+        std::string player, id, mind, tree;
+        if (head != "skills" || !(words >> player >> id >> mind >> tree) || mind != "mind") continue;
         EXPECT_EQ(tree, "-") << line;
         ++printed;
-        last = tick;
     }
-    EXPECT_GE(last, 3000) << played;
+    // Played to the 5,000th tick, or to the run's end before it (the last level passed, or lost).
+    ASSERT_GE(final, 0) << played;
+    const bool ended = played.find("\ngame over ") != std::string::npos || played.find(" passed " + std::to_string(final) + " ") != std::string::npos;
+    EXPECT_TRUE(final >= 5000 || ended) << played;
+    EXPECT_EQ(person.find("the room is gone"), std::string::npos) << person;
     EXPECT_GE(printed, 30) << played;
+    EXPECT_GE(parties, 30) << played;
     EXPECT_EQ(played.find("OfflinePlayerAITree"), std::string::npos) << played;
     Clean(out);
 }

@@ -123,17 +123,15 @@ void ChangeNewCardPage(HandlerContext& c, net::C2S_ChangeNewCardPage& m) {
   reply.index = m.index;
   PageAt at = SendersPage(c, m.uid, m.index);
   std::vector<std::string> cards;
-  bool valid = at.page && m.newCardPackageConfig && m.newCardPackageConfig->size() <= PageSize(c.server.config());
+  bool valid = at.page && m.newCardPackageConfig;
   if (valid) {
     const std::map<std::string, int> owned = CardRecords(c.server.store()).Cards(c.uid);
-    std::set<std::string> seen;
     for (const net::String& card : *m.newCardPackageConfig) {
-      // Owned cards, each once.
-      if (!card || !owned.count(*card) || !seen.insert(*card).second) valid = false;
+      if (!card || !owned.count(*card)) valid = false;
       if (card) cards.push_back(*card);
     }
     if (at.page->wear && cards.empty()) valid = false;
-    if (valid && ExcludedPair(c.server.config(), cards)) valid = false;
+    if (valid && !FitsOnePage(c.server.config(), cards)) valid = false;
   }
   if (!valid) {
     reply.rtCode = rt::kBadParameters;
@@ -194,6 +192,11 @@ void ChangeCardPageName(HandlerContext& c, net::C2S_ChangeCardPageName& m) {
 }
 
 }  // namespace
+
+bool FitsOnePage(const ServerConfig& config, const std::vector<std::string>& cards) {
+  const std::set<std::string> distinct(cards.begin(), cards.end());
+  return cards.size() <= PageSize(config) && distinct.size() == cards.size() && !ExcludedPair(config, cards);
+}
 
 void RegisterCardHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_LevelUpCardPackage>(LevelUpCardPackage);

@@ -480,6 +480,21 @@ void GameServer::MakeFactorReady(const std::string& uid) {
   }
 }
 
+void GameServer::WearStartingDeck(const std::string& uid) {
+  const std::vector<std::string>& deck = settings_.newAccountWornDeck;
+  const bool known = std::all_of(deck.begin(), deck.end(), [&](const std::string& card) {
+    return config_.newCards().TryGet(card) && config_.cardRows().TryGet(card);
+  });
+  if (!known || !FitsOnePage(config_, deck)) {
+    room::Log(room::LogLevel::Warning, "game server: the starting deck is not a page of known cards; new accounts wear none");
+    return;
+  }
+  CardRecords records(store_);
+  for (const std::string& card : deck) records.SetCardLevel(uid, card, 0);
+  records.EnsurePages(uid);
+  records.SetPage(uid, {0, "", deck, true});
+}
+
 std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType, const std::string& nickname,
                                                  const std::string& email, const std::string& passwordHash,
                                                  const std::string& cid) {
@@ -513,6 +528,7 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
         pets.Add(a.uid, settings_.newAccountWornPet);
         pets.Wear(a.uid, settings_.newAccountWornPet, true);
       }
+      if (!settings_.newAccountWornDeck.empty()) WearStartingDeck(a.uid);
       // The greeting may have changed its balances: the first login reply shows them.
       if (std::optional<Account> greeted = store_.Find(a.uid)) return greeted;
       return a;

@@ -73,6 +73,10 @@ struct GameServerSettings {
   std::vector<std::pair<int, int>> newAccountMaterials;
   // The pet new accounts own and wear from the start (sessions that look at a pet); empty: none.
   std::string newAccountWornPet;
+  // The cards (`NewCardPackageConfig` ids) new accounts own at level 0 and wear as their first
+  // page from the start, so that their runs have a deck to activate; empty: none (a page that
+  // could not be worn is refused with a warning).
+  std::vector<std::string> newAccountWornDeck;
   // Session secrets expire this long after they were issued; one presented at a login is
   // replaced and stays valid for the grace only.
   int64_t secretLifetimeSeconds = 30 * 86400;
@@ -255,6 +259,7 @@ class GameServer : public devserver::GameServerHook {
   void SeedDemoContent();
   void GreetNewAccount(const std::string& uid);
   void MakeFactorReady(const std::string& uid);
+  void WearStartingDeck(const std::string& uid);
   // The transfer rows the config ships, for the settings that name none.
   void UseShippedTransferRows();
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why, const std::string& dgMessage = "");
@@ -348,6 +353,9 @@ void RegisterFriendHandlers(HandlerRegistry& registry);
 void RegisterHeroHandlers(HandlerRegistry& registry);
 void RegisterTalentPageHandlers(HandlerRegistry& registry);
 void RegisterCardHandlers(HandlerRegistry& registry);
+// Whether `cards` may stand on one page: each once, at most "NormalNewCardPackageCardNum" of them,
+// no two that one's MutuallyExclusiveCard list keeps apart (ownership is the caller's to check).
+bool FitsOnePage(const ServerConfig& config, const std::vector<std::string>& cards);
 void RegisterAppearanceHandlers(HandlerRegistry& registry);
 void RegisterCardPoolHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);

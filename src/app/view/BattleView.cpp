@@ -1056,6 +1056,19 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
     return PanelShown(world, wait.panel, wait.npc, wait.action == "hears");
 }
 
+std::string BattleView::PartyBadges() const {
+    const auto* party = ui::UIPanelManager::GetPanel<ui::UITeamShow>();
+    if (!party) return {};
+    std::string badges;
+    for (const auto& [holder, slot] : party->teammateDic()) {
+        (void)holder;
+        if (slot < 0 || slot >= ui::UITeamShow::kSlots) continue;
+        const std::string& sprite = party->badgeSprite(slot);
+        badges += (badges.empty() ? "" : " ") + std::to_string(slot) + ":" + (sprite.empty() ? std::string("-") : sprite);
+    }
+    return badges;
+}
+
 void BattleView::OnArrived(engine::World& world, const std::string& level) {
     arrivedLevel_ = level;
     arrivedScene_ = world.ActiveScene().Name();

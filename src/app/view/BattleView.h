@@ -69,6 +69,7 @@ public:
     void OnScreen(engine::World& world, const std::string& screen) override;
     // For a script's "arrives": the level and the scene its heroes arrived in.
     void OnArrived(engine::World& world, const std::string& level) override;
+    [[nodiscard]] std::string PartyBadges() const override;
     // The battle's tick its picture is taken at.
     static constexpr int kBattleScreenTick = 150;
     // The adventure map's HUD shows between levels (the "map" screen).

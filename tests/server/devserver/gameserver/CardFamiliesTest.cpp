@@ -434,5 +434,55 @@ TEST(CardPoolEndsTest, APoolEndingLaterIsListedWithItsEnd) {
   EXPECT_EQ((*pools->refreshCardpoolData)[0]->overTime, 86400000);
 }
 
+// A server told to give new accounts a starting deck makes a new guest own its cards at level 0
+// and wear them as its first page (the other start pages empty), and the room takes that page as
+// the guest's deck; a deck that could not stand on a page gives nothing. The shipped rows: a page
+// holds three cards.
+TEST(StartingDeckAccounts, ANewGuestOwnsAndWearsTheDeckItIsGivenWhenItFitsAPage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> deck;
+    bool worn;
+  };
+  const Case cases[] = {
+      {"three known cards", {"Ice_Card1", "Guard_Card1", "Speed_Card1"}, true},
+      {"a card no row names", {"Ice_Card1", "No_Such_Card"}, false},
+      {"one card twice", {"Ice_Card1", "Ice_Card1"}, false},
+      {"two cards that may not share a page", {"Ice_Card1", "Fire_Card1"}, false},
+      {"more than a page", {"Ice_Card1", "Guard_Card1", "Speed_Card1", "Fire_FireBallCard"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameServerSettings settings;
+    settings.newAccountWornDeck = c.deck;
+    GameServer game{settings};
+    const devserver::LoginResult login = test::LogInNewGuest(game);
+    ASSERT_TRUE(login.accepted) << login.refusalMessage;
+    CardRecords records{game.store()};
+    std::map<std::string, int> owned;
+    if (c.worn) {
+      for (const std::string& card : c.deck) owned[card] = 0;
+    }
+    EXPECT_EQ(records.Cards(login.uid), owned);
+    const std::vector<CardPage> pages = records.Pages(login.uid);
+    if (!c.worn) {
+      EXPECT_TRUE(pages.empty());
+      continue;
+    }
+    ASSERT_EQ(pages.size(), static_cast<size_t>(CardRecords::kStartPages));
+    EXPECT_EQ(pages[0].cards, c.deck);
+    EXPECT_TRUE(pages[0].wear);
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_TRUE(pages[i].cards.empty() && !pages[i].wear) << i;
+
+    // The worn page published into the room is the guest's; a card it does not own is not.
+    const auto& rows = game.config().cardRows();
+    devserver::OwnedValue deck{"NewCardPackage", {}, {}, {}};
+    for (const std::string& card : c.deck) deck.ints.push_back(rows.TryGetListIndex(card));
+    EXPECT_TRUE(game.AcceptsOwnedValue(login.uid, deck));
+    deck.ints.back() = rows.TryGetListIndex("Fire_FireBallCard");
+    EXPECT_FALSE(game.AcceptsOwnedValue(login.uid, deck));
+  }
+}
+
 }  // namespace
 }  // namespace gameserver

@@ -25,4 +25,11 @@ std::shared_ptr<R> AskDirectly(GameServer& game, net::BaseProtocol& request, con
   return std::shared_ptr<R>(typed);
 }
 
+// A new guest's first login (a guest login without a uid makes the account).
+inline devserver::LoginResult LogInNewGuest(GameServer& game) {
+  devserver::LoginRequest request;
+  request.parameters = {{"loginType", "0"}};
+  return game.Authenticate(request);
+}
+
 }  // namespace gameserver::test

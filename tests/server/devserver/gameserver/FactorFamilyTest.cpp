@@ -276,9 +276,7 @@ TEST(FactorReadyAccounts, ANewGuestHoldsTheDifficultLongMapsRankTwoSlotsAndEachL
     GameServerSettings settings;
     settings.newAccountsFactorReady = ready;
     GameServer game{settings};
-    devserver::LoginRequest request;
-    request.parameters = {{"loginType", "0"}};
-    const devserver::LoginResult login = game.Authenticate(request);
+    const devserver::LoginResult login = test::LogInNewGuest(game);
     ASSERT_TRUE(login.accepted) << login.refusalMessage;
     PlayerLedger ledger{game.store()};
     EXPECT_EQ(ledger.HunterLevel(login.uid), ready ? 6 : 0);
