@@ -1086,6 +1086,10 @@ void RunBattle::LoadLevelScene() {
     // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
+    // A character's first freed buffs: their records and objects wait in lists until the purge.
+    StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
+    StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
+    StockLists<std::unique_ptr<battle::buffs::BaseBuffSkill>>(kFewLists, kListRoom);
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.

@@ -10,6 +10,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/BottleConfig.h"
 #include "core/appstate/SafeCSObjectPoolManager.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
 #include "sim/collections/StateTracker.h"
@@ -45,7 +46,27 @@ void DelayActiveBuffSkillData::Clean() {
 
 void BuffHolderState::Clear() { *this = BuffHolderState{}; }
 
-BuffSkillContainer::~BuffSkillContainer() = default;
+BuffSkillContainer::~BuffSkillContainer() {
+    // The free lists' storage serves the next character's first freed buffs.
+    engine::ReturnRoom(freeDelayRecords_);
+    engine::ReturnRoom(freeRecords_);
+    engine::ReturnRoom(retired_);
+}
+
+void BuffSkillContainer::Retire(std::unique_ptr<BaseBuffSkill> buff) {
+    engine::BorrowRoom(retired_);
+    retired_.push_back(std::move(buff));
+}
+
+void BuffSkillContainer::KeepFree(std::unique_ptr<BuffSkillData> record) {
+    engine::BorrowRoom(freeRecords_);
+    freeRecords_.push_back(std::move(record));
+}
+
+void BuffSkillContainer::KeepFree(std::unique_ptr<DelayActiveBuffSkillData> record) {
+    engine::BorrowRoom(freeDelayRecords_);
+    freeDelayRecords_.push_back(std::move(record));
+}
 
 void BuffSkillContainer::Init(BuffWorld& world, PropertyHolder& holder_, const void* parent_, std::string name) {
     world_ = &world;
@@ -134,9 +155,9 @@ int BuffSkillContainer::AddRow(const BuffRowPtr& requested, int addHolderIndex, 
         // A row the buff cannot take stays a data error, but takes nothing with it: its count
         // is given back, so a later add of the row is judged as if this one never happened.
         GiveBackCount(countId);
-        if (data->owner) retired_.push_back(std::move(data->owner));
+        if (data->owner) Retire(std::move(data->owner));
         data->Clean();
-        freeRecords_.push_back(std::move(data));
+        KeepFree(std::move(data));
         throw;
     }
     data->destroyTime = row->Duration == -1 ? -sim::FP::One : skill->duration + now;
@@ -321,7 +342,7 @@ void BuffSkillContainer::GiveBackCount(const std::string& countId) {
 void BuffSkillContainer::AddToReturnPoolDataList(BuffSkillData& data, int position) {
     GiveBackCount(data.countId);
     data.skill->OnDelete();
-    retired_.push_back(std::move(data.owner));
+    Retire(std::move(data.owner));
     data.Clean();
     returnPoolDataList.push_back(position);
 }
@@ -415,7 +436,7 @@ void BuffSkillContainer::Purge() {
         const auto position = static_cast<std::size_t>(returnPoolDataList[k]);
         auto record = std::move(buffSkillDataList[position]);
         buffSkillDataList.erase(buffSkillDataList.begin() + static_cast<std::ptrdiff_t>(position));
-        freeRecords_.push_back(std::move(record));
+        KeepFree(std::move(record));
     }
     returnPoolDataList.clear();
     retired_.clear();
@@ -427,7 +448,7 @@ void BuffSkillContainer::PurgeDelay() {
         const auto position = static_cast<std::size_t>(returnPoolDelayDataList[k]);
         auto record = std::move(delayActiveBuffSkillDataList[position]);
         delayActiveBuffSkillDataList.erase(delayActiveBuffSkillDataList.begin() + static_cast<std::ptrdiff_t>(position));
-        freeDelayRecords_.push_back(std::move(record));
+        KeepFree(std::move(record));
     }
     returnPoolDelayDataList.clear();
 }
@@ -575,11 +596,11 @@ void BuffSkillContainer::Clean() {
     for (auto& data : buffSkillDataList) {
         data->owner.reset();
         data->Clean();
-        freeRecords_.push_back(std::move(data));
+        KeepFree(std::move(data));
     }
     for (auto& data : delayActiveBuffSkillDataList) {
         data->Clean();
-        freeDelayRecords_.push_back(std::move(data));
+        KeepFree(std::move(data));
     }
     buffSkillDataList.clear();
     delayActiveBuffSkillDataList.clear();

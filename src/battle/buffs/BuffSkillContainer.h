@@ -177,6 +177,10 @@ private:
     void PurgeDelay();
     std::unique_ptr<BuffSkillData> TakeRecord();
     std::unique_ptr<DelayActiveBuffSkillData> TakeDelayRecord();
+    // The free lists take a gone character's storage at their first use.
+    void Retire(std::unique_ptr<BaseBuffSkill> buff);
+    void KeepFree(std::unique_ptr<BuffSkillData> record);
+    void KeepFree(std::unique_ptr<DelayActiveBuffSkillData> record);
 
     BuffWorld* world_ = nullptr;
     // A freed buff object waits here until the purge.

@@ -539,6 +539,12 @@ void EquipmentManager::ResetObj() {
     if (holderHadCardComboSet) holderHadCardComboSet->clear();
     if (cardSuitableList) cardSuitableList->clear();
     isPickUpCardMaxNumChanging = false;
+    // A pooled character's next life starts with no shape change saved; the storage serves the
+    // next save.
+    if (weaponRowListBeforeTransformList) {
+        for (std::vector<std::string>& saved : *weaponRowListBeforeTransformList) engine::ReturnRoom(saved);
+        weaponRowListBeforeTransformList.reset();
+    }
 }
 
 std::array<int, 2> GetDamageValue(const PropertyHolder& holder) {

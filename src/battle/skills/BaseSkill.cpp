@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/skills/SkillRowChecks.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/SpareNames.h"
 #include "platform/log/Logger.h"
 
@@ -14,6 +15,8 @@ using sim::FP;
 BaseSkill::~BaseSkill() {
     engine::SpareNames::Give(std::move(user.name));
     engine::SpareNames::Give(std::move(inParentValueName));
+    // The timer list's storage serves the next skill's first timers.
+    if (syncTimerIndex) engine::ReturnRoom(*syncTimerIndex);
 }
 
 ClassRegistry<BaseSkill>& BaseSkill::Registry() {

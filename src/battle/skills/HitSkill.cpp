@@ -6,6 +6,7 @@
 #include "battle/skills/SkillDamageSlot.h"
 #include "battle/skills/SkillRowChecks.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace battle::skills {
@@ -113,6 +114,7 @@ CastParam HitSkill::GetParam(PropertyHolder* holder) {
 void HitSkill::UseSkill(int holderIndex) {
     BaseSkill::UseSkill(holderIndex);
     if (!castDamage_) return;
+    engine::BorrowRoom(*syncTimerIndex);  // the first hit's timers take a gone skill's storage
     world_->timer->BeginRecord(syncTimerIndex);
     if (skillRow->CollisionType != 0) {
         auto getParam = [this](PropertyHolder* h) { return GetParam(h); };

@@ -5,6 +5,7 @@
 #include "battle/skills/SkillCharacters.h"
 #include "battle/skills/SkillRowChecks.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -149,8 +150,15 @@ void MoveSkill::EnterMoving(PropertyHolder& holder) {
     holder.SetKinematic(true);
 }
 
-int MoveSkill::AddMoveTimer(std::function<void()> callback, FP delay, int triggerCount, FP deltaTime) {
-    const int id = world_->timer->SetTimer([cb = std::move(callback)](int) { cb(); }, delay, triggerCount, deltaTime);
+MoveSkill::~MoveSkill() { engine::ReturnRoom(*moveSkillSyncTimerIndex); }
+
+int MoveSkill::AddMoveTimer(sim::SyncTimer::Callback callback, FP delay, int triggerCount, FP deltaTime) {
+    if (moveSkillSyncTimerIndex->capacity() < kMoveTimersAtMost) {
+        // A gone skill's storage, with room for a whole move: its steps never grow the list.
+        engine::BorrowRoom(*moveSkillSyncTimerIndex);
+        moveSkillSyncTimerIndex->reserve(kMoveTimersAtMost);
+    }
+    const int id = world_->timer->SetTimer(std::move(callback), delay, triggerCount, deltaTime);
     moveSkillSyncTimerIndex->push_back(id);
     return id;
 }
@@ -175,7 +183,7 @@ void MoveSkill::UseSkill(int holderIndex) {
     damage_.SetBaseDamageTime(delay);
     HandleState(holderIndex);
     AddMoveTimer(
-        [this, holderIndex] {
+        [this, holderIndex](int) {
             if (skillRow->MoveType == 3) {
                 BeginMove(holderIndex);
             } else if (warningTime != FP::Zero) {
@@ -312,13 +320,13 @@ bool MoveSkill::CalculateTimeAndSetTimer(int holderIndex, const TDVector2& targe
     damage_.SetBaseDamageTime(t + endDelayTime);
     HandleState(holderIndex);
     StartLoopSkills();
-    AddMoveTimer([this, holderIndex, s] { DashStep(holderIndex, *s); }, FP::EN3, 100000, FP::Zero);
+    AddMoveTimer([this, holderIndex, s](int) { DashStep(holderIndex, *s); }, FP::EN3, 100000, FP::Zero);
     if (endDelayTime != FP::Zero) {
         // Arrival: the trail effects end and the animator moves to its last stage (view only).
-        AddMoveTimer([] {}, t);
-        AddMoveTimer([this, holderIndex] { Finish(holderIndex); }, t + endDelayTime);
+        AddMoveTimer([](int) {}, t);
+        AddMoveTimer([this, holderIndex](int) { Finish(holderIndex); }, t + endDelayTime);
     } else {
-        AddMoveTimer([this, holderIndex] { Finish(holderIndex); }, t + FP::EN1);
+        AddMoveTimer([this, holderIndex](int) { Finish(holderIndex); }, t + FP::EN1);
     }
     return true;
 }
@@ -395,7 +403,7 @@ void MoveSkill::BeginMove(int holderIndex) {
     s->lastTargetPos = target->pos();
     s->lastPos = h->pos();
     StartLoopSkills();
-    AddMoveTimer([this, holderIndex, s] { ChaseStep(holderIndex, *s); }, FP::EN3, 100000, FP::Zero);
+    AddMoveTimer([this, holderIndex, s](int) { ChaseStep(holderIndex, *s); }, FP::EN3, 100000, FP::Zero);
 }
 
 void MoveSkill::ChaseStep(int holderIndex, ChaseState& s) {
@@ -407,7 +415,7 @@ void MoveSkill::ChaseStep(int holderIndex, ChaseState& s) {
         if (endDelayTime != FP::Zero) {
             damage_.SetBaseDamageTime(endDelayTime);
             HandleState(holderIndex);
-            AddMoveTimer([this, holderIndex] { Finish(holderIndex); }, endDelayTime);
+            AddMoveTimer([this, holderIndex](int) { Finish(holderIndex); }, endDelayTime);
         } else {
             Finish(holderIndex);
         }

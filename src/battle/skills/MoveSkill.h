@@ -28,6 +28,10 @@ public:
     static constexpr const char* kIllegalCellError = "MoveSkill 角色在非法格子中";
     static constexpr int kRayLayerMask = 92798977;
     static inline const sim::FP kHitInterval = sim::FP::Half;
+    // A move sets at most this many timers (its start, its step, its arrival and its end) before
+    // Finish empties the list.
+    static constexpr std::size_t kMoveTimersAtMost = 4;
+    ~MoveSkill() override;
 
     void Init(SkillWorld& world, const std::string& name, ISkillContainerInfo* container, const void* parent,
               std::string inParentValueName) override;
@@ -82,7 +86,9 @@ private:
     void DashStep(int holderIndex, DashState& s);
     void ChaseStep(int holderIndex, ChaseState& s);
     void Sweep(int holderIndex, const sim::TDVector2& from, const sim::TDVector2& to, sim::FP length, sim::FP angle);
-    int AddMoveTimer(std::function<void()> callback, sim::FP delay, int triggerCount = 1, sim::FP deltaTime = sim::FP::Zero);
+    // The callback is kept in the timer itself: a move's step allocates nothing.
+    int AddMoveTimer(sim::SyncTimer::Callback callback, sim::FP delay, int triggerCount = 1,
+                     sim::FP deltaTime = sim::FP::Zero);
     [[nodiscard]] int AreaOf(const sim::TDVector2& p) const;
     [[nodiscard]] sim::FP UserScale(const PropertyHolder* holder) const;
 

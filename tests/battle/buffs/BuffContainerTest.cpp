@@ -354,6 +354,32 @@ TEST_F(BuffContainerTest, ABuffAddedAfterOneOfItsRowEndedStartsAsTheFirstDid) {
     EXPECT_EQ(log, (Ids{at(10050), at(11000), at(12000)}));
 }
 
+// A character's first freed buffs wait in lists whose storage a gone character's left: the new
+// character's buffs end, come back and end again as they would in fresh lists, and the gone
+// character's freed buffs touch nothing.
+TEST_F(BuffContainerTest, AGoneCharactersFreeListsServeTheNextOnesBuffs) {
+    for (const char* id : {"T5", "T6", "X"}) s.AddBuff(1, id);
+    s.Buffs(1).Delete(s.AddBuff(1, "Delay"));
+    s.RunUntil(Ms(2100));
+    ASSERT_EQ(Live(1), Ids{"X#2"});
+    s.Remove(1);
+    log.clear();
+
+    s.Add(3);
+    const int first = s.AddBuff(3, "T5");
+    const int endless = s.AddBuff(3, "X");
+    s.RunUntil(Ms(4150));
+    EXPECT_EQ(Live(3), Ids{"X#" + std::to_string(endless)});
+    const int second = s.AddBuff(3, "T5");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Live(3), (Ids{"X#" + std::to_string(endless), "T5#" + std::to_string(second)}));
+    s.RunUntil(Ms(6200));
+    EXPECT_EQ(Live(3), Ids{"X#" + std::to_string(endless)});
+    EXPECT_EQ(log, (Ids{"T5 on @" + std::to_string(Ms(2100).RawValue()), "X on @" + std::to_string(Ms(2100).RawValue()),
+                        "T5 off @" + std::to_string(Ms(4100).RawValue()), "T5 on @" + std::to_string(Ms(4150).RawValue()),
+                        "T5 off @" + std::to_string(Ms(6150).RawValue())}));
+}
+
 TEST_F(BuffContainerTest, ExtraBuffsStandBeforeTheirOwnerAndGoWithIt) {
     const int owner = s.AddBuff(1, "Extra");
     // Indices: A 1, Limit2 2 and 3, the third Limit2 refused; the owner keeps 0.

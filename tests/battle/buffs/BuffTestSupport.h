@@ -192,6 +192,13 @@ public:
         (void)inserted;
         return it->second;
     }
+    // The character goes: its buffs end and its container is destroyed; its object stays.
+    void Remove(int index) {
+        Character& c = chars_.at(index);
+        c.container->Clean();
+        characters.Unregister(index);
+        chars_.erase(index);
+    }
     Character& operator[](int index) { return chars_.at(index); }
     BuffSkillContainer& Buffs(int index) { return *chars_.at(index).container; }
 

@@ -81,6 +81,21 @@ TEST_F(TransformTest, EachSaveHoldsOnlyItsOwnLoadoutInAnEarlierSavesStorage) {
     EXPECT_EQ(bare.Loadout(), "Pistol");
 }
 
+// A character back from the pool keeps nothing of its last life's saved loadouts: the carried
+// text of its next shape change has no weapon of the old one.
+TEST_F(TransformTest, APooledCharacterForgetsItsSavedLoadouts) {
+    Peer p;
+    Arm(p);
+    p.holder->Transform(Shape("Wolf", 1, 5000), true);
+    ASSERT_FALSE((*p.manager->weaponRowListBeforeTransformList)[1].empty());
+    p.manager->ResetObj();
+    EXPECT_FALSE(p.manager->weaponRowListBeforeTransformList.has_value());
+    PlayerDataMap map;
+    p.manager->Serialize(map, nullptr);
+    EXPECT_EQ(map[1], "");
+    EXPECT_EQ(map[3], "");
+}
+
 TEST_F(TransformTest, AnEndWithFewerSlotsLeavesTheRestOnTheGround) {
     Peer p;
     Arm(p);
