@@ -586,6 +586,7 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
                                 "; code=$?; kill $busy; wait $busy 2>/dev/null; exit $code";
     ASSERT_TRUE(Ran(command, out, {"client.err"}));
     const std::string played = Read(out / "client.out");
+    const std::string person = Read(out / "client.err");
     int printed = 0, parties = 0, final = -1;
     std::istringstream lines(played);
     for (std::string line; std::getline(lines, line);) {
