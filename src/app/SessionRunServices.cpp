@@ -12,6 +12,7 @@
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/match/AIRandomManager.h"
 #include "battle/match/SceneChanges.h"
+#include "core/events/EventDispatcher.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/utils/AssetLoad.h"
 #include "net/messages/AllMessages.h"
@@ -65,6 +66,9 @@ void ClientSession::InstallRunServices() {
     trophies.leaveRoom = [this] { run_->trophiesClosed = true; };
     trophies.clearRecordFlag = [this] { run_->trophiesClosed = true; };
     runHooks_.Install(ui::TrophyNotification::services, std::move(trophies));
+    // The room's own events (another player's light factors, the matching clock) reach the
+    // panels that listen for them.
+    runHooks_.Install(roomData_.hooks.raiseEvent, [](const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); });
     // The master's room start message shows the start countdown on the other clients.
     // Installed for the session's life, as every hook that reaches it: a room data left with a
     // gone session's hook would call into it.

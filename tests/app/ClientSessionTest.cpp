@@ -26,6 +26,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "battle/match/SinglePlayerRecord.h"
+#include "core/events/EventDispatcher.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "platform/log/UnfilledHook.h"
@@ -451,6 +452,14 @@ TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGon
         EXPECT_TRUE(ui::AnniversaryCelebrationSubPanel::enterMap);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
+        // The room's own events (another player's light factors) reach the panels' bus.
+        int lightFactorsHeard = 0;
+        const core::EventHandle heard = core::EventDispatcher::Instance().AddListener(
+            "RoomEventOnLightFactorChange", [&lightFactorsHeard](const core::EventArgs&) { ++lightFactorsHeard; });
+        ASSERT_TRUE(match::RoomCustomDataManager::Instance().hooks.raiseEvent);
+        match::RoomCustomDataManager::Instance().hooks.raiseEvent("RoomEventOnLightFactorChange");
+        core::EventDispatcher::Instance().RemoveListener("RoomEventOnLightFactorChange", heard);
+        EXPECT_EQ(lightFactorsHeard, 1);
         // The endless panel's restored time lands in this client's account.
         ASSERT_TRUE(ui::NewDeepDarkNotification::record.setDifferenceTime);
         ASSERT_NE(session.store(), nullptr);
@@ -496,6 +505,7 @@ TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGon
     EXPECT_FALSE(ui::NewTransferNotification::disconnect);
     EXPECT_FALSE(ui::BenefitSubPanel::sceneBgm);
     EXPECT_FALSE(ui::UIMobileControl::tipsOpener);
+    EXPECT_FALSE(match::RoomCustomDataManager::Instance().hooks.raiseEvent);
     EXPECT_FALSE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
     EXPECT_FALSE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
     EXPECT_FALSE(ui::NewDeepDarkNotification::record.setDifferenceTime);

@@ -443,6 +443,8 @@ TEST_F(MatchProcess, AnAdventureRoomWalksTheMapOnBothPeersAndEntersTheSameLevel)
     const std::vector<std::string> finalA = starting(alice, "final "), finalB = starting(bob, "final ");
     ASSERT_EQ(finalA.size(), 1u) << alice;
     EXPECT_EQ(finalA, finalB) << alice << bob;
+    // The walk's card step, level entry and local input were filled on both peers.
+    ExpectNoUnfilledHook();
 }
 
 // New accounts begin the prologue from the game-type choice, the joiner too: the map is played on

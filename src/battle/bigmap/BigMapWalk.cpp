@@ -8,6 +8,7 @@
 #include "config/tables/BigMapConfig.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace battle::bigmap {
 
@@ -38,7 +39,7 @@ void BigMapWalk::Tick(int64_t nowMs) {
 }
 
 void BigMapWalk::Local(const std::string& message) const {
-    if (s_.setLocalOtherMessage) s_.setLocalOtherMessage(message);
+    if (engine::RequiredHook(s_.setLocalOtherMessage, "BigMapWalkServices.setLocalOtherMessage", "battle::bigmap::BigMapTandemWalk")) s_.setLocalOtherMessage(message);
 }
 
 int BigMapWalk::CharacterDirection(const Cell& cur, const Cell& next) {
@@ -69,7 +70,7 @@ void BigMapWalk::Begin(const BigMapStart& start, int64_t nowMs) {
         return;
     }
     playerSelectSet_.clear();
-    if (s_.showCardPackage) s_.showCardPackage(a);
+    if (engine::RequiredHook(s_.showCardPackage, "BigMapWalkServices.showCardPackage", "the client's map phase (app::BigMapPhase)")) s_.showCardPackage(a);
     const std::vector<int> players = s_.lockstepPlayers ? s_.lockstepPlayers() : std::vector<int>{};
     if (players.size() < 2) return;
     SetTimer(std::max<int64_t>(0, 10000 + startMs + aMs - now_), [this, players] {
@@ -83,7 +84,7 @@ void BigMapWalk::PlayerSelect(int trueIndex) {
     const std::size_t count = s_.lockstepPlayers ? s_.lockstepPlayers().size() : 1;
     if (playerSelectSet_.size() != count) return;
     SetTimer(8000, [this] {
-        if (s_.hideCardPackage) s_.hideCardPackage();
+        if (engine::RequiredHook(s_.hideCardPackage, "BigMapWalkServices.hideCardPackage", "the client's map phase (app::BigMapPhase)")) s_.hideCardPackage();
         SetTimer(2000, [this] { AutoMoveToNextImportantNode(pathIndex_, pathPosIndex_); });
     });
 }
@@ -239,7 +240,7 @@ void BigMapWalk::Enter(const Cell& moveToPos, const BigMapLevelEntry& entry) {
             engine::Logger::Error("big map: the level has no scene to enter");
             return;
         }
-        if (s_.enterLevel) s_.enterLevel(entry);
+        if (engine::RequiredHook(s_.enterLevel, "BigMapWalkServices.enterLevel", "the client's map phase (app::BigMapPhase)")) s_.enterLevel(entry);
     };
     if (!entry.boss) {
         goOn();

@@ -59,7 +59,12 @@ struct PathChoice {
     int direction = 0;
 };
 
-// What the walk reaches outside the simulation. Unset members do nothing.
+// What the walk reaches outside the simulation: the map's tandem walk fills the lockstep's
+// reads and the local input, the client's map phase (app::BigMapPhase) the rest. Required:
+// setLocalOtherMessage, showCardPackage, hideCardPackage and enterLevel (called empty each
+// reports itself unfilled). Optional, each, doing nothing unset: the view's (an undrawn map on a
+// headless peer), the HUD's events (no HUD), portalAnimates (no portal plays), replayNextLevel
+// (no replay watched).
 struct BigMapWalkServices {
     // The local player's other message (sent on every tick until replaced).
     std::function<void(const std::string&)> setLocalOtherMessage;

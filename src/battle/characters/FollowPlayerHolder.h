@@ -43,7 +43,8 @@ public:
 
     // The wearer's render root (flips with its facing); null keeps the wearer's transform.
     static inline std::function<engine::Transform*(PropertyHolder&)> renderRootOf;
-    // The view's frame step (the mecha's run relay); empty on a headless peer.
+    // The view's frame step (the mecha's run relay). Optional: no relay without it (a headless
+    // peer).
     static inline std::function<void(FollowPlayerHolder&)> frameView;
 
     static void DescribeFields(engine::FieldList<FollowPlayerHolder>& f);

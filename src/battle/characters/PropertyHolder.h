@@ -314,6 +314,7 @@ public:
     void RemoveProcess(IPropertyHolderProcess& process);
     // The presentation's hook, run at the end of every holder's creation step (nothing on a
     // peer without presentation): it may add view components and join them with AddProcess.
+    // Optional: the holder goes undrawn without it.
     static inline std::function<void(PropertyHolder&)> onCreatedForView;
 
     // ---- derived ----

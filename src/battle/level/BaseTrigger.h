@@ -85,7 +85,8 @@ public:
     engine::Signal<bool> onSetTriggerEnable;
     engine::Signal<bool> onPlayerCanTriggerChange;
 
-    // Presentation: called on a peer that draws when a trigger object is made (none headless).
+    // Presentation: called on a peer that draws when a trigger object is made. Optional: the
+    // trigger goes undrawn without it (a headless peer).
     static inline std::function<void(BaseTrigger&)> onCreatedForView;
 
     [[nodiscard]] std::string ToString() const;

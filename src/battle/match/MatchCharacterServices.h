@@ -70,13 +70,14 @@ class MatchCharacterServices : public battle::CharacterServices {
   engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) override;
   void SyncReturn(engine::GameObject& object) override;
 
-  // Presentation only: the client's view installs it (the camera shake); empty on a peer
-  // without one, and nothing it does reaches the simulation.
+  // The presentation hooks below are installed by the client's battle view; nothing they do
+  // reaches the simulation. Optional: a peer without a view (headless) draws none of it.
   // The drawing peer's follow camera: the target and the orthographic size to frame.
   static inline std::function<void(battle::PropertyHolder& holder, float orthographicSize)> followCamera;
   void FollowLocalPlayer(battle::PropertyHolder& holder) override;
   // The level scene's "OrthographicSize", 7.5 when it is empty or not a number.
   static float SceneOrthographicSize();
+  // The camera shake of a hit.
   static inline std::function<void(float duration, float range, float frequency)> shakeCamera;
   void ShakeCamera(float duration, float range, float frequency) override {
     if (shakeCamera) shakeCamera(duration, range, frequency);

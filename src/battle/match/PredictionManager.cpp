@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace match {
@@ -77,7 +78,7 @@ void PredictionManager::Update(int targetTick) {
         autoSetVelocityZero_[i]->SetVelocityZero();
         if (autoSetLocalPosZero_[i]) autoSetVelocityZero_[i]->SetLocalPositionZero();
       }
-      if (stepPhysics) stepPhysics(kStepF);
+      if (engine::RequiredHook(stepPhysics, "PredictionManager.stepPhysics", "the client's battle run (app::RunBattle)")) stepPhysics(kStepF);
     }
     if (runTick_ >= a) return;
   }

@@ -44,7 +44,9 @@ class PredictionManager final : public sim::IPredictionManager {
   std::function<int()> lockstepTicks;              // the lockstep's current tick count
   std::function<float()> stepSecondsF;             // the lockstep's step length as a float
   std::function<bool()> isPauseGame;
-  std::function<void(float seconds)> stepPhysics;  // one fixed step of the local 2D world
+  // One fixed step of the local 2D world. Required: the client's battle run fills it when it
+  // makes the prediction; called empty it reports itself unfilled and the world stands still.
+  std::function<void(float seconds)> stepPhysics;
 
   // Reads the running lockstep: its own tick count (the one Update's target is in: it goes on
   // through a pause or a timeline, where the simulation's count stands), its step and its pause.

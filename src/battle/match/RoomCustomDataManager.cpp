@@ -9,6 +9,7 @@
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NetworkingPeer.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/replay/ReplayRecord.h"
@@ -339,7 +340,7 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
   merge(keys::NewCardPackage, playerNewCardPackageDic, Store<net::IntArray>(ReadIntArray));
   merge(keys::PlayerAstrolabeLevel, playerAstrolabeLevelDic, Store<int32_t>(ReadInt));
   if (merge(keys::PlayerSelectLightFactor, playerSelectLightFactorDic, Store<net::IntArray>(ReadIntArray)) && !IsMaster()) {
-    if (hooks.raiseEvent) hooks.raiseEvent("RoomEventOnLightFactorChange");
+    if (engine::RequiredHook(hooks.raiseEvent, "RoomDataHooks.raiseEvent", "the client's run services (app::ClientSession)")) hooks.raiseEvent("RoomEventOnLightFactorChange");
   }
   merge(keys::PlayerOutEffect, PlayerOutEffectDic, Store<net::String>(ReadText));
   merge(keys::PlayerShipEffect, PlayerShipEffectDic, Store<net::StringArray>(ReadTextArray));
@@ -400,7 +401,7 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
   integer(keys::CurSkyBattleBoxIndex, curskyBattleBoxIndex);
   ApplyRoomKey(changed, keys::MatchingTime, [&](const Value& v) {
     matchingTime = ReadInt(keys::MatchingTime, v);
-    if (hooks.raiseEvent) hooks.raiseEvent("RoomDataEventOnMatchingTimeChange");
+    if (engine::RequiredHook(hooks.raiseEvent, "RoomDataHooks.raiseEvent", "the client's run services (app::ClientSession)")) hooks.raiseEvent("RoomDataEventOnMatchingTimeChange");
   });
   text(keys::RoomName, roomName);
   texts(keys::SpecialScene, specialScene);

@@ -39,10 +39,13 @@ struct RoomDataHooks {
   std::function<std::string()> activeSceneName;
   // The scene loader's event name for a load through the room client.
   std::function<void(const std::string& eventName)> raiseLoadScene;
-  // A game event without arguments.
+  // A game event without arguments (the factor panel and the matching clock hear them).
+  // Required: the client's run services fill it; called empty it reports itself unfilled and no
+  // panel hears the change.
   std::function<void(const std::string& eventName)> raiseEvent;
   std::function<void(int playTime)> setPlayTime;
-  // A replay level file sent by the master (developer mode only).
+  // A replay level file sent by the master (developer mode only). Optional: no replay is watched
+  // without it.
   std::function<void(const net::Room_ReplayData& data)> startWatchingReplay;
   // The room-start countdown in its non-master form.
   std::function<void()> showRoomStartCountdown;
@@ -55,7 +58,8 @@ struct RoomDataHooks {
   std::function<bool()> isWaitingRoomManager;
   std::function<void()> cancelMatch;
   std::function<bool()> isDeveloperMode;
-  // Phone clients record the first level's replay and register the room for upload.
+  // Phone clients record the first level's replay and register the room for upload. Optional,
+  // each: no record kept for upload without them (a desktop client).
   std::function<bool()> isPhone;
   std::function<void(const std::string& roomName, bool towerSuffix)> registerUploadRoom;
   std::function<void(bool save)> setSaveRecord;

@@ -60,6 +60,9 @@ class SceneChanges {
   std::function<int(int32_t packageRow)> packageProbability;
   // The account's home scene ("Lobby" or "Main").
   std::function<std::string()> homeScene;
+  // Forgets the last joined room's name, and leaves the room, when the room is left here (a
+  // replay watched alone; the panels leave through their own hooks). Optional: without them the
+  // room's data is cleared and the home scene loads, the link and the name kept.
   std::function<void()> clearLastJoinRoomName;
   std::function<void()> leaveRoom;
   // The card-reward config the adventure map's panel gives a level value.
@@ -71,10 +74,13 @@ class SceneChanges {
   bool keepRoomMode = false;
 
   // ---- watching a replay (developer tools) ----
+  // Optional, each: a replay plays without the hooks that are not filled (no start-tick dialog,
+  // no player choice, the clock and the messages left running).
   // The replay level file's bytes; none when it cannot be read.
   std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> readReplayFile;
   // The folder replays are kept in.
   std::function<std::string()> replayFolder;
+  // Stops the lockstep's clock before a replay takes over.
   std::function<void()> stopLockstepClock;
   // An integer-only input dialog; the callback gets the text on confirm.
   std::function<void(const std::string& title, std::function<void(const std::string&)> onConfirm)> askInteger;
@@ -84,6 +90,7 @@ class SceneChanges {
   std::function<void(const std::string& title, const std::string& text, std::function<void(bool)> onAnswer)> confirm;
   // Sends a room message (event 192) to the other players.
   std::function<void(const std::shared_ptr<net::BaseProtocol>& message)> sendRoomMessage;
+  // Stops taking room messages while the watched player is chosen.
   std::function<void()> stopReceiveMessage;
   // The records of the replay level being watched, played as the chosen player.
   std::vector<std::unique_ptr<sim::SyncedData>> recordSyncedDataList;

@@ -74,7 +74,8 @@ public:
     bool isDestroy = false;
     std::function<void(int, KeepSkillHolderState)> onKeepSkillHolderStateChangeAction;
     std::function<void()> onSyncedStart;
-    // Presentation: called on a peer that draws when a trap object is made (none headless).
+    // Presentation: called on a peer that draws when a trap object is made. Optional: the
+    // trap goes undrawn without it (a headless peer).
     static inline std::function<void(BaseTrap&)> onCreatedForView;
 
     void Awake() override;

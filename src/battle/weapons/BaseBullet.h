@@ -150,7 +150,8 @@ public:
     engine::Ref<PropertyHolder> holder1;
     std::vector<int> BulletMoveSpeedList;
     bool isHidden = false;  // sprites hidden while end skills run (presentation reads it)
-    // Presentation: called on a peer that draws when a bullet object is made (none headless).
+    // Presentation: called on a peer that draws when a bullet object is made. Optional: the
+    // bullet goes undrawn without it (a headless peer).
     static inline std::function<void(BaseBullet&)> onCreatedForView;
 
 protected:

@@ -140,7 +140,8 @@ public:
     // Presentation: the local player may not see this weapon (dropped for another player).
     bool isHiddenOnThisPeer = false;
     IWeaponView* view = nullptr;
-    // Presentation: called on a peer that draws when a weapon object is made (none headless).
+    // Presentation: called on a peer that draws when a weapon object is made. Optional: the
+    // weapon goes undrawn without it (a headless peer).
     static inline std::function<void(BaseWeapon&)> onCreatedForView;
 
 protected:

@@ -2,15 +2,16 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace boot {
 
 void PrivacyPolicyPanel::OnServeBtnClick() {
-    if (openUrl) openUrl(agreementHost + "/user_agreement.html");
+    if (engine::RequiredHook(openUrl, "PrivacyPolicyPanel.openUrl", "app::UseDesktopForPanels")) openUrl(agreementHost + "/user_agreement.html");
 }
 
 void PrivacyPolicyPanel::OnPolicyBtnClick() {
-    if (openUrl) openUrl(agreementHost + "/privacy_policy.html");
+    if (engine::RequiredHook(openUrl, "PrivacyPolicyPanel.openUrl", "app::UseDesktopForPanels")) openUrl(agreementHost + "/privacy_policy.html");
 }
 
 void PrivacyPolicyPanel::OnAgreeBtnClick() {

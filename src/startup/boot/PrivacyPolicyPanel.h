@@ -15,6 +15,8 @@ class PrivacyPolicyPanel : public engine::Behaviour {
 public:
     static PrivacyPolicyPanel* Instance() { return instance_; }
     static inline std::string agreementHost = "http://127.0.0.1";
+    // Opens the agreement and the policy pages. Required: the client's desktop hooks fill it;
+    // called empty it reports itself unfilled and the page does not open.
     static inline std::function<void(const std::string&)> openUrl;
     static inline engine::Preferences* preferences = nullptr;
 

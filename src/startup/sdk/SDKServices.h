@@ -1,8 +1,8 @@
 #pragma once
 // What the channel SDK managers need of the rest of the client: the login flow, toasts, the
 // recharge panel, the account store and the scene and match services used by an account
-// switch. The app fills these; tests record them. An empty hook does nothing (or answers the
-// neutral value).
+// switch. The app fills these; tests record them. Optional, each (a channel SDK only runs where
+// its platform has one): an empty hook does nothing or answers the neutral value.
 
 #include <functional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -202,7 +203,7 @@ void UITalk::OnMessageClick() {
     }
     if (isSetTalkSelect_) return;
     isSetTalkSelect_ = true;
-    if (sendSelectKey) sendSelectKey(talkSelect_);
+    if (engine::RequiredHook(sendSelectKey, "UITalk.sendSelectKey", "the client's run talk (app::RunTalkPanels)")) sendSelectKey(talkSelect_);
 }
 
 void UITalk::OnAnswerClick(int index) {
@@ -225,7 +226,7 @@ void UITalk::OnAnswerClick(int index) {
     answerTimer_ = core::VessaTimerManager::Instance().SetTimer(
         WhileAlive([this, index] {
             answerTimer_ = -1;
-            if (sendSelectKey) sendSelectKey(index);
+            if (engine::RequiredHook(sendSelectKey, "UITalk.sendSelectKey", "the client's run talk (app::RunTalkPanels)")) sendSelectKey(index);
         }),
         kAnswerDelaySeconds);
 }

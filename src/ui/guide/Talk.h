@@ -39,7 +39,9 @@ public:
     // The box from its template under parent, hidden.
     static UITalk& Create(engine::World& world, engine::GameObject* parent);
 
-    // Where an answer goes: the select key of the local player's next input record.
+    // Where an answer goes: the select key of the local player's next input record. Required: the
+    // client's run talk fills it before it offers answers; called empty it reports itself
+    // unfilled and the answer reaches no one.
     std::function<void(int key)> sendSelectKey;
 
     // An NPC line; row: the NPC's talker row (none: name and head hidden).

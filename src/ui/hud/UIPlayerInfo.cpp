@@ -431,7 +431,7 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     }
     const std::string text = core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
     if (showCardName_.empty() || showCardName_ != card) {
-        if (showToast) showToast(text);
+        if (engine::RequiredHook(showToast, "UIPlayerInfo.showToast", "the client's battle view (app::BattleView)")) showToast(text);
         showCardName_ = card;
     }
 }

@@ -97,6 +97,8 @@ public:
     // The other message of the next input record. Required: the client's battle view fills it;
     // called empty it reports itself unfilled and the card activation is not sent.
     static inline std::function<void(const std::string&)> sendOtherMessage;
+    // The toast of an automatic card activation. Required: the client's battle view fills it;
+    // called empty it reports itself unfilled and the tip does not show.
     static inline std::function<void(const std::string&)> showToast;
     // The weapon row the character holds, or none.
     static inline std::function<std::shared_ptr<const config::WeaponConfigRow>(battle::PropertyHolder&)> heldWeapon;

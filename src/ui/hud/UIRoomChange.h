@@ -34,7 +34,8 @@ public:
     // it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string& path)> controllerLoader;
 
-    // Told once the ship is dressed for an arbiter. Optional.
+    // Told once the ship is dressed for an arbiter (the client prints the dressing). Optional: the
+    // ship is dressed all the same, told to no one.
     static inline std::function<void(const UIRoomChange& ship, int id)> onDressed;
 
     void OnArbitrationChange();
