@@ -28,6 +28,7 @@
 #include "ui/modes/TowerPanels.h"
 #include "platform/ui/Popup.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "core/events/EventDispatcher.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/SceneFile.h"
@@ -46,6 +47,8 @@ struct Member {
     explicit Member(devserver::test::TestClient& c) : client(c), transport(c.peer), link(c.peer, data) {
         net.Init(transport);
         data.Init(net, c.peer);
+        // As the client's run services fill it: the room's events go out on the game's bus.
+        data.hooks.raiseEvent = [](const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); };
     }
     ~Member() { data.ReleaseListeners(); }
     devserver::test::TestClient& client;
