@@ -45,7 +45,6 @@
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/EventSystem.h"
@@ -1042,7 +1041,6 @@ bool BattleView::PanelShown(engine::World& world, const std::string& name, const
 
 bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const {
     if (wait.action == "gone") return !PanelShown(world, wait.panel);
-    if (wait.action == "settles") return engine::TweenManager::Default().Settled();
     if (wait.action == "arrives") {
         return battle != nullptr && !arrivedScene_.empty() && world.ActiveScene().Name() == arrivedScene_ &&
                (wait.key.empty() || wait.key == arrivedLevel_);

@@ -142,8 +142,6 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             } else if (e.action == "arrives") {
                 ok = ok && words.size() <= 1;
                 if (ok && !words.empty()) e.key = words[0];
-            } else if (e.action == "settles") {
-                ok = ok && words.empty();
             } else {
                 ok = ok && !words.empty();
                 e.key = rest;
@@ -156,7 +154,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT, FRAME settles (a wait, with an optional last \"within SECONDS\") or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT (a wait, with an optional last \"within SECONDS\") or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -186,7 +184,6 @@ std::string InputScript::Event::Awaited() const {
     if (action == "gone") return "for " + panel + " to go";
     if (action == "arrives") return "for the heroes to arrive" + (key.empty() ? std::string() : " in " + key);
     if (action == "reads") return "for a label reading " + key;
-    if (action == "settles") return "for the screen's tweens to end";
     return "for " + panel + (npc.empty() ? "" : " " + npc);
 }
 

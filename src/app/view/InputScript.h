@@ -72,8 +72,7 @@ public:
         int line = 0;       // in the script's text
         double within = 0;  // a wait's bound in seconds (0: kWaitSeconds)
         [[nodiscard]] bool IsWait() const {
-            return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads" ||
-                   action == "settles";
+            return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads";
         }
         // What a wait waits for: "for PANEL NPC", "to hear NPC", ...
         [[nodiscard]] std::string Awaited() const;

@@ -24,20 +24,6 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->InSequence(); });
 }
 
-bool TweenManager::Settled() const {
-    const auto moving = [](const std::shared_ptr<Tween>& t) {
-        const float full = t->FullDuration();
-        return t->IsPlaying() && !t->IsComplete() && full >= 0.0f && t->Position() < full;
-    };
-    for (const auto& t : tweens_) {
-        if (moving(t)) return false;
-    }
-    for (const auto& t : added_) {
-        if (moving(t)) return false;
-    }
-    return true;
-}
-
 void TweenManager::KillAll() {
     auto all = tweens_;
     all.insert(all.end(), added_.begin(), added_.end());

@@ -22,9 +22,6 @@ public:
     // Kills every tween (without completing).
     void KillAll();
     std::size_t Count() const { return tweens_.size() + added_.size(); }
-    // No tween of a set length is playing towards its end: what it moves stands where it will
-    // stay (a looping tween never ends and does not count).
-    bool Settled() const;
 
 private:
     std::vector<std::shared_ptr<Tween>> tweens_;

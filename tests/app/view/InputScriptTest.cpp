@@ -304,17 +304,6 @@ TEST_F(InputScriptQueue, EveryWaitKindHoldsUntilMetAndAWaitPastItsBoundEndsTheSc
     EXPECT_TRUE(script.Expired().empty());
     EXPECT_EQ(Frame(script, false, shown, 15.5), V{});
     EXPECT_EQ(script.Expired(), "line 2: waited 5 s for a label reading 邮箱或密码错误");
-
-    // A settles wait holds until the screen's tweens have ended.
-    ASSERT_TRUE(InputScript::Parse("at login\n1 settles\n1 keydown d\n", script, error)) << error;
-    script.OnScreen("login");
-    met.clear();
-    EXPECT_EQ(Frame(script, false, shown, 20), V{});
-    EXPECT_EQ(Frame(script, false, shown, 20), V{});
-    EXPECT_EQ(asked.back(), "settles ");
-    met.push_back("settles ");
-    EXPECT_EQ(Frame(script, false, shown, 21), V{"key D"});
-    EXPECT_FALSE(InputScript::Parse("at login\n1 settles now\n", script, error));
 }
 
 TEST_F(InputScriptQueue, APartsScreenIsWaitedForAtMostItsBound) {

@@ -133,25 +133,6 @@ TEST_F(TweenFixture, LoopsYoyoIncrementalAndDelay) {
     EXPECT_FALSE(yoyo->IsActive());
 }
 
-// The screen is settled once every tween of a set length has ended; a looping one never ends and
-// does not hold it, nor does a paused one.
-TEST_F(TweenFixture, SettledWhenNoTweenOfASetLengthIsStillPlaying) {
-    EXPECT_TRUE(manager.Settled());
-    auto forever = FloatTo(b, 1.0f, 0.5f);
-    forever->SetLoops(-1);
-    EXPECT_TRUE(manager.Settled()) << "a looping tween";
-    auto slide = FloatTo(a, 1.0f, 0.5f);
-    EXPECT_FALSE(manager.Settled()) << "added, not yet moved";
-    Run(0.25f);
-    EXPECT_FALSE(manager.Settled()) << "half way";
-    slide->Pause();
-    EXPECT_TRUE(manager.Settled()) << "paused";
-    slide->Play();
-    Run(0.25f);
-    EXPECT_EQ(a, 1.0f);
-    EXPECT_TRUE(manager.Settled()) << "ended";
-}
-
 TEST_F(TweenFixture, RelativeAddsTheStartAndKillEitherCompletesOrStops) {
     a = 10.0f;
     auto rel = FloatTo(a, 2.0f, 1.0f);
