@@ -15,7 +15,7 @@
 # named), 2 when a client or the server failed or a settlement is missing.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
-#                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
+#                    [--kill-at TICK] [--hold-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--console-second TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--room NAME] [--screens DIR] [--seed N]
@@ -30,8 +30,11 @@
 #                    run's timing, so a point inside the next level is named that way); first+N
 #                    is N ticks after the first level the client passed (an adventure's map
 #                    chooses its levels)
-#   --away SECONDS   a killed second client stays away that long before it is started again
-#                    (past 5 s its hero is played by its takeover AI meanwhile)
+#   --hold-at TICK   hold the second client back once it passed TICK (SIGSTOP, as --kill-at
+#                    takes TICK): it sends and answers nothing, as behind a stalled link, for
+#                    --away seconds (default 16), then goes on (SIGCONT) in the same process
+#   --away SECONDS   a killed (or held) second client stays away that long before it is started
+#                    again (past 5 s its hero is played by its takeover AI meanwhile)
 #   --back-at TICK   a killed second client is started again once the first client passed TICK
 #                    (as --kill-at takes it), so that it comes back at a point of the run rather
 #                    than after a time (a level that begins while it is away is played without it)
@@ -121,6 +124,7 @@ full=1  # no --ticks: the whole run, every level of it must be passed
 out=""
 print_every=100
 kill_at=""
+hold_at=""
 loss=""
 perturb=""
 record=""
@@ -157,6 +161,7 @@ while (($#)); do
     --out) out=$2; shift 2 ;;
     --print-every) print_every=$2; shift 2 ;;
     --kill-at) kill_at=$2; shift 2 ;;
+    --hold-at) hold_at=$2; shift 2 ;;
     --loss) loss=$2; shift 2 ;;
     --perturb-tick) perturb=$2; shift 2 ;;
     --record) record=1; shift ;;
@@ -200,7 +205,7 @@ while (($#)); do
 done
 
 [[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
-for t in "$kill_at" "$restart_at" "$back_at"; do
+for t in "$kill_at" "$hold_at" "$restart_at" "$back_at"; do
   [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
     { echo "match.sh: a tick is a number or LEVEL+TICKS, not '$t'" >&2; exit 2; }
 done
@@ -428,6 +433,15 @@ if [[ -n $kill_at ]]; then
   # Once the second client passed the tick it is killed and started again.
   wait_for bob "$pid_b" "$(passed_tick "$kill_at")" "tick $kill_at"
   restart_bob "after tick $kill_at"
+fi
+if [[ -n $hold_at ]]; then
+  # Once the second client passed the tick it is held back, then let go on in the same process.
+  wait_for bob "$pid_b" "$(passed_tick "$hold_at")" "tick $hold_at"
+  kill -STOP "$pid_b"
+  echo "held bob after tick $hold_at for $((away > 0 ? away : 16)) s"
+  sleep "$((away > 0 ? away : 16))"
+  kill -CONT "$pid_b"
+  echo "let bob go on"
 fi
 
 status_a=0

@@ -224,6 +224,7 @@ bool ClientSession::Start() {
     // No reply to the open purchase's requests crosses a lost connection.
     events_.disconnected = [this] {
         if (storeSlot_) storeSlot_->EndOpenPurchase();
+        if (run_ && (phase_ == ClientPhase::Running || phase_ == ClientPhase::Map)) run_->announceOnRejoin = true;
     };
     peer_.settings.HostType = room::HostingOption::SelfHosted;
     peer_.settings.ServerAddress = options_.serverHost;
@@ -399,6 +400,15 @@ bool ClientSession::AfterView() {
         }
         peer_.StartReceiveMessage();
         phase_ = ClientPhase::Running;
+    }
+    if (now.announceOnRejoin && peer_.inRoom() && peer_.player()) {
+        // Back in the room after a lost connection, in the same process (a stalled link, not a
+        // restart): the relay sends a member ticks only once it has announced itself again.
+        sim::MyDefaultLockstep* lockstep = phase_ == ClientPhase::Running && now.battle ? now.battle->Manager().Lockstep()
+                                          : phase_ == ClientPhase::Map && now.map       ? now.map->Manager().Lockstep()
+                                                                                        : nullptr;
+        if (lockstep) lockstep->ForceSendStart(static_cast<std::uint8_t>(peer_.player()->ID));
+        now.announceOnRejoin = false;
     }
     // Ticks are driven by the records that arrive: sleep until one does. A window still draws at
     // its own pace.

@@ -228,6 +228,9 @@ struct RunState {
     int actor = 0;  // this client's actor in the matched room
     int gameType = -1;  // the room's game type as its first level began (-1: none began)
     bool rejoining = false;
+    // The connection was lost while a map or level ran in this process: once the room is
+    // rejoined, its lockstep announces itself again so the relay sends it the ticks it missed.
+    bool announceOnRejoin = false;
     bool lobbyMatchAsked = false;
     // A suspended single-player run: the scene its load asked for, and whether this run is one
     // (played without a room from its first level on).

@@ -1398,6 +1398,40 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     ExpectNoUnfilledHook();
 }
 
+// A client whose traffic is held back (the process stopped, as behind a stalled link) for longer
+// than the connection's time-out, then let go on: the room marks it away, its hero is played by
+// the offline tree from no sooner than five seconds after it went silent and before it comes back,
+// and the same process, reconnected, is sent the ticks it missed, catches up, gets its hero back
+// and ends on the same state as its peer.
+TEST_F(MatchProcess, AClientWhoseTrafficIsHeldBackIsTakenOverMeanwhileAndCatchesUpInTheSameProcess) {
+    constexpr int kHoldTick = 50, kHoldSeconds = 25, kTicksPerSecond = 50;
+    ASSERT_EQ(Match("--print-every 25 --hold-at 50 --away 25 --ticks 2500"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    const std::string held = ActorOf(bob), stayed = ActorOf(alice);
+    ASSERT_FALSE(held.empty()) << bob;
+    int firstTaken = -1, lastTaken = -1, backAfter = -1;
+    for (const auto& [tick, mind] : MindOf(alice, held)) {
+        if (mind == offlineTree) {
+            if (firstTaken < 0) firstTaken = tick;
+            lastTaken = tick;
+        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
+            backAfter = tick;
+        }
+    }
+    // Bob printed the hold's tick a little before it was stopped: the bounds allow two seconds.
+    EXPECT_GE(firstTaken, kHoldTick + 5 * kTicksPerSecond) << alice;
+    EXPECT_LE(firstTaken, kHoldTick + (kHoldSeconds + 2) * kTicksPerSecond) << "taken over while held: " << alice;
+    EXPECT_GT(backAfter, lastTaken) << "handed back once it goes on: " << alice;
+    for (const std::string& output : {alice, bob}) {
+        for (const auto& [tick, mind] : MindOf(output, stayed)) EXPECT_EQ(mind, "-") << "tick " << tick;
+    }
+    EXPECT_FALSE(FinalLine(alice).empty()) << alice;
+    EXPECT_EQ(FinalLine(alice), FinalLine(bob));
+    ExpectNoUnfilledHook();
+}
+
 // A client killed in the first level and started again only once the second level has begun
 // without it: there its hero never has its player, the takeover begins five seconds into that
 // level, and the client comes back into the level after it, catches up through the takeover on

@@ -406,8 +406,11 @@ void AbstractLockstep::StoreRecord(std::unique_ptr<SyncedData> record, bool from
     if (fromServer) {
         record->tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(record->tick) + kServerTickOffset);
     }
+    // A tick already stepped needs no record: a member back from a lost connection is sent every
+    // tick of the relay's session again, those it stepped before too.
+    const bool stepped = fromServer && record->tick < Ticks() - syncWindow_;
     TDPlayer* owner = byId_[record->OwnerId()];
-    if (!owner || owner->dropped) {
+    if (stepped || !owner || owner->dropped) {
         SyncedData::pool().GiveBack(std::move(record));
         return;
     }
