@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "AssetPopupTemplates.h"
+#include "net/ApiMessage.h"
+#include "net/RecordingRoomTransport.h"
+#include "platform/log/Logger.h"
+#include "ui/framework/GuideTourLines.h"
 #include "app/ClientPanels.h"
 #include "app/GuideRun.h"
 #include "app/LobbyHall.h"
@@ -26,8 +30,11 @@
 #include "net/messages/AllMessages.h"
 #include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
+#include "server/devserver/gameserver/DemoContent.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/NightPatrolBounty.h"
 #include "ui/guide/GuideNotification.h"
@@ -276,6 +283,186 @@ TEST_F(NewAccountGuide, ADailyTasksGoButtonOpensWhereTheTaskIsDone) {
     EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"FactorBackpackNotification", "BaseCardShop", "NewCardPackageNotification",
                                                                  "SummonCardNotification", "FactorShop"}));
 }
+
+
+// What one rank's level-up tour showed in the client's hall: each line that waited for its tap
+// (its text and what it pointed at), the guide's errors and the panels still shown at its end.
+struct WalkedRank {
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+    std::vector<std::string> leftOpen;
+    bool ended = false;
+    std::string lobbyError;
+};
+
+// The panels the walkthroughs open; the battle pass stays open after its walkthrough, whose last
+// line points at it.
+constexpr const char* kWalkthroughPanels[] = {
+    "NewCharacterNotification", "SummonCardNotification", "SummonCardpoolNotification", "NewCardPackageNotification",
+    "NewCardBoxNotification", "FactorBackpackNotification", "FactorNotification", "NewPetsNotification",
+    "NewPetsGemEquipNotification", "NewPetSigilExtractNotification", "NewArkEffectNotification"};
+
+class RankWalkthroughs : public NewAccountGuide {
+protected:
+    void SetUp() override {
+        NewAccountGuide::SetUp();
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        savedServices_ = store.services();
+        // The account store talks to the game server as the client's link does: each frame its
+        // requests are answered and the replies handed back.
+        net::testing::RecordingRoomTransport& transport = Transport();  // made first, so it outlives the link
+        net::NetSystemManager::Instance().Init(transport);
+        store.services().localUserId = [] { return std::string(kUid); };
+        store.services().isConnected = [] { return true; };
+        store.services().isInRoom = [] { return false; };
+        store.services().hasRoomMatchManager = [] { return false; };
+        store.services().showLevelUpGuide = [](const net::S2C_LevelUpHunter& reply) { ui::Popups::ShowGuideNotification(reply); };
+        answered_ = Transport().operations.size();
+    }
+    void TearDown() override {
+        player::UserDataManager::Instance().services() = savedServices_;
+        NewAccountGuide::TearDown();
+    }
+    static net::testing::RecordingRoomTransport& Transport() {
+        // Never destroyed: the process's link keeps its hook into it to the end.
+        static auto* transport = new net::testing::RecordingRoomTransport;
+        return *transport;
+    }
+    void Answer() {
+        for (; answered_ < Transport().operations.size(); ++answered_) {
+            const auto& frame = Transport().operations[answered_].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            for (const auto& reply : game.HandleMessage(kUid, frame, "")) Transport().Receive(net::NetSystemManager::kServerEventCode, reply);
+        }
+    }
+    // An account of the rank below, holding what the boxes of the ranks below granted, logs in;
+    // in the client's hall the game server's rise to the rank runs its tour, the player tapping
+    // each line.
+    WalkedRank Walk(int rank) {
+        WalkedRank walked;
+        EXPECT_TRUE(game.store().FinishGuide(kUid));
+        // What the demo server greets a new account with: its starting grant and ship.
+        const gameserver::DemoContent demo = gameserver::DefaultDemoContent();
+        EXPECT_TRUE(game.store().Apply(kUid, demo.startingGrant));
+        gameserver::AppearanceRecords looks(game.store());
+        for (const std::string& part : demo.startingShipParts) looks.Add(kUid, gameserver::Look::ShipEffect, part);
+        looks.SetShipSlots(kUid, demo.startingShipSlots);
+        gameserver::PlayerLedger ledger(game.store());
+        ledger.SetHunterLevel(kUid, rank - 1);
+        for (int below = 1; below < rank; ++below) {
+            const std::optional<int> box = game.config().RankBox(below);
+            const auto contents = box ? game.config().TreasureContents(*box) : std::nullopt;
+            EXPECT_TRUE(contents && gameserver::GrantRewards(game.store(), kUid, *contents)) << "rank " << below << "'s box";
+        }
+        devserver::LoginRequest login;
+        login.parameters = {{"loginType", "-1"}, {"uid", kUid}};
+        login.isRelogin = true;
+        const auto result = game.BeginLogin(7, login, {});
+        if (!result || !result->accepted) {
+            walked.lobbyError = "the game server refused the login";
+            return walked;
+        }
+        Transport().Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        store.SetUserChooseHero("BloodMage");
+        store.mutableData().isFinishGuide = true;
+        const std::uint64_t hook = engine::Logger::AddHook(
+            [&walked](const std::string& message, const std::string&, engine::LogType type) {
+                if (type < engine::LogType::Error) return;
+                if (message.rfind("guide walkthrough", 0) == 0 || message.rfind("GuideNotification:", 0) == 0) {
+                    walked.errors.push_back(message);
+                }
+            },
+            engine::HookThread::Main);
+        bool started = false;
+        std::string waiting;
+        const LobbyResult lobby = Lobby(
+            [&](int frame) {
+                Answer();
+                const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+                if (frame == 30) {
+                    ledger.SetHunterLevel(kUid, rank);
+                    net::S2C_LevelUpHunter up;
+                    up.rtCode = net::ApiMessage::kSuccess;
+                    up.curHunterLevel = rank;
+                    store.OnLevelUpHunterCallBack(up);
+                    started = true;
+                }
+                if (overlay == nullptr || !overlay->canClick()) {
+                    waiting.clear();
+                    return;
+                }
+                        std::string line = ui::test::CurrentStep(*overlay).text + " @ ";
+                for (const auto& target : overlay->heightLightObjList) {
+                    line += target ? target->Name() + (target->ActiveInHierarchy() ? "" : " (hidden)") : std::string("(gone)");
+                }
+                if (line != waiting) walked.lines.push_back(line);
+                waiting = line;
+                if (started && !overlay->isShowing() && frame > 40) walked.ended = true;
+            },
+            12000, LobbyHall::kClientScene);
+        engine::Logger::RemoveHook(hook);
+        walked.lobbyError = lobby.error;
+        const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+        walked.ended = started && (overlay == nullptr || !overlay->isShowing()) && !sim::TandemManager::IsPauseGame();
+        for (const char* panel : kWalkthroughPanels) {
+            const ui::BaseUIPanel* p = ui::UIPanelManager::GetPanel(panel);
+            if (p != nullptr && p->isShow()) walked.leftOpen.emplace_back(panel);
+        }
+        return walked;
+    }
+
+private:
+    player::UserDataServices savedServices_;
+    std::size_t answered_ = 0;
+};
+
+// Every shipped rank whose unlocks go on into a walkthrough, risen to in the client's hall over
+// the shipped templates by an account as the game server makes it: the tour runs to its end, no
+// step's target is missing (a walkthrough that cannot find one says so and ends) and no panel a
+// walkthrough opened is left over the hall. What such an account still lacks for a step is listed
+// as the rank's known findings: the errors it logs and the lines said over a hidden target.
+struct WalkthroughRank {
+    int rank;
+    std::vector<std::string> knownErrors;
+    std::vector<std::string> knownHidden;
+};
+
+class EveryWalkthroughRank : public RankWalkthroughs, public ::testing::WithParamInterface<WalkthroughRank> {};
+
+TEST_P(EveryWalkthroughRank, RunsToItsEndPointingAtItsTargetsAndClosesWhatItOpened) {
+    const WalkthroughRank& row = GetParam();
+    const WalkedRank walked = Walk(row.rank);
+    std::string said;
+    std::vector<std::string> hidden;
+    for (const std::string& line : walked.lines) {
+        said += "  " + line + "\n";
+        EXPECT_EQ(line.find("(gone)"), std::string::npos) << line;
+        if (line.find("(hidden)") != std::string::npos) hidden.push_back(line);
+    }
+    ASSERT_EQ(walked.lobbyError, "");
+    EXPECT_EQ(walked.errors, row.knownErrors) << said;
+    EXPECT_EQ(hidden, row.knownHidden) << said;
+    EXPECT_TRUE(walked.ended) << said;
+    EXPECT_EQ(walked.leftOpen, std::vector<std::string>{}) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedRanks, EveryWalkthroughRank,
+    ::testing::Values(
+        // The headless hall has no lobby HUD, whose battle-pass button the pass's first line
+        // points at: the tour goes on into the walkthrough without it.
+        WalkthroughRank{2, {"GuideNotification: the lobby has no battle-pass button"}, {}},
+        // A new account owns no pet and has no star level or talent point to spend; the card
+        // box's line after the draw keeps the ten-draw's highlight over the closed summon window,
+        // as the tour has it.
+        WalkthroughRank{3,
+                        {},
+                        {"CaedGuide_000 @ TenBtn (hidden)", "hunterGuide_008 @ StarLevelUpBtnObj (hidden)",
+                         "hunterGuide_018 @ AddBtn (hidden)", "PetsGuide_04 @ CarryBtn (hidden)", "PetsGuide_06 @ Class1 (hidden)",
+                         "PetsGuide_07 @ EquipBtn (hidden)"}},
+        // Nor any factor to decompose.
+        WalkthroughRank{4, {}, {"FactorGuider_004 @ DecomposeBtn (hidden)"}}),
+    [](const ::testing::TestParamInfo<WalkthroughRank>& param) { return "Rank" + std::to_string(param.param.rank); });
 
 }  // namespace
 }  // namespace app

@@ -77,7 +77,11 @@ public:
     [[nodiscard]] int SelectedId() const { return selectedId_; }
     [[nodiscard]] int SplitCount() const { return tempcurFactorNum_; }
     // The guide's walkthrough points at these.
-    [[nodiscard]] engine::GameObject* firstPlate() const { return plates_.empty() ? nullptr : plates_.front().go.Get(); }
+    // The bag's first grid cell's plate; an empty bag's first cell.
+    [[nodiscard]] engine::GameObject* firstPlate() const {
+        if (!plates_.empty()) return plates_.front().go.Get();
+        return grid_ ? grid_->Find("Brilliance1") : nullptr;
+    }
     [[nodiscard]] engine::GameObject* decomposeBtn() const { return decompose_ ? &decompose_->GetGameObject() : nullptr; }
 
 protected:
@@ -201,7 +205,8 @@ public:
     [[nodiscard]] int curFactorNum() const { return curFactorNum_; }
     [[nodiscard]] int needfactorfragment() const { return need_; }
     [[nodiscard]] bool PrimeEnabled() const { return raycast_; }
-    [[nodiscard]] engine::GameObject* primeBtn() const { return prime_ ? &prime_->GetGameObject() : nullptr; }
+    // The prime control, held rather than clicked (a template may give it no button).
+    [[nodiscard]] engine::GameObject* primeBtn() const { return primeObj_.Get(); }
     [[nodiscard]] std::size_t RunningTimers() const { return timers_.Running(); }
 
 protected:
@@ -220,7 +225,7 @@ private:
     void OpenSide();
     void Ask();
 
-    engine::Ref<engine::GameObject> astrola_, centre_, right_;
+    engine::Ref<engine::GameObject> astrola_, centre_, right_, primeObj_;
     engine::Ref<engine::Button> prime_;
     engine::Ref<engine::Slider> slider_;
     engine::Ref<engine::Text> sliderText_, fragmentNum_, prompt_;

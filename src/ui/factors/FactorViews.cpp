@@ -309,6 +309,7 @@ void AstrolabeView::Awake() {
     bind::FactorBackpackNotification_ChildView2 w;
     w.Bind(*this);
     astrola_ = w.avAstrola;
+    primeObj_ = &w.avPrime->GetGameObject();
     prime_ = w.avPrime->GetGameObject().GetComponent<engine::Button>();
     slider_ = w.avSlider.Get();
     sliderText_ = w.avSliderText.Get();

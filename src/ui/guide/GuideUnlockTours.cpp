@@ -433,7 +433,12 @@ engine::Routine GuideNotification::LevelUpUnlockItemCorouine(std::vector<int> un
                 break;
             case 31:  // HuntingTrial
                 npcShown("NPCAlice", kAliceTree);
+                // The lobby HUD keeps its battle-pass button in its lobby button row.
                 target = world.Find("LeftBtnGroup/WarTokenBtn");
+                if (target == nullptr) {
+                    if (BaseUIPanel* hud = UIPanelManager::GetPanel("UIGame")) target = hud->GetGameObject().Find("Lobby/BtnAry/WarTokenBtn");
+                }
+                if (target == nullptr) engine::Logger::Error("GuideNotification: the lobby has no battle-pass button");
                 camera = false;
                 box = 1;
                 SetFace(TalkItem(1), "CommonUI/headBig_Alice");

@@ -317,7 +317,8 @@ void NewWarTokenNotification::GetCurLevelFromServe() {
 
 std::array<engine::GameObject*, 3> NewWarTokenNotification::GetHeightLightItem() const {
     if (warTokenItemsList_.empty()) throw std::logic_error("NewWarTokenNotification: no level row yet");
-    return {&warTokenItemsList_.front()->borderImg(), &buyLevelBtn_->GetGameObject(), &levelUpTokenBtn_->GetGameObject()};
+    // The first level row (its rewards), the level purchase and the pass upgrade.
+    return {&warTokenItemsList_.front()->go(), &buyLevelBtn_->GetGameObject(), &levelUpTokenBtn_->GetGameObject()};
 }
 
 void NewWarTokenNotification::OnCloseBtnClick() {

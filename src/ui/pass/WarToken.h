@@ -125,7 +125,7 @@ public:
     void Show() override;
     // Asks the server for the pass state, listening for the one reply.
     void GetCurLevelFromServe();
-    // The guide's highlights: the first row's gold frame, the buy-level and advance buttons.
+    // The guide's highlights: the first level row, the buy-level and advance buttons.
     [[nodiscard]] std::array<engine::GameObject*, 3> GetHeightLightItem() const;
     void ClickPanel() { OnCloseBtnClick(); }
     void OnAllGetBtnClick();

@@ -79,15 +79,32 @@ engine::Routine ToFrontOf(GuideNotification& g, const BaseUIPanel* panel, float 
 
 engine::GameObject* ObjectOf(const engine::Component* c) { return c ? &c->GetGameObject() : nullptr; }
 
+// A step's target highlighted; false, with the walkthrough's error logged, when the panel lacks
+// it: the walkthrough then closes what it opened and ends, rather than point at nothing.
+bool Point(GuideNotification& g, engine::GameObject* target, const char* what) {
+    if (target == nullptr) {
+        engine::Logger::Error(std::string("guide walkthrough: no ") + what);
+        return false;
+    }
+    g.Highlight(target);
+    return true;
+}
+
 engine::Routine StrengthenAndTalent(GuideNotification& g) {
     if (!g.canClick()) {
         if (GuideNotification::Hooks().openCharacterPanel) GuideNotification::Hooks().openCharacterPanel(0);
     }
     auto* window = Take<NewCharacterNotification>("character");
     if (window == nullptr) co_return;
+    // What the walkthrough opened goes when a step cannot go on.
+    const auto abandon = [window] {
+        window->GuideShowInfo(true);
+        window->GuideAutoClickClose();
+    };
     StrengthenSubPanel* strengthen = window->strengthen();
     if (strengthen == nullptr) {
         engine::Logger::Error("guide walkthrough: the character window has no strengthen tab");
+        abandon();
         co_return;
     }
     {
@@ -96,7 +113,11 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     }
     strengthen->GuideShowStrengInfo(false);
     window->GuideShowInfo(false);
-    g.Highlight(strengthen->starLevelUpBtnObj());
+    if (!Point(g, strengthen->starLevelUpBtnObj(), "star level-up button")) {
+        strengthen->GuideShowStrengInfo(true);
+        abandon();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("hunterGuide_008"));
         co_await std::move(line);
@@ -104,18 +125,23 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
     if (!g.canClick()) strengthen->GuideStartLevelUpBtnClick();
     co_await engine::WaitSeconds{0.5f};
     co_await engine::WaitSeconds{0.5f};
-    g.Highlight(window->tapBtn(1));
+    if (!Point(g, window->tapBtn(1), "talent tab button")) {
+        strengthen->GuideShowStrengInfo(true);
+        abandon();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_013"));
         co_await std::move(line);
     }
     if (!g.canClick()) window->OnTapBtnClick(1, true);
     auto* talent = window->talentObj() ? window->talentObj()->GetComponent<TalentSubPanel>() : nullptr;
-    if (talent == nullptr) {
-        engine::Logger::Error("guide walkthrough: the character window has no talent tab");
+    if (talent == nullptr || !Point(g, talent->uptalentpageBtn(), "talent page button")) {
+        if (talent == nullptr) engine::Logger::Error("guide walkthrough: the character window has no talent tab");
+        strengthen->GuideShowStrengInfo(true);
+        abandon();
         co_return;
     }
-    g.Highlight(talent->uptalentpageBtn());
     {
         engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_014"));
         co_await std::move(line);
@@ -124,14 +150,22 @@ engine::Routine StrengthenAndTalent(GuideNotification& g) {
         talent->OnGuideClickTalentpageBtn();
         co_await engine::WaitSeconds{0.5f};
     }
-    g.Highlight(talent->addBtn());
+    if (!Point(g, talent->addBtn(), "talent add button")) {
+        strengthen->GuideShowStrengInfo(true);
+        abandon();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_018"));
         co_await std::move(line);
     }
     // Pressed whatever the tap flag says.
     talent->OnClickAddBtn();
-    g.Highlight(talent->upgradeBtn());
+    if (!Point(g, talent->upgradeBtn(), "talent upgrade button")) {
+        strengthen->GuideShowStrengInfo(true);
+        abandon();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 2, GetTranslationSafely("hunterGuide_019"));
         co_await std::move(line);
@@ -294,33 +328,50 @@ engine::Routine Factors(GuideNotification& g) {
         co_await std::move(line);
     }
     auto* bag = Take<BackpackView>("factor bag");
-    if (bag == nullptr) co_return;
+    if (bag == nullptr) {
+        backpack->OnClickClose();
+        co_return;
+    }
     co_await engine::WaitSeconds{0.5f};
-    g.Highlight(bag->firstPlate());
+    if (!Point(g, bag->firstPlate(), "first cell of the factor bag")) {
+        backpack->OnClickClose();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_003"));
         co_await std::move(line);
     }
     if (!g.canClick()) bag->OnGuideCilckAddBtn();
-    g.Highlight(bag->decomposeBtn());
+    if (!Point(g, bag->decomposeBtn(), "decompose button")) {
+        backpack->OnClickClose();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 0, GetTranslationSafely("FactorGuider_004"));
         co_await std::move(line);
     }
-    g.Highlight(backpack->tab(1));
+    if (!Point(g, backpack->tab(1), "astrolabe tab")) {
+        backpack->OnClickClose();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_005"));
         co_await std::move(line);
     }
     if (!g.canClick()) backpack->OnClickBtn(1);
     auto* astrolabe = Take<AstrolabeView>("astrolabe");
-    if (astrolabe == nullptr) co_return;
-    g.Highlight(astrolabe->primeBtn());
+    if (astrolabe == nullptr || !Point(g, astrolabe->primeBtn(), "astrolabe's prime control")) {
+        backpack->OnClickClose();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_006"));
         co_await std::move(line);
     }
-    g.Highlight(backpack->tab(3));
+    if (!Point(g, backpack->tab(3), "fourth factor tab")) {
+        backpack->OnClickClose();
+        co_return;
+    }
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_008"));
         co_await std::move(line);
@@ -342,7 +393,10 @@ engine::Routine Factors(GuideNotification& g) {
     }
     co_await engine::WaitSeconds{0.2f};
     g.HideHighlightEffect();
-    g.Highlight(factors->fixedBrilliance(0));
+    if (!Point(g, factors->fixedBrilliance(0), "first fixed brilliance slot")) {
+        factors->OnCloseClick();
+        co_return;
+    }
     g.ShowMovingFinger(true);
     {
         engine::Routine line = Effect(g, 1, GetTranslationSafely("FactorGuider_012"));
@@ -353,7 +407,11 @@ engine::Routine Factors(GuideNotification& g) {
         co_await engine::WaitSeconds{0.2f};
         g.HideHighlightEffect();
     }
-    g.Highlight(factors->nightmareBg());
+    if (!Point(g, factors->nightmareBg(), "nightmare background")) {
+        g.ShowMovingFinger(false);
+        factors->OnCloseClick();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("FactorGuider_014"));
         co_await std::move(line);
@@ -380,12 +438,18 @@ engine::Routine Pets(GuideNotification& g) {
     auto* pets = Take<NewPetsNotification>("pets");
     if (pets == nullptr) co_return;
     const std::vector<pet::PetItem*> items = pets->GetPetItem();
-    g.Highlight(items.empty() || items.front() == nullptr ? nullptr : items.front()->game.Get());
+    if (!Point(g, items.empty() || items.front() == nullptr ? nullptr : items.front()->game.Get(), "first pet")) {
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_03"));
         co_await std::move(line);
     }
-    g.Highlight(pets->carryBtn());
+    if (!Point(g, pets->carryBtn(), "pet carry button")) {
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine line = Finger(g, 1, GetTranslationSafely("PetsGuide_04"));
         co_await std::move(line);
@@ -393,19 +457,28 @@ engine::Routine Pets(GuideNotification& g) {
     if (!g.canClick()) pets->OnCarryBtnClick();
     g.LogStep(kNewGuideLv8RecordEvent, 2);
     const std::vector<engine::GameObject*> skills = pets->GetSkillItemList();
-    g.Highlight(skills.empty() ? nullptr : skills.front());
+    if (!Point(g, skills.empty() ? nullptr : skills.front(), "first pet skill")) {
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_05"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 3);
-    g.Highlight(pets->classGroup(0));
+    if (!Point(g, pets->classGroup(0), "first pet stage")) {
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("PetsGuide_06"));
         co_await std::move(line);
     }
     g.LogStep(kNewGuideLv8RecordEvent, 4);
-    g.Highlight(pets->equipBtn());
+    if (!Point(g, pets->equipBtn(), "pet gem button")) {
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine line = Finger(g, 1, GetTranslationSafely("PetsGuide_07"));
         co_await std::move(line);
@@ -422,8 +495,11 @@ engine::Routine Pets(GuideNotification& g) {
         co_await std::move(line);
     }
     auto* gems = Take<NewPetsGemEquipNotification>("gem equipment");
-    if (gems == nullptr) co_return;
-    g.Highlight(gems->clone(0));
+    if (gems == nullptr || !Point(g, gems->clone(0), "first gem")) {
+        if (gems != nullptr) gems->OnCloseBtnClick();
+        pets->Close();
+        co_return;
+    }
     {
         engine::Routine finger = Finger(g, 1, GetTranslationSafely("PetsGuide_09"));
         co_await std::move(finger);
@@ -482,10 +558,14 @@ engine::Routine ShipEffects(GuideNotification& g) {
     g.Face(1, "CommonUI/headBig_Seeya");
     if (ark->shipItemArray().size() < 2) {
         engine::Logger::Error("guide walkthrough: the ship effect panel has fewer than two ships");
+        ark->ClosePanel();
         co_return;
     }
     auto& ship = *ark->shipItemArray()[1];
-    g.Highlight(ObjectOf(ship.btn.Get()));
+    if (!Point(g, ObjectOf(ship.btn.Get()), "second ship's button")) {
+        ark->ClosePanel();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk002"));
         co_await std::move(line);
@@ -494,22 +574,32 @@ engine::Routine ShipEffects(GuideNotification& g) {
     if (!g.canClick()) ship.OnClickShipEffectItem();
     if (ship.decorateItem.size() < 2) {
         engine::Logger::Error("guide walkthrough: the second ship was not picked");
+        ark->ClosePanel();
         co_return;
     }
     auto& decoration = ship.decorateItem[1];
-    g.Highlight(decoration.cell ? decoration.cell->Go.Get() : nullptr);
+    if (!Point(g, decoration.cell ? decoration.cell->Go.Get() : nullptr, "second decoration cell")) {
+        ark->ClosePanel();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk003"));
         co_await std::move(line);
     }
     if (!g.canClick()) decoration.OnClickDecorateItem();
-    g.Highlight(ark->previewBtn());
+    if (!Point(g, ark->previewBtn(), "ship preview button")) {
+        ark->ClosePanel();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk004"));
         co_await std::move(line);
     }
     if (!g.canClick()) ark->OnPrevewBtnClick();
-    g.Highlight(ark->previewEquipBtn());
+    if (!Point(g, ark->previewEquipBtn(), "ship install button")) {
+        ark->ClosePanel();
+        co_return;
+    }
     {
         engine::Routine line = Say(g, 1, GetTranslationSafely("ShipGuideTalk005"));
         co_await std::move(line);
@@ -545,6 +635,7 @@ engine::Routine BattlePass(GuideNotification& g) {
         items = pass->GetHeightLightItem();
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("guide walkthrough: ") + e.what());
+        pass->ClickPanel();
         co_return;
     }
     const std::string texts[] = {GetTranslationSafely("TrialGuideTalk003"), GetTranslationSafely("TrialGuideTalk004"), GetTranslationSafely("TrialGuideTalk005")};

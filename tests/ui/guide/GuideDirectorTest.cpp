@@ -502,6 +502,39 @@ TEST_F(GuideDirector, TheLevelUpTourIntroducesItsLevelsUnlocks) {
     config::NewHunterConfig::LoadInstance("");
 }
 
+// The lobby HUD as the guide finds it: a panel named as the HUD's, holding the HUD's lobby buttons.
+class LobbyHudStandIn : public BaseUIPanel {
+public:
+    [[nodiscard]] std::string GetSpecialName() const override { return "UIGame"; }
+};
+
+// The battle pass's unlock is said over the lobby HUD's pass button, which the HUD keeps in its
+// lobby button row.
+TEST_F(GuideDirector, TheLevelUpTourPointsAtTheHudsBattlePassButton) {
+    config::NewHunterConfig::LoadInstance("2$a$Hunter_2$0$x$31$x\n");
+    engine::World& w = world.World();
+    engine::GameObject& hud = w.CreateObject("UIGame");
+    hud.AddComponent<LobbyHudStandIn>();
+    engine::GameObject* parent = &hud;
+    for (const char* name : {"Lobby", "BtnAry", "WarTokenBtn"}) {
+        engine::GameObject& child = w.CreateObject(name);
+        child.SetParent(parent, false);
+        parent = &child;
+    }
+    UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    net::S2C_LevelUpHunter up;
+    up.curHunterLevel = 2;
+    g.Show(up);
+    ASSERT_TRUE(UntilTapAwaited());
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), parent);
+    Tap();
+    for (int i = 0; i < 40; ++i) world.Frame(0.05);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    config::NewHunterConfig::LoadInstance("");
+}
+
 // The second talent's code opens the hero window on its talent tab; when nothing on screen marks
 // the second page its lines are left out, and the tour still closes the window it opened.
 TEST_F(GuideDirector, TheLevelUpTourClosesTheHeroWindowItOpenedWithoutItsTarget) {

@@ -22,6 +22,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/log/Logger.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Text.h"
 #include "server/devserver/GameServerHook.h"
@@ -860,6 +861,27 @@ TEST_F(ArkEffectTest, NoInstalledListLeavesTheShipTabEmpty) {
     Ark().ChooseBirthEffectPage();
     PickEffect("Flame");
     EXPECT_TRUE(Shows(std::string(kFx) + "BuyBtn"));
+}
+
+// The guide's ark walkthrough over an account with no installed decorations finds no second
+// ship to point at: it says so, closes the window it opened and ends, leaving no line waiting.
+TEST_F(ArkEffectTest, TheGuidesWalkthroughWithoutItsSecondShipClosesTheWindowItOpened) {
+    gameserver::AppearanceRecords(game->store()).SetShipSlots("me", {});
+    Relogin();
+    player::UserDataManager::Instance().mutableData().roleDataArray = {role};
+    std::vector<std::string> errors;
+    const std::uint64_t hook = engine::Logger::AddHook(
+        [&errors](const std::string& message, const std::string&, engine::LogType type) {
+            if (type >= engine::LogType::Error && message.rfind("guide walkthrough", 0) == 0) errors.push_back(message);
+        },
+        engine::HookThread::Main);
+    StartWalkthrough(30);
+    AwaitWalked();
+    engine::Logger::RemoveHook(hook);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(errors, std::vector<std::string>{"guide walkthrough: the ship effect panel has fewer than two ships"});
+    EXPECT_FALSE(Shown(UINotificationUtil::NewArkEffectNotification)) << "not left open behind the rest of the tour";
+    EXPECT_FALSE(guide->canClick());
 }
 
 }  // namespace

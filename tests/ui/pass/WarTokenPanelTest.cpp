@@ -330,7 +330,7 @@ TEST_F(WarTokenPanelTest, TheTrackShowsTheServersStateAndClaimsAreGrantedOnceFor
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification);
     ASSERT_EQ(p.warTokenItemsList().size(), 6u);
     const auto highlights = p.GetHeightLightItem();
-    EXPECT_EQ(highlights[0], &p.warTokenItemsList()[0]->borderImg()) << "the guide's first highlight: the first row's gold frame";
+    EXPECT_EQ(highlights[0], &p.warTokenItemsList()[0]->go()) << "the guide's first highlight: the first level row, whose frame shows only on gold rows";
     EXPECT_EQ(highlights[1], &d.Get("Background/BuyLevelBtn"));
     EXPECT_EQ(highlights[2], &d.Get("Background/LevelUpTokenBtn"));
     EXPECT_EQ(p.num(), 5) << "levels 0 to 4 preview 5";
