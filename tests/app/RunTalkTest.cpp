@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/ClawMachine.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
@@ -205,6 +207,62 @@ TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsVisible());
         popup->Hide();
+        Settle();
+    }
+}
+
+// The talk table's account panels: the hero panel at a place of the hero list or on the chosen
+// hero, the tower allowed to enter, the daily tasks' page of the hunting activity, and the
+// achievements once unlocked (a toast of the lock's reason before).
+TEST_F(RunTalkPopups, TheTalkTableOpensTheHeroTowerDailyAndAchievementPanels) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
+    const auto savedUnlocks = unlocks;
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&unlocks, savedUnlocks] { unlocks = savedUnlocks; }};
+    std::optional<std::string> chosenHero;
+    int chosenSkin = 0;
+    player::UserDataManager::GetCharacterNameAndSkinId(player::UserDataManager::Instance().GetCharacterCurSkin(), chosenHero, chosenSkin);
+    ASSERT_TRUE(chosenHero.has_value());
+    const int chosen = player::UserDataManager::CharacterNameIndex(*chosenHero);
+    ASSERT_GE(chosen, 0);
+    using U = ui::UINotificationUtil;
+    const struct {
+        const char* name;
+        int type, param;
+        bool achievementUnlocked;
+        const std::string& popup;
+        int hero;  // the hero panel's hero; -1: not the hero panel
+    } talks[] = {
+        {"the hero panel at place 1", 0, 1, false, U::CharacterNotification, 1},
+        {"the hero panel on the chosen hero", 0, -1, false, U::CharacterNotification, chosen},
+        {"the tower", 1, 0, false, U::TowerNotification, -1},
+        {"the daily tasks", 2, 0, false, U::HuntingActivityNotification, -1},
+        {"the locked achievements", 3, 0, false, U::ToastNotificationPath, -1},
+        {"the achievements", 3, 0, true, U::AchievementNotification, -1},
+    };
+    for (const auto& t : talks) {
+        SCOPED_TRACE(t.name);
+        if (t.achievementUnlocked) unlocks.insert(1);
+        else unlocks.erase(1);
+        panels.OpenNotification(t.type, t.param);
+        Settle();
+        engine::Popup* popup = U::Cached(t.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible());
+        if (t.hero >= 0) {
+            const auto* window = popup->DataAs<ui::CharacterNotification>();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->curSelectCharacter(), t.hero);
+        }
+        if (t.type == 3 && !t.achievementUnlocked) {
+            EXPECT_EQ(U::Cached(U::AchievementNotification), nullptr) << "opened while locked";
+        }
+        popup->notHideable = false;
+        U::HideNotification(t.popup);
         Settle();
     }
 }
