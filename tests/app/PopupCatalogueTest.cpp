@@ -496,9 +496,11 @@ std::vector<Row> Rows() {
                  ui::run::ShowCardTipsNotification(TipsTarget(), config::CardConfig::Current().rowList().front(),
                                                    ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, ui::TipsInit::Align::Middle);
              }),
-        Unchecked(U::CardRewardNotification, "goes once the lockstep applies the player's choice sent in his input; no match runs here"),
+        // The level-end choice peers test (tests/ui/run/CardRewardPeersTest.cpp) closes it in a level.
+        Unchecked(U::CardRewardNotification, "goes once a level's triggers apply the choice sent in the input; the catalogue's match has no level"),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
-        Unchecked(U::CardPackageRandomNotification, "its lever's pull travels in the lockstep input, whose reels then close; no match runs here"),
+        // The map phase's run of two (tests/app/BigMapPhaseTest.cpp) pulls and closes them on a map.
+        Unchecked(U::CardPackageRandomNotification, "the adventure map's step applies the lever's pull and closes the reels; the catalogue's match has no map"),
         With(ByTimeout(U::LongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowLongMapAnimatorNotificaion); }),
         ByItsPath(U::LongMapEnterNotificaion),
         // Leaving the player to the computer only hides it.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,17 @@ protected:
         config::CardConfig::LoadInstance(text.str());
         panels.device = &device;
     }
+    void TearDown() override {
+        // A case's unlocks go with it.
+        if (savedUnlocks_) player::UserDataManager::Instance().mutableData().unlockItemSet = *savedUnlocks_;
+        BundlePopupWorld::TearDown();
+    }
+    // The account's unlocks, as they were before the case (its tables loaded first).
+    std::set<int>& Unlocks() {
+        std::set<int>& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
+        if (!savedUnlocks_) savedUnlocks_ = unlocks;
+        return unlocks;
+    }
     static engine::Popup* ClearCardPopup() {
         return ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseSelectListNotificationPath);
     }
@@ -123,6 +135,7 @@ protected:
     AnswerRecorder device;
     CardHolder player;
     RunTalkPanels panels;
+    std::optional<std::set<int>> savedUnlocks_;
 };
 
 TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce) {
@@ -171,12 +184,7 @@ TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
 TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
-    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
-    const auto savedUnlocks = unlocks;
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&unlocks, savedUnlocks] { unlocks = savedUnlocks; }};
+    std::set<int>& unlocks = Unlocks();
     unlocks.insert(18);
     std::function<std::string(const nlohmann::json&)> opened = [&](const nlohmann::json& task) -> std::string {
         if (task.value("Type", std::string()) == "OpenNotificationTalk") return task.value("NotificationTypenotification", std::string());
@@ -217,12 +225,7 @@ TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
 TEST_F(RunTalkPopups, TheTalkTableOpensTheHeroTowerDailyAndAchievementPanels) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
-    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
-    const auto savedUnlocks = unlocks;
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&unlocks, savedUnlocks] { unlocks = savedUnlocks; }};
+    std::set<int>& unlocks = Unlocks();
     std::optional<std::string> chosenHero;
     int chosenSkin = 0;
     player::UserDataManager::GetCharacterNameAndSkinId(player::UserDataManager::Instance().GetCharacterCurSkin(), chosenHero, chosenSkin);
