@@ -43,6 +43,8 @@ namespace devserver {
 inline constexpr int16_t kServerOwnedKeyRefused = 32600;
 // Result code of a room creation past the server's room bounds (in all, or of one account).
 inline constexpr int16_t kRoomLimitReached = 32601;
+// The name of the one lobby the server reports in its lobby statistics.
+inline constexpr const char* kLobbyName = "default";
 
 class DevServer : public ServerApi {
  public:

@@ -590,7 +590,22 @@ bool DevServer::CountFailedLogin(Connection& c) {
 
 void DevServer::PushLobby(Connection& c) {
   c.inLobby = true;
-  Respond(c, Op::JoinLobby, Err::Ok, "");
+  // This server has one lobby per application version: its players in the lobby and its rooms
+  // that hold a player (an empty one only waits for its expiry).
+  int32_t players = 0;
+  for (const auto& [id, other] : connections_) {
+    if (other->inLobby && other->appVersion == c.appVersion) ++players;
+  }
+  int32_t rooms = 0;
+  for (const auto& [key, r] : rooms_) {
+    if (r->appVersion == c.appVersion && !r->actors.empty()) ++rooms;
+  }
+  Parameters statistics;
+  statistics.Set(P::LobbyNames, std::vector<std::string>{kLobbyName});
+  statistics.Set(P::LobbyTypes, std::vector<int32_t>{0});
+  statistics.Set(P::LobbyPlayerCounts, std::vector<int32_t>{players});
+  statistics.Set(P::LobbyRoomCounts, std::vector<int32_t>{rooms});
+  Respond(c, Op::JoinLobby, Err::Ok, "", std::move(statistics));
 }
 
 void DevServer::OpJoinLobby(Connection& c) {

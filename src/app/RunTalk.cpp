@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "battle/ai/tree/Behavior.h"
@@ -30,8 +31,10 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/cards/Summon.h"
-#include "ui/daily/DailyTask.h"
+#include "ui/activity/HuntingActivity.h"
 #include "ui/hero/ArkEffect.h"
+#include "ui/hero/SkinWindow.h"
+#include "ui/modes/TowerPanels.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/Talk.h"
 #include "ui/modes/ShopThemes.h"
@@ -187,7 +190,10 @@ void RunTalkPanels::OpenNotification(int type, int param) {
     // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
     // packages; the shop keeper the store, the smith and the alchemist their panels; the pet
     // keeper's the pet window; the claw machine its popup.
+    constexpr int kHero = 0;
+    constexpr int kTower = 1;  // the deep dark's talk (12) arrives as the tower's
     constexpr int kDailyTask = 2;
+    constexpr int kAchievement = 3;
     constexpr int kDollMachine = 4;
     constexpr int kCardMagicBox = 5;
     constexpr int kSummon = 6;
@@ -236,8 +242,32 @@ void RunTalkPanels::OpenNotification(int type, int param) {
                     engine::Logger::Error("battle: the looks panel has no chosen hero to show");
                 }
                 break;
+            case kHero: {
+                // The hero at that place of the hero list, or the chosen one for -1.
+                int index = param;
+                if (index == -1) {
+                    std::optional<std::string> hero;
+                    int skin = 0;
+                    player::UserDataManager::GetCharacterNameAndSkinId(ui::UIUtils::Account().GetCharacterCurSkin(), hero, skin);
+                    index = hero ? player::UserDataManager::CharacterNameIndex(*hero) : -1;
+                }
+                if (index < 0) {
+                    engine::Logger::Error("battle: the hero panel has no hero at " + std::to_string(param));
+                    break;
+                }
+                ui::ShowCharacterNotification(index);
+                break;
+            }
+            case kTower:
+                ui::Popups::ShowTowerNotification(true);
+                break;
             case kDailyTask:
-                ui::ShowDailyTaskNotification(param);
+                // The daily tasks' page of the hunting activity.
+                ui::ShowHuntingActivityNotification(6, 0);
+                break;
+            case kAchievement:
+                // Locked: a toast with the unlock row's reason instead.
+                ui::Popups::ShowAchievementNotification();
                 break;
             case kDollMachine:
                 ui::UINotificationUtil::ShowDollMachineNotification();

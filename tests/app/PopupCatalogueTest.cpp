@@ -3,11 +3,16 @@
 // start-up. Each one binds its widgets (its panel's Awake) and goes again through the way a
 // player closes it: its close button, else its confirm or cancel button, a click outside, or its
 // timeout, after a step first where a player takes one; a popup with none of these is hidden by
-// its path, as its callers do. Rows marked unchecked open and bind only: what closes them is not
-// at hand here (a match's lockstep, a room server's lobbies) or not a player, and each says why.
+// its path, as its callers do, or by its owner's own close where only that closes it. Rows marked
+// unchecked open and bind only: what closes them is not at hand here (a level's or a map's own
+// steps) or not a player, and each says why. A popup whose choice travels in the lockstep input
+// opens in a match of one player that the catalogue runs, whose steps apply the press and close it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +27,21 @@
 #include <utility>
 #include <vector>
 
+#include <sodium.h>
+
 #include "LayoutCheck.h"
+#include "ui/factors/DarkFactorNotification.h"
+#include "battle/input/PcInputDevice.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TDRigidBody2D.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "common/PumpUntil.h"
+#include "server/devserver/Clock.h"
+#include "server/devserver/DefaultGameServerHook.h"
+#include "server/devserver/DevServer.h"
+#include "ui/settings/Settings.h"
 #include "app/ClientPanels.h"
 #include "app/MatchClient.h"
 #include "config/ConfigHelper.h"
@@ -90,6 +109,7 @@ enum class Close {
     Outside,  // a click on the screen's corner, outside the popup's frame
     Timeout,  // the popup (or its shown item at `widget`) goes by itself within `seconds`
     ByPath,   // no control of its own: its callers hide it by its path
+    ByOwner,  // no control of its own: its owner's close (`close`) hides it
     Gap,      // cannot open on the shipped content (`widget` tells why)
     Unchecked,  // opens and binds, but nothing here can close it (`widget` tells why)
 };
@@ -106,6 +126,82 @@ struct Row {
     std::function<void(const std::function<void(float)>& wait)> first = {};
     // The popup whose widget closes it, when not its own.
     const std::string* widgetOn = nullptr;
+    // The owner's close of a ByOwner row.
+    std::function<void()> close = {};
+    // Opened in a running match, whose steps apply the player's press (in `seconds` after it).
+    bool inMatch = false;
+};
+
+Row InAMatch(Row row, float seconds) {
+    row.inMatch = true;
+    row.seconds = seconds;
+    return row;
+}
+
+// A match of one player in the catalogue's world, started on a relay that plays the room server:
+// the popups whose choices travel in the input record see them applied by its steps.
+class OnePlayerMatch {
+public:
+    explicit OnePlayerMatch(sim::test::TestWorld& world) : world_(world) {
+        sim::TandemManager::IsNewServer = true;
+        room_.players = {{1, "一号", true}};
+        room_.syncedScene = relay_.sceneName;
+        engine::Scene& scene = world.AddScene("CatalogueMatch");
+        object_ = &world.World().CreateObject("CatalogueMatchManager", scene);
+        manager_ = &object_->AddComponent<sim::MyTandemManager>();
+        manager_->services.room = &room_;
+        manager_->services.makeRoomCommunicator = [this] { return relay_.Connect(1); };
+        manager_->services.getInstantiatePlayerObject = [&world, &scene](sim::TDPlayer&) {
+            engine::GameObject& o = world.World().CreateObject("CataloguePlayer", scene);
+            o.AddComponent<sim::TDTransform2D>();
+            o.AddComponent<sim::TDCircleCollider2D>();
+            o.AddComponent<sim::TDRigidBody2D>()._isKinematic = true;
+            return &o;
+        };
+    }
+    ~OnePlayerMatch() {
+        if (manager_->Lockstep()) manager_->Lockstep()->WaitPhysics();
+        world_.World().Destroy(*object_);
+        world_.Frame();
+        sim::TandemManager::IsNewServer = false;
+    }
+    OnePlayerMatch(const OnePlayerMatch&) = delete;
+    OnePlayerMatch& operator=(const OnePlayerMatch&) = delete;
+
+    // Frames until its lockstep runs (the start's retries go by real time).
+    bool Start() {
+        const auto running = [this] { return manager_->Lockstep() && manager_->Lockstep()->State() == sim::SimulationState::RUNNING; };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; !running() && (i < 50 || std::chrono::steady_clock::now() < deadline); ++i) {
+            if (manager_->Lockstep()) manager_->Lockstep()->WaitPhysics();
+            world_.Frame();
+            relay_.Flush();
+        }
+        manager_->Activate();
+        return running();
+    }
+    // The server ticks of `seconds` of simulated time, each record relayed and stepped.
+    void Step(float seconds) {
+        manager_->Activate();
+        const int ticks = std::max(1, static_cast<int>(std::lround(seconds / sim::TandemManager::DeltaTimeF())));
+        for (int i = 0; i < ticks; ++i) {
+            manager_->NewSend();
+            relay_.ServerTick();
+            relay_.Flush();
+            manager_->Activate();
+            while (manager_->Lockstep()->NewUpdate(true)) {
+            }
+            relay_.Flush();
+        }
+    }
+    battle::PcInputDevice device;
+
+private:
+    sim::test::TestWorld& world_;
+    sim::test::FakeRoom room_;
+    sim::test::TestRelay relay_{{1}};
+    engine::GameObject* object_ = nullptr;
+    sim::MyTandemManager* manager_ = nullptr;
 };
 
 Row With(Row row, std::function<void()> open) {
@@ -127,6 +223,11 @@ Row ByButton(const std::string& path, std::string_view widget) { return {path, C
 Row ByOutside(const std::string& path) { return {path, Close::Outside}; }
 Row ByTimeout(const std::string& path, float seconds, std::string_view item = {}) { return {path, Close::Timeout, item, seconds}; }
 Row ByItsPath(const std::string& path) { return {path, Close::ByPath}; }
+Row ByItsOwner(const std::string& path, std::function<void()> close) {
+    Row row{path, Close::ByOwner};
+    row.close = std::move(close);
+    return row;
+}
 Row KnownGap(const std::string& path, std::string_view why) { return {path, Close::Gap, why}; }
 Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
 
@@ -197,6 +298,47 @@ void ShowStoreWithGoods() {
     store->OnShopListCallBack(reply);
 }
 
+// The lobby list over the lobbies that a room server of this process reported to a client that
+// logged in and joined its lobby.
+void ShowTheLobbiesOfARoomServer() {
+    ASSERT_GE(sodium_init(), 0);
+    devserver::ServerSettings settings;
+    settings.port = 0;  // a free one: the test programs run side by side
+    devserver::ManualClock clock;
+    devserver::DefaultGameServerHook hook;
+    devserver::DevServer server(settings, hook, clock);
+    ASSERT_TRUE(server.Start());
+    auto client = std::make_shared<room::NetworkingPeer>();
+    client->settings.HostType = room::HostingOption::SelfHosted;
+    client->settings.ServerAddress = "127.0.0.1";
+    client->settings.ServerPort = server.port();
+    client->settings.AppID = settings.appId;
+    client->AuthValues.authType = room::CustomAuthenticationType::EditorLogin;
+    client->AuthValues.SetKeyValue("uid", "catalogue");
+    client->AuthValues.RefreshAuthParameter();
+    ASSERT_TRUE(client->ConnectUsingSettings("1.0"));
+    ASSERT_TRUE(testcommon::PumpUntil(
+        [&] {
+            server.Service(1);
+            client->Service();
+        },
+        [&] { return client->insideLobby(); }));
+    ASSERT_FALSE(client->LobbyStatistics().empty());
+    room::NuvonNetwork::SetClient(client);
+    ui::Popups::ShowLobbyNotification([](int) {});
+    room::NuvonNetwork::SetClient(nullptr);
+    client->DisconnectFromServer();
+}
+
+OnePlayerMatch* g_match = nullptr;
+
+// The contract of a room without factors, its skip pressed on the match's own input device.
+void ShowTheContractInTheMatch() {
+    ASSERT_NE(g_match, nullptr);
+    UINotificationUtil::PanelOf<ui::NightPatrolContractNotification>(U::NightPatrolContractNotification).SetInputDevice(&g_match->device);
+    ui::Popups::ShowNightPatrolContractNotification({}, {}, {});
+}
+
 // A long map's first route popup: the route is the shipped table's first row, and a stand-in
 // lockstep clock, past the start's first ticks, runs the popup's close on real time (a match's
 // clock runs it in the step), then leaves the route and the clock as they were.
@@ -221,7 +363,9 @@ void ShowRouteBeginOnAStandInClock(sim::FP (*show)(ShowType)) {
 // How each template of the catalogue closes. Every template of the catalogue has one row.
 std::vector<Row> Rows() {
     return {
-        Unchecked(U::LobbyNotificationPath, "closes by picking one of the room server's lobbies; the room client is told of none"),
+        // The lobbies a room server reported to a client in its lobby; the list keeps the names it
+        // was opened with, so the client and the server go at once.
+        With(ByButton(U::LobbyNotificationPath, "Background/Scroll View/Viewport/Content/Item(Clone)"), ShowTheLobbiesOfARoomServer),
         // The players of an offline room, its one player picked; the list keeps the names it was
         // opened with, so the room client goes back at once.
         With(ByButton(U::RoomSelectNotificationPath, "Background/Scroll View/Viewport/Content/Item(Clone)"),
@@ -316,7 +460,9 @@ std::vector<Row> Rows() {
         ByButton(U::PlayerLevelNotification, "Background/CloseBtn"),
         ByButton(U::TrophyNotification, "Background/BackBtn"),
         ByButton(U::SkipBootNotification, "Background/EnterBtn"),
-        Unchecked(U::NewLoadingUINotification, "its close button has no effect: only its owner's CloseLoadingPage hides it"),
+        // Its close button has no effect: the screen that opened it closes it when loading ends.
+        ByItsOwner(U::NewLoadingUINotification,
+                   [] { UINotificationUtil::PanelOf<ui::NewLoadingUINotification>(U::NewLoadingUINotification).CloseLoadingPage(); }),
         ByButton(U::NewRenameNotification, "Background/CloseBtn"),
         ByButton(U::NewHeadIconInfoNotification, "Background/CloseBtn"),
         ByButton(U::NewMemoirsNotification, "Background/CloseBtn"),
@@ -350,9 +496,11 @@ std::vector<Row> Rows() {
                  ui::run::ShowCardTipsNotification(TipsTarget(), config::CardConfig::Current().rowList().front(),
                                                    ui::TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, ui::TipsInit::Align::Middle);
              }),
-        Unchecked(U::CardRewardNotification, "goes once the lockstep applies the player's choice sent in his input; no match runs here"),
+        // The level-end choice peers test (tests/ui/run/CardRewardPeersTest.cpp) closes it in a level.
+        Unchecked(U::CardRewardNotification, "goes once a level's triggers apply the choice sent in the input; the catalogue's match has no level"),
         KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
-        Unchecked(U::CardPackageRandomNotification, "its lever's pull travels in the lockstep input, whose reels then close; no match runs here"),
+        // The map phase's run of two (tests/app/BigMapPhaseTest.cpp) pulls and closes them on a map.
+        Unchecked(U::CardPackageRandomNotification, "the adventure map's step applies the lever's pull and closes the reels; the catalogue's match has no map"),
         With(ByTimeout(U::LongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowLongMapAnimatorNotificaion); }),
         ByItsPath(U::LongMapEnterNotificaion),
         // Leaving the player to the computer only hides it.
@@ -368,7 +516,9 @@ std::vector<Row> Rows() {
         ByButton(U::FactorSeeMoreNotification, "BlankBg"),
         ByButton(U::DarkFactorNotification, "CloseBtn"),
         ByButton(U::NewStoreItemInfoNotification, "Background/CloseBtn"),
-        Unchecked(U::NightPatrolContractNotification, "its skips and its countdown end it in the lockstep's steps; no match runs here"),
+        // The one player's skip travels in his input record; the step that applies it ends the
+        // contract two seconds on.
+        InAMatch(With(ByButton(U::NightPatrolContractNotification, "SkipBtn"), ShowTheContractInTheMatch), 3.0f),
         With(ByButton(U::NewCardMagicBoxNotification, "CloseBtn"), [] { ui::cards::ShowNewCardMagicBoxNotification(1); }),
         ByButton(U::PromotionNotification, "Background/CloseBtn"),
         ByButton(U::ViewTreasureChestNotification, "Background/CloseBtn"),
@@ -462,9 +612,28 @@ protected:
     }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds; t += 0.1f) {
+            if (match) match->Step(0.1f);
             engine::TweenManager::Default().Update(0.1f);
             world.Frame(0.1f);
         }
+    }
+    // The running match of a row that opens in one (none for the others).
+    std::unique_ptr<OnePlayerMatch> match;
+    // Starts the match a row opens in; the guard ends it with the row.
+    struct MatchGuard {
+        PopupCatalogue& fixture;
+        ~MatchGuard() {
+            g_match = nullptr;
+            fixture.match.reset();
+        }
+    };
+    [[nodiscard]] MatchGuard MatchFor(const Row& row) {
+        if (row.inMatch) {
+            match = std::make_unique<OnePlayerMatch>(world);
+            EXPECT_TRUE(match->Start()) << "the match did not start";
+            g_match = match.get();
+        }
+        return MatchGuard{*this};
     }
 };
 
@@ -512,6 +681,7 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
             }
         } missing{missingRows, withoutArguments, row.how == Close::Unchecked};
         if (row.how == Close::Gap) continue;
+        const MatchGuard inMatch = MatchFor(row);
         try {
             if (row.open) {
                 row.open();
@@ -550,9 +720,11 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
                 }
                 case Close::Timeout: Run(row.seconds); break;
                 case Close::ByPath: UINotificationUtil::HideNotification(row.path); break;
+                case Close::ByOwner: row.close(); break;
                 case Close::Gap:
                 case Close::Unchecked: break;
             }
+            if (row.inMatch) Run(row.seconds);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "did not close: " << e.what();
         }
@@ -628,6 +800,7 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.path);
         if (row.how == Close::Gap) continue;
+        const MatchGuard inMatch = MatchFor(row);
         try {
             if (row.open) {
                 row.open();

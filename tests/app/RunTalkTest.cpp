@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "ui/common/Notifications.h"
 #include "ui/daily/ClawMachine.h"
+#include "ui/hero/SkinWindow.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
@@ -114,6 +117,17 @@ protected:
         config::CardConfig::LoadInstance(text.str());
         panels.device = &device;
     }
+    void TearDown() override {
+        // A case's unlocks go with it.
+        if (savedUnlocks_) player::UserDataManager::Instance().mutableData().unlockItemSet = *savedUnlocks_;
+        BundlePopupWorld::TearDown();
+    }
+    // The account's unlocks, as they were before the case (its tables loaded first).
+    std::set<int>& Unlocks() {
+        std::set<int>& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
+        if (!savedUnlocks_) savedUnlocks_ = unlocks;
+        return unlocks;
+    }
     static engine::Popup* ClearCardPopup() {
         return ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseSelectListNotificationPath);
     }
@@ -121,6 +135,7 @@ protected:
     AnswerRecorder device;
     CardHolder player;
     RunTalkPanels panels;
+    std::optional<std::set<int>> savedUnlocks_;
 };
 
 TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce) {
@@ -169,12 +184,7 @@ TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
 TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
-    auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
-    const auto savedUnlocks = unlocks;
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&unlocks, savedUnlocks] { unlocks = savedUnlocks; }};
+    std::set<int>& unlocks = Unlocks();
     unlocks.insert(18);
     std::function<std::string(const nlohmann::json&)> opened = [&](const nlohmann::json& task) -> std::string {
         if (task.value("Type", std::string()) == "OpenNotificationTalk") return task.value("NotificationTypenotification", std::string());
@@ -205,6 +215,57 @@ TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->IsVisible());
         popup->Hide();
+        Settle();
+    }
+}
+
+// The talk table's account panels: the hero panel at a place of the hero list or on the chosen
+// hero, the tower allowed to enter, the daily tasks' page of the hunting activity, and the
+// achievements once unlocked (a toast of the lock's reason before).
+TEST_F(RunTalkPopups, TheTalkTableOpensTheHeroTowerDailyAndAchievementPanels) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    std::set<int>& unlocks = Unlocks();
+    std::optional<std::string> chosenHero;
+    int chosenSkin = 0;
+    player::UserDataManager::GetCharacterNameAndSkinId(player::UserDataManager::Instance().GetCharacterCurSkin(), chosenHero, chosenSkin);
+    ASSERT_TRUE(chosenHero.has_value());
+    const int chosen = player::UserDataManager::CharacterNameIndex(*chosenHero);
+    ASSERT_GE(chosen, 0);
+    using U = ui::UINotificationUtil;
+    const struct {
+        const char* name;
+        int type, param;
+        bool achievementUnlocked;
+        const std::string& popup;
+        int hero;  // the hero panel's hero; -1: not the hero panel
+    } talks[] = {
+        {"the hero panel at place 1", 0, 1, false, U::CharacterNotification, 1},
+        {"the hero panel on the chosen hero", 0, -1, false, U::CharacterNotification, chosen},
+        {"the tower", 1, 0, false, U::TowerNotification, -1},
+        {"the daily tasks", 2, 0, false, U::HuntingActivityNotification, -1},
+        {"the locked achievements", 3, 0, false, U::ToastNotificationPath, -1},
+        {"the achievements", 3, 0, true, U::AchievementNotification, -1},
+    };
+    for (const auto& t : talks) {
+        SCOPED_TRACE(t.name);
+        if (t.achievementUnlocked) unlocks.insert(1);
+        else unlocks.erase(1);
+        panels.OpenNotification(t.type, t.param);
+        Settle();
+        engine::Popup* popup = U::Cached(t.popup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible());
+        if (t.hero >= 0) {
+            const auto* window = popup->DataAs<ui::CharacterNotification>();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->curSelectCharacter(), t.hero);
+        }
+        if (t.type == 3 && !t.achievementUnlocked) {
+            EXPECT_EQ(U::Cached(U::AchievementNotification), nullptr) << "opened while locked";
+        }
+        popup->notHideable = false;
+        U::HideNotification(t.popup);
         Settle();
     }
 }

@@ -78,6 +78,12 @@ inline constexpr uint8_t InviterName = 233;
 inline constexpr uint8_t InviteRoomName = 232;
 inline constexpr uint8_t Inviter = 231;
 inline constexpr uint8_t GameServerAddress = 230;
+
+// Lobby statistics, carried by the lobby answer (229): one entry per lobby, index for index.
+inline constexpr uint8_t LobbyNames = 1;          // string[]
+inline constexpr uint8_t LobbyTypes = 2;          // int[]
+inline constexpr uint8_t LobbyPlayerCounts = 3;   // int[]
+inline constexpr uint8_t LobbyRoomCounts = 4;     // int[]
 }  // namespace ParameterCode
 
 namespace EventCode {

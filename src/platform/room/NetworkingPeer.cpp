@@ -753,6 +753,23 @@ bool NetworkingPeer::FindFriends(const std::vector<std::string>* friendsToFind) 
   return true;
 }
 
+void NetworkingPeer::HandleLobbyStatistics(const OperationResponse& response) {
+  const auto& p = response.parameters;
+  const auto* names = p.Get<std::vector<std::string>>(P::LobbyNames);
+  if (!names) return;  // a lobby answer without statistics keeps the last ones
+  const auto* types = p.Get<std::vector<int32_t>>(P::LobbyTypes);
+  const auto* players = p.Get<std::vector<int32_t>>(P::LobbyPlayerCounts);
+  const auto* rooms = p.Get<std::vector<int32_t>>(P::LobbyRoomCounts);
+  auto at = [](const std::vector<int32_t>* v, size_t i) { return v && i < v->size() ? std::max((*v)[i], 0) : 0; };
+  // Counts from outside are bounded: a list longer than any lobby set is cut.
+  constexpr size_t kMostLobbies = 64;
+  lobbyStatistics_.clear();
+  for (size_t i = 0; i < std::min(names->size(), kMostLobbies); ++i) {
+    lobbyStatistics_.push_back({(*names)[i], at(types, i), at(players, i), at(rooms, i)});
+  }
+  Notify([](KelBehaviour& b) { b.OnLobbyStatisticsUpdate(); });
+}
+
 void NetworkingPeer::HandleFriends(const OperationResponse& response) {
   friendQueryPending_ = false;
   if (response.returnCode != ErrorCode::Ok) {
@@ -835,6 +852,7 @@ void NetworkingPeer::OnOperationResponse(const OperationResponse& response) {
       if (response.returnCode == ErrorCode::Ok) {
         state_ = ClientState::JoinedLobby;
         Notify([](KelBehaviour& b) { b.OnJoinedLobby(); });
+        HandleLobbyStatistics(response);
       }
       break;
     case OperationCode::LeaveLobby:

@@ -78,7 +78,7 @@ class NetworkingPeer : public NuvonPeer {
   std::shared_ptr<NuvonPlayer> masterClient() const;
   bool isMasterClient() const;
   std::vector<std::shared_ptr<NuvonPlayer>> playerList() const;
-  // The lobbies the room server reported; the development room server reports none.
+  // The lobbies the room server reported with its last lobby answer.
   const std::vector<TypedLobbyInfo>& LobbyStatistics() const { return lobbyStatistics_; }
   const std::string& playerName() const { return localPlayer_->NickName; }
   void SetPlayerName(const std::string& name);
@@ -148,6 +148,7 @@ class NetworkingPeer : public NuvonPeer {
   void HandleAuthenticate(const OperationResponse& response);
   void HandleJoin(const OperationResponse& response);
   void HandleFriends(const OperationResponse& response);
+  void HandleLobbyStatistics(const OperationResponse& response);
   void HandleInvite(const OperationResponse& response);
   void HandleRandomJoin(const OperationResponse& response);
   void HandlePropertiesChanged(const EventData& event);

@@ -93,6 +93,33 @@ TEST_F(DevServerTest, LoginBindsTheUidPushesTheReplyAndJoinsTheLobby) {
   EXPECT_EQ(hook.logins[0].appVersion, "1.0");
 }
 
+// Each lobby answer carries the server's one lobby with its players in the lobby and its rooms,
+// counted for the client's own application version.
+TEST_F(DevServerTest, TheLobbyAnswerCarriesTheLobbysPlayersAndRooms) {
+  const auto statistics = [](const TestClient& c) {
+    std::vector<std::string> out;
+    for (const room::TypedLobbyInfo& l : c.peer.LobbyStatistics()) {
+      out.push_back(l.Name + " " + std::to_string(l.Type) + " " + std::to_string(l.PlayerCount) + " " +
+                    std::to_string(l.RoomCount));
+    }
+    return out;
+  };
+  TestClient& a = Login("u-1");
+  EXPECT_EQ(statistics(a), (std::vector<std::string>{"default 0 1 0"}));
+  ASSERT_TRUE(a.peer.JoinOrCreateRoom("r", {}, nullptr, false));
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
+  TestClient& b = Login("u-2");
+  EXPECT_EQ(statistics(b), (std::vector<std::string>{"default 0 1 1"})) << "the room's player is not in the lobby";
+  TestClient& other = NewClient("u-3");
+  ASSERT_TRUE(other.peer.ConnectUsingSettings("2.0"));
+  ASSERT_TRUE(PumpUntil([&] { return other.peer.insideLobby(); }));
+  EXPECT_EQ(statistics(other), (std::vector<std::string>{"default 0 1 0"})) << "another version's lobby and rooms";
+  // Back in the lobby, the room gone with its last player.
+  ASSERT_TRUE(a.peer.LeaveRoom(false, false));
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.insideLobby(); }));
+  EXPECT_EQ(statistics(a), (std::vector<std::string>{"default 0 2 0"}));
+}
+
 TEST_F(DevServerTest, RefusedLoginTravelsAsTheLoginReplyCode) {
   hook.onAuthenticate = [](const LoginRequest&) {
     LoginResult r;
