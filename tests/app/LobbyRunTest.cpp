@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "battle/match/MatchTalk.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/records/UploadRecordManager.h"
@@ -739,6 +741,89 @@ TEST_F(LobbyRunTest, TheSmithsTalkBoxClosesAsTheSmithyOpens) {
     }
 }
 
+// A person walks to the smith, takes his first answer (the smithy opens) and the game server's
+// forged spear lands at the hero's feet while the smithy stands. The smith asks again once his
+// busy second is over, but the spear lies nearer than he stands: it becomes the hand's pick,
+// the smith's offer is withdrawn, and the interaction takes the spear into the hero's hands
+// instead of answering the smith (the smithy opens once, on the answer).
+TEST_F(LobbyRunTest, TheForgedSpearLandsAtTheHerosFeetAndTheInteractionTakesItNotTheSmithsTalk) {
+    const AssetPopups popups;
+    std::atomic<bool> walking{true};
+    std::atomic<int> pressFrom{-1};
+    battle::ScriptedInputDevice person([&](int tick) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        if (tick >= 100 && walking) r.move = sim::TDVector2(sim::FP::Zero, -sim::FP::One);
+        const int from = pressFrom;
+        constexpr auto kInteract = static_cast<std::size_t>(battle::ButtonName::Button7);
+        r.buttonState[kInteract] = from >= 0 && tick >= from && tick < from + 3 ? 2 : 1;
+        r.buttonIndex[kInteract] = from >= 0 && tick >= from ? 1 : 0;
+        return r;
+    });
+    struct Seen {
+        int offeredAt = -1;      // the smith's first offer
+        int smithyShowings = 0;  // hidden to shown changes
+        bool smithyWas = false;
+        bool askedAgain = false;     // the smith's offer came back under the smithy
+        bool spearPicked = false;    // the hand's pick once the spear lay there
+        bool offerWithdrawn = false;
+        std::string weapon;          // in the hero's hands at the end
+        bool spearOnGround = true;
+    } seen;
+    LobbyOptions options = DemoHall();
+    options.scene = LobbyHall::kClientScene;
+    options.frames = 700;
+    options.inputDevice = &person;
+    options.onFrame = [&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        if (local == nullptr) return;
+        if (local->pos().y < sim::FP(-3) + sim::FP::Half) walking = false;
+        const battle::talk::BaseTalkController* talk = match::TalkControllerBehaviour::Of(*local);
+        battle::level::BasePickUpController* hand = battle::level::BasePickUpController::Of(*local);
+        ASSERT_NE(talk, nullptr);
+        ASSERT_NE(hand, nullptr);
+        const sim::FastPhysicsItem* pick = hand->SelectedItem();
+        const std::string picked = pick != nullptr ? pick->GetGameObject().Name() : std::string();
+        engine::Popup* smithy = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NewForgingNotification);
+        const bool shown = smithy != nullptr && smithy->GetGameObject().ActiveInHierarchy();
+        if (shown && !seen.smithyWas) ++seen.smithyShowings;
+        seen.smithyWas = shown;
+        if (seen.offeredAt < 0 && talk->curTalker != nullptr && picked == "NPCSmith") {
+            seen.offeredAt = frame;
+            person.SendUISelect(sim::TandemManager::Ticks(), 0);
+        }
+        if (frame == 400) {
+            seen.askedAgain = shown && talk->curTalker != nullptr && !talk->isEnterTalk;
+            // What the account store does with the game server's success: the spear is set down
+            // at the hero's feet; the smithy closes itself.
+            player::UserDataManager::Instance().services().forgedItem(1, "Spear");
+            smithy->Hide();
+        }
+        if (frame == 450) {
+            seen.spearPicked = picked.rfind("Spear", 0) == 0;
+            seen.offerWithdrawn = talk->curTalker == nullptr;
+            pressFrom = sim::TandemManager::Ticks() + 1;
+        }
+        if (frame == 699) {
+            const auto* equipment = local->GetComponent<battle::equipment::EquipmentManager>();
+            const battle::weapons::BaseWeapon* held = equipment != nullptr ? equipment->weapon.Get() : nullptr;
+            seen.weapon = held != nullptr && held->weaponRow ? held->weaponRow->WeaponName : std::string();
+            seen.spearOnGround = false;
+            for (const battle::weapons::BaseWeapon* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(true)) {
+                if (w->weaponRow && w->weaponRow->WeaponName == "Spear" && !w->holder.Get()) seen.spearOnGround = true;
+            }
+        }
+    };
+    const LobbyResult r = PlayLobby(options);
+    ASSERT_TRUE(r.Played()) << r.error;
+    ASSERT_GE(seen.offeredAt, 0) << "the hero reached the smith";
+    EXPECT_TRUE(seen.askedAgain) << "the smith asks again after his busy second";
+    EXPECT_TRUE(seen.spearPicked) << "the spear at the hero's feet is the hand's pick";
+    EXPECT_TRUE(seen.offerWithdrawn);
+    EXPECT_EQ(seen.smithyShowings, 1) << "the interaction answered the smith";
+    EXPECT_EQ(seen.weapon, "Spear");
+    EXPECT_FALSE(seen.spearOnGround);
+}
+
 // The client's hall under the lobby HUD: each NPC the tours name stands in it with a talk tree
 // that loads. A new account's locked NPCs are gone from the minimap and talk their not-open
 // tree, and its locked boards are disabled; once the account holds their unlocks they show, talk
@@ -978,6 +1063,7 @@ TEST_F(LobbyRoomClient, TheLocalPlayersNameIsTheRoomClientsOwn) {
     services.ShowWarning("t", "x", true, false);
     EXPECT_EQ(shown.warnings, (std::vector<std::string>{"t: x"}));
 }
+
 
 }  // namespace
 }  // namespace app

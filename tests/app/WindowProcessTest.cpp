@@ -442,8 +442,9 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
 // confirmed request waiting for the game server's success toast before its panel closes itself:
 // at the smith and the alchemist, the pistol and a healing potion
 // (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
-// weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast and
-// the hall with the spear at the hero's feet.
+// weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast,
+// the hall with the spear at the hero's feet and the hero holding it, taken by the interaction
+// (the smithy does not open again).
 TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
@@ -458,7 +459,7 @@ TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
          {"forge", "refine"}},
         {"window-forge-page-input.txt",
          {"NewForgingNotification shown", "NewForgingNotification hidden"},
-         {"forge-first", "forge-second", "forged-spear", "spear-lying"}},
+         {"forge-first", "forge-second", "forged-spear", "spear-lying", "spear-worn"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

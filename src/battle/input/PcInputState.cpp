@@ -47,6 +47,16 @@ bool PcInputState::IsNewSelect(int slot, bool isClick) {
     return false;
 }
 
+bool PcInputState::ChoiceClick(int slot, bool held) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (!held) heldBeforeOffer_[i] = false;
+    choiceHeld_[i] = held;
+    // A press that began before the question (the interaction that took the item beside the
+    // NPC, say) is no answer to it.
+    const bool offered = select_ && (*select_)[i] == 1;
+    return held && !(offered && heldBeforeOffer_[i]);
+}
+
 void PcInputState::Advance(ButtonName b) { index_[B(b)] = static_cast<std::uint8_t>((index_[B(b)] + 1) % 100); }
 
 // One press runs AutoResendButton15Tick repeats; a press during them adds one and restarts nothing.
@@ -80,7 +90,7 @@ void PcInputState::Update(const ControlFrame& f) {
     struct Choice { ButtonName button; Control control; int slot; };
     for (const Choice c : {Choice{ButtonName::Button7, Control::Fire2, 0}, Choice{ButtonName::Button3, Control::Digit1, 1},
                            Choice{ButtonName::Button1, Control::Fire1, 2}}) {
-        held_[B(c.button)] = IsNewSelect(c.slot, down(c.control));
+        held_[B(c.button)] = IsNewSelect(c.slot, ChoiceClick(c.slot, down(c.control)));
         if (wentDown(c.control)) Advance(c.button);
     }
     held_[B(ButtonName::Button15)] = down(Control::P);
@@ -101,7 +111,7 @@ void PcInputState::UpdateTouch(const TouchFrame& f) {
         // A choice slot is also picked by its own on-screen button.
         const bool own = f.newSelectHeld.test(static_cast<std::size_t>(c.slot));
         const int state = select_ ? (*select_)[static_cast<std::size_t>(c.slot)] : 0;
-        held_[B(c.button)] = IsNewSelect(c.slot, down(c.button) || (state == 1 && own));
+        held_[B(c.button)] = IsNewSelect(c.slot, ChoiceClick(c.slot, down(c.button) || (state == 1 && own)));
     }
     for (N b : {N::Button1, N::Button3, N::Button4, N::Button5, N::Button6, N::Button7, N::Button8, N::Button9}) {
         if (wentDown(b)) Advance(b);
@@ -210,6 +220,7 @@ void PcInputState::SetButtonIndex(ButtonName button, std::uint8_t index) {
 void PcInputState::SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states) {
     std::lock_guard lock(mutex_);
     select_ = std::move(states);
+    heldBeforeOffer_ = choiceHeld_;
 }
 
 void PcInputState::Reset() {
@@ -222,6 +233,8 @@ void PcInputState::Reset() {
     uiOtherMessageTick_ = 0;
     moveInput_ = TDVector2();
     held_.fill(false);
+    choiceHeld_.fill(false);
+    heldBeforeOffer_.fill(false);
     index_.fill(0);
     predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
     predictionVelocity_.clear();

@@ -105,7 +105,8 @@ public:
     void GetRotateAngleAndTargetIndex(sim::FP& angle, std::int32_t& targetIndex) const;
     void SetButtonIndex(ButtonName button, std::uint8_t index);
     // The HUD's choice states of Button7, Button3, Button1 (0 normal, 1 a choice, 2 dimmed);
-    // kept, not copied, so a picked choice marks the HUD's array too.
+    // kept, not copied, so a picked choice marks the HUD's array too. A press still held from
+    // before a choice was offered does not pick it: it must be let go first.
     void SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states);
     void SetDefaultSelectAction(std::shared_ptr<std::array<int, 3>> states) { defaultSelect_ = std::move(states); }
     // Back to the idle values; a running Button15 repeat goes on.
@@ -120,6 +121,8 @@ public:
 
 private:
     bool IsNewSelect(int slot, bool isClick);
+    // The held state a choice slot's press counts as: none while a hold from before the offer lasts.
+    bool ChoiceClick(int slot, bool held);
     void RepeatButton15(bool wentDown);
     void Advance(ButtonName button);
     static bool HasIndex(ButtonName button);
@@ -141,6 +144,9 @@ private:
     std::int32_t targetIndex_ = 0;
     std::shared_ptr<std::array<int, 3>> select_;
     std::shared_ptr<std::array<int, 3>> defaultSelect_;
+    // Per choice slot: its controls were held at the last frame; held since before the offer.
+    std::array<bool, 3> choiceHeld_{};
+    std::array<bool, 3> heldBeforeOffer_{};
     int autoButton15_ = 0;
     sim::TDVector2 pointer_;
     bool clickScreen_ = false;

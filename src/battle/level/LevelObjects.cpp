@@ -4,6 +4,7 @@
 #include "core/utils/UtilsMath.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/resources/PrefabInit.h"
@@ -27,7 +28,13 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
     if (!m) return nullptr;
     engine::GameObject* obj = m->SyncedInstantiate2D(original, pos, sim::FP::Zero);
     if (obj) {
-        if (auto* t = obj->GetComponent<sim::TDTransform2D>()) t->SetPosition(pos);
+        // A weapon's root is a follow transform (it follows a hand once picked up): on the ground
+        // it stands where it was made, not at the origin.
+        if (auto* t = obj->GetComponent<sim::TDTransform2D>()) {
+            t->SetPosition(pos);
+        } else if (auto* f = obj->GetComponent<sim::TDFollowTransform2D>()) {
+            f->SetPosition(pos);
+        }
     }
     return obj;
 }

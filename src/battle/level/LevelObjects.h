@@ -29,7 +29,8 @@ sim::TDVector2 SimulatedPosition(engine::GameObject& obj);
 bool IsWatchedObjectGone(engine::GameObject* obj);
 
 // Instantiates the template in the running simulation with its simulated position set at once
-// (the engine transform alone does not place the simulated one); null without a running lockstep.
+// (the engine transform alone does not place the simulated one: its TDTransform2D, or for a root
+// that follows, such as a weapon's, its follow transform); null without a running lockstep.
 engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, const sim::TDVector2& pos);
 
 // The same for a template asked for by name: an object made through an object-template id (a

@@ -71,6 +71,47 @@ TEST(PcInputStateTest, ChoiceButtonPicksTheChoiceOnceAndDimsTheOffer) {
     EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button1)], 1);
 }
 
+// The interaction that takes an item beside an NPC may still be held when the NPC asks again:
+// that hold answers nothing (on the keyboard and on the pad alike) until it is let go; a new
+// press answers. A hold with no choice offered acts as the button.
+TEST(PcInputStateTest, AHoldFromBeforeTheQuestionAnswersNothingUntilLetGo) {
+    const auto slot0 = [] { return std::make_shared<std::array<int, 3>>(std::array<int, 3>{1, 1, 0}); };
+    {
+        SCOPED_TRACE("keyboard");
+        PcInputState s;
+        s.Update(Pressed(Control::Fire2));
+        EXPECT_TRUE(s.IsHeld(ButtonName::Button7)) << "no question: the interaction";
+        auto choices = slot0();
+        s.SetNewSelcetAction(choices);
+        for (int i = 0; i < 3; ++i) s.Update(ControlFrame{}.Hold(Control::Fire2));
+        EXPECT_EQ(s.Record().uiSelectTick, 0);
+        EXPECT_FALSE(s.IsHeld(ButtonName::Button7));
+        EXPECT_EQ(*choices, (std::array<int, 3>{1, 1, 0}));
+        s.Update({});
+        s.Update(Pressed(Control::Fire2));
+        EXPECT_EQ(s.Record().uiSelect, 0);
+        EXPECT_EQ(s.Record().uiSelectTick, 1);
+        EXPECT_EQ(*choices, (std::array<int, 3>{2, 2, 0}));
+        // Back to no question: the held key is the button again.
+        s.SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+        s.Update(ControlFrame{}.Hold(Control::Fire2));
+        EXPECT_TRUE(s.IsHeld(ButtonName::Button7));
+    }
+    {
+        SCOPED_TRACE("pad");
+        MoblieInput touch;
+        touch.Update(TouchFrame{}.Hold(ButtonName::Button7).Press(ButtonName::Button7));
+        auto choices = slot0();
+        touch.state().SetNewSelcetAction(choices);
+        touch.Update(TouchFrame{}.Hold(ButtonName::Button7));
+        EXPECT_EQ(touch.SampleRecord().uiSelectTick, 0);
+        touch.Update(TouchFrame{});
+        touch.Update(TouchFrame{}.Hold(ButtonName::Button7).Press(ButtonName::Button7));
+        EXPECT_EQ(touch.SampleRecord().uiSelectTick, 1);
+        EXPECT_EQ(*choices, (std::array<int, 3>{2, 2, 0}));
+    }
+}
+
 TEST(PcInputStateTest, PredictionKeysStayOutUntilSomethingIsPredicted) {
     PcInputState s;
     PlayerInputRecord r = s.Record();

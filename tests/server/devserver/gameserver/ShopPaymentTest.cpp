@@ -6,7 +6,10 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
@@ -523,7 +526,8 @@ TEST_F(ShopPaymentTest, TheForgingShopSellsTheRecipesDrawingsFromItsRankOn) {
   struct Offer {
     int type, num, costType, costNum;
   };
-  const Offer offered[] = {{203, 1, 0, 50}, {204, 1, 0, 80}};
+  const Offer offered[] = {{203, 1, 0, 50}, {204, 1, 0, 80}, {205, 1, 0, 50}, {206, 1, 0, 50},
+                           {207, 1, 0, 80}, {208, 1, 0, 50}, {209, 1, 0, 80}};
   ASSERT_EQ(list->shopDataArray->size(), std::size(offered));
   for (size_t i = 0; i < std::size(offered); ++i) {
     const auto& d = *list->shopDataArray->at(i);
@@ -554,6 +558,33 @@ TEST_F(ShopPaymentTest, TheForgingShopSellsTheRecipesDrawingsFromItsRankOn) {
   }
   EXPECT_EQ(Rows("SELECT num FROM shop_offers WHERE uid = 'p1' AND shop = 'ForgingShop' AND idx = 1"), 1)
       << "the refused drawing is still on sale";
+
+  // The later recipes' drawings are on sale too: each recipe is refused until its drawing is
+  // bought, and forged once it is held (with the recipe's costs at hand).
+  const struct {
+    int index, drawing;
+    const char* recipe;
+    std::vector<std::pair<int, int>> costs;  // money type, amount
+  } later[] = {{2, 205, "Bow", {{0, 90}}},
+               {3, 206, "Rifle", {{0, 110}, {101, 5}}},
+               {4, 207, "SniperRifle", {{0, 150}, {4, 10}}},
+               {5, 208, "Ax", {{0, 100}, {102, 5}}},
+               {6, 209, "Hammer", {{0, 140}, {4, 10}}}};
+  for (const auto& l : later) {
+    SCOPED_TRACE(l.recipe);
+    std::map<int, int> before;
+    for (const auto& [type, amount] : l.costs) {
+      before[type] = Balance("p1", type);
+      ASSERT_TRUE(ledger.Add("p1", type, amount));
+    }
+    ASSERT_TRUE(ledger.Add("p1", 0, offered[l.index].costNum));
+    EXPECT_EQ(forge(l.recipe), 4001) << "locked without its drawing";
+    EXPECT_EQ(buy(l.index, list->curServerTime), 2001);
+    EXPECT_EQ(Balance("p1", l.drawing), 1);
+    EXPECT_EQ(forge(l.recipe), 2001);
+    for (const auto& [type, amount] : l.costs) EXPECT_EQ(Balance("p1", type), before[type]) << type;
+    EXPECT_EQ(Balance("p1", l.drawing), 1) << "a drawing is never spent";
+  }
 
   // The unlock earned outside the rank rows opens it too.
   ASSERT_EQ(sqlite3_exec(game->store().Handle(), "INSERT INTO unlocks (uid, item) VALUES ('p2', 26);", nullptr, nullptr,
