@@ -15,6 +15,8 @@
 #include "config/core/IConfig.h"
 #include "config/tables/ConfigRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 namespace contentcheck {
 namespace {
 
@@ -111,6 +113,7 @@ constexpr Reference kGameReferences[] = {
     {"PrefabInitConfig", "OtherCreatePrefabPath", Target::Template},
     {"PrefabInitConfig", "Value17", Target::Table, "TalkSelfConfig"},
     {"PrefabInitConfig", "Value18", Target::Tree},
+    {"PrefabInitConfig", "Value4", Target::Controller},
     {"PrefabInitConfig", "Value22", Target::Table, "SkinConfig"},
     {"PrefabInitConfig", "Value5", Target::Tree},
     {"PrefabInitConfig", "Value6", Target::Tree},
@@ -255,8 +258,18 @@ struct AssetIndex {
   std::set<std::string> scenes;
   std::set<std::string> templates;
   std::set<std::string> trees;
+  // The view registers these by their exact path, and looks them up the same way.
+  std::set<std::string, std::less<>> controllers;
 
   explicit AssetIndex(const fs::path& assets) {
+    if (const auto looks = ReadFile(assets / "View" / "ObjectLooks.json")) {
+      const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+      if (j.is_object()) {
+        for (const auto& c : j.value("controllers", nlohmann::json::array())) {
+          if (c.is_object() && c.contains("name") && c["name"].is_string()) controllers.insert(c["name"].get<std::string>());
+        }
+      }
+    }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file()) continue;
@@ -286,13 +299,28 @@ std::string_view TargetName(const Reference& ref) {
       return "template";
     case Target::Tree:
       return "behaviour tree";
+    case Target::Controller:
+      return "animator controller";
   }
   return "";
 }
 
 }  // namespace
 
-std::span<const Reference> GameReferences() { return kGameReferences; }
+std::span<const Reference> GameReferences() {
+  static const std::vector<Reference> all = [] {
+    std::vector<Reference> out(std::begin(kGameReferences), std::end(kGameReferences));
+    for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
+      for (const config::ColumnInfo& column : entry.columns()) {
+        if (column.name.find("Animat") != std::string_view::npos && column.name.ends_with("Path")) {
+          out.push_back({entry.name, column.name, Target::Controller});
+        }
+      }
+    }
+    return out;
+  }();
+  return all;
+}
 
 std::span<const ListGroup> GameListGroups() {
   // An exchange activity's offers: the award (type, key, count) and the price (money type, amount).
@@ -416,6 +444,9 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
             break;
           case Target::Tree:
             found = index.trees.contains(Lower(value));
+            break;
+          case Target::Controller:
+            found = index.controllers.contains(value);
             break;
         }
         if (found) continue;

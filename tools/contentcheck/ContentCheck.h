@@ -23,6 +23,7 @@ enum class Target {
   Scene,     // a scene name: assets/Scenes/<Name>.scene
   Template,  // "Assets.Resources.Prefab....prefab", or an id of PrefabInitConfig
   Tree,      // "Assets.Resources.AITree....asset": assets/AITree/....json
+  Controller,  // an animator controller path: a "controllers" entry of assets/View/ObjectLooks.json
 };
 
 struct Reference {
@@ -48,7 +49,7 @@ struct ListGroup {
   std::vector<std::string_view> columns;
 };
 
-// The references of the game's tables.
+// The references of the game's tables; every column named "...Animat...Path" is a controller.
 std::span<const Reference> GameReferences();
 // The list groups of the game's tables.
 std::span<const ListGroup> GameListGroups();

@@ -128,6 +128,30 @@ TEST_F(ContentCheckTest, AssetKeysResolveAgainstTheFilesAndTemplateIds) {
   EXPECT_EQ(findings[3].problem, "names no behaviour tree");
 }
 
+// Controllers resolve against the view's stand-ins by their exact path; each column named as an
+// animator path of any table is checked.
+TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsControllers) {
+  folder_.Write("View/ObjectLooks.json",
+                R"({"controllers": [{"name": "Assets.Resources.Animation.Pet.Wolf.Wolf_Controller.controller", "states": []}]})");
+  SetCell("PetConfig", "Owl", 6, "Assets.Resources.Animation.Pet.wolf.Wolf_Controller.controller");
+  const Reference refs[] = {{"PetConfig", "AnimatorPath", Target::Controller}};
+  const auto findings = Check(refs);
+  EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"PetConfig:2:Owl:AnimatorPath:Assets.Resources.Animation.Pet.wolf.Wolf_Controller.controller"}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings[0].problem, "names no animator controller");
+
+  std::set<std::string> columns;
+  for (const Reference& ref : GameReferences()) {
+    if (ref.target == Target::Controller) columns.insert(std::string(ref.table) + "." + std::string(ref.column));
+  }
+  for (const char* column : {"PetConfig.AnimatorPath", "BottleConfig.AnimatorPath", "MaterialFallConfig.AnimatorPath",
+                             "SkinConfig.PlayerAnimatorPath", "SkinConfig.Summon5SkillAnimatorPath",
+                             "BirthAndEesurrectionEffectConfig.PlayerReliveAnimatorPath",
+                             "ShipBodyEffectConfig.FactorEquipAnimationRoomPath", "PrefabInitConfig.Value4"}) {
+    EXPECT_TRUE(columns.contains(column)) << column;
+  }
+}
+
 TEST_F(ContentCheckTest, AMissingOrBadTableIsAFindingAndItsReferencesAreLeftAlone) {
   fs::remove(Table("CheapConfig"));
   std::string text = ReadText(Table("TreasureConfig"));
@@ -190,6 +214,10 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
       {"NewCardPackageConfig", "Fire_FireBallCard", 9, "CardBig/Fire_Card1", "NewCardPackageConfig:6:Fire_FireBallCard:UISpriteBig:CardBig/Fire_Card1"},
       {"NewCardPackageConfig", "Speed_Card1", 10, "CardEditor/Ice_Card1", "NewCardPackageConfig:4:Speed_Card1:EditorSprite:CardEditor/Ice_Card1"},
+      // A settlement key a long map's run can form, its row renamed away: a short difficult run
+      // (one stage, few scenes), and the abyss's special map lost with nobody alive.
+      {"CountConfig", "LongMapDifficulty-e", 0, "LongMapDifficulty-x", "LongBigMapConfig:2:LongMapDifficulty:Difficulty:1"},
+      {"CountConfig", "LongMapDifficulty3DP-ss", 0, "Gone", "LongBigMapConfig:3:LongMapDifficultyDP:Difficulty:2"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));
