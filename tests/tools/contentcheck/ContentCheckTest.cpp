@@ -150,6 +150,56 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
                              "ShipBodyEffectConfig.FactorEquipAnimationRoomPath", "PrefabInitConfig.Value4"}) {
     EXPECT_TRUE(columns.contains(column)) << column;
   }
+
+  // The code's own controllers, and the transfer window's one per skin row.
+  folder_.Write("View/ObjectLooks.json", R"({"controllers": [
+      {"name": "Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.UI.BloodMageSkin1.BloodMageSkin1_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.UI.BloodMageSkin.BloodMageSkin_Controller.controller", "states": []}]})");
+  const std::string_view code[] = {"Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller",
+                                   "Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller"};
+  std::vector<std::string> described;
+  for (const Finding& f : CheckControllers(folder_.Path(), code)) described.push_back(Describe(f));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{
+                "code: plays the animator controller \"Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller\", which the "
+                "content lacks",
+                "SkinConfig row 3 (Bowman) column ID: \"Bowman\" has no transfer window controller "
+                "\"Assets.Resources.Animation.UI.BowmanSkin.BowmanSkin_Controller.controller\""}));
+}
+
+// Every controller path the sources name is in the code's list: a literal one as it stands, a
+// formatted one at one value at least (the skins' are the rows').
+TEST(ContentCheckAssets, TheCodeControllerListHoldsEveryControllerPathOfTheSources) {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
+  const std::set<std::string_view> listed(GameCodeControllers().begin(), GameCodeControllers().end());
+  const std::regex path(R"re("(Assets\.Resources\.Animation\.[^"]*\.controller)")re");
+  std::vector<std::string> unlisted;
+  size_t seen = 0;
+  for (const auto& file : fs::recursive_directory_iterator(src)) {
+    const auto ext = file.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::istringstream text(ReadText(file.path()));
+    for (std::string line; std::getline(text, line);) {
+      if (line.find("Assets.Resources.Animation.") == std::string::npos) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), path), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        ++seen;
+        if (name.find("Skin{1}") != std::string::npos) continue;
+        bool found = listed.contains(name);
+        if (!found && name.find('{') != std::string::npos) {
+          const std::regex pattern(std::regex_replace(std::regex_replace(name, std::regex(R"(\.)"), R"(\.)"),
+                                                      std::regex(R"(\{[0-9]\})"), "[^.]+"));
+          found = std::any_of(listed.begin(), listed.end(),
+                              [&](std::string_view l) { return std::regex_match(std::string(l), pattern); });
+        }
+        if (!found) unlisted.push_back(name + " (" + file.path().lexically_relative(src).string() + ")");
+      }
+    }
+  }
+  EXPECT_GE(seen, 8u);
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
 TEST_F(ContentCheckTest, AMissingOrBadTableIsAFindingAndItsReferencesAreLeftAlone) {
@@ -286,6 +336,7 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckFiles(SourceAssets())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckPlaceholders(SourceAssets())) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckControllers(SourceAssets())) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
   // The shipped source gives every term an English text too.
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms(), 1)) listed += Describe(f) + "\n";
