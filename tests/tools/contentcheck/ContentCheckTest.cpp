@@ -46,6 +46,30 @@ std::vector<std::string> Briefs(const std::vector<Finding>& findings) {
   return out;
 }
 
+// Group 1 of each match of `pattern` on the source lines that hold `needle` (std::regex over
+// every line is slow), with the file it is in; `skipFolder` names a folder left out.
+struct SourceMatch {
+  std::string text, file;
+};
+std::vector<SourceMatch> SourceMatches(std::string_view needle, const std::regex& pattern, std::string_view skipFolder = {}) {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
+  std::vector<SourceMatch> found;
+  for (const auto& file : fs::recursive_directory_iterator(src)) {
+    const auto ext = file.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    if (!skipFolder.empty() && file.path().parent_path().filename() == skipFolder) continue;
+    std::istringstream text(ReadText(file.path()));
+    for (std::string line; std::getline(text, line);) {
+      if (line.find(needle) == std::string::npos) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), pattern), end; it != end; ++it) {
+        found.push_back({(*it)[1], file.path().lexically_relative(src).string()});
+      }
+    }
+  }
+  return found;
+}
+
 // A copy of the sample tables; cells are changed row by row.
 class ContentCheckTest : public ::testing::Test {
  protected:
@@ -171,34 +195,20 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
 // Every controller path the sources name is in the code's list: a literal one as it stands, a
 // formatted one at one value at least (the skins' are the rows').
 TEST(ContentCheckAssets, TheCodeControllerListHoldsEveryControllerPathOfTheSources) {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
   const std::set<std::string_view> listed(GameCodeControllers().begin(), GameCodeControllers().end());
-  const std::regex path(R"re("(Assets\.Resources\.Animation\.[^"]*\.controller)")re");
+  const auto named = SourceMatches("Assets.Resources.Animation.", std::regex(R"re("(Assets\.Resources\.Animation\.[^"]*\.controller)")re"));
   std::vector<std::string> unlisted;
-  size_t seen = 0;
-  for (const auto& file : fs::recursive_directory_iterator(src)) {
-    const auto ext = file.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    std::istringstream text(ReadText(file.path()));
-    for (std::string line; std::getline(text, line);) {
-      if (line.find("Assets.Resources.Animation.") == std::string::npos) continue;
-      for (std::sregex_iterator it(line.begin(), line.end(), path), end; it != end; ++it) {
-        const std::string name = (*it)[1];
-        ++seen;
-        if (name.find("Skin{1}") != std::string::npos) continue;
-        bool found = listed.contains(name);
-        if (!found && name.find('{') != std::string::npos) {
-          const std::regex pattern(std::regex_replace(std::regex_replace(name, std::regex(R"(\.)"), R"(\.)"),
-                                                      std::regex(R"(\{[0-9]\})"), "[^.]+"));
-          found = std::any_of(listed.begin(), listed.end(),
-                              [&](std::string_view l) { return std::regex_match(std::string(l), pattern); });
-        }
-        if (!found) unlisted.push_back(name + " (" + file.path().lexically_relative(src).string() + ")");
-      }
+  for (const SourceMatch& m : named) {
+    if (m.text.find("Skin{1}") != std::string::npos) continue;
+    bool found = listed.contains(m.text);
+    if (!found && m.text.find('{') != std::string::npos) {
+      const std::regex pattern(std::regex_replace(std::regex_replace(m.text, std::regex(R"(\.)"), R"(\.)"),
+                                                  std::regex(R"(\{[0-9]\})"), "[^.]+"));
+      found = std::any_of(listed.begin(), listed.end(), [&](std::string_view l) { return std::regex_match(std::string(l), pattern); });
     }
+    if (!found) unlisted.push_back(m.text + " (" + m.file + ")");
   }
-  EXPECT_GE(seen, 8u);
+  EXPECT_GE(named.size(), 8u);
   EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
@@ -513,29 +523,16 @@ TEST(ContentCheckTerms, ACostLineWhoseTextLacksItsAmountMarkerIsNamed) {
 // Every literal key the code hands the translation lookup is in the code's term list, so the
 // check asks a text for it.
 TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
   const std::set<std::string_view> listed(GameCodeTerms().begin(), GameCodeTerms().end());
-  const std::regex call(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re");
+  // A call of the lookup is on one line.
+  const auto keys = SourceMatches("(\"", std::regex(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re"),
+                                  "localization");
   std::vector<std::string> unlisted;
-  size_t seen = 0;
-  for (const auto& file : fs::recursive_directory_iterator(src)) {
-    const auto ext = file.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    if (file.path().parent_path().filename() == "localization") continue;
-    std::istringstream text(ReadText(file.path()));
-    for (std::string line; std::getline(text, line);) {
-      // A call of the lookup is on one line; most lines hold none, and std::regex is slow.
-      if (line.find("(\"") == std::string::npos) continue;
-      for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it) {
-        const std::string key = (*it)[1];
-        ++seen;
-        if (key.ends_with("/") || listed.contains(key)) continue;
-        unlisted.push_back(key + " (" + file.path().lexically_relative(src).string() + ")");
-      }
-    }
+  for (const SourceMatch& m : keys) {
+    if (m.text.ends_with("/") || listed.contains(m.text)) continue;
+    unlisted.push_back(m.text + " (" + m.file + ")");
   }
-  EXPECT_GT(seen, 200u);
+  EXPECT_GT(keys.size(), 200u);
   EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
