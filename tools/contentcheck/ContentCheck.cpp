@@ -51,6 +51,7 @@ constexpr Reference kGameReferences[] = {
     {"BuffSkillConfig", "NewSkill", Target::Table, "SkillHolderConfig"},
     {"BuffSkillConfig", "OldSkill", Target::Table, "SkillHolderConfig"},
     {"BuffSkillConfig", "TransformEffect", Target::Template},
+    {"BuffSkillConfig", "UISingleAnimator", Target::Controller},
     {"BulletConfig", "BuffSkill", Target::Table, "BuffSkillConfig"},
     {"BulletConfig", "OnDestroySkill", Target::Table, "SkillConfig"},
     {"BulletConfig", "OnHitPropertySkill", Target::Table, "SkillConfig"},

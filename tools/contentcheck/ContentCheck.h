@@ -49,7 +49,7 @@ struct ListGroup {
   std::vector<std::string_view> columns;
 };
 
-// The references of the game's tables; every column named "...Animat...Path" is a controller.
+// The references of the game's tables; every column named "...Animat...Path" names a controller.
 std::span<const Reference> GameReferences();
 // The list groups of the game's tables.
 std::span<const ListGroup> GameListGroups();

@@ -171,7 +171,8 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
   for (const char* column : {"PetConfig.AnimatorPath", "BottleConfig.AnimatorPath", "MaterialFallConfig.AnimatorPath",
                              "SkinConfig.PlayerAnimatorPath", "SkinConfig.Summon5SkillAnimatorPath",
                              "BirthAndEesurrectionEffectConfig.PlayerReliveAnimatorPath",
-                             "ShipBodyEffectConfig.FactorEquipAnimationRoomPath", "PrefabInitConfig.Value4"}) {
+                             "ShipBodyEffectConfig.FactorEquipAnimationRoomPath", "PrefabInitConfig.Value4",
+                             "BuffSkillConfig.UISingleAnimator"}) {
     EXPECT_TRUE(columns.contains(column)) << column;
   }
 
