@@ -584,6 +584,12 @@ TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheCo
         EXPECT_NE(panel[4], "-") << "a dark factor for it";
     }
     EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
+    // The factored run is settled under a count row of the shipped table.
+    for (const char* stem : {"alice", "bob"}) {
+        const std::string err = Read(out / (std::string(stem) + ".err"));
+        EXPECT_NE(Read(out / (std::string(stem) + ".out")).find("\nsettled "), std::string::npos) << stem;
+        EXPECT_EQ(err.find("没有CountConfig"), std::string::npos) << err;
+    }
 }
 
 // Each of the adventure's two levels has the families of play of the demo levels: its merchant

@@ -15,6 +15,8 @@
 #include "config/core/IConfig.h"
 #include "config/tables/ConfigRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 namespace contentcheck {
 namespace {
 
@@ -49,6 +51,7 @@ constexpr Reference kGameReferences[] = {
     {"BuffSkillConfig", "NewSkill", Target::Table, "SkillHolderConfig"},
     {"BuffSkillConfig", "OldSkill", Target::Table, "SkillHolderConfig"},
     {"BuffSkillConfig", "TransformEffect", Target::Template},
+    {"BuffSkillConfig", "UISingleAnimator", Target::Controller},
     {"BulletConfig", "BuffSkill", Target::Table, "BuffSkillConfig"},
     {"BulletConfig", "OnDestroySkill", Target::Table, "SkillConfig"},
     {"BulletConfig", "OnHitPropertySkill", Target::Table, "SkillConfig"},
@@ -111,6 +114,7 @@ constexpr Reference kGameReferences[] = {
     {"PrefabInitConfig", "OtherCreatePrefabPath", Target::Template},
     {"PrefabInitConfig", "Value17", Target::Table, "TalkSelfConfig"},
     {"PrefabInitConfig", "Value18", Target::Tree},
+    {"PrefabInitConfig", "Value4", Target::Controller},
     {"PrefabInitConfig", "Value22", Target::Table, "SkinConfig"},
     {"PrefabInitConfig", "Value5", Target::Tree},
     {"PrefabInitConfig", "Value6", Target::Tree},
@@ -249,14 +253,29 @@ int ColumnIndex(const config::ConfigTableEntry& entry, std::string_view column) 
   return -1;
 }
 
+// The controllers the view registers from the object looks, by their exact names.
+std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
+  std::set<std::string, std::less<>> names;
+  const auto looks = ReadFile(assets / "View" / "ObjectLooks.json");
+  if (!looks) return names;
+  const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+  if (!j.is_object()) return names;
+  for (const auto& c : j.value("controllers", nlohmann::json::array())) {
+    if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
+  }
+  return names;
+}
+
 // Dotted asset paths (lower case) of the files under assets/, as the content builder names them:
 // templates keep their extension, tree files are named with ".asset".
 struct AssetIndex {
   std::set<std::string> scenes;
   std::set<std::string> templates;
   std::set<std::string> trees;
+  // The view registers these by their exact path, and looks them up the same way.
+  std::set<std::string, std::less<>> controllers;
 
-  explicit AssetIndex(const fs::path& assets) {
+  explicit AssetIndex(const fs::path& assets) : controllers(ViewControllers(assets)) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file()) continue;
@@ -286,13 +305,28 @@ std::string_view TargetName(const Reference& ref) {
       return "template";
     case Target::Tree:
       return "behaviour tree";
+    case Target::Controller:
+      return "animator controller";
   }
   return "";
 }
 
 }  // namespace
 
-std::span<const Reference> GameReferences() { return kGameReferences; }
+std::span<const Reference> GameReferences() {
+  static const std::vector<Reference> all = [] {
+    std::vector<Reference> out(std::begin(kGameReferences), std::end(kGameReferences));
+    for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
+      for (const config::ColumnInfo& column : entry.columns()) {
+        if (column.name.find("Animat") != std::string_view::npos && column.name.ends_with("Path")) {
+          out.push_back({entry.name, column.name, Target::Controller});
+        }
+      }
+    }
+    return out;
+  }();
+  return all;
+}
 
 std::span<const ListGroup> GameListGroups() {
   // An exchange activity's offers: the award (type, key, count) and the price (money type, amount).
@@ -417,6 +451,9 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
           case Target::Tree:
             found = index.trees.contains(Lower(value));
             break;
+          case Target::Controller:
+            found = index.controllers.contains(value);
+            break;
         }
         if (found) continue;
         Finding finding{std::string(ref.table), static_cast<int>(r + 1), std::string(ref.column), value,
@@ -441,6 +478,77 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
                                            [&](std::string_view name) { return find(name).loaded; });
   if (invariantsLoaded) {
     for (Finding& finding : CheckInvariants()) findings.push_back(std::move(finding));
+  }
+  return findings;
+}
+
+std::span<const std::string_view> GameCodeControllers() {
+  static constexpr std::string_view names[] = {
+      // The anniversary cake's firework.
+      "Assets.Resources.Animation.UI.AnniversaryFireWokEffect.Image.controller",
+      // A teammate's activated card flashing over its head, by the card's rarity (0 to 3).
+      "Assets.Resources.Animation.UI.CardActivate_0.CardActivate_0.controller",
+      "Assets.Resources.Animation.UI.CardActivate_1.CardActivate_1.controller",
+      "Assets.Resources.Animation.UI.CardActivate_2.CardActivate_2.controller",
+      "Assets.Resources.Animation.UI.CardActivate_3.CardActivate_3.controller",
+      // The party column's emoji bubbles, "0" to "8".
+      "Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.2.2_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.3.3_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.4.4_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.5.5_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.6.6_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.7.7_Controller.controller",
+      "Assets.Resources.Animation.UI.Emoji.8.8_Controller.controller",
+      // The summon reveal's intro by its highest rarity (0 to 4) and its slap-in (rarity 2 to 4).
+      "Assets.Resources.Animation.UI.FastCard0.Fastcard0.controller",
+      "Assets.Resources.Animation.UI.FastCard1.Fastcard1.controller",
+      "Assets.Resources.Animation.UI.FastCard2.Fastcard2.controller",
+      "Assets.Resources.Animation.UI.FastCard3.Fastcard3.controller",
+      "Assets.Resources.Animation.UI.FastCard4.Fastcard4.controller",
+      "Assets.Resources.Animation.UI.SummonCard0.summon0.controller",
+      "Assets.Resources.Animation.UI.SummonCard1.summon1.controller",
+      "Assets.Resources.Animation.UI.SummonCard2.summon2.controller",
+      // A reward's glow by its rarity: the anniversary reveal's cards of any rarity (0 to 4).
+      "Assets.Resources.Animation.UI.RewardLight0.RewardLight0_Controller.controller",
+      "Assets.Resources.Animation.UI.RewardLight1.RewardLight1_Controller.controller",
+      "Assets.Resources.Animation.UI.RewardLight2.RewardLight2_Controller.controller",
+      "Assets.Resources.Animation.UI.RewardLight3.RewardLight3_Controller.controller",
+      "Assets.Resources.Animation.UI.RewardLight4.RewardLight4_Controller.controller",
+      // The room ship's defaults.
+      "Assets.Resources.Animation.PuppetTall.PuppetTall_Controller.controller",
+      "Assets.Resources.Animation.Room.ShipTorch.ShipTorch_Controller.controller",
+      "Assets.Resources.Animation.UI.ShipSkin.StarBarNPC.FactorEquip_Common.Common.controller",
+  };
+  return names;
+}
+
+std::vector<Finding> CheckControllers(const fs::path& assets, std::span<const std::string_view> codeNames) {
+  std::vector<Finding> findings;
+  const auto controllers = ViewControllers(assets);
+  for (const std::string_view name : codeNames) {
+    if (controllers.contains(name)) continue;
+    findings.push_back({"code", 0, "", "", "plays the animator controller \"" + std::string(name) + "\", which the content lacks", ""});
+  }
+  const auto skins = ReadFile(assets / "Config" / "SkinConfig.txt");
+  if (!skins) return findings;  // the table check names a missing table
+  config::CsvRows rows;
+  try {
+    rows = config::CsvParser2::Parse(*skins);
+  } catch (const std::exception&) {
+    return findings;  // and one that does not parse
+  }
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].empty() || rows[r][0].empty()) continue;
+    const std::string& id = rows[r][0];
+    size_t cut = id.size();
+    while (cut > 0 && std::isdigit(static_cast<unsigned char>(id[cut - 1]))) --cut;
+    const std::string skin = id.substr(0, cut) + "Skin" + id.substr(cut);
+    const std::string path = "Assets.Resources.Animation.UI." + skin + "." + skin + "_Controller.controller";
+    if (controllers.contains(path)) continue;
+    findings.push_back({"SkinConfig", static_cast<int>(r + 1), "ID", id,
+                        "has no transfer window controller \"" + path + "\"", id});
   }
   return findings;
 }

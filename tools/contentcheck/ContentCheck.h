@@ -23,6 +23,7 @@ enum class Target {
   Scene,     // a scene name: assets/Scenes/<Name>.scene
   Template,  // "Assets.Resources.Prefab....prefab", or an id of PrefabInitConfig
   Tree,      // "Assets.Resources.AITree....asset": assets/AITree/....json
+  Controller,  // an animator controller path: a "controllers" entry of assets/View/ObjectLooks.json
 };
 
 struct Reference {
@@ -48,7 +49,7 @@ struct ListGroup {
   std::vector<std::string_view> columns;
 };
 
-// The references of the game's tables.
+// The references of the game's tables; every column named "...Animat...Path" names a controller.
 std::span<const Reference> GameReferences();
 // The list groups of the game's tables.
 std::span<const ListGroup> GameListGroups();
@@ -105,6 +106,17 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // AITree speaks ("String[]talkArray") needs a default-language text. Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
 std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
+
+// The animator controllers the code plays by a fixed path, the formatted ones at every value the
+// content can give them (card and reward rarities, the chat's emoji numbers).
+std::span<const std::string_view> GameCodeControllers();
+
+// Findings for the controllers of `codeNames`, and of the transfer window's skins (one for each
+// SkinConfig row: "Assets.Resources.Animation.UI.<role>Skin<n>.<role>Skin<n>_Controller.controller",
+// the row id split before its trailing digits), that no "controllers" entry of
+// <assets>/View/ObjectLooks.json names.
+std::vector<Finding> CheckControllers(const std::filesystem::path& assets,
+                                      std::span<const std::string_view> codeNames = GameCodeControllers());
 
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
 std::string Describe(const Finding& finding);

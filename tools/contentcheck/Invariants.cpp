@@ -2,10 +2,12 @@
 // the code names by constant, and references whose table depends on another column.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "ContentCheck.h"
 #include "config/tables/ConfigTables.h"
+#include "net/rules/CountRowKey.h"
 
 namespace contentcheck {
 
@@ -338,6 +340,34 @@ void CardPictures(Checker& check) {
   }
 }
 
+
+// Every end-of-run key a long-map row's run can settle under has its CountConfig row: without it
+// the settlement logs the gap and pays no currencies of the table. The prefix follows the room's
+// difficulty and light factors (none to seven or more), the grade the stages crossed (1 to Num)
+// with few or enough scenes entered, or the scenes after a stage with or without a survivor.
+void LongMapCounts(Checker& check) {
+  const auto& maps = config::LongBigMapConfig::Current().rowList();
+  const auto& counts = config::CountConfig::Current();
+  std::set<std::string> reported;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const auto& row = *maps[i];
+    std::set<std::string> keys;
+    for (int32_t factors = 0; factors <= 7; ++factors) {
+      const std::string prefix = net::LongMapPrefix(row.Difficulty, factors);
+      for (const bool alive : {false, true}) {
+        keys.insert(prefix + net::LongMapGrade(true, 1, 0, row.Difficulty, alive));
+        for (int32_t stages = 1; stages <= std::max(row.Num, 1); ++stages) {
+          for (const int32_t entered : {0, 3}) keys.insert(prefix + net::LongMapGrade(false, stages, entered, row.Difficulty, alive));
+        }
+      }
+    }
+    for (const std::string& key : keys) {
+      if (counts.ContainsKey(key) || !reported.insert(key).second) continue;
+      check.Add("LongBigMapConfig", i, row.ID, "Difficulty", std::to_string(row.Difficulty),
+                "settles under \"" + key + "\", which has no CountConfig row");
+    }
+  }
+}
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -356,6 +386,7 @@ std::vector<Finding> CheckInvariants() {
   HeroPagesAndFollowEntries(check);
   SigilGroups(check);
   CardPictures(check);
+  LongMapCounts(check);
   return findings;
 }
 
@@ -365,7 +396,7 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig",         "NewCardPackageConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig",  "LongBigMapConfig",       "CountConfig"};
   return kTables;
 }
 

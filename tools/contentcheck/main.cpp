@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     for (auto& finding : contentcheck::CheckTerms(assets, contentcheck::GameCodeTerms())) findings.push_back(std::move(finding));
     for (auto& finding : contentcheck::CheckPlaceholders(assets)) findings.push_back(std::move(finding));
     for (auto& finding : contentcheck::CheckFiles(assets)) findings.push_back(std::move(finding));
+    for (auto& finding : contentcheck::CheckControllers(assets)) findings.push_back(std::move(finding));
     if (!content.empty()) {
       for (auto& finding : contentcheck::CheckPictures(assets, content)) findings.push_back(std::move(finding));
       for (auto& finding : contentcheck::CheckSounds(assets, content)) findings.push_back(std::move(finding));

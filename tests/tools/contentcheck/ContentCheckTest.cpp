@@ -46,6 +46,30 @@ std::vector<std::string> Briefs(const std::vector<Finding>& findings) {
   return out;
 }
 
+// Group 1 of each match of `pattern` on the source lines that hold `needle` (std::regex over
+// every line is slow), with the file it is in; `skipFolder` names a folder left out.
+struct SourceMatch {
+  std::string text, file;
+};
+std::vector<SourceMatch> SourceMatches(std::string_view needle, const std::regex& pattern, std::string_view skipFolder = {}) {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
+  std::vector<SourceMatch> found;
+  for (const auto& file : fs::recursive_directory_iterator(src)) {
+    const auto ext = file.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    if (!skipFolder.empty() && file.path().parent_path().filename() == skipFolder) continue;
+    std::istringstream text(ReadText(file.path()));
+    for (std::string line; std::getline(text, line);) {
+      if (line.find(needle) == std::string::npos) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), pattern), end; it != end; ++it) {
+        found.push_back({(*it)[1], file.path().lexically_relative(src).string()});
+      }
+    }
+  }
+  return found;
+}
+
 // A copy of the sample tables; cells are changed row by row.
 class ContentCheckTest : public ::testing::Test {
  protected:
@@ -128,6 +152,67 @@ TEST_F(ContentCheckTest, AssetKeysResolveAgainstTheFilesAndTemplateIds) {
   EXPECT_EQ(findings[3].problem, "names no behaviour tree");
 }
 
+// Controllers resolve against the view's stand-ins by their exact path; each column named as an
+// animator path of any table is checked.
+TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsControllers) {
+  folder_.Write("View/ObjectLooks.json",
+                R"({"controllers": [{"name": "Assets.Resources.Animation.Pet.Wolf.Wolf_Controller.controller", "states": []}]})");
+  SetCell("PetConfig", "Owl", 6, "Assets.Resources.Animation.Pet.wolf.Wolf_Controller.controller");
+  const Reference refs[] = {{"PetConfig", "AnimatorPath", Target::Controller}};
+  const auto findings = Check(refs);
+  EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"PetConfig:2:Owl:AnimatorPath:Assets.Resources.Animation.Pet.wolf.Wolf_Controller.controller"}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings[0].problem, "names no animator controller");
+
+  std::set<std::string> columns;
+  for (const Reference& ref : GameReferences()) {
+    if (ref.target == Target::Controller) columns.insert(std::string(ref.table) + "." + std::string(ref.column));
+  }
+  for (const char* column : {"PetConfig.AnimatorPath", "BottleConfig.AnimatorPath", "MaterialFallConfig.AnimatorPath",
+                             "SkinConfig.PlayerAnimatorPath", "SkinConfig.Summon5SkillAnimatorPath",
+                             "BirthAndEesurrectionEffectConfig.PlayerReliveAnimatorPath",
+                             "ShipBodyEffectConfig.FactorEquipAnimationRoomPath", "PrefabInitConfig.Value4",
+                             "BuffSkillConfig.UISingleAnimator"}) {
+    EXPECT_TRUE(columns.contains(column)) << column;
+  }
+
+  // The code's own controllers, and the transfer window's one per skin row.
+  folder_.Write("View/ObjectLooks.json", R"({"controllers": [
+      {"name": "Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.UI.BloodMageSkin1.BloodMageSkin1_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.UI.BloodMageSkin.BloodMageSkin_Controller.controller", "states": []}]})");
+  const std::string_view code[] = {"Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller",
+                                   "Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller"};
+  std::vector<std::string> described;
+  for (const Finding& f : CheckControllers(folder_.Path(), code)) described.push_back(Describe(f));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{
+                "code: plays the animator controller \"Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller\", which the "
+                "content lacks",
+                "SkinConfig row 3 (Bowman) column ID: \"Bowman\" has no transfer window controller "
+                "\"Assets.Resources.Animation.UI.BowmanSkin.BowmanSkin_Controller.controller\""}));
+}
+
+// Every controller path the sources name is in the code's list: a literal one as it stands, a
+// formatted one at one value at least (the skins' are the rows').
+TEST(ContentCheckAssets, TheCodeControllerListHoldsEveryControllerPathOfTheSources) {
+  const std::set<std::string_view> listed(GameCodeControllers().begin(), GameCodeControllers().end());
+  const auto named = SourceMatches("Assets.Resources.Animation.", std::regex(R"re("(Assets\.Resources\.Animation\.[^"]*\.controller)")re"));
+  std::vector<std::string> unlisted;
+  for (const SourceMatch& m : named) {
+    if (m.text.find("Skin{1}") != std::string::npos) continue;
+    bool found = listed.contains(m.text);
+    if (!found && m.text.find('{') != std::string::npos) {
+      const std::regex pattern(std::regex_replace(std::regex_replace(m.text, std::regex(R"(\.)"), R"(\.)"),
+                                                  std::regex(R"(\{[0-9]\})"), "[^.]+"));
+      found = std::any_of(listed.begin(), listed.end(), [&](std::string_view l) { return std::regex_match(std::string(l), pattern); });
+    }
+    if (!found) unlisted.push_back(m.text + " (" + m.file + ")");
+  }
+  EXPECT_GE(named.size(), 8u);
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
+}
+
 TEST_F(ContentCheckTest, AMissingOrBadTableIsAFindingAndItsReferencesAreLeftAlone) {
   fs::remove(Table("CheapConfig"));
   std::string text = ReadText(Table("TreasureConfig"));
@@ -190,6 +275,10 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       {"BaseI2LocalizeConfig", "PetGemTypeName", 1, "a;b;c;d", "BaseI2LocalizeConfig:"},
       {"NewCardPackageConfig", "Fire_FireBallCard", 9, "CardBig/Fire_Card1", "NewCardPackageConfig:6:Fire_FireBallCard:UISpriteBig:CardBig/Fire_Card1"},
       {"NewCardPackageConfig", "Speed_Card1", 10, "CardEditor/Ice_Card1", "NewCardPackageConfig:4:Speed_Card1:EditorSprite:CardEditor/Ice_Card1"},
+      // A settlement key a long map's run can form, its row renamed away: a short difficult run
+      // (one stage, few scenes), and the abyss's special map lost with nobody alive.
+      {"CountConfig", "LongMapDifficulty-e", 0, "LongMapDifficulty-x", "LongBigMapConfig:2:LongMapDifficulty:Difficulty:1"},
+      {"CountConfig", "LongMapDifficulty3DP-ss", 0, "Gone", "LongBigMapConfig:3:LongMapDifficultyDP:Difficulty:2"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));
@@ -258,6 +347,7 @@ TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckFiles(SourceAssets())) listed += Describe(f) + "\n";
   for (const Finding& f : CheckPlaceholders(SourceAssets())) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckControllers(SourceAssets())) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
   // The shipped source gives every term an English text too.
   for (const Finding& f : CheckTerms(SourceAssets(), GameCodeTerms(), 1)) listed += Describe(f) + "\n";
@@ -434,29 +524,16 @@ TEST(ContentCheckTerms, ACostLineWhoseTextLacksItsAmountMarkerIsNamed) {
 // Every literal key the code hands the translation lookup is in the code's term list, so the
 // check asks a text for it.
 TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
   const std::set<std::string_view> listed(GameCodeTerms().begin(), GameCodeTerms().end());
-  const std::regex call(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re");
+  // A call of the lookup is on one line.
+  const auto keys = SourceMatches("(\"", std::regex(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re"),
+                                  "localization");
   std::vector<std::string> unlisted;
-  size_t seen = 0;
-  for (const auto& file : fs::recursive_directory_iterator(src)) {
-    const auto ext = file.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    if (file.path().parent_path().filename() == "localization") continue;
-    std::istringstream text(ReadText(file.path()));
-    for (std::string line; std::getline(text, line);) {
-      // A call of the lookup is on one line; most lines hold none, and std::regex is slow.
-      if (line.find("(\"") == std::string::npos) continue;
-      for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it) {
-        const std::string key = (*it)[1];
-        ++seen;
-        if (key.ends_with("/") || listed.contains(key)) continue;
-        unlisted.push_back(key + " (" + file.path().lexically_relative(src).string() + ")");
-      }
-    }
+  for (const SourceMatch& m : keys) {
+    if (m.text.ends_with("/") || listed.contains(m.text)) continue;
+    unlisted.push_back(m.text + " (" + m.file + ")");
   }
-  EXPECT_GT(seen, 200u);
+  EXPECT_GT(keys.size(), 200u);
   EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
