@@ -86,6 +86,30 @@ public:
     void OnMap(BigMapPhase&) override {}
     void OnRunSettled(const std::function<void(const std::string&)>&) override {}
 
+    bool RunsUntilClosed() const override { return true; }
+    bool TriesRefusedLoginAgain() const override { return true; }
+    bool FillsRealNameForm() const override { return true; }
+    // A person's input script without a part for the "name" screen is answered with --name, as
+    // the bot is.
+    bool NamesTheAccountOnTheDialog() const override {
+        return options_.inputScript.empty() || (view_ && view_->ScriptPlays("name"));
+    }
+    battle::IInputDevice* HeroInput() const override { return view_ ? view_->PersonInput() : nullptr; }
+    // A scripted person's stage is the bot's, as its first tour's taps are: the scripts begin at
+    // the lobby.
+    battle::IInputDevice* GuideStageInput() const override {
+        return view_ && options_.inputScript.empty() ? view_->PersonInput() : nullptr;
+    }
+    // A person's input script knows nothing of the guide's taps: the headless thumb gives them.
+    bool GivesGuideTaps() const override { return !options_.inputScript.empty(); }
+    bool LeavesTheLobbyToTheWindow() const override { return true; }
+    bool ClosesTheTourChoice() const override { return !options_.inputScript.empty(); }
+    bool PlaysTheNamedRoom() const override { return false; }
+    bool PaysOnThePayPage() const override { return false; }
+    bool WalksTheWaitingRoom() const override { return true; }
+    bool LooksAtTheRunsEnd() const override { return true; }
+    bool DeliversASettledRunOnly() const override { return false; }
+
 private:
     bool ScriptSkipsTheStartStrip() {
         if (!checkedScript_) {

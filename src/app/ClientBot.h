@@ -10,6 +10,9 @@
 
 #include "app/ClientOptions.h"
 
+namespace battle {
+class IInputDevice;
+}
 namespace engine {
 class World;
 }
@@ -51,6 +54,34 @@ public:
     // A frame of a running battle at the run's tick: a level's guide tip closed by the bot, the
     // settings window's leave at --leave-at.
     void DuringBattle(int tick, bool& settingsOpened);
+
+    // ---- what the session leaves to whoever presses (the bot's answers here) ----
+    // The session has no deadline: it runs until the window closes.
+    [[nodiscard]] virtual bool RunsUntilClosed() const { return false; }
+    // A refused login is read on the login panel and may be tried again.
+    [[nodiscard]] virtual bool TriesRefusedLoginAgain() const { return false; }
+    // The real-name form and the name dialog ask at the window.
+    [[nodiscard]] virtual bool FillsRealNameForm() const { return false; }
+    [[nodiscard]] virtual bool NamesTheAccountOnTheDialog() const { return false; }
+    // The hero's input in the prologue's and the lobby hall's battles; none: the bot plays it.
+    [[nodiscard]] virtual battle::IInputDevice* HeroInput() const { return nullptr; }
+    // The same in the guide stage.
+    [[nodiscard]] virtual battle::IInputDevice* GuideStageInput() const { return nullptr; }
+    // The guide overlay's taps come from the headless thumb.
+    [[nodiscard]] virtual bool GivesGuideTaps() const { return true; }
+    // The lobby screen's presses are left to the window; its tour's choice is closed for a script.
+    [[nodiscard]] virtual bool LeavesTheLobbyToTheWindow() const { return false; }
+    [[nodiscard]] virtual bool ClosesTheTourChoice() const { return false; }
+    // The run's room is the one named by --room (else every room opened or joined in the lobby).
+    [[nodiscard]] virtual bool PlaysTheNamedRoom() const { return true; }
+    // The channel's pay page is paid (or cancelled) by the driver.
+    [[nodiscard]] virtual bool PaysOnThePayPage() const { return true; }
+    // The waiting room's battle shows, and leaving the room leads back to the lobby.
+    [[nodiscard]] virtual bool WalksTheWaitingRoom() const { return false; }
+    // The run's end screens are looked at, and the lobby follows them.
+    [[nodiscard]] virtual bool LooksAtTheRunsEnd() const { return false; }
+    // A run this client played and settled before is only delivered again, not played.
+    [[nodiscard]] virtual bool DeliversASettledRunOnly() const { return true; }
 
 protected:
     void Screen(const std::string& name);

@@ -167,7 +167,6 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
     : options_(std::move(options)),
       out_(out),
       view_(view),
-      person_(options_.window && !options_.bot && !options_.guestLogin),
       firstLevels_(options_.levels.empty() ? kDemoRunLevels : options_.levels),
       world_(wallClock_),
         roomState_(peer_),
@@ -184,10 +183,12 @@ ClientSession::ClientSession(ClientOptions options, std::FILE* out, MatchView* v
       run_(std::make_unique<RunState>(firstLevels_)) {
     // A new account plays its guide stage (its film, lessons, fights and ending: about a minute
     // and a half, more on a slow sanitizer build) and the lobby's first tour before the run.
-    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : person_ ? 0 : options_.ticks / 50 * 3 + 480;
+    // A person at the window is neither --bot nor --guest-login.
+    const bool person = options_.window && !options_.bot && !options_.guestLogin;
+    driver_ = MakeClientDriver(options_, person, view_, world_, [this](const std::string& line) { Log(line); });
+    timeout_ = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : driver_->RunsUntilClosed() ? 0 : options_.ticks / 50 * 3 + 480;
     deadline_ = timeout_ > 0 ? Clock::now() + std::chrono::seconds(timeout_) : Clock::time_point::max();
     seed_ = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
-    driver_ = MakeClientDriver(options_, person_, view_, world_, [this](const std::string& line) { Log(line); });
 }
 
 ClientSession::~ClientSession() {
@@ -220,7 +221,7 @@ std::string ClientSession::LocalUserId() const {
 bool ClientSession::Start() {
     // Back in a level whose replay file this client already keeps: it goes on recording.
     roomState_.onReconnectRecording = [] { match::SaveRecordManager::IsSaveRecord(); };
-    events_.loginRetries = person_;
+    events_.loginRetries = driver_->TriesRefusedLoginAgain();
     // No reply to the open purchase's requests crosses a lost connection.
     events_.disconnected = [this] {
         if (storeSlot_) storeSlot_->EndOpenPurchase();
@@ -307,7 +308,7 @@ bool ClientSession::Frame() {
 
 void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     const bool runShown = phase_ == ClientPhase::Running || phase_ == ClientPhase::Settling || phase_ == ClientPhase::Over;
-    if (person_ && view_ && runShown) {
+    if (driver_->LooksAtTheRunsEnd() && view_ && runShown) {
         // The run's end screens the person presses: each showing is a screen of the run.
         const std::string endScreen = ShownRunEndScreen();
         if (endScreen != shownEndScreen_ && !endScreen.empty()) view_->OnScreen(world_, endScreen);
@@ -331,7 +332,7 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // hero walks and the battle HUD's settings button shows.
     if (!shown && phase_ == ClientPhase::Lobby && personsPrologue_) shown = prologue_->State();
     if (!shown && phase_ == ClientPhase::Guide && guideStage_) shown = guideStage_->State();
-    if (!shown && person_ && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
+    if (!shown && driver_->WalksTheWaitingRoom() && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
     // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
     view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
@@ -369,7 +370,7 @@ bool ClientSession::AfterView() {
         run.settleBy = Clock::now() + std::chrono::seconds(10);
         phase_ = ClientPhase::Settling;
     }
-    if (run.leftWaitingRoom && person_ && (phase_ == ClientPhase::Waiting || phase_ == ClientPhase::Map)) {
+    if (run.leftWaitingRoom && driver_->WalksTheWaitingRoom() && (phase_ == ClientPhase::Waiting || phase_ == ClientPhase::Map)) {
         // The person left the waiting room through its settings window: the lobby again, as after
         // the run's end screens (the room is being left already).
         Print("left the waiting room");

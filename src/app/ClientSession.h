@@ -389,9 +389,7 @@ private:
     ClientOptions options_;
     std::FILE* out_;
     MatchView* view_;
-    // A person at the window (neither --bot nor --guest-login) takes the time it takes, names
-    // its own rooms and looks at the run's end screens.
-    const bool person_;
+    // None where the driver runs until the window closes.
     int timeout_ = 0;
     Clock::time_point deadline_;
     const std::vector<std::string> firstLevels_;

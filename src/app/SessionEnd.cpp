@@ -38,7 +38,7 @@ void ClientSession::SettlingDone() {
     // The run is settled: the bot's client ends; a person at the window looks at the run's end
     // screens and goes back to the lobby from them (a run kept with --record, or cut at --ticks,
     // ends as the bot's).
-    phase_ = person_ && options_.record.empty() && !run_->cutAtTicks ? ClientPhase::Over : ClientPhase::Done;
+    phase_ = driver_->LooksAtTheRunsEnd() && options_.record.empty() && !run_->cutAtTicks ? ClientPhase::Over : ClientPhase::Done;
 }
 
 void ClientSession::StepOver() {

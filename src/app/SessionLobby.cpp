@@ -57,8 +57,7 @@ bool MatchRunning(room::NetworkingPeer& peer) {
 }  // namespace
 
 bool ClientSession::GuideThumb() const {
-    // A person's input script knows nothing of the guide's taps: the headless thumb gives them.
-    return !person_ || !options_.inputScript.empty();
+    return driver_->GivesGuideTaps();
 }
 
 void ClientSession::InstallLobbyServices() {
@@ -70,7 +69,7 @@ void ClientSession::InstallLobbyServices() {
     prologueOptions.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { net_.SendMessage(*m, false); };
     // A person at the window plays it with the window's keys, mouse and on-screen controls and
     // presses its prompts; else the bot plays it.
-    prologueOptions.inputDevice = person_ && view_ ? view_->PersonInput() : nullptr;
+    prologueOptions.inputDevice = driver_->HeroInput();
     personsPrologue_ = prologueOptions.inputDevice != nullptr;
     prologue_ = std::make_unique<PrologueStep>(world_, std::move(prologueOptions), *storeSlot_,
                                                [this](const std::string& line) { Log(line); });
@@ -127,8 +126,8 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         // Made again after the prologue: the account holds its pass by then.
         o.prologue = options_.prologue && !storeSlot_->data().isProloguesuccess;
         // The purchase aid keeps the bot in the lobby: its screen presses nothing.
-        o.person = person_ || !options_.lobbyPurchase.empty();
-        o.closesTourChoice = person_ && !options_.inputScript.empty();
+        o.person = driver_->LeavesTheLobbyToTheWindow() || !options_.lobbyPurchase.empty();
+        o.closesTourChoice = driver_->ClosesTheTourChoice();
         o.closesWarnings = o.closesTourChoice || !options_.lobbyPurchase.empty();
         o.mode = options_.mode;
         return o;
@@ -158,7 +157,7 @@ void ClientSession::OpenLobby() {
         lobby_.reset();  // the old screen's hooks go before the new one's come
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr,
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, driver_->HeroInput(),
                                          GuideThumb());
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
         phase_ = ClientPhase::Lobby;
@@ -196,7 +195,7 @@ void ClientSession::StepLobby() {
         lobby_.reset();
         lobby_ = MakeLobbyScreen();
         match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
-        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, person_ && view_ ? view_->PersonInput() : nullptr,
+        lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, driver_->HeroInput(),
                                          GuideThumb());
     }
     if (!lobby_->Failure().empty()) {

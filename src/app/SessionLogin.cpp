@@ -47,7 +47,7 @@ void ClientSession::OpenLoginScreen() {
                                                 menu_->BindingWithEmail(email, password);
                                             }});
     // The real-name form asks a person at the window; the bot and scripted runs enter unverified.
-    if (person_) {
+    if (driver_->FillsRealNameForm()) {
         hooks_.showRealNameForm = [this](std::function<void()> confirm, std::function<void()> cancel) {
             ui::Popups::ShowAuthenticationNotification(std::move(confirm), std::move(cancel));
             // An account verified before enters at once, without the form.
@@ -92,7 +92,7 @@ void ClientSession::OpenLoginScreen() {
     login_->onLoginRefused = [this] {
         if (ui::UILogin* screen = loginScreen_.Get()) {
             screen->OnVkSDKLoginFail();
-            if (person_) screen->ShowRefusal(refusal_);
+            if (driver_->TriesRefusedLoginAgain()) screen->ShowRefusal(refusal_);
         }
     };
     if (view_ && !developer) view_->OnScreen(world_, "login");
@@ -117,7 +117,7 @@ void ClientSession::StepLogin() {
                      static_cast<unsigned>(options_.serverPort));
         result_ = MatchClient::kExitFailed;
         phase_ = ClientPhase::Done;
-    } else if (person_ && !entered_ && loginScreen_.Get() && (!refusal_.empty() || disconnected_)) {
+    } else if (driver_->TriesRefusedLoginAgain() && !entered_ && loginScreen_.Get() && (!refusal_.empty() || disconnected_)) {
         // The reason stands on the login panel; the next login connects again.
         std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal_.c_str());
         std::string shown = refusal_;
@@ -141,7 +141,7 @@ void ClientSession::StepLogin() {
         storeSlot_->AfterSceneLoaded("Lobby");
         match::CheckRecordUploadsInLobby();
         Print(DescribeAccount(*storeSlot_, LocalUserId()));
-    } else if (entered_ && !settledRoom_.empty() && !person_) {
+    } else if (entered_ && !settledRoom_.empty() && driver_->DeliversASettledRunOnly()) {
         // This run was played and settled by this client before it was stopped: the
         // login resent what the server has not confirmed yet; nothing is played.
         std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
@@ -189,7 +189,7 @@ void ClientSession::StartGuideStage() {
     // A person at the window plays it with the window's keys, mouse and on-screen controls and
     // presses its prompts; else the bot plays it and presses them. A scripted person's stage is the
     // bot's, as its first tour's taps are: the scripts begin at the lobby.
-    guide.inputDevice = person_ && view_ && options_.inputScript.empty() ? view_->PersonInput() : nullptr;
+    guide.inputDevice = driver_->GuideStageInput();
     guideStage_ = std::make_unique<GuideStageStep>(world_, std::move(guide), [this](const std::string& line) { Log(line); });
     phase_ = ClientPhase::Guide;
 }

@@ -66,6 +66,10 @@ void ClientSession::InstallRunServices() {
     trophies.leaveRoom = [this] { run_->trophiesClosed = true; };
     trophies.clearRecordFlag = [this] { run_->trophiesClosed = true; };
     runHooks_.Install(ui::TrophyNotification::services, std::move(trophies));
+    // The room's play clock reaches the running level's lockstep through the room data, after
+    // the other keys of the same change; the lockstep's own room state leaves the key to it.
+    runHooks_.Install(roomState_.hearsPlayTime, false);
+    runHooks_.Install(roomData_.hooks.setPlayTime, [this](int playTime) { roomState_.SetPlayTime(playTime); });
     // The room's own events (another player's light factors, the matching clock) reach the
     // panels that listen for them.
     runHooks_.Install(roomData_.hooks.raiseEvent, [](const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); });

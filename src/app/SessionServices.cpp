@@ -194,7 +194,7 @@ void ClientSession::InstallChannelStandIn() {
                                                 [decide] { decide(true); }, [decide] { decide(false); }, "支付");
         Print("channel pay page order " + page.orderId + " amount " + page.amount);
         if (view_) view_->OnScreen(world_, "pay-page");
-        if (person_) return;
+        if (!driver_->PaysOnThePayPage()) return;
         // The bot pays through the page's own button, a moment after it opened. The channel has
         // charged the order once the press returns.
         // With --lobby-purchase cancel it cancels the first page, and buys again.
@@ -309,7 +309,7 @@ void ClientSession::InstallAccountServices() {
     hooks_.loadingBarActive = [] { return false; };
     hooks_.markReconnect = [this] { storeSlot_->mutableData().isReconnect = 1; };
     hooks_.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
-    if (person_ && (options_.inputScript.empty() || (view_ && view_->ScriptPlays("name")))) {
+    if (driver_->NamesTheAccountOnTheDialog()) {
         // A person names the account on the name dialog, in the start scene "Login" where it
         // has its guide character; the scene goes with the dialog. (A person's input script
         // without a part for the "name" screen is answered with --name, as the bot is.)
@@ -452,7 +452,7 @@ void ClientSession::InstallRoomServices() {
     // (neither --bot nor --guest-login) presses and types there with mouse and keyboard: a room
     // it opens gets a code of its own (shown in its join popup), and every room it opens or joins
     // from the lobby is the run's.
-    menu_->newRoomName = [this] { return person_ ? std::string() : options_.room; };
+    menu_->newRoomName = [this] { return driver_->PlaysTheNamedRoom() ? options_.room : std::string(); };
     menu_->baseRoomOptions = [this](const std::string& roomName, int gameType, int difficulty, const std::string& gameConfig) {
         room::RoomOptions roomOptions;
         room::Hashtable& p = roomOptions.CustomRoomProperties;
@@ -463,7 +463,7 @@ void ClientSession::InstallRoomServices() {
         p.Set(std::string("GameConfig"), gameConfig);
         p.Set(std::string("CurSkyBattleMobseNum"), std::int32_t{0});
         if (roomName != run_->targetRoom) {
-            if (person_ || roomName == options_.room) {
+            if (!driver_->PlaysTheNamedRoom() || roomName == options_.room) {
                 // The run's own room, opened in the lobby: its players gather there by its code
                 // and its master asks for the match with every member's user id.
                 roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);

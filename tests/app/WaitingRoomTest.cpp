@@ -49,6 +49,8 @@ struct Member {
         data.Init(net, c.peer);
         // As the client's run services fill it: the room's events go out on the game's bus.
         data.hooks.raiseEvent = [](const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); };
+        // The room's play clock goes to the running lockstep; here no battle runs to hear it.
+        data.hooks.setPlayTime = [this](int playTime) { playTimes.push_back(playTime); };
     }
     ~Member() { data.ReleaseListeners(); }
     devserver::test::TestClient& client;
@@ -57,6 +59,7 @@ struct Member {
     match::RoomCustomDataManager data;
     match::NuvonRoomLink link;
     std::unique_ptr<WaitingRoom> waiting;
+    std::vector<int> playTimes;
 
     void WriteHero(const std::string& hero) {
         auto role = std::make_shared<player::MyRoleData>();

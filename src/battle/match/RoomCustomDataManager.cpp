@@ -425,7 +425,9 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
   // 7. The play clock.
   ApplyRoomKey(changed, keys::playTime, [&](const Value& v) {
     playTime = ReadInt(keys::playTime, v);
-    if (hooks.setPlayTime) hooks.setPlayTime(playTime);
+    if (engine::RequiredHook(hooks.setPlayTime, "RoomDataHooks.setPlayTime", "the client's run services (app::ClientSession)")) {
+      hooks.setPlayTime(playTime);
+    }
   });
 }
 

@@ -43,6 +43,9 @@ struct RoomDataHooks {
   // Required: the client's run services fill it; called empty it reports itself unfilled and no
   // panel hears the change.
   std::function<void(const std::string& eventName)> raiseEvent;
+  // Every change of "playTime" goes to the running lockstep manager's SetPlayTime. Required:
+  // the client's lockstep room state fills it; called empty it reports itself unfilled and the
+  // level's play clock never starts.
   std::function<void(int playTime)> setPlayTime;
   // A replay level file sent by the master (developer mode only). Optional: no replay is watched
   // without it.

@@ -161,9 +161,10 @@ public:
     void PoolStart() override {}
     void ResetObj() override;
 
-    // The scene-change test of the late update (the level's trigger manager).
+    // Filled by match::InstallLevelEndStop: whether the level's trigger manager has begun
+    // changing the scene, asked in every late update, so it must come from simulated state;
+    // and the pause of the playing effect sounds while it does.
     static inline std::function<bool()> isChangingScene;
-    // The effect sounds paused while the scene changes.
     static inline std::function<void()> pauseAllEffectSounds;
 
     [[nodiscard]] PropertyHolder* holder() const;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/broadphase/BroadphaseAssert.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LegalPosition.h"
@@ -202,7 +203,11 @@ void FastPhysicsManager::SetJobPool(engine::JobPool* pool) { Wires().pool = pool
 void FastPhysicsManager::SetSceneChangeQuery(std::function<bool()> isChangingScene) {
     Wires().isChangingScene = std::move(isChangingScene);
 }
-bool FastPhysicsManager::IsChangingScene() { return Wires().isChangingScene && Wires().isChangingScene(); }
+bool FastPhysicsManager::IsChangingScene() {
+    // No silent default: a running game always knows whether its scene is changing.
+    if (!engine::RequiredHook(Wires().isChangingScene, "FastPhysicsManager.SceneChangeQuery", "match::InstallSceneChangeSeams")) return false;
+    return Wires().isChangingScene();
+}
 
 ILockstepStepJobs& FastPhysicsManager::StepJobs() {
     static StepJobsAdapter adapter;

@@ -106,7 +106,8 @@ public:
     [[nodiscard]] static IPhysicsLockstep* Lockstep();
     // Null selects the engine's shared pool.
     static void SetJobPool(engine::JobPool* pool);
-    // The application state's scene-change flag, read when an item is destroyed.
+    // The application state's scene-change flag, read when an item is destroyed. Required:
+    // asked with none set it reports itself unfilled and answers false.
     static void SetSceneChangeQuery(std::function<bool()> isChangingScene);
     [[nodiscard]] static bool IsChangingScene();
     // What the lockstep drives every step: Schedule is RunJob, IsComplete is IsJobComplete,

@@ -51,12 +51,17 @@ void RoomLockstepState::OnNuvonCustomRoomPropertiesChanged(const room::Hashtable
     if (const room::Value* v = changed.Find(std::string(kIsNewServer)); v && v->As<bool>()) {
         TandemManager::IsNewServer = *v->As<bool>();
     }
+    if (!hearsPlayTime) return;
     if (const room::Value* v = changed.Find(std::string(kPlayTime))) {
         const std::int64_t playTime = v->AsInteger(std::numeric_limits<std::int64_t>::min());
         if (playTime == std::numeric_limits<std::int64_t>::min()) return;  // not a number: nothing to start
         const std::int64_t clamped = std::min<std::int64_t>(playTime, std::numeric_limits<int>::max());
         if (manager_) manager_->SetPlayTime(static_cast<int>(std::max<std::int64_t>(clamped, std::numeric_limits<int>::min())));
     }
+}
+
+void RoomLockstepState::SetPlayTime(int playTime) {
+    if (manager_) manager_->SetPlayTime(playTime);
 }
 
 }  // namespace sim

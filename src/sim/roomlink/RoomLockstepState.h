@@ -10,7 +10,8 @@
 //   "isNewServer"          ticks are paced by server time (TandemManager::IsNewServer)
 //   "playTime"             each change reaches the attached manager's SetPlayTime: 0 when the
 //                          server starts the session, the ms since its start when a player
-//                          enters it late or comes back (a reconnection)
+//                          enters it late or comes back (a reconnection); with the room data
+//                          manager there, through it (hearsPlayTime false)
 //
 // Threads: InRoom is read by the lockstep's send task (an atomic); the rest is main-thread.
 
@@ -41,6 +42,11 @@ public:
 
     // The manager that hears "playTime" changes; null detaches.
     void Attach(TandemManager* manager) { manager_ = manager; }
+    // Hands a "playTime" value to the attached manager (TandemManager::SetPlayTime).
+    void SetPlayTime(int playTime);
+    // Where the match flow's room data manager reads "playTime" (after the scene, in its change
+    // handler) and hands it on through SetPlayTime, this state leaves the key alone: false.
+    bool hearsPlayTime = true;
 
     // What a late start of the play clock (a client back in its level) does for the replay
     // records of the match flow above.

@@ -9,6 +9,7 @@
 #include "battle/match/AIRandomManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/NuvonRoomLink.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NetworkingPeer.h"
 #include "common/LogCapture.h"
 #include "net/NetSystemManager.h"
@@ -73,6 +74,17 @@ TEST_F(RoomDataTest, SceneLoadsLastAfterEveryOtherKey) {
   ASSERT_EQ(link.writes.size(), 1u);
   EXPECT_TRUE(link.writes[0].Find(Value("RoomState"))->IsNull());
   EXPECT_EQ(link.flushes, 1);
+}
+
+// The play clock has no silent default: a change of "playTime" with nothing to start reports the
+// hook, and the value is still kept.
+TEST_F(RoomDataTest, APlayTimeWithoutItsHookReportsTheHook) {
+  engine::UnfilledHook::Reset();
+  m.hooks.setPlayTime = nullptr;
+  m.OnNuvonCustomRoomPropertiesChanged(Hashtable{{"playTime", int32_t{1500}}});
+  EXPECT_EQ(m.playTime, 1500);
+  EXPECT_EQ(engine::UnfilledHook::Reported(), std::vector<std::string>{"RoomDataHooks.setPlayTime"});
+  engine::UnfilledHook::Reset();
 }
 
 TEST_F(RoomDataTest, TheActiveSceneLoadsNothingAndKeepsTheRoomState) {

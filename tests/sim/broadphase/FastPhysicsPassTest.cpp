@@ -177,6 +177,28 @@ TEST_F(Pass, AnItemDestroyedBeforeDeliveryIsLeftOut) {
     EXPECT_EQ(single->GetGameObject().Name(), "b");
 }
 
+// While the scene changes, the first item that goes takes the whole broadphase with it; the
+// items after it leave nothing to remove, and no error is logged. Outside a scene change an item
+// leaves alone.
+TEST_F(Pass, AnItemDestroyedWhileTheSceneChangesTakesTheManagerFirst) {
+    bool changing = false;
+    FastPhysicsManager::SetSceneChangeQuery([&changing] { return changing; });
+    auto& a = Item("a", 8, V(0, 0), V(1, 1));
+    auto& b = Item("b", 8, V(0, 0), V(1, 1));
+    auto& c = Item("c", 8, V(3, 0), V(1, 1));
+    world.DestroyImmediate(a.GetGameObject());
+    ASSERT_TRUE(FastPhysicsManager::IsInitialized());
+    Names found;
+    FastPhysicsManager::BoxCastAllInThread(V(0, 0), V(1, 1), [&](FastPhysicsItems items) { found = NamesOf(items); }, Layer8);
+    EXPECT_EQ(found, (Names{"b"}));
+    changing = true;
+    world.DestroyImmediate(b.GetGameObject());
+    EXPECT_FALSE(FastPhysicsManager::IsInitialized());
+    world.DestroyImmediate(c.GetGameObject());
+    EXPECT_FALSE(FastPhysicsManager::IsInitialized());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(Pass, AnUnimplementedColliderTypeFailsThePassAndTheQueuesStartOver) {
     RectStruct rect;
     rect.layer = 8;
