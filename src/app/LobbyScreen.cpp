@@ -156,7 +156,9 @@ void LobbyScreen::Update() {
                 break;
             case Step::ChoiceOpening: {
                 engine::Popup* popup = Showing(ui::UINotificationUtil::ChooseGameTypeNotification);
-                if (!popup) break;
+                // Its picture and its buttons once it has faded in (a picture taken halfway
+                // would depend on how fast the frames came).
+                if (!popup || popup->IsAnimating()) break;
                 if (hooks_.screenShown) hooks_.screenShown("mode-choice");
                 auto* choice = popup->GetComponent<ui::ChooseGameTypeNotification>();
                 if (!choice) {
@@ -267,7 +269,8 @@ void LobbyScreen::Update() {
                     }
                 }
                 // The person's choice: its picture each time it opens.
-                const bool shown = Showing(ui::UINotificationUtil::ChooseGameTypeNotification) != nullptr;
+                const engine::Popup* choice = Showing(ui::UINotificationUtil::ChooseGameTypeNotification);
+                const bool shown = choice != nullptr && !choice->IsAnimating();
                 if (shown && !choiceShown_ && hooks_.screenShown) hooks_.screenShown("mode-choice");
                 choiceShown_ = shown;
                 break;
