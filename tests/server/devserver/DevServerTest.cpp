@@ -387,11 +387,11 @@ TEST_F(DevServerTest, ARefusedLocallyAppliedWriteIsTakenBackByItsWriter) {
 // that order, and the writer never holds the first value again once it wrote the second, however
 // the first one's echo falls between its frames; the others end on the second too.
 TEST_F(DevServerTest, TheWritersLaterWriteOfAKeyStandsThroughTheEchoOfItsEarlierCheckedOne) {
+  const Value key = std::string("SyncedDataSceneName");
   TestClient& master = Login("u-a");
   TestClient& other = Login("u-b");
   ASSERT_TRUE(Join(master, "r1"));
   ASSERT_TRUE(Join(other, "r1"));
-  const Value key = std::string("SyncedDataSceneName");
   master.peer.SetRoomCustomProperties(Hashtable{{key, std::string("start")}});
   Settle();
   struct Case {
