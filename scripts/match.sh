@@ -77,9 +77,11 @@
 #                    of the script's that the game server's database does not hold for the
 #                    person's account (the hunter rank, the sign-in, a mail read, the level
 #                    road's reward claimed, a crystal pack paid and granted, the first-recharge
-#                    offer's box claimed; with a fifth restart the pass's advance and level and the
-#                    month card paid and granted, their rewards, the rebate's and a store offer;
+#                    offer's box claimed, with --adventure the map's run passed; with a fifth
+#                    restart the pass's advance and level and the month card paid and granted,
+#                    their rewards, the rebate's and a store offer;
 #                    with a sixth a pet staged and levelled, a skin bought and worn, a deck page)
+#                    A whole person's run (no --ticks) is given 20000 ticks.
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
 #                    device and plays script F (what a restart keeps, what the next login shows);
@@ -307,6 +309,9 @@ cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 [[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }
 
 [[ -n $person && -z $room ]] && room=person
+# A person fights slower than a bot: a whole run of the adventure's levels and map walks at the
+# window takes nearly the ticks a bots' run is given.
+[[ -n $person && -n $full ]] && ticks=20000
 room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")
@@ -573,6 +578,9 @@ if [[ -n $person ]]; then
       "crystal packs paid through the channel and granted|SELECT COUNT(*) FROM orders WHERE uid = '$u' AND gift_pack_id BETWEEN 1000003 AND 1000008 AND paid = 1 AND granted = 1"
       "first-recharge boxes claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 6"
     )
+    # An adventure's run: the game server counts its settlement under the map's own count rows.
+    [[ -n $adventure ]] && person_checks+=(
+      "an adventure map's run passed|SELECT COUNT(*) FROM passed_counts WHERE uid = '$u' AND row_id LIKE 'BigMapGrass-%'")
     # The hero window's talent tab (the fourth restart): a talent learned on a page, whose talent
     # level lets the ladder promote to rank 3 once the run made rank 2. The deck editor and the skin
     # arrow change nothing the server keeps there (no card owned yet, no skin affordable).

@@ -1,6 +1,7 @@
 #include "app/ClientBot.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "app/BigMapPhase.h"
 #include "app/LobbyScreen.h"
@@ -82,8 +83,14 @@ public:
         }
         return strip.Watch(std::move(start));
     }
-    // The person pulls the card-package lever and presses the map's buttons himself.
-    void OnMap(BigMapPhase&) override {}
+    // The person pulls the card-package lever and presses the map's buttons himself. A scripted
+    // person whose script presses nothing on the map may still be the matched room's first player,
+    // the one who alone sees the map's path and enter buttons: they are pressed as the bot's would
+    // be (else the map's countdown would choose for the party, slowly, and the script's pictures
+    // would depend on who got into the room first).
+    void OnMap(BigMapPhase& map) override {
+        if (Leaves().map) map.BotPress();
+    }
     void OnRunSettled(const std::function<void(const std::string&)>&) override {}
 
     bool RunsUntilClosed() const override { return true; }
@@ -111,25 +118,40 @@ public:
     bool DeliversASettledRunOnly() const override { return false; }
 
 private:
-    bool ScriptSkipsTheStartStrip() {
+    bool ScriptSkipsTheStartStrip() { return Leaves().startStrip; }
+    const ScriptLeaves& Leaves() {
         if (!checkedScript_) {
             checkedScript_ = true;
             if (!options_.inputScript.empty()) {
                 std::ifstream in(options_.inputScript);
-                std::string line;
-                skipsStartStrip_ = static_cast<bool>(in);
-                while (std::getline(in, line)) {
-                    if (line.rfind("at start-strip", 0) == 0) skipsStartStrip_ = false;
-                }
+                if (in) leaves_ = ReadWhatScriptLeaves(in);
             }
         }
-        return skipsStartStrip_;
+        return leaves_;
     }
     bool checkedScript_ = false;
-    bool skipsStartStrip_ = false;
+    ScriptLeaves leaves_;
 };
 
 }  // namespace
+
+ScriptLeaves ReadWhatScriptLeaves(std::istream& script) {
+    ScriptLeaves leaves{true, true};
+    std::string line;
+    std::string part;  // the "at" part the line is in; empty before the first
+    while (std::getline(script, line)) {
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first >> second;
+        if (first == "at") {
+            part = second;
+            if (part == "start-strip") leaves.startStrip = false;
+        } else if (part == "map" && (second == "mousedown" || second == "keydown")) {
+            leaves.map = false;
+        }
+    }
+    return leaves;
+}
 
 void ClientDriver::Screen(const std::string& name) {
     if (view_) view_->OnScreen(world_, name);

@@ -5,6 +5,7 @@
 // them. Both give up a running match through the settings window once --leave-at is reached.
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,15 @@ protected:
     engine::World& world_;
     Log log_;
 };
+
+// What a person's input script leaves to the driver to press for it: the master's start strip
+// when no part of it begins at "start-strip", the adventure map's path, enter and lever when no
+// part beginning at "map" presses a button or key.
+struct ScriptLeaves {
+    bool startStrip = false;
+    bool map = false;
+};
+ScriptLeaves ReadWhatScriptLeaves(std::istream& script);
 
 // The bot when person is false, else the person's driver.
 std::unique_ptr<ClientDriver> MakeClientDriver(const ClientOptions& options, bool person, MatchView* view,

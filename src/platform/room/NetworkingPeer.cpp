@@ -894,6 +894,18 @@ void NetworkingPeer::HandlePropertiesChanged(const EventData& event) {
         bool same = current ? *current == value : value.IsNull();
         if (same) continue;
       }
+      // A write of ours to the key, applied here at once, is still unanswered: the server takes
+      // it after this one, so what we hold stands (the master's own checked write, echoed after
+      // its plain one, would otherwise hand it an older value for a while); should ours be
+      // refused, it falls back to this value.
+      const Value& reported = key;  // a binding of the loop cannot be captured by every compiler
+      auto later = std::find_if(pendingWrites_.begin(), pendingWrites_.end(), [&](const PendingWrite& w) {
+        return w.previous && w.target == 0 && w.room == room_->Name && w.written.Find(reported) != nullptr;
+      });
+      if (later != pendingWrites_.end()) {
+        later->previous->Set(key, value);
+        continue;
+      }
       changed.Set(key, value);
     }
     if (changed.empty()) return;

@@ -409,6 +409,50 @@ TEST_F(DevServerTest, ARefusedLocallyAppliedWriteIsTakenBackByItsWriter) {
   EXPECT_EQ(*master.peer.room()->CustomProperties.Find(ownKey), Value(std::string("Bobby")));
 }
 
+// A checked write and a plain one of the same key sent one after the other (the waiting room's
+// reset of the start keys, then the scene change naming the next session): the room takes them in
+// that order, and the writer never holds the first value again once it wrote the second, however
+// the first one's echo falls between its frames; the others end on the second too.
+TEST_F(DevServerTest, TheWritersLaterWriteOfAKeyStandsThroughTheEchoOfItsEarlierCheckedOne) {
+  const Value key = std::string("SyncedDataSceneName");
+  TestClient& master = Login("u-a");
+  TestClient& other = Login("u-b");
+  ASSERT_TRUE(Join(master, "r1"));
+  ASSERT_TRUE(Join(other, "r1"));
+  master.peer.SetRoomCustomProperties(Hashtable{{key, std::string("start")}});
+  Settle();
+  struct Case {
+    const char* what;
+    bool checkedRefused;  // the checked write expects a value the room no longer holds
+    std::string held;     // what every member holds afterwards
+  };
+  const Case cases[] = {
+      {"both taken", false, "second"},
+      {"the checked one refused", true, "second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Value before = *master.peer.room()->CustomProperties.Find(key);
+    Hashtable expected{{key, c.checkedRefused ? Value(std::string("gone")) : before}};
+    master.recorder.roomChanges.clear();
+    master.peer.SetRoomCustomProperties(Hashtable{{key, std::string("first")}}, &expected);
+    master.peer.SetRoomCustomProperties(Hashtable{{key, std::string("second")}});
+    ASSERT_EQ(*master.peer.room()->CustomProperties.Find(key), Value(std::string("second")));
+    // Every frame until both are answered, the writer holds its last value.
+    for (int frame = 0; frame < 200; ++frame) {
+      Pump();
+      ASSERT_EQ(*master.peer.room()->CustomProperties.Find(key), Value(std::string("second"))) << "frame " << frame;
+    }
+    Settle();
+    for (const Hashtable& change : master.recorder.roomChanges) {
+      const Value* v = change.Find(key);
+      EXPECT_TRUE(v == nullptr || *v == Value(std::string("second"))) << "the writer heard an older value";
+    }
+    EXPECT_EQ(*master.peer.room()->CustomProperties.Find(key), Value(c.held));
+    EXPECT_EQ(*other.peer.room()->CustomProperties.Find(key), Value(c.held));
+  }
+}
+
 TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
   TestClient& a = Login("u-a");
   TestClient& b = Login("u-b");
