@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssetPopupTemplates.h"
@@ -977,6 +979,69 @@ TEST_F(LobbyRoomClient, TheLocalPlayersNameIsTheRoomClientsOwn) {
     EXPECT_EQ(services.LocalPlayerName(), "Lobbyist");
     services.ShowWarning("t", "x", true, false);
     EXPECT_EQ(shown.warnings, (std::vector<std::string>{"t: x"}));
+}
+
+// A hero standing still with its wolf beside it stays exactly where it stands while the wolf goes
+// to its slot two units behind it, whichever way the hero turns and when (a person's pointer turns
+// it): the wolf passes through its hero instead of pushing it about the hall. A turn alone sends
+// the wolf nowhere (it finds its slot anew when its hero moves), so a hero turned once the wolf
+// stood keeps it where it stood. The hero's raw positions are the same on two runs of the hall.
+TEST_F(LobbyRunTest, AStandingHeroStaysPutWhileItsPetGoesToItsSlotWhicheverWayItTurns) {
+    using sim::FP;
+    using sim::TDVector2;
+    struct Case {
+        const char* name;
+        int turnAt;        // the tick the pointer turns the hero; -1: it keeps its first facing (right)
+        TDVector2 facing;  // where it then points
+    };
+    const Case cases[] = {
+        {"facing right", -1, TDVector2(FP::One, FP::Zero)},
+        {"turned left while the wolf went", 60, TDVector2(-FP::One, FP::Zero)},
+        {"turned left once the wolf stood", 120, TDVector2(-FP::One, FP::Zero)},
+        {"turned up once the wolf stood", 90, TDVector2(FP::Zero, FP::One)},
+    };
+    // Behind the hero's first facing.
+    const TDVector2 slotSide(-FP(2), FP::Zero);
+    struct Trace {
+        std::vector<std::pair<std::int64_t, std::int64_t>> hero;  // raw, each frame once it stands
+        TDVector2 pet;                                             // where the wolf stands at the end
+        TDVector2 heroAtEnd;
+    };
+    const auto run = [this](const Case& c) {
+        WearWolf();
+        battle::ScriptedInputDevice pointer([c](int tick) {
+            battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+            if (c.turnAt >= 0 && tick >= c.turnAt) r.direction1 = c.facing;
+            return r;
+        });
+        LobbyOptions options = DemoHall();
+        options.scene = LobbyHall::kClientScene;
+        options.frames = 400;
+        options.inputDevice = &pointer;
+        Trace t;
+        options.onFrame = [&t](int) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            if (!local) return;
+            t.hero.emplace_back(local->pos().x.RawValue(), local->pos().y.RawValue());
+            t.heroAtEnd = local->pos();
+            const std::vector<battle::PropertyHolder*> pets = match::LobbyCustomTandemManager::PetsOf(*local);
+            if (!pets.empty()) t.pet = pets.front()->pos();
+        };
+        const LobbyResult r = PlayLobby(options);
+        EXPECT_TRUE(r.Played()) << r.error;
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trace a = run(c);
+        const Trace b = run(c);
+        ASSERT_FALSE(a.hero.empty());
+        EXPECT_EQ(a.hero, b.hero) << "the hero's raw positions on two runs";
+        const std::size_t moved = static_cast<std::size_t>(
+            std::find_if(a.hero.begin(), a.hero.end(), [&a](const auto& p) { return p != a.hero.front(); }) - a.hero.begin());
+        EXPECT_EQ(moved, a.hero.size()) << "the standing hero moved on frame " << moved << " of " << a.hero.size();
+        EXPECT_LT((a.pet - (a.heroAtEnd + slotSide)).magnitude(), FP::Half) << "the wolf stands in its slot";
+    }
 }
 
 }  // namespace
