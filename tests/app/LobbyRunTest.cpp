@@ -30,6 +30,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/level/SerializeData.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "ui/framework/UIDriver.h"
@@ -50,6 +51,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hero/PetWindow.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
@@ -422,6 +424,70 @@ TEST_F(LobbyRunTest, RecreatingTheLobbyHeroWithAWornPetLeavesOneWolfFollowingThe
         EXPECT_EQ(most, 1) << "one pet at a time";
         EXPECT_EQ(lastPets, std::vector<std::string>{"PetWolf"});
         EXPECT_TRUE(lastFollowsLocal);
+    }
+}
+
+// The pets the account does not wear, owned or not, stand in the client's hall at their places
+// ("WolfNpcCharacter" 10,7 and "OwlNpcCharacter" 12,7), following nobody; the worn one follows the
+// hero instead. Closing the pet window after the owl was put on in place of the wolf makes the
+// hall's pets again: the wolf stands at its place and the owl follows the hero.
+TEST_F(LobbyRunTest, ThePetsNotWornStandInTheHallAndThePetWindowsCloseMakesThemAgain) {
+    using Standing = std::vector<std::pair<std::string, sim::TDVector2>>;
+    const auto standing = [] {
+        Standing pets;
+        for (const auto& ref : battle::mapeditor::MapEditorPrefabInit::LobbyPetList()) {
+            engine::GameObject* obj = ref.Get();
+            battle::PropertyHolder* h = obj ? obj->GetComponent<battle::PropertyHolder>() : nullptr;
+            if (h && !h->isDead() && !h->isPet()) pets.emplace_back(h->propertyConfigId, h->pos());
+        }
+        return pets;
+    };
+    const sim::TDVector2 wolfPlace(sim::FP(10), sim::FP(7)), owlPlace(sim::FP(12), sim::FP(7));
+    const auto wear = [](const char* worn) {
+        std::vector<player::PetPtr> pets;
+        for (const char* id : {"Wolf", "Owl"}) {
+            auto pet = std::make_shared<player::MyPetData>();
+            pet->petid = std::string(id);
+            pet->petlevel = 1;
+            pet->iswear = worn != nullptr && std::string(worn) == id;
+            pets.push_back(pet);
+        }
+        player::UserDataManager::Instance().mutableData().petDataArray = pets;
+    };
+    struct Case {
+        const char* worn;  // nullptr: none
+        const char* wornLater;
+        Standing standing;
+        std::vector<std::string> following;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, {{"PetWolf", wolfPlace}, {"Owl", owlPlace}}, {}},
+        {"Wolf", nullptr, {{"Owl", owlPlace}}, {"PetWolf"}},
+        {"Owl", nullptr, {{"PetWolf", wolfPlace}}, {"Owl"}},
+        {"Wolf", "Owl", {{"PetWolf", wolfPlace}}, {"Owl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.worn ? c.worn : "none") + " then " + (c.wornLater ? c.wornLater : "-"));
+        wear(c.worn);
+        Standing last;
+        std::vector<std::string> following;
+        LobbyOptions options = DemoHall();
+        options.scene = LobbyHall::kClientScene;
+        options.frames = 300;
+        options.onFrame = [&](int frame) {
+            if (frame == 100 && c.wornLater) {
+                wear(c.wornLater);
+                ASSERT_TRUE(ui::NewPetsNotification::services.rebuildLobby);
+                ui::NewPetsNotification::services.rebuildLobby();
+            }
+            last = standing();
+            following.clear();
+            for (const battle::PropertyHolder* p : LivingPets()) following.push_back(p->propertyConfigId);
+        };
+        const LobbyResult r = PlayLobby(options);
+        ASSERT_TRUE(r.Played()) << r.error;
+        EXPECT_EQ(last, c.standing);
+        EXPECT_EQ(following, c.following);
     }
 }
 

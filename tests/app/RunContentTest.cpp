@@ -77,7 +77,7 @@ protected:
 };
 
 // Every pet looks like itself: the template its summon skill makes names a sprite of its own (no
-// other template names it: the bats keep "Monster/Bat"), its look draws a character picture no
+// other character's template names it: the bats keep "Monster/Bat"), its look draws a character picture no
 // other look draws, and both are cut from a place of the art no other sprite of their atlas is.
 TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
     std::string tables;
@@ -113,7 +113,8 @@ TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
         const auto made = config::PrefabInitConfig::Current().Get((*skill->CreatePrefabName)[0]);
         EXPECT_EQ(made->Value3, c.sprite);
         for (const auto& row : config::PrefabInitConfig::Current().rowList()) {
-            if (row->ID != made->ID) {
+            // The hall's standing pet of the same property row aside.
+            if (row->ID != made->ID && row->Value1 != made->Value1) {
                 EXPECT_NE(row->Value3, made->Value3) << row->ID;
             }
         }
