@@ -25,7 +25,9 @@
 #include "player/store/UserDataManager.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepServices.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/FireBook.h"
 #include "ui/activity/HuntingActivity.h"
@@ -66,21 +68,25 @@ battle::PropertyHolder* LocalCharacter() { return battle::PropertyManager::Insta
 
 match::LobbyWeapon Described(const battle::weapons::BaseWeapon& weapon) { return {weapon.ToString(), {}}; }
 
-// The lobby's services, set for its scene, put back afterwards.
+// The lobby's services, set for its scene, put back afterwards. The pet window, opened by the
+// pet keeper's talk too, rebuilds the hall when it closes.
 class LobbyScope {
 public:
     explicit LobbyScope(ClientLobbyServices& services)
         : services_(LobbyCustomTandemManager::lobbyServices),
           presentation_(LobbyTriggerManager::presentation),
-          popups_(LobbyTriggerManager::popups) {
+          popups_(LobbyTriggerManager::popups),
+          petWindowClosed_(ui::NewPetsNotification::services.rebuildLobby) {
         LobbyCustomTandemManager::lobbyServices = &services;
         LobbyTriggerManager::presentation = &services;
         LobbyTriggerManager::popups = &services;
+        ui::NewPetsNotification::services.rebuildLobby = RebuildHallAfterPetWindow;
     }
     ~LobbyScope() {
         LobbyCustomTandemManager::lobbyServices = services_;
         LobbyTriggerManager::presentation = presentation_;
         LobbyTriggerManager::popups = popups_;
+        ui::NewPetsNotification::services.rebuildLobby = petWindowClosed_;
     }
     LobbyScope(const LobbyScope&) = delete;
     LobbyScope& operator=(const LobbyScope&) = delete;
@@ -89,6 +95,7 @@ private:
     match::LobbyServices* services_;
     match::LobbyPresentation* presentation_;
     match::LobbyPopups* popups_;
+    std::function<void()> petWindowClosed_;
 };
 
 // A claw machine prize the server drew while its popup was not shown lands beside the machine
@@ -599,6 +606,13 @@ void ClientLobbyServices::HideStatueHero(battle::level::BaseTrigger& statue) {
     ShowStatue(statueViews.hideHero, statue);
 }
 
+void RebuildHallAfterPetWindow() {
+    RecreateLobbyHero();
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
+        timer->SetTimer([](int) { battle::mapeditor::MapEditorPrefabInit::CreateLobbyPet(); }, sim::FP::Zero);
+    }
+}
+
 void RecreateLobbyHero() {
     match::LobbyTriggerManager* triggers = match::LobbyTriggerManager::Current();
     if (!triggers) return;
@@ -610,8 +624,9 @@ void UseLobbyForHeroPanels() {
     ui::CharacterWindowServices& window = ui::CharacterServices();
     window.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     window.rebuildLobbyHero = RecreateLobbyHero;
-    // Closing the pet window in the lobby makes the player's character and pet again.
-    ui::NewPetsNotification::services.rebuildLobby = RecreateLobbyHero;
+    // Closing the pet window in the lobby makes the player's character and pet again, and the
+    // hall's pet characters: the pet now worn leaves them, the one taken off joins them.
+    ui::NewPetsNotification::services.rebuildLobby = RebuildHallAfterPetWindow;
     ui::PresetServices presets;
     presets.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     presets.appleRecreateCharacter = [](const ui::PlayerData& preset) {

@@ -165,6 +165,9 @@ struct LobbyResult {
 // Re-creates the local hero and its pets in the running lobby (after the chosen hero changed
 // level); nothing when no lobby runs.
 void RecreateLobbyHero();
+// What closing the pet window does in the running lobby: the hero and its worn pet again, and the
+// hall's pets that are not worn placed anew.
+void RebuildHallAfterPetWindow();
 
 // The hero window's and the presets' ways into the running lobby: whether one runs, the rebuild
 // of its hero and pet, and the swap of its character to a preset's hero.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/bigmap/BigMapManager.h"
+#include "player/store/UserDataManager.h"
 #include "platform/log/UnfilledHook.h"
 #include "battle/bigmap/BigMapMatchManagers.h"
 #include "battle/ai/BaseAIController.h"
@@ -92,6 +93,8 @@
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "battle/equipment/EquipmentServices.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
+#include "battle/mapeditor/MapEditorServices.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/console/ConsoleInputServices.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
@@ -675,6 +678,21 @@ public:
     Characters characters;
     RunEquipmentServices equipment;
     LevelObjects levelObjects;
+    // The map-editor markers: the match's replacement of their templates, and which pets the
+    // account wears (the lobby places the others as its pet characters).
+    class MapEditor final : public battle::mapeditor::MapEditorServices {
+    public:
+        std::string GetCharacterPrefabInitReplace(const std::string& id) override {
+            const match::ProcessManager* process = match::ProcessManager::Instance;
+            return process ? process->GetCharacterPrefabInitReplace(id) : id;
+        }
+        bool IsPetWorn(const std::string& petId) override {
+            for (const auto& pet : match::LobbyCustomTandemManager::Data().petDataArray) {
+                if (pet && pet->iswear && pet->petid.value_or("") == petId) return true;
+            }
+            return false;
+        }
+    } mapEditor;
     // What the bottles act in: the simulation's clock and timers. One for the process, as the
     // bottle pools that keep it are.
     static battle::buffs::BuffWorld& BuffWorld() {
@@ -859,6 +877,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     LayerServices<&battle::CharacterServices::Set>(hooks_, &parts_->characters);
     LayerServices<&battle::equipment::EquipmentServices::Set>(hooks_, &parts_->equipment);
     LayerServices<&battle::level::LevelObjectServices::Set>(hooks_, &parts_->levelObjects);
+    LayerServices<&battle::mapeditor::MapEditorServices::Set>(hooks_, &parts_->mapEditor);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
     battle::level::RegisterLevelObjectTriggers(hooks_);
     // The broadphase knows a scene load. (The characters' stop at the level's end,
@@ -1050,6 +1069,8 @@ void RunBattle::RegisterLevelClasses() {
     battle::ai::OldShieldAIBehaviour::Register();
     battle::ai::FollowBombAIBehaviour::Register();
     classes.TypeOf<CharacterRowReceiver>();
+    // The scenes' map-editor markers (the lobby's pet characters among them).
+    classes.TypeOf<battle::mapeditor::MapEditorPrefabInit>();
     // A skill holder the drops lay on the ground.
     classes.TypeOf<match::GroundSkillHolderItem>();
     RunSkills::RegisterClasses();

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssetPopupTemplates.h"
@@ -30,6 +32,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/level/SerializeData.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/events/EventDispatcher.h"
 #include "ui/framework/UIDriver.h"
@@ -50,6 +53,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hero/PetWindow.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
@@ -422,6 +426,70 @@ TEST_F(LobbyRunTest, RecreatingTheLobbyHeroWithAWornPetLeavesOneWolfFollowingThe
         EXPECT_EQ(most, 1) << "one pet at a time";
         EXPECT_EQ(lastPets, std::vector<std::string>{"PetWolf"});
         EXPECT_TRUE(lastFollowsLocal);
+    }
+}
+
+// The pets the account does not wear, owned or not, stand in the client's hall at their places
+// ("WolfNpcCharacter" 10,7 and "OwlNpcCharacter" 12,7), following nobody; the worn one follows the
+// hero instead. Closing the pet window after the owl was put on in place of the wolf makes the
+// hall's pets again: the wolf stands at its place and the owl follows the hero.
+TEST_F(LobbyRunTest, ThePetsNotWornStandInTheHallAndThePetWindowsCloseMakesThemAgain) {
+    using Standing = std::vector<std::pair<std::string, sim::TDVector2>>;
+    const auto standing = [] {
+        Standing pets;
+        for (const auto& ref : battle::mapeditor::MapEditorPrefabInit::LobbyPetList()) {
+            engine::GameObject* obj = ref.Get();
+            battle::PropertyHolder* h = obj ? obj->GetComponent<battle::PropertyHolder>() : nullptr;
+            if (h && !h->isDead() && !h->isPet()) pets.emplace_back(h->propertyConfigId, h->pos());
+        }
+        return pets;
+    };
+    const sim::TDVector2 wolfPlace(sim::FP(10), sim::FP(7)), owlPlace(sim::FP(12), sim::FP(7));
+    const auto wear = [](const char* worn) {
+        std::vector<player::PetPtr> pets;
+        for (const char* id : {"Wolf", "Owl"}) {
+            auto pet = std::make_shared<player::MyPetData>();
+            pet->petid = std::string(id);
+            pet->petlevel = 1;
+            pet->iswear = worn != nullptr && std::string(worn) == id;
+            pets.push_back(pet);
+        }
+        player::UserDataManager::Instance().mutableData().petDataArray = pets;
+    };
+    struct Case {
+        const char* worn;  // nullptr: none
+        const char* wornLater;
+        Standing standing;
+        std::vector<std::string> following;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, {{"PetWolf", wolfPlace}, {"Owl", owlPlace}}, {}},
+        {"Wolf", nullptr, {{"Owl", owlPlace}}, {"PetWolf"}},
+        {"Owl", nullptr, {{"PetWolf", wolfPlace}}, {"Owl"}},
+        {"Wolf", "Owl", {{"PetWolf", wolfPlace}}, {"Owl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.worn ? c.worn : "none") + " then " + (c.wornLater ? c.wornLater : "-"));
+        wear(c.worn);
+        Standing last;
+        std::vector<std::string> following;
+        LobbyOptions options = DemoHall();
+        options.scene = LobbyHall::kClientScene;
+        options.frames = 300;
+        options.onFrame = [&](int frame) {
+            if (frame == 100 && c.wornLater) {
+                wear(c.wornLater);
+                ASSERT_TRUE(ui::NewPetsNotification::services.rebuildLobby);
+                ui::NewPetsNotification::services.rebuildLobby();
+            }
+            last = standing();
+            following.clear();
+            for (const battle::PropertyHolder* p : LivingPets()) following.push_back(p->propertyConfigId);
+        };
+        const LobbyResult r = PlayLobby(options);
+        ASSERT_TRUE(r.Played()) << r.error;
+        EXPECT_EQ(last, c.standing);
+        EXPECT_EQ(following, c.following);
     }
 }
 
@@ -1064,6 +1132,68 @@ TEST_F(LobbyRoomClient, TheLocalPlayersNameIsTheRoomClientsOwn) {
     EXPECT_EQ(shown.warnings, (std::vector<std::string>{"t: x"}));
 }
 
+// A hero standing still with its wolf beside it stays exactly where it stands while the wolf goes
+// to its slot two units behind it, whichever way the hero turns and when (a person's pointer turns
+// it): the wolf passes through its hero instead of pushing it about the hall. A turn alone sends
+// the wolf nowhere (it finds its slot anew when its hero moves), so a hero turned once the wolf
+// stood keeps it where it stood. The hero's raw positions are the same on two runs of the hall.
+TEST_F(LobbyRunTest, AStandingHeroStaysPutWhileItsPetGoesToItsSlotWhicheverWayItTurns) {
+    using sim::FP;
+    using sim::TDVector2;
+    struct Case {
+        const char* name;
+        int turnAt;        // the tick the pointer turns the hero; -1: it keeps its first facing (right)
+        TDVector2 facing;  // where it then points
+    };
+    const Case cases[] = {
+        {"facing right", -1, TDVector2(FP::One, FP::Zero)},
+        {"turned left while the wolf went", 60, TDVector2(-FP::One, FP::Zero)},
+        {"turned left once the wolf stood", 120, TDVector2(-FP::One, FP::Zero)},
+        {"turned up once the wolf stood", 90, TDVector2(FP::Zero, FP::One)},
+    };
+    // Behind the hero's first facing.
+    const TDVector2 slotSide(-FP(2), FP::Zero);
+    struct Trace {
+        std::vector<std::pair<std::int64_t, std::int64_t>> hero;  // raw, each frame once it stands
+        TDVector2 pet;                                             // where the wolf stands at the end
+        TDVector2 heroAtEnd;
+    };
+    const auto run = [this](const Case& c) {
+        WearWolf();
+        battle::ScriptedInputDevice pointer([c](int tick) {
+            battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+            if (c.turnAt >= 0 && tick >= c.turnAt) r.direction1 = c.facing;
+            return r;
+        });
+        LobbyOptions options = DemoHall();
+        options.scene = LobbyHall::kClientScene;
+        options.frames = 400;
+        options.inputDevice = &pointer;
+        Trace t;
+        options.onFrame = [&t](int) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            if (!local) return;
+            t.hero.emplace_back(local->pos().x.RawValue(), local->pos().y.RawValue());
+            t.heroAtEnd = local->pos();
+            const std::vector<battle::PropertyHolder*> pets = match::LobbyCustomTandemManager::PetsOf(*local);
+            if (!pets.empty()) t.pet = pets.front()->pos();
+        };
+        const LobbyResult r = PlayLobby(options);
+        EXPECT_TRUE(r.Played()) << r.error;
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trace a = run(c);
+        const Trace b = run(c);
+        ASSERT_FALSE(a.hero.empty());
+        EXPECT_EQ(a.hero, b.hero) << "the hero's raw positions on two runs";
+        const std::size_t moved = static_cast<std::size_t>(
+            std::find_if(a.hero.begin(), a.hero.end(), [&a](const auto& p) { return p != a.hero.front(); }) - a.hero.begin());
+        EXPECT_EQ(moved, a.hero.size()) << "the standing hero moved on frame " << moved << " of " << a.hero.size();
+        EXPECT_LT((a.pet - (a.heroAtEnd + slotSide)).magnitude(), FP::Half) << "the wolf stands in its slot";
+    }
+}
 
 }  // namespace
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -75,10 +76,10 @@ protected:
     BundleWorks::AssetBundleManager* manager = nullptr;
 };
 
-// The worn wolf looks like a wolf: the template its summon skill makes names a sprite of its own
-// (no monster's template names it: the bats keep "Monster/Bat"), and both that sprite and the
-// wolf's character picture are cut from a place of the art no other sprite of their atlas is.
-TEST(RunContentLooks, TheWolfsTemplateAndPictureAreItsOwn) {
+// Every pet looks like itself: the template its summon skill makes names a sprite of its own (no
+// other character's template names it: the bats keep "Monster/Bat"), its look draws a character picture no
+// other look draws, and both are cut from a place of the art no other sprite of their atlas is.
+TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
     const auto art = nlohmann::json::parse(std::ifstream(fs::path(GAME_ASSETS_DIR) / ".." / "art" / "atlases.json"));
@@ -86,6 +87,7 @@ TEST(RunContentLooks, TheWolfsTemplateAndPictureAreItsOwn) {
     // The art entry of "atlas/sprite" and whether another entry of its atlas is cut from the same place.
     const auto ownCut = [&art](const std::string& sprite) {
         const std::size_t slash = sprite.find('/');
+        if (slash == std::string::npos || !art["atlases"].contains(sprite.substr(0, slash))) return false;
         const auto& atlas = art["atlases"][sprite.substr(0, slash)];
         nlohmann::json cut;
         for (const auto& e : atlas) {
@@ -97,22 +99,37 @@ TEST(RunContentLooks, TheWolfsTemplateAndPictureAreItsOwn) {
         }
         return true;
     };
-    const auto pet = config::PetConfig::Current().Get("Wolf");
-    const auto skill = config::SkillConfig::Current().Get(pet->SkillConfig);
-    ASSERT_TRUE(skill->CreatePrefabName && skill->CreatePrefabName->size() == 1);
-    const auto made = config::PrefabInitConfig::Current().Get((*skill->CreatePrefabName)[0]);
-    EXPECT_EQ(made->Value3, "Monster/Wolf");
-    for (const auto& row : config::PrefabInitConfig::Current().rowList()) {
-        if (row->ID != made->ID) {
-            EXPECT_NE(row->Value3, made->Value3) << row->ID;
+    const struct {
+        const char* pet;
+        const char* sprite;
+        const char* picture;
+    } cases[] = {{"Wolf", "Monster/Wolf", "Characters/PetWolf"}, {"Owl", "Monster/Owl", "Characters/PetOwl"}};
+    ASSERT_EQ(config::PetConfig::Current().rowList().size(), std::size(cases)) << "a pet row without its case here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pet);
+        const auto pet = config::PetConfig::Current().Get(c.pet);
+        const auto skill = config::SkillConfig::Current().Get(pet->SkillConfig);
+        ASSERT_TRUE(skill->CreatePrefabName && skill->CreatePrefabName->size() == 1);
+        const auto made = config::PrefabInitConfig::Current().Get((*skill->CreatePrefabName)[0]);
+        EXPECT_EQ(made->Value3, c.sprite);
+        for (const auto& row : config::PrefabInitConfig::Current().rowList()) {
+            // The hall's standing pet of the same property row aside.
+            if (row->ID != made->ID && row->Value1 != made->Value1) {
+                EXPECT_NE(row->Value3, made->Value3) << row->ID;
+            }
+        }
+        EXPECT_TRUE(ownCut(made->Value3));
+        const auto& look = looks["characters"][made->Value1];
+        EXPECT_EQ(look["rowSprites"], nlohmann::json::array({made->Value3}));
+        const std::string picture = look["body"].value("picture", "");
+        EXPECT_EQ(picture, c.picture);
+        EXPECT_TRUE(ownCut(picture));
+        for (const auto& [name, other] : looks["characters"].items()) {
+            if (name != made->Value1) {
+                EXPECT_NE(other["body"].value("picture", ""), picture) << name;
+            }
         }
     }
-    EXPECT_TRUE(ownCut(made->Value3));
-    const auto& look = looks["characters"][made->Value1];
-    EXPECT_EQ(look["rowSprites"], nlohmann::json::array({made->Value3}));
-    const std::string picture = look["body"].value("picture", "");
-    EXPECT_EQ(picture, "Characters/PetWolf");
-    EXPECT_TRUE(ownCut(picture));
 }
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {

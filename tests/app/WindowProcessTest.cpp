@@ -425,7 +425,7 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
 }
 
 // A new guest wearing the wolf (the devserver's --pet-worn) looks at the hall
-// (tests/app/data/window-pet-input.txt): the hero stands with its wolf, walks right and stands
+// (tests/app/data/window-pet-input.txt): the hero stands with its wolf, walks left and stands
 // again with the wolf behind it; the two pictures are written.
 TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowingItsWalk) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
