@@ -14,6 +14,7 @@
 #include "battle/level/LevelObjects.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/MatchEquipment.h"
 #include "battle/match/ProcessManager.h"
 #include "core/utils/UtilsMath.h"
@@ -179,6 +180,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.Register<::level::SceneFindNode>("AstarFindNode");
     battle::bigmap::RegisterBigMapSettings();
     r.TypeOf<engine::SpriteRenderer>();  // the adventure map's path pieces
+    r.TypeOf<battle::mapeditor::MapEditorPrefabInit>();  // the hall's marker of the pets not worn
     sim::test::TestWorld world;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetsDir())) {
