@@ -28,6 +28,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardRunServices.h"
 #include "ui/cards/CardViews.h"
+#include "ui/hud/UIPlayerInfo.h"
 #include "ui/bind/NewCardActivationNotification.h"
 #include "ui/bind/NewCardActiveNotification.h"
 #include "ui/common/Popups.h"
@@ -380,7 +381,7 @@ void NewCardActivationNotification::OnClickActivateBtn() {
         const auto row = config::CardConfig::Current().Get(detailCardId_);
         SendCardActivation(row->ID);
         core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnCardActive, row->ID);
-        Popups::ShowToast(CardActiveToast(row->ID));
+        Popups::ShowToast(ui::CardActiveToast(row->ID));
     }
     OnClickClose();
 }
@@ -483,7 +484,7 @@ void NewCardActiveNotification::OnActiveBtnClick() {
     }
     SendCardActivation(cardRow_->ID);
     core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnCardActive, cardRow_->ID);
-    Popups::ShowToast(CardActiveToast(cardRow_->ID));
+    Popups::ShowToast(ui::CardActiveToast(cardRow_->ID));
     if (closeMagicBox) closeMagicBox();
 }
 

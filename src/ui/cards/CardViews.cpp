@@ -52,17 +52,6 @@ void ShowLevelStars(engine::GameObject* levelParent, const std::string& cardId) 
     levelParent->SetActive(true);
 }
 
-std::string CardActiveToast(const std::string& cardId) {
-    std::string tip = "CardActiveTips";
-    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
-        if (const auto row = table->TryGet("CardActiveTips"); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            tip = row->value1_I2Localize->front();
-    }
-    std::string name = cardId;
-    if (const auto row = config::CardConfig::Current().TryGet(cardId)) name = config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize);
-    return core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
-}
-
 void FillBigCard(const std::string& cardId, const BigCardWidgets& w) {
     const auto card = config::CardConfig::Current().Get(cardId);
     const auto package = config::NewCardPackageConfig::Current().Get(cardId);

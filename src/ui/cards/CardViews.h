@@ -36,9 +36,6 @@ std::string CardFrameSprite(bool isCollect, int collectRarity, int rarity);
 // card (none when not owned); the parent shown.
 void ShowLevelStars(engine::GameObject* levelParent, const std::string& cardId);
 
-// The activation toast: the first term of "CardActiveTips" with the translated card name.
-std::string CardActiveToast(const std::string& cardId);
-
 // A big card view: the package's big picture, the card type's back, the rarity frame and the
 // name in the rarity's colour. A card without a package or card row throws (a data error).
 struct BigCardWidgets {

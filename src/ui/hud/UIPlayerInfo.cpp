@@ -420,20 +420,25 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     if (engine::RequiredHook(sendOtherMessage, "UIPlayerInfo.sendOtherMessage", "the client's battle view (app::BattleView)"))
         sendOtherMessage(battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, card));
     core::EventDispatcher::Instance().Dispatcher(GE::OnCardActive, card);
-    std::string tip = "CardActiveTips";
-    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
-        if (const auto row = table->TryGet("CardActiveTips"); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            tip = row->value1_I2Localize->front();
-    }
-    std::string name = card;
-    if (const auto& cards = config::CardConfig::Instance()) {
-        if (const auto row = cards->TryGet(card)) name = config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize);
-    }
-    const std::string text = core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
+    const std::string text = CardActiveToast(card);
     if (showCardName_.empty() || showCardName_ != card) {
         if (engine::RequiredHook(showToast, "UIPlayerInfo.showToast", "the client's battle view (app::BattleView)")) showToast(text);
         showCardName_ = card;
     }
+}
+
+std::string CardActiveToast(const std::string& cardId) {
+    std::string tip = "CardActiveTips";
+    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
+        // A list part of the row is a term of its table, as every "_I2Localize" column's.
+        if (const auto row = table->TryGet("CardActiveTips"); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
+            tip = config::BaseI2LocalizeConfig::GetI2LocalizeTerm(row->value1_I2Localize->front());
+    }
+    std::string name = cardId;
+    if (const auto& cards = config::CardConfig::Instance()) {
+        if (const auto row = cards->TryGet(cardId)) name = config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize);
+    }
+    return core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
 }
 
 }  // namespace ui

@@ -43,6 +43,10 @@ class UIFollow;
 class BuffDetailSubPanel;
 class NewPickUpShowSubPanel;
 
+// The activation toast: the text of the first term of "CardActiveTips" (a format) with the
+// translated card name; an unknown card is named by its id.
+std::string CardActiveToast(const std::string& cardId);
+
 class UIPlayerInfo : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIPlayerInfo.prefab";

@@ -372,7 +372,7 @@ void ChooseGameTypeNotification::EntryBlock(const std::string& affixation, int f
                     if (engine::GameObject* m = rankpay_->Find("material"); m && m->GetComponent<engine::Image>())
                         social::SetSprite(*m->GetComponent<engine::Image>(), material->UISpritePathBig);
                     if (engine::GameObject* n = rankpay_->Find("name"); n && n->GetComponent<engine::Text>())
-                        n->GetComponent<engine::Text>()->text = GetTranslationSafely(material->Name_I2Localize);
+                        n->GetComponent<engine::Text>()->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
                 }
                 if (engine::GameObject* n = rankpay_->Find("num"); n && n->GetComponent<engine::Text>())
                     n->GetComponent<engine::Text>()->text = std::to_string(Account().GetMoneyNum(type));

@@ -17,6 +17,8 @@
 #include "player/store/CardPackageEnergy.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "ui/hud/UIPlayerInfo.h"
 
 namespace ui::test {
@@ -160,6 +162,9 @@ TEST_F(PlayerStatus, TheEnergyBarForATableOfEnergiesAndCardCounts) {
 TEST_F(PlayerStatus, TheRefreshWaitsAFifthOfASecondAndActivatesTheFirstCardNotHeld) {
     const HudCharacter self = MakeHudCharacter(world.World(), 1, 3, 0, true);
     UIUtils::SetPlayerAutoActiveCard(true);
+    localization::LanguageSource terms("Languages", {"Chinese"});
+    terms.SetTerm("Config/BaseI2LocalizeConfig/CardActiveTips", 0, "已激活卡牌：{0}");
+    localization::LocalizationManager::AddSource(std::move(terms));
     offered = {"1001", "1002"};
     held = "1001";
     std::vector<std::string> activated;
@@ -173,6 +178,8 @@ TEST_F(PlayerStatus, TheRefreshWaitsAFifthOfASecondAndActivatesTheFirstCardNotHe
     EXPECT_EQ(sent, (std::vector<std::string>{"9_1002"}));
     EXPECT_EQ(activated, (std::vector<std::string>{"1002"}));
     ASSERT_EQ(toasts.size(), 1u);
+    // The tip is its row's term, a format naming the card (a card without a row by its id).
+    EXPECT_EQ(toasts[0], "已激活卡牌：1002");
     // The same first card offered again: sent again, announced once.
     core::EventDispatcher::Instance().Dispatcher(GE::OnCardPackageEnergyChange, self.holder);
     world.Frame(0.3);

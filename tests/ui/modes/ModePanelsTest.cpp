@@ -384,7 +384,11 @@ TEST_F(ModePanels, TheIslandsTabPagesFromTheSkyBattleToThePhantomTheatreAndBack)
     store->mutableData().isProloguesuccess = true;
     store->mutableData().hunterLevel = 3;
     store->mutableData().GotoDreamDramaNum = 1;
-    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::PhantomTheaterMap)};
+    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::PhantomTheaterMap), static_cast<int>(UnlockItem::DummyGameMap)};
+    store->mutableData().GotoSkyBattleNum = 0;  // the sky battle shows its price
+    localization::LanguageSource terms("Languages", {"Chinese"});
+    terms.SetTerm("Config/MaterialConfig/fluorite", 0, "萤石");
+    localization::LocalizationManager::AddSource(std::move(terms));
     UINotificationUtil::ShowChooseGameTypeNotification();
     Settle();
     auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
@@ -406,6 +410,10 @@ TEST_F(ModePanels, TheIslandsTabPagesFromTheSkyBattleToThePhantomTheatreAndBack)
         EXPECT_EQ(d.State("Background/LeftBtn").active, page.left);
         EXPECT_EQ(d.State("Background/RightBtn").active, page.right);
         EXPECT_EQ(d.State("Background/TimeTxt").active, page.time);
+        // The sky battle's price names its money by its term, not by its row's key.
+        if (page.shown == T::Rank) {
+            EXPECT_EQ(d.ReadText("Background/RankPay/name"), "萤石");
+        }
     }
     d.Click("Background/BeginParent/BeginBtn");
     EXPECT_EQ(rooms, (std::vector<std::tuple<int, int, std::string>>{{4, 0, "DreamDrama"}}));

@@ -22,6 +22,7 @@
 #include "ui/modes/StartPanels.h"
 #include "ui/social/SocialFixture.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/framework/PanelPicture.h"
 
 namespace ui::test {
 namespace {
@@ -134,6 +135,35 @@ protected:
 };
 
 // ----- the long map's entry
+
+// The enter button says what it does in both layers of its label, in the difficulty's colours
+// (it was a wordless dark box), and the normal map's panel looks as checked in.
+TEST_F(StartPanelWorld, LongMapEntrysEnterButtonReadsItsWordInTheDifficultysColours) {
+    struct Case {
+        int difficulty;
+        std::uint32_t font, fontBg;  // RGBA
+    };
+    const Case cases[] = {{0, 0x074C18FFu, 0xC4FAD1FFu}, {1, 0xCE6FD0FFu, 0xFEBDFFFFu}, {2, 0xCE6FD0FFu, 0xFEBDFFFFu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        match::RoomCustomDataManager::Instance().difficulty = c.difficulty;
+        Popups::ShowLongMapEnterNotificaion(c.difficulty);
+        Settle();
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::LongMapEnterNotificaion);
+        EXPECT_EQ(d.ReadText("Background/EnterBtn/Label"), "开始战斗");
+        EXPECT_EQ(d.ReadText("Background/EnterBtn/Label/Bg"), "开始战斗");
+        EXPECT_EQ(d.Get("Background/EnterBtn/Label").GetComponent<engine::Text>()->color, engine::Color::FromRgba8(c.font));
+        EXPECT_EQ(d.Get("Background/EnterBtn/Label/Bg").GetComponent<engine::Text>()->color, engine::Color::FromRgba8(c.fontBg));
+        if (c.difficulty == 0) {
+            engine::Canvas::ForceUpdateCanvases();
+            engine::Canvas* canvas = engine::Canvas::Of(d.Get("Background"));
+            ASSERT_NE(canvas, nullptr);
+            ExpectPanelLooksAsCheckedIn(*canvas, 1280, 720, "tests/ui/modes/golden/long_map_entry.png");
+        }
+        UINotificationUtil::HideNotification(UINotificationUtil::LongMapEnterNotificaion);
+        Settle();
+    }
+}
 
 TEST_F(StartPanelWorld, LongMapEntryChargesThroughTheResendQueueBeforeTheSceneAndEntersOnce) {
     struct Case {
