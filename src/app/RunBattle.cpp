@@ -26,6 +26,7 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterParts.h"
@@ -57,6 +58,7 @@
 #include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
+#include "battle/levelobjects/PickUpManager.h"
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillContainer.h"
@@ -1116,6 +1118,11 @@ void RunBattle::LoadLevelScene() {
     StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::BaseBuffSkill>>(kFewLists, kListRoom);
+    // A spawned weapon's walk of its user's components.
+    constexpr std::size_t kComponentRoom = 32;
+    StockLists<engine::Component*>(kFewLists, kComponentRoom);
+    battle::BattleUtils::StockBottlePools(2);
+    battle::level::PickUpManager::StockLists(kFewLists);
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.

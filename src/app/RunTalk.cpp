@@ -63,10 +63,16 @@ void PutTalkPart(std::string& line, SemicolonList joined) {
     }
 }
 
-template <class... Parts>
-void Say(const Parts&... parts) {
+// One text for every kind of line (each Say of its own parts would keep one of its own).
+std::string& TalkLine() {
     thread_local std::string line;
     if (line.capacity() < 256) line.reserve(256);  // room for a long answer list from the first line on
+    return line;
+}
+
+template <class... Parts>
+void Say(const Parts&... parts) {
+    std::string& line = TalkLine();
     line.assign("battle: talk ");
     (PutTalkPart(line, parts), ...);
     line.append(" at tick ");

@@ -21,6 +21,7 @@
 #include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "common/LogCapture.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -290,6 +291,27 @@ TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
     for (int i = 0; i < 7; ++i) world.Frame(0.1);
     EXPECT_FALSE(box.StripShown());
     EXPECT_FALSE(box.BubbleShown());
+}
+
+// Every kind of talk line is put together in one kept text: a short line after a long one
+// carries nothing of it.
+TEST_F(RunTalkPopups, EachTalkLogLineHoldsOnlyItsOwnParts) {
+    testcommon::LogCapture log;
+    battle::talk::SelectItemData data;
+    data.strList = {"Talk_Merchant_Heal_With_A_Long_Name", "Talk_Merchant_Leave"};
+    panels.NewPlayerTalk(player, nullptr, data);
+    panels.NewSelect(1);
+    panels.TalkBegin(player.Index());
+    panels.TalkEnd(player.Index());
+    std::vector<std::string> lines;
+    for (const auto& [type, text] : log.Entries()) {
+        if (text.starts_with("battle: talk ")) lines.push_back(text.substr(0, text.find(" at tick ")));
+    }
+    const std::string who = std::to_string(player.Index());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "battle: talk player " + who + " is asked: Talk_Merchant_Heal_With_A_Long_Name;Talk_Merchant_Leave",
+                         "battle: talk answer 1", "battle: talk begins for player " + who,
+                         "battle: talk ends for player " + who}));
 }
 
 // The choices float over the NPC answered, whose own head-up line is hidden until the talk ends.

@@ -47,6 +47,14 @@ void BattleUtils::RegisterBottle(const std::string& className, BottleMaker maker
     Pools()[className] = BottlePool{std::move(maker), {}};
 }
 
+void BattleUtils::StockBottlePools(std::size_t each) {
+    for (auto& [name, pool] : Pools()) {
+        if (!pool.maker) continue;
+        if (pool.free.capacity() < each) pool.free.reserve(each);
+        while (pool.free.size() < each) pool.free.push_back(pool.maker());
+    }
+}
+
 void BattleUtils::SetOneShotSkillMaker(OneShotSkillMaker maker) { SkillMaker() = std::move(maker); }
 
 void BattleUtils::ResetForTesting() {

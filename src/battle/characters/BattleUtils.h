@@ -7,6 +7,7 @@
 // The bottle and skill classes live in the skills library; it registers a maker for each
 // bottle class name and the maker of one-shot skills here.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
 
     // A pooled bottle of the class; std::out_of_range for a class without a maker.
     [[nodiscard]] static std::unique_ptr<IBottle> GetBottleByPool(const std::string& className);
+    // Fills every registered pool to `each` free bottles (a level's loading: its first bottle
+    // of a class is then not made in the battle).
+    static void StockBottlePools(std::size_t each);
     static void ReturnBottleByPool(const std::string& className, std::unique_ptr<IBottle> bottle);
 
     static void UseBottleOnce(PropertyHolder& holder, const config::BottleConfig::Row& bottleRow, int times);

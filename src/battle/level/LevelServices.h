@@ -262,7 +262,13 @@ public:
         return 0;
     }
     // The shown text of a term (the term itself without a translation).
-    virtual std::string Translate(const std::string& term) { return term; }
+    std::string Translate(const std::string& term) {
+        std::string shown;
+        TranslateInto(term, shown);
+        return shown;
+    }
+    // Appends the shown text of a term to `out` (a text put together in kept storage).
+    virtual void TranslateInto(const std::string& term, std::string& out) { out.append(term); }
     // Background music of the survive phase; empty stops it. Seam.
     virtual void PlayBGM(const std::string& name);
 

@@ -97,13 +97,25 @@ struct ChestDraw {
     std::vector<TDVector2> spots;
 };
 
+// A draw no chest holds any more (its timers have run), or a new one: a draw's lists keep their
+// storage from chest to chest. The taker overwrites both lists.
+std::shared_ptr<ChestDraw> TakeChestDraw() {
+    thread_local std::vector<std::shared_ptr<ChestDraw>> draws;
+    for (const std::shared_ptr<ChestDraw>& draw : draws) {
+        if (draw.use_count() == 1) return draw;
+    }
+    draws.push_back(std::make_shared<ChestDraw>());
+    return draws.back();
+}
+
 void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     BaseTrigger* chest = chestRef.Get();
     if (!chest) return;
     const auto& row = config::TreasureConfig::Current().Get(id);
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
-    auto draw = std::make_shared<ChestDraw>();
-    draw->entries = config::ChooseTreasureEntries(*row, scale);
+    std::shared_ptr<ChestDraw> draw = TakeChestDraw();
+    draw->spots.clear();
+    config::ChooseTreasureEntriesInto(draw->entries, *row, scale);
     // Entries past the bound of placements drop nothing.
     const int total = config::ChestPlacements(draw->entries, id);
     const TDVector2 chestPos = chest->Position();

@@ -431,9 +431,11 @@ void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, Property
     if (data.pickUpAction && LiveItem(data.collider)) data.pickUpAction(*LiveItem(data.collider));
     if (isAutoPickUp == 1 && self.isLocalPlayerHolder) {
         // Put together in one kept text, its storage reused from pick-up to pick-up.
+        static const std::string got(kGotToast);
         thread_local std::string toast;
-        toast.assign(level.Translate(kGotToast));
-        toast.append(level.Translate(name));
+        toast.clear();
+        level.TranslateInto(got, toast);
+        level.TranslateInto(name, toast);
         level.ShowToast(toast);
     }
 }

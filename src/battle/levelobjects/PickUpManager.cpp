@@ -37,16 +37,40 @@ void PickUpManager::AddPickUpController(engine::Component& requester) {
     pickUpControllerList_.emplace_back(requester);
 }
 
+namespace {
+
+struct Wanted {
+    engine::Ref<sim::FastPhysicsItem> item;
+    const sim::FastPhysicsItem* wanted;  // what the requests name, alive or not
+    int index;
+};
+struct Request {
+    const sim::FastPhysicsItem* item;
+    IPickUpRequester* requester;
+};
+
+// Room for a tick's requests: every player asking for one item each.
+constexpr std::size_t kRequestRoom = 8;
+
+template <class T>
+void StockList(std::size_t count) {
+    engine::ThreadSpares<std::vector<T>>::FillTo(count, [] {
+        std::vector<T> list;
+        list.reserve(kRequestRoom);
+        return list;
+    });
+}
+
+}  // namespace
+
+PickUpManager::PickUpManager() { pickUpControllerList_.reserve(kRequestRoom); }
+
+void PickUpManager::StockLists(std::size_t count) {
+    StockList<Wanted>(count);
+    StockList<Request>(count);
+}
+
 void PickUpManager::Resolve() {
-    struct Wanted {
-        engine::Ref<sim::FastPhysicsItem> item;
-        const sim::FastPhysicsItem* wanted;  // what the requests name, alive or not
-        int index;
-    };
-    struct Request {
-        const sim::FastPhysicsItem* item;
-        IPickUpRequester* requester;
-    };
     // Kept lists (a pick-up's action may reach another resolve: each call has its own).
     engine::ScratchList<Wanted> wantedList;
     engine::ScratchList<Request> requestList;

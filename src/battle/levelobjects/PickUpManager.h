@@ -8,6 +8,7 @@
 // One manager per lockstep scene, on the lockstep manager's object (Instance() gives the running
 // one's), so two peers in one process keep their own.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -33,8 +34,12 @@ public:
 // Its requests are tracked state under the scene's match process (parent, "PickUpManager").
 class PickUpManager final : public engine::Component, public sim::IAddTrackingObj {
 public:
+    PickUpManager();
     // The running lockstep's manager (made on first use); null without a running lockstep.
     static PickUpManager* Instance();
+    // Keeps `count` lists with room on this thread for the resolves (a level's loading: the
+    // battle's first pick-ups then take none).
+    static void StockLists(std::size_t count);
 
     // Queues a request of a requester component (a component that is an IPickUpRequester).
     void AddPickUpController(engine::Component& requester);

@@ -152,8 +152,13 @@ void WaitTalk::VisitFields(ai::FieldVisitor& v) {
 void PlayerTalk::Show() {
     ITalkPanels* panels = Panels();
     if (!panels || !IsLocal()) return;
-    SelectItemData data;
-    data.strList = talkArray;
+    // Kept from talk to talk: its texts take the storage of the last answers shown.
+    thread_local SelectItemData data;
+    data.strList.assign(talkArray.begin(), talkArray.end());
+    data.costTypeList.clear();
+    data.costNumList.clear();
+    data.isSetHalfAlpha.clear();
+    data.cheapList.clear();
     panels->NewPlayerTalk(*holder, Npc(), data);
 }
 

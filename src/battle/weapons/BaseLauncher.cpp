@@ -95,7 +95,10 @@ void BaseLauncher::InitUserSkillObj(const skills::SkillUser* user, const skills:
     }
     trap = engine::Ref<engine::Component>();
     bullet = engine::Ref<BaseBullet>();
-    for (engine::Component* c : object->GetComponents<engine::Component>()) {
+    // A kept list: a weapon's skills are given their user at every spawn.
+    engine::ScratchList<engine::Component*> components;
+    object->AppendComponents(components.list);
+    for (engine::Component* c : components.list) {
         if (dynamic_cast<ILauncherTrap*>(c) != nullptr) {
             trap = engine::Ref<engine::Component>(c);
             break;

@@ -19,11 +19,22 @@ int ChestPlacements(const std::vector<DroppedItem>& entries, std::string_view tr
 
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, const std::function<int(int)>& scaleGold,
                                                const StreamRange& range) {
+  std::vector<DroppedItem> items;
+  ChooseTreasureEntriesInto(items, row, scaleGold, range);
+  return items;
+}
+
+namespace {
+
+void FillTreasureEntries(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
+                         const std::function<int(int)>& scaleGold, const StreamRange& range) {
   const std::vector<int>& odds = RequiredList(row.Probability, TreasureConfig::Name, row.ID, "Probability");
   const std::vector<int>& types = RequiredList(row.Type, TreasureConfig::Name, row.ID, "Type");
   const std::vector<std::string>& ids = RequiredList(row.ItemId, TreasureConfig::Name, row.ID, "ItemId");
   const std::vector<int>& nums = RequiredList(row.Num, TreasureConfig::Name, row.ID, "Num");
-  std::vector<size_t> chosen;
+  // Kept from chest to chest (a draw does not reach another).
+  thread_local std::vector<size_t> chosen;
+  chosen.clear();
   if (row.SurelyNum <= 0) {
     chosen.reserve(odds.size());
     for (size_t i = 0; i < odds.size(); ++i) {
@@ -32,9 +43,10 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
   } else {
     // A draw past the weights (a row whose weights fall short of 100) picks nothing; the
     // chest's other draws still come.
-    chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range, DrawMiss::PicksNothing);
+    DrawDistinctInto(chosen, odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range, DrawMiss::PicksNothing);
   }
-  std::vector<DroppedItem> items;
+  // The entries overwrite the list's own in place, so their names keep their storage.
+  std::size_t filled = 0;
   items.reserve(chosen.size());
   for (const size_t i : chosen) {
     int count = nums.at(i);
@@ -42,9 +54,25 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
         GoldConfig::Current().Get(ids.at(i))->Type == 0) {
       count = scaleGold(count);
     }
-    items.push_back({types.at(i), ids.at(i), count});
+    if (filled == items.size()) items.emplace_back();
+    DroppedItem& item = items[filled++];
+    item.itemType = types.at(i);
+    item.configId.assign(ids.at(i));
+    item.count = count;
   }
-  return items;
+  items.resize(filled);
+}
+
+}  // namespace
+
+void ChooseTreasureEntriesInto(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
+                               const std::function<int(int)>& scaleGold, const StreamRange& range) {
+  try {
+    FillTreasureEntries(items, row, scaleGold, range);
+  } catch (...) {
+    items.clear();  // a bad row leaves no entry of an earlier chest behind
+    throw;
+  }
 }
 
 std::optional<ChestColorClass> ChestColorClassOf(int color) {

@@ -21,6 +21,10 @@ namespace config {
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,
                                                const std::function<int(int)>& scaleGold = nullptr,
                                                const StreamRange& range = SimulatedRange);
+// The same into `items`: its entries are overwritten and the list cut to the chosen ones.
+void ChooseTreasureEntriesInto(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
+                               const std::function<int(int)>& scaleGold = nullptr,
+                               const StreamRange& range = SimulatedRange);
 
 // The most items one chest places: each is an object made in the tick that opens it.
 inline constexpr int kMaxChestItems = 1000;

@@ -46,6 +46,13 @@ size_t ThousandthsReach(std::span<const int> weights) {
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
                                  sim::RandomSeedType stream, const StreamRange& range, DrawMiss miss) {
   std::vector<size_t> drawn;
+  DrawDistinctInto(drawn, weights, count, total, stream, range, miss);
+  return drawn;
+}
+
+void DrawDistinctInto(std::vector<size_t>& drawn, std::span<const int> weights, int count, int total,
+                      sim::RandomSeedType stream, const StreamRange& range, DrawMiss miss) {
+  drawn.clear();
   drawn.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(weights.size()))));
   int64_t remaining = total;
   for (int n = 0; n < count; ++n) {
@@ -67,7 +74,6 @@ std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int to
     remaining -= weights[*pick];
     drawn.push_back(*pick);
   }
-  return drawn;
 }
 
 int SumWeights(std::span<const int> weights) {

@@ -44,6 +44,9 @@ enum class DrawMiss { EndsThePicks, PicksNothing };
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
                                  sim::RandomSeedType stream, const StreamRange& range,
                                  DrawMiss miss = DrawMiss::EndsThePicks);
+// The same into `drawn` (emptied first), its storage kept by the caller.
+void DrawDistinctInto(std::vector<size_t>& drawn, std::span<const int> weights, int count, int total,
+                      sim::RandomSeedType stream, const StreamRange& range, DrawMiss miss = DrawMiss::EndsThePicks);
 
 // The sum of the weights, in 32-bit wrap-around like the game's int arithmetic.
 int SumWeights(std::span<const int> weights);

@@ -121,7 +121,16 @@ public:
         node.mapped() = slot;
         map_.insert(std::move(node));
     }
-    void erase(const_iterator it) { spare_.push_back(map_.extract(it)); }
+    // A node with no room left among the kept ones goes to the thread's store, where the next
+    // key of any index of this type takes it: keeping it here would grow the kept list.
+    void erase(const_iterator it) {
+        Node node = map_.extract(it);
+        if (spare_.size() < spare_.capacity()) {
+            spare_.push_back(std::move(node));
+        } else {
+            GiveShared(std::move(node));
+        }
+    }
     void clear() noexcept {
         // The kept nodes' list grows as a vector's own growth would: room for exactly the nodes
         // of each clear moved it again after every time the index had grown.

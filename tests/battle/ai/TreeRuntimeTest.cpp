@@ -262,6 +262,59 @@ TEST_F(TreeRuntimeTest, EachHostTicksItsOwnTreeWhilePeersArePausedOrRebuilt) {
     recorder.Take();
 }
 
+// A tree taken back gives its instance, child lists and lookup entry to the next tree enabled
+// (a talk's tree comes and goes): the next tree, of another shape on another host, runs as a
+// fresh one, with none of the first tree's children, conditionals or aborts.
+TEST_F(TreeRuntimeTest, ATreeEnabledAfterAnotherWasTakenBackKeepsNothingOfIt) {
+    const std::string guarded =
+        T(RT("Selector"), "sel", "",
+          T(RT("Sequence"), "guarded", "\"AbortTypeabortType\":\"LowerPriority\"",
+            T("FlagConditional", "cond") + "," + T("ScriptAction", "attack", kRunningScript)) +
+              "," + T("ScriptAction", "idle", kRunningScript));
+    const std::string selfAbort = T(RT("Sequence"), "seq", "\"AbortTypeabortType\":\"Self\"",
+                                    T("FlagConditional", "check") + "," + T("ScriptAction", "work", kRunningScript));
+    Host first(manager, context);
+    first.asset = TreeAsset::FromJson("first", "{\"RootTask\":" + guarded + "}");
+    first.behavior.SetExternalBehavior(&first.asset);
+    first.behavior.EnableBehavior();
+    bool firstFlag = false;
+    FindTask<FlagConditional>(manager, first.behavior, "cond")->flag = &firstFlag;
+    manager.Tick(&first.behavior);
+    first.behavior.DisableBehavior(false);
+    EXPECT_FALSE(manager.IsBehaviorEnabled(first.behavior));
+    EXPECT_FALSE(manager.IsBehaviorPaused(first.behavior));
+    recorder.Take();
+
+    Host second(manager, context);
+    second.asset = TreeAsset::FromJson("second", "{\"RootTask\":" + selfAbort + "}");
+    second.behavior.SetExternalBehavior(&second.asset);
+    second.behavior.EnableBehavior();
+    recorder.Take();
+    EXPECT_FALSE(manager.IsBehaviorEnabled(first.behavior));
+    EXPECT_TRUE(manager.IsBehaviorEnabled(second.behavior));
+    Log names;
+    for (Task* t : manager.GetTaskList(second.behavior)) names.push_back(t->friendlyName);
+    EXPECT_EQ(names, (Log{"seq", "check", "work"}));
+    bool flag = true;
+    FindTask<FlagConditional>(manager, second.behavior, "check")->flag = &flag;
+    manager.Tick(&second.behavior);
+    EXPECT_EQ(recorder.Take(), (Log{"check:Success"}));
+    flag = false;
+    manager.Tick(&second.behavior);
+    EXPECT_EQ(recorder.Take(), (Log{"work:Failure", "check:Failure", "seq:Failure"}));
+
+    // The first host enabled again builds its own tree anew, beside the second.
+    first.behavior.EnableBehavior();
+    FindTask<FlagConditional>(manager, first.behavior, "cond")->flag = &firstFlag;
+    recorder.Take();
+    manager.Tick(&first.behavior);
+    EXPECT_EQ(recorder.Take(), (Log{"cond:Failure", "guarded:Failure"}));
+    EXPECT_EQ(manager.RunningCount(), 2);
+    first.behavior.DisableBehavior(false);
+    second.behavior.DisableBehavior(false);
+    recorder.Take();
+}
+
 TEST_F(TreeRuntimeTest, BadTreesLeaveTheBehaviourDisabledWithAMessage) {
     testcommon::LogCapture logs;
     Load(T(RT("Sequence"), "empty"));

@@ -1,6 +1,7 @@
 // Bottles, material drops and one-shot skills on a character.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,20 @@ TEST_F(BattleUtilsTest, ABottleIsBorrowedUsedAndReturned) {
     EXPECT_EQ(lobby.cur, (std::vector<std::string>{"Heal", "Big"}));
     EXPECT_THROW(BattleUtils::UseBottleOnce(*holder, Bottle("X", "NoSuchBottle"), 1), std::out_of_range);
     EXPECT_THROW(BattleUtils::RegisterBottle("NoSuchBottle", nullptr), std::invalid_argument);
+}
+
+// A level's loading stocks every class's pool: the battle's uses make no bottle, each use reads
+// only its own row, and stocking again does not add to a full pool.
+TEST_F(BattleUtilsTest, StockedPoolsServeTheUsesWithoutMakingABottle) {
+    BattleUtils::StockBottlePools(2);
+    const int stocked = made;
+    EXPECT_EQ(stocked, 2 * static_cast<int>(std::size(BattleUtils::kBottleClasses)));
+    BattleUtils::UseBottleOnce(*holder, Bottle("Heal", "AddBaseStateBottle"), 2);
+    BattleUtils::UseBottleOnce(*holder, Bottle("Rage", "AddBuffSkillBottle"), 1);
+    BattleUtils::UseBottleOnce(*holder, Bottle("Big", "AddBaseStateBottle"), 3);
+    EXPECT_EQ(uses, (std::vector<std::string>{"Heal on 3 x2", "Rage on 3 x1", "Big on 3 x3"}));
+    BattleUtils::StockBottlePools(2);
+    EXPECT_EQ(made, stocked);
 }
 
 TEST_F(BattleUtilsTest, CurrentPotionsOnlyInTheLobbyOwnedUniqueAndAtMostFive) {

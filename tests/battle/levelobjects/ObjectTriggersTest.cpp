@@ -98,6 +98,36 @@ TEST_F(ObjectTriggers, AChestHandsOutFiveEntriesAt0_200_400_200_400MsOnDistinctS
     EXPECT_NE(A().Get<BaseTrigger>("Chest"), nullptr) << "the chest stays";
 }
 
+// A chest's draw is kept for the next chest once its waves are out: a one-coin chest opened
+// after a five-entry one drops its one coin beside itself, nothing of the first chest's draw.
+TEST_F(ObjectTriggers, AChestOpenedAfterAnotherHasHandedOutDropsOnlyItsOwnEntries) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& c = Add(p, scene, "Chest", TDVector2(FP(8), FP(8)));
+        c.AddComponent<OnceTrigger>().triggerType = TriggerType::Treasure;
+        c.AddComponent<BuilderCreateSerializeData>().Set("TreasureConfig", "Chest_Five");
+        engine::GameObject& small = Add(p, scene, "Small", TDVector2(FP(-8), FP(4)));
+        small.AddComponent<OnceTrigger>().triggerType = TriggerType::Treasure;
+        small.AddComponent<BuilderCreateSerializeData>().Set("TreasureConfig", "Chest_Again");
+    });
+    const int later = 20 + TicksFor(1000);
+    play = [later](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Chest")->Trigger(*p.Hero(1));
+        if (tick == later) p.Get<BaseTrigger>("Small")->Trigger(*p.Hero(2));
+    };
+    RunTo(later + TicksFor(1000));
+    ASSERT_EQ(made[&a].size(), 6u);
+    EXPECT_EQ(made[&a], made[&b]);
+    int second = 0;
+    for (const auto& [tick, name, x, y] : made[&a]) {
+        if (tick <= later) continue;
+        ++second;
+        EXPECT_TRUE(std::string(name).starts_with(kGoldPrefab)) << name;
+        EXPECT_LE(FP::Abs(FP::FromRaw(x) - FP(-8)), FP::One);
+        EXPECT_LE(FP::Abs(FP::FromRaw(y) - FP(4)), FP::One);
+    }
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(ObjectTriggers, AResettingChestClosesAgainAndDropsOnItsNextOpening) {
     StartLevel([this](Peer& p, engine::Scene& scene) {
         engine::GameObject& c = Add(p, scene, "Chest", TDVector2(FP(8), FP(8)));

@@ -22,6 +22,21 @@ TEST(TalkTest, ScriptedTalkFromFirstLineToFinish) {
     EXPECT_TRUE(w.npc.CanTalk());
 }
 
+// The answers' panel data is kept from talk to talk: a later, shorter talk shows only its own.
+TEST(TalkTest, ALaterTalksAnswersShowNothingOfAnEarlierOnes) {
+    {
+        World w(T("PlayerTalk", "ask",
+                  "\"String[]talkArray\":[\"Talk_Merchant_Heal_Long\",\"Talk_Merchant_Leave_Long\",\"third\"]",
+                  Finish() + "," + Finish() + "," + Finish()));
+        w.c1->AutoTalk(&w.npc);
+        EXPECT_EQ(w.peer.panels.Take(), (Log{"1 answers:Talk_Merchant_Heal_Long;Talk_Merchant_Leave_Long;third;"}));
+        w.c1->SetTalkSelect(1);
+    }
+    World w(T("PlayerTalk", "ask", "\"String[]talkArray\":[\"ok\"]", Finish()));
+    w.c1->AutoTalk(&w.npc);
+    EXPECT_EQ(w.peer.panels.Take(), (Log{"1 answers:ok;"}));
+}
+
 TEST(TalkTest, SecondPlayerIsDroppedWhileTheNpcIsBusy) {
     World w(kAnswers);
     w.c1->AutoTalk(&w.npc);

@@ -41,6 +41,24 @@ TEST(ChestContents, ADrawPastTheWeightsPicksNothingAndTheNextDrawFollows) {
                                                   {0, 70, RandomSeedType::Treasure}}));
 }
 
+// A kept list of an earlier chest is overwritten and cut to this chest's entries; a row that
+// does not read leaves it empty.
+TEST(ChestContents, AKeptListHoldsOnlyTheLastChestsEntries) {
+  std::vector<DroppedItem> kept{{5, "Material_Fragment_Long_Name", 9}, {6, "Gold_Big_Long_Name", 2}, {2, "x", 1}};
+  test::ScriptedRange range({85, 0});
+  ChooseTreasureEntriesInto(kept, Chest("2$3;5;1$c;b;w$50;30;20$1;2;1$0"), nullptr, range.Function());
+  EXPECT_EQ(kept, (std::vector<DroppedItem>{{1, "w", 1}, {3, "c", 1}}));
+  test::ScriptedRange none({99, 99, 99});
+  ChooseTreasureEntriesInto(kept, Chest("0$2;5;3$g;b;c$10;10;10$3;1;1$1"), nullptr, none.Function());
+  EXPECT_TRUE(kept.empty());
+  kept = {{2, "g", 1}};
+  testcommon::LogCapture log;
+  test::ScriptedRange all({0, 0, 0});
+  EXPECT_THROW(ChooseTreasureEntriesInto(kept, Chest("0$2;5$g;b$100;100;100$3;1$1"), nullptr, all.Function()),
+               std::out_of_range);
+  EXPECT_TRUE(kept.empty());
+}
+
 TEST(ChestContents, LevelManagerScalesOnlyGoldOfTypeZero) {
   GoldConfig::LoadInstance("g$$5$0$0$$$\ns$$1$1$0$$$");
   const auto triple = [](int n) { return n * 3; };

@@ -44,6 +44,33 @@ TEST(SlotIndexTest, AClearedIndexRefilledTakesBackItsKeptNodesAndFindsEachKeysSl
     }
 }
 
+// A count removed from a dictionary whose index kept no room for nodes (a character's buff-type
+// counts: one up at each buff, one down as it ends) gives its node to the next key of any
+// dictionary of the type on the thread, which finds only its own entry there.
+TEST(SlotIndexTest, ANodeFreedWithoutRoomToKeepItServesTheNextDictionaryWithNothingOfItsEntry) {
+    Dictionary<int, int> counts;
+    counts[7] = 3;
+    Index first;
+    first.emplace(7, 0);
+    const void* freed = &*first.find(7);
+    first.erase(first.find(7));
+    EXPECT_TRUE(first.empty());
+    Index next;
+    next.emplace(11, 4);
+    const auto it = next.find(11);
+    ASSERT_NE(it, next.end());
+    EXPECT_EQ(static_cast<const void*>(&*it), freed) << "the freed node is taken again";
+    EXPECT_EQ(it->first, 11);
+    EXPECT_EQ(it->second, 4);
+    EXPECT_FALSE(next.contains(7));
+    EXPECT_EQ(next.size(), 1u);
+    // The dictionary's count goes and comes back as a fresh entry.
+    EXPECT_TRUE(counts.Remove(7));
+    EXPECT_EQ(counts.Find(7), nullptr);
+    counts[7] += 1;
+    EXPECT_EQ(counts.at(7), 1);
+}
+
 // A dictionary emptied and refilled to no more than its largest size keeps its slots' storage
 // and hands the slots out from the first again, so the refill iterates in insertion order.
 TEST(SlotIndexTest, ADictionaryClearedAndRefilledServesItsOwnSlotsFromTheFirst) {

@@ -50,6 +50,7 @@ struct BehaviorManager::TreeInstance {
     std::vector<int> parentCompositeIndex;
     std::vector<std::vector<int>> childConditionalIndex;
     std::vector<std::vector<int>> stackPool;  // emptied stacks kept with their capacity
+    std::vector<std::vector<int>> listPool;   // emptied child lists kept with their capacity
     std::vector<int> scratch;
     int executionCount = 0;
     bool destroyBehavior = false;
@@ -59,8 +60,7 @@ struct BehaviorManager::TreeInstance {
         behavior = &host;
         taskList.clear();
         parentIndex.clear();
-        for (auto& c : childrenIndex) c.clear();
-        childrenIndex.clear();
+        KeepLists(childrenIndex);
         relativeChildIndex.clear();
         for (auto& s : activeStack) {
             s.clear();
@@ -72,9 +72,32 @@ struct BehaviorManager::TreeInstance {
         conditionalReevaluate.clear();
         parentReevaluate.clear();
         parentCompositeIndex.clear();
-        childConditionalIndex.clear();
+        KeepLists(childConditionalIndex);
         executionCount = 0;
         destroyBehavior = false;
+    }
+
+    // An empty child list, with the storage of one an earlier tree used.
+    void AddList(std::vector<std::vector<int>>& lists) {
+        if (listPool.empty()) {
+            lists.emplace_back();
+            return;
+        }
+        lists.push_back(std::move(listPool.back()));
+        listPool.pop_back();
+    }
+    // Keeps as many as the room made when the tree was built (growing the pool would allocate).
+    void KeepLists(std::vector<std::vector<int>>& lists) {
+        for (auto& list : lists) {
+            if (list.capacity() == 0 || listPool.size() == listPool.capacity()) continue;
+            list.clear();
+            listPool.push_back(std::move(list));
+        }
+        lists.clear();
+    }
+    void ReserveListRoom() {
+        const std::size_t lists = childrenIndex.size() + childConditionalIndex.size() + listPool.size();
+        if (listPool.capacity() < lists) listPool.reserve(lists);
     }
 
     [[nodiscard]] ParentTask* Parent(int index) const { return static_cast<ParentTask*>(taskList[static_cast<std::size_t>(index)]); }
@@ -154,9 +177,21 @@ void BehaviorManager::List(TreeInstance& tree, int where) {
     if (where == kRunning) running_.push_back(&tree);
     if (where == kPaused) paused_.push_back(&tree);
     if (where == kUnlisted) {
-        if (tree.listed != kUnlisted) byBehavior_.erase(tree.behavior);
+        // The entry's node is kept for the next tree listed: a talk's tree comes and goes.
+        if (tree.listed != kUnlisted) {
+            auto node = byBehavior_.extract(tree.behavior);
+            if (!node.empty()) spareNodes_.push_back(std::move(node));
+        }
+    } else if (const auto it = byBehavior_.find(tree.behavior); it != byBehavior_.end()) {
+        it->second = &tree;
+    } else if (!spareNodes_.empty()) {
+        auto node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = tree.behavior;
+        node.mapped() = &tree;
+        byBehavior_.insert(std::move(node));
     } else {
-        byBehavior_[tree.behavior] = &tree;
+        byBehavior_.emplace(tree.behavior, &tree);
     }
     tree.listed = where;
 }
@@ -194,8 +229,10 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
     } else {
         all_.push_back(std::make_unique<TreeInstance>());
         tree = all_.back().get();
-        // Every instance made may come back at once (a wave killed): the pool has room for all.
+        // Every instance made may come back at once (a wave killed): the pool has room for all,
+        // and so has the list of their lookup entries' kept nodes.
         pool_.reserve(all_.capacity());
+        spareNodes_.reserve(all_.capacity());
     }
     tree->Init(behavior);
     tree->parentIndex.push_back(-1);
@@ -210,6 +247,7 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
     // A stack or an ancestor walk holds at most every task once: room for that now, so a tree
     // taken from the pool for a larger one does not grow them step by step while it runs.
     tree->scratch.reserve(tree->taskList.size());
+    tree->ReserveListRoom();
     AddStack(*tree);
     for (Task* task : tree->taskList) task->OnAwake();
     List(*tree, kRunning);
@@ -264,8 +302,8 @@ bool BehaviorManager::AddToTaskList(TreeInstance& tree, Task* task, int composit
         error = "contains a root task which is disabled " + TaskLabel(*task, index);
         return false;
     }
-    tree.childrenIndex.emplace_back();
-    tree.childConditionalIndex.emplace_back();
+    tree.AddList(tree.childrenIndex);
+    tree.AddList(tree.childConditionalIndex);
     if (!task->IsParent()) {
         if (task->IsConditional() && compositeIndex != -1) {
             tree.childConditionalIndex[static_cast<std::size_t>(compositeIndex)].push_back(index);

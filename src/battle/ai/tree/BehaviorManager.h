@@ -93,6 +93,7 @@ private:
     // The running or paused tree of each behaviour: every tick looks its tree up, so a walk of
     // the lists would cost each tree the number of trees. Only looked up, never walked.
     std::unordered_map<const Behavior*, TreeInstance*> byBehavior_;
+    std::vector<std::unordered_map<const Behavior*, TreeInstance*>::node_type> spareNodes_;
 };
 
 }  // namespace battle::ai
