@@ -506,7 +506,8 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
 // A new guest past the first rank buys the login poster's gift pack at the window
 // (tests/app/data/window-buy-input.txt): the channel's pay page cancelled once gives the poster's
 // buy button back, and paid the second time the reveal shows the pack's goods and the lobby its
-// diamonds; the game server holds the cancelled order unpaid and the paid one granted, once.
+// diamonds; the game server holds the cancelled order unpaid and the paid one granted, once. The
+// lobby menu's rebate panel then opens, and its first row's claim is the account's.
 TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItOnce) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_buy");
@@ -518,15 +519,18 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
         ++pages;
     }
     EXPECT_EQ(pages, 2U) << played;
-    EXPECT_TRUE(fs::exists(out / "screens" / "pay-page.png"));
-    EXPECT_TRUE(fs::exists(out / "screens" / "paid.png"));
+    for (const char* shot : {"pay-page", "paid", "rebate", "rebate-claimed"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     constexpr int32_t kPosterPack = 1000000;
     EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kPosterPack), 1) << "the cancelled order stays unpaid";
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kPosterPack), 1);
-    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 160) << "the pack's 60 diamonds over the starting 100, once";
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.Balance(uid, 0), 160) << "the pack's 60 diamonds over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 1), 10) << "the rebate's first row";
     Clean(out);
 }
 
