@@ -24,6 +24,7 @@
 #include "sim/input/SyncedData.h"
 #include "core/DevBuild.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/OrderDesk.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace app {
@@ -406,6 +407,13 @@ std::vector<std::string> LobbyPanelChanges(const std::string& person) {
     return panels;
 }
 
+// The account the client logged in as: its first line names it ("account UID name ...").
+std::string AccountOf(const fs::path& out) {
+    std::istringstream said(Read(out / "client.out"));
+    std::string word, uid;
+    return (said >> word >> uid) && word == "account" ? uid : std::string();
+}
+
 // A new guest alone at the window walks the lobby hall's hero to its NPCs
 // (tests/app/data/window-hall-input.txt), each walk held until the NPC asks: the smith's first
 // answer (Left Alt) opens the forging panel, which its close button closes; walked by the
@@ -486,15 +494,43 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     for (const char* shot : {"forgingshop", "bought", "smithy"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
-    // The client names its account on its first line ("account UID name ...").
-    std::istringstream said(Read(out / "client.out"));
-    std::string word, uid;
-    said >> word >> uid;
-    ASSERT_EQ(word, "account") << Read(out / "client.out");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << Read(out / "client.out");
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     gameserver::PlayerLedger ledger(store);
     EXPECT_EQ(ledger.Balance(uid, 203), 1) << "the drawing is the account's";
     EXPECT_EQ(ledger.Balance(uid, 0), 50) << "its 50 diamonds taken from the starting 100";
+    Clean(out);
+}
+
+// A new guest past the first rank buys the login poster's gift pack at the window
+// (tests/app/data/window-buy-input.txt): the channel's pay page cancelled once gives the poster's
+// buy button back, and paid the second time the reveal shows the pack's goods and the lobby its
+// diamonds; the game server holds the cancelled order unpaid and the paid one granted, once. The
+// lobby menu's rebate panel then opens, and its first row's claim is the account's.
+TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItOnce) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_buy");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-buy-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    std::size_t pages = 0;
+    for (std::size_t at = played.find("\nchannel pay page order "); at != std::string::npos;
+         at = played.find("\nchannel pay page order ", at + 1)) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, 2U) << played;
+    for (const char* shot : {"pay-page", "paid", "rebate", "rebate-claimed"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kPosterPack = 1000000;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kPosterPack), 1) << "the cancelled order stays unpaid";
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kPosterPack), 1);
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.Balance(uid, 0), 160) << "the pack's 60 diamonds over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 1), 10) << "the rebate's first row";
     Clean(out);
 }
 

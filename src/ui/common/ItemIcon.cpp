@@ -259,6 +259,16 @@ TipsKeys MaterialTips(int type) {
     return {TermKey<config::MaterialConfig>(row.Introduction_I2Localize), TermKey<config::MaterialConfig>(row.Name_I2Localize)};
 }
 
+// A reward box has no material row: its tips are a placeholder while its row exists.
+TipsKeys BoxTips(const std::string& config) {
+    TipsKeys keys;
+    if (const std::optional<int> id = ParseBoxId(config)) {
+        (void)config::NewTreasureConfig::Current().Get(*id);
+        keys = {"暂时没写", "暂时没写"};
+    }
+    return keys;
+}
+
 void TipsAt(engine::Button& btn, const TipsKeys& keys) {
     FastSetTipsBtn(btn, keys.text, static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp),
                    static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft), keys.title);
@@ -294,13 +304,7 @@ void SetRewardItemIcon(const std::string& config, int type, engine::Button& Btn)
             keys = {name, name};
             break;
         }
-        case 30: {
-            if (const std::optional<int> id = ParseBoxId(config)) {
-                (void)config::NewTreasureConfig::Current().Get(*id);
-                keys = {"暂时没写", "暂时没写"};
-            }
-            break;
-        }
+        case 30: keys = BoxTips(config); break;
         default: keys = MaterialTips(type); break;
     }
     TipsAt(Btn, keys);
@@ -346,6 +350,9 @@ void SetItemTipsBtn(engine::Button& clickBtn, int Type, const std::optional<std:
             keys = {TermKey<config::PlayerHeadFrameConfig>(row->Introduce_I2Localize), TermKey<config::PlayerHeadFrameConfig>(row->Name_I2Localize)};
             break;
         }
+        // A goods slot of a box (a rebate row's, a gift pack's) would otherwise ask the material
+        // table for a row it never has, and its panel would not open.
+        case 30: keys = BoxTips(id); break;
         default: keys = MaterialTips(Type); break;
     }
     TipsAt(clickBtn, keys);

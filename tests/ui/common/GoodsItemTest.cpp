@@ -137,6 +137,17 @@ TEST_F(GoodsSlot, ARewardBoxShowsItsFirstDisplayItemWithTheCallersCountAndABadId
     EXPECT_EQ(num.text, "");
     EXPECT_EQ(icon.sprite, nullptr);
     EXPECT_EQ(tables->errors.back(), "宝箱IDseven转换Int失败");
+
+    // A goods slot of the box draws it and takes its tips; a box has no material row to ask.
+    UIGoodsItem item(*slot);
+    UIGoodsItemData data;
+    data.type = 30;
+    data.config = "7";
+    data.num = 2;
+    EXPECT_NO_THROW(item.InitGoodsItem(data, 0));
+    ASSERT_TRUE(icon.sprite);
+    EXPECT_EQ(icon.sprite->name, "big");
+    EXPECT_EQ(Count(), "2");
 }
 
 TEST_F(GoodsSlot, OneBlinkRunsAtATimeAndTheSteadyLookStopsItAtFullAlpha) {
