@@ -26,7 +26,8 @@
 # The devserver keeps its accounts in DIR/devserver-data and matches each room by itself (a room
 # of --players, default 1); CLIENT_ARGS go to the client (--adventure, ...). Exit codes: 0 done
 # (DIR/window.png written), 2 setup failed, 77 no
-# Xvfb on this machine (no display with --person), anything else: the client's own exit code.
+# Xvfb on this machine (no display with --person), anything else: the client's own exit code. A
+# devserver that ended before the client is named on stderr, with its exit code or signal.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
 bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked=
@@ -84,6 +85,7 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
+devserver_pid=$!
 port=
 for _ in $(seq 100); do
   port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
@@ -120,6 +122,14 @@ else
   "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
     --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "${channel_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
   code=$?
+fi
+# A devserver gone before the client (a crash, or a kill from outside the run) leaves the client
+# asking a link nothing answers, which reads like a client fault: say how it ended.
+if ! kill -0 "$devserver_pid" 2>/dev/null; then
+  wait "$devserver_pid"
+  status=$?
+  if ((status > 128)); then how="signal $((status - 128))"; else how="exit code $status"; fi
+  echo "window.sh: the devserver ended before the client did ($how; see $out/devserver.err): nothing the client asked after that was answered" >&2
 fi
 [[ $code -eq 0 ]] || echo "window.sh: the client failed with $code (see $out/client.err)" >&2
 exit $code

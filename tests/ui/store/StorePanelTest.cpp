@@ -197,6 +197,27 @@ TEST_F(StorePanelTest, AConfirmationWhileTheListIsAskedForAgainSendsNothing) {
     EXPECT_EQ(store->GetMoneyNum(kDiamond), 500);
 }
 
+TEST_F(StorePanelTest, ATabChosenBeforeTheFirstListCameShowsItsOwnListAndTheStaleOneIsIgnored) {
+    // The first shop's request is still out when the player picks another tab; both replies
+    // then come, in the order asked.
+    ShowNewStoreNotification("BaseCardShop");
+    Run(0.5f);
+    ASSERT_EQ(SentOf<net::C2S_ShopList>().size(), 1u);
+    Store().OnClickFirstTab(1);
+    const auto asked = SentOf<net::C2S_ShopList>();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0]->outsideShopConfig.value_or(""), "BaseCardShop");
+    EXPECT_EQ(asked[1]->outsideShopConfig.value_or(""), "MagicShop");
+    Exchange();
+    Run(0.2f);
+    ASSERT_TRUE(Store().shopListData());
+    EXPECT_EQ(Store().shopListData()->outsideShopConfig.value_or(""), "MagicShop");
+    EXPECT_EQ(Store().curShopindex(), 1);
+    ASSERT_EQ(Store().showItemList().size(), 1u) << "cells for MagicShop's one slot only";
+    EXPECT_FALSE(SoldOut(0));
+    EXPECT_EQ(Store().showItemList()[0]->buyNumTxt->text, "免费");
+}
+
 TEST_F(StorePanelTest, ABuyReplyNamingASlotPastTheListIsIgnored) {
     Open("BaseCardShop");
     for (int index : {-1, 2, 7}) {
