@@ -201,6 +201,25 @@ std::map<int, std::string> MindOf(const std::string& output, const std::string& 
     return minds;
 }
 
+// The ticks a player's hero was played by the offline tree as a client's output shows it: the
+// first and last printed tick under that tree and the first tick after with no tree (-1: none).
+struct Takeover {
+    int first = -1, last = -1, backAfter = -1;
+};
+Takeover TakeoverOf(const std::string& output, const std::string& player) {
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    Takeover t;
+    for (const auto& [tick, mind] : MindOf(output, player)) {
+        if (mind == offlineTree) {
+            if (t.first < 0) t.first = tick;
+            t.last = tick;
+        } else if (mind == "-" && t.last >= 0 && t.backAfter < 0) {
+            t.backAfter = tick;
+        }
+    }
+    return t;
+}
+
 // A client's "final TICK HASH" line; empty when it has none.
 // The cells of 10x10 pixels whose mean colour differs by more than 16 in a channel: a tiled floor
 // under a following camera shifts from frame to frame, which moves nearly every pixel but hardly
@@ -1377,21 +1396,12 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     ASSERT_EQ(Match("--print-every 25 --kill-at 50 --away 16 --ticks 2000"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
-    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
     const std::string away = ActorOf(again), stayed = ActorOf(alice);
     ASSERT_FALSE(away.empty()) << again;
     ASSERT_FALSE(stayed.empty()) << alice;
     ASSERT_EQ(ActorOf(Read(out / "bob.out")), away) << "back in its own place";
     // Per printed tick: the away hero's mind as the peer that stayed saw it.
-    int firstTaken = -1, lastTaken = -1, backAfter = -1;
-    for (const auto& [tick, mind] : MindOf(alice, away)) {
-        if (mind == offlineTree) {
-            if (firstTaken < 0) firstTaken = tick;
-            lastTaken = tick;
-        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
-            backAfter = tick;
-        }
-    }
+    const auto [firstTaken, lastTaken, backAfter] = TakeoverOf(alice, away);
     EXPECT_GT(firstTaken, 200) << alice;
     EXPECT_GT(lastTaken, firstTaken) << "taken over for the time it was away: " << alice;
     EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
@@ -1414,18 +1424,9 @@ TEST_F(MatchProcess, AClientWhoseTrafficIsHeldBackIsTakenOverMeanwhileAndCatches
     ASSERT_EQ(Match("--print-every 25 --hold-at 50 --away 25 --ticks 2500"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
-    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
     const std::string held = ActorOf(bob), stayed = ActorOf(alice);
     ASSERT_FALSE(held.empty()) << bob;
-    int firstTaken = -1, lastTaken = -1, backAfter = -1;
-    for (const auto& [tick, mind] : MindOf(alice, held)) {
-        if (mind == offlineTree) {
-            if (firstTaken < 0) firstTaken = tick;
-            lastTaken = tick;
-        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
-            backAfter = tick;
-        }
-    }
+    const auto [firstTaken, lastTaken, backAfter] = TakeoverOf(alice, held);
     // Bob printed the hold's tick a little before it was stopped: the bounds allow two seconds.
     EXPECT_GE(firstTaken, kHoldTick + 5 * kTicksPerSecond) << alice;
     EXPECT_LE(firstTaken, kHoldTick + (kHoldSeconds + 2) * kTicksPerSecond) << "taken over while held: " << alice;
