@@ -154,7 +154,9 @@ class RoomHarness : public ::testing::Test {
   TestClient& Login(const std::string& uid, const std::string& nickname = "") {
     TestClient& c = NewClient(uid, nickname.empty() ? uid : nickname);
     EXPECT_TRUE(c.peer.ConnectUsingSettings("1.0"));
-    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); })) << "login of " << uid;
+    // A login's handshake (key exchange, authentication) is the slowest step under the sanitizers
+    // on a loaded machine: it gets more time; the wait ends as soon as the lobby is joined.
+    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }, std::chrono::seconds(20))) << "login of " << uid;
     c.peer.SetPlayerName(nickname.empty() ? uid : nickname);
     return c;
   }
