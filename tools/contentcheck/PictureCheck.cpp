@@ -1,6 +1,8 @@
 #include "PictureCheck.h"
 
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -81,6 +83,105 @@ void CollectLookNames(const nlohmann::json& node, std::set<std::string, std::les
         for (const auto& value : node) CollectLookNames(value, out);
     }
 }
+
+using Sheets = std::map<std::string, std::set<std::string, std::less<>>, std::less<>>;  // atlas -> sprite paths
+
+// The sprites of every built sheet (<content>/art/Atlas/<atlas>.json); none built at all is one finding.
+Sheets LoadSheets(const fs::path& content, std::vector<Finding>& findings) {
+    Sheets sheets;
+    const fs::path dir = content / "art" / "Atlas";
+    if (fs::is_directory(dir)) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            auto& sprites = sheets[entry.path().stem().string()];
+            try {
+                const nlohmann::json index = nlohmann::json::parse(in);
+                for (const auto& s : index.at("sprites")) sprites.insert(s.at("name").get<std::string>());
+            } catch (const std::exception& e) {
+                findings.push_back({entry.path().string(), 0, "", "", std::string("the sheet's index does not load: ") + e.what(), ""});
+            }
+        }
+    }
+    if (sheets.empty()) findings.push_back({dir.string(), 0, "", "", "no atlas sheet was built (bundle_build --art)", ""});
+    return sheets;
+}
+
+std::set<std::string, std::less<>> LookNames(const fs::path& assets, std::vector<Finding>& findings) {
+    std::set<std::string, std::less<>> looks;
+    if (!fs::is_directory(assets / "View")) return looks;
+    for (const auto& entry : fs::directory_iterator(assets / "View")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        try {
+            CollectLookNames(nlohmann::json::parse(in), looks);
+        } catch (const std::exception& e) {
+            findings.push_back({entry.path().string(), 0, "", "", std::string("the looks file does not load: ") + e.what(), ""});
+        }
+    }
+    return looks;
+}
+
+bool SheetHas(const Sheets& sheets, std::string_view path) {
+    const auto sheet = sheets.find(path.substr(0, path.find('/')));
+    return sheet != sheets.end() && sheet->second.contains(path);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The dotted keys ("Assets.Resources.Texture.PV.PV.png", lower case: keys compare without case)
+// of the pictures in no atlas: the .png files under assets/ and the built textures under
+// <content>/art (its sheets aside).
+std::set<std::string, std::less<>> TextureKeys(const fs::path& assets, const fs::path& content) {
+    std::set<std::string, std::less<>> keys;
+    const auto add = [&keys](const fs::path& root, const fs::path& skip) {
+        if (!fs::is_directory(root)) return;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+            const fs::path relative = entry.path().lexically_relative(root);
+            if (!skip.empty() && *relative.begin() == skip) continue;
+            std::string key = "assets.resources";
+            for (const auto& part : relative) key += "." + Lower(part.string());
+            keys.insert(key);
+        }
+    };
+    add(assets, {});
+    add(content / "art", "Atlas");
+    return keys;
+}
+
+// How the view resolves a name a template or scene holds.
+enum class Resolve {
+    Library,  // when the file is read, by the sprite library: an object look or a sheet the view registers first
+    Loader,   // when shown, by the sprite loader: a sprite of any built sheet, or a texture key
+    Texture,  // a texture key
+    Atlas,    // an atlas template key, "Assets.Resources.Prefab.Atlas.<atlas>.prefab", of a built sheet
+};
+
+struct PictureField {
+    std::string_view component;
+    std::string_view field;  // for the level data components: an entry's key, its value split at ';'
+    Resolve how;
+};
+
+// The fields of templates and scenes that name pictures.
+constexpr PictureField kPictureFields[] = {
+    {"Image", "sprite", Resolve::Library},
+    {"SpriteRenderer", "sprite", Resolve::Library},
+    {"AutoChangeImageSprite", "spriteList", Resolve::Library},
+    {"SpriteListSet", "spriteArray", Resolve::Library},
+    {"SpriteGameTypeChange", "clone_sprite", Resolve::Library},
+    {"SpriteRandom", "sprites", Resolve::Library},
+    // The adventure map's fog, found by name in the sprite library.
+    {"SceneSerializeData", "CloudSpriteArray", Resolve::Library},
+    {"BaseTrigger", "miniMapItemSpritePath", Resolve::Loader},
+    {"AstarFindNode", "miniMapSprite", Resolve::Loader},
+    {"AutoLoadBigPicture", "loadPath", Resolve::Texture},
+    {"AutoLoadAtlas", "atlasPath", Resolve::Atlas},
+};
 
 std::set<std::string, std::less<>> EffectSoundNames(const fs::path& content) {
     std::set<std::string, std::less<>> names;
@@ -407,25 +508,8 @@ std::span<const std::string_view> GameCodePictures() {
 
 std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& content, std::span<const std::string_view> codeNames) {
     std::vector<Finding> findings;
-    std::map<std::string, std::set<std::string>, std::less<>> sheets;  // atlas -> sprite paths
-    const fs::path dir = content / "art" / "Atlas";
-    if (fs::is_directory(dir)) {
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().extension() != ".json") continue;
-            std::ifstream in(entry.path());
-            std::set<std::string>& sprites = sheets[entry.path().stem().string()];
-            try {
-                const nlohmann::json index = nlohmann::json::parse(in);
-                for (const auto& s : index.at("sprites")) sprites.insert(s.at("name").get<std::string>());
-            } catch (const std::exception& e) {
-                findings.push_back({entry.path().string(), 0, "", "", std::string("the sheet's index does not load: ") + e.what(), ""});
-            }
-        }
-    }
-    if (sheets.empty()) {
-        findings.push_back({dir.string(), 0, "", "", "no atlas sheet was built (bundle_build --art)", ""});
-        return findings;
-    }
+    const Sheets sheets = LoadSheets(content, findings);
+    if (sheets.empty()) return findings;
     auto missing = [&](const std::string& path) {
         const auto slash = path.find('/');
         const auto sheet = sheets.find(std::string_view(path).substr(0, slash));
@@ -440,18 +524,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
             findings.push_back({"code", 0, "sprite", path, "names a picture its atlas's sheet lacks", ""});
         }
     }
-    std::set<std::string, std::less<>> looks;
-    if (fs::is_directory(assets / "View")) {
-        for (const auto& entry : fs::directory_iterator(assets / "View")) {
-            if (entry.path().extension() != ".json") continue;
-            std::ifstream in(entry.path());
-            try {
-                CollectLookNames(nlohmann::json::parse(in), looks);
-            } catch (const std::exception& e) {
-                findings.push_back({entry.path().string(), 0, "", "", std::string("the looks file does not load: ") + e.what(), ""});
-            }
-        }
-    }
+    const std::set<std::string, std::less<>> looks = LookNames(assets, findings);
     const std::set<std::string, std::less<>> sounds = EffectSoundNames(content);
     // Atlas templates come only from the art step, so a row naming an atlas without a sheet names
     // a picture nobody can load.
@@ -482,6 +555,121 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
             }
         }
     });
+    return findings;
+}
+
+std::span<const std::string_view> ViewSheets() {
+    static constexpr std::string_view names[] = {"Characters", "BattleEffect", "LevelFloor", "Room"};
+    return names;
+}
+
+std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::path& content, std::span<const std::string_view> viewSheets) {
+    std::vector<Finding> findings;
+    const Sheets sheets = LoadSheets(content, findings);
+    if (sheets.empty()) return findings;
+    const std::set<std::string, std::less<>> looks = LookNames(assets, findings);
+    const std::set<std::string, std::less<>> textures = TextureKeys(assets, content);
+    const std::set<std::string_view> first(viewSheets.begin(), viewSheets.end());
+    constexpr std::string_view atlasPrefix = "Assets.Resources.Prefab.Atlas.";
+    constexpr std::string_view atlasSuffix = ".prefab";
+
+    // What is wrong with a name, or nothing.
+    const auto problem = [&](Resolve how, const std::string& name) -> std::string {
+        const bool texture = name.starts_with("Assets.") && name.ends_with(".png");
+        const std::string_view atlas = std::string_view(name).substr(0, name.find('/'));
+        switch (how) {
+            case Resolve::Library:
+                if (looks.contains(name) || (first.contains(atlas) && SheetHas(sheets, name))) return "";
+                if (SheetHas(sheets, name)) {
+                    return "names a picture of the atlas " + std::string(atlas) +
+                           ", whose sheet the sprite library holds only once a panel asks for it: the file is read before";
+                }
+                return "names a picture no object look and no atlas sheet the view registers holds";
+            case Resolve::Loader:
+                if (texture) return textures.contains(Lower(name)) ? "" : "names a texture the content lacks";
+                if (name.find('/') == std::string::npos || !sheets.contains(atlas)) return "names a picture of an atlas the content has no sheet for";
+                return SheetHas(sheets, name) ? "" : "names a picture its atlas's sheet lacks";
+            case Resolve::Texture:
+                return texture && textures.contains(Lower(name)) ? "" : "names a texture the content lacks";
+            case Resolve::Atlas:
+                if (name.size() > atlasPrefix.size() + atlasSuffix.size() && name.starts_with(atlasPrefix) && name.ends_with(atlasSuffix) &&
+                    sheets.contains(std::string_view(name).substr(atlasPrefix.size(), name.size() - atlasPrefix.size() - atlasSuffix.size()))) {
+                    return "";
+                }
+                return "names an atlas template the content has no sheet for";
+        }
+        return "";
+    };
+
+    std::set<fs::path> files;  // in name order, so that the findings come in a fixed order
+    for (const char* dir : {"Prefab", "Scenes"}) {
+        if (!fs::is_directory(assets / dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(assets / dir)) {
+            const fs::path ext = entry.path().extension();
+            if (entry.is_regular_file() && (ext == ".prefab" || ext == ".scene")) files.insert(entry.path());
+        }
+    }
+    for (const fs::path& file : files) {
+        const std::string name = file.lexically_relative(assets).generic_string();
+        nlohmann::json root;
+        try {
+            std::ifstream in(file);
+            root = nlohmann::json::parse(in);
+        } catch (const std::exception& e) {
+            findings.push_back({name, 0, "", "", std::string("does not parse: ") + e.what(), ""});
+            continue;
+        }
+        const auto check = [&](const std::string& where, const PictureField& field, const nlohmann::json& value) {
+            std::vector<std::string> names;
+            const auto add = [&names](const nlohmann::json& v) {
+                if (v.is_string() && !v.get<std::string>().empty()) names.push_back(v.get<std::string>());
+            };
+            if (value.is_array()) {
+                for (const auto& v : value) add(v);
+            } else {
+                add(value);
+            }
+            for (const std::string& named : names) {
+                if (const std::string p = problem(field.how, named); !p.empty()) {
+                    findings.push_back({name, 0, where + " " + std::string(field.component) + "." + std::string(field.field), named, p, ""});
+                }
+            }
+        };
+        const std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& object, const std::string& parent) {
+            if (!object.is_object()) return;
+            const std::string where = (parent.empty() ? "" : parent + "/") + object.value("name", std::string("?"));
+            if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
+                for (const auto& component : *components) {
+                    if (!component.is_object()) continue;
+                    const std::string type = component.value("type", std::string());
+                    const auto fields = component.find("fields");
+                    if (fields == component.end() || !fields->is_object()) continue;
+                    for (const PictureField& field : kPictureFields) {
+                        if (field.component != type) continue;
+                        if (const auto entries = fields->find("entries"); entries != fields->end() && entries->is_array()) {
+                            for (const auto& e : *entries) {
+                                if (!e.is_object() || e.value("key", std::string()) != field.field || !e.contains("value") || !e.at("value").is_string()) continue;
+                                nlohmann::json parts = nlohmann::json::array();
+                                std::stringstream list(e.at("value").get<std::string>());
+                                for (std::string part; std::getline(list, part, ';');) parts.push_back(part);
+                                check(where, field, parts);
+                            }
+                        } else if (const auto value = fields->find(field.field); value != fields->end()) {
+                            check(where, field, *value);
+                        }
+                    }
+                }
+            }
+            if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
+                for (const auto& child : *children) visit(child, where);
+            }
+        };
+        if (root.is_object() && root.contains("objects")) {
+            for (const auto& object : root.at("objects")) visit(object, "");
+        } else {
+            visit(root, "");
+        }
+    }
     return findings;
 }
 

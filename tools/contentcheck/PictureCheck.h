@@ -5,7 +5,7 @@
 // step, so a row naming an atlas no sheet exists for is a finding too; names the object looks
 // (assets/View) register and effect sound keys are not pictures of an atlas. A picture column of a
 // table (a string column named for a sprite or an icon) must name its atlas: a bare sprite name
-// finds nothing at run time.
+// finds nothing at run time. The templates and scenes are checked against the sheets as well.
 
 #include <filesystem>
 #include <span>
@@ -23,6 +23,20 @@ std::span<const std::string_view> GameCodePictures();
 // under <content>/art/Atlas lack; one finding when no sheet was built at all.
 std::vector<Finding> CheckPictures(const std::filesystem::path& assets, const std::filesystem::path& content,
                                    std::span<const std::string_view> codeNames = GameCodePictures());
+
+// The atlases whose sheets the view registers in the sprite library before it reads any template
+// or scene (the battle view's start); any other sheet joins it only when a panel first asks for
+// one of its sprites.
+std::span<const std::string_view> ViewSheets();
+
+// Findings for the pictures the templates under <assets>/Prefab and the scenes under <assets>/Scenes
+// name, each naming the file, the object path, the component's field and the name: a sprite field
+// (read through the sprite library as the file loads) must name an object look or a sprite of a
+// sheet of `viewSheets`; a name the sprite loader resolves when shown (a trigger's mini-map icon,
+// the level's mini-map) a sprite of a built sheet or a texture key; a big picture's path a built
+// texture; a preloaded atlas a built sheet.
+std::vector<Finding> CheckTemplatePictures(const std::filesystem::path& assets, const std::filesystem::path& content,
+                                           std::span<const std::string_view> viewSheets = ViewSheets());
 
 // The effect sounds and music tracks the code plays by a literal name.
 std::span<const std::string_view> GameCodeSounds();

@@ -2,7 +2,8 @@
 // term without a text and every row a panel reads that is missing, and exits 1 when there is any
 // (2 for a bad command line). content_check --layout --assets DIR [--template FILE]: the layout
 // check of the UI templates under DIR (or of the one file) on every shipped screen, the same way.
-// --content DIR (the built content) also checks every picture and sound the rows and the code name.
+// --content DIR (the built content) also checks every picture and sound the rows, the templates, the
+// scenes and the code name.
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     for (auto& finding : contentcheck::CheckControllers(assets)) findings.push_back(std::move(finding));
     if (!content.empty()) {
       for (auto& finding : contentcheck::CheckPictures(assets, content)) findings.push_back(std::move(finding));
+      for (auto& finding : contentcheck::CheckTemplatePictures(assets, content)) findings.push_back(std::move(finding));
       for (auto& finding : contentcheck::CheckSounds(assets, content)) findings.push_back(std::move(finding));
     }
     for (const auto& finding : findings) std::cout << contentcheck::Describe(finding) << "\n";

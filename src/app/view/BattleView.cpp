@@ -275,7 +275,8 @@ void BattleView::UseContent(RunContent& content) {
         engine::Logger::Error("client: no character looks; characters are drawn as placeholders");
         return;
     }
-    // The characters' and objects' packed pictures, before the looks that name them are read.
+    // The characters' and objects' packed pictures, before the looks that name them are read (and
+    // the templates' sprite fields: the content check's ViewSheets() holds the same list).
     ui::SpriteManager::RegisterSheet("Characters");
     ui::SpriteManager::RegisterSheet("BattleEffect");
     ui::SpriteManager::RegisterSheet(view::LevelFloor::kAtlas);

@@ -442,7 +442,7 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   // A sprite a row names, taken out of the built sheets: the check with the built content names it.
   const fs::path content = folder.Path() / "built";
   fs::create_directories(content / "art");
-  fs::copy(fs::path(CONTENT_CHECK_CONTENT_DIR) / "art" / "Atlas", content / "art" / "Atlas", fs::copy_options::recursive);
+  fs::copy(fs::path(CONTENT_CHECK_CONTENT_DIR) / "art", content / "art", fs::copy_options::recursive);
   const fs::path sheet = content / "art" / "Atlas" / "Sigil.json";
   nlohmann::json sigils = nlohmann::json::parse(ReadText(sheet));
   auto& sprites = sigils["sprites"];
@@ -460,6 +460,22 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   const auto unpictured = RunProgram("--assets " + folder.Path().string() + " --content " + content.string(), folder.Path() / "out3.txt");
   EXPECT_EQ(unpictured.exitCode, 1);
   EXPECT_NE(unpictured.output.find("\"Sigil/Might4\" names a picture its atlas's sheet lacks"), std::string::npos) << unpictured.output;
+  // A sprite an effect template names, taken out of its sheet: named with the file and the object.
+  const fs::path effects = content / "art" / "Atlas" / "BattleEffect.json";
+  nlohmann::json effectSheet = nlohmann::json::parse(ReadText(effects));
+  auto& effectSprites = effectSheet["sprites"];
+  effectSprites.erase(std::remove_if(effectSprites.begin(), effectSprites.end(),
+                                     [](const nlohmann::json& s) { return s["name"] == "BattleEffect/Reborn"; }),
+                      effectSprites.end());
+  std::ofstream(effects, std::ios::trunc) << effectSheet.dump();
+  const std::string reborn = "Prefab/Battle/CommonEffect/Reborn.prefab column Reborn SpriteRenderer.sprite: \"BattleEffect/Reborn\" names a "
+                             "picture no object look and no atlas sheet the view registers holds";
+  std::vector<std::string> templatePictures;
+  for (const Finding& f : CheckTemplatePictures(folder.Path(), content)) templatePictures.push_back(Describe(f));
+  EXPECT_EQ(templatePictures, std::vector<std::string>{reborn});
+  const auto unsprited = RunProgram("--assets " + folder.Path().string() + " --content " + content.string(), folder.Path() / "out4.txt");
+  EXPECT_EQ(unsprited.exitCode, 1);
+  EXPECT_NE(unsprited.output.find(reborn), std::string::npos) << unsprited.output;
 
   fs::remove(folder.Path() / "Languages.asset");
   const auto noSource = CheckTerms(folder.Path(), GameCodeTerms());

@@ -76,6 +76,75 @@ TEST_F(PictureCheckTest, ANumberedPiecesFormatNamesEachPieceItsSheetLacks) {
     EXPECT_EQ(named, (std::vector<std::string>{"Room/rail_5 1", "Room/arm_1 2", "Room/arm_2 2", "Room/arm_3 2", "Room/arm_4 2", "Room/arm_5 2"}));
 }
 
+// Each picture a template or scene names, by how the view resolves it: a sprite field is read
+// through the sprite library as the file loads, so it names an object look or a sprite of a sheet
+// the view registers first; the mini-map names resolve when shown, through the sprite loader (any
+// sheet, or a texture); a big picture is a texture; a preloaded atlas needs its sheet. Every
+// finding names the file, the object, the field and the name.
+TEST_F(PictureCheckTest, NamesEachTemplateAndScenePictureTheViewCannotResolve) {
+    Write(root / "content" / "art" / "Atlas" / "BattleEffect.json",
+          R"({"texture": "t", "sprites": [{"name": "BattleEffect/Heal", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 32}]})");
+    fs::create_directories(root / "content" / "art" / "Texture" / "PV");
+    Write(root / "content" / "art" / "Texture" / "PV" / "PV.png", "");
+    fs::create_directories(root / "assets" / "View");
+    Write(root / "assets" / "View" / "Looks.json", R"({"sprites": [{"name": "Effect/Spark", "shape": "disc"}]})");
+    fs::create_directories(root / "assets" / "Prefab" / "Effect");
+    fs::create_directories(root / "assets" / "Scenes");
+    struct Case {
+        const char* component;
+        const char* field;
+        std::string value;  // the field's JSON
+        std::vector<std::string> expected;
+    };
+    const std::string at = "Prefab/Effect/Fx.prefab column Fx/Body ";
+    const Case cases[] = {
+        {"SpriteRenderer", "sprite", R"("BattleEffect/Heal")", {}},
+        {"SpriteRenderer", "sprite", R"("Effect/Spark")", {}},
+        {"SpriteRenderer", "sprite", "null", {}},
+        {"SpriteRenderer", "sprite", R"("BattleEffect/Gone")",
+         {at + "SpriteRenderer.sprite: \"BattleEffect/Gone\" names a picture no object look and no atlas sheet the view registers holds"}},
+        // In a sheet, but one the sprite library holds only after a panel asked for it.
+        {"Image", "sprite", R"("CommonUI/headBig_0")",
+         {at + "Image.sprite: \"CommonUI/headBig_0\" names a picture of the atlas CommonUI, whose sheet the sprite library holds only "
+               "once a panel asks for it: the file is read before"}},
+        {"SpriteRandom", "sprites", R"(["Effect/Spark", "Effect/Dust"])",
+         {at + "SpriteRandom.sprites: \"Effect/Dust\" names a picture no object look and no atlas sheet the view registers holds"}},
+        {"BaseTrigger", "miniMapItemSpritePath", R"("CommonUI/headBig_0")", {}},
+        {"BaseTrigger", "miniMapItemSpritePath", R"("Effect/Spark")",
+         {at + "BaseTrigger.miniMapItemSpritePath: \"Effect/Spark\" names a picture of an atlas the content has no sheet for"}},
+        {"BaseTrigger", "miniMapItemSpritePath", R"("CommonUI/gps_none")",
+         {at + "BaseTrigger.miniMapItemSpritePath: \"CommonUI/gps_none\" names a picture its atlas's sheet lacks"}},
+        {"AstarFindNode", "miniMapSprite", R"("Assets.Resources.Texture.PV.pv.png")", {}},
+        {"AutoLoadBigPicture", "loadPath", R"("Assets.Resources.Texture.PV.Other.png")",
+         {at + "AutoLoadBigPicture.loadPath: \"Assets.Resources.Texture.PV.Other.png\" names a texture the content lacks"}},
+        {"AutoLoadAtlas", "atlasPath", R"(["Assets.Resources.Prefab.Atlas.CommonUI.prefab", "Assets.Resources.Prefab.Atlas.Money.prefab"])",
+         {at + "AutoLoadAtlas.atlasPath: \"Assets.Resources.Prefab.Atlas.Money.prefab\" names an atlas template the content has no sheet for"}},
+        // The field of another component is no picture.
+        {"Text", "sprite", R"("Nothing/here")", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field + " " + c.value);
+        Write(root / "assets" / "Prefab" / "Effect" / "Fx.prefab",
+              std::string(R"({"name": "Fx", "children": [{"name": "Body", "components": [{"type": ")") + c.component + R"(", "fields": {")" +
+                  c.field + "\": " + c.value + "}}]}]}");
+        std::vector<std::string> described;
+        for (const Finding& f : CheckTemplatePictures(root / "assets", root / "content")) described.push_back(Describe(f));
+        EXPECT_EQ(described, c.expected);
+    }
+    // A scene's objects and its data's fog list, part by part; a file that does not parse is named.
+    fs::remove(root / "assets" / "Prefab" / "Effect" / "Fx.prefab");
+    Write(root / "assets" / "Scenes" / "Map.scene",
+          R"({"objects": [{"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [)"
+          R"({"key": "FloorTiles", "value": "Grass"}, {"key": "CloudSpriteArray", "value": "Effect/Spark;Effect/Fog"}]}}]}]})");
+    Write(root / "assets" / "Scenes" / "Broken.scene", "{\"objects\": [");
+    const auto findings = CheckTemplatePictures(root / "assets", root / "content");
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].table, "Scenes/Broken.scene");
+    EXPECT_NE(findings[0].problem.find("does not parse"), std::string::npos);
+    EXPECT_EQ(Describe(findings[1]), "Scenes/Map.scene column SceneData SceneSerializeData.CloudSpriteArray: \"Effect/Fog\" names a picture "
+                                     "no object look and no atlas sheet the view registers holds");
+}
+
 TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
     fs::remove_all(root / "content" / "art");
     const auto findings = CheckPictures(root / "assets", root / "content", {});
@@ -103,12 +172,13 @@ TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
     EXPECT_EQ(CheckSounds(root / "assets", root / "content", sounds, music).size(), 1u);
 }
 
-TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsAndTheCodeName) {
+TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheScenesAndTheCodeName) {
     for (const auto& f : CheckSounds(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) {
         ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
     }
     const auto findings = CheckPictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR);
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
+    for (const auto& f : CheckTemplatePictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) ADD_FAILURE() << Describe(f);
 }
 
 }  // namespace
