@@ -7,6 +7,8 @@
 // unchecked open and bind only: what closes them is not at hand here (a level's or a map's own
 // steps) or not a player, and each says why. A popup whose choice travels in the lockstep input
 // opens in a match of one player that the catalogue runs, whose steps apply the press and close it.
+// A popup whose template is a canvas of its own, not a popup of the cache (the anniversary reward
+// reveal), opens there through its opener and is checked on that canvas.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@
 #include "config/ConfigHelper.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/LongBigMapConfig.h"
 #include "core/timers/VessaTimerManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -68,6 +71,7 @@
 #include "startup/boot/GameStart.h"
 #include "ui/common/Popups.h"
 #include "ui/activity/HuntingActivity.h"
+#include "ui/anniversary/Anniversary.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/RunMagicBox.h"
 #include "ui/cards/Summon.h"
@@ -110,7 +114,6 @@ enum class Close {
     Timeout,  // the popup (or its shown item at `widget`) goes by itself within `seconds`
     ByPath,   // no control of its own: its callers hide it by its path
     ByOwner,  // no control of its own: its owner's close (`close`) hides it
-    Gap,      // cannot open on the shipped content (`widget` tells why)
     Unchecked,  // opens and binds, but nothing here can close it (`widget` tells why)
 };
 
@@ -130,7 +133,35 @@ struct Row {
     std::function<void()> close = {};
     // Opened in a running match, whose steps apply the player's press (in `seconds` after it).
     bool inMatch = false;
+    // Shown on a canvas of its own, not through the popup cache: that canvas's object while it is
+    // shown (null once hidden). Its widgets are below it; it hides by its close alone.
+    std::function<engine::GameObject*()> canvas = {};
 };
+
+// The object a row's popup shows on (its cached popup's, or its own canvas), or null.
+engine::GameObject* ShownOn(const Row& row) {
+    if (row.canvas) return row.canvas();
+    engine::Popup* popup = UINotificationUtil::Cached(row.path);
+    return popup != nullptr ? &popup->GetGameObject() : nullptr;
+}
+
+bool IsShown(const Row& row) {
+    if (row.canvas) {
+        engine::GameObject* canvas = row.canvas();
+        return canvas != nullptr && canvas->ActiveInHierarchy();
+    }
+    engine::Popup* popup = UINotificationUtil::Cached(row.path);
+    return popup != nullptr && popup->IsVisible();
+}
+
+// What a test does to put away a popup it leaves shown.
+void PutAway(const Row& row) {
+    if (!row.canvas) {
+        UINotificationUtil::HideNotification(row.path);
+    } else if (engine::GameObject* canvas = row.canvas()) {
+        canvas->SetActive(false);
+    }
+}
 
 Row InAMatch(Row row, float seconds) {
     row.inMatch = true;
@@ -219,6 +250,11 @@ Row On(Row row, const std::string& popup) {
     return row;
 }
 
+Row OnItsCanvas(Row row, std::function<engine::GameObject*()> canvas) {
+    row.canvas = std::move(canvas);
+    return row;
+}
+
 Row ByButton(const std::string& path, std::string_view widget) { return {path, Close::Button, widget}; }
 Row ByOutside(const std::string& path) { return {path, Close::Outside}; }
 Row ByTimeout(const std::string& path, float seconds, std::string_view item = {}) { return {path, Close::Timeout, item, seconds}; }
@@ -228,7 +264,6 @@ Row ByItsOwner(const std::string& path, std::function<void()> close) {
     row.close = std::move(close);
     return row;
 }
-Row KnownGap(const std::string& path, std::string_view why) { return {path, Close::Gap, why}; }
 Row Unchecked(const std::string& path, std::string_view why) { return {path, Close::Unchecked, why}; }
 
 using U = UINotificationUtil;
@@ -331,6 +366,27 @@ void ShowTheLobbiesOfARoomServer() {
 }
 
 OnePlayerMatch* g_match = nullptr;
+
+// The anniversary reward reveal of a box of the shipped tables (diamonds and the first collectible
+// card), opened as the cake lottery opens it: on its own canvas, with the cake's animation.
+void ShowTheRewardRevealOfABox() {
+    net::S2C_OpenBox box;
+    box.rtCode = 2001;
+    box.typeArray.emplace();
+    box.configArray.emplace();
+    box.numArray.emplace();
+    const std::pair<int, std::string> items[] = {{0, ""}, {7, config::NewCardPackageConfig::Current().rowList().front()->ID}};
+    for (const auto& [type, config] : items) {
+        box.typeArray->push_back(type);
+        box.configArray->push_back(config);
+        box.numArray->push_back(type == 0 ? 100 : 1);
+    }
+    ui::ShowAnniversaryRewardAnimNotification(box, false);
+}
+
+engine::GameObject* TheRewardRevealsCanvas() {
+    return engine::World::Current().Find(std::string(ui::AnniversaryRewardAnimNotification::kCanvasName) + "(Clone)");
+}
 
 // The contract of a room without factors, its skip pressed on the match's own input device.
 void ShowTheContractInTheMatch() {
@@ -498,7 +554,9 @@ std::vector<Row> Rows() {
              }),
         // The level-end choice peers test (tests/ui/run/CardRewardPeersTest.cpp) closes it in a level.
         Unchecked(U::CardRewardNotification, "goes once a level's triggers apply the choice sent in the input; the catalogue's match has no level"),
-        KnownGap(U::AnniversaryRewardAnimNotification, "no template in the shipped content"),
+        // Opened on its own canvas template, as the cake lottery opens it; no popup of the cache.
+        OnItsCanvas(With(ByButton(U::AnniversaryRewardAnimNotification, "AnniversaryRewardAnimNotification/CloseBtn"), ShowTheRewardRevealOfABox),
+                    TheRewardRevealsCanvas),
         // The map phase's run of two (tests/app/BigMapPhaseTest.cpp) pulls and closes them on a map.
         Unchecked(U::CardPackageRandomNotification, "the adventure map's step applies the lever's pull and closes the reels; the catalogue's match has no map"),
         With(ByTimeout(U::LongMapAnimatorNotificaion, 5.0f), [] { ShowRouteBeginOnAStandInClock(&ui::Popups::ShowLongMapAnimatorNotificaion); }),
@@ -680,7 +738,6 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
                 logged.clear();
             }
         } missing{missingRows, withoutArguments, row.how == Close::Unchecked};
-        if (row.how == Close::Gap) continue;
         const MatchGuard inMatch = MatchFor(row);
         try {
             if (row.open) {
@@ -695,11 +752,11 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
             continue;
         }
         Run(1.0f);
-        engine::Popup* popup = UINotificationUtil::Cached(row.path);
-        ASSERT_NE(popup, nullptr);
-        EXPECT_TRUE(popup->IsVisible()) << "not shown once opened";
-        // The popup root scales the design size to the window.
-        if (engine::Canvas* canvas = engine::Canvas::Of(popup->GetGameObject())) {
+        engine::GameObject* shownOn = ShownOn(row);
+        ASSERT_NE(shownOn, nullptr);
+        EXPECT_TRUE(IsShown(row)) << "not shown once opened";
+        // The popup root (or the popup's own canvas) scales the design size to the window.
+        if (engine::Canvas* canvas = engine::Canvas::Of(*shownOn)) {
             EXPECT_NEAR(canvas->RootRect().width, static_cast<float>(ui::kDesignWidth), 0.5f);
             EXPECT_NEAR(canvas->RootRect().height, static_cast<float>(ui::kDesignHeight), 0.5f);
         }
@@ -709,7 +766,13 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
                 Run(0.5f);
             }
             switch (row.how) {
-                case Close::Button: ui::UIDriver::ForPopup(row.widgetOn ? *row.widgetOn : row.path).Click(row.widget); break;
+                case Close::Button:
+                    if (row.canvas && row.widgetOn == nullptr) {
+                        ui::UIDriver(*shownOn).Click(row.widget);
+                    } else {
+                        ui::UIDriver::ForPopup(row.widgetOn ? *row.widgetOn : row.path).Click(row.widget);
+                    }
+                    break;
                 case Close::Outside: {
                     // A touch of a few frames, as a finger's.
                     engine::EventSystem& events = engine::EventSystem::Current();
@@ -721,7 +784,6 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
                 case Close::Timeout: Run(row.seconds); break;
                 case Close::ByPath: UINotificationUtil::HideNotification(row.path); break;
                 case Close::ByOwner: row.close(); break;
-                case Close::Gap:
                 case Close::Unchecked: break;
             }
             if (row.inMatch) Run(row.seconds);
@@ -729,7 +791,6 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
             ADD_FAILURE() << "did not close: " << e.what();
         }
         Run(1.0f);
-        popup = UINotificationUtil::Cached(row.path);
         if (row.how == Close::Timeout && !row.widget.empty()) {
             const ui::UIDriver driver = ui::UIDriver::ForPopup(row.path);
             EXPECT_TRUE(driver.Exists(row.widget) && !driver.State(row.widget).active) << row.widget << " still shown";
@@ -738,12 +799,12 @@ TEST_F(PopupCatalogue, EveryPopupOpensBindsAndClosesAtTheWindowSize) {
             continue;
         }
         if (row.how == Close::Unchecked) {
-            if (popup != nullptr) UINotificationUtil::HideNotification(row.path);
+            if (ShownOn(row) != nullptr) PutAway(row);
             Run(0.5f);
             continue;
         }
-        EXPECT_TRUE(popup == nullptr || !popup->IsVisible()) << "still shown";
-        if (popup != nullptr && popup->IsVisible()) UINotificationUtil::HideNotification(row.path);
+        EXPECT_FALSE(IsShown(row)) << "still shown";
+        if (IsShown(row)) PutAway(row);
         Run(0.5f);
     }
 }
@@ -799,7 +860,6 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
     std::string findings;
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.path);
-        if (row.how == Close::Gap) continue;
         const MatchGuard inMatch = MatchFor(row);
         try {
             if (row.open) {
@@ -813,21 +873,25 @@ TEST_F(PopupCatalogue, EveryPopupFitsEveryScreenOnceShown) {
             continue;  // the opening test reports it
         }
         Run(1.0f);
-        engine::Popup* popup = UINotificationUtil::Cached(row.path);
-        if (popup == nullptr || !popup->IsVisible()) continue;
+        if (!IsShown(row)) continue;
+        engine::GameObject& shownOn = *ShownOn(row);
+        // A canvas of its own takes the master canvas's fit, as it does when it opens.
+        auto* ownScaler = row.canvas ? shownOn.GetComponent<engine::CanvasScaler>() : nullptr;
         for (const auto& [w, h] : layoutcheck::kScreens) {
             engine::Camera::SetScreenSize(w, h);
             scaler.matchWidthOrHeight = layoutcheck::MatchFor(w, h);
+            if (ownScaler != nullptr) ownScaler->matchWidthOrHeight = scaler.matchWidthOrHeight;
             engine::Canvas::ForceUpdateCanvases();
-            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(popup->GetGameObject())) {
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(shownOn)) {
                 findings += row.path + " at " + std::to_string(w) + "x" + std::to_string(h) + ": " + f.element + " " + f.problem + "\n";
             }
         }
         engine::Camera::SetScreenSize(ui::kWindowWidth, ui::kWindowHeight);
         scaler.matchWidthOrHeight = 1.0f;
+        if (ownScaler != nullptr) ownScaler->matchWidthOrHeight = 1.0f;
         engine::Canvas::ForceUpdateCanvases();
-        popup->notHideable = false;
-        UINotificationUtil::HideNotification(row.path);
+        if (engine::Popup* popup = UINotificationUtil::Cached(row.path)) popup->notHideable = false;
+        PutAway(row);
         Run(0.5f);
     }
     EXPECT_EQ(findings, "");

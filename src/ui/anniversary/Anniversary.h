@@ -221,7 +221,8 @@ public:
     // slot's loader without it.
     static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> controllerLoader;
 
-    // The canvas made once (or shown again) and its reveal shown with the box.
+    // The canvas made once (or shown again) and its reveal shown with the box. The canvas lays out
+    // in the design size, fitted to the screen as the popups' root is, and draws in front of it.
     static AnniversaryRewardAnimNotification& Open(const net::S2C_OpenBox& box, bool skip);
 
     using BaseUIPanel::Show;
@@ -265,6 +266,9 @@ private:
     bool musicWasPaused_ = false;
     bool closed_ = false;
 };
+
+// The catalogue's opener of the reveal: its template is the canvas, not a popup of the cache.
+void ShowAnniversaryRewardAnimNotification(const net::S2C_OpenBox& data, bool isDontPlayOpenTreasureAnimation);
 
 // ---- cake lottery -----------------------------------------------------------------------------
 

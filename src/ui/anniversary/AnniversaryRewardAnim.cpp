@@ -20,7 +20,9 @@
 #include "ui/bind/AnniversaryRewardCanvas.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/UIUtils.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/framework/UIRoot.h"
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
@@ -134,8 +136,18 @@ AnniversaryRewardAnimNotification& AnniversaryRewardAnimNotification::Open(const
         const UINotificationUtil::LoadedTemplate loaded = UINotificationUtil::DefaultTemplateSource(kCanvasTemplate);
         if (loaded.root == nullptr) throw std::runtime_error(std::string(kCanvasTemplate) + ": no template");
         canvas = &world.Instantiate(*loaded.root);
+        // In front of the popups' root: the hub it opens from is a popup, and the reveal takes the
+        // whole screen and its presses until it closes.
+        if (auto* own = canvas->GetComponent<engine::Canvas>()) own->sortingOrder = UIRoot::kSortingOrder + 1;
+        UseDesignSize(*canvas);
     }
     made = canvas;
+    // The screen fit of the popups' root, which the start-up may have chosen since the last showing.
+    if (UIRoot* root = UIRoot::Find()) {
+        const auto* master = root->GetGameObject().GetComponent<engine::CanvasScaler>();
+        auto* own = canvas->GetComponent<engine::CanvasScaler>();
+        if (master != nullptr && own != nullptr) own->matchWidthOrHeight = master->matchWidthOrHeight;
+    }
     canvas->SetActive(true);
     auto* panel = UIPanelManager::GetPanel<AnniversaryRewardAnimNotification>();
     if (panel == nullptr) panel = canvas->GetComponentInChildren<AnniversaryRewardAnimNotification>(true);
@@ -143,6 +155,10 @@ AnniversaryRewardAnimNotification& AnniversaryRewardAnimNotification::Open(const
     panel->GetGameObject().SetActive(true);
     panel->Show(box, skip);
     return *panel;
+}
+
+void ShowAnniversaryRewardAnimNotification(const net::S2C_OpenBox& data, bool isDontPlayOpenTreasureAnimation) {
+    AnniversaryRewardAnimNotification::Open(data, isDontPlayOpenTreasureAnimation);
 }
 
 void AnniversaryRewardAnimNotification::Awake() {

@@ -16,6 +16,7 @@
 #include "net/RecordingRoomTransport.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Camera.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Canvas.h"
@@ -30,6 +31,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/GoodsItem.h"
+#include "ui/framework/DesignSize.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 
@@ -464,6 +466,28 @@ TEST_F(AnniversaryPanels, TheRevealReusesItsCardsAndSkipsTheCakeWhenAsked) {
     EXPECT_EQ(again.cards()[0]->animObj().GetTransform().LocalScale().x, 1.0f);
     EXPECT_FLOAT_EQ(again.cards()[0]->fade().alpha, 1.0f);
     EXPECT_FALSE(again.playing());
+}
+
+// The reveal's own canvas lays out in the design size at the window's size and comes in front of
+// the popups shown when it opens: a press anywhere reaches its close, not the popup beneath.
+TEST_F(AnniversaryPanels, TheRevealComesInTheDesignSizeOverTheShownPopupsAndClosesAtAPress) {
+    LogIn();
+    UINotificationUtil::ShowNewAnniversaryNotification();
+    Settle();
+    const UIDriver rules = UIDriver::ForPopup(UINotificationUtil::NewAnniversaryNotification);
+    ASSERT_TRUE(rules.Root().ActiveInHierarchy());
+    auto& reveal = AnniversaryRewardAnimNotification::Open(BoxOf({1, 2}), true);
+    Settle();
+    engine::Canvas* canvas = engine::Canvas::Of(reveal.GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(engine::Camera::ScreenWidth(), kWindowWidth);
+    EXPECT_NEAR(canvas->RootRect().width, static_cast<float>(kDesignWidth), 0.5f);
+    EXPECT_NEAR(canvas->RootRect().height, static_cast<float>(kDesignHeight), 0.5f);
+    engine::GameObject& canvasObject = canvas->GetGameObject();
+    UIDriver(canvasObject).Click("AnniversaryRewardAnimNotification/CloseBtn");
+    Settle();
+    EXPECT_FALSE(canvasObject.ActiveSelf());
+    EXPECT_TRUE(rules.Root().ActiveInHierarchy()) << "the popup beneath stays";
 }
 
 }  // namespace
