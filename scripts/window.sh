@@ -23,6 +23,8 @@
 # --ark-unlocked makes the new account holding the ark window's unlock (the devserver's
 # --ark-unlocked): the hall's ark keeper opens it.
 #
+# The devserver's pid is written to DIR/devserver.pid: ending it alone (kill PID) while the client
+# stands in the lobby shows the lost connection's popup while the client tries to reconnect.
 # The devserver keeps its accounts in DIR/devserver-data and matches each room by itself (a room
 # of --players, default 1); CLIENT_ARGS go to the client (--adventure, ...). Exit codes: 0 done
 # (DIR/window.png written), 2 setup failed, 77 no
@@ -86,6 +88,8 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 devserver_pid=$!
+# Its pid, for whoever ends this run's server alone (to see the lost connection): kill PID.
+echo "$devserver_pid" >"$out/devserver.pid"
 port=
 for _ in $(seq 100); do
   port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
@@ -110,7 +114,7 @@ channel_args=()
 # ours. The headless match runs of the same client keep leak checking on.
 if [[ -n $person ]]; then
   # The person's run: no press of the client's own, the whole run unless --ticks says less.
-  echo "window.sh: the devserver listens on 127.0.0.1:$port; the client's output goes to $out/client.out and client.err"
+  echo "window.sh: the devserver (pid $devserver_pid, in $out/devserver.pid) listens on 127.0.0.1:$port; the client's output goes to $out/client.out and client.err"
   ticks=${ticks:-15000}
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin/src/app/client" --server "127.0.0.1:$port" --name player --players "$players" --ticks "$ticks" \

@@ -281,6 +281,7 @@ bool ClientSession::Frame() {
         result_ = MatchClient::kExitFailed;
         return false;
     }
+    ReportRepair();
     switch (phase_) {
         case ClientPhase::Login: StepLogin(); break;
         case ClientPhase::Guide: StepGuide(); break;

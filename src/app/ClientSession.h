@@ -321,6 +321,11 @@ private:
     void InstallRunServices();
     void InstallExits();
     void InstallLobbyServices();
+    // Once logged in: the reconnection's warnings stand on the shared warning popup, in the
+    // window's language, for the bot and the person alike.
+    void InstallConnectionWarnings();
+    // Says when the reconnection begins repairing a lost connection and when it is back.
+    void ReportRepair();
     // Whether the headless thumb taps the lobby's guide tours for this client.
     [[nodiscard]] bool GuideThumb() const;
     // A person's name dialog, shown in a start scene of its own while it stands.
@@ -447,6 +452,7 @@ private:
     bool disconnected_ = false;
     bool connectFailed_ = false;
     bool accountChanged_ = false;
+    bool repairing_ = false;  // a lost connection was being repaired at the last frame
     std::unique_ptr<session::LoginManager> login_;
     std::unique_ptr<session::TutorialMenuMgr> menu_;
     std::unique_ptr<session::ReconnectManager> reconnect_;

@@ -306,7 +306,9 @@ bool LobbyScreen::CloseLoginPopup(const std::string& path, const char* close, co
     // One that may not be closed (a new version's warning) stays; the lobby goes on under it.
     if (popup->notHideable) return false;
     const ui::UIDriver driver = ui::UIDriver::ForPopup(path);
-    if (!driver.State(close).interactable) return true;  // still opening
+    // Still opening, or one its button does not close (a lost connection being repaired, which
+    // goes by itself): the bot waits under it, since nothing it asked meanwhile would arrive.
+    if (!driver.State(close).interactable) return true;
     try {
         driver.Click(close);
     } catch (const ui::UIDriverError&) {

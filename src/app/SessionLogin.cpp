@@ -138,6 +138,7 @@ void ClientSession::StepLogin() {
         accountPrinted_ = true;
         if (ui::UILogin* screen = loginScreen_.Get()) screen->Close();
         events_.repairable = true;
+        InstallConnectionWarnings();
         storeSlot_->AfterSceneLoaded("Lobby");
         match::CheckRecordUploadsInLobby();
         Print(DescribeAccount(*storeSlot_, LocalUserId()));

@@ -280,6 +280,37 @@ bool ClientSession::LoadContent() {
     return true;
 }
 
+void ClientSession::InstallConnectionWarnings() {
+    // The reconnection's texts are terms: it compares the shown popup with the same translation.
+    hooks_.translate = [](const std::string& key) { return core::Utils::GetTranslationSafely(key); };
+    hooks_.showWarning = [](const std::string& title, const std::string& text, bool canClickHide) {
+        ui::Popups::ShowWarningNotification(title, text, canClickHide);
+    };
+    hooks_.shownWarning = [] {
+        const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+        ui::WarningNotification* warning = ui::WarningNotification::Instance.Get();
+        if (!popup || !popup->IsVisible() || !warning || !warning->messageText.Get()) return std::string();
+        return warning->messageText->text;
+    };
+    hooks_.hideWarning = [] { ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::BaseNotificationPath); };
+    hooks_.removeQueuedWarnings = [](const std::string& text) {
+        if (ui::WarningNotification* warning = ui::WarningNotification::Instance.Get()) {
+            std::erase_if(warning->dataList, [&](const ui::WarningNotification::Data& d) { return d.message == text; });
+        }
+    };
+}
+
+void ClientSession::ReportRepair() {
+    const bool repairing = reconnect_ && reconnect_->isReconnect();
+    if (repairing == repairing_) return;
+    repairing_ = repairing;
+    if (repairing) {
+        Log(std::string("the connection to the server was lost in the ") + PhaseName(phase_) + "; reconnecting");
+    } else {
+        Log(std::string("reconnected in the ") + PhaseName(phase_));
+    }
+}
+
 void ClientSession::InstallAccountServices() {
     // The panels read and ask through this client's account store.
     ui::UIUtils::SetAccount(&*storeSlot_);

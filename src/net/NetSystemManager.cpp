@@ -46,6 +46,12 @@ class RtCodeFinder final : public ConstFieldVisitor {
   }
 };
 
+// The room client keeps nothing it refused (no connection): the message is lost for good.
+std::string DroppedLine(const char* send, const BaseProtocol& protocol) {
+  return std::string(send) + " " + std::string(protocol.ClassName()) + " (code " + std::to_string(protocol.code()) +
+         ") dropped: the room client is not connected";
+}
+
 }  // namespace
 
 NetSystemManager& NetSystemManager::Instance() {
@@ -116,6 +122,7 @@ SendResult NetSystemManager::SendMessage(BaseProtocol& protocol, bool encrypt) {
   // Encode errors propagate before anything reaches the room client.
   paramDic_[kFrameParameterKey] = GetProtocolBytes(protocol);
   const bool accepted = roomClient_->OpCustom(customOpCode, paramDic_, true, kChannel, encrypt);
+  if (!accepted) Log(NetLogLevel::Warning, DroppedLine("SendMessage", protocol));
   return accepted ? SendResult::Sent : SendResult::NotAccepted;
 }
 
@@ -126,7 +133,9 @@ SendResult NetSystemManager::SendRoomMessage(BaseProtocol& protocol) {
     return SendResult::NoRoomClient;
   }
   const std::vector<uint8_t> frame = GetProtocolBytes(protocol);
-  return roomClient_->RaiseEvent(kRoomEventCode, frame, true) ? SendResult::Sent : SendResult::NotAccepted;
+  if (roomClient_->RaiseEvent(kRoomEventCode, frame, true)) return SendResult::Sent;
+  Log(NetLogLevel::Warning, DroppedLine("SendRoomMessage", protocol));
+  return SendResult::NotAccepted;
 }
 
 void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, int32_t senderId) {

@@ -8,8 +8,8 @@
 //
 //   to the game server       custom operation 180, parameter 245 = frame, reliable, channel 0,
 //                            encrypted when the caller asks (the settlement and the account
-//                            binding do); without encryption available such a send is dropped
-//                            and reported (log line and result)
+//                            binding do); a send the room client cannot take (no encryption
+//                            yet, no connection) is dropped, logged once and its result says so
 //   from the game server     room event 180 with the frame: decoded, dispatched to the
 //                            listeners of its exact class
 //   to / from the room       room event 192 with the frame: decoded and handed to the

@@ -432,6 +432,30 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     Clean(out);
 }
 
+// A new guest alone at the window whose devserver ends (killed by its pid) once the lobby shows
+// (tests/app/data/window-offline-input.txt): the lost connection's warning stands over the lobby
+// in the window's language while the client tries to reconnect, attempt after attempt, and its
+// picture is written; Escape ends the client. What the lobby sends meanwhile is logged as dropped.
+TEST(WindowProcess, APersonWhoseServerGoesAwayInTheLobbySeesTheReconnectWarning) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_offline");
+    const std::string run = PersonCommand(out, "", 480, "window-offline-input.txt", ScreensOption(out));
+    // The run in the background; its devserver ended alone, once the lobby's picture was taken.
+    const std::string err = "'" + (out / "client.err").string() + "'";
+    const std::string pid = "'" + (out / "devserver.pid").string() + "'";
+    const std::string command = "( " + run + " ) & run=$!; for i in $(seq 1200); do grep -q '^client: screen lobby$' " + err +
+                                " 2>/dev/null && break; kill -0 $run 2>/dev/null || break; sleep 0.25; done; kill -0 $run 2>/dev/null && kill $(cat " +
+                                pid + "); wait $run";
+    ASSERT_TRUE(Ran(command, out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    EXPECT_NE(person.find("the connection to the server was lost in the lobby; reconnecting"), std::string::npos) << person;
+    EXPECT_EQ(person.find("reconnected in the"), std::string::npos) << person;
+    EXPECT_TRUE(fs::exists(out / "screens" / "offline.png"));
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    EXPECT_NE(LogOf(out).find("window.sh: the devserver ended before the client did"), std::string::npos) << LogOf(out);
+    Clean(out);
+}
+
 // A new guest wearing the wolf (the devserver's --pet-worn) looks at the hall
 // (tests/app/data/window-pet-input.txt): the hero stands with its wolf, walks left and stands
 // again with the wolf behind it; the two pictures are written.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -69,6 +70,38 @@ TEST_F(NetSystemManagerTest, EncryptedSendWaitsForTheKeyExchange) {
 
   room.accept = false;  // e.g. not connected
   EXPECT_EQ(net.SendMessage(m, false), SendResult::NotAccepted);
+}
+
+// Once the link is gone the room client takes nothing: each message it refuses is lost, and the
+// log says so once, naming it; what it takes is not logged.
+TEST_F(NetSystemManagerTest, AMessageTheRoomClientRefusesIsLoggedOnceAsDropped) {
+  C2S_Con_isMaintance request;
+  Room_ForMend roomMessage;
+  struct Case {
+    const char* name;
+    std::function<SendResult()> send;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"to the game server", [&] { return net.SendMessage(request, false); },
+       "SendMessage C2S_Con_isMaintance (code " + std::to_string(request.code()) +
+           ") dropped: the room client is not connected"},
+      {"to the room", [&] { return net.SendRoomMessage(roomMessage); },
+       "SendRoomMessage Room_ForMend (code " + std::to_string(roomMessage.code()) +
+           ") dropped: the room client is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    room.accept = true;
+    EXPECT_EQ(c.send(), SendResult::Sent);
+    EXPECT_TRUE(log.empty());
+    room.accept = false;
+    EXPECT_EQ(c.send(), SendResult::NotAccepted);
+    EXPECT_EQ(log, std::vector<std::string>{c.line});
+  }
+  EXPECT_EQ(room.operations.size(), 2u) << "each one handed over once, never retried";
+  EXPECT_EQ(room.raised.size(), 2u);
 }
 
 TEST_F(NetSystemManagerTest, EncodeFailureSendsNothing) {

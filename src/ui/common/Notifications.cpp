@@ -198,6 +198,8 @@ void WarningNotification::UpdateView(const Data& d) {
     rect.anchoredPosition = {0, 0};
     notification_->notHideable = d.cannotHide;
     closeBtn_->onClick.Clear();
+    // A warning its button does not close (the reconnection's) shows the button as inactive.
+    closeBtn_->interactable = d.canClickHide;
     if (d.canClickHide) {
         closeBtn_->onClick.Connect([this, action = d.clickAction] {
             if (action) action();

@@ -161,6 +161,28 @@ TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {
     EXPECT_EQ(WarningNotification::Instance->dataList.size(), 1u);
 }
 
+// A warning its button may not close (a lost connection being repaired) shows the button
+// inactive and stays until it is hidden; the next one's button closes it again.
+TEST_F(SharedPopups, AWarningItsButtonMayNotCloseShowsTheButtonInactive) {
+    Popups::ShowWarningNotification("t", "waiting", false, false, nullptr);
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath);
+    EXPECT_EQ(d.ReadText("Background/Scroll/Message"), "waiting");
+    EXPECT_FALSE(d.State("Background/CloseBtn").interactable);
+    UINotificationUtil::HideNotification(UINotificationUtil::BaseNotificationPath);
+    Settle();
+    EXPECT_FALSE(d.State("").visible);
+
+    int clicks = 0;
+    Popups::ShowWarningNotification("t", "closable", true, false, [&clicks] { ++clicks; });
+    Settle();
+    EXPECT_TRUE(d.State("Background/CloseBtn").interactable);
+    d.Click("Background/CloseBtn");
+    Settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(d.State("").visible);
+}
+
 TEST_F(SharedPopups, ConfirmsQueueAndRunTheirOwnCallbacks) {
     std::vector<std::string> ran;
     Popups::ShowBaseConfirmNotification("a", "first", [&] { ran.push_back("done1"); }, [&] { ran.push_back("cancel1"); });
