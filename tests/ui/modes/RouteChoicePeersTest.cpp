@@ -13,8 +13,10 @@
 
 #include "battle/input/PcInputDevice.h"
 #include "battle/level/LevelPeers.h"
+#include "battle/match/MatchTestSupport.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/SceneConfig.h"
+#include "platform/log/HookInstall.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/math/TDRandom.h"
@@ -200,6 +202,37 @@ TEST_F(RouteChoicePeers, PastTheTimeLimitBothPeersDrawTheSameNodeAndOnlyTheDecid
     EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
     EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
     EXPECT_EQ(a.events, b.events);
+}
+
+// The live commit of a choice the level flow opened: the route's room writes, the remaining
+// choices written before the level flow's own write moves the room on, and the client's scene
+// change left alone; without the level flow the commit moves the room through that change.
+TEST(BigMapRouteCommit, AChoiceTheLevelFlowOpenedGoesOnThroughItAfterTheRoutesWrites) {
+    auto& room = match::RoomCustomDataManager::Instance();
+    match::test::FakeRoomLink link(room);
+    match::IRoomLink* before = room.link();
+    room.SetLink(&link);
+    room.bigMapPathIndex = 3;
+    room.curposIndex = std::vector<net::String>{std::string("0")};
+    std::vector<std::string> changed;
+    engine::HookScope hooks;
+    hooks.Install(BigMapRouteServices::changeSceneInGame, [&changed](const std::string& scene) { changed.push_back(scene); });
+    std::vector<std::string> entered;
+    LiveBigMapRouteServices([&](const std::string& scene) {
+        entered.push_back(scene + " " + std::to_string(room.bigMapPathIndex));
+    }).commit(BigMapCommit{"Grass_Elite_1", "RewardSet_Elite%%", "101", 2});
+    EXPECT_EQ(entered, std::vector<std::string>{"Grass_Elite_1 2"});
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(room.bigMapPathIndex, 2);
+    EXPECT_EQ(room.curposIndex, (net::StringArray{std::vector<net::String>{std::string("0"), std::string("101")}}));
+    EXPECT_EQ(room.bigMapEnterSceneNameInfo, (net::StringArray{std::vector<net::String>{std::string("Grass_Elite_1")}}));
+    EXPECT_EQ(room.hookCardRewardRandomConfig, net::String("RewardSet_Elite%%"));
+
+    LiveBigMapRouteServices().commit(BigMapCommit{"Grass_Boss_1", "%%", "202", 1});
+    EXPECT_EQ(changed, std::vector<std::string>{"Grass_Boss_1"});
+    EXPECT_EQ(entered.size(), 1u);
+    room.ClearData();
+    room.SetLink(before);
 }
 
 }  // namespace
