@@ -68,6 +68,7 @@
 #include "config/tables/CardConfig.h"
 #include "config/items/DropRules.h"
 #include "config/tables/GoldConfig.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "platform/engine/Logger.h"
@@ -91,6 +92,7 @@
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/RoomKeys.h"
 #include "battle/match/SceneChangeSeams.h"
+#include "battle/match/SceneChanges.h"
 #include "battle/levelobjects/LevelObjectServices.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -148,6 +150,8 @@
 #include "ui/common/AutoSetAlpha.h"
 #include "ui/factors/DarkFactorNotification.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/BigMapRoutePanels.h"
+#include "ui/modes/NewLongMapAnimator.h"
 
 namespace app {
 
@@ -427,7 +431,31 @@ public:
             NoteTemplate(name);
             return battle->LevelTemplate(name);
         }
-        bool RunGoesOn() override { return !LevelNextScene().empty(); }
+        // A long map's run goes on until the room has crossed its row; any other until its levels end.
+        bool RunGoesOn() override {
+            auto& room = match::RoomCustomDataManager::Instance();
+            if (room.gameType == 2 && LongMapCount() >= 0) return !match::SceneChanges(room).IsLongBigMapEnd();
+            return !LevelNextScene().empty();
+        }
+        int BigMapPathIndex() override { return match::RoomCustomDataManager::Instance().bigMapPathIndex; }
+        int LongMapsDrawn() override {
+            const auto& drawn = match::RoomCustomDataManager::Instance().specialMapIntArray;
+            return drawn ? static_cast<int>(drawn->size()) : 0;
+        }
+        int LongMapCount() override {
+            const auto& longMaps = config::LongBigMapConfig::Instance();
+            const auto row = longMaps ? longMaps->TryGet(match::RoomCustomDataManager::Instance().specialMapRow.value_or("")) : nullptr;
+            return row ? row->Num : -1;
+        }
+        sim::FP ShowLongMapEndAnimation() override {
+            return ui::Popups::ShowNewLongMapAnimatorNotificaion(ui::NewLongMapAnimatorPanel::ShowType::EndStart);
+        }
+        // The route panel on every peer, its choices through this battle's input; the decider's
+        // choice goes on through the level flow's room write.
+        void ShowRoutePanel(std::function<void(const std::string& scene)> enter) override {
+            ui::Popups::OpenRouteChoice(ui::LiveBigMapRouteServices(std::move(enter)), battle->parts_->input.device);
+            if (battle->options_.screenShown) battle->options_.screenShown("route");
+        }
         std::string NextScene() override {
             return NextSceneAfterLevel(match::RoomCustomDataManager::Instance(), !battle::bigmap::BigMapManager::Data().pathList.empty(),
                                        LevelNextScene());

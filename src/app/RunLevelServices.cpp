@@ -9,6 +9,7 @@
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
+#include "config/tables/DeepDarkMapConfig.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/SimpleTriggers.h"
@@ -137,7 +138,13 @@ std::string RunLevelServices::HookCardRewardRandomConfig() {
 }
 
 std::string RunLevelServices::NextSceneAfterLevel(const match::RoomCustomDataManager& room, bool mapHasPaths, std::string levelNext) {
-    if (room.gameType == 2 || room.gameType == 5) return levelNext;
+    if (room.gameType == 2) return levelNext;
+    if (room.gameType == 5) {
+        // The dungeon's next level is its table's row after the room's level, else the level's own.
+        const auto& rows = config::DeepDarkMapConfig::Instance();
+        const auto row = rows ? rows->TryGet(room.level + 1) : nullptr;
+        return row ? row->ID : levelNext;
+    }
     const std::string map = room.bigMapName.value_or("");
     if (!map.empty() && (mapHasPaths || room.levelInfo.has_value())) return map;
     return levelNext;

@@ -42,7 +42,7 @@ public:
     std::string HookCardRewardRandomConfig() override;
     // The scene after a level: the room's adventure map while the run walks one (its paths are
     // built or the room holds its open levels), else the level's own way on. The long map's
-    // route and the dungeon choose their own.
+    // route chooses its own; the dungeon takes its table's row after the room's level.
     static std::string NextSceneAfterLevel(const match::RoomCustomDataManager& room, bool mapHasPaths, std::string levelNext);
     int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
     // The name of the weapon in the holder's hand (empty without equipment or weapon) and its

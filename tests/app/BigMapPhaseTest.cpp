@@ -30,6 +30,7 @@
 #include "config/tables/BigMapTypeCardRandomConfig.h"
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/DeepDarkMapConfig.h"
 #include "config/tables/SceneConfig.h"
 #include "platform/log/Logger.h"
 #include "player/store/UserDataManager.h"
@@ -469,7 +470,8 @@ TEST(BigMapRoomOnWalk, AClientBackInTheRoomTakesTheLevelsTheMapEnteredAfterTheRu
 }
 
 // A level left for the next one goes back to the adventure map the room names while the run walks
-// it; a run without a map keeps the level's own way on.
+// it; a run without a map keeps the level's own way on; the dungeon takes the row of its table
+// after the room's level, and the level's own way on past the table.
 TEST(BigMapLevelEnd, TheNextSceneIsTheRoomsMapWhileTheRunWalksOne) {
     struct Case {
         const char* what;
@@ -477,25 +479,32 @@ TEST(BigMapLevelEnd, TheNextSceneIsTheRoomsMapWhileTheRunWalksOne) {
         std::optional<std::string> bigMapName;
         bool mapHasPaths;
         bool levelInfo;
+        int level;
         std::string next;
     };
     const std::vector<Case> cases{
-        {"the default run: its map name but no map", 0, "DemoRun", false, false, "Demo_Level2"},
-        {"a room that names no map", 0, std::nullopt, true, true, "Demo_Level2"},
-        {"the map's paths are built", 0, "BigMapGrass", true, false, "BigMapGrass"},
-        {"the room holds the map's open levels", 0, "BigMapGrass", false, true, "BigMapGrass"},
-        {"the tower's room", 1, "BigMapGrass", false, true, "BigMapGrass"},
-        {"the long map chooses by its route", 2, "BigMapGrass", true, true, "Demo_Level2"},
-        {"the dungeon chooses by its own table", 5, "BigMapGrass", true, true, "Demo_Level2"},
+        {"the default run: its map name but no map", 0, "DemoRun", false, false, 1, "Demo_Level2"},
+        {"a room that names no map", 0, std::nullopt, true, true, 1, "Demo_Level2"},
+        {"the map's paths are built", 0, "BigMapGrass", true, false, 1, "BigMapGrass"},
+        {"the room holds the map's open levels", 0, "BigMapGrass", false, true, 1, "BigMapGrass"},
+        {"the tower's room", 1, "BigMapGrass", false, true, 2, "BigMapGrass"},
+        {"the long map chooses by its route", 2, "BigMapGrass", true, true, 2, "Demo_Level2"},
+        {"the dungeon's first level", 5, "BigMapGrass", true, true, 1, "DeepDark_Level_2"},
+        {"the dungeon's second level", 5, std::nullopt, false, false, 2, "DeepDark_Level_3"},
+        {"the dungeon past its table", 5, "BigMapGrass", true, true, 4, "Demo_Level2"},
+        {"the dungeon's level before its table", 5, std::nullopt, false, false, 0, "Demo_Level2"},
     };
+    config::DeepDarkMapConfig::LoadInstance(ReadTable("DeepDarkMapConfig"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match::RoomCustomDataManager room;
         room.gameType = c.gameType;
         room.bigMapName = c.bigMapName;
+        room.level = c.level;
         if (c.levelInfo) room.levelInfo = std::vector<int32_t>{};
         EXPECT_EQ(RunLevelServices::NextSceneAfterLevel(room, c.mapHasPaths, "Demo_Level2"), c.next);
     }
+    config::DeepDarkMapConfig::LoadInstance("");
     match::RoomCustomDataManager last;
     last.bigMapName = std::string("DemoRun");
     EXPECT_EQ(RunLevelServices::NextSceneAfterLevel(last, false, ""), "") << "the default run's last level ends it";

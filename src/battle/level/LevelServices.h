@@ -108,6 +108,17 @@ public:
     virtual bool RunGoesOn() { return false; }
     // The next scene when the run goes on: the big map's name or the scene's "NextScene".
     virtual std::string NextScene() { return {}; }
+    // The long map's route choices still to make, less one (-1: the route is finished).
+    virtual int BigMapPathIndex() { return -1; }
+    // The long map's big maps drawn so far, and how many its row crosses (-1: the room has no
+    // long-map row and plays the run's own levels, whatever its game type).
+    virtual int LongMapsDrawn() { return 0; }
+    virtual int LongMapCount() { return -1; }
+    // Opens the long map's end-of-map animation; its length in seconds, the same on every peer.
+    virtual sim::FP ShowLongMapEndAnimation() { return sim::FP::Zero; }
+    // Opens the long map's route panel as the lockstep's synced choice on this peer; the
+    // decider's choice comes back through enter with the chosen level's scene.
+    virtual void ShowRoutePanel(std::function<void(const std::string& scene)> enter) { (void)enter; }
     // Whether this peer arbitrates the room (writes what all peers then read).
     virtual bool IsArbitrationPeer();
     // The arbitration peer's one batched room write, sent at once.

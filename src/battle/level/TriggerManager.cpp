@@ -613,8 +613,20 @@ void TriggerManager::ChangeScene(BaseTrigger* trigger, ChangeSceneType type) {
         trigger ? FP(12) / FP(10) : FP::Zero);
 }
 
+namespace {
+// A room of the long map's game type that walks a long-map row; one without a row plays the
+// run's own levels as any other room.
+bool WalksLongMap(LevelServices& services) { return services.GameType() == 2 && services.LongMapCount() >= 0; }
+}  // namespace
+
 void TriggerManager::MasterClientChangeToNextScene(bool isCheckShowNotification) {
-    (void)isCheckShowNotification;
+    LevelServices& services = LevelServices::Get();
+    FP delay = FP::Zero;
+    // The long map's last route is over: its end-of-map animation plays before the level changes.
+    if (isCheckShowNotification && WalksLongMap(services) && services.BigMapPathIndex() == -1 &&
+        services.LongMapCount() == services.LongMapsDrawn()) {
+        delay = services.ShowLongMapEndAnimation();
+    }
     engine::Ref<TriggerManager> self(this);
     TandemManager::Timer()->SetTimer(
         [self](int) {
@@ -626,14 +638,32 @@ void TriggerManager::MasterClientChangeToNextScene(bool isCheckShowNotification)
             }
             m->GoToNextScene();
         },
-        FP::Zero);
+        delay);
 }
 
 void TriggerManager::GoToNextScene() {
     LevelServices& services = LevelServices::Get();
+    if (WalksLongMap(services)) {
+        // Mid-route the party picks the next node together on every peer; the panel's choice
+        // enters it. A finished route leaves the next scene to the room's long-map step.
+        if (services.BigMapPathIndex() != -1 && specialScene.empty()) {
+            engine::Ref<TriggerManager> self(this);
+            services.ShowRoutePanel([self](const std::string& scene) {
+                if (TriggerManager* m = self.Get()) m->EnterScene(scene);
+            });
+            return;
+        }
+        EnterScene(std::string());
+        return;
+    }
+    EnterScene(services.NextScene());
+}
+
+void TriggerManager::EnterScene(const std::string& nextScene) {
+    LevelServices& services = LevelServices::Get();
     if (!services.IsArbitrationPeer()) return;
     LevelChange change;
-    change.nextScene = services.NextScene();
+    change.nextScene = nextScene;
     change.specialScene = specialScene;
     if (const auto* players = TandemManager::Players()) {
         for (const auto& player : *players) {

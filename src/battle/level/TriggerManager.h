@@ -210,6 +210,9 @@ private:
     void ScheduleMissionInit();
     void CheckWatchers();
     void GoToNextScene();
+    // The arbitration peer's room write of the next level: nextScene, or the room's own choice
+    // when empty.
+    void EnterScene(const std::string& nextScene);
     static bool IntKeyIsOne(BaseTrigger& trigger);
 
     std::map<TriggerType, int> triggerNumDic_;

@@ -163,7 +163,7 @@ std::string BigMapTheme(const std::string& name, const std::string& current) {
     return current;
 }
 
-BigMapRouteServices LiveBigMapRouteServices() {
+BigMapRouteServices LiveBigMapRouteServices(std::function<void(const std::string& scene)> enter) {
     BigMapRouteServices s;
     s.read = [] {
         const auto& room = match::RoomCustomDataManager::Instance();
@@ -190,10 +190,12 @@ BigMapRouteServices LiveBigMapRouteServices() {
         return r;
     };
     s.setSceneConfig = [](const std::string& entry) { match::RoomCustomDataManager::Instance().SetSceneConfig(entry); };
-    s.commit = [](const BigMapCommit& c) {
+    s.commit = [enter = std::move(enter)](const BigMapCommit& c) {
         auto& room = match::RoomCustomDataManager::Instance();
         room.SetSceneNum(c.pathIndexLeft);
-        if (BigMapRouteServices::changeSceneInGame) {
+        if (enter) {
+            enter(c.scene);
+        } else if (BigMapRouteServices::changeSceneInGame) {
             BigMapRouteServices::changeSceneInGame(c.scene);
         } else {
             engine::UnfilledHook::Report("BigMapRouteServices.changeSceneInGame", "the client's run services (app::ClientSession)");
@@ -253,6 +255,11 @@ void NewBigMapNotification::OnDestroy() {
 void NewBigMapNotification::Show(bool IsReset) {
     BaseUIPanel::Show();
     isBigMap_ = IsReset;
+    if (!IsReset) {
+        // The choice of a new level's end: nothing of the last choice stays.
+        ResetSelection();
+        mapmsg_.reset();
+    }
     SetActive(closeBtn_.Get() ? engine::Ref<engine::GameObject>(&closeBtn_->GetGameObject()) : engine::Ref<engine::GameObject>(), IsReset);
     SetActive(closeBtnBG_, IsReset);
     SetActive(gameTime_.Get() ? engine::Ref<engine::GameObject>(&gameTime_->GetGameObject()) : engine::Ref<engine::GameObject>(), !IsReset);
@@ -629,6 +636,13 @@ namespace ui::Popups {
 NewBigMapNotification& ShowNewBigMapNotification(bool Reset) {
     auto& panel = UINotificationUtil::PanelOf<NewBigMapNotification>(UINotificationUtil::NewBigMapNotification);
     panel.Show(Reset);
+    return panel;
+}
+NewBigMapNotification& OpenRouteChoice(BigMapRouteServices services, battle::IInputDevice* device) {
+    NewBigMapNotification& panel = ShowNewBigMapNotification(false);
+    panel.services = std::move(services);
+    panel.SetInputDevice(device);
+    sim::TandemManager::SetTandemUISelect(&panel);
     return panel;
 }
 NewBigMapEnterNotification& ShowNewBigMapEnterNotification(const BigMapInfo& info) {

@@ -68,8 +68,10 @@ struct BigMapRouteServices {
     static inline std::function<void(const std::string& scene)> changeSceneInGame;
 };
 
-// The live services: the room data manager, its scene changes, the config tables.
-BigMapRouteServices LiveBigMapRouteServices();
+// The live services: the room data manager, its scene changes, the config tables. With enter,
+// a commit moves the room on through it (the level flow's own room write with the party's carried
+// data) instead of through changeSceneInGame.
+BigMapRouteServices LiveBigMapRouteServices(std::function<void(const std::string& scene)> enter = {});
 
 // The difficulty header of game type 2: adventure kind and difficulty text (empty when none).
 struct BigMapDifficulty {
@@ -235,4 +237,7 @@ namespace ui::Popups {
 // The route panel: browsing (Reset) from the HUD's level button, or the choice at a level's end.
 NewBigMapNotification& ShowNewBigMapNotification(bool Reset);
 NewBigMapEnterNotification& ShowNewBigMapEnterNotification(const BigMapInfo& info);
+// The choice at a level's end: the route panel opened for choosing, its choices through device,
+// made the lockstep's synced selection (the game pauses until it ends).
+NewBigMapNotification& OpenRouteChoice(BigMapRouteServices services, battle::IInputDevice* device);
 }  // namespace ui::Popups

@@ -54,6 +54,11 @@ protected:
     // The selection's clock starts again at the current UI tick (a panel whose countdown a
     // decision restarts).
     void RestartSelectClock();
+    // A panel kept between levels opens a new selection: nothing of the last one stays.
+    void ResetSelection() {
+        awakeUISelectTick_ = oldUiSelectTick_ = 0;
+        isEnd_ = false;
+    }
 
 private:
     int awakeUISelectTick_ = 0;

@@ -344,6 +344,41 @@ TEST_F(BigMapRoutePeers, ChoicesFromOthersOrForButtonsNotOfferedAreIgnoredOnBoth
     EXPECT_EQ(NextNormal(a), NextNormal(b));
 }
 
+// The popup is kept between levels: opened again at the next level's end it is a fresh choice,
+// nothing of the last one (its end, its preview, its clock) standing.
+TEST_F(BigMapRoutePeers, APanelKeptFromTheLastLevelOpensAFreshChoice) {
+    OpenRoutes();
+    Click(a, 1, 2);
+    RunUntilPreview(2);
+    RunUntilEnded();
+    ASSERT_TRUE(a.route->isEnd() && b.route->isEnd());
+    ASSERT_EQ(a.log.commits.size(), 1u);
+    for (Peer* p : {&a, &b}) {
+        Act(*p);
+        p->route->Show(false);
+        EXPECT_FALSE(p->route->isEnd());
+        EXPECT_FALSE(p->route->mapmsg().has_value());
+        sim::TandemManager::SetTandemUISelect(p->route);
+        EXPECT_EQ(p->manager->OwnUISelect(), p->route);
+    }
+    Settle();
+    Click(a, 1, 0);
+    RunUntilPreview(0);
+    for (Peer* p : {&a, &b}) {
+        ASSERT_TRUE(p->route->mapmsg());
+        EXPECT_EQ(p->route->mapmsg()->SBtnIndex, 0);
+    }
+    Act(a);
+    UIDriver(a.route->GetGameObject()).Click("MapInfo/BeginGame");
+    ASSERT_EQ(a.log.commits.size(), 2u);
+    EXPECT_EQ(a.log.commits[1].position, "100");
+    // Its clock runs anew: the time limit ends this choice too.
+    RunUntilEnded();
+    EXPECT_TRUE(a.route->isEnd() && b.route->isEnd());
+    EXPECT_EQ(a.log.commits.size(), 2u);
+    EXPECT_TRUE(b.log.commits.empty());
+}
+
 TEST_F(BigMapRoutePeers, TheLevelEntryIsBegunByTheDeciderOnceAndEndsOnTheTimeLimit) {
     BigMapInfo info{1, 2, 4, 12.0f, "BigMapGrass", false, "Grass_Boss_1", "stale"};
     OpenEntries(info);

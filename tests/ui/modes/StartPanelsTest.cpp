@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/UnlockItemConfig.h"
 #include "core/text/UtilsText.h"
 #include "player/rules/StrengthDataManager.h"
