@@ -529,7 +529,9 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
     EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kPosterPack), 1) << "the cancelled order stays unpaid";
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kPosterPack), 1);
     gameserver::PlayerLedger ledger(store);
-    EXPECT_EQ(ledger.Balance(uid, 0), 160) << "the pack's 60 diamonds over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 0), 180) << "the pack's 60 diamonds and its box's 20 over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 4), 50) << "its box's crystals";
+    EXPECT_EQ(ledger.Balance(uid, 30), 0) << "the box is opened, not kept";
     EXPECT_EQ(ledger.Balance(uid, 1), 10) << "the rebate's first row";
     Clean(out);
 }
