@@ -536,6 +536,29 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
     Clean(out);
 }
 
+// A new guest past the first rank buys a crystal pack in the gift-pack window at the window
+// (tests/app/data/window-giftpack-input.txt): the lobby menu's gift button opens the window, its
+// crystal tab the crystal page, and the first pack, paid on the channel's pay page, is revealed
+// and counted on the page; the game server holds the one order, paid and granted once.
+TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_giftpack");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-giftpack-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
+    for (const char* shot : {"crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kFirstCrystalPack = 1000003;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kFirstCrystalPack), 1);
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kFirstCrystalPack), 1);
+    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 4), 198) << "the pack's 180 crystals and its bonus, once";
+    Clean(out);
+}
+
 // A new guest holding the ark window's unlock walks to the ark keeper and dresses the ship
 // (tests/app/data/window-ark-input.txt): the window opens on the installed maiden ship, the golden
 // ark's blue torch is previewed and installed (the script waits for the game server's success
