@@ -5,8 +5,9 @@
 # whose account is then raised past its guide and hunter rank 1 in the devserver's database (as
 # play would raise it); the client logs in again, is greeted by the login poster, presses the
 # poster's buy button and pays on the channel's pay page (its bot presses the page's button);
-# the lobby's diamond counter must then show the pack's 60 diamonds more, and the database must
-# hold one paid order of the account, granted.
+# the lobby's diamond counter must then show the pack's 80 diamonds more (its own 60 and the 20 of
+# its reward box, which the server opens), and the database must hold one paid order of the
+# account, granted.
 #
 #   scripts/purchase.sh [--bin BUILD_DIR] [--out DIR] [--cancel-first] [--stop-server SECONDS | --kill-client]
 #
@@ -99,7 +100,7 @@ sqlite3 "$db" "UPDATE accounts SET hunter_level = 2, is_finish_guide = 1 WHERE u
 start_client buyer "$([[ -n $cancel_first ]] && echo cancel || echo buy)"
 account=$(wait_line "$out/buyer.out" '^account ' 60) || { echo "purchase.sh: the second login did not finish (see $out/buyer.err)" >&2; exit 2; }
 before=$(sed -n 's/.* diamond \([0-9]*\) .*/\1/p' <<<"$account")
-expected=$((before + 60))
+expected=$((before + 60 + 20))
 echo "account $uid holds $before diamonds"
 if [[ -n $cancel_first ]]; then
   cancelled=$(wait_line "$out/buyer.out" '^channel pay page cancelled order ' 60) ||

@@ -23,6 +23,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "core/audio/AudioClipManager.h"
+#include "core/text/UtilsText.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -34,6 +35,7 @@
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/common/Popups.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
@@ -120,6 +122,17 @@ void RunLevelServices::PlayBGM(const std::string& name) {
 }
 
 int RunLevelServices::ShapeChangeIndex(battle::PropertyHolder& holder) { return holder.curTransformIndex(); }
+
+void RunLevelServices::TranslateInto(const std::string& term, std::string& out) { out += core::Utils::GetTranslationSafely(term); }
+
+void RunLevelServices::ShowToast(const std::string& text) {
+    // Raised from inside the tick: a toast that cannot show is logged and the tick goes on.
+    try {
+        ui::Popups::ShowToast(text);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("battle toast \"" + text + "\" not shown: " + e.what());
+    }
+}
 
 std::string RunLevelServices::OfferText(const std::string& row,
                                        const std::map<int, std::vector<battle::level::RewardItem>>& offers, int playerId) {

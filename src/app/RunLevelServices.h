@@ -52,6 +52,10 @@ public:
     // A level object's music (the sound manager's background music).
     void PlayBGM(const std::string& name) override;
     int ShapeChangeIndex(battle::PropertyHolder& holder) override;
+    // The level's texts in the client's language, and its toasts (a pick-up's, a refused portal's)
+    // on the shared toast panel over the HUD, on this peer only.
+    void TranslateInto(const std::string& term, std::string& out) override;
+    void ShowToast(const std::string& text) override;
     // The card reward popup with the local player's offer (logged too); a popup that cannot open
     // is logged and the choice is left to the time-out (or to the bot's fallback).
     void ShowCardRewards(const std::string& row,

@@ -553,8 +553,33 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
     EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kPosterPack), 1) << "the cancelled order stays unpaid";
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kPosterPack), 1);
     gameserver::PlayerLedger ledger(store);
-    EXPECT_EQ(ledger.Balance(uid, 0), 160) << "the pack's 60 diamonds over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 0), 180) << "the pack's 60 diamonds and its box's 20 over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 4), 50) << "its box's crystals";
+    EXPECT_EQ(ledger.Balance(uid, 30), 0) << "the box is opened, not kept";
     EXPECT_EQ(ledger.Balance(uid, 1), 10) << "the rebate's first row";
+    Clean(out);
+}
+
+// A new guest past the first rank buys a crystal pack in the gift-pack window at the window
+// (tests/app/data/window-giftpack-input.txt): the lobby menu's gift button opens the window, its
+// crystal tab the crystal page, and the first pack, paid on the channel's pay page, is revealed
+// and counted on the page; the game server holds the one order, paid and granted once.
+TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_giftpack");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-giftpack-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
+    for (const char* shot : {"crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kFirstCrystalPack = 1000003;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kFirstCrystalPack), 1);
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kFirstCrystalPack), 1);
+    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 4), 198) << "the pack's 180 crystals and its bonus, once";
     Clean(out);
 }
 

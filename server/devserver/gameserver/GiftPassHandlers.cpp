@@ -177,10 +177,13 @@ void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
   if (m.seasonIndex != season.index) return answer(kNotOpen);
   const Pass pass = LoadPass(store, c.uid, season.index);
   const int level = LevelOf(season, pass);
+  bool boxesOpen = true;
   auto take = [&](int pos, bool paid) {
     if (Claimed(store, c.uid, paid ? kWartokenSpecial : kWartokenCommon, pos, season.index)) return false;
-    const std::vector<Reward> r = RewardsAt(*season.rows[static_cast<size_t>(pos)], paid);
-    gains.insert(gains.end(), r.begin(), r.end());
+    const std::optional<std::vector<Reward>> r =
+        c.server.config().OpenBoxes(RewardsAt(*season.rows[static_cast<size_t>(pos)], paid));
+    if (r) gains.insert(gains.end(), r->begin(), r->end());
+    boxesOpen = boxesOpen && r.has_value();
     (paid ? special : common).push_back(pos);
     return true;
   };
@@ -195,7 +198,7 @@ void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
     if (m.boxIndex >= level || (m.isSpecial == 1 && pass.special != 1)) return answer(kRewardNotReached);
     if (!take(m.boxIndex, m.isSpecial == 1)) return answer(kRewardTaken);
   }
-  if (!GrantRewards(store, c.uid, gains)) {
+  if (!boxesOpen || !GrantRewards(store, c.uid, gains)) {
     common.clear();
     special.clear();
     return answer(rt::kBadParameters);
@@ -438,13 +441,15 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
     if (steps == 0 || OfferOf(*row, s) != m.giftpackID || At(row->RefreshType, Step(*row, s)) != m.freeType) continue;
     if (s.taken) return answer(rt::kAlreadyClaimed);
     const auto pack = c.server.config().GiftPack(m.giftpackID);
-    const std::vector<Reward> rewards = pack ? ListRewards(pack->Type, pack->Config, pack->Num) : std::vector<Reward>{};
-    if (!pack) return answer(rt::kBadParameters);
+    // The pack's reward boxes are granted and told as what they hold.
+    const std::optional<std::vector<Reward>> rewards =
+        pack ? c.server.config().OpenBoxes(ListRewards(pack->Type, pack->Config, pack->Num)) : std::nullopt;
+    if (!rewards) return answer(rt::kBadParameters);
     if (m.freeType == kAdvertClaim && !AdvertSeen(c.server, c.uid)) return answer(rt::kBadParameters);
-    if (!GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
+    if (!GrantRewards(store, c.uid, *rewards)) return answer(rt::kBadParameters);
     s.taken = true;
     SaveSlot(store, c.uid, row->ID, s);
-    RewardLists lists = ToLists(rewards);
+    RewardLists lists = ToLists(*rewards);
     box.typeArray = std::move(lists.types);
     box.configArray = std::move(lists.configs);
     box.numArray = std::move(lists.nums);
@@ -483,7 +488,9 @@ void GetRebateReward(HandlerContext& c, net::C2S_GetRebateReward& m) {
     if (!row) return answer(rt::kBadParameters);
     const int taken = RebatesTaken(store, c.uid, m.boxId);
     if (RechargeOf(store, c.uid).count - taken < 1) return answer(kRewardNotReached);
-    rewards = ListRewards(row->Type, row->Config, row->Num);
+    const std::optional<std::vector<Reward>> opened = c.server.config().OpenBoxes(ListRewards(row->Type, row->Config, row->Num));
+    if (!opened) return answer(rt::kBadParameters);
+    rewards = *opened;
     Claim(store, c.uid, kRebatePack, m.boxId, taken);
   }
   if (!GrantRewards(store, c.uid, rewards)) throw StoreError("rebate rewards cannot be granted");

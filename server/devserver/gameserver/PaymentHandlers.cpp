@@ -34,13 +34,31 @@ void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   c.Reply(reply);
 }
 
-// The goods of one paid order, in one transaction, all or none (a balance past 32 bits refuses
-// them). A reward naming a row (a card, hero, skin, look or pet) joins its family's rows.
+// The goods a pack's rewards grant: each reward box as what it holds, so that the reply names
+// what reached the account; none when a box cannot be opened.
+std::optional<std::vector<GiftPackReward>> OrderGoods(GameServer& server, const std::vector<GiftPackReward>& gains) {
+  std::vector<Reward> rewards;
+  for (const GiftPackReward& r : gains) rewards.push_back({r.type, r.config, r.num});
+  const std::optional<std::vector<Reward>> opened = server.config().OpenBoxes(rewards);
+  if (!opened) return std::nullopt;
+  std::vector<GiftPackReward> goods;
+  for (const Reward& r : *opened) goods.push_back({r.type, r.config, r.num});
+  return goods;
+}
+
+// The goods of one paid order, in one transaction, all or none (a balance past 32 bits or a box
+// that names no row refuses them). A reward naming a row (a card, hero, skin, look or pet) joins
+// its family's rows.
 bool GrantOrderGoods(GameServer& server, const std::string& uid, const std::optional<Order>& order,
                      const std::vector<GiftPackReward>& gains) {
+  const std::optional<std::vector<GiftPackReward>> goods = OrderGoods(server, gains);
+  if (!goods) {
+    room::Log(room::LogLevel::Warning, "game server: an order of " + uid + " names a reward box without its row: not granted");
+    return false;
+  }
   std::vector<Reward> changes;
   std::vector<const GiftPackReward*> cardDays;
-  for (const GiftPackReward& r : gains) {
+  for (const GiftPackReward& r : *goods) {
     if (r.type == kCardDays) {
       cardDays.push_back(&r);
     } else {
@@ -77,7 +95,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   }
   std::vector<int32_t> types, nums;
   std::vector<net::String> configs;
-  for (const GiftPackReward& r : rewards) {
+  for (const GiftPackReward& r : OrderGoods(c.server, rewards).value_or(rewards)) {
     types.push_back(r.type);
     configs.emplace_back(r.config);
     nums.push_back(r.num);

@@ -19,8 +19,8 @@ using Reward = MailItem;
 // Whether a reward type names a config row (then `config` is its key).
 bool NamesRow(int type);
 // Adds every reward; false, changing nothing, for a count below 1, a row type without a key, a
-// hero or skin key naming no hero, or a balance that would pass 32 bits. An owned card, hero,
-// skin, look or pet is not added twice.
+// hero or skin key naming no hero, a reward box not opened (ServerConfig::OpenBoxes), or a
+// balance that would pass 32 bits. An owned card, hero, skin, look or pet is not added twice.
 bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards);
 // How many of a row-named item the account holds (0 when none; 1 for an owned card, hero, skin,
 // look or pet).

@@ -1,6 +1,8 @@
 #include "server/devserver/gameserver/ServerConfig.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -221,6 +223,35 @@ std::optional<std::vector<MailItem>> ServerConfig::TreasureContents(int boxId) c
     if (item.num > 0) out.push_back(std::move(item));
   }
   return out;
+}
+
+std::optional<std::vector<MailItem>> ServerConfig::OpenBoxes(const std::vector<MailItem>& rewards) const {
+  constexpr int kRewardBox = 30;
+  constexpr int kDeepest = 4;
+  std::vector<MailItem> open = rewards;
+  for (int depth = 0; depth <= kDeepest; ++depth) {
+    if (std::none_of(open.begin(), open.end(), [](const MailItem& r) { return r.type == kRewardBox; })) return open;
+    std::vector<MailItem> next;
+    for (MailItem& r : open) {
+      if (r.type != kRewardBox) {
+        next.push_back(std::move(r));
+        continue;
+      }
+      int id = 0;
+      const char* end = r.config.data() + r.config.size();
+      const auto [at, error] = std::from_chars(r.config.data(), end, id);
+      if (r.config.empty() || error != std::errc() || at != end) return std::nullopt;
+      const std::optional<std::vector<MailItem>> contents = TreasureContents(id);
+      if (!contents) return std::nullopt;
+      for (const MailItem& item : *contents) {
+        const int64_t num = int64_t{item.num} * r.num;
+        if (num > INT32_MAX) return std::nullopt;
+        next.push_back({item.type, item.config, static_cast<int>(num)});
+      }
+    }
+    open = std::move(next);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::pair<int, std::string>> ServerConfig::DrawDollPrize(const std::string& rowId,

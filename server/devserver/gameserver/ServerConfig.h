@@ -229,6 +229,11 @@ class ServerConfig {
   // The contents a NewTreasureConfig box lists (its entries of a positive count); none without
   // the row.
   std::optional<std::vector<MailItem>> TreasureContents(int boxId) const;
+  // The rewards with each reward box (type 30, its NewTreasureConfig id in decimal) opened: in
+  // its place what the box lists, its count times over (a box inside a box opened too). None when
+  // a box id is not decimal or names no row, the boxes nest past a few levels, or a count passes
+  // 32 bits.
+  std::optional<std::vector<MailItem>> OpenBoxes(const std::vector<MailItem>& rewards) const;
   // Daily tasks, achievements, the level road and the activity rows; null without the row.
   config::DailyTaskConfig::RowPtr DailyTask(int id) const { return dailyTask_.TryGet(id); }
   config::AchievementConfig::RowPtr Achievement(int id) const { return achievement_.TryGet(id); }

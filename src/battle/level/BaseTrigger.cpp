@@ -159,7 +159,7 @@ bool BaseTrigger::CanTrigger(PropertyHolder& holder) {
             if (!h) continue;
             if (sim::TDVector2::DistanceSquared(h->pos(), here) <= insideRadiusSqr) continue;
             if (!h->isDead() && player->isActive && !services.IsHandUp(player->Id())) {
-                if (holder.isLocalPlayerHolder) services.ShowToast(kAllPlayersNearToast);
+                if (holder.isLocalPlayerHolder) services.ShowToast(services.Translate(kAllPlayersNearToast));
                 return false;
             }
             toMove.push_back(h);

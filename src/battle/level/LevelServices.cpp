@@ -112,6 +112,11 @@ void LevelServices::ApplyReward(PropertyHolder& holder, const RewardItem& item, 
     ApplyRewardItem(holder, PlayerDataDic(holder.index), item, weaponIndex);
 }
 
+void LevelServices::ShowToast(const std::string& text) {
+    (void)text;
+    Unfilled("LevelServices.ShowToast");
+}
+
 void LevelServices::PlayBGM(const std::string& name) {
     (void)name;
     Unfilled("LevelServices.PlayBGM");

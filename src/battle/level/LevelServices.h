@@ -283,8 +283,8 @@ public:
     // Background music of the survive phase; empty stops it. Seam.
     virtual void PlayBGM(const std::string& name);
 
-    // Local presentation only.
-    virtual void ShowToast(const std::string& term) { (void)term; }
+    // Local presentation only: a toast of shown text (translated by the caller). Seam.
+    virtual void ShowToast(const std::string& text);
     // Local presentation only: the guide introduction of this id opens and the HUD remembers it.
     virtual void ShowGuideIntroduce(const std::string& guideId) { (void)guideId; }
 };

@@ -345,6 +345,7 @@ std::unique_ptr<PickUpData> BasePickUpController::CreateData(sim::FastPhysicsIte
             // The row's own text (the tables keep their rows): a candidate is made tick after tick.
             static const std::string kNoName;
             const std::string* name = &kNoName;
+            std::string_view nameTable;
             if (trigger->triggerType == TriggerType::Card) {
                 if (auto key = TriggerKey(*trigger, "CardConfig")) {
                     d->cardRow = config::CardConfig::Current().Get(*key);
@@ -356,15 +357,17 @@ std::unique_ptr<PickUpData> BasePickUpController::CreateData(sim::FastPhysicsIte
                     d->bottleRow = config::BottleConfig::Current().Get(*key);
                     autoPickUp = d->bottleRow->IsAutoPickUp;
                     name = &d->bottleRow->Name_I2Localize;
+                    nameTable = config::BottleConfig::Name;
                 }
             } else if (trigger->triggerType == TriggerType::MaterialFall) {
                 if (auto key = TriggerKey(*trigger, "ConfigKey")) {
                     const auto& row = config::MaterialFallConfig::Current().Get(*key);
                     autoPickUp = row->IsAutoPickUp;
                     name = &row->Name_I2Localize;
+                    nameTable = config::MaterialFallConfig::Name;
                 }
             }
-            if (autoPickUp == 1 || autoPickUp == 2) AutoPickUp(*d, *trigger, self, autoPickUp, *name);
+            if (autoPickUp == 1 || autoPickUp == 2) AutoPickUp(*d, *trigger, self, autoPickUp, nameTable, *name);
             return d;
         }
     }
@@ -418,7 +421,7 @@ std::unique_ptr<PickUpData> BasePickUpController::CreateData(sim::FastPhysicsIte
 }
 
 void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, PropertyHolder& self, int isAutoPickUp,
-                                      const std::string& name) {
+                                      std::string_view nameTable, const std::string& name) {
     if (LevelServices::Get().IsHandUp(self.index)) return;
     LevelServices& level = LevelServices::Get();
     if (trigger.triggerType == TriggerType::Card && !LevelObjectServices::Get().CanPickUpCard(self)) {
@@ -429,15 +432,25 @@ void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, Property
     const bool canAct = !state || state->CanUseSkill() || state->GetisAccumlate();
     if (!canAct || saveTimerIndex != -1) return;
     if (data.pickUpAction && LiveItem(data.collider)) data.pickUpAction(*LiveItem(data.collider));
-    if (isAutoPickUp == 1 && self.isLocalPlayerHolder) {
-        // Put together in one kept text, its storage reused from pick-up to pick-up.
-        static const std::string got(kGotToast);
-        thread_local std::string toast;
-        toast.clear();
-        level.TranslateInto(got, toast);
+    if (isAutoPickUp == 1 && self.isLocalPlayerHolder) ShowGotToast(nameTable, name);
+}
+
+void BasePickUpController::ShowGotToast(std::string_view nameTable, const std::string& name) {
+    LevelServices& level = LevelServices::Get();
+    // Put together in one kept text, its storage reused from pick-up to pick-up.
+    static const std::string got(kGotToast);
+    thread_local std::string toast;
+    thread_local std::string term;
+    toast.clear();
+    level.TranslateInto(got, toast);
+    if (nameTable.empty()) {
         level.TranslateInto(name, toast);
-        level.ShowToast(toast);
+    } else {
+        // The name cell's term, as the table forms it.
+        term.assign("Config/").append(nameTable).append("/").append(name);
+        level.TranslateInto(term, toast);
     }
+    level.ShowToast(toast);
 }
 
 void BasePickUpController::OverlapCircleGoldCallBack(std::span<sim::FastPhysicsItem* const> items) {

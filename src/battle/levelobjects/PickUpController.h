@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/characters/CharacterParts.h"
@@ -104,6 +105,10 @@ public:
     static constexpr const char* kGoHomeScene = "DreamDramaMap";
     static constexpr int kGoldLayer = 22;
 
+    // The toast of an item taken on touch: "got" and the item's name, shown on this peer.
+    // nameTable: the table whose term the name cell is (empty: the name is shown as it is).
+    static void ShowGotToast(std::string_view nameTable, const std::string& name);
+
     static sim::TDVector2 OverlapSize() { return {sim::FP(3), sim::FP(3)}; }
     static sim::TDVector2 OverlapGoldSize() { return {sim::FP(10), sim::FP(10)}; }
     static sim::FP SavePlayerReaiusSqr() { return sim::FP::One; }
@@ -162,7 +167,8 @@ private:
     std::unique_ptr<Data> CreateData(sim::FastPhysicsItem& item, PropertyHolder& self);
     bool IsSaveCandidate(sim::FastPhysicsItem& item, PropertyHolder& self);
     bool CanUseTrigger(BaseTrigger& trigger, PropertyHolder& self);
-    void AutoPickUp(Data& data, BaseTrigger& trigger, PropertyHolder& self, int isAutoPickUp, const std::string& name);
+    void AutoPickUp(Data& data, BaseTrigger& trigger, PropertyHolder& self, int isAutoPickUp, std::string_view nameTable,
+                    const std::string& name);
     // Begins the revive of the downed player of this collider; false when it is no candidate now.
     bool SavePlayer(sim::FastPhysicsItem& collider);
     void FireTrigger(sim::FastPhysicsItem& collider);

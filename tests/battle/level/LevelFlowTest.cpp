@@ -166,12 +166,14 @@ TEST(LevelServicesSeams, UnfilledSeamsAnswerNeutrallyAndReportOnceByName) {
         EXPECT_FALSE(unfilled.IsHandUp(1));
         unfilled.AddGoldCount(1, 5);
         unfilled.ShowCardRewards("row", {});
+        unfilled.ShowToast("text");
     }
     EXPECT_EQ(engine::UnfilledHook::Reported(),
               (std::vector<std::string>{"LevelServices.Room", "LevelServices.ReplaceAIBorn", "LevelServices.ReplaceBigAIBorn",
                                         "LevelServices.ReplaceShopRandom", "LevelServices.PlayerDataDic",
                                         "LevelServices.SyncedSkyBattleIndex", "LevelServices.IsHandUp",
-                                        "LevelServices.AddGoldCount", "LevelServices.ShowCardRewards"}));
+                                        "LevelServices.AddGoldCount", "LevelServices.ShowCardRewards",
+                                        "LevelServices.ShowToast"}));
     engine::UnfilledHook::Reset();
 }
 

@@ -162,7 +162,7 @@ TEST_F(Hands, AutomaticPickUpsTakeAtOnceAndAFullHandToastsAtEveryCheck) {
     }
     // Toasts only on the picker's own peer: one "got", then the full hand at every check.
     ASSERT_FALSE(toasts[&a].empty());
-    EXPECT_EQ(toasts[&a][0], "获取Material_Fragment_Name");
+    EXPECT_EQ(toasts[&a][0], "获取Config/MaterialFallConfig/Material_Fragment_Name") << "the name cell's term";
     const auto full = std::count(toasts[&a].begin(), toasts[&a].end(), std::string("卡牌已满"));
     EXPECT_EQ(full, static_cast<long>(checks[&a].size()));
     EXPECT_GE(full, 2);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/ServerConfig.h"
 #include "server/devserver/gameserver/TestGiftPacks.h"
 
 namespace gameserver {
@@ -594,6 +597,88 @@ TEST_F(ShopPaymentTest, TheForgingShopSellsTheRecipesDrawingsFromItsRankOn) {
   other.uid = std::string("p2");
   other.outsideShopConfig = std::string("ForgingShop");
   EXPECT_EQ(Ask<net::S2C_ShopList>(other, "p2")->rtCode, 2001);
+}
+
+// Reward boxes of the rows below: 1001 holds 50 crystals and 20 diamonds, 1002 two of 1001 and 5
+// diamonds, 1003 itself.
+constexpr const char* kBoxRows = "1001$1$1$$$4;0$;$50;20$\n1002$1$1$$$30;0$1001;$2;5$\n1003$1$1$$$30$1003$1$\n";
+
+using Goods = std::vector<std::tuple<int, std::string, int>>;
+Goods GoodsOf(const std::vector<Reward>& rewards) {
+  Goods out;
+  for (const Reward& r : rewards) out.emplace_back(r.type, r.config, r.num);
+  return out;
+}
+
+TEST(RewardBoxes, ABoxOpensIntoWhatItHoldsItsCountTimesOver) {
+  testcommon::TempFolder rows{"box-rows"};
+  std::ofstream(rows.Path() / "NewTreasureConfig.txt", std::ios::binary) << kBoxRows;
+  const ServerConfig config(rows.Path().string());
+  struct Case {
+    const char* name;
+    std::vector<Reward> rewards;
+    std::optional<Goods> opened;
+  };
+  const std::vector<Case> cases = {
+      {"no box", {{0, "", 5}, {7, "Fire_Card1", 1}}, Goods{{0, "", 5}, {7, "Fire_Card1", 1}}},
+      {"three boxes", {{0, "", 5}, {30, "1001", 3}}, Goods{{0, "", 5}, {4, "", 150}, {0, "", 60}}},
+      {"a box in a box", {{30, "1002", 1}}, Goods{{4, "", 100}, {0, "", 40}, {0, "", 5}}},
+      {"an id that is not decimal", {{30, "x1", 1}}, std::nullopt},
+      {"an id with a space", {{30, "1001 ", 1}}, std::nullopt},
+      {"no id", {{30, "", 1}}, std::nullopt},
+      {"an id without its row", {{0, "", 5}, {30, "77", 1}}, std::nullopt},
+      {"a count past 32 bits", {{30, "1001", 50000000}}, std::nullopt},
+      {"a box that holds itself", {{30, "1003", 1}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto opened = config.OpenBoxes(c.rewards);
+    ASSERT_EQ(opened.has_value(), c.opened.has_value()) << c.name;
+    if (opened) {
+      EXPECT_EQ(GoodsOf(*opened), *c.opened) << c.name;
+    }
+  }
+}
+
+// A box never lands as a balance of its own, where nothing would ever open it.
+TEST_F(ShopPaymentTest, ABoxNotOpenedIsNotGranted) {
+  EXPECT_FALSE(GrantRewards(game->store(), "p1", {{0, "", 5}, {30, "1001", 1}}));
+  EXPECT_EQ(Balance("p1", 30), 0);
+  EXPECT_EQ(Balance("p1", 0), 50) << "all or nothing";
+}
+
+// A pack's reward box reaches the account as what it holds, and the confirmation names those
+// goods, which the client adds to its balances; a pack whose box has no row is refused and
+// stays paid.
+TEST_F(ShopPaymentTest, APacksRewardBoxIsGrantedAndToldAsWhatItHolds) {
+  std::ofstream(folder.Path() / "NewTreasureConfig.txt", std::ios::binary) << kBoxRows;
+  packs[5001] = {100, {{0, "", 5}, {30, "1002", 1}}};
+  packs[5002] = {100, {{0, "", 5}, {30, "77", 1}}};
+  Start();
+  auto buy = [&](int32_t pack) {
+    net::C2S_PlaceAnOrder place;
+    place.uid = std::string("p1");
+    place.gifpackID = pack;
+    place.gifpackNum = 1;
+    const auto placed = Ask<net::S2C_PlaceAnOrder>(place);
+    EXPECT_EQ(placed->rtCode, 2001);
+    EXPECT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, 100));
+    net::C2S_PaymentSuccessful confirm;
+    confirm.uid = std::string("p1");
+    confirm.orderNumber = *placed->orderNumber;
+    return Ask<net::S2C_PaymentSuccessful>(confirm);
+  };
+  const auto granted = buy(5001);
+  ASSERT_EQ(granted->rtCode, 2001);
+  EXPECT_EQ(*granted->typeArray, (std::vector<int32_t>{0, 4, 0, 0}));
+  EXPECT_EQ(*granted->numArray, (std::vector<int32_t>{5, 100, 40, 5}));
+  ASSERT_EQ(granted->configArray->size(), 4u);
+  EXPECT_EQ(Balance("p1", 0), 100);
+  EXPECT_EQ(Balance("p1", 4), 100);
+  EXPECT_EQ(Balance("p1", 30), 0) << "no balance of boxes";
+
+  EXPECT_EQ(buy(5002)->rtCode, 4001);
+  EXPECT_EQ(Balance("p1", 0), 100) << "nothing of the refused pack";
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders WHERE gift_pack_id = 5002 AND paid = 1 AND granted = 0"), 1);
 }
 
 }  // namespace

@@ -561,6 +561,37 @@ TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
   EXPECT_EQ(RebateState(*game, "t1").summonNum, 20);
 }
 
+// A rebate pack's reward box is granted and told as what it holds (box 1002: 5 crystals and two
+// of material 9001); a box without its row refuses the claim, which stays to be taken.
+TEST_F(TaskRewardTest, ARebatePacksBoxIsGrantedAsWhatItHolds) {
+  WriteRows("GiftpackRebateConfig", "3$30$1002$2$$n\n4$0;30$;77$5;1$$n\n");
+  game.reset();
+  StartGame(GameServerSettings{}, {});
+  GrantedOrder("o1", 1);
+  auto claim = [&](int32_t pack) {
+    net::C2S_GetRebateReward m;
+    m.uid = std::string("t1");
+    m.boxId = pack;
+    m.type = 1;
+    return Exchange(m, "t1");
+  };
+  const auto refusedReplies = claim(4);
+  auto* refused = As<net::S2C_GetRebateReward>(refusedReplies, 0);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->rtCode, 4001);
+  EXPECT_EQ(Held("t1", 0), 30) << "nothing of the refused pack";
+  EXPECT_EQ(*refused->buyGiftInfoData->remainNumArray, (std::vector<int32_t>{1, 1})) << "still to be taken";
+  const auto grantedReplies = claim(3);
+  auto* granted = As<net::S2C_GetRebateReward>(grantedReplies, 0);
+  ASSERT_TRUE(granted);
+  ASSERT_EQ(granted->rtCode, 2001);
+  EXPECT_EQ(*granted->itemData->typeArray, (std::vector<int32_t>{4, 9001}));
+  EXPECT_EQ(*granted->itemData->numArray, (std::vector<int32_t>{10, 4}));
+  EXPECT_EQ(Held("t1", 4), 10);
+  EXPECT_EQ(Held("t1", 9001), 4);
+  EXPECT_EQ(Held("t1", 30), 0) << "no balance of boxes";
+}
+
 // An exchange row whose ID would overflow its claim ids is told as the tables load, once, by
 // table, row and column; the server's answers to it say nothing more.
 TEST_F(TaskRewardTest, AnExchangeRowPastTheClaimIdsIsToldAtLoad) {
