@@ -33,6 +33,7 @@
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/DemoContent.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/Rewards.h"
 #include "sim/lockstep/TandemManager.h"
@@ -293,6 +294,7 @@ struct WalkedRank {
     std::vector<std::string> leftOpen;
     bool ended = false;
     std::string lobbyError;
+    int rank = 0;  // the client's rank after the walk: the game server granted the rise
 };
 
 // The panels the walkthroughs open; the battle pass stays open after its walkthrough, whose last
@@ -334,9 +336,40 @@ protected:
             for (const auto& reply : game.HandleMessage(kUid, frame, "")) Transport().Receive(net::NetSystemManager::kServerEventCode, reply);
         }
     }
-    // An account of the rank below, holding what the boxes of the ranks below granted, logs in;
-    // in the client's hall the game server's rise to the rank runs its tour, the player tapping
-    // each line.
+    // Makes the account meet every requirement of `rank` in the game server's database, as a
+    // player who rose to it had: a game type's level, a hero's level or talent level, daily-task
+    // rewards. The figure of "any hero" is the first hero's.
+    void MeetRequirements(int rank) {
+        const auto needs = game.config().RankRequirements(rank);
+        ASSERT_TRUE(needs) << "rank " << rank << " has no row";
+        gameserver::PlayerLedger ledger(game.store());
+        gameserver::HeroRecords heroes(game.store());
+        for (const auto& item : *needs) {
+            ASSERT_TRUE(item) << "rank " << rank << " names a requirement without a row";
+            const int role = item->CheckType == 2 ? std::max(item->RoleType2, 0) : std::max(item->RoleType, 0);
+            switch (item->CheckType) {
+                case 0:
+                    ASSERT_TRUE(item->TotalGameType && item->Level && !item->TotalGameType->empty() && !item->Level->empty());
+                    ledger.RecordProgress(kUid, item->TotalGameType->front(), item->Level->front());
+                    break;
+                case 1: ledger.SetHeroLevel(kUid, role, std::max(ledger.HeroLevel(kUid, role), item->StarLevel)); break;
+                case 2: {
+                    const std::optional<gameserver::HeroState> hero = heroes.Hero(kUid, role);
+                    ASSERT_TRUE(hero) << "hero " << role;
+                    heroes.SetTalentLevels(kUid, role, std::max(hero->talentLevel, item->TalentLevel), hero->talentExperience,
+                                           hero->normalTalentLevel);
+                    break;
+                }
+                case 3:
+                    for (int day = 0; day < item->TotalEveryDayMissionFinishNum; ++day) gameserver::AddClaim(game.store(), kUid, 0, 1, day);
+                    break;
+                default: FAIL() << "rank " << rank << " asks for check type " << item->CheckType << ", which the walk does not meet";
+            }
+        }
+    }
+    // An account of the rank below, holding what the boxes of the ranks below granted and meeting
+    // the rank's requirements, logs in; in the client's hall it asks for the rise, and the game
+    // server's rise, with the rank's box, runs the rank's tour, the player tapping each line.
     WalkedRank Walk(int rank) {
         WalkedRank walked;
         EXPECT_TRUE(game.store().FinishGuide(kUid));
@@ -353,6 +386,7 @@ protected:
             const auto contents = box ? game.config().TreasureContents(*box) : std::nullopt;
             EXPECT_TRUE(contents && gameserver::GrantRewards(game.store(), kUid, *contents)) << "rank " << below << "'s box";
         }
+        MeetRequirements(rank);
         devserver::LoginRequest login;
         login.parameters = {{"loginType", "-1"}, {"uid", kUid}};
         login.isRelogin = true;
@@ -380,11 +414,7 @@ protected:
                 Answer();
                 const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
                 if (frame == 30) {
-                    ledger.SetHunterLevel(kUid, rank);
-                    net::S2C_LevelUpHunter up;
-                    up.rtCode = net::ApiMessage::kSuccess;
-                    up.curHunterLevel = rank;
-                    store.OnLevelUpHunterCallBack(up);
+                    EXPECT_TRUE(store.AskHunterRise());
                     started = true;
                 }
                 if (overlay == nullptr || !overlay->canClick()) {
@@ -402,6 +432,7 @@ protected:
             12000, LobbyHall::kClientScene);
         engine::Logger::RemoveHook(hook);
         walked.lobbyError = lobby.error;
+        walked.rank = store.data().hunterLevel;
         const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
         walked.ended = started && (overlay == nullptr || !overlay->isShowing()) && !sim::TandemManager::IsPauseGame();
         for (const char* panel : kWalkthroughPanels) {
@@ -440,6 +471,7 @@ TEST_P(EveryWalkthroughRank, RunsToItsEndPointingAtItsTargetsAndClosesWhatItOpen
         if (line.find("(hidden)") != std::string::npos) hidden.push_back(line);
     }
     ASSERT_EQ(walked.lobbyError, "");
+    ASSERT_EQ(walked.rank, row.rank) << "the game server refused the rise";
     EXPECT_EQ(walked.errors, row.knownErrors) << said;
     EXPECT_EQ(hidden, row.knownHidden) << said;
     EXPECT_TRUE(walked.ended) << said;
@@ -452,14 +484,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The headless hall has no lobby HUD, whose battle-pass button the pass's first line
         // points at: the tour goes on into the walkthrough without it.
         WalkthroughRank{2, {"GuideNotification: the lobby has no battle-pass button"}, {}},
-        // A new account owns no pet and has no star level or talent point to spend; the card
-        // box's line after the draw keeps the ten-draw's highlight over the closed summon window,
-        // as the tour has it.
-        WalkthroughRank{3,
-                        {},
-                        {"CaedGuide_000 @ TenBtn (hidden)", "hunterGuide_008 @ StarLevelUpBtnObj (hidden)",
-                         "hunterGuide_018 @ AddBtn (hidden)", "PetsGuide_04 @ CarryBtn (hidden)", "PetsGuide_06 @ Class1 (hidden)",
-                         "PetsGuide_07 @ EquipBtn (hidden)"}},
+        // The account has no star level to spend (the talent level the rank asks gives it its
+        // talent point, and the rank's box its first pet, whose carry and equip the pets
+        // walkthrough presses); the card box's line after the draw keeps the ten-draw's highlight
+        // over the closed summon window, as the tour has it.
+        WalkthroughRank{3, {}, {"CaedGuide_000 @ TenBtn (hidden)", "hunterGuide_008 @ StarLevelUpBtnObj (hidden)"}},
         // Nor any factor to decompose.
         WalkthroughRank{4, {}, {"FactorGuider_004 @ DecomposeBtn (hidden)"}}),
     [](const ::testing::TestParamInfo<WalkthroughRank>& param) { return "Rank" + std::to_string(param.param.rank); });

@@ -8,6 +8,7 @@
 
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/SqlQuery.h"
@@ -255,7 +256,8 @@ TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
   // The shipped rows rise with the demo run: rank 1 asks for level 1 in game type 0 (the demo
   // run's) and opens box 3103 (5 of material 3001, 110 diamonds and 9 doll-machine coins: the card
   // box tour's ten-draw at rank 3); rank 2 level 2 there; rank 3 a talent level (a run's
-  // experience); rank 4 a hero at level 2 and five daily-task rewards.
+  // experience) and opens box 3104, whose first pet the rank's pets walkthrough shows; rank 4 a
+  // hero at level 2 and five daily-task rewards.
   PlayerLedger ledger(game->store());
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
   ledger.RecordProgress(uid, 1, 1);
@@ -278,8 +280,25 @@ TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
   const std::optional<HeroState> hero = HeroRecords(game->store()).Hero(uid, 0);
   ASSERT_TRUE(hero);
   HeroRecords(game->store()).SetTalentLevels(uid, 0, 1, 0, hero->normalTalentLevel);
-  EXPECT_EQ(Rise(uid)->rtCode, 2001);
+  const int diamondsAtTwo = ledger.Balance(uid, 0);
+  ASSERT_FALSE(PetRecords(game->store()).Find(uid, "Wolf"));
+  const auto third = Rise(uid);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->rtCode, 2001);
   EXPECT_EQ(ledger.HunterLevel(uid), 3);
+  EXPECT_EQ(third->openBoxData->boxID, 3104);
+  EXPECT_EQ(third->openBoxData->typeArray, (std::vector<int32_t>{3003, 0, 28}));
+  EXPECT_EQ(third->openBoxData->numArray, (std::vector<int32_t>{5, 50, 1}));
+  EXPECT_EQ(ledger.Balance(uid, 3003), 5);
+  EXPECT_EQ(ledger.Balance(uid, 0) - diamondsAtTwo, 50);
+  const std::optional<Pet> wolf = PetRecords(game->store()).Find(uid, "Wolf");
+  ASSERT_TRUE(wolf) << "the first pet row came with the box";
+  EXPECT_FALSE(wolf->wear);
+  bool listed = false;
+  for (const auto& pet : third->openBoxData->configArray.value_or(std::vector<std::optional<std::string>>{})) {
+    listed = listed || pet == std::optional<std::string>("Wolf");
+  }
+  EXPECT_TRUE(listed) << "the reply names the pet, so that the client owns it at once";
   ledger.SetHeroLevel(uid, 0, 2);
   for (int day = 0; day < 4; ++day) AddClaim(game->store(), uid, 0, 1, day);
   EXPECT_EQ(Rise(uid)->rtCode, 5001);
