@@ -1,4 +1,5 @@
 #include "PictureCheck.h"
+#include "common/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -104,10 +105,10 @@ TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
 }
 
 TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsAndTheCodeName) {
-    for (const auto& f : CheckSounds(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) {
+    for (const auto& f : CheckSounds(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) {
         ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
     }
-    const auto findings = CheckPictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR);
+    const auto findings = CheckPictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir());
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
 }
 

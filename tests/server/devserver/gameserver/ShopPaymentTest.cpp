@@ -19,6 +19,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/TestGiftPacks.h"
+#include "common/TreePaths.h"
 
 namespace gameserver {
 namespace {
@@ -55,7 +56,7 @@ class ShopPaymentTest : public ::testing::Test {
     s.configDirectory = folder.Path().string();
     s.giftPacks = packs;
     if (shippedRows) {
-      s.configDirectory = DEVSERVER_TEST_CONFIG_DIR;
+      s.configDirectory = tree_paths::AssetsDir() + "/Config";
       s.giftPacks.clear();
     }
     game = std::make_unique<GameServer>(s);
