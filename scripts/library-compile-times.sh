@@ -6,18 +6,21 @@
 # machine's one-minute load at the start and end.
 #
 #   scripts/library-compile-times.sh [--preset debug|asan|release] [--cpus 10-13] [--jobs 4]
-#                                    [--filter REGEX] [-- cmake -D args...]
+#                                    [--filter REGEX] [--under DIR/] [-- cmake -D args...]
 #
 #   --filter REGEX   only the objects whose path matches (a subset; the figures then say so)
+#   --under DIR/     the objects under this folder of the tree instead of src/ (tests/ for the
+#                    test programs' units, with -DGAME_UNITY_BATCH_SIZE=N after -- to compare)
 set -euo pipefail
 src=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-preset=debug cpus=10-13 jobs=4 filter= cmake_args=()
+preset=debug cpus=10-13 jobs=4 filter= under=src/ cmake_args=()
 while (($#)); do
   case $1 in
     --preset) preset=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --filter) filter=$2; shift 2 ;;
+    --under) under=$2; shift 2 ;;
     --) shift; cmake_args=("$@"); break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -38,12 +41,12 @@ chmod +x "$work/timed"
 : >"$GAME_JOBLOG"
 cmake --preset "$preset" -DCCACHE_PROGRAM="$work/timed" "${cmake_args[@]}" >"$work/configure.log"
 tree=build/$preset
-mapfile -t objects < <(python3 - "$tree" "$filter" <<'PY'
+mapfile -t objects < <(python3 - "$tree" "$filter" "$under" <<'PY'
 import json, re, sys
-tree, pattern = sys.argv[1:]
+tree, pattern, under = sys.argv[1:]
 for c in json.load(open(f'{tree}/compile_commands.json')):
     out = c['command'].split(' -o ')[1].split()[0]
-    if out.startswith('src/') and re.search(pattern, out):
+    if out.startswith(under) and re.search(pattern, out):
         print(out)
 PY
 )
@@ -54,18 +57,18 @@ taskset -c "$cpus" ninja -C "$tree" -j "$jobs" "${generated[@]}" "${objects[@]}"
   { tail -n 40 "$work/build.log"; exit 1; }
 l1=$(cut -d' ' -f1 /proc/loadavg)
 python3 - "$GAME_JOBLOG" "$tree/.ninja_log" "$(date -u '+%F %H:%M') UTC, $(git log -1 --format=%h)" "$preset" "$filter" \
-  "$cpus" "$jobs" "$l0" "$l1" <<'PY'
+  "$cpus" "$jobs" "$l0" "$l1" "$under" "${cmake_args[*]}" <<'PY'
 import sys
-stamp, preset, pattern, cpus, njobs, l0, l1 = sys.argv[3:]
+stamp, preset, pattern, cpus, njobs, l0, l1, under, args = sys.argv[3:]
 jobs = [l.split() for l in open(sys.argv[1])]
-jobs = [(float(p[1]), float(p[2]), int(p[3]) // 1024, p[4]) for p in jobs if len(p) == 5 and p[4].startswith('src/')]
+jobs = [(float(p[1]), float(p[2]), int(p[3]) // 1024, p[4]) for p in jobs if len(p) == 5 and p[4].startswith(under)]
 spans = [l.split('\t') for l in open(sys.argv[2]) if not l.startswith('#')]
 wall = (max(int(s[1]) for s in spans) - min(int(s[0]) for s in spans)) / 1000
 rss = sorted(j[2] for j in jobs)
 big = max(jobs, key=lambda j: j[2])
 user, system = sum(j[0] for j in jobs), sum(j[1] for j in jobs)
-print(f"{stamp}, preset {preset}{', objects ' + repr(pattern) if pattern else ''}, cpus {cpus}, -j {njobs}, cache off")
-print(f'  {len(jobs)} library compile steps, cpu {user + system:.0f} s (user {user:.0f}, sys {system:.0f}), wall {wall:.0f} s')
+print(f"{stamp}, preset {preset}{', objects ' + repr(pattern) if pattern else ''}{' ' + args if args else ''}, cpus {cpus}, -j {njobs}, cache off")
+print(f'  {len(jobs)} compile steps under {under}, cpu {user + system:.0f} s (user {user:.0f}, sys {system:.0f}), wall {wall:.0f} s')
 print(f'  largest job {big[2]} MB ({big[3]}), median {rss[len(rss) // 2]} MB, 90th percentile {rss[int(len(rss) * 0.9)]} MB')
 print(f'  load {l0} -> {l1}')
 PY

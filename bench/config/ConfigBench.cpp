@@ -19,6 +19,7 @@
 #include "config/core/CsvParser.h"
 #include "config/tables/ConfigRegistry.h"
 #include "config/tables/ConfigTables.h"
+#include "common/TreePaths.h"
 
 namespace {
 
@@ -125,8 +126,7 @@ void BM_TableLoad(benchmark::State& state) {
 BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
 
 fs::path SourceDir() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(CONFIG_BENCH_SOURCE_DIR);
+  return tree_paths::SourceDir();
 }
 
 // The demo content's asset root: a temporary folder whose Assets/Resources/Config is the sample

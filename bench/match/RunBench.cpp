@@ -37,6 +37,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "common/TreePaths.h"
 
 extern char** environ;
 
@@ -110,7 +111,7 @@ void ScreenCounters(benchmark::State& state, const std::string& text) {
 }
 
 void Run(benchmark::State& state, bool screens) {
-    const std::string build = GAME_BUILD_DIR;
+    const std::string build = tree_paths::BuildDir();
     const std::string devserver = build + "/server/devserver/devserver";
     const std::string client = build + "/src/app/client";
     for (auto _ : state) {

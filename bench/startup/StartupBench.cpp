@@ -21,14 +21,14 @@
 #include "startup/boot/GameStart.h"
 #include "startup/boot/SceneLoader.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "common/TreePaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path SourceDir() {
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path(STARTUP_BENCH_SOURCE_DIR);
+    return tree_paths::SourceDir();
 }
 
 struct Content {

@@ -20,11 +20,12 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
+#include "common/TreePaths.h"
 
 namespace {
 
 std::string ReadLooks() {
-    std::ifstream in(std::string(VIEW_BENCH_SOURCE_DIR) + "/assets/View/Looks.json", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/View/Looks.json", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -13,6 +13,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace app::test {
 
@@ -23,7 +24,7 @@ inline ui::UINotificationUtil::LoadedTemplate AssetPopupTemplate(std::string_vie
     file.resize(file.size() - std::string_view(".prefab").size());
     std::replace(file.begin(), file.end(), '.', '/');
     ui::UINotificationUtil::LoadedTemplate out;
-    if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+    if (auto text = engine::ReadWholeFile(std::filesystem::path(tree_paths::AssetsDir()) / (file + ".prefab"))) {
         auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(engine::World::Current(), *text, path));
         out.root = asset->Root();
         out.keep = asset;

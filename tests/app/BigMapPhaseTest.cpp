@@ -51,19 +51,20 @@
 #include "platform/ui/Canvas.h"
 #include "platform/render/SpriteRenderer.h"
 #include "view/render/CharacterLooks.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
 
 std::string ReadAsset(const std::string& relative) {
-    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/" + relative, std::ios::binary);
+    std::ifstream in(tree_paths::AssetsDir() + "/" + relative, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
 std::string ReadTable(const std::string& name) {
-    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::AssetsDir() + "/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -83,7 +84,7 @@ protected:
         config::CardRewardRandomConfig::LoadInstance(ReadTable("CardRewardRandomConfig"));
         config::SceneConfig::LoadInstance(ReadTable("SceneConfig"));
         battle::bigmap::BigMapManager::Data().Clear();
-        content = FolderContent(GAME_ASSETS_DIR);
+        content = FolderContent(tree_paths::AssetsDir());
         relay.sceneName = "BigMapGrass";
         for (match::RoomCustomDataManager* room : {&roomA, &roomB}) {
             room->firstRandomSeed = 4242;

@@ -53,6 +53,7 @@
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/RechargeRewards.h"
 #include "ui/store/StorePanel.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -86,6 +87,7 @@ protected:
         fs::remove_all(out_);
         fs::create_directories(out_);
         const fs::path serverOut = out_ / "srv.out";
+        const std::string devserver = tree_paths::BuildDir() + "/server/devserver/devserver";
         server_ = ::fork();
         ASSERT_GE(server_, 0);
         if (server_ == 0) {
@@ -93,7 +95,7 @@ protected:
             std::freopen((out_ / "srv.err").c_str(), "w", stderr);
             const std::string data = (out_ / "srv").string();
             const char* guide = guideFinished_ ? "--guide-finished" : static_cast<char*>(nullptr);
-            ::execl(GAME_BUILD_DIR "/server/devserver/devserver", "devserver", "--port", "0", "--data", data.c_str(),
+            ::execl(devserver.c_str(), "devserver", "--port", "0", "--data", data.c_str(),
                     "--match-size", "1", guide, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -293,7 +295,7 @@ TEST_F(ClientSessionPhases, ARunFromTheLooseTablesFolderPlaysToItsSettlement) {
     std::FILE* out = std::fopen(outFile.c_str(), "w");
     ASSERT_NE(out, nullptr);
     ClientOptions options = Options();
-    options.tablesDir = GAME_ASSETS_DIR "/Config";
+    options.tablesDir = tree_paths::AssetsDir() + "/Config";
     std::vector<ClientPhase> seen{ClientPhase::Login};
     {
         ClientSession session(options, out, nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "core/DevBuild.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -52,13 +53,13 @@ protected:
     // folder at once, waits for them and stops the server; each client's exit code in order.
     std::vector<int> Run(const std::string& serverFlags, const std::vector<std::pair<std::string, std::string>>& clients) {
         const std::string o = "'" + out.string() + "'";
-        std::string script = "cd " + o + " || exit 1; '" GAME_BUILD_DIR "/server/devserver/devserver' --port 0 --data srv " + serverFlags +
+        std::string script = "cd " + o + " || exit 1; '" + tree_paths::BuildDir() + "/server/devserver/devserver' --port 0 --data srv " + serverFlags +
                              " > srv.out 2> srv.err & srv=$!; port=''; for i in $(seq 200); do port=$(sed -n "
                              "'s/^listening on .*:\\([0-9]*\\)$/\\1/p' srv.out); [ -n \"$port\" ] && break; sleep 0.05; done; ";
         for (const auto& [name, flags] : clients) {
             const auto late = lateStart.find(name);
             const std::string delay = late == lateStart.end() ? "" : "sleep " + std::to_string(late->second) + " && ";
-            script += "mkdir -p " + name + " && (cd " + name + " && " + delay + "timeout 120 '" GAME_BUILD_DIR "/src/app/client' --server 127.0.0.1:$port " +
+            script += "mkdir -p " + name + " && (cd " + name + " && " + delay + "timeout 120 '" + tree_paths::BuildDir() + "/src/app/client' --server 127.0.0.1:$port " +
                       "--name " + name + " " + flags + " > ../" + name + ".out 2> ../" + name + ".err; echo $? > ../" + name + ".rc) & pids=\"$pids $!\"; ";
         }
         script += "wait $pids; kill $srv; wait $srv";

@@ -40,6 +40,7 @@
 #include "ui/guide/GuideNotification.h"
 #include "platform/log/Logger.h"
 #include "platform/log/UnfilledHook.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -93,7 +94,7 @@ protected:
     }
     GuideResult Play(const std::string& first) {
         GuideOptions options;
-        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.content = FolderContent(tree_paths::AssetsDir());
         options.firstScene = first;
         options.localUserId = [] { return std::string("u-new"); };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
@@ -164,7 +165,7 @@ TEST_F(GuideRunTest, APersonsKeysMoveTheFirstStagesHeroOnlyOnceTheIntroHandsItOv
         return r;
     });
     GuideOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.content = FolderContent(tree_paths::AssetsDir());
     options.firstScene = "BeginnerGuideStage1";
     options.localUserId = [] { return std::string("u-new"); };
     options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
@@ -216,7 +217,7 @@ TEST_F(GuideRunTest, TheProloguesSoulsLetTheBotActivateACardOfThePrologueDeckThr
     testcommon::LogCapture log;
     PrologueCardPopups popups;
     GuideOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.content = FolderContent(tree_paths::AssetsDir());
     options.firstScene = "prologueMap_001";
     options.localUserId = [] { return std::string("u-new"); };
     options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
@@ -260,7 +261,7 @@ TEST_F(GuideRunTest, TheProloguesCardReachesTheHeroOnTheSameTickWhateverThePaceO
     PrologueCardPopups popups;
     const auto arrival = [this](std::chrono::milliseconds pause) {
         GuideOptions options;
-        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.content = FolderContent(tree_paths::AssetsDir());
         options.firstScene = "prologueMap_001";
         options.localUserId = [] { return std::string("u-new"); };
         options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
@@ -291,7 +292,7 @@ TEST_F(GuideRunTest, APersonsPrologueTakesTheirDeviceAndNothingElseActsForThem) 
     PrologueCardPopups popups;
     battle::ScriptedInputDevice person([](int) { return battle::ScriptedInputDevice::IdleRecord(); });
     GuideOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.content = FolderContent(tree_paths::AssetsDir());
     options.firstScene = "prologueMap_001";
     options.localUserId = [] { return std::string("u-new"); };
     options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
@@ -321,7 +322,7 @@ TEST_F(GuideRunTest, APersonsPrologueTakesTheirDeviceAndNothingElseActsForThem) 
 
 TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {
     GuideOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.content = FolderContent(tree_paths::AssetsDir());
     options.firstScene = "BeginnerGuideStage2";
     options.maxFramesPerScene = 200;
     GuideResult r = PlayGuide(options);

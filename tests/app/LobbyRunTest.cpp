@@ -61,6 +61,7 @@
 #include "platform/ui/Popup.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -139,7 +140,7 @@ protected:
     // sends is kept in sent.
     LobbyOptions DemoHall() {
         LobbyOptions options;
-        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.content = FolderContent(tree_paths::AssetsDir());
         options.scene = "Demo_LobbyHall";
         options.localUserId = [] { return std::string("u-lobby"); };
         options.connected = [] { return true; };
@@ -219,7 +220,7 @@ TEST_F(LobbyRunTest, TheClientsHallRunsBesideItsOwnersSceneAndLeavesNothingBehin
     const engine::Ref<engine::GameObject> hudRef(&hud);
     const bool newServer = sim::TandemManager::IsNewServer;
     LobbyOptions options;
-    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.content = FolderContent(tree_paths::AssetsDir());
     options.scene = LobbyHall::kClientScene;
     options.localUserId = [] { return std::string("u-lobby"); };
     options.connected = [] { return true; };
@@ -688,7 +689,7 @@ TEST_F(LobbyRunTest, TheHallsClawMachineOpensItsPopupByItsTalk) {
     EXPECT_TRUE(shown);
 
     // The client's hall holds it too.
-    const auto content = FolderContent(GAME_ASSETS_DIR);
+    const auto content = FolderContent(tree_paths::AssetsDir());
     const std::string scene = content->SceneText(LobbyHall::kClientScene);
     EXPECT_NE(scene.find("\"PropertyConfig\": \"NPCDollMachine\""), std::string::npos);
 }
@@ -707,7 +708,7 @@ TEST_F(LobbyRunTest, TheHallsStoreSmithAndAlchemistOpenTheirPanelsOnlyWhenAnswer
     } npcs[] = {{"NPCStore", "NPC_Store", ui::UINotificationUtil::NewStoreNotification, 18},
                 {"NPCSmith", "NPC_Smith", ui::UINotificationUtil::NewForgingNotification, 0},
                 {"NPCAlchemist", "NPC_Alchemist", ui::UINotificationUtil::NewForgingPotionNotification, 0}};
-    const auto content = FolderContent(GAME_ASSETS_DIR);
+    const auto content = FolderContent(tree_paths::AssetsDir());
     auto& unlocks = player::UserDataManager::Instance().mutableData().unlockItemSet;
     for (const auto& npc : npcs) {
         for (const bool locked : {false, true}) {
@@ -939,7 +940,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
         const std::filesystem::path root = std::filesystem::temp_directory_path() / "lobby-npc-gates";
         std::filesystem::create_directories(root / "Assets");
         if (!std::filesystem::exists(root / "Assets" / "Resources")) {
-            std::filesystem::create_directory_symlink(GAME_ASSETS_DIR, root / "Assets" / "Resources");
+            std::filesystem::create_directory_symlink(tree_paths::AssetsDir(), root / "Assets" / "Resources");
         }
         const engine::AssetStore store(root);
         world.SetAssetStore(&store);
@@ -949,7 +950,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
         ui::UIGame* hud = screen.GetComponent<ui::UIGame>();
         ASSERT_NE(hud, nullptr);
         LobbyOptions options;
-        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.content = FolderContent(tree_paths::AssetsDir());
         options.scene = LobbyHall::kClientScene;
         options.localUserId = [] { return std::string("u-lobby"); };
         options.connected = [] { return true; };

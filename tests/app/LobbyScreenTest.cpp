@@ -31,6 +31,7 @@
 #include "net/messages/AllMessages.h"
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override {
         player::UserDataManager::Instance().mutableData() = saved;
-        std::ifstream table(std::string(GAME_ASSETS_DIR) + "/Config/NewHunterConfig.txt", std::ios::binary);
+        std::ifstream table(tree_paths::AssetsDir() + "/Config/NewHunterConfig.txt", std::ios::binary);
         std::stringstream text;
         text << table.rdbuf();
         config::NewHunterConfig::LoadInstance(text.str());

@@ -33,6 +33,7 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "core/DevBuild.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -72,7 +73,7 @@ protected:
 
     // The script's exit code; its output lands in out/script.txt.
     int Match(const std::string& args) {
-        const std::string command = "bash '" + SourceDir() + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --out '" +
+        const std::string command = "bash '" + SourceDir() + "/scripts/match.sh' --bin '" + tree_paths::BuildDir() + "' --out '" +
                                     out.string() + "' " + args + " > '" + (out / "script.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -83,7 +84,7 @@ protected:
     void ExpectReplaysAgree(const std::vector<std::string>& stems, const std::string& levels = " levels, ") {
         for (const std::string& stem : stems) {
             const fs::path record = out / (stem + ".replay");
-            const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
+            const std::string command = "'" + tree_paths::BuildDir() + "/src/app/client' --replay '" + record.string() + "' > '" +
                                         (out / "replay.txt").string() + "' 2>&1";
             const int status = std::system(command.c_str());
             const std::string replay = Read(out / "replay.txt");

@@ -47,6 +47,7 @@
 #include "platform/ui/Popup.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -92,7 +93,7 @@ protected:
     }
     LobbyResult Lobby(std::function<void(int)> onFrame, int frames, const char* scene = "Demo_LobbyHall") {
         LobbyOptions options;
-        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.content = FolderContent(tree_paths::AssetsDir());
         options.scene = scene;
         options.localUserId = [] { return std::string(kUid); };
         options.connected = [] { return true; };
@@ -114,7 +115,7 @@ private:
 
 TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
     GuideOptions guide;
-    guide.content = FolderContent(GAME_ASSETS_DIR);
+    guide.content = FolderContent(tree_paths::AssetsDir());
     guide.localUserId = [] { return std::string(kUid); };
     guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
     const GuideResult stage = PlayGuide(guide);

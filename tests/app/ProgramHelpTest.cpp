@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -42,7 +43,7 @@ TEST(ProgramHelp, EveryProgramPrintsItsUsageAndExitsZero) {
         {"tools/netgen/netgen --help", "usage: netgen"},
     };
     for (const auto& c : cases) {
-        const Answer a = RunProgram(std::string(GAME_BUILD_DIR) + "/" + c.program);
+        const Answer a = RunProgram(tree_paths::BuildDir() + "/" + c.program);
         EXPECT_EQ(a.code, 0) << c.program;
         EXPECT_EQ(a.out.rfind(c.usage, 0), 0U) << c.program << ": " << a.out;
     }
@@ -50,7 +51,7 @@ TEST(ProgramHelp, EveryProgramPrintsItsUsageAndExitsZero) {
 
 // It used to read --help as an option wanting a value: "missing value after --help", exit 2.
 TEST(ProgramHelp, ClientHelpIsNotAMissingValue) {
-    const Answer a = RunProgram(std::string(GAME_BUILD_DIR) + "/src/app/client --help");
+    const Answer a = RunProgram(tree_paths::BuildDir() + "/src/app/client --help");
     EXPECT_EQ(a.out.find("missing value"), std::string::npos);
 }
 

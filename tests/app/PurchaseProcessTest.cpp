@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -36,7 +37,7 @@ TEST(PurchaseProcess, APaidPackReachesTheLobbyOnceWhateverHappensRightAfterThePa
         SCOPED_TRACE(c.name);
         const fs::path out = fs::temp_directory_path() / ("purchase_test_" + std::to_string(::getpid()) + "_" + c.name);
         fs::remove_all(out);
-        const std::string command = "bash '" + std::string(source ? source : ".") + "/scripts/purchase.sh' --bin '" GAME_BUILD_DIR
+        const std::string command = "bash '" + std::string(source ? source : ".") + "/scripts/purchase.sh' --bin '" + tree_paths::BuildDir() +
                                     "' --out '" + out.string() + "' " + c.args + " > '" + (out.string() + ".txt") + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(out.string() + ".txt");

@@ -48,6 +48,7 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
 #include "ui/framework/Registration.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -57,7 +58,7 @@ namespace fs = std::filesystem;
 class RunContentTest : public ::testing::Test {
 protected:
     // The bundles of a package folder (the build's content unless given).
-    std::shared_ptr<RunContent> Bundles(const fs::path& package = GAME_CONTENT_DIR) {
+    std::shared_ptr<RunContent> Bundles(const fs::path& package = tree_paths::ContentDir()) {
         std::string error;
         manager = OpenBundles(world, data.Path(), package, error);
         if (!manager) ADD_FAILURE() << error;
@@ -82,8 +83,8 @@ protected:
 TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
     std::string tables;
     ASSERT_TRUE(LoadClientTables(tables));
-    const auto art = nlohmann::json::parse(std::ifstream(fs::path(GAME_ASSETS_DIR) / ".." / "art" / "atlases.json"));
-    const auto looks = nlohmann::json::parse(std::ifstream(fs::path(GAME_ASSETS_DIR) / "View" / "Looks.json"));
+    const auto art = nlohmann::json::parse(std::ifstream(fs::path(tree_paths::AssetsDir()) / ".." / "art" / "atlases.json"));
+    const auto looks = nlohmann::json::parse(std::ifstream(fs::path(tree_paths::AssetsDir()) / "View" / "Looks.json"));
     // The art entry of "atlas/sprite" and whether another entry of its atlas is cut from the same place.
     const auto ownCut = [&art](const std::string& sprite) {
         const std::size_t slash = sprite.find('/');
@@ -134,7 +135,7 @@ TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
     ui::RegisterUIComponents();  // the loading screen's template carries UI components, as the client has them
-    auto folder = FolderContent(GAME_ASSETS_DIR);
+    auto folder = FolderContent(tree_paths::AssetsDir());
     auto bundles = Bundles();
     ASSERT_TRUE(bundles);
     for (const char* key : {"Assets.Resources.AITree.Monster.MeleeChaser.json", "Assets.Resources.Config.SkillConfig.txt",
@@ -155,7 +156,7 @@ TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
 }
 
 TEST_F(RunContentTest, AMissingEntryIsAnErrorNamingItsKey) {
-    auto folder = FolderContent(GAME_ASSETS_DIR);
+    auto folder = FolderContent(tree_paths::AssetsDir());
     auto bundles = Bundles();
     ASSERT_TRUE(bundles);
     for (RunContent* content : {folder.get(), bundles.get()}) {
@@ -185,7 +186,7 @@ TEST_F(RunContentTest, AMissingEntryIsAnErrorNamingItsKey) {
 
 TEST_F(RunContentTest, ACorruptBundleIsRefusedNamingItsKey) {
     testcommon::TempFolder package("run_content_package");
-    fs::copy(GAME_CONTENT_DIR, package.Path(), fs::copy_options::recursive);
+    fs::copy(tree_paths::ContentDir(), package.Path(), fs::copy_options::recursive);
     const std::string key = "Assets.Resources.AITree.Monster.MeleeChaser.json";
     const std::string table = "Assets.Resources.Config.SkillConfig.txt";
     for (const std::string& damaged : {key, table}) {
@@ -348,7 +349,7 @@ TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothing
 TEST_F(RunContentTest, TheFactorRoomsStandOpensTheFactorPopupForTheLocalHeroOnly) {
     ui::RegisterUIComponents();
     RunBattle::RegisterLevelClasses();  // as the waiting room does before it loads its scene
-    const auto content = FolderContent(GAME_ASSETS_DIR);
+    const auto content = FolderContent(tree_paths::AssetsDir());
     auto standOf = [&](const char* scene) {
         battle::level::BaseTrigger* stand = nullptr;
         for (engine::GameObject* root : engine::BuildSceneObjects(world, content->SceneText(scene), std::string(scene) + ".scene")) {

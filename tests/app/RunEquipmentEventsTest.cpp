@@ -18,12 +18,13 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
 
 TEST(RunEquipmentEvents, TaskEventsCarryWhatTheCountersReadAndPanelEventsTheirTypes) {
-    const std::filesystem::path shipped = std::filesystem::path(GAME_ASSETS_DIR) / "Config" / "WeaponConfig.txt";
+    const std::filesystem::path shipped = std::filesystem::path(tree_paths::AssetsDir()) / "Config" / "WeaponConfig.txt";
     std::string tableText;
     {
         std::ifstream in(shipped, std::ios::binary);

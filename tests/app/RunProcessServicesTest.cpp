@@ -19,12 +19,13 @@
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
 
 std::string ShippedTable(const std::string& table) {
-    std::ifstream in(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (table + ".txt"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -24,12 +24,13 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "sim/replay/ReplayRecord.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
 
 std::string Shipped(const std::string& table) {
-    std::ifstream in(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (table + ".txt"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();

@@ -34,6 +34,7 @@
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/guide/Talk.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -111,8 +112,8 @@ protected:
         // The client registers every panel once at start-up.
         RegisterClientPanels();
         ui::RegisterCommonPopups();
-        std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/CardConfig.txt", std::ios::binary);
-        ASSERT_TRUE(in) << "no CardConfig under " << GAME_ASSETS_DIR;
+        std::ifstream in(tree_paths::AssetsDir() + "/Config/CardConfig.txt", std::ios::binary);
+        ASSERT_TRUE(in) << "no CardConfig under " << tree_paths::AssetsDir();
         std::ostringstream text;
         text << in.rdbuf();
         config::CardConfig::LoadInstance(text.str());
@@ -162,7 +163,7 @@ TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce)
 
 // The claw machine NPC's talk opens its popup over the shipped prices.
 TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
-    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/BaseSettingConfig.txt", std::ios::binary);
+    std::ifstream in(tree_paths::AssetsDir() + "/Config/BaseSettingConfig.txt", std::ios::binary);
     ASSERT_TRUE(in);
     std::ostringstream text;
     text << in.rdbuf();
@@ -204,7 +205,7 @@ TEST_F(RunTalkPopups, TheStoreForgeAndRefiningTalksOpenTheirPanels) {
                  {"LobbyAlchemist", 10, ui::UINotificationUtil::NewForgingPotionNotification, "NewForgingPotionNotification"}};
     for (const auto& t : talks) {
         SCOPED_TRACE(t.tree);
-        std::ifstream in(std::string(GAME_ASSETS_DIR) + "/AITree/Talk/" + t.tree + ".json", std::ios::binary);
+        std::ifstream in(tree_paths::AssetsDir() + "/AITree/Talk/" + t.tree + ".json", std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         const nlohmann::json tree = nlohmann::json::parse(text.str(), nullptr, false);

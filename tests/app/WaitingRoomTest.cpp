@@ -37,6 +37,7 @@
 #include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
 #include "platform/log/UnfilledHook.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -114,7 +115,7 @@ protected:
 
     WaitingRoom::Options Options() const {
         WaitingRoom::Options o;
-        o.content = FolderContent(GAME_ASSETS_DIR);
+        o.content = FolderContent(tree_paths::AssetsDir());
         o.players = 2;
         o.connected = [] { return true; };
         return o;
@@ -128,7 +129,7 @@ protected:
             file.resize(file.size() - std::string_view(".prefab").size());
             std::replace(file.begin(), file.end(), '.', '/');
             ui::UINotificationUtil::LoadedTemplate out;
-            if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+            if (auto text = engine::ReadWholeFile(std::filesystem::path(tree_paths::AssetsDir()) / (file + ".prefab"))) {
                 auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(world, *text, path));
                 out.root = asset->Root();
                 out.keep = asset;
@@ -206,7 +207,7 @@ TEST_F(WaitingRoomTest, AJoiningMembersHeroComesWithItsPetPotionsLooksAndDeckInO
     a->WriteHero("BloodMage");
     // The account store reads its limits from the shipped settings.
     config::BaseSettingConfig::LoadInstance(
-        engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / "BaseSettingConfig.txt").value_or(""));
+        engine::ReadWholeFile(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / "BaseSettingConfig.txt").value_or(""));
     struct Unload {
         ~Unload() { config::BaseSettingConfig::LoadInstance(""); }
     } unload;

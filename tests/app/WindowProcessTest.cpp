@@ -26,6 +26,7 @@
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/OrderDesk.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -67,7 +68,7 @@ fs::path FreshOut(const std::string& name) {
 
 // `bash scripts/SCRIPT --bin BUILD --out OUT ARGS`, all it prints in OUT.log.
 std::string ScriptCommand(const std::string& script, const fs::path& out, const std::string& args) {
-    return "bash '" + SourceRoot() + "/scripts/" + script + "' --bin '" GAME_BUILD_DIR "' --out '" + out.string() + "' " + args + " > '" +
+    return "bash '" + SourceRoot() + "/scripts/" + script + "' --bin '" + tree_paths::BuildDir() + "' --out '" + out.string() + "' " + args + " > '" +
            out.string() + ".log' 2>&1";
 }
 

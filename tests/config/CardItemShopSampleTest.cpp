@@ -16,6 +16,7 @@
 #include "config/items/AssetKeys.h"
 #include "config/items/ItemTypes.h"
 #include "config/tables/ConfigTables.h"
+#include "common/TreePaths.h"
 
 namespace config {
 namespace {
@@ -35,8 +36,7 @@ const std::vector<std::string> kTables = {
     "WarTokenAdvancedConfig"};
 
 fs::path SourceDir() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
+  return tree_paths::SourceDir();
 }
 
 std::string SampleText(const std::string& table) {

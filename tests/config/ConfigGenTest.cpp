@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/TempFolder.h"
+#include "common/TreePaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ GenResult RunGenerator(const std::string& fileName, const std::string& schema) {
   const testcommon::TempFolder folder("config_gen_test");
   const fs::path& dir = folder.Path();
   const fs::path file = folder.Write(fileName, schema);
-  const std::string command = std::string(CONFIG_GEN_PATH) + " --out " + (dir / "out").string() +
+  const std::string command = tree_paths::InBuild(CONFIG_GEN_PATH) + " --out " + (dir / "out").string() +
                               " --root " + dir.string() + " " + file.string() + " 2>&1";
   GenResult result{0, {}};
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -9,6 +9,7 @@
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/tables/ConfigTables.h"
+#include "common/TreePaths.h"
 
 namespace config {
 namespace {
@@ -16,8 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path SourceDir() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
+  return tree_paths::SourceDir();
 }
 
 // An asset root whose Assets/Resources/Config is the sample folder.

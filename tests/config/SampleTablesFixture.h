@@ -13,13 +13,13 @@
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/core/ConfigValue.h"
+#include "common/TreePaths.h"
 
 namespace config::test {
 
 // The source tree: GAME_SOURCE_DIR when set, else the one the test was built from.
 inline std::filesystem::path SampleSourceDir() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path(CONFIG_TEST_SOURCE_DIR);
+  return tree_paths::SourceDir();
 }
 
 class SampleTablesTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "platform/window/Screenshot.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
+#include "common/TreePaths.h"
 
 namespace view::test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(BattleFrame, TheDemoCharactersInTheirLooksMatchTheCheckedInImage) {
     Run(0.05f);
     EXPECT_EQ(SpriteSortingLayerUtil::GetSpriteSortingLayer(*dead.characterSpriteRenderer()), SpriteSortingLayer::Mountain);
     const auto image = engine::RenderOffscreen(world, 320, 180);
-    const std::filesystem::path golden = std::filesystem::path(VIEW_TEST_SOURCE_DIR) / "tests/view/golden/battle_frame.png";
+    const std::filesystem::path golden = std::filesystem::path(tree_paths::SourceDir()) / "tests/view/golden/battle_frame.png";
     if (std::getenv("GAME_UPDATE_GOLDEN")) {
         ASSERT_TRUE(engine::SavePng(*image, golden.string()));
         return;

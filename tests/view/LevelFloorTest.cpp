@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/window/Screenshot.h"
 #include "view/effects/LevelFloor.h"
+#include "common/TreePaths.h"
 
 namespace view::test {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(LevelFloorTest, EveryShippedFloorNamesAKnownSetWhosePicturesTheArtMapping
     std::set<std::string> mapped;
     for (const auto& s : art.at("atlases").at(LevelFloor::kAtlas)) mapped.insert(std::string(LevelFloor::kAtlas) + "/" + s.at("name").get<std::string>());
     int floors = 0;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(VIEW_TEST_SOURCE_DIR) / "assets/Scenes")) {
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(tree_paths::SourceDir()) / "assets/Scenes")) {
         const auto scene = nlohmann::json::parse(ReadSourceFile("assets/Scenes/" + file.path().filename().string()));
         for (const auto& o : scene.at("objects")) {
             for (const auto& c : o.value("components", nlohmann::json::array())) {

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Logger.h"
 #include "view/sorting/SpriteSorting.h"
+#include "common/TreePaths.h"
 
 namespace view::test {
 
@@ -26,7 +27,7 @@ inline std::string TableRows(std::string_view table, const std::vector<std::pair
 }
 
 inline std::string ReadSourceFile(const std::filesystem::path& relative) {
-    std::ifstream in(std::filesystem::path(VIEW_TEST_SOURCE_DIR) / relative, std::ios::binary);
+    std::ifstream in(std::filesystem::path(tree_paths::SourceDir()) / relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -14,6 +14,7 @@
 #include "common/CountingNew.h"
 #include "common/TickTimeReporter.h"
 #include "battle/ai/HeadlessAiScene.h"
+#include "common/TreePaths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ double gAllocationsPerTick = 0;
 
 void Populate(HeadlessAiScene& scene) {
     std::string error;
-    if (!scene.LoadTreeDirectory(std::string(AI_BENCH_SOURCE_DIR) + "/assets/AITree", error)) {
+    if (!scene.LoadTreeDirectory(tree_paths::SourceDir() + "/assets/AITree", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }

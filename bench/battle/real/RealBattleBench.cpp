@@ -50,6 +50,7 @@
 #include "common/CountingNew.h"
 #include "common/RatioRuns.h"
 #include "sim/lockstep/StepProfile.h"
+#include "common/TreePaths.h"
 
 namespace {
 
@@ -177,7 +178,9 @@ const app::MatchRecord* Record(const std::string& path, std::string& error) {
     return record.get();
 }
 
-void RealBattle(benchmark::State& state, const char* path) {
+// `file` is the record's path from the checkout's root.
+void RealBattle(benchmark::State& state, const char* file) {
+    const std::string path = tree_paths::SourceDir() + "/" + file;
     std::string error;
     const app::MatchRecord* record = Record(path, error);
     if (!record) {
@@ -234,7 +237,7 @@ void RealBattle(benchmark::State& state, const char* path) {
         sim::StepProfile::installed.store(&profile);
         const app::ReplayResult result = app::ReplayMatch(*record, nullptr, {}, ticked);
         sim::StepProfile::installed.store(nullptr);
-        AllocationTrace::Report(path);
+        AllocationTrace::Report(path.c_str());
         if (result.code != app::ReplayResult::kAgree) {
             const std::string level = record->levels.empty() ? "?" : record->levels.front();
             const std::string why = result.code == app::ReplayResult::kMismatch
@@ -266,14 +269,14 @@ void RealBattle(benchmark::State& state, const char* path) {
         state.counters["other_pct"] = 100 - sectionsPct;
     }
 }
-BENCHMARK_CAPTURE(RealBattle, crowd, REAL_BATTLE_DATA "/crowd.replay")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(RealBattle, crowd200, REAL_BATTLE_DATA "/crowd200.replay")
+BENCHMARK_CAPTURE(RealBattle, crowd, "bench/battle/real/data/crowd.replay")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(RealBattle, crowd200, "bench/battle/real/data/crowd200.replay")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 // The shipped demo run (the tests' regression record: two players through two demo levels, with
 // the monsters' weapons, traps, kills and drops).
-BENCHMARK_CAPTURE(RealBattle, demo, DEMO_RECORD)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(RealBattle, demo, "tests/app/data/regression.replay")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Prints the growth from a hundred monsters to two hundred after the runs.
 class GrowthReporter final : public benchmark::ConsoleReporter {

@@ -34,6 +34,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIMobileControl.h"
+#include "common/TreePaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ constexpr int kPartsPerCharacter = 12;
 class TableFolder final : public config::ILoadConfig {
 public:
     std::optional<std::string> LoadConfig(std::string_view name) override {
-        std::ifstream in(std::filesystem::path(GAME_TABLES_DIR) / (std::string(name) + ".txt"), std::ios::binary);
+        std::ifstream in(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (std::string(name) + ".txt"), std::ios::binary);
         if (!in) return std::nullopt;
         std::ostringstream text;
         text << in.rdbuf();
@@ -69,7 +70,7 @@ struct Scene {
         engine::GameObject& holder = world.CreateObject("Bundles");
         world.KeepAcrossLoads(holder);
         auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(data, GAME_CONTENT_DIR));
+        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(data, tree_paths::ContentDir()));
         bundles.Init(nullptr);
         // The panels read the settings and texts tables from their first frame: the client's
         // start-up loads every table before any HUD.

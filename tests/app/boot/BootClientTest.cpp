@@ -27,6 +27,7 @@
 #include "server/devserver/content/ContentServer.h"
 #include "startup/boot/VersionFile.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -56,7 +57,7 @@ TEST(BootClientTest, DemoContentReachesTheLoginScene) {
     options.cdnUrl = server.BaseUrl() + "/cdn.txt";
     options.contentPublicKey = pub;
     options.dataDir = data.Path();
-    options.packageDir = GAME_CONTENT_DIR;
+    options.packageDir = tree_paths::ContentDir();
     options.timeoutSeconds = 20;
     int rc = -1;
     engine::UnfilledHook::Reset();

@@ -22,6 +22,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
     ASSERT_TRUE(view.ScreenshotWritten());
     const auto image = engine::LoadPng(shot.string());
     ui::TopBarSubPanel::pingSource = nullptr;
-    const fs::path golden = fs::path(GAME_SOURCE_DIR) / "tests/platform/window/golden/battle_hud.png";
+    const fs::path golden = fs::path(tree_paths::SourceDir()) / "tests/platform/window/golden/battle_hud.png";
     if (std::getenv("GAME_UPDATE_GOLDEN")) {
         fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
         fs::remove(shot);

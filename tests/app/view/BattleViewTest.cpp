@@ -45,6 +45,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Screenshot.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -155,7 +156,7 @@ TEST(BattleView, ADamageRowsHitEffectComesFromTheContentAndFollowsTheStruckChara
     engine::World world{clock};
     testcommon::TempFolder data{"hit_effect"};
     std::string error;
-    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), GAME_CONTENT_DIR, error);
+    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), tree_paths::ContentDir(), error);
     ASSERT_NE(manager, nullptr) << error;
     std::shared_ptr<RunContent> content = BundleContent(*manager);
     config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
@@ -220,7 +221,7 @@ TEST(BattleView, TheRowsHealDeathAndBreakEffectsAreShownWhereTheyHappen) {
     engine::World world{clock};
     testcommon::TempFolder data{"row_effects"};
     std::string error;
-    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), GAME_CONTENT_DIR, error);
+    BundleWorks::AssetBundleManager* manager = OpenBundles(world, data.Path(), tree_paths::ContentDir(), error);
     ASSERT_NE(manager, nullptr) << error;
     std::shared_ptr<RunContent> content = BundleContent(*manager);
     config::PrefabInitConfig::LoadInstance(content->Tables().LoadConfig("PrefabInitConfig").value_or(""));
@@ -329,7 +330,7 @@ engine::GameObject* MakeRowCharacter(engine::World& world, RunContent& content, 
 TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
     engine::ManualClock clock;
     engine::World world{clock};
-    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    auto content = FolderContent(std::filesystem::path(tree_paths::SourceDir()) / "assets");
     ASSERT_TRUE(content);
     ClientOptions options;
     {
@@ -362,7 +363,7 @@ TEST(BattleView, AShippedMonsterRowDressesItsShippedLook) {
 TEST(BattleView, TheShippedMonstersAttacksPlayTheirSkillStateForTheirSkillsTime) {
     engine::ManualClock clock;
     engine::World world{clock};
-    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    auto content = FolderContent(std::filesystem::path(tree_paths::SourceDir()) / "assets");
     ASSERT_TRUE(content);
     ClientOptions options;
     BattleView view(options);

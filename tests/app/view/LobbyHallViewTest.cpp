@@ -28,6 +28,7 @@
 #include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
 #include "view/objects/TriggerRenderControllers.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -90,7 +91,7 @@ protected:
         HallPlay out;
         engine::ManualClock clock;
         engine::World world(clock);
-        auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+        auto content = FolderContent(std::filesystem::path(tree_paths::SourceDir()) / "assets");
         std::unique_ptr<BattleView> view;
         if (drawing) {
             view = std::make_unique<BattleView>(ClientOptions{});
@@ -181,7 +182,7 @@ TEST_F(LobbyHallView, TheStatuesAreDressedAndMoveOnTheDrawingPeerOnlyAndTheHallP
 TEST_F(LobbyHallView, TheHallsCameraFollowsTheHeroToTheNpcRow) {
     engine::ManualClock clock;
     engine::World world(clock);
-    auto content = FolderContent(std::filesystem::path(GAME_SOURCE_DIR) / "assets");
+    auto content = FolderContent(std::filesystem::path(tree_paths::SourceDir()) / "assets");
     auto view = std::make_unique<BattleView>(ClientOptions{});
     view->UseContent(*content);
     constexpr int kWalkFrom = 60, kWalkTo = 94;

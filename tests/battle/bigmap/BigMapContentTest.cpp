@@ -20,11 +20,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "common/TreePaths.h"
 
 namespace battle::bigmap {
 namespace {
 
-const std::string kAssets = std::string(GAME_SOURCE_DIR) + "/assets/";
+const std::string kAssets = tree_paths::SourceDir() + "/assets/";
 constexpr const char* kGrassPathAsset = "Assets.Resources.BigMap.BigMapGrassPath.asset";
 
 std::string ReadContent(const std::string& relative) {

@@ -8,12 +8,13 @@
 #include "BigMapTestMaps.h"
 #include "battle/bigmap/BigMapCodec.h"
 #include "battle/bigmap/BigMapData.h"
+#include "common/TreePaths.h"
 
 namespace battle::bigmap {
 namespace {
 
 std::string SampleAssetText() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/battle/bigmap/data/BigMapPathSample.asset");
+    std::ifstream in(tree_paths::SourceDir() + "/tests/battle/bigmap/data/BigMapPathSample.asset");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "config/tables/ConfigTables.h"
+#include "common/TreePaths.h"
 
 namespace battle::test {
 
 inline std::string SampleTableText(const std::string& table) {
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const std::filesystem::path root = dir ? std::filesystem::path(dir) : std::filesystem::path(CHARACTERS_TEST_SOURCE_DIR);
-    std::ifstream in(root / "assets" / "Config" / (table + ".txt"), std::ios::binary);
+    std::ifstream in(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (table + ".txt"), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -33,12 +33,12 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "startup/resources/CharacterPrefabInit.h"
+#include "common/TreePaths.h"
 
 namespace battle::level::test {
 
 inline std::filesystem::path AssetsDir() {
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    return (dir ? std::filesystem::path(dir) : std::filesystem::path(CHARACTERS_TEST_SOURCE_DIR)) / "assets";
+    return tree_paths::AssetsDir();
 }
 
 inline std::string ReadAsset(const std::filesystem::path& relative) {

@@ -16,6 +16,7 @@
 #include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
 #include "net/RecordingRoomTransport.h"
+#include "common/TreePaths.h"
 
 namespace match {
 namespace {
@@ -519,7 +520,7 @@ TEST(AiPlayerTreeTest, TheAiListIsSplitAtEveryBarAsItStands) {
   for (const Case& c : std::vector<Case>{{"A|B", {"A", "B"}}, {"", {""}}, {"A|| B\n", {"A", "", " B\n"}}, {"One", {"One"}}}) {
     EXPECT_EQ(AIRandomManager::ParseAiList(c.text), c.trees) << c.text;
   }
-  std::ifstream in(std::string(CHARACTERS_TEST_SOURCE_DIR) + "/assets/AITree/PlayerAITree/List.txt");
+  std::ifstream in(tree_paths::SourceDir() + "/assets/AITree/PlayerAITree/List.txt");
   const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::vector<std::string> trees = AIRandomManager::ParseAiList(shipped);
   EXPECT_NE(std::find(trees.begin(), trees.end(), "NormalPlayerAITree"), trees.end()) << shipped;

@@ -21,6 +21,7 @@
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "common/TreePaths.h"
 
 namespace battle::weapons {
 namespace {
@@ -28,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path SourceAssets() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return (dir ? fs::path(dir) : fs::path(CHARACTERS_TEST_SOURCE_DIR)) / "assets";
+  return tree_paths::AssetsDir();
 }
 
 void LoadSampleTable(std::string_view name) {

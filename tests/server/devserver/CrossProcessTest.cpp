@@ -14,6 +14,7 @@
 
 #include "platform/room/Codes.h"
 #include "server/devserver/RoomHarness.h"
+#include "common/TreePaths.h"
 
 namespace devserver::test {
 namespace {
@@ -29,12 +30,13 @@ class ServerProcess {
     dataDir_ = dir;
     int out[2];
     if (pipe(out) != 0) return;
+    const std::string program = tree_paths::InBuild(DEVSERVER_PATH);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(DEVSERVER_PATH, DEVSERVER_PATH, "--port", "0", "--address", "127.0.0.1", "--app-id", "roguelike",
+      execl(program.c_str(), program.c_str(), "--port", "0", "--address", "127.0.0.1", "--app-id", "roguelike",
             "--step-ms", "20", "--no-game-server", "--data",
             dataDir_.c_str(), static_cast<char*>(nullptr));
       _exit(127);

@@ -7,6 +7,7 @@
 
 #include "ContentBuilder.h"
 #include "common/TempFolder.h"
+#include "common/TreePaths.h"
 
 namespace contentbuild {
 namespace {
@@ -67,7 +68,7 @@ TEST(ReleaseContent, RefusesAShippedTemplateThatNamesADeveloperOne) {
 // The game's own assets build as release content: no shipped template or scene names a developer one.
 TEST(ReleaseContent, TheGamesAssetsBuildWithoutTheDeveloperTemplates) {
     testcommon::TempFolder out{"rel_game_out"};
-    const std::vector<std::string> paths = Built(BuildContent(GAME_ASSETS_DIR, out.Path(), false, false));
+    const std::vector<std::string> paths = Built(BuildContent(tree_paths::AssetsDir(), out.Path(), false, false));
     EXPECT_FALSE(paths.empty());
     for (const std::string& p : paths) EXPECT_NE(p.rfind("Assets.Resources.Prefab.UI.Dev.", 0), 0u) << p;
 }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/TempFolder.h"
+#include "common/TreePaths.h"
 
 namespace contentcheck {
 namespace {
@@ -24,8 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path SourceAssets() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "assets";
+  return tree_paths::AssetsDir();
 }
 
 std::string ReadText(const fs::path& file) {
@@ -52,8 +52,7 @@ struct SourceMatch {
   std::string text, file;
 };
 std::vector<SourceMatch> SourceMatches(std::string_view needle, const std::regex& pattern, std::string_view skipFolder = {}) {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  const fs::path src = (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "src";
+  const fs::path src = fs::path(tree_paths::SourceDir()) / "src";
   std::vector<SourceMatch> found;
   for (const auto& file : fs::recursive_directory_iterator(src)) {
     const auto ext = file.path().extension();
@@ -311,7 +310,7 @@ struct RunResult {
 };
 
 RunResult RunProgram(const std::string& args, const fs::path& outFile) {
-  const std::string command = std::string(CONTENT_CHECK_PATH) + " " + args + " >" + outFile.string() + " 2>&1";
+  const std::string command = tree_paths::InBuild(CONTENT_CHECK_PATH) + " " + args + " >" + outFile.string() + " 2>&1";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outFile)};
 }
@@ -442,7 +441,7 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   // A sprite a row names, taken out of the built sheets: the check with the built content names it.
   const fs::path content = folder.Path() / "built";
   fs::create_directories(content / "art");
-  fs::copy(fs::path(CONTENT_CHECK_CONTENT_DIR) / "art", content / "art", fs::copy_options::recursive);
+  fs::copy(fs::path(tree_paths::ContentDir()) / "art", content / "art", fs::copy_options::recursive);
   const fs::path sheet = content / "art" / "Atlas" / "Sigil.json";
   nlohmann::json sigils = nlohmann::json::parse(ReadText(sheet));
   auto& sprites = sigils["sprites"];

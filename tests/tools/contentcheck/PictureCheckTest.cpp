@@ -1,4 +1,5 @@
 #include "PictureCheck.h"
+#include "common/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -173,12 +174,12 @@ TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
 }
 
 TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheScenesAndTheCodeName) {
-    for (const auto& f : CheckSounds(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) {
+    for (const auto& f : CheckSounds(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) {
         ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
     }
-    const auto findings = CheckPictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR);
+    const auto findings = CheckPictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir());
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
-    for (const auto& f : CheckTemplatePictures(fs::path(CONTENT_CHECK_SOURCE_DIR) / "assets", CONTENT_CHECK_CONTENT_DIR)) ADD_FAILURE() << Describe(f);
+    for (const auto& f : CheckTemplatePictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) ADD_FAILURE() << Describe(f);
 }
 
 }  // namespace

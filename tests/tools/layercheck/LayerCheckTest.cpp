@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "common/TempFolder.h"
+#include "common/TreePaths.h"
 
 namespace layercheck {
 namespace {
@@ -57,7 +58,7 @@ public:
   fs::path Build() const { return folder_.Path() / "build"; }
   fs::path Graph() const { return folder_.Path() / "graph" / "links.dot"; }
   Outcome Check(const std::string& forbidden = {}) const {
-    std::string command = std::string(LAYER_CHECK_PATH) + " --build " + Build().string() + " --graph " + Graph().string();
+    std::string command = tree_paths::InBuild(LAYER_CHECK_PATH) + " --build " + Build().string() + " --graph " + Graph().string();
     if (!forbidden.empty()) command += " --forbid " + (folder_.Path() / forbidden).string();
     return Shell(command);
   }
@@ -130,7 +131,7 @@ TEST(LayerCheck, AForbiddenLinkFailsDirectOrThroughOthers) {
 
 TEST(LayerCheck, WithoutAReplyTheCheckSaysHowToGetOne) {
   const testcommon::TempFolder empty("layer_check");
-  const Outcome run = Shell(std::string(LAYER_CHECK_PATH) + " --build " + empty.Path().string() + " --graph " +
+  const Outcome run = Shell(tree_paths::InBuild(LAYER_CHECK_PATH) + " --build " + empty.Path().string() + " --graph " +
                             (empty.Path() / "links.dot").string());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.output.find("configure once more"), std::string::npos) << run.output;

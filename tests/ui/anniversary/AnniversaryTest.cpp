@@ -34,6 +34,7 @@
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -60,7 +61,7 @@ private:
 std::string ServerTables() {
     const fs::path dir = fs::temp_directory_path() / ("anniversary-tables-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (const auto& f : fs::directory_iterator(GAME_CONFIG_DIR)) fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& f : fs::directory_iterator(tree_paths::AssetsDir() + "/Config")) fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
     auto write = [&dir](const char* table, const std::string& text) { std::ofstream(dir / (std::string(table) + ".txt")) << text; };
     write("AnniversarySignConfig", "1$1001\n2$1002\n3$1001\n");
     write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;1200$;$5;2$\n");

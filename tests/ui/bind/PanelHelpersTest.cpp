@@ -22,6 +22,7 @@
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/FindChild.h"
 #include "ui/framework/Registration.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(PanelHelpers, ChildLookupNamesPanelPathAndParent) {
 }
 
 std::string CellFixtureText() {
-    std::ifstream in(std::string(BIND_FIXTURE_DIR) + "/RenameFixture.prefab");
+    std::ifstream in(tree_paths::SourceDir() + "/tests/ui/bind/fixtures/RenameFixture.prefab");
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

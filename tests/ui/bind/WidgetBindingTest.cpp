@@ -16,6 +16,7 @@
 #include "ui/bind/RenameFixture.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/Registration.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using nlohmann::json;
 
 json FixtureJson() {
-    std::ifstream in(std::string(BIND_FIXTURE_DIR) + "/RenameFixture.prefab");
+    std::ifstream in(tree_paths::SourceDir() + "/tests/ui/bind/fixtures/RenameFixture.prefab");
     return json::parse(in);
 }
 

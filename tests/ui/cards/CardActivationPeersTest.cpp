@@ -37,6 +37,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -87,7 +88,7 @@ protected:
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_card_activation_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << tree_paths::ContentDir();
         RegisterCommonPopups();
         cards::RegisterCardPanels();
         LevelPeers::SetUp();

@@ -26,6 +26,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -105,7 +106,7 @@ protected:
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_clear_card_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << tree_paths::ContentDir();
         RegisterCommonPopups();
         static talktest::Registered registered;
         LevelPeers::SetUp();

@@ -19,6 +19,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/widgets/SpriteManager.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -49,7 +50,7 @@ protected:
 };
 
 std::string FrameText() {
-    std::ifstream in(std::string(CHARACTERS_TEST_SOURCE_DIR) + "/assets/Prefab/UI/Common/BaseFullViewNotification.prefab");
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Prefab/UI/Common/BaseFullViewNotification.prefab");
     std::ostringstream text;
     text << in.rdbuf();
     std::string s = text.str();

@@ -24,6 +24,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/factors/DarkFactorNotification.h"
 #include "ui/factors/RegisterFactors.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -90,9 +91,9 @@ protected:
         roomData.lightFactor = std::vector<int32_t>{5001, 5002, 5003};
         sim::TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
-        const std::string json = ReadFile(std::string(GAME_SOURCE_DIR) + "/assets/Prefab/UI/Notification/DarkFactorNotification.prefab");
+        const std::string json = ReadFile(tree_paths::SourceDir() + "/assets/Prefab/UI/Notification/DarkFactorNotification.prefab");
         ASSERT_FALSE(json.empty());
-        contractJson = ReadFile(std::string(GAME_SOURCE_DIR) + "/assets/Prefab/UI/Notification/NightPatrolContractNotification.prefab");
+        contractJson = ReadFile(tree_paths::SourceDir() + "/assets/Prefab/UI/Notification/NightPatrolContractNotification.prefab");
         MakePeer(a, 1, "DarkA", json);
         MakePeer(b, 2, "DarkB", json);
         ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));

@@ -27,6 +27,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/social/SocialFixture.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -555,7 +556,7 @@ protected:
         std::string file(popup.substr(std::string_view("Assets.Resources.").size()));
         file.resize(file.size() - std::string_view(".prefab").size());
         std::replace(file.begin(), file.end(), '.', '/');
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/" + file + ".prefab");
+        std::ifstream in(tree_paths::SourceDir() + "/assets/" + file + ".prefab");
         nlohmann::json doc = nlohmann::json::parse(in);
         nlohmann::json* node = &doc;
         nlohmann::json* parent = nullptr;

@@ -12,17 +12,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 
 // `reference` is relative to the source folder ("tests/ui/<dir>/golden/<name>.png").
 inline void ExpectPanelLooksAsCheckedIn(engine::Canvas& canvas, int width, int height, const std::string& reference) {
     const auto image = engine::RenderPanel(canvas, width, height);
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-#ifdef GAME_SOURCE_DIR
-    if (dir == nullptr) dir = GAME_SOURCE_DIR;
-#endif
-    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / reference;
+    const std::filesystem::path golden = std::filesystem::path(tree_paths::SourceDir()) / reference;
     if (std::getenv("GAME_UPDATE_GOLDEN")) {
         std::filesystem::create_directories(golden.parent_path());
         ASSERT_TRUE(engine::SavePng(*image, golden.string()));

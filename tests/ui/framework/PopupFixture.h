@@ -15,6 +15,7 @@
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 
@@ -25,7 +26,7 @@ inline bool InstallTestBundles(sim::test::TestWorld& world, const std::filesyste
     engine::GameObject& holder = world.World().CreateObject("Bundles");
     world.World().KeepAcrossLoads(holder);
     auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-    bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir, GAME_CONTENT_DIR));
+    bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir, tree_paths::ContentDir()));
     bool ready = false;
     bundles.Init([&ready] { ready = true; });
     for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
@@ -44,7 +45,7 @@ protected:
         world.AddScene("FirstScene");
         world.AddScene("SecondScene");
         dataDir = std::filesystem::temp_directory_path() / ("ui_popup_data_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir, &bundles)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir, &bundles)) << "no bundles in " << tree_paths::ContentDir();
     }
     void TearDown() override {
         UINotificationUtil::ResetForTesting();

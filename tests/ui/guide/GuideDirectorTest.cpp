@@ -44,6 +44,7 @@
 #include "ui/guide/GuideNotification.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/hud/UIFollowObj.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -53,7 +54,7 @@ protected:
     void SetUp() override {
         RegisterGuidePanels();
         BundlePopupWorld::SetUp();
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::ifstream in(tree_paths::SourceDir() + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
         std::stringstream rows;
         rows << in.rdbuf();
         config::BaseSettingConfig::LoadInstance(rows.str());
@@ -719,7 +720,7 @@ TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
 
 // The shipped texts of the tours' lines said over a button name that button.
 TEST(GuideTourTexts, EachLineSaidOverAButtonNamesIt) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Languages.asset", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
     ASSERT_TRUE(in) << "no assets/Languages.asset";
     std::stringstream text;
     text << in.rdbuf();

@@ -22,6 +22,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/InputDialogs.h"
 #include "ui/guide/RegisterGuide.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         RegisterGuidePanels();
         BundlePopupWorld::SetUp();
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::ifstream in(tree_paths::SourceDir() + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
         std::stringstream rows;
         rows << in.rdbuf();
         config::BaseSettingConfig::LoadInstance(rows.str());

@@ -11,12 +11,13 @@
 #include "config/tables/TalentPageConfig.h"
 #include "platform/engine/AssetStore.h"
 #include "ui/hero/TalentPages.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
 
 std::string Shipped(const std::string& table) {
-    return engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / "Config" / (table + ".txt")).value_or("");
+    return engine::ReadWholeFile(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (table + ".txt")).value_or("");
 }
 
 TEST(TalentPageLayouts, EveryShippedHerosLaidOutPagesHaveANodeLayout) {

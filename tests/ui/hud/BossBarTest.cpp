@@ -15,6 +15,7 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/BossHPColorChange.h"
 #include "ui/hud/UIBossBars.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(BossBar, BarsFollowTheirBossesAndTheVersusPopupWaitsForTheStart) {
 }
 
 TEST_F(BossBar, AMissingLayerSettingIsLoggedNotThrownIntoTheTick) {
-    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+    std::ifstream table(tree_paths::SourceDir() + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
     std::string text, line;
     while (std::getline(table, line)) {
         if (line.rfind("BossperHp$", 0) != 0) text += line + "\n";

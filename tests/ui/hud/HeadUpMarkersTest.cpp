@@ -24,6 +24,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
+#include "common/TreePaths.h"
 
 namespace engine {
 void PrintTo(const Rect& r, std::ostream* out) { *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")"; }
@@ -308,7 +309,7 @@ TEST_F(HeadUpMarkers, TheChargeBarShowsWhileAChargeRunsButNeverOnAnotherPlayer) 
 }
 
 std::string ShippedTable(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -25,6 +25,7 @@
 #include "ui/modes/RegisterModes.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/social/RegisterSocial.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 
@@ -33,12 +34,12 @@ protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
         // The account store reads the shipped settings table.
-        std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::ifstream table(tree_paths::SourceDir() + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
         std::stringstream text;
         text << table.rdbuf();
         config::BaseSettingConfig::LoadInstance(text.str());
         // The lobby's buttons take their labels from the base translations.
-        std::ifstream labels(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+        std::ifstream labels(tree_paths::SourceDir() + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
         std::stringstream labelText;
         labelText << labels.rdbuf();
         config::BaseI2LocalizeConfig::LoadInstance(labelText.str());

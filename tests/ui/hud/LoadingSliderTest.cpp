@@ -19,12 +19,13 @@
 #include "platform/engine/Random.h"
 #include "platform/render/Tilemap.h"
 #include "ui/hud/LoadingSlider.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
 
 std::string AssetText(const std::string& file) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/" + file, std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/" + file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -28,6 +28,7 @@
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/settings/Settings.h"
+#include "common/TreePaths.h"
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -85,7 +86,7 @@ protected:
 };
 
 std::string IntroduceTable() {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BigMapIntroduceConfig.txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/BigMapIntroduceConfig.txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -219,7 +220,7 @@ TEST_F(LobbyHud, TheTitleBadgeOpensTheLevelRoad) {
 // The unlock rules over a table of account states: which of the lobby's feature buttons show.
 // The demo's base settings open the anniversary and close the rebate.
 TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
-    std::ifstream tasks(std::string(GAME_SOURCE_DIR) + "/assets/Config/TaskConfig.txt", std::ios::binary);
+    std::ifstream tasks(tree_paths::SourceDir() + "/assets/Config/TaskConfig.txt", std::ios::binary);
     std::stringstream text;
     text << tasks.rdbuf();
     config::TaskConfig::LoadInstance(text.str());
@@ -271,7 +272,7 @@ TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
 }
 
 std::string ShippedTable(const char* name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name, std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -387,7 +388,7 @@ TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMone
 // image to the marker for the minimap's state, with the label and sprite of the next action, and
 // asks the open button's red dot again.
 TEST_F(LobbyHud, TheOpenButtonFoldsAndUnfoldsTheShortcutMenuBesideTheMinimap) {
-    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+    std::ifstream table(tree_paths::SourceDir() + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
     std::stringstream text;
     text << table.rdbuf();
     config::BaseI2LocalizeConfig::LoadInstance(text.str());

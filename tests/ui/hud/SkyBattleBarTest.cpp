@@ -17,6 +17,7 @@
 #include "sim/math/FP.h"
 #include "ui/hud/ModeBars.h"
 #include "ui/hud/UIPlayerInfo.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         HudWorld::SetUp();
         // Thresholds 100, 300, 600, ... as shipped.
-        std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/AffixationConfig.txt", std::ios::binary);
+        std::ifstream table(tree_paths::SourceDir() + "/assets/Config/AffixationConfig.txt", std::ios::binary);
         std::stringstream text;
         text << table.rdbuf();
         config::AffixationConfig::LoadInstance(text.str());

@@ -25,6 +25,7 @@
 #include "ui/common/UIEffects.h"
 #include "ui/hud/BuffGridSubPanel.h"
 #include "ui/hud/UIFollowObj.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -41,7 +42,7 @@ class SpecialBuffGrid : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
-        std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
+        std::ifstream table(tree_paths::SourceDir() + "/assets/Config/BaseI2LocalizeConfig.txt", std::ios::binary);
         std::stringstream text;
         text << table.rdbuf();
         config::BaseI2LocalizeConfig::LoadInstance(text.str());

@@ -28,6 +28,7 @@
 #include "ui/hud/ModeBars.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UIGame.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -40,7 +41,7 @@ const char* kWaveBarRows =
     "Dream_Waves$2000$3$-1$200$20$0$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$1$BigItem_Grass_Boss$100$3;2$2\n";
 
 std::string WaveBarConfigText(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -54,7 +55,7 @@ protected:
         UINotificationUtil::ResetForTesting();
         engine::EventSystem::Current().Reset();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_wave_bar_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << tree_paths::ContentDir();
         config::BaseSettingConfig::LoadInstance(WaveBarConfigText("BaseSettingConfig"));
         config::BaseI2LocalizeConfig::LoadInstance(WaveBarConfigText("BaseI2LocalizeConfig"));
         prefs_ = std::make_unique<engine::Preferences>(dataDir_ / "wave_prefs.json");

@@ -27,6 +27,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/RegisterModes.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -44,7 +45,7 @@ struct RouteRoomLog {
 };
 
 std::string RouteConfigText(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -109,7 +110,7 @@ protected:
         sim::TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
         dataDir = std::filesystem::temp_directory_path() / ("ui_bigmap_route_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir)) << "no bundles in " << tree_paths::ContentDir();
         MakePeer(a, 1, "RouteA");
         MakePeer(b, 2, "RouteB");
         ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));

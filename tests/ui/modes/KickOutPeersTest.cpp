@@ -20,6 +20,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -41,11 +42,11 @@ protected:
         engine::GameObject& holder = world.World().CreateObject("Bundles");
         world.World().KeepAcrossLoads(holder);
         auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, GAME_CONTENT_DIR));
+        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, tree_paths::ContentDir()));
         bool ready = false;
         bundles.Init([&ready] { ready = true; });
         for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
-        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(ready) << "no bundles in " << tree_paths::ContentDir();
         RegisterCommonPopups();
         battle::InputServices::Set(this);
         LevelPeers::SetUp();

@@ -17,12 +17,13 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/ModeEntryPanels.h"
 #include "ui/modes/RegisterModes.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
 
 std::string ModeEntryConfigFile(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

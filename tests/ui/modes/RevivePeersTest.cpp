@@ -32,6 +32,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/modes/ReviveNotification.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -39,7 +40,7 @@ namespace {
 using battle::level::test::Peer;
 
 std::string ConfigText(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -63,11 +64,11 @@ protected:
         engine::GameObject& holder = world.World().CreateObject("Bundles");
         world.World().KeepAcrossLoads(holder);
         auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, GAME_CONTENT_DIR));
+        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, tree_paths::ContentDir()));
         bool ready = false;
         bundles.Init([&ready] { ready = true; });
         for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
-        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(ready) << "no bundles in " << tree_paths::ContentDir();
         RegisterCommonPopups();
         config::BaseSettingConfig::LoadInstance(ConfigText("BaseSettingConfig"));
         config::ReviveConfig::LoadInstance(ConfigText("ReviveConfig"));

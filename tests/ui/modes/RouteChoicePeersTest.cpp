@@ -82,7 +82,7 @@ protected:
         RegisterModePanels();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_route_choice_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << tree_paths::ContentDir();
         LevelPeers::SetUp();
         config::SceneConfig::LoadInstance(ShippedTable("SceneConfig"));
         config::BigMapIntroduceConfig::LoadInstance(ShippedTable("BigMapIntroduceConfig"));

@@ -45,6 +45,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/RectTransform.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -281,7 +282,7 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
 // The shipped texts of the level purchase read the target level with its rewards, and the levels
 // bought with the level they reach, as the panel fills them in.
 TEST_F(WarTokenPanelTest, TheLevelPurchasesShippedTextsReadTheTargetLevelAndTheLevelsBought) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Languages.asset", std::ios::binary);
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
     ASSERT_TRUE(in) << "no assets/Languages.asset";
     std::stringstream text;
     text << in.rdbuf();

@@ -47,6 +47,7 @@
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/CardTipsNotification.h"
 #include "ui/widgets/SpriteManager.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -105,7 +106,7 @@ protected:
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_card_reward_" + std::to_string(::getpid()));
-        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << tree_paths::ContentDir();
         RegisterCommonPopups();
         run::RegisterRunPanels();
         LevelPeers::SetUp();

@@ -15,6 +15,7 @@
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
 #include "ui/store/Forge.h"
+#include "common/TreePaths.h"
 
 namespace ui::test {
 namespace {
@@ -278,7 +279,7 @@ TEST_F(ForgeTest, APotionIsRefinedIntoThePotionListOnBothSides) {
 class ShippedForgeTest : public ForgeWorld {
 protected:
     static std::string ShippedTable(const std::string& name) {
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+        std::ifstream in(tree_paths::SourceDir() + "/assets/Config/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

@@ -17,12 +17,13 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
+#include "common/TreePaths.h"
 
 namespace gameserver::test {
 namespace {
 
 std::string ReadConfigTable(const std::string& name) {
-  std::ifstream in(std::filesystem::path(DEVSERVER_TEST_CONFIG_DIR) / (name + ".txt"), std::ios::binary);
+  std::ifstream in(std::filesystem::path(tree_paths::AssetsDir()) / "Config" / (name + ".txt"), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

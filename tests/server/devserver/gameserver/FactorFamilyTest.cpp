@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "common/TreePaths.h"
 
 namespace gameserver {
 namespace {
@@ -26,7 +27,7 @@ constexpr int kFragments = 100, kNewYearMoney = 1;
 std::string ConfigWithAstrolabe() {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "factor_family_config";
   std::filesystem::remove_all(dir);
-  std::filesystem::copy(std::filesystem::path(DEVSERVER_TEST_CONFIG_DIR), dir);
+  std::filesystem::copy(std::filesystem::path(tree_paths::AssetsDir()) / "Config", dir);
   // Puts the row in place of the shipped one of the same key.
   auto put = [&](const char* file, const std::string& row) {
     const std::string key = row.substr(0, row.find('$') + 1);
@@ -287,7 +288,7 @@ TEST(FactorReadyAccounts, ANewGuestHoldsTheDifficultLongMapsRankTwoSlotsAndEachL
 }
 
 TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
-  const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
+  const ServerConfig config(tree_paths::AssetsDir() + "/Config");
   for (int box : {100001, 210000, 210001, 210002}) {
     const auto contents = config.TreasureContents(box);
     ASSERT_TRUE(contents) << box;
@@ -301,7 +302,7 @@ TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
 // only with its tour, so the boxes of the ranks before it hand over the whole price, whatever the
 // runs earned.
 TEST(ShippedBoxRows, TheRanksBeforeTheCardBoxPayItsToursTenDraw) {
-  const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
+  const ServerConfig config(tree_paths::AssetsDir() + "/Config");
   constexpr int kCardBox = 14;
   const auto& pools = config.cardPools().rowList();
   ASSERT_FALSE(pools.empty());

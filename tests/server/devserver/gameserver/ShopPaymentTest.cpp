@@ -22,6 +22,7 @@
 #include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/ServerConfig.h"
 #include "server/devserver/gameserver/TestGiftPacks.h"
+#include "common/TreePaths.h"
 
 namespace gameserver {
 namespace {
@@ -58,7 +59,7 @@ class ShopPaymentTest : public ::testing::Test {
     s.configDirectory = folder.Path().string();
     s.giftPacks = packs;
     if (shippedRows) {
-      s.configDirectory = DEVSERVER_TEST_CONFIG_DIR;
+      s.configDirectory = tree_paths::AssetsDir() + "/Config";
       s.giftPacks.clear();
     }
     game = std::make_unique<GameServer>(s);
