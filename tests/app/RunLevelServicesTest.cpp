@@ -6,6 +6,7 @@
 
 #include "app/ClientPanels.h"
 #include "app/RunLevelServices.h"
+#include "common/TreePaths.h"
 #include "battle/level/LevelServices.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "config/tables/BottleConfig.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
         RegisterClientPanels();
-        const auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / "Languages.asset");
+        const auto text = engine::ReadWholeFile(std::filesystem::path(tree_paths::AssetsDir()) / "Languages.asset");
         ASSERT_TRUE(text);
         localization::LocalizationManager::AddSource(localization::LanguageSource::Parse(*text, "Languages"));
         LoadScene("FirstScene");

@@ -14,6 +14,7 @@
 #include "battle/input/PcInputDevice.h"
 #include "battle/level/LevelPeers.h"
 #include "battle/match/MatchTestSupport.h"
+#include "common/TreePaths.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/SceneConfig.h"
 #include "platform/log/HookInstall.h"
@@ -32,7 +33,7 @@ namespace {
 using battle::level::test::Peer;
 
 std::string ShippedTable(const std::string& name) {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::ifstream in(tree_paths::AssetsDir() + "/Config/" + name + ".txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
