@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -83,6 +85,7 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
         o->SetParent(&GetGameObject(), false);
     }
     if (engine::RectTransform* rt = cache.transform.Get()) {
+        if (sequenceAddition.draw) sequenceAddition.draw();
         cache.path = PathOfFlight(cache.glideSequence.Get(), sequenceAddition, rt->anchoredPosition.y);
         rt->anchoredPosition.y += ClearStart(cache, cache.path);
     }
@@ -106,9 +109,14 @@ namespace {
 // Highest start over its template's place that a number takes to stay clear of the others.
 constexpr float kHighestStart = 240.0f;
 // Steps per second at which two flights are compared.
-constexpr float kSamplesPerSecond = 60.0f;
+constexpr float kSamplesPerSecond = 120.0f;
 
 float RiseOf(const FlightPath& path, float age) { return path.rise ? path.rise(age) : 0.0f; }
+float SideOf(const FlightPath& path, float age) { return path.side ? path.side(age) : 0.0f; }
+// How far sideways a path of unknown drift may have moved `age` seconds in.
+float LooseOf(const FlightPath& path, float age) {
+    return path.side || path.length <= 0 ? 0.0f : path.reach * std::clamp(age / path.length, 0.0f, 1.0f);
+}
 
 // A part's centre on the markers' layer: the marker's anchored place plus its parts' own, as the
 // marker templates anchor every part at its parent's centre.
@@ -146,12 +154,17 @@ bool ShowsText(const engine::Text& text) {
 }
 
 // The shown lines of a marker (names, speech), its flying numbers left out.
-void CollectLines(const engine::GameObject& g, const engine::GameObject* layer, std::vector<LineBox>& out) {
+// A wrapped label draws within its rectangle: one clear of [left, right] is left out unmeasured.
+void CollectLines(const engine::GameObject& g, const engine::GameObject* layer, float left, float right, std::vector<LineBox>& out) {
     if (!g.ActiveSelf() || !g.GetComponents<UIFlyObj>().empty()) return;
     const auto* text = g.GetComponent<engine::Text>();
     const auto* rt = g.GetComponent<engine::RectTransform>();
-    if (text != nullptr && rt != nullptr && ShowsText(*text)) out.push_back(LineBoxOf(*text, CentreOn(g, layer), rt->sizeDelta));
-    for (const engine::GameObject* child : g.Children()) CollectLines(*child, layer, out);
+    if (text != nullptr && rt != nullptr) {
+        const engine::Vector2 at = CentreOn(g, layer);
+        const bool away = text->wrap && (at.x + rt->sizeDelta.x * 0.5f <= left || at.x - rt->sizeDelta.x * 0.5f >= right);
+        if (!away && ShowsText(*text)) out.push_back(LineBoxOf(*text, at, rt->sizeDelta));
+    }
+    for (const engine::GameObject* child : g.Children()) CollectLines(*child, layer, left, right, out);
 }
 
 // The width a flying number's content is drawn at (its rectangle's before it has any).
@@ -239,13 +252,8 @@ float UIFlyObj::ClearStart(const UIFlyNumObjCache& number, const FlightPath& pat
     const float h = self != nullptr ? DrawnHeight(*self, rect->sizeDelta.y) : rect->sizeDelta.y;
     const float halfWidth = rect->sizeDelta.x * 0.5f;
     const float length = std::max(path.length, 0.0f);
-    float lowest = 0, highest = 0;
     const int steps = static_cast<int>(std::ceil(length * kSamplesPerSecond));
-    for (int k = 0; k <= steps; ++k) {
-        const float r = RiseOf(path, steps > 0 ? length * static_cast<float>(k) / static_cast<float>(steps) : 0.0f);
-        lowest = std::min(lowest, r);
-        highest = std::max(highest, r);
-    }
+    const auto sample = [](float span, int k, int n) { return n > 0 ? span * static_cast<float>(k) / static_cast<float>(n) : 0.0f; };
     // Starts (over the template's place) that would meet something: open intervals.
     std::vector<std::pair<float, float>> numbers, lines;
     const auto markers = layer != nullptr ? layer->Children() : std::vector<engine::GameObject*>{const_cast<engine::GameObject*>(marker)};
@@ -261,18 +269,22 @@ float UIFlyObj::ClearStart(const UIFlyNumObjCache& number, const FlightPath& pat
                     if (it == Records().end() || rt == nullptr || &o == self) continue;
                     const FlightPath& other = it->second->path;
                     const float age = s->sequence() ? s->sequence()->Position() : 0.0f;
-                    const float left = std::max(other.length - age, 0.0f);
-                    const float together = std::min(left, length);
+                    const float together = std::min(std::max(other.length - age, 0.0f), length);
                     const engine::Vector2 at = CentreOn(o, layer);
-                    // Sideways each drifts at most its reach over its whole flight.
-                    const float drift = (other.length > 0 ? other.reach * left / other.length : 0.0f) +
-                                        (length > 0 ? path.reach * together / length : 0.0f);
-                    if (std::abs(at.x - x0) >= DrawnWidth(o, rt->sizeDelta.x) * 0.5f + halfWidth + drift) continue;
+                    // A number draws within its rectangle's width: one that far away is not measured.
+                    if (std::abs(at.x - x0) >= rt->sizeDelta.x * 0.5f + halfWidth + other.reach + path.reach) continue;
+                    const float wide = DrawnWidth(o, rt->sizeDelta.x) * 0.5f + halfWidth;
                     const float apart = (DrawnHeight(o, rt->sizeDelta.y) + h) * 0.5f;
                     const float now = RiseOf(other, age);
+                    const float nowSide = SideOf(other, age);
                     const int n = static_cast<int>(std::ceil(together * kSamplesPerSecond));
                     for (int k = 0; k <= n; ++k) {
-                        const float t = n > 0 ? together * static_cast<float>(k) / static_cast<float>(n) : 0.0f;
+                        const float t = sample(together, k, n);
+                        // Only where the two can meet sideways at that moment.
+                        const float xo = at.x - nowSide + SideOf(other, age + t);
+                        const float xn = x0 + SideOf(path, t);
+                        const float loose = LooseOf(other, age + t) - LooseOf(other, age) + LooseOf(path, t);
+                        if (std::abs(xo - xn) >= wide + loose) continue;
                         const float gap = at.y + RiseOf(other, age + t) - now - (y0 + RiseOf(path, t));
                         numbers.emplace_back(gap - apart, gap + apart);
                     }
@@ -280,10 +292,22 @@ float UIFlyObj::ClearStart(const UIFlyNumObjCache& number, const FlightPath& pat
             }
         }
         std::vector<LineBox> boxes;
-        CollectLines(*m, layer, boxes);
+        CollectLines(*m, layer, x0 - halfWidth - path.reach, x0 + halfWidth + path.reach, boxes);
         for (const LineBox& b : boxes) {
-            if (b.right <= x0 - halfWidth - path.reach || b.left >= x0 + halfWidth + path.reach) continue;
-            lines.emplace_back(b.bottom - (y0 + highest + h * 0.5f), b.top - (y0 + lowest - h * 0.5f));
+            // The lowest and highest the number is while it is under or over the line.
+            bool meets = false;
+            float lowest = 0, highest = 0;
+            for (int k = 0; k <= steps; ++k) {
+                const float t = sample(length, k, steps);
+                const float x = x0 + SideOf(path, t);
+                const float loose = LooseOf(path, t);
+                if (b.right <= x - halfWidth - loose || b.left >= x + halfWidth + loose) continue;
+                const float r = RiseOf(path, t);
+                lowest = meets ? std::min(lowest, r) : r;
+                highest = meets ? std::max(highest, r) : r;
+                meets = true;
+            }
+            if (meets) lines.emplace_back(b.bottom - (y0 + highest + h * 0.5f), b.top - (y0 + lowest - h * 0.5f));
         }
     }
     const auto lowestClear = [](std::vector<std::pair<float, float>> taken) {
@@ -312,13 +336,20 @@ float BeHurtRise(float age) {
 }
 
 SequenceAddition BeHurtMotion() {
+    // The sideways drift, drawn once the flight is taken (before its start is placed).
+    const auto drawn = std::make_shared<std::optional<float>>();
+    const auto draw = [drawn] {
+        if (!*drawn) *drawn = static_cast<float>(engine::Random::Engine().Range(-100, 100));
+    };
     SequenceAddition motion;
-    motion.path = {BeHurtRise, 1.2f, 100.0f};
-    motion.add = [](engine::RectTransform& rect, GlideSequence& glide) {
+    motion.draw = draw;
+    motion.path = {BeHurtRise, [drawn](float age) { return drawn->value_or(0.0f) * std::clamp(age / 1.2f, 0.0f, 1.0f); }, 1.2f, 100.0f};
+    motion.add = [drawn, draw](engine::RectTransform& rect, GlideSequence& glide) {
         const std::shared_ptr<engine::Sequence>& sequence = glide.sequence();
         if (!sequence) return;
         const engine::Vector2 at = rect.anchoredPosition;
-        const float drift = static_cast<float>(engine::Random::Engine().Range(-100, 100));
+        draw();
+        const float drift = **drawn;
         // A relative sequence makes every end a step from the value before.
         const bool relative = sequence->IsRelative();
         engine::Ref<engine::RectTransform> r(&rect);

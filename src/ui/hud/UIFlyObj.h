@@ -29,9 +29,11 @@ namespace ui {
 using FlyingList = std::vector<engine::Ref<GlideSequence>>;
 
 // Where a number's flight takes it, for laying out the next ones: how far it has risen over its
-// start `age` seconds in, how long it flies and how far it may drift sideways.
+// start `age` seconds in and how far it has moved sideways (none: anywhere within `reach`, by the
+// end of its flight), and how long it flies.
 struct FlightPath {
     std::function<float(float)> rise;
+    std::function<float(float)> side;
     float length = 0;
     float reach = 0;
 };
@@ -51,9 +53,12 @@ struct UIFlyTextObjCache : UIFlyNumObjCache {
 };
 
 // Extra tweens for a number's sequence, with the path they give it (none: the template's own).
+// `draw`, when given, takes what the motion draws from the engine's generator once the flight is
+// taken, before its start is placed, so that its path is whole by then. One serves one flight.
 struct SequenceAddition {
     std::function<void(engine::RectTransform&, GlideSequence&)> add;
     FlightPath path;
+    std::function<void()> draw;
     explicit operator bool() const { return static_cast<bool>(add); }
     void operator()(engine::RectTransform& rect, GlideSequence& glide) const { add(rect, glide); }
 };
