@@ -1,14 +1,24 @@
 #include "ui/hud/UIFlyObj.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "core/appstate/SystemStateManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TweenAnimation.h"
 
 namespace ui {
 namespace {
@@ -74,14 +84,10 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
     } else {
         o->SetParent(&GetGameObject(), false);
     }
-    // Hits landing together rise alike: only a start above the others keeps them apart.
     if (engine::RectTransform* rt = cache.transform.Get()) {
-        const float base = StackBase();
-        const int frame = GetWorld().FrameCount();
-        if (stackFrame_ != frame) stackHeight_ = 0;
-        stackFrame_ = frame;
-        rt->anchoredPosition.y += base;
-        stackHeight_ += rt->sizeDelta.y;  // number templates hang on a point anchor: their height
+        if (sequenceAddition.draw) sequenceAddition.draw();
+        cache.path = PathOfFlight(cache.glideSequence.Get(), sequenceAddition, rt->anchoredPosition.y);
+        rt->anchoredPosition.y += ClearStart(cache, cache.path);
     }
     if (GlideSequence* s = cache.glideSequence.Get()) {
         *cache.usingTextSequenceRef = usingTextSequence_;
@@ -98,24 +104,252 @@ UIFlyNumObjCache* UIFlyObj::FlyOne(bool isPosStay, const SequenceAddition& seque
     return &cache;
 }
 
-float UIFlyObj::StackedThisFrame() const { return stackFrame_ == GetWorld().FrameCount() ? stackHeight_ : 0.0f; }
+namespace {
 
-float UIFlyObj::StackBase() const {
-    engine::GameObject* marker = GetGameObject().Parent();
-    if (marker == nullptr) return StackedThisFrame();
-    float base = 0;
-    for (engine::GameObject* child : marker->Children()) {
-        for (const UIFlyObj* e : child->GetComponents<UIFlyObj>()) base += e->StackedThisFrame();
+// Highest start over its template's place that a number takes to stay clear of the others.
+constexpr float kHighestStart = 240.0f;
+// Steps per second at which two flights are compared.
+constexpr float kSamplesPerSecond = 120.0f;
+
+float RiseOf(const FlightPath& path, float age) { return path.rise ? path.rise(age) : 0.0f; }
+float SideOf(const FlightPath& path, float age) { return path.side ? path.side(age) : 0.0f; }
+// How far sideways a path of unknown drift may have moved `age` seconds in.
+float LooseOf(const FlightPath& path, float age) {
+    return path.side || path.length <= 0 ? 0.0f : path.reach * std::clamp(age / path.length, 0.0f, 1.0f);
+}
+
+// A part's centre on the markers' layer: the marker's anchored place plus its parts' own, as the
+// marker templates anchor every part at its parent's centre.
+engine::Vector2 CentreOn(const engine::GameObject& o, const engine::GameObject* layer) {
+    engine::Vector2 at{};
+    for (const engine::GameObject* g = &o; g != nullptr && g != layer; g = g->Parent()) {
+        if (const auto* rt = g->GetComponent<engine::RectTransform>()) {
+            at.x += rt->anchoredPosition.x;
+            at.y += rt->anchoredPosition.y;
+        }
     }
-    return base;
+    return at;
+}
+
+struct LineBox {
+    float left, right, bottom, top;
+};
+
+// Where a label's lines are drawn in its rectangle, centred at `at`.
+LineBox LineBoxOf(const engine::Text& text, engine::Vector2 at, engine::Vector2 size) {
+    const engine::TextLayout layout = text.Layout();
+    const float w = text.wrap ? std::min(static_cast<float>(layout.width), size.x) : static_cast<float>(layout.width);
+    const float h = static_cast<float>(layout.height);
+    const int a = static_cast<int>(text.alignment);
+    const float left = at.x - size.x * 0.5f, bottom = at.y - size.y * 0.5f;
+    const float x = a % 3 == 0 ? left : a % 3 == 1 ? left + (size.x - w) * 0.5f : left + size.x - w;
+    const float y = a / 3 == 0 ? bottom + size.y - h : a / 3 == 1 ? bottom + (size.y - h) * 0.5f : bottom;
+    return {x, x + w, y, y + h};
+}
+
+bool ShowsText(const engine::Text& text) {
+    const engine::GameObject& g = text.GetGameObject();
+    return text.Enabled() && text.color.a > 0.0f && text.text.find_first_not_of(" \t\r\n") != std::string::npos &&
+           engine::CanvasGroup::EffectiveAlpha(g) > 0.0f && !engine::ScaledToNothing(g);
+}
+
+// The shown lines of a marker (names, speech), its flying numbers left out.
+// A wrapped label draws within its rectangle: one clear of [left, right] is left out unmeasured.
+void CollectLines(const engine::GameObject& g, const engine::GameObject* layer, float left, float right, std::vector<LineBox>& out) {
+    if (!g.ActiveSelf() || !g.GetComponents<UIFlyObj>().empty()) return;
+    const auto* text = g.GetComponent<engine::Text>();
+    const auto* rt = g.GetComponent<engine::RectTransform>();
+    if (text != nullptr && rt != nullptr) {
+        const engine::Vector2 at = CentreOn(g, layer);
+        const bool away = text->wrap && (at.x + rt->sizeDelta.x * 0.5f <= left || at.x - rt->sizeDelta.x * 0.5f >= right);
+        if (!away && ShowsText(*text)) out.push_back(LineBoxOf(*text, at, rt->sizeDelta));
+    }
+    for (const engine::GameObject* child : g.Children()) CollectLines(*child, layer, left, right, out);
+}
+
+// The width a flying number's content is drawn at (its rectangle's before it has any).
+float DrawnWidth(engine::GameObject& o, float fallback) {
+    float widest = 0;
+    const auto measure = [&widest](const engine::GameObject& g) {
+        const auto* t = g.GetComponent<engine::Text>();
+        if (t != nullptr && g.ActiveSelf() && ShowsText(*t)) widest = std::max(widest, static_cast<float>(t->Layout().width));
+    };
+    measure(o);
+    for (const engine::GameObject* child : o.Children()) measure(*child);
+    return widest > 0 ? widest : fallback;
+}
+
+// The height a flying number is drawn at: its rectangle's, or its font's line when that is taller
+// (the label draws past its rectangle then). Its content may not be written yet, so any line.
+float DrawnHeight(const engine::GameObject& o, float rectHeight) {
+    float tallest = rectHeight;
+    const auto measure = [&tallest](const engine::GameObject& g) {
+        if (const auto* t = g.GetComponent<engine::Text>())
+            tallest = std::max(tallest, static_cast<float>(engine::FontLibrary::Default().Layout(t->font, t->fontSize, "0", 0).height));
+    };
+    measure(o);
+    for (const engine::GameObject* child : o.Children()) measure(*child);
+    return tallest;
+}
+
+// The path of the template's own position tweens, one after another unless the sequence starts
+// them together.
+FlightPath TemplatePath(GlideSequence& glide, float startY) {
+    struct Leg {
+        float begin, length, rise;
+        engine::Ease ease;
+    };
+    std::vector<Leg> legs;
+    float next = 0, length = 0;
+    for (const auto& r : glide.animations()) {
+        const engine::TweenAnimation* a = r.Get();
+        if (a == nullptr) continue;
+        const float begin = (glide.autoAppend ? next : 0.0f) + a->delay;
+        if (a->kind == engine::TweenAnimation::Kind::AnchorPos)
+            legs.push_back({begin, a->duration, a->isRelative ? a->endValueV2.y : a->endValueV2.y - startY, a->ease});
+        next = begin + a->duration;
+        length = std::max(length, next);
+    }
+    FlightPath path;
+    path.length = length;
+    if (!legs.empty()) {
+        path.rise = [legs](float age) {
+            float rise = 0;
+            for (const Leg& l : legs) {
+                const float k = l.length > 0 ? std::clamp((age - l.begin) / l.length, 0.0f, 1.0f) : (age >= l.begin ? 1.0f : 0.0f);
+                rise += l.rise * engine::Evaluate(l.ease, k);
+            }
+            return rise;
+        };
+    }
+    return path;
+}
+
+}  // namespace
+
+FlightPath UIFlyObj::PathOfFlight(GlideSequence* glide, const SequenceAddition& addition, float startY) {
+    FlightPath own = glide != nullptr ? TemplatePath(*glide, startY) : FlightPath{};
+    if (!addition.path.rise) return own;
+    // The addition's tweens set the position outright after the template's own, unless the
+    // sequence makes every tween a step from the value before.
+    FlightPath path = addition.path;
+    path.length = std::max(path.length, own.length);
+    if (glide != nullptr && glide->setRelative && own.rise) {
+        path.rise = [a = addition.path.rise, b = own.rise](float age) { return a(age) + b(age); };
+    }
+    return path;
+}
+
+float UIFlyObj::ClearStart(const UIFlyNumObjCache& number, const FlightPath& path) const {
+    const engine::GameObject* marker = GetGameObject().Parent();
+    const engine::RectTransform* rect = number.transform.Get();
+    if (marker == nullptr || rect == nullptr) return 0.0f;
+    const engine::GameObject* layer = marker->Parent();
+    const engine::Vector2 emitter = CentreOn(GetGameObject(), layer);
+    const float x0 = emitter.x + rect->anchoredPosition.x;
+    const float y0 = emitter.y + rect->anchoredPosition.y;
+    const engine::GameObject* self = number.gameobject.Get();
+    const float h = self != nullptr ? DrawnHeight(*self, rect->sizeDelta.y) : rect->sizeDelta.y;
+    const float halfWidth = rect->sizeDelta.x * 0.5f;
+    const float length = std::max(path.length, 0.0f);
+    const int steps = static_cast<int>(std::ceil(length * kSamplesPerSecond));
+    const auto sample = [](float span, int k, int n) { return n > 0 ? span * static_cast<float>(k) / static_cast<float>(n) : 0.0f; };
+    // Starts (over the template's place) that would meet something: open intervals.
+    std::vector<std::pair<float, float>> numbers, lines;
+    const auto markers = layer != nullptr ? layer->Children() : std::vector<engine::GameObject*>{const_cast<engine::GameObject*>(marker)};
+    for (const engine::GameObject* m : markers) {
+        for (const engine::GameObject* child : m->Children()) {
+            for (const UIFlyObj* e : child->GetComponents<UIFlyObj>()) {
+                for (const engine::Ref<GlideSequence>& ref : *e->usingTextSequence_) {
+                    GlideSequence* s = ref.Get();
+                    if (s == nullptr) continue;
+                    engine::GameObject& o = s->GetGameObject();
+                    const auto it = Records().find(o.InstanceId());
+                    const auto* rt = o.GetComponent<engine::RectTransform>();
+                    if (it == Records().end() || rt == nullptr || &o == self) continue;
+                    const FlightPath& other = it->second->path;
+                    const float age = s->sequence() ? s->sequence()->Position() : 0.0f;
+                    const float together = std::min(std::max(other.length - age, 0.0f), length);
+                    const engine::Vector2 at = CentreOn(o, layer);
+                    // A number draws within its rectangle's width: one that far away is not measured.
+                    if (std::abs(at.x - x0) >= rt->sizeDelta.x * 0.5f + halfWidth + other.reach + path.reach) continue;
+                    const float wide = DrawnWidth(o, rt->sizeDelta.x) * 0.5f + halfWidth;
+                    const float apart = (DrawnHeight(o, rt->sizeDelta.y) + h) * 0.5f;
+                    const float now = RiseOf(other, age);
+                    const float nowSide = SideOf(other, age);
+                    const int n = static_cast<int>(std::ceil(together * kSamplesPerSecond));
+                    for (int k = 0; k <= n; ++k) {
+                        const float t = sample(together, k, n);
+                        // Only where the two can meet sideways at that moment.
+                        const float xo = at.x - nowSide + SideOf(other, age + t);
+                        const float xn = x0 + SideOf(path, t);
+                        const float loose = LooseOf(other, age + t) - LooseOf(other, age) + LooseOf(path, t);
+                        if (std::abs(xo - xn) >= wide + loose) continue;
+                        const float gap = at.y + RiseOf(other, age + t) - now - (y0 + RiseOf(path, t));
+                        numbers.emplace_back(gap - apart, gap + apart);
+                    }
+                }
+            }
+        }
+        std::vector<LineBox> boxes;
+        CollectLines(*m, layer, x0 - halfWidth - path.reach, x0 + halfWidth + path.reach, boxes);
+        for (const LineBox& b : boxes) {
+            // The lowest and highest the number is while it is under or over the line.
+            bool meets = false;
+            float lowest = 0, highest = 0;
+            for (int k = 0; k <= steps; ++k) {
+                const float t = sample(length, k, steps);
+                const float x = x0 + SideOf(path, t);
+                const float loose = LooseOf(path, t);
+                if (b.right <= x - halfWidth - loose || b.left >= x + halfWidth + loose) continue;
+                const float r = RiseOf(path, t);
+                lowest = meets ? std::min(lowest, r) : r;
+                highest = meets ? std::max(highest, r) : r;
+                meets = true;
+            }
+            if (meets) lines.emplace_back(b.bottom - (y0 + highest + h * 0.5f), b.top - (y0 + lowest - h * 0.5f));
+        }
+    }
+    const auto lowestClear = [](std::vector<std::pair<float, float>> taken) {
+        std::sort(taken.begin(), taken.end());
+        float start = 0;
+        for (const auto& [from, to] : taken) {
+            if (from >= start) break;
+            start = std::max(start, to);
+        }
+        return start;
+    };
+    std::vector<std::pair<float, float>> all = numbers;
+    all.insert(all.end(), lines.begin(), lines.end());
+    const float clear = lowestClear(std::move(all));
+    if (clear <= kHighestStart) return clear;
+    // No room under the cap: clear of the other numbers at least.
+    return std::min(lowestClear(std::move(numbers)), kHighestStart);
+}
+
+float BeHurtRise(float age) {
+    if (age <= 0.0f) return 0.0f;
+    if (age < 0.4f) return 35.0f * engine::Evaluate(engine::Ease::InQuad, age / 0.4f);
+    if (age < 0.7f) return 35.0f + 35.0f * (age - 0.4f) / 0.3f;
+    if (age < 1.2f) return 70.0f - 35.0f * (age - 0.7f) / 0.5f;
+    return 35.0f;
 }
 
 SequenceAddition BeHurtMotion() {
-    return [](engine::RectTransform& rect, GlideSequence& glide) {
+    // The sideways drift, drawn once the flight is taken (before its start is placed).
+    const auto drawn = std::make_shared<std::optional<float>>();
+    const auto draw = [drawn] {
+        if (!*drawn) *drawn = static_cast<float>(engine::Random::Engine().Range(-100, 100));
+    };
+    SequenceAddition motion;
+    motion.draw = draw;
+    motion.path = {BeHurtRise, [drawn](float age) { return drawn->value_or(0.0f) * std::clamp(age / 1.2f, 0.0f, 1.0f); }, 1.2f, 100.0f};
+    motion.add = [drawn, draw](engine::RectTransform& rect, GlideSequence& glide) {
         const std::shared_ptr<engine::Sequence>& sequence = glide.sequence();
         if (!sequence) return;
         const engine::Vector2 at = rect.anchoredPosition;
-        const float drift = static_cast<float>(engine::Random::Engine().Range(-100, 100));
+        draw();
+        const float drift = **drawn;
         // A relative sequence makes every end a step from the value before.
         const bool relative = sequence->IsRelative();
         engine::Ref<engine::RectTransform> r(&rect);
@@ -135,6 +369,7 @@ SequenceAddition BeHurtMotion() {
         sequence->Insert(0.7f, axis(true, relative ? -35.0f : at.y + 35.0f, 0.5f, engine::Ease::Linear));
         sequence->Insert(0.0f, axis(false, relative ? drift : at.x + drift, 1.2f, engine::Ease::Linear));
     };
+    return motion;
 }
 
 void UIFlyObj::ResetObj() {

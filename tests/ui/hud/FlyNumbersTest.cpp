@@ -1,7 +1,8 @@
 // Floating numbers for a recorded hit sequence: each emitter lets maxText + 1 fly, the capped
 // kind stops at 30 game-wide while the local player's numbers still show, nothing shows while
 // the lockstep reconnects, and number objects come back from the pool after the warm-up; numbers
-// of hits landing together start stacked, rise alike and drift apart by their own draws.
+// of hits landing together start stacked, rise alike and drift apart by their own draws, and a
+// number starts clear of those still flying at its character and at its neighbours.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "LayoutCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/tween/TweenManager.h"
 #include "startup/resources/GameResourceManager.h"
@@ -105,8 +108,11 @@ TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherStartStackedRiseAlikeAndDriftApar
     struct Case {
         const char* what;
         Kind kind;
+        float second;  // where the second number starts
     };
-    const Case cases[] = {{"damage", Kind::Damage}, {"a dodge", Kind::Dodge}, {"a critical hit", Kind::Critical}, {"a heal", Kind::Heal}};
+    // The template's place is (0, 20) and a number 30 high, but for a critical one: its larger
+    // font draws a 31-high line, past its rectangle.
+    const Case cases[] = {{"damage", Kind::Damage, 50}, {"a dodge", Kind::Dodge, 50}, {"a critical hit", Kind::Critical, 51}, {"a heal", Kind::Heal, 50}};
     for (const Case& c : cases) {
         engine::Random::Engine().InitState(11);
         engine::Random draws(11);
@@ -125,9 +131,8 @@ TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherStartStackedRiseAlikeAndDriftApar
             drift.push_back(static_cast<float>(draws.Range(-100, 100)));
         }
         ASSERT_NE(drift[0], drift[1]);
-        // The template's place is (0, 20) and a number 30 high: the second sits on the first.
         EXPECT_EQ(start[0], engine::Vector2(0, 20)) << c.what << ": the first starts at the template's place";
-        EXPECT_EQ(start[1], engine::Vector2(0, 50)) << c.what << ": the second on top of the first";
+        EXPECT_EQ(start[1], engine::Vector2(0, c.second)) << c.what << ": the second on top of the first";
         world.Frame(0.7);
         std::vector<engine::Vector2> at;
         for (engine::GameObject* n : numbers) at.push_back(n->GetComponent<engine::RectTransform>()->anchoredPosition);
@@ -148,7 +153,10 @@ TEST_F(FlyNumbers, NumbersOfHitsLandingTogetherStartStackedRiseAlikeAndDriftApar
     }
 }
 
-TEST_F(FlyNumbers, NumbersStartingOnOneFrameAtOneCharacterStackAcrossItsEmittersOnly) {
+TEST_F(FlyNumbers, ANumberStartsClearOfTheNumbersStillFlyingAtItsCharacterAndItsNeighbours) {
+    hud->PlaceMarker(0, {300, 200});
+    hud->PlaceMarker(1, {700, 200});  // far to the side
+    hud->PlaceMarker(2, {320, 200});  // beside character 0, in its numbers' way
     const auto startOf = [this](int marker, const std::vector<engine::GameObject*>& before) {
         for (engine::GameObject* n : Flying(marker)) {
             if (std::find(before.begin(), before.end(), n) == before.end()) return n->GetComponent<engine::RectTransform>()->anchoredPosition;
@@ -160,25 +168,49 @@ TEST_F(FlyNumbers, NumbersStartingOnOneFrameAtOneCharacterStackAcrossItsEmitters
         const char* what;
         int marker;
         Kind kind;
-        bool newFrame;  // a frame passes before this hit
         engine::Vector2 start;
     };
-    // Every number template is 30 high and starts at (0, 20).
+    // Every number template starts at (0, 20) and draws 30 high, a critical one 31; all these hits
+    // land on one frame.
     const Step steps[] = {
-        {"damage on 0", 0, Kind::Damage, false, {0, 20}},
-        {"a critical hit on 0 sits on it", 0, Kind::Critical, false, {0, 50}},
-        {"a heal on 0 on top of both", 0, Kind::Heal, false, {0, 80}},
-        {"another character starts its own stack", 1, Kind::Damage, false, {0, 20}},
-        {"a dodge on 0 in the same frame", 0, Kind::Dodge, false, {0, 110}},
-        {"a later frame starts afresh", 0, Kind::Damage, true, {0, 20}},
-        {"and stacks again", 0, Kind::Damage, false, {0, 50}},
+        {"damage on 0", 0, Kind::Damage, {0, 20}},
+        {"a critical hit on 0 sits on it", 0, Kind::Critical, {0, 50.5f}},
+        {"a heal on 0 on top of both", 0, Kind::Heal, {0, 81}},
+        {"a character far to the side starts at the template's place", 1, Kind::Damage, {0, 20}},
+        {"a neighbour's number clears those of 0", 2, Kind::Damage, {0, 111}},
+        {"a dodge on 0 clears the neighbour's too", 0, Kind::Dodge, {0, 141}},
     };
     for (const Step& s : steps) {
-        if (s.newFrame) world.Frame(0.02);
         const std::vector<engine::GameObject*> before = Flying(s.marker);
         ASSERT_TRUE(hud->Hit(s.marker, s.kind, 7, false)) << s.what;
         EXPECT_EQ(startOf(s.marker, before), s.start) << s.what;
     }
+    // A frame later the others are still flying: the next number starts over them, as high over
+    // the top one as their rises part in the time between.
+    world.Frame(0.02);
+    const std::vector<engine::GameObject*> before = Flying(0);
+    ASSERT_TRUE(hud->Hit(0, Kind::Damage, 8, false));
+    const engine::Vector2 later = startOf(0, before);
+    EXPECT_EQ(later.x, 0.0f);
+    EXPECT_GE(later.y, 171.0f);
+    EXPECT_LT(later.y, 176.0f);
+    // All through their flights no number draws over another.
+    engine::GameObject& layer = *hud->Canvas().GetGameObject().Find("Markers");
+    std::string overlaps;
+    for (int frame = 1; frame <= 75; ++frame) {
+        world.Frame(1.0 / 60.0);
+        engine::Canvas::ForceUpdateCanvases();
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(layer)) {
+            overlaps += "frame " + std::to_string(frame) + ": " + f.element + " " + f.problem + "\n";
+        }
+    }
+    EXPECT_EQ(overlaps, "");
+    // Landed: a new number starts at the template's place again.
+    Land();
+    const std::vector<engine::GameObject*> none = Flying(0);
+    ASSERT_TRUE(none.empty());
+    ASSERT_TRUE(hud->Hit(0, Kind::Damage, 9, false));
+    EXPECT_EQ(startOf(0, none), engine::Vector2(0, 20));
 }
 
 TEST_F(FlyNumbers, NumberObjectsAreReusedFromThePoolAfterTheWarmUp) {

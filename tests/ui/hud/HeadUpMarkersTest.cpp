@@ -14,6 +14,7 @@
 
 #include "HudCharacters.h"
 #include "HudFixture.h"
+#include "LayoutCheck.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -241,10 +242,74 @@ TEST_F(HeadUpMarkers, NumbersStartAboveTheNameAndTheBuffStrip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A frame apart: numbers starting on one frame stack on each other.
-        world.Frame();
+        // The last case's number has landed: a number starts clear of those still flying.
+        for (int i = 0; i < 3; ++i) world.Frame(0.5);
         c.raise();
         EXPECT_EQ(from(c.index, number(c.index, c.emitter)), start);
+    }
+}
+
+// Numbers of hits landing together on a speaking character, or on one standing just below another
+// player: all through their flights the layout check finds none of them over another number, the
+// line or a name.
+TEST_F(HeadUpMarkers, NumbersOfHitsLandingTogetherFlyClearOfEachOtherAndOfTheLinesOverTheHeads) {
+    MakeHudCharacter(world.World(), 1, 8, 0);
+    MakeHudCharacter(world.World(), 2, 8, 0);
+    auto& bus = core::EventDispatcher::Instance();
+    const auto place = [&](int index, engine::Vector2 at) {
+        markers().Marker(index)->GetGameObject().GetComponent<engine::RectTransform>()->anchoredPosition = at;
+    };
+    const auto hurt = [&](int damage, bool critical) {
+        return [&bus, damage, critical] { bus.Dispatcher(Name(2, GE::OnBeHurt), damage, critical, static_cast<battle::PropertyHolder*>(nullptr)); };
+    };
+    const auto heal = [&bus] { bus.Dispatcher(Name(2, GE::OnAddBlood), 4); };
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> hits;
+        bool speaks;
+        engine::Vector2 other;  // where the other player's marker stands
+    };
+    const engine::Vector2 at{480, 200};
+    const engine::Vector2 away{800, 450};
+    const Case cases[] = {
+        {"two hits on a speaking character", {hurt(5, false), hurt(6, false)}, true, away},
+        {"a hit and a dodge on a speaking character", {hurt(5, false), hurt(UIFlyDamgeNormalNum::kDodge, false)}, true, away},
+        {"two critical hits and a heal on a speaking character", {hurt(9, true), hurt(12, true), heal}, true, away},
+        {"two hits just below another player", {hurt(5, false), hurt(6, false)}, false, {at.x + 10, at.y + 40}},
+        {"a hit and a dodge just below a speaking player", {hurt(5, false), hurt(UIFlyDamgeNormalNum::kDodge, false)}, true, {at.x - 20, at.y + 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last case's numbers and lines are gone.
+        bus.Dispatcher(Name(1, GE::OnForceHideSpeak), true);
+        bus.Dispatcher(Name(2, GE::OnForceHideSpeak), true);
+        for (int i = 0; i < 8; ++i) world.Frame(0.5);
+        bus.Dispatcher(Name(1, GE::OnForceHideSpeak), false);
+        bus.Dispatcher(Name(2, GE::OnForceHideSpeak), false);
+        place(2, at);
+        place(1, c.other);
+        if (c.speaks) {
+            bus.Dispatcher(Name(2, GE::OnSpeak), std::string("Over here!"), true);
+            bus.Dispatcher(Name(1, GE::OnSpeak), std::string("Coming"), true);
+        }
+        world.Frame(0.02);
+        ASSERT_EQ(Shown(2, "Speak"), c.speaks);
+        for (const auto& hit : c.hits) hit();
+        const int flying = Flying<UIFlyDamgeNormalNum>(2, "BeHurtNormalText") + Flying<UIFlyDamgeCritNum>(2, "BeHurtCriticalText") +
+                           Flying<UIFlyNum>(2, "AddBloodText");
+        ASSERT_EQ(flying, static_cast<int>(c.hits.size()));
+        std::string overlaps;
+        for (int frame = 1; frame <= 40; ++frame) {
+            world.Frame(1.0 / 30.0);
+            engine::Canvas::ForceUpdateCanvases();
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(markers().GetGameObject())) {
+                if ((f.element + f.problem).find("/Fly") == std::string::npos) continue;
+                overlaps += "frame " + std::to_string(frame) + ": " + f.element + " " + f.problem + "\n";
+            }
+        }
+        EXPECT_EQ(overlaps, "");
+        // The markers stood where they were put all along.
+        EXPECT_EQ(markers().Marker(1)->GetGameObject().GetComponent<engine::RectTransform>()->anchoredPosition, c.other);
     }
 }
 
