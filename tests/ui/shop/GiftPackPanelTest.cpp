@@ -419,8 +419,9 @@ TEST_F(GiftPackPanel, AnAdvertPackIsGrantedOnlyAgainstAWatchedAdvert) {
     store->mutableData().monthCardDay = 0;
     d.Click(advert);
     Pump();
-    EXPECT_EQ(ServerHeld(0), 160);
-    EXPECT_EQ(store->diamond(), 160);
+    // 60 diamonds and the pack's box, opened into what it holds (20 of them diamonds).
+    EXPECT_EQ(ServerHeld(0), 180);
+    EXPECT_EQ(store->diamond(), 180);
     EXPECT_TRUE(Benefit().isBuy());
     engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
     ASSERT_TRUE(reveal != nullptr && reveal->GetGameObject().ActiveInHierarchy()) << "the goods revealed";
@@ -428,7 +429,7 @@ TEST_F(GiftPackPanel, AnAdvertPackIsGrantedOnlyAgainstAWatchedAdvert) {
     Run(4.0f);
     d.Click(advert);
     Pump();
-    EXPECT_EQ(ServerHeld(0), 160) << "the pack was taken";
+    EXPECT_EQ(ServerHeld(0), 180) << "the pack was taken";
 }
 
 TEST_F(GiftPackPanel, APaidRefreshIsChargedOnlyWhenTheServerMadeIt) {
