@@ -118,6 +118,7 @@
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/timers/VessaTimerManager.h"
+#include "core/events/EventName.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -990,6 +991,28 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         if (!bot || parts_->input.device != bot || bot->PendingOtherMessageTick() > 0) return;
         RunLevelServices::BotActivateCard();
     });
+    // Where the bot plays the local hero and may revive, it buys the HUD's revive offer a second
+    // after its hero fell, as a person would: the offer's popup, then its confirm a moment later.
+    if (options_.botRevives) {
+        localDeadListener_ = core::EventDispatcher::Instance().AddListener(
+            core::EventName::GameEvent::OnLocalCharacterDead, [this](const core::EventArgs&) {
+                battle::ScriptedInputDevice* bot = parts_->device.get();
+                const match::ProcessManager* process = match::ProcessManager::Instance;
+                if (!bot || parts_->input.device != bot || !process || !process->IsDelayGameOverTime()) return;
+                CancelBotRevive();
+                reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                    [this] {
+                        RunLevelServices::OpenRevive();
+                        reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                            [this] {
+                                reviveTimer_ = -1;
+                                if (RunLevelServices::ConfirmRevive() && options_.onBotNote) options_.onBotNote("revive bought");
+                            },
+                            0.5f);
+                    },
+                    1.0f);
+            });
+    }
 
     RegisterLevelClasses();
 
@@ -1169,6 +1192,11 @@ void RunBattle::LoadLevelScene() {
 
 RunBattle::~RunBattle() { TearDown(); }
 
+void RunBattle::CancelBotRevive() {
+    if (reviveTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(reviveTimer_);
+    reviveTimer_ = -1;
+}
+
 RunBattle::LevelScene::LevelScene(engine::World& w, engine::Scene& s, bool ownScene, const std::string& level)
     : world(w), given(s), scene(&s) {
     if (!ownScene || s.Name() == level) return;
@@ -1280,6 +1308,8 @@ void RunBattle::TearDown() {
     templates_.clear();
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     core::EventDispatcher::Instance().RemoveListener(kCardEnergyEvent, cardEnergyListener_);
+    if (localDeadListener_) core::EventDispatcher::Instance().RemoveListener(core::EventName::GameEvent::OnLocalCharacterDead, localDeadListener_);
+    CancelBotRevive();
     parts_->skillHolders.reset();
     parts_->equipment.characters = nullptr;
     parts_->skills.reset();
