@@ -435,7 +435,7 @@ public:
         // A long map's run goes on until the room has crossed its row; any other until its levels end.
         bool RunGoesOn() override {
             auto& room = match::RoomCustomDataManager::Instance();
-            if (room.gameType == 2 && LongMapCount() >= 0) return !match::SceneChanges(room).IsLongBigMapEnd();
+            if (WalksLongMap()) return !match::SceneChanges(room).IsLongBigMapEnd();
             return !LevelNextScene().empty();
         }
         int BigMapPathIndex() override { return match::RoomCustomDataManager::Instance().bigMapPathIndex; }
@@ -448,8 +448,15 @@ public:
             const auto row = longMaps ? longMaps->TryGet(match::RoomCustomDataManager::Instance().specialMapRow.value_or("")) : nullptr;
             return row ? row->Num : -1;
         }
+        // The level waits the animation's own length on every peer, shown here or not.
         sim::FP ShowLongMapEndAnimation() override {
-            return ui::Popups::ShowNewLongMapAnimatorNotificaion(ui::NewLongMapAnimatorPanel::ShowType::EndStart);
+            constexpr auto kEndStart = ui::NewLongMapAnimatorPanel::ShowType::EndStart;
+            try {
+                ui::Popups::ShowNewLongMapAnimatorNotificaion(kEndStart);
+            } catch (const std::exception& e) {
+                engine::Logger::Error(std::string("battle: the long map's end animation cannot show: ") + e.what());
+            }
+            return ui::NewLongMapAnimatorPanel::Length(kEndStart);
         }
         // The route panel on every peer, its choices through this battle's input; the decider's
         // choice goes on through the level flow's room write.
