@@ -918,10 +918,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     LayerServices<&battle::mapeditor::MapEditorServices::Set>(hooks_, &parts_->mapEditor);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
     battle::level::RegisterLevelObjectTriggers(hooks_);
-    // The broadphase knows a scene load. (The characters' stop at the level's end,
-    // match::InstallLevelEndStop, changes the ticks after the level's end began: it comes in
-    // with the regression record made again.)
-    match::InstallSceneLoadQuery(hooks_);
+    // The broadphase knows a scene load, and every character stops once the level's change began.
+    match::InstallSceneChangeSeams(hooks_);
     // The template initialiser's camp step: the match's camp table and the full camp move.
     hooks_.Layer(resources::PrefabInitServices::GetLayerByPrefabInitValue14, [this](int value14) {
         return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
