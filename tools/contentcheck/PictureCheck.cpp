@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/core/IConfig.h"
+#include "config/items/ViewSheets.h"
 #include "config/tables/ConfigRegistry.h"
 
 namespace contentcheck {
@@ -558,10 +559,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
     return findings;
 }
 
-std::span<const std::string_view> ViewSheets() {
-    static constexpr std::string_view names[] = {"Characters", "BattleEffect", "LevelFloor", "Room"};
-    return names;
-}
+std::span<const std::string_view> ViewSheets() { return config::kViewSheets; }
 
 std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::path& content, std::span<const std::string_view> viewSheets) {
     std::vector<Finding> findings;
