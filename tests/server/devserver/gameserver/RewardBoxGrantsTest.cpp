@@ -1,7 +1,9 @@
-// Reward boxes granted by a mail, a redeem code, a shop offer and a task: each arrives as what it
-// holds and is told so; a box that cannot be opened refuses the grant and leaves it to be taken.
+// Reward boxes granted by a mail, a redeem code, a shop offer and the tasks' rewards: each box
+// arrives as what it holds and is told so; one that cannot be opened refuses the grant whole and
+// leaves it to be taken.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -46,9 +48,13 @@ class RewardBoxesGrantTest : public test::RowsServerFixture {
     WriteRows("OutsideShopItemConfig", "1$0$1$0$10$30$1002$1\n2$0$1$0$10$30$77$1\n");
     WriteRows("DailyTaskConfig", "30000$1$1$1$Daily_30000$20$1$0\n");
     WriteRows("TaskConfig", "1$0$20;20$1004;1005$0$$$$$$$$$$$$$$$Activeness_Name\n");
+    WriteRows("AchievementConfig", "10005$1$0$$n$t$i$$1004\n10006$1$0$$n$t$i$$1005\n");
+    // Fire-book slot 0 gives box 1004 after one run, slot 1 box 1005.
+    WriteRows("FireBookConfig", "1$1$1$1$1004$T1\n2$1$2$1$1005$T2\n");
     GameServerSettings s;
     s.dailyTaskIds = {30000};
-    StartGame(s, {"b1", "b2", "b3", "b4"}, 100);
+    s.achievementIds = {10005, 10006};
+    StartGame(s, {"b1", "b2", "b3", "b4", "b5", "b6"}, 100);
   }
 
 
@@ -133,6 +139,45 @@ class RewardBoxesGrantTest : public test::RowsServerFixture {
     }
     return o;
   }
+  // Achievement 10005's chest holds box 1002, 10006's a box without its row.
+  BoxOutcome Achievement(const std::string& uid, const std::string& box) {
+    const int32_t id = box == "1002" ? 10005 : 10006;
+    game->store().AddTaskProgress(uid, 1, id, 1, "", PlayerDay());
+    net::C2S_OpenAchievementTreasure m;
+    m.uid = uid;
+    m.achievementId = id;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_OpenAchievementTreasure>(replies, 0)) o.code = reply->rtCode;
+    if (auto* chest = As<net::S2C_OpenBox>(replies, 1)) {
+      o.goods = ToldGoods(chest->typeArray, chest->configArray, chest->numArray);
+    }
+    o.stillOpen =
+        Count("SELECT COUNT(*) FROM claims WHERE uid = '" + uid + "' AND kind = 1 AND id = " + std::to_string(id)) == 0;
+    return o;
+  }
+  // One run counted, which both fire-book tasks need.
+  void Settle(const std::string& uid) {
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM settlements WHERE uid = '" + uid + "'"), 0);
+    const std::string sql = "INSERT INTO settlements (uid, room_id, counted_at) VALUES ('" + uid + "', 'room1', 1);";
+    ASSERT_EQ(sqlite3_exec(game->store().Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  BoxOutcome FireBook(const std::string& uid, const std::string& box) {
+    const int32_t index = box == "1002" ? 0 : 1;
+    net::C2S_FireBookGetReward m;
+    m.uid = uid;
+    m.getType = 0;
+    m.index = index;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_FireBookGetReward>(replies, 0)) {
+      o.code = reply->rtCode;
+      if (reply->itemData) o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+      o.stillOpen = reply->taskStateArray && static_cast<size_t>(index) < reply->taskStateArray->size() &&
+                    (*reply->taskStateArray)[static_cast<size_t>(index)] == 1;
+    }
+    return o;
+  }
 };
 
 TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole) {
@@ -147,11 +192,14 @@ TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole)
       {"mail", "b1", &RewardBoxesGrantTest::Mail, 4044, 0},
       {"redeem code", "b2", &RewardBoxesGrantTest::Redeem, 4044, 0},
       {"shop offer", "b3", &RewardBoxesGrantTest::Shop, 4001, 10},
-      {"task", "b4", &RewardBoxesGrantTest::Task, 4001, 0},
+      {"activeness box", "b4", &RewardBoxesGrantTest::Task, 4001, 0},
+      {"achievement chest", "b5", &RewardBoxesGrantTest::Achievement, 4001, 0},
+      {"fire-book task", "b6", &RewardBoxesGrantTest::FireBook, 4001, 0},
   };
   // Box 1002 opened: two of 1001 (50 crystals, 20 diamonds each) and 5 diamonds.
   const Told opened = {{4, "", 100}, {0, "", 40}, {0, "", 5}};
   EarnActiveness("b4");
+  Settle("b6");
   for (const Source& s : sources) {
     SCOPED_TRACE(s.name);
     const BoxOutcome refused = (this->*s.grant)(s.uid, "77");
