@@ -103,7 +103,9 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 
 // The scenes' NPCs: the talk tree ("TalkAITree"), talker row ("NPCTalkConfig") and property row
 // (a PropertyHolder's "PropertyConfig") each names must exist; every line a talk tree under
-// AITree speaks ("String[]talkArray") needs a default-language text. Findings name the file:
+// AITree speaks ("String[]talkArray") and every banner a scene's trigger shows ("BannerTextKey")
+// needs a default-language text; a template's label (a `Text`) never holds a key (a word joined
+// by '_', "SkyBattle_Introduction"): it is drawn as it stands. Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
 std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 

@@ -393,6 +393,16 @@ std::span<const std::string_view> GameCodePictures() {
         "HuntingInfoNotification/missionLevel_",
         "HuntingInfoNotification/navWoodenBarMid",
         "HuntingInfoNotification/navWoodenBarMid_select",
+        "MapItemCommon/damageNum_white_0",
+        "MapItemCommon/damageNum_white_1",
+        "MapItemCommon/damageNum_white_2",
+        "MapItemCommon/damageNum_white_3",
+        "MapItemCommon/damageNum_white_4",
+        "MapItemCommon/damageNum_white_5",
+        "MapItemCommon/damageNum_white_6",
+        "MapItemCommon/damageNum_white_7",
+        "MapItemCommon/damageNum_white_8",
+        "MapItemCommon/damageNum_white_9",
         "NewCardBoxNotiffiction/CardDeckPutInLight_green",
         "NewCardBoxNotiffiction/CardDeckPutInLight_red",
         "NewCardBoxNotiffiction/CardDeckPutInLight_yellow",
@@ -559,7 +569,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
 }
 
 std::span<const std::string_view> ViewSheets() {
-    static constexpr std::string_view names[] = {"Characters", "BattleEffect", "LevelFloor", "Room"};
+    static constexpr std::string_view names[] = {"Characters", "BattleEffect", "LevelFloor", "Room", "MapItemCommon"};
     return names;
 }
 

@@ -282,6 +282,8 @@ void BattleView::UseContent(RunContent& content) {
     ui::SpriteManager::RegisterSheet(view::LevelFloor::kAtlas);
     // The ship's torches, dummies and star figure: frames of the objects' looks' controllers.
     ui::SpriteManager::RegisterSheet("Room");
+    // The white digits the shop stands and the wave bar's countdown both draw.
+    ui::SpriteManager::RegisterSheet("MapItemCommon");
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);
