@@ -1,6 +1,6 @@
 // What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
-// must exist, and every line a talk tree or a timeline's speech clip says needs a text in the
-// default language.
+// must exist, every line a talk tree or a timeline's speech clip says and every banner a trigger
+// shows needs a text in the default language, and no template's label holds a key.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -129,6 +129,25 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A word of letters and digits joined by '_' ("SkyBattle_Introduction"): a key, not a text.
+bool KeyShaped(const std::string& text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front())) || text.find('_') == std::string::npos) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// The labels of a template whose text is a key: a template's text is shown as it stands.
+void KeyLabels(const json& object, const std::string& path, const std::string& label, std::vector<Finding>& findings) {
+  if (!object.is_object()) return;
+  const std::string here = path.empty() ? object.value("name", "") : path + "/" + object.value("name", "");
+  for (const json& c : object.value("components", json::array())) {
+    if (!c.is_object() || c.value("type", "") != "Text") continue;
+    const json fields = c.value("fields", json::object());
+    const std::string text = fields.is_object() && fields.contains("text") && fields["text"].is_string() ? fields["text"].get<std::string>() : "";
+    if (KeyShaped(text)) findings.push_back({label, 0, here, text, "is a key: the label draws it as it stands", ""});
+  }
+  for (const json& child : object.value("children", json::array())) KeyLabels(child, here, label, findings);
+}
+
 }  // namespace
 
 std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
@@ -191,6 +210,11 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
     }
   }
 
+  for (const fs::path& file : FilesOf(assets / "Prefab", ".prefab", true)) {
+    const json root = json::parse(ReadFile(file).value_or(""), nullptr, false);
+    if (!root.is_discarded()) KeyLabels(root, "", file.lexically_relative(assets).generic_string(), findings);
+  }
+
   const auto talkers = Keys(assets, "NPCTalkConfig");
   const auto properties = Keys(assets, "PropertyConfig");
   for (const fs::path& file : FilesOf(assets / "Scenes", ".scene", false)) {
@@ -214,7 +238,8 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
             findings.push_back({label, 0, name, row, "names no PropertyConfig row", ""});
           }
         }
-        if (type != "SerializeData" || !fields.is_object()) continue;
+        // A trigger's level-editor data is a SerializeData of its own kind.
+        if ((type != "SerializeData" && type != "BuilderCreateSerializeData") || !fields.is_object()) continue;
         const json entries = fields.value("entries", json::array());
         if (!entries.is_array()) continue;
         for (const json& e : entries) {
@@ -222,7 +247,12 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
           const std::string key = e.value("key", "");
           const std::string value = e.value("value", "");
           if (value.empty()) continue;
-          if (key == "TalkAITree" && !trees.contains(Lower(value))) {
+          if (key == "BannerTextKey") {
+            // The HUD shows the term's text; without one the banner draws the key.
+            if (source && !source->Translation(value, 0)) {
+              findings.push_back({label, 0, name, value, "has no " + source->Languages().front() + " term \"" + value + "\" for its banner", ""});
+            }
+          } else if (key == "TalkAITree" && !trees.contains(Lower(value))) {
             findings.push_back({label, 0, name, value, "names no behaviour tree", ""});
           } else if (key == "NPCTalkConfig" && !talkers.contains(value)) {
             findings.push_back({label, 0, name, value, "names no NPCTalkConfig row", ""});

@@ -11,11 +11,12 @@
 
 namespace config {
 
-inline constexpr std::array<std::string_view, 4> kViewSheets = {
+inline constexpr std::array<std::string_view, 5> kViewSheets = {
     "Characters",    // the characters' packed pictures, before the looks that name them
     "BattleEffect",  // the effects' frames
     "LevelFloor",    // the level's floor tiles
     "Room",          // the ship's torches, dummies and star figure: frames of the objects' looks' controllers
+    "MapItemCommon", // the white digits the shop stands and the wave bar's countdown both draw
 };
 
 constexpr bool IsViewSheet(std::string_view atlas) {

@@ -84,8 +84,10 @@ void UIGame::Awake() {
     ListenReplyForLife(&UIGame::OnLevelUpHunter);
     AddListener(GE::OnShowGuideFinger, [this](const core::EventArgs&) { OnShowGuideFinger(); });
 
+    // A level's trigger names its banner by a term ("Banner_..."); a text that is no term (the
+    // code's own "Victory!", a wave line already filled in) shows as it came.
     AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
-        OnShowBanner(static_cast<BannerColor>(c), text, sound);
+        OnShowBanner(static_cast<BannerColor>(c), core::Utils::GetTranslationSafely(text), sound);
     });
     AddListener<bool>(GE::OnFinish, [this](bool success) { OnFinish(success); });
     AddListener(GE::OnLocalCharacterDead, [this](const core::EventArgs&) { OnLocalCharacterDead(); });

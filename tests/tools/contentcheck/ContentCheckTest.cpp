@@ -482,6 +482,58 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   EXPECT_EQ(noSource[0].table, "Languages");
 }
 
+// A banner a scene's trigger names by a term (its own data or a plain data component, a child
+// object's too) needs the term's text: without it the HUD draws the key.
+TEST(ContentCheckTerms, ASceneBannerWhoseTermHasNoTextIsNamed) {
+  testcommon::TempFolder folder{"content_check_banner_terms"};
+  fs::create_directories(folder.Path() / "Scenes");
+  std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+      << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"Banner_Level_Clear", {"区域肃清", "Area cleared"}}}}}.dump();
+  const auto banner = [](const char* type, const char* key) {
+    return nlohmann::json{{"type", type}, {"fields", {{"entries", {{{"key", "BannerTextKey"}, {"value", key}}, {{"key", "BannerColorKey"}, {"value", "2"}}}}}}};
+  };
+  const nlohmann::json scene = {
+      {"objects",
+       {{{"name", "LevelEnd"}, {"components", {banner("BuilderCreateSerializeData", "Banner_Level_Clear")}}},
+        {{"name", "Switch"}, {"components", {banner("BuilderCreateSerializeData", "Banner_Level_Switch")}}},
+        {{"name", "Level"},
+         {"children", {{{"name", "Gate"}, {"components", {banner("SerializeData", "Banner_Level_Gate")}}},
+                       {{"name", "Quiet"}, {"components", {banner("BuilderCreateSerializeData", "")}}}}}}}}};
+  std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
+  std::vector<std::string> described;
+  for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+  EXPECT_EQ(described, (std::vector<std::string>{
+                           "Scenes/Level.scene column Switch: \"Banner_Level_Switch\" has no Chinese term \"Banner_Level_Switch\" for its banner",
+                           "Scenes/Level.scene column Gate: \"Banner_Level_Gate\" has no Chinese term \"Banner_Level_Gate\" for its banner"}));
+}
+
+// A template's label is drawn as its text stands: one holding a key (a word joined by '_') is
+// named with the template and the label's path; a sentence, a name or a number is not.
+TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
+  const struct {
+    const char* text;
+    bool named;
+  } cases[] = {
+      {"SkyBattle_Introduction", true}, {"Banner_Demo_Clear", true}, {"击败傀儡守卫，夺取积分与宝箱。", false}, {"Victory!", false},
+      {"Game Over", false},             {"0/100", false},           {"_hidden", false},                     {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    testcommon::TempFolder folder{"content_check_template_labels"};
+    fs::create_directories(folder.Path() / "Prefab" / "UI");
+    const nlohmann::json label = {{"name", "Introduce"}, {"components", {{{"type", "Text"}, {"fields", {{"text", c.text}, {"fontSize", 20}}}}}}};
+    const nlohmann::json root = {{"name", "ModePanel"}, {"children", {{{"name", "Background"}, {"children", {label}}}}}};
+    std::ofstream(folder.Path() / "Prefab" / "UI" / "ModePanel.prefab", std::ios::binary) << root.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    const std::vector<std::string> expected =
+        c.named ? std::vector<std::string>{"Prefab/UI/ModePanel.prefab column ModePanel/Background/Introduce: \"" + std::string(c.text) +
+                                           "\" is a key: the label draws it as it stands"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(described, expected);
+  }
+}
+
 // The ladder's requirement texts read as requirements: a text that is the key's own words, in
 // either language, is named as a placeholder; a text that says what to do is not, numbers and all.
 TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlaceholder) {

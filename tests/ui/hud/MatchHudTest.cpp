@@ -14,6 +14,8 @@
 #include "config/tables/BottleConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "ui/framework/UIDriver.h"
 #include "platform/ui/Popup.h"
 #include "ui/hud/TopBarSubPanel.h"
@@ -119,6 +121,32 @@ TEST_F(MatchHud, BannerColoursNameTheirSpriteAndShadow) {
         EXPECT_EQ(game().bannerSpriteName(), c.sprite);
         EXPECT_EQ(game().bannerShadowColor(), c.shadow);
     }
+}
+
+// A level's banner is named by a term and shows its text in the language shown; a text that is
+// no term (the code's own English words, a wave line already filled in) shows as it came.
+TEST_F(MatchHud, ATriggersBannerTermShowsItsTextInTheLanguageShown) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    source.SetTerm("Banner_Demo_Clear", 0, "区域肃清");
+    source.SetTerm("Banner_Demo_Clear", 1, "Area cleared");
+    source.SetTerm("Victory", 0, "胜利");
+    localization::LocalizationManager::AddSource(std::move(source));
+    const struct {
+        const char* language;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Chinese", "Banner_Demo_Clear", "区域肃清"}, {"English", "Banner_Demo_Clear", "Area cleared"},
+        {"English", "Victory!", "Victory!"},          {"Chinese", "第3波敌袭", "第3波敌袭"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        core::EventDispatcher::Instance().Dispatcher(GE::OnShowBanner, 2, std::string(c.text), std::string());
+        EXPECT_EQ(Text(G::BannerText), c.shown);
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 // Both countdowns run side by side; closing the match's one leaves the own one counting.
