@@ -22,7 +22,7 @@
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
-#                    [--deck-worn CARD,CARD...]
+#                    [--deck-worn CARD,CARD...] [--bots-revive]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -116,6 +116,8 @@
 #   --language NAME  both clients show their texts in this language (English; default Chinese)
 #   --deck-worn L    the devserver makes new accounts owning these cards and wearing them as their
 #                    first page (its --deck-worn): the bots activate them in the run
+#   --bots-revive    developer builds: a bot whose hero falls buys the revive its HUD offers (the
+#                    first is free, the next cost diamonds), as a person would; else it stays down
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
@@ -156,6 +158,7 @@ guide=""
 guide_finished=""
 levels=""
 deck_worn=()
+bots_revive=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -202,6 +205,7 @@ while (($#)); do
     --guide-finished) guide_finished=1; shift ;;
     --levels) levels=$2; shift 2 ;;
     --deck-worn) deck_worn=(--deck-worn "$2"); shift 2 ;;
+    --bots-revive) bots_revive=1; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -371,6 +375,10 @@ fi
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
 [[ -n $prologue ]] && extra_b+=(--prologue)
 [[ -n $language ]] && extra_b+=(--language "$language")
+if [[ -n $bots_revive ]]; then
+  extra_a+=(--bot-revives)
+  [[ -n $window_joiner ]] || extra_b+=(--bot-revives)
+fi
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"

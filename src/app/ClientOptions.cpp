@@ -47,7 +47,7 @@ std::string ClientUsage() {
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
         "              [--mode adventure|levels|longmap|difficult|abyss|tower|endless|puppet-city|phantom-theater]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS] [--bot-revives]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -80,6 +80,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--status-line" && kDevBuild) {
             o.statusLine = true;
+            continue;
+        }
+        if (flag == "--bot-revives" && kDevBuild) {
+            o.botRevives = true;
             continue;
         }
         if (flag == "--guest-login") {

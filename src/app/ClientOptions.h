@@ -16,6 +16,8 @@
 //                                            console command at the first level's TICK)
 //          [--reward-wait SECONDS]  (developer builds only: the bot keeps the card reward popup
 //                                    open that long before it chooses, a test aid)
+//          [--bot-revives]  (developer builds only: the bot buys the revive its HUD offers when
+//                            its hero falls, as a person would; by default it stays down)
 //          [--lobby-purchase buy|cancel|watch]  (developer builds only: the bot stays in the lobby,
 //                                         buys the login poster's pack, prints the diamond counter)
 //          [--status-line]  (developer builds only: the window's top line shows the tick, the
@@ -120,6 +122,8 @@ struct ClientOptions {
     bool developerSimpleRoom = false;
     // Developer builds: the tick and the heroes' health over the top of the window.
     bool statusLine = false;
+    // Developer builds: the bot buys the revive its HUD offers once its hero falls.
+    bool botRevives = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens

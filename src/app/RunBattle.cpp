@@ -118,6 +118,7 @@
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/timers/VessaTimerManager.h"
+#include "core/events/EventName.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -434,7 +435,7 @@ public:
         // A long map's run goes on until the room has crossed its row; any other until its levels end.
         bool RunGoesOn() override {
             auto& room = match::RoomCustomDataManager::Instance();
-            if (room.gameType == 2 && LongMapCount() >= 0) return !match::SceneChanges(room).IsLongBigMapEnd();
+            if (WalksLongMap()) return !match::SceneChanges(room).IsLongBigMapEnd();
             return !LevelNextScene().empty();
         }
         int BigMapPathIndex() override { return match::RoomCustomDataManager::Instance().bigMapPathIndex; }
@@ -447,8 +448,15 @@ public:
             const auto row = longMaps ? longMaps->TryGet(match::RoomCustomDataManager::Instance().specialMapRow.value_or("")) : nullptr;
             return row ? row->Num : -1;
         }
+        // The level waits the animation's own length on every peer, shown here or not.
         sim::FP ShowLongMapEndAnimation() override {
-            return ui::Popups::ShowNewLongMapAnimatorNotificaion(ui::NewLongMapAnimatorPanel::ShowType::EndStart);
+            constexpr auto kEndStart = ui::NewLongMapAnimatorPanel::ShowType::EndStart;
+            try {
+                ui::Popups::ShowNewLongMapAnimatorNotificaion(kEndStart);
+            } catch (const std::exception& e) {
+                engine::Logger::Error(std::string("battle: the long map's end animation cannot show: ") + e.what());
+            }
+            return ui::NewLongMapAnimatorPanel::Length(kEndStart);
         }
         // The route panel on every peer, its choices through this battle's input; the decider's
         // choice goes on through the level flow's room write.
@@ -910,10 +918,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     LayerServices<&battle::mapeditor::MapEditorServices::Set>(hooks_, &parts_->mapEditor);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
     battle::level::RegisterLevelObjectTriggers(hooks_);
-    // The broadphase knows a scene load. (The characters' stop at the level's end,
-    // match::InstallLevelEndStop, changes the ticks after the level's end began: it comes in
-    // with the regression record made again.)
-    match::InstallSceneLoadQuery(hooks_);
+    // The broadphase knows a scene load, and every character stops once the level's change began.
+    match::InstallSceneChangeSeams(hooks_);
     // The template initialiser's camp step: the match's camp table and the full camp move.
     hooks_.Layer(resources::PrefabInitServices::GetLayerByPrefabInitValue14, [this](int value14) {
         return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
@@ -990,6 +996,28 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         if (!bot || parts_->input.device != bot || bot->PendingOtherMessageTick() > 0) return;
         RunLevelServices::BotActivateCard();
     });
+    // Where the bot plays the local hero and may revive, it buys the HUD's revive offer a second
+    // after its hero fell, as a person would: the offer's popup, then its confirm a moment later.
+    if (options_.botRevives) {
+        localDeadListener_ = core::EventDispatcher::Instance().AddListener(
+            core::EventName::GameEvent::OnLocalCharacterDead, [this](const core::EventArgs&) {
+                battle::ScriptedInputDevice* bot = parts_->device.get();
+                const match::ProcessManager* process = match::ProcessManager::Instance;
+                if (!bot || parts_->input.device != bot || !process || !process->IsDelayGameOverTime()) return;
+                CancelBotRevive();
+                reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                    [this] {
+                        RunLevelServices::OpenRevive();
+                        reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                            [this] {
+                                reviveTimer_ = -1;
+                                if (RunLevelServices::ConfirmRevive() && options_.onBotNote) options_.onBotNote("revive bought");
+                            },
+                            0.5f);
+                    },
+                    1.0f);
+            });
+    }
 
     RegisterLevelClasses();
 
@@ -1169,6 +1197,11 @@ void RunBattle::LoadLevelScene() {
 
 RunBattle::~RunBattle() { TearDown(); }
 
+void RunBattle::CancelBotRevive() {
+    if (reviveTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(reviveTimer_);
+    reviveTimer_ = -1;
+}
+
 RunBattle::LevelScene::LevelScene(engine::World& w, engine::Scene& s, bool ownScene, const std::string& level)
     : world(w), given(s), scene(&s) {
     if (!ownScene || s.Name() == level) return;
@@ -1280,6 +1313,8 @@ void RunBattle::TearDown() {
     templates_.clear();
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     core::EventDispatcher::Instance().RemoveListener(kCardEnergyEvent, cardEnergyListener_);
+    if (localDeadListener_) core::EventDispatcher::Instance().RemoveListener(core::EventName::GameEvent::OnLocalCharacterDead, localDeadListener_);
+    CancelBotRevive();
     parts_->skillHolders.reset();
     parts_->equipment.characters = nullptr;
     parts_->skills.reset();

@@ -172,6 +172,9 @@ struct RunOptions {
     // The bot answers the card reward popup this many seconds after it opened (0: in the frame
     // it opens).
     double rewardAnswerDelay = 0;
+    // The bot buys the revive the HUD offers a while after its hero fell (the offer's popup and
+    // its confirm, as a person would); otherwise it stays down.
+    bool botRevives = false;
 };
 
 // The calling thread's CPU time so far (CLOCK_THREAD_CPUTIME_ID).
@@ -315,6 +318,9 @@ private:
     engine::HookScope hooks_;
     static constexpr const char* kCardEnergyEvent = "GameEventOnCardPackageEnergyChange";
     core::EventHandle cardEnergyListener_{};
+    core::EventHandle localDeadListener_{};
+    int reviveTimer_ = -1;
+    void CancelBotRevive();
     int kills_ = 0;
     std::chrono::steady_clock::time_point simulationStart_;
     std::chrono::steady_clock::duration simulationTime_{};

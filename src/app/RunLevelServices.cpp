@@ -230,6 +230,18 @@ bool RunLevelServices::AnswerCardReward() {
     }
 }
 
+void RunLevelServices::OpenRevive() { ui::UINotificationUtil::ShowReviveNotification(); }
+
+bool RunLevelServices::ConfirmRevive() {
+    try {
+        ui::UIDriver::ForPopup(ui::UINotificationUtil::ReviveNotification).Click("Background/ConfirmBtn");
+        return true;
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Error(std::string("battle: the revive popup cannot be answered: ") + e.what());
+        return false;
+    }
+}
+
 bool RunLevelServices::BotActivateCard() {
     ui::cards::CardRunServices& s = ui::cards::CardRunServices::Get();
     const battle::equipment::EquipmentManager* equipment = s.localEquipment ? s.localEquipment() : nullptr;

@@ -73,6 +73,11 @@ public:
     // its activate button pressed for the card it selects (the first not yet activated). False
     // when the deck is empty or no activation is left.
     static bool BotActivateCard();
+    // A bot's revive on the HUD's offer: the revive popup opened, then its confirm pressed (the
+    // popup buys the revive from the game server and puts it into the record once confirmed).
+    // False when the popup is not there to press.
+    static void OpenRevive();
+    static bool ConfirmRevive();
     static void CloseCardPanels();
     // Where the popup's choices go (not owned).
     battle::IInputDevice* device = nullptr;

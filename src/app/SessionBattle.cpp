@@ -128,6 +128,7 @@ void ClientSession::StartBattle() {
         Print("shop " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + theme);
     };
     runOptions.rewardAnswerDelay = options_.rewardWaitSeconds;
+    runOptions.botRevives = options_.botRevives;
     // A level trigger's guide tip opens on its popup; the bot closes it again (ClientDriver).
     runOptions.showGuideIntroduce = [this](const std::string& id) {
         Log("guide tip " + id);

@@ -933,6 +933,40 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
 #endif
 }
 
+// The same fall with bots that revive: a second after its hero fell each bot opens the HUD's
+// revive offer and confirms it; the game server counts the first revive of the run free, the
+// bought revive enters each hero's record, both heroes stand again on both peers at one tick, and
+// the count-down ends in no game over.
+TEST_F(MatchProcess, BotsThatReviveBuyTheFreeReviveTheirHudOffersAndPlayOn) {
+#if !GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0 --bots-revive"), 0) << Script();
+    std::vector<std::string> ends;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        EXPECT_EQ(Words(output, "revive ").size(), 2u) << output;
+        const std::vector<std::string> bought = Words(output, "bot ");
+        ASSERT_EQ(bought.size(), 3u) << output;
+        EXPECT_EQ(bought[1] + " " + bought[2], "revive bought");
+        EXPECT_TRUE(Words(output, "game over ").empty()) << output;
+        const std::vector<std::string> final = Words(output, "final ");
+        ASSERT_EQ(final.size(), 2u) << output;
+        EXPECT_EQ(final[0], "1500") << "played to the tick limit";
+        // Both fallen heroes were taken back, one revive each.
+        EXPECT_EQ(FamilyCount(output, "characters", "markers"), 2) << output;
+        EXPECT_EQ(FamilyCount(output, "characters", "returned"), 2) << output;
+        const std::vector<std::string> settled = Words(output, "settled ");
+        ASSERT_EQ(settled.size(), 2u) << output;
+        EXPECT_EQ(store.RevivesIn(settled[1], settled[0]), 1) << stem;
+        ends.push_back(final[1]);
+    }
+    EXPECT_EQ(ends[0], ends[1]) << "the peers end alike";
+    ExpectNoUnfilledHook();
+#endif
+}
+
 // The accounts of a first run are given, on the game server, a strengthened speed star
 // ("BloodMage_Speed", +500 thousandths of speed), a worn talent page (page 1001 with Tough at level
 // 2: strength +1 at each level, shield +1 at the second) and a worn pet (the wolf at level 2,

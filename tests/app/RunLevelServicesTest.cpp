@@ -10,6 +10,7 @@
 #include "battle/level/LevelServices.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "config/tables/BottleConfig.h"
+#include "config/tables/CardConfig.h"
 #include "config/tables/MaterialFallConfig.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/GameObject.h"
@@ -60,8 +61,10 @@ protected:
 TEST_F(RunLevelServicesToasts, APickUpsToastReachesTheToastPanelInTheClientsLanguage) {
     battle::level::BasePickUpController::ShowGotToast(config::MaterialFallConfig::Name, "Material_Fragment_Name");
     battle::level::BasePickUpController::ShowGotToast(config::BottleConfig::Name, "Bottle_Heal_Name");
+    battle::level::BasePickUpController::ShowGotToast(config::CardConfig::Name, "Fire_Card1_Name");
+    // A name without its table is shown as it is.
     battle::level::BasePickUpController::ShowGotToast("", "Fire_Card1");
-    EXPECT_EQ(Toasts(), (std::vector<std::string>{"获取材料碎片", "获取治疗药剂", "获取Fire_Card1"}));
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"获取材料碎片", "获取治疗药剂", "获取火花", "获取Fire_Card1"}));
     EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
 }
 

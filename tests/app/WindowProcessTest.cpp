@@ -562,8 +562,8 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
 }
 
 // A new guest past the first rank buys a crystal pack in the gift-pack window at the window
-// (tests/app/data/window-giftpack-input.txt): the lobby menu's gift button opens the window, its
-// crystal tab the crystal page, and the first pack, paid on the channel's pay page, is revealed
+// (tests/app/data/window-giftpack-input.txt): the lobby menu's gift button opens the window on
+// its benefit page, whose packs draw every picture, its crystal tab the crystal page, and the first pack, paid on the channel's pay page, is revealed
 // and counted on the page; the game server holds the one order, paid and granted once.
 TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -571,9 +571,12 @@ TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-giftpack-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
-    for (const char* shot : {"crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"}) {
+    for (const char* shot : {"benefit-page", "crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
+    // The benefit page it opens on draws its packs' goods and buy buttons: no blank picture.
+    const std::string findings = Read(out / "screens" / "screen-check.txt");
+    EXPECT_EQ(findings.find("NewGiftPackNotification(Clone)/Background/ViewArray/View2/"), std::string::npos) << findings;
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());

@@ -103,8 +103,11 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 
 // The scenes' NPCs: the talk tree ("TalkAITree"), talker row ("NPCTalkConfig") and property row
 // (a PropertyHolder's "PropertyConfig") each names must exist; every line a talk tree under
-// AITree speaks ("String[]talkArray") needs a default-language text. Findings name the file:
-// "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row".
+// AITree speaks ("String[]talkArray") and every speech key a timeline of a scene or a template
+// under Prefab says (the "speakStr" of a HolderSpeakPlayableAsset or NewHolderSpeakPlayableAsset
+// clip of a PlayableDirector) needs a default-language text. Findings name the file:
+// "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene
+// column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_X\" has no Chinese term \"Speak_X\"".
 std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 
 // The animator controllers the code plays by a fixed path, the formatted ones at every value the

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/core/IConfig.h"
+#include "config/items/ViewSheets.h"
 #include "config/tables/ConfigRegistry.h"
 
 namespace contentcheck {
@@ -408,6 +409,14 @@ std::span<const std::string_view> GameCodePictures() {
         "NewCardBoxNotiffiction/newCardFrameBig_",
         "NewCardBoxNotiffiction/newCardFrameBig_3",
         "NewCardBoxNotiffiction/newCardFrameBig_collection_",
+        // The gift-pack window: its tabs and talking character, the benefit page's buy buttons.
+        "NewGiftPackNotification/gameGiftUINew_advIcon",
+        "NewGiftPackNotification/gameGiftUINew_btn_1",
+        "NewGiftPackNotification/gameGiftUINew_btn_1_gray",
+        "NewGiftPackNotification/gameGiftUINew_rmbIcon",
+        "NewGiftPackNotification/gameGiftUINew_tagBar_off",
+        "NewGiftPackNotification/gameGiftUINew_tagBar_on",
+        "NewGiftPackNotification/gameGiftUINew_talkRole",
         "TowerNotification/chestRewardC3_",
         "TowerNotification/newRankingTagBarNew_dark",
         "TowerNotification/newRankingTagBarNew_light",
@@ -558,10 +567,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
     return findings;
 }
 
-std::span<const std::string_view> ViewSheets() {
-    static constexpr std::string_view names[] = {"Characters", "BattleEffect", "LevelFloor", "Room"};
-    return names;
-}
+std::span<const std::string_view> ViewSheets() { return config::kViewSheets; }
 
 std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::path& content, std::span<const std::string_view> viewSheets) {
     std::vector<Finding> findings;

@@ -25,8 +25,8 @@ std::vector<Finding> CheckPictures(const std::filesystem::path& assets, const st
                                    std::span<const std::string_view> codeNames = GameCodePictures());
 
 // The atlases whose sheets the view registers in the sprite library before it reads any template
-// or scene (the battle view's start); any other sheet joins it only when a panel first asks for
-// one of its sprites.
+// or scene (the battle view's start, config::kViewSheets); any other sheet joins it only when a
+// panel first asks for one of its sprites.
 std::span<const std::string_view> ViewSheets();
 
 // Findings for the pictures the templates under <assets>/Prefab and the scenes under <assets>/Scenes

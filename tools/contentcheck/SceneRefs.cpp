@@ -1,8 +1,10 @@
 // What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
-// must exist, and every line a talk tree speaks needs a text in the default language.
+// must exist, and every line a talk tree or a timeline's speech clip says needs a text in the
+// default language.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -84,6 +86,44 @@ std::vector<fs::path> FilesOf(const fs::path& root, const std::string& extension
   return files;
 }
 
+// The clip kinds that say a line: their "speakStr" is a term the speaker's bubble translates.
+constexpr std::string_view kSpeechClips[] = {"HolderSpeakPlayableAsset", "NewHolderSpeakPlayableAsset"};
+
+// Every speech key a file's timelines name, with the object path ("Level/Intro") of its director
+// and the clip's kind; a scene's objects are its "objects", a template's the file's root object.
+struct SpokenKey {
+  std::string object, kind, key;
+};
+void SpeechKeys(const json& object, const std::string& parent, std::vector<SpokenKey>& keys) {
+  if (!object.is_object()) return;
+  const std::string path = parent.empty() ? object.value("name", "") : parent + "/" + object.value("name", "");
+  if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
+    for (const json& c : *components) {
+      if (!c.is_object() || c.value("type", "") != "PlayableDirector") continue;
+      const json fields = c.value("fields", json::object());
+      const json timeline = fields.is_object() ? fields.value("timeline", json::object()) : json::object();
+      const json tracks = timeline.is_object() ? timeline.value("tracks", json::array()) : json::array();
+      if (!tracks.is_array()) continue;
+      for (const json& track : tracks) {
+        const json clips = track.is_object() ? track.value("clips", json::array()) : json::array();
+        if (!clips.is_array()) continue;
+        for (const json& clip : clips) {
+          if (!clip.is_object()) continue;
+          const std::string kind = clip.value("kind", "");
+          if (std::find(std::begin(kSpeechClips), std::end(kSpeechClips), kind) == std::end(kSpeechClips)) continue;
+          const json settings = clip.value("fields", json::object());
+          const auto key = settings.is_object() ? settings.find("speakStr") : settings.end();
+          if (!settings.is_object() || key == settings.end() || !key->is_string() || key->get<std::string>().empty()) continue;
+          keys.push_back({path, kind, key->get<std::string>()});
+        }
+      }
+    }
+  }
+  if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
+    for (const json& child : *children) SpeechKeys(child, path, keys);
+  }
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -122,6 +162,31 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
         if (source->Translation(line, 0) || !reported.insert(line).second) continue;
         findings.push_back({rel.generic_string(), 0, "talkArray", line,
                             "has no " + source->Languages().front() + " term \"" + line + "\"", ""});
+      }
+    }
+  }
+
+  // The lines the scenes' and templates' timelines say.
+  if (source) {
+    std::vector<fs::path> files = FilesOf(assets / "Scenes", ".scene", false);
+    for (const fs::path& file : FilesOf(assets / "Prefab", ".prefab", true)) files.push_back(file);
+    for (const fs::path& file : files) {
+      const std::string label = file.lexically_relative(assets).generic_string();
+      const json root = json::parse(ReadFile(file).value_or(""), nullptr, false);
+      if (root.is_discarded()) continue;  // the scenes' check below names such a scene, the picture check a template
+      std::vector<SpokenKey> keys;
+      if (file.extension() == ".scene") {
+        const json objects = root.is_object() ? root.value("objects", json::array()) : json::array();
+        if (objects.is_array()) {
+          for (const json& o : objects) SpeechKeys(o, "", keys);
+        }
+      } else {
+        SpeechKeys(root, "", keys);
+      }
+      for (const SpokenKey& k : keys) {
+        if (source->Translation(k.key, 0)) continue;
+        findings.push_back({label, 0, k.object + " " + k.kind + ".speakStr", k.key,
+                            "has no " + source->Languages().front() + " term \"" + k.key + "\"", ""});
       }
     }
   }

@@ -171,19 +171,22 @@ void FireBookGetReward(HandlerContext& c, net::C2S_FireBookGetReward& m) {
   } else {
     return answer(rt::kBadParameters);
   }
-  // A task whose box names no row is refused before any slot moves.
+  // A task whose box names no row, or holds a box that cannot be opened, is refused before any
+  // slot moves.
   for (size_t i : chosen) {
     const int box = slots[i].row->BoxID;
-    if (box > 0 && !c.server.config().TreasureContents(box)) return answer(rt::kBadParameters);
+    const auto contents = box > 0 ? c.server.config().TreasureContents(box) : std::nullopt;
+    if (box > 0 && (!contents || !c.server.config().OpenBoxes(*contents))) return answer(rt::kBadParameters);
   }
   std::vector<Reward> rewards;
   for (size_t i : chosen) {
     if (!TakeTask(c.server, c.uid, i, slots[i], rewards)) throw StoreError("a fire-book task box cannot be read");
   }
   // Rows taken above are undone with the request when the rewards cannot be granted.
-  if (!GrantRewards(store, c.uid, rewards)) throw StoreError("a fire-book task reward cannot be granted");
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, rewards);
+  if (!goods) throw StoreError("a fire-book task reward cannot be granted");
   const int boxId = chosen.size() == 1 ? slots[chosen[0]].row->BoxID : 0;
-  reply.itemData = OpenBoxOf(rewards, boxId, rt::kOk);
+  reply.itemData = OpenBoxOf(*goods, boxId, rt::kOk);
   answer(rt::kOk);
 }
 

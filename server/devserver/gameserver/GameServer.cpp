@@ -1268,6 +1268,13 @@ net::RecordArray<net::S2C_GiftPackData> GameServer::GiftPackList(const std::stri
     pack->totalbuyNum = offer.limit > 0 ? offer.limit : -1;
     pack->lavebuyNum = offer.limit > 0 ? std::max(offer.limit - OrderDesk::Bought(store_, uid, id), 0) : -1;
     pack->LaveTime = -1;
+    // Its place on the gift-pack window's benefit page, as its slot's view gives it: without one
+    // (column 0) the page lists nothing.
+    if (const auto row = config_.GiftPack(id)) {
+      pack->ColumnType = row->ColumnType;
+      pack->GiftPackIndex = row->GiftPackIndex;
+      pack->GiftPackType = row->GiftPackType;
+    }
     list->push_back(std::move(pack));
   }
   return list;

@@ -125,8 +125,10 @@ void OpenMailTreasure(HandlerContext& c, net::C2S_OpenMailTreasure& m) {
   const std::optional<OwnMail> mail = SpeaksForSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
   // Only the owner's unclaimed attachment that has not expired.
   const bool claimable = mail && !mail->items.empty() && mail->status != 2 && mail->endsAt > PlayerClockSeconds();
-  const std::vector<Reward> items = claimable ? mail->items : std::vector<Reward>{};
-  if (!claimable || !GrantRewards(store, c.uid, items)) {
+  // A reward box in the attachment (a redeem code's, say) arrives as what it holds.
+  const std::optional<std::vector<Reward>> goods =
+      claimable ? GrantOpened(store, c.server.config(), c.uid, mail->items) : std::nullopt;
+  if (!goods) {
     reply.rtCode = kMailNotClaimable;
     c.Reply(reply);
     return;
@@ -134,7 +136,7 @@ void OpenMailTreasure(HandlerContext& c, net::C2S_OpenMailTreasure& m) {
   SetMailStatus(store, m.mailId, 2);
   reply.rtCode = rt::kOk;
   c.Reply(reply);
-  c.Reply(*Box(items, 0));
+  c.Reply(*Box(*goods, 0));
 }
 
 void ReadMail(HandlerContext& c, net::C2S_ReadMail& m) {

@@ -12,6 +12,7 @@
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/ServerConfig.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
@@ -103,6 +104,13 @@ bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector
     granted = true;
   });
   return granted;
+}
+
+std::optional<std::vector<Reward>> GrantOpened(AccountStore& store, const ServerConfig& config, const std::string& uid,
+                                               const std::vector<Reward>& rewards) {
+  std::optional<std::vector<Reward>> goods = config.OpenBoxes(rewards);
+  if (!goods || !GrantRewards(store, uid, *goods)) return std::nullopt;
+  return goods;
 }
 
 int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config) {

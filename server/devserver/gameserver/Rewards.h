@@ -4,6 +4,7 @@
 // (cards, heroes, hero skins, looks, pets). All or nothing, inside the caller's transaction.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
+
+class ServerConfig;
 
 // A reward is what a mail attachment is: a type, its config key and a count.
 using Reward = MailItem;
@@ -22,6 +25,11 @@ bool NamesRow(int type);
 // hero or skin key naming no hero, a reward box not opened (ServerConfig::OpenBoxes), or a
 // balance that would pass 32 bits. An owned card, hero, skin, look or pet is not added twice.
 bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards);
+// Adds every reward with each reward box opened into what it holds (ServerConfig::OpenBoxes):
+// the goods that reached the account, for the reply to name; none, changing nothing, for a box
+// that cannot be opened or goods GrantRewards refuses.
+std::optional<std::vector<Reward>> GrantOpened(AccountStore& store, const ServerConfig& config, const std::string& uid,
+                                               const std::vector<Reward>& rewards);
 // How many of a row-named item the account holds (0 when none; 1 for an owned card, hero, skin,
 // look or pet).
 int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config);

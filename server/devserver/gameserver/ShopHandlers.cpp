@@ -169,16 +169,20 @@ void BuyOffer(HandlerContext& c, net::C2S_ShopBuy& m) {
   ShopOffer offer = list->offers[static_cast<size_t>(m.index)];
   *reply.shopData = *Record(offer);
   if (offer.num < 1) return answer(rt::kAlreadyClaimed);
-  const std::vector<Reward> gains = {{offer.type, offer.config, offer.num}};
   // The payment and the goods go together: a grant that cannot be made (a balance past 32
-  // bits) takes the payment back with it.
+  // bits, a box without its row) takes the payment back with it. A box offered is told as what
+  // it holds, which the client adds.
+  std::vector<Reward> gains;
   enum class Refused { Short, Grant };
   try {
     c.server.store().InTransaction([&] {
       if (offer.costNum > 0 && !PlayerLedger(c.server.store()).Spend(c.uid, {{offer.costType, offer.costNum}})) {
         throw Refused::Short;
       }
-      if (!GrantRewards(c.server.store(), c.uid, gains)) throw Refused::Grant;
+      const std::optional<std::vector<Reward>> goods =
+          GrantOpened(c.server.store(), c.server.config(), c.uid, {{offer.type, offer.config, offer.num}});
+      if (!goods) throw Refused::Grant;
+      gains = *goods;
     });
   } catch (Refused why) {
     return answer(why == Refused::Short ? rt::kNotEnough : rt::kBadParameters);

@@ -243,9 +243,10 @@ void OpenActiveBox(HandlerContext& c, net::C2S_OpenActiveBox& m) {
   if (Activeness(store, c.uid) < (*row->ActiveValue)[i]) return answer(kActivenessShort);
   const int boxId = (*row->BoxID)[i];
   const auto contents = c.server.config().TreasureContents(boxId);
-  if (!contents || !GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
+  const auto goods = contents ? GrantOpened(store, c.server.config(), c.uid, *contents) : std::nullopt;
+  if (!goods) return answer(rt::kBadParameters);
   Claim(store, c.uid, kActiveBox, m.boxIndex, Today());
-  reply.openBoxData = OpenBoxOf(*contents, boxId, rt::kOk);
+  reply.openBoxData = OpenBoxOf(*goods, boxId, rt::kOk);
   answer(rt::kOk);
 }
 
@@ -285,10 +286,11 @@ void OpenAchievementTreasure(HandlerContext& c, net::C2S_OpenAchievementTreasure
   if (!contents) return answer(rt::kBadParameters);
   if (!Achieved(c.server, c.uid, m.achievementId)) return answer(kAchievementNotFinished);
   if (Claimed(store, c.uid, kAchievementChest, m.achievementId, kOnce)) return answer(kRewardTaken);
-  if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, *contents);
+  if (!goods) return answer(rt::kBadParameters);
   Claim(store, c.uid, kAchievementChest, m.achievementId, kOnce);
   answer(rt::kOk);
-  c.Reply(*OpenBoxOf(*contents, chest, rt::kOk));
+  c.Reply(*OpenBoxOf(*goods, chest, rt::kOk));
 }
 
 void ReceivePlayerLevelItem(HandlerContext& c, net::C2S_ReceivePlayerLevelItem& m) {

@@ -18,6 +18,7 @@
 #include "app/RunContent.h"
 #include "app/view/ScreenCheck.h"
 #include "app/view/WindowFit.h"
+#include "config/items/ViewSheets.h"
 #include "core/appstate/SafeArea.h"
 #include "core/audio/AudioClipManager.h"
 #include "startup/resources/GameResourceManager.h"
@@ -275,13 +276,9 @@ void BattleView::UseContent(RunContent& content) {
         engine::Logger::Error("client: no character looks; characters are drawn as placeholders");
         return;
     }
-    // The characters' and objects' packed pictures, before the looks that name them are read (and
-    // the templates' sprite fields: the content check's ViewSheets() holds the same list).
-    ui::SpriteManager::RegisterSheet("Characters");
-    ui::SpriteManager::RegisterSheet("BattleEffect");
-    ui::SpriteManager::RegisterSheet(view::LevelFloor::kAtlas);
-    // The ship's torches, dummies and star figure: frames of the objects' looks' controllers.
-    ui::SpriteManager::RegisterSheet("Room");
+    // The characters' and objects' packed pictures, before the looks and templates that name them.
+    static_assert(config::IsViewSheet(view::LevelFloor::kAtlas), "the floor's tiles are loaded before any panel asks");
+    for (const std::string_view atlas : config::kViewSheets) ui::SpriteManager::RegisterSheet(atlas);
     UseLooks(*looks);
     // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
     const std::optional<std::string> objects = content.Text(kObjectLooks);

@@ -114,6 +114,9 @@ public:
     // long-map row and plays the run's own levels, whatever its game type).
     virtual int LongMapsDrawn() { return 0; }
     virtual int LongMapCount() { return -1; }
+    // A room of the long map's game type that walks a long-map row; one without a row plays the
+    // run's own levels as any other room.
+    bool WalksLongMap() { return GameType() == 2 && LongMapCount() >= 0; }
     // Opens the long map's end-of-map animation; its length in seconds, the same on every peer.
     virtual sim::FP ShowLongMapEndAnimation() { return sim::FP::Zero; }
     // Opens the long map's route panel as the lockstep's synced choice on this peer; the

@@ -613,17 +613,11 @@ void TriggerManager::ChangeScene(BaseTrigger* trigger, ChangeSceneType type) {
         trigger ? FP(12) / FP(10) : FP::Zero);
 }
 
-namespace {
-// A room of the long map's game type that walks a long-map row; one without a row plays the
-// run's own levels as any other room.
-bool WalksLongMap(LevelServices& services) { return services.GameType() == 2 && services.LongMapCount() >= 0; }
-}  // namespace
-
 void TriggerManager::MasterClientChangeToNextScene(bool isCheckShowNotification) {
     LevelServices& services = LevelServices::Get();
     FP delay = FP::Zero;
     // The long map's last route is over: its end-of-map animation plays before the level changes.
-    if (isCheckShowNotification && WalksLongMap(services) && services.BigMapPathIndex() == -1 &&
+    if (isCheckShowNotification && services.WalksLongMap() && services.BigMapPathIndex() == -1 &&
         services.LongMapCount() == services.LongMapsDrawn()) {
         delay = services.ShowLongMapEndAnimation();
     }
@@ -643,7 +637,7 @@ void TriggerManager::MasterClientChangeToNextScene(bool isCheckShowNotification)
 
 void TriggerManager::GoToNextScene() {
     LevelServices& services = LevelServices::Get();
-    if (WalksLongMap(services)) {
+    if (services.WalksLongMap()) {
         // Mid-route the party picks the next node together on every peer; the panel's choice
         // enters it. A finished route leaves the next scene to the room's long-map step.
         if (services.BigMapPathIndex() != -1 && specialScene.empty()) {

@@ -350,7 +350,8 @@ std::unique_ptr<PickUpData> BasePickUpController::CreateData(sim::FastPhysicsIte
                 if (auto key = TriggerKey(*trigger, "CardConfig")) {
                     d->cardRow = config::CardConfig::Current().Get(*key);
                     autoPickUp = d->cardRow->IsAutoPickUp;
-                    name = &d->cardRow->ID;
+                    name = &d->cardRow->Name_I2Localize;
+                    nameTable = config::CardConfig::Name;
                 }
             } else if (trigger->triggerType == TriggerType::Bottle) {
                 if (auto key = TriggerKey(*trigger, "BottleConfig")) {

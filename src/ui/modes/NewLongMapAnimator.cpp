@@ -55,11 +55,21 @@ bool IsFinal(const std::string& name) { return name == "Final" || name == "Chapt
 
 }  // namespace
 
+sim::FP NewLongMapAnimatorPanel::Length(ShowType type) {
+    switch (type) {
+        case ShowType::Begin: return core::Utils::ToMilliFP(4500);
+        case ShowType::Middle:
+        case ShowType::EndStart: return core::Utils::ToMilliFP(5000);
+        case ShowType::End: break;
+    }
+    return sim::FP::Zero;
+}
+
 NewLongMapAnimatorPanel::NewLongMapAnimatorPanel()
-    : delayTimeDic{{ShowType::Begin, core::Utils::ToMilliFP(4500)},
-                   {ShowType::Middle, core::Utils::ToMilliFP(5000)},
-                   {ShowType::EndStart, core::Utils::ToMilliFP(5000)},
-                   {ShowType::End, sim::FP::Zero}},
+    : delayTimeDic{{ShowType::Begin, Length(ShowType::Begin)},
+                   {ShowType::Middle, Length(ShowType::Middle)},
+                   {ShowType::EndStart, Length(ShowType::EndStart)},
+                   {ShowType::End, Length(ShowType::End)}},
       playerMovePosArray{{-335, -14}, {-97, 225}, {101, -14}, {300, 225}} {}
 
 void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popup) {

@@ -44,6 +44,8 @@ public:
     void Init(engine::GameObject& root, engine::Popup& popup);
     // Draws the view for the moment and returns how long the popup stays.
     sim::FP Show(ShowType showType, bool isNeedClose);
+    // How long a showing of the type stays, the same on every peer whether it could open or not.
+    static sim::FP Length(ShowType type);
     void OnHide();
 
     // The steps, in the order Show runs them.

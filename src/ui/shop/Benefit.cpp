@@ -330,9 +330,18 @@ void BenefitSubPanel::UpdatePack(PackView& v, const config::GiftpackConfig::RowP
         cell.SetActive(i < kinds);
         if (i >= kinds) continue;
         const int num = row->Num && i < row->Num->size() ? (*row->Num)[i] : 0;
-        FindChild<engine::Text>(cell, "Num").text = std::to_string(num);
-        if (const auto money = config::MaterialConfig::Current().TryGet((*row->Type)[i])) {
-            social::SetSprite(FindChild<engine::Image>(cell, "Icon"), money->UISpritePathSmall);
+        const std::string config = row->Config && i < row->Config->size() ? (*row->Config)[i] : std::string();
+        const int type = (*row->Type)[i];
+        engine::Text& count = FindChild<engine::Text>(cell, "Num");
+        count.text = std::to_string(num);
+        // Any reward kind (a box, a card, a material), not only a currency, has its picture.
+        FindChild(cell, "HeadIconBgImage").GetTransform().SetLocalScale({1.3f, 1.3f, 0});
+        try {
+            UIUtils::SetItemIcon(config, type, FindChild<engine::Image>(cell, "HeadIconBgImage"), FindChild<engine::Image>(cell, "Icon"), num,
+                                 FindChild<engine::Image>(cell, "CardRarity"), count, 0);
+            UIUtils::SetRewardItemIcon(config, type, FindChild<engine::Button>(cell, "tipsBtn"));
+        } catch (const std::exception& e) {
+            engine::Logger::Error(TypeName() + ": pack " + std::to_string(row->ID) + " reward " + std::to_string(i) + ": " + e.what());
         }
     }
     if (!v.large) {

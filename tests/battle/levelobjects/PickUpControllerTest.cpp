@@ -171,6 +171,22 @@ TEST_F(Hands, AutomaticPickUpsTakeAtOnceAndAFullHandToastsAtEveryCheck) {
     EXPECT_EQ(checks[&a], checks[&b]);
 }
 
+// A card taken on touch is named by its name cell's term, as the bottles and materials are, not
+// by its row's key.
+TEST_F(Hands, AnAutomaticCardPickUpToastsTheCardsNameTerm) {
+    heroAt[1] = TDVector2(FP(10), FP(10));
+    cardLimit = 5;
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        Item(p, scene, "Spark", TriggerType::Card, "CardConfig", "Fire_Card1", TDVector2(FP(11), FP(10)));
+    });
+    RunTo(30);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(cards[p], (std::vector<std::pair<int, std::string>>{{1, "Fire_Card1"}}));
+    }
+    EXPECT_EQ(toasts[&a], (std::vector<std::string>{"获取Config/CardConfig/Fire_Card1_Name"}));
+    EXPECT_TRUE(toasts[&b].empty()) << "only on the picker's own peer";
+}
+
 struct ReviveCase {
     const char* name;
     std::int64_t distanceRaw;  // from the rescuer to the downed player

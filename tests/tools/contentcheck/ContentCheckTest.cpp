@@ -517,6 +517,78 @@ TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlacehold
   }
 }
 
+// A line a timeline's speech clip says is a term: a key without a default-language text is named
+// with its file, its director's object and the key, in scenes and in templates alike; other clips,
+// empty keys and keys with a text are not.
+TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObject) {
+  const auto director = [](const std::string& kind, const std::string& speech) {
+    return nlohmann::json{{"type", "PlayableDirector"},
+                          {"fields",
+                           {{"timeline",
+                             {{"durationMs", 1000},
+                              {"tracks", {{{"kind", "HolderSpeakTrack"},
+                                           {"clips", {{{"kind", kind}, {"startMs", 100}, {"durationMs", 800}, {"fields", {{"holderIndex", 1}, {"speakStr", speech}}}}}}}}}}}}}};
+  };
+  struct Case {
+    const char* file;  // under the assets folder
+    std::string kind, speech;
+    std::vector<std::string> expected;
+  };
+  const std::string tail = " has no Chinese term \"Speak_Gone\"";
+  const std::vector<Case> cases = {
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "Speak_Known", {}},
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "Speak_Gone",
+       {"Scenes/Level.scene column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", "Speak_Gone",
+       {"Scenes/Level.scene column Level/Intro NewHolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
+      {"Prefab/Boss/Intro.prefab", "NewHolderSpeakPlayableAsset", "Speak_Gone",
+       {"Prefab/Boss/Intro.prefab column Level/Intro NewHolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "", {}},
+      {"Scenes/Level.scene", "SetCamerFollowTargetPlayableAsset", "Speak_Gone", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.kind + " " + c.speech);
+    testcommon::TempFolder folder{"content_check_speech"};
+    std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+        << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"Speak_Known", {"出发！", "Let's go!"}}}}}.dump();
+    const nlohmann::json level = {{"name", "Level"},
+                                  {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.speech)}}}}}};
+    const fs::path file = folder.Path() / c.file;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // The shipped levels' intro line with its term taken out: each scene that says it is named, and
+  // the program fails.
+  testcommon::TempFolder folder{"content_check_speech_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  std::istringstream in(ReadText(folder.Path() / "Languages.asset"));
+  std::string kept, line;
+  for (bool dropped = false; std::getline(in, line);) {
+    if (!dropped && line.find("\"Speak_Demo_Ready\":") != std::string::npos) {
+      dropped = true;
+      continue;
+    }
+    kept += line + "\n";
+  }
+  std::ofstream(folder.Path() / "Languages.asset", std::ios::binary | std::ios::trunc) << kept;
+  std::vector<std::string> described;
+  for (const Finding& f : CheckFiles(folder.Path())) described.push_back(Describe(f));
+  const std::string said = " HolderSpeakPlayableAsset.speakStr: \"Speak_Demo_Ready\" has no Chinese term \"Speak_Demo_Ready\"";
+  EXPECT_EQ(described, (std::vector<std::string>{
+                           "Scenes/Demo_Boss.scene column Level/BossIntro" + said,
+                           "Scenes/Grass_Boss_1.scene column Level/BossIntro" + said,
+                           "Scenes/Grass_Level_1.scene column Level/LevelIntro" + said,
+                           "Scenes/Grass_Level_2.scene column Level/LevelIntro" + said,
+                       }));
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column Level/LevelIntro" + said), std::string::npos) << run.output;
+}
+
 // A cost line's text holds the markers the code fills in; one without them shows no amount.
 TEST(ContentCheckTerms, ACostLineWhoseTextLacksItsAmountMarkerIsNamed) {
   testcommon::TempFolder folder{"content_check_format_terms"};

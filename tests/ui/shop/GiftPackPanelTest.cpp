@@ -37,6 +37,9 @@
 #include "ui/common/GuestChannelBackend.h"
 #include "ui/common/GameServerLink.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/framework/PageOpeners.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
@@ -75,7 +78,7 @@ protected:
                       {{"1000000", {{"Type", "0"}, {"Num", "60"}, {"Price", "99"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"}}},
                        {"1000001", {{"Type", "0;4;0"}, {"Num", "60;2;3"}, {"Price", "199"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"},
                                     {"DetailsIconPath", "GiftPack/Details_1000001"}, {"Discount_I2Localize", "Off"}}},
-                       {"1000002", {{"Type", "0"}, {"Num", "60"}, {"Price", "299"}, {"ColumnType", "1"}, {"GiftPackIndex", "2"}}},
+                       {"1000002", {{"Type", "0;30"}, {"Config", ";1001"}, {"Num", "60;1"}, {"Price", "299"}, {"ColumnType", "1"}, {"GiftPackIndex", "2"}}},
                        {"1000003", {{"Type", "4"}, {"Num", "60;6"}, {"Price", "648"}, {"ColumnType", "0"}}},
                        {"1000004", {{"Type", "4"}, {"Num", "90"}, {"Price", "900"}, {"ColumnType", "0"}}},
                        {"1000005", {{"Type", "4"}, {"Num", "300"}, {"Price", "3000"}, {"ColumnType", "0"}}},
@@ -160,8 +163,8 @@ protected:
             Run(0.1f);
         }
     }
-    // The server's shipped rows put no pack on the benefit page: the client's rows here put the
-    // two slots' packs in its first column (places 1 and 2) and no real-money pack there.
+    // The client's rows here, not the server's shipped ones, place the packs: the two slots'
+    // packs in the benefit page's first column (places 1 and 2) and no real-money pack there.
     void PlaceSlotsOnTheBenefitPage() {
         auto& packs = store->mutableData().giftPackArray;
         for (auto& p : packs) p->ColumnType = 0;
@@ -249,6 +252,58 @@ TEST_F(GiftPackPanel, TheTabsShowOnePageAndTheCountsAreReadOnEveryShow) {
     EXPECT_TRUE(Window().talkShown());
     Run(3.2f);
     EXPECT_FALSE(Window().talkShown());
+}
+
+// The benefit page's large packs draw every reward kind's picture (a box as the item it shows,
+// not only a currency) and their buy buttons' faces and icons.
+TEST_F(GiftPackPanel, TheBenefitPagesPacksDrawEachRewardsPictureAndTheirBuyButtons) {
+    // The currencies' pictures, and the box the second pack holds, which shows 50 crystals.
+    tables->Table("MaterialConfig", {{"0", {{"Rarity", "1"}, {"SpecialColor", "-1"}, {"UISpritePathBig", "Money/Diamond_Big"}}},
+                                     {"1", {{"Rarity", "3"}, {"SpecialColor", "15649613"}}},
+                                     {"2", {{"Rarity", "3"}, {"SpecialColor", "-1"}}},
+                                     {"3", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
+                                     {"4", {{"Rarity", "2"}, {"SpecialColor", "-1"}, {"UISpritePathBig", "Money/Crystal_Big"}}},
+                                     {"5", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
+                                     {"6", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
+                                     {"30", {{"Rarity", "0"}, {"SpecialColor", "-1"}}}});
+    tables->Table("NewTreasureConfig", {{"1001", {{"Rarity", "1"}, {"ForUIType", "4"}, {"ForUINum", "50"}}}}, true);
+    tables->Load();
+    engine::GameObject& atlas = world.World().CreateObject("Money");
+    for (const char* name : {"Diamond_Big", "Crystal_Big"}) {
+        engine::GameObject& o = world.World().CreateObject(name);
+        o.SetParent(&atlas, false);
+        o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+    }
+    SpriteManager::AddSprite(atlas, true);
+    ShowNewGiftPackNotification(1);
+    Settle();
+    UIDriver d = Driver();
+    ASSERT_TRUE(Benefit().isShow());
+    const std::string large = "Background/ViewArray/View2/ColumnPanels/Panel1/Item1/";
+    struct Cell {
+        std::string path;
+        const char* sprite;  // null: the cell is hidden
+    };
+    const Cell cells[] = {
+        {large + "Child1/Goods/goods1", "Money/Diamond_Big"}, {large + "Child1/Goods/goods2", nullptr},  // 1000000: diamonds
+        {large + "Child2/Goods/goods1", "Money/Diamond_Big"}, {large + "Child2/Goods/goods2", "Money/Crystal_Big"},  // 1000002: and a box
+        {large + "Child2/Goods/goods3", nullptr},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(d.State(c.path).active, c.sprite != nullptr);
+        if (c.sprite == nullptr) continue;
+        const auto& drawn = d.Get(c.path + "/Icon").GetComponent<engine::Image>()->sprite;
+        ASSERT_TRUE(drawn) << "drawn as a blank box";
+        EXPECT_EQ(drawn, SpriteManager::LoadSpriteForce(c.sprite));
+    }
+    for (const char* pack : {"Child1", "Child2"}) {
+        SCOPED_TRACE(pack);
+        EXPECT_NE(social::SpritePathOf(d.Get(large + pack + "/BuyBtn")), "") << "the button's face";
+    }
+    // The second slot's advert pack: the advert icon beside its text.
+    EXPECT_TRUE(d.State(large + "Child2/BuyBtn/Image").active);
+    EXPECT_EQ(social::SpritePathOf(d.Get(large + "Child2/BuyBtn/Image")), "NewGiftPackNotification/gameGiftUINew_advIcon");
 }
 
 // The HUD, which does not link the shop, opens both windows on a page by their template path.

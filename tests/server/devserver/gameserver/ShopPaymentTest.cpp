@@ -2,6 +2,8 @@
 // case with its reply code and the rows after it; replays, a failing handler and a restart.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -448,6 +450,46 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   Start();
   EXPECT_EQ(place(1000013)->rtCode, 4001) << "after a restart";
   EXPECT_EQ(place(1000015)->rtCode, 2001);
+}
+
+// The pack list gives each pack its place on the gift-pack window's benefit page as its row
+// holds it (column, place in the column, kind), as a slot's view does: the shipped page's two
+// large packs in its first column, the crystal page's packs on no column of it.
+TEST_F(ShopPaymentTest, ThePackListPlacesEachPackOnTheBenefitPageByItsRow) {
+  shippedRows = true;
+  Start();
+  net::C2S_PlaceAnOrder m;
+  m.uid = std::string("p1");
+  m.gifpackID = 1000001;
+  m.gifpackNum = 1;
+  const auto placed = Ask<net::S2C_PlaceAnOrder>(m);
+  ASSERT_EQ(placed->rtCode, 2001);
+  ASSERT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, 199));
+  net::C2S_PaymentSuccessful paid;
+  paid.uid = std::string("p1");
+  paid.orderNumber = *placed->orderNumber;
+  const auto granted = Ask<net::S2C_PaymentSuccessful>(paid);
+  ASSERT_EQ(granted->rtCode, 2001);
+  ASSERT_TRUE(granted->giftpackArray);
+  struct Place {
+    int32_t pack, column, index, kind;
+  };
+  const Place places[] = {{1000000, 1, 1, 1}, {1000001, 1, 2, 1}, {1000003, 0, 1, 2}, {1000008, 0, 1, 2}, {1000013, 0, 1, 1}};
+  for (const Place& want : places) {
+    SCOPED_TRACE(want.pack);
+    const auto pack = std::find_if(granted->giftpackArray->begin(), granted->giftpackArray->end(),
+                                   [&](const auto& p) { return p && p->gifpackID == want.pack; });
+    ASSERT_NE(pack, granted->giftpackArray->end());
+    EXPECT_EQ((*pack)->ColumnType, want.column);
+    EXPECT_EQ((*pack)->GiftPackIndex, want.index);
+    EXPECT_EQ((*pack)->GiftPackType, want.kind);
+  }
+  for (const auto& pack : *granted->giftpackArray) {
+    const auto row = game->config().GiftPack(pack->gifpackID);
+    ASSERT_TRUE(row) << pack->gifpackID;
+    EXPECT_EQ(pack->ColumnType, row->ColumnType) << pack->gifpackID;
+    EXPECT_EQ(pack->GiftPackIndex, row->GiftPackIndex) << pack->gifpackID;
+  }
 }
 
 // The recharge panel's packs beyond the gift-pack window's: the material pages and the six

@@ -1,0 +1,25 @@
+#pragma once
+// The atlases whose sheets the battle view registers in the sprite library at its start, before it
+// reads any look, template or scene: a template's sprite field resolves as the file loads, so it can
+// name only a sprite of these (or an object look). Every other sheet joins the library when a panel
+// first asks for one of its sprites. The view registers them and the content check holds the
+// templates to them from this one list.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace config {
+
+inline constexpr std::array<std::string_view, 4> kViewSheets = {
+    "Characters",    // the characters' packed pictures, before the looks that name them
+    "BattleEffect",  // the effects' frames
+    "LevelFloor",    // the level's floor tiles
+    "Room",          // the ship's torches, dummies and star figure: frames of the objects' looks' controllers
+};
+
+constexpr bool IsViewSheet(std::string_view atlas) {
+    return std::find(kViewSheets.begin(), kViewSheets.end(), atlas) != kViewSheets.end();
+}
+
+}  // namespace config
