@@ -80,7 +80,7 @@
 #                    offer's box claimed, with --adventure the map's run passed; with a fifth
 #                    restart the pass's advance and level and the month card paid and granted,
 #                    their rewards, the rebate's and a store offer;
-#                    with a sixth a pet staged and levelled, a skin bought and worn, a deck page)
+#                    with a sixth a pet levelled, a skin bought and worn, a deck page)
 #                    A whole person's run (no --ticks) is given 20000 ticks.
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
@@ -608,10 +608,11 @@ if [[ -n $person ]]; then
       "rebates of a pack claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 8"
       "store offers bought|SELECT COUNT(*) FROM shop_offers WHERE uid = '$u' AND shop = 'BaseCardShop' AND num < 0"
     )
-    # The sixth restart spends what the runs and buys left: the owl bought, staged and levelled,
-    # the hero's next skin bought and worn, and the card the rank-3 summon gave put on a deck page.
+    # The sixth restart spends what the runs and buys left: the owl bought and levelled past the
+    # level 1 a pet starts at, the hero's next skin bought and worn, and the card the rank-3
+    # summon gave put on a deck page.
     ((${#person_restarts[@]} >= 6)) && person_checks+=(
-      "pets staged and levelled|SELECT COUNT(*) FROM pets WHERE uid = '$u' AND star >= 1 AND level >= 1"
+      "pets levelled|SELECT COUNT(*) FROM pets WHERE uid = '$u' AND star >= 1 AND level >= 2"
       "hero skins bought|SELECT COUNT(*) FROM hero_skins WHERE uid = '$u'"
       "a bought skin worn|SELECT COUNT(*) FROM heroes WHERE uid = '$u' AND cur_skin <> 0"
       "deck pages holding a card|SELECT COUNT(*) FROM card_pages WHERE uid = '$u' AND cards <> ''"

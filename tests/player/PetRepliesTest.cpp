@@ -84,6 +84,19 @@ class PetRepliesTest : public test::PlayerTablesFixture {
     }
     return -2;
   }
+  int WolfStage() {
+    for (const auto& p : store->data().petDataArray) {
+      if (p->petid.value_or("") == "Wolf") return p->petstarlevel;
+    }
+    return -2;
+  }
+  // Raises the server's wolf to `level`, as level steps the shipped rows do not reach would.
+  void RaiseWolf(int level) {
+    gameserver::PetRecords pets(game.store());
+    gameserver::Pet wolf = *pets.Find("u1", "Wolf");
+    wolf.level = level;
+    pets.Set("u1", wolf);
+  }
 
   gameserver::GameServer game{gameserver::GameServerSettings{}};
   gameserver::PlayerLedger ledger{game.store()};
@@ -107,7 +120,8 @@ TEST_F(PetRepliesTest, AnUnlockIsAppliedOnceAndARefusedOneChangesNothing) {
   Hold(0, 100);
   ASSERT_TRUE(store->UnlockPet("Wolf"));
   Exchange();
-  EXPECT_EQ(WolfLevel(), 0);
+  EXPECT_EQ(WolfLevel(), 1) << "a bought pet starts at level 1";
+  EXPECT_EQ(WolfStage(), 1) << "and at stage 1";
   EXPECT_EQ(store->diamond(), 50);
   EXPECT_EQ(store->data().petDataArray.size(), 2u);
 
@@ -151,24 +165,30 @@ TEST_F(PetRepliesTest, AnExtractionAddsItsSigilAndSubtractsThePriceSentOnce) {
   EXPECT_FALSE(store->ExtractSigil(2, 0, 0)) << "no third extraction";
 }
 
+// The shipped rows: the wolf's level 1 steps for 200 diamonds, level 2 for 300; from stage 1 (at
+// level 10) it steps for 400 diamonds and two sigils.
 TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
-  Table("PetLevelConfig", {{"Wolf0", {{"Type", "0"}, {"Num", "100"}}}});
-  Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
+  Table("PetLevelConfig", {{"Wolf1", {{"Type", "0"}, {"Num", "200"}}}, {"Wolf2", {{"Type", "0"}, {"Num", "300"}}}});
+  Table("PetStarLevelConfig", {{"Wolf101", {{"Type", "0;3001"}, {"Num", "400;2"}}}});
   ReloadTables();
   gameserver::PetRecords(game.store()).Add("u1", "Wolf");
-  Hold(0, 300);
-  Hold(kMight, 5);
-  ASSERT_TRUE(store->UpgradePet("Wolf", 0));
-  Exchange();
-  EXPECT_EQ(store->diamond(), 100) << "the moneyData totals";
-  EXPECT_EQ(Material(kMight), 4) << "the star row's material";
+  Hold(0, 200);
+  Hold(kMight, 6);
   ASSERT_TRUE(store->UpgradePet("Wolf", 1));
   Exchange();
-  EXPECT_EQ(WolfLevel(), 1);
+  EXPECT_EQ(WolfLevel(), 2);
   EXPECT_EQ(store->diamond(), 0);
   ASSERT_TRUE(store->UpgradePet("Wolf", 1));  // short: nothing changes
   Exchange();
-  EXPECT_EQ(WolfLevel(), 1);
+  EXPECT_EQ(WolfLevel(), 2);
+
+  RaiseWolf(10);
+  Hold(0, 500);
+  ASSERT_TRUE(store->UpgradePet("Wolf", 0));
+  Exchange();
+  EXPECT_EQ(WolfStage(), 2);
+  EXPECT_EQ(store->diamond(), 100) << "the moneyData totals";
+  EXPECT_EQ(Material(kMight), 4) << "the star row's material";
 
   ASSERT_TRUE(store->EquipPetSigil("Wolf", kMight, 1, 0));
   Exchange();
@@ -195,17 +215,18 @@ TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
 // Each of these replies charges, adds or replaces: delivered again with nothing waiting, or
 // answering a request for another pet, it changes nothing.
 TEST_F(PetRepliesTest, PetAndForgingRepliesApplyOnlyToTheRequestWaitingForThem) {
-  // The server prices from the shipped rows: the wolf's first star 200 diamonds and a sigil, the
-  // healing bottle 20 stars with its formula 202 held.
-  Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
+  // The server prices from the shipped rows: the wolf's star step from stage 1 400 diamonds and
+  // two sigils, the healing bottle 20 stars with its formula 202 held.
+  Table("PetStarLevelConfig", {{"Wolf101", {{"Type", "0;3001"}, {"Num", "400;2"}}}});
   Table("ForgingConfig",
         {{"Bottle_Heal", {{"MaterialType", "2"}, {"MaterialNum", "20"}, {"WeaponType", "200"}, {"ForgingDrawingsID", "202"}}}});
   ReloadTables();
   gameserver::PetRecords(game.store()).Add("u1", "Wolf");
+  RaiseWolf(10);
   ASSERT_TRUE(ledger.Add("u1", 202, 1));
-  Hold(0, 300);
+  Hold(0, 500);
   Hold(2, 50);
-  Hold(kMight, 6);
+  Hold(kMight, 7);
   struct Step {
     const char* name;
     std::function<bool()> send;

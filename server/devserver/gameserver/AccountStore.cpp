@@ -308,6 +308,10 @@ const char* const kMigrations[] = {
     // an unverified account is what is left of its allowance).
     "ALTER TABLE accounts ADD COLUMN play_day INTEGER NOT NULL DEFAULT -1;"
     "ALTER TABLE accounts ADD COLUMN played_seconds INTEGER NOT NULL DEFAULT 0;",
+    // 29 -> 30: pets were kept from level 0 and star level 0, which the client reads as a pet not
+    // owned; an owned pet starts at level 1 and star level 1 with its first slot open, so the rows
+    // below that are lifted to it (open slots stay open, sigils stay in them).
+    "UPDATE pets SET level = MAX(level, 1), star = MAX(star, 1) WHERE level < 1 OR star < 1;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -132,7 +132,7 @@ struct MatchSeen {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 29;
+  static constexpr int kSchemaVersion = 30;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 

@@ -36,7 +36,7 @@ Pet ReadPet(SqlQuery& q) {
 
 void PetRecords::OpenSlots(Pet& pet) {
   pet.slots.resize(kSlots, kClosed);
-  for (int i = 0; i < kSlots && i <= pet.star; ++i) {
+  for (int i = 0; i < kSlots && i < pet.star; ++i) {
     if (pet.slots[static_cast<size_t>(i)] == kClosed) pet.slots[static_cast<size_t>(i)] = 0;
   }
 }
@@ -59,11 +59,13 @@ std::optional<Pet> PetRecords::Find(const std::string& uid, const std::string& i
 void PetRecords::Add(const std::string& uid, const std::string& id) {
   Pet p;
   p.id = id;
+  p.level = kFirstLevel;
+  p.star = kFirstStar;
   OpenSlots(p);
   SqlQuery q(db_,
-             "INSERT INTO pets (uid, pet, level, star, slots, wear) VALUES (?1, ?2, 0, 0, ?3, 0)"
+             "INSERT INTO pets (uid, pet, level, star, slots, wear) VALUES (?1, ?2, ?3, ?4, ?5, 0)"
              " ON CONFLICT (uid, pet) DO NOTHING;");
-  q.Bind(1, uid).Bind(2, id).Bind(3, JoinSlots(p.slots)).Row();
+  q.Bind(1, uid).Bind(2, id).Bind(3, p.level).Bind(4, p.star).Bind(5, JoinSlots(p.slots)).Row();
 }
 
 void PetRecords::Set(const std::string& uid, const Pet& p) {

@@ -29,12 +29,16 @@ class PetRecords {
 
   explicit PetRecords(AccountStore& store) : db_(store.Handle()) {}
 
-  // Slot i opens at star level i: a new pet has its first slot open.
+  // A new pet is at level 1 and star level 1, as the client holds a pet it was just granted.
+  static constexpr int kFirstLevel = 1;
+  static constexpr int kFirstStar = 1;
+
+  // Slot i opens at star level i + 1: a new pet has its first slot open, star level 5 all five.
   static void OpenSlots(Pet& pet);
 
   std::vector<Pet> Pets(const std::string& uid);
   std::optional<Pet> Find(const std::string& uid, const std::string& id);
-  // Adds a pet at level 0, star level 0, not carried; an owned one stays as it is.
+  // Adds a pet at its first level and star level, not carried; an owned one stays as it is.
   void Add(const std::string& uid, const std::string& id);
   void Set(const std::string& uid, const Pet& pet);
   // Carries `id` (the only pet carried) or, with `wear` false, leaves it at home.

@@ -128,7 +128,7 @@ protected:
         Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "TalentPage/GuardBook;TalentPage/GuardIcon"}, {"Name_I2Localize", "Page1"}}},
                                   {"2", {{"TalentSpritePath", "TalentPage/FuryBook;TalentPage/FuryIcon"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
-        Both("PetStarLevelConfig", {{"Cat100", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat101", {{"Type", "0"}, {"Num", "50"}}}});
+        Both("PetStarLevelConfig", {{"Cat101", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat102", {{"Type", "0"}, {"Num", "50"}}}});
         auto sigil = [](int type, int rarity, int forgeNum, int target) {
             return Cells{{"Type", std::to_string(type)}, {"Rarity", std::to_string(rarity)},
                          {"ForgeNum", std::to_string(forgeNum)}, {"ForgeTarget", std::to_string(target)}};
@@ -1002,8 +1002,8 @@ TEST_F(TalentExperienceTest, DeveloperModeSpendsAPretendBalanceAndSendsNothing) 
 
 // ---- the pet rank-up popup ---------------------------------------------------------------------
 
-// Cat's star rows: rank 0 costs 100 diamonds and 30 stars (the stars held equal the need: red),
-// rank 1 costs 50 diamonds.
+// Cat's star rows: rank 1 costs 100 diamonds and 30 stars (the stars held equal the need: red),
+// rank 2 costs 50 diamonds. The cat is bought at level 1 and rank 1.
 class PetUpgradeTest : public TalentExperienceTest {
 protected:
     void SetUp() override {
@@ -1013,6 +1013,13 @@ protected:
         NewPetsUpgradeNotification::services.logEvent = [this](int event, const std::vector<std::string>& values) {
             events.emplace_back(event, values);
         };
+    }
+    // Raises the cat to `level` on the server and logs in again, as after its level steps.
+    void RaiseCat(int level) {
+        gameserver::Pet cat = *gameserver::PetRecords(game->store()).Find("me", "Cat");
+        cat.level = level;
+        gameserver::PetRecords(game->store()).Set("me", cat);
+        Relogin();
     }
     player::PetPtr Cat() const {
         for (const auto& p : store->data().petDataArray) {
@@ -1037,12 +1044,14 @@ protected:
 };
 
 TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
+    RaiseCat(10);
     OpenCat();
-    EXPECT_EQ(R().ReadText("Background/ClassText"), "0阶");
-    EXPECT_EQ(R().ReadText("Background/LevelText"), "0 <color=#67FF42>+10</color>");
-    EXPECT_EQ(R().ReadText("Background/MagicText"), "0 <color=#67FF42>+1</color>");
-    EXPECT_TRUE(R().State("Background/Lights/LightImg1").active);
-    EXPECT_FALSE(R().State("Background/Classes/Class1").active);
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "1阶");
+    EXPECT_EQ(R().ReadText("Background/LevelText"), "10 <color=#67FF42>+10</color>");
+    EXPECT_EQ(R().ReadText("Background/MagicText"), "1 <color=#67FF42>+1</color>");
+    EXPECT_TRUE(R().State("Background/Classes/Class1").active);
+    EXPECT_FALSE(R().State("Background/Classes/Class2").active);
+    EXPECT_TRUE(R().State("Background/Lights/LightImg2").active);
     EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(500)</color>", "<color=#FF1D1D>(30)</color>"}))
         << "an amount equal to the need shows red";
     const std::size_t before = Sent();
@@ -1055,20 +1064,20 @@ TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
     EXPECT_EQ(sent[0]->type, 0);
     Exchange();
     Run(0.2f);
-    EXPECT_EQ(Rank().curLevel(), 1);
-    EXPECT_EQ(R().ReadText("Background/ClassText"), "1阶");
-    EXPECT_TRUE(R().State("Background/Classes/Class1").active);
-    EXPECT_TRUE(R().State("Background/Lights/LightImg2").active);
+    EXPECT_EQ(Rank().curLevel(), 2);
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "2阶");
+    EXPECT_TRUE(R().State("Background/Classes/Class2").active);
+    EXPECT_TRUE(R().State("Background/Lights/LightImg3").active);
     EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(400)</color>"})) << "the next row has one cost";
     EXPECT_EQ(LastToast(), "升阶成功");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (std::pair<int, std::vector<std::string>>{30022, {"0", "Cat", "0", "", "", "0", "1"}}));
+    EXPECT_EQ(events[0], (std::pair<int, std::vector<std::string>>{30022, {"0", "Cat", "0", "", "", "1", "2"}}));
     EXPECT_EQ(store->diamond(), 400);
     EXPECT_EQ(store->starNum(), 0);
 
     const auto pet = gameserver::PetRecords(game->store()).Find("me", "Cat");
     ASSERT_TRUE(pet);
-    EXPECT_EQ(pet->star, 1);
+    EXPECT_EQ(pet->star, 2);
     EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 400);
     EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kStar), 0);
     again = LoggedIn(transportAgain, netAgain);
@@ -1076,7 +1085,7 @@ TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
     for (const auto& p : again->data().petDataArray) {
         if (p->petid.value_or("") != "Cat") continue;
         found = true;
-        EXPECT_EQ(p->petstarlevel, 1);
+        EXPECT_EQ(p->petstarlevel, 2);
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(again->diamond(), 400);
@@ -1085,6 +1094,7 @@ TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
 // Opened over the pet window, a rank-up leaves the window on the ranked-up record: its level-up
 // button hands that record on, so the level step the new stage allows is asked, not refused.
 TEST_F(PetUpgradeTest, TheRankUpLeavesThePetWindowOnTheNewStage) {
+    RaiseCat(10);
     UINotificationUtil::ShowNewPetsNotification();
     Run(0.5f);
     auto* window = UINotificationUtil::Cached(UINotificationUtil::NewPetsNotification)->DataAs<NewPetsNotification>();
@@ -1099,7 +1109,7 @@ TEST_F(PetUpgradeTest, TheRankUpLeavesThePetWindowOnTheNewStage) {
     ASSERT_EQ(LastToast(), "升阶成功");
     ASSERT_TRUE(window->curPetData());
     EXPECT_EQ(window->curPetData()->petid.value_or(""), "Cat");
-    EXPECT_EQ(window->curPetData()->petstarlevel, 1);
+    EXPECT_EQ(window->curPetData()->petstarlevel, 2);
 }
 
 // At rank 1 a level below 10 is refused by the popup with the level needed; the same request

@@ -284,8 +284,8 @@ TEST_F(PetPanelsTest, TheWindowShowsOwnedAndUnownedPetsAndPricesTheUnlock) {
     ASSERT_EQ(Window().GetPetItem().size(), 3u);
     EXPECT_TRUE(Window().GetPetItem()[0]->ligtImg->ActiveSelf());
     EXPECT_FALSE(Window().GetPetItem()[1]->ligtImg->ActiveSelf());
-    EXPECT_EQ(Read("LevelText"), "Lv.1") << "level 0 reads as 1";
-    EXPECT_EQ(Read("ClassText"), "0阶");
+    EXPECT_EQ(Read("LevelText"), "Lv.1") << "a bought pet starts at level 1";
+    EXPECT_EQ(Read("ClassText"), "1阶") << "and at stage 1";
     EXPECT_TRUE(Shows("CarryBtn"));
     EXPECT_FALSE(Shows("GetBtn"));
     EXPECT_FALSE(Shows("TakeOffBtn"));
@@ -345,7 +345,12 @@ TEST_F(PetPanelsTest, APetIsUnlockedCarriedAndRestedByTheServer) {
     EXPECT_EQ(unlocks[0]->uid.value_or(""), "me");
     Exchange();
     EXPECT_EQ(LastToast(), "解锁成功");
-    EXPECT_EQ(Window().curPetData()->petlevel, 0);
+    EXPECT_EQ(Window().curPetData()->petlevel, 1);
+    EXPECT_EQ(Window().curPetData()->petstarlevel, 1);
+    EXPECT_EQ(Window().curPetData()->petgemarray.value_or(std::vector<int32_t>{}), (std::vector<int32_t>{0, -1, -1, -1, -1}))
+        << "its first slot open";
+    EXPECT_EQ(Read("LevelText"), "Lv.1");
+    EXPECT_EQ(Read("ClassText"), "1阶");
     EXPECT_TRUE(Shows("CarryBtn"));
     EXPECT_FALSE(Shows("GetBtn"));
     EXPECT_EQ(store->diamond(), 100);
@@ -572,10 +577,10 @@ protected:
     }
 };
 
-// Cat at stage 2 (slots 0 to 2 open: kinds 0, 2, 1). A might sigil (type 1) lights slots 0 and 2
+// Cat at stage 3 (slots 0 to 2 open: kinds 0, 2, 1). A might sigil (type 1) lights slots 0 and 2
 // at 1.5; dropped 80 pixels from slot 0 it goes nowhere, 79 pixels from it into slot 0.
 TEST_F(SigilPanelTest, ASigilIsEquippedByDragUnequippedAndBothSidesAgree) {
-    SetPet("Cat", 20, 2);
+    SetPet("Cat", 20, 3);
     Hold({{kMight, 2}});
     OpenSigils();
     EXPECT_EQ(Sigils().curType(), 0);
@@ -692,7 +697,7 @@ TEST_F(SigilPanelTest, ASingleForgeNeedsThreeAndIsMadeByTheServer) {
 // empty one asks for a sigil. The forge box fills as many forge slots as are held (up to three)
 // and dims the target below three.
 TEST_F(SigilPanelTest, TheListTheDescriptionsAndTheForgeBoxFollowTheHoldings) {
-    SetPet("Cat", 20, 1, {kMight, 0, -1, -1, -1});
+    SetPet("Cat", 20, 2, {kMight, 0, -1, -1, -1});
     Hold({{kMight, 4}, {kGreatMight, 1}, {kGuard, 1}, {3102, 1}, {kSoul, 1}});
     OpenSigils();
     auto shown = [&] {
@@ -727,9 +732,10 @@ TEST_F(SigilPanelTest, TheListTheDescriptionsAndTheForgeBoxFollowTheHoldings) {
     EXPECT_FALSE(G().State("Background/CraftBody/Info/CraftRow/CraftItem2/IconImg").active);
 }
 
-// From the pet window's sigil button: an equip refreshes the window's slot row as well.
+// From the pet window's sigil button: an equip refreshes the window's slot row as well (stage 3:
+// slots 0 to 2 open).
 TEST_F(SigilPanelTest, AnEquipFromThePetWindowShowsInItsSlots) {
-    SetPet("Cat", 20, 2);
+    SetPet("Cat", 20, 3);
     Hold({{kMight, 1}});
     OpenWindow();
     Press("EquipBtn");

@@ -308,5 +308,39 @@ TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
   ExpectPartnerUndisturbed();
 }
 
+// The wolf of rank 3's box is kept as the client holds a pet it was just granted (level 1, star
+// level 1, the first slot open, not carried), so the next login lists it so.
+TEST_F(ShippedHunterRankTest, TheRankThreeWolfComesBackWithTheNextLoginAsGranted) {
+  PlayerLedger ledger(game->store());
+  ledger.SetHunterLevel(uid, 2);
+  const std::optional<HeroState> hero = HeroRecords(game->store()).Hero(uid, 0);
+  ASSERT_TRUE(hero);
+  HeroRecords(game->store()).SetTalentLevels(uid, 0, 1, 0, hero->normalTalentLevel);
+  const auto third = Rise(uid);
+  ASSERT_TRUE(third);
+  ASSERT_EQ(third->rtCode, 2001);
+  ASSERT_EQ(third->openBoxData->boxID, 3104);
+  const std::optional<Pet> stored = PetRecords(game->store()).Find(uid, "Wolf");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->level, 1);
+  EXPECT_EQ(stored->star, 1);
+  EXPECT_EQ(stored->slots, (std::vector<int>{0, -1, -1, -1, -1}));
+
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  Client& again = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(again), 2001);
+  const auto login = Last<net::S2C_Login>(again);
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(login->petdata);
+  ASSERT_EQ(login->petdata->size(), 1U);
+  const net::S2C_PetData& wolf = *(*login->petdata)[0];
+  EXPECT_EQ(wolf.petid, std::optional<std::string>("Wolf"));
+  EXPECT_EQ(wolf.petlevel, 1);
+  EXPECT_EQ(wolf.petstarlevel, 1);
+  EXPECT_EQ(wolf.petgemarray, (std::vector<int32_t>{0, -1, -1, -1, -1}));
+  EXPECT_FALSE(wolf.iswear);
+}
+
 }  // namespace
 }  // namespace gameserver::test

@@ -1,6 +1,6 @@
 // The pet and sigil requests against the game server with the shipped rows: the pet Wolf (300
 // diamonds, top level 50, slot kinds 0;1;2;3;4), its level steps 0 to 2 and star steps 100
-// and 101, the owl (crystal and stars), the sigil 3001 (kind 1, three forge one 3002) and 3002,
+// and 101 (a pet owned starts at level 1 and star level 1), the owl (crystal and stars), the sigil 3001 (kind 1, three forge one 3002) and 3002,
 // and the extraction prices of "ExtralSigil" (100 diamonds, 50 crystal). The reply code and the
 // account's rows after each case.
 
@@ -94,8 +94,8 @@ TEST_F(PetFamilyTest, APetIsBoughtAtItsRowsPriceOnce) {
   }
   EXPECT_FALSE(pets.Find("p2", "Wolf")) << "the other account got nothing";
   const auto wolf = *pets.Find("p1", "Wolf");
-  EXPECT_EQ(wolf.level, 0);
-  EXPECT_EQ(wolf.star, 0);
+  EXPECT_EQ(wolf.level, 1);
+  EXPECT_EQ(wolf.star, 1);
   EXPECT_EQ(wolf.slots, (std::vector<int>{0, -1, -1, -1, -1}));
 }
 
@@ -120,14 +120,14 @@ TEST_F(PetFamilyTest, StarAndLevelStepsFollowTheirRowsAndLimits) {
     int levelAfter, starAfter, diamondsAfter, mightAfter;
   };
   const std::vector<Case> cases = {
-      {"another account's uid", "p2", true, 0, 0, 0, 500, 5, 4001, 0, 0, 500, 5},
-      {"not owned", "p1", false, 0, 0, 0, 500, 5, 4001, -1, -1, 500, 5},
-      {"a star step short of its material", "p1", true, 0, 0, 0, 500, 0, 4010, 0, 0, 500, 0},
-      {"a star step short of diamonds", "p1", true, 0, 0, 0, 199, 5, 4010, 0, 0, 199, 5},
-      {"a star step", "p1", true, 0, 0, 0, 500, 5, 2001, 0, 1, 300, 4},
-      {"a second star step before ten levels", "p1", true, 9, 1, 0, 500, 5, 4001, 9, 1, 500, 5},
-      {"a second star step at ten levels", "p1", true, 10, 1, 0, 500, 5, 2001, 10, 2, 100, 3},
-      {"a level step at star 0", "p1", true, 0, 0, 1, 500, 5, 4001, 0, 0, 500, 5},
+      {"another account's uid", "p2", true, 10, 1, 0, 500, 5, 4001, 10, 1, 500, 5},
+      {"not owned", "p1", false, 10, 1, 0, 500, 5, 4001, -1, -1, 500, 5},
+      {"a star step at the first level", "p1", true, 1, 1, 0, 500, 5, 4001, 1, 1, 500, 5},
+      {"a star step before ten levels", "p1", true, 9, 1, 0, 500, 5, 4001, 9, 1, 500, 5},
+      {"a star step short of its material", "p1", true, 10, 1, 0, 500, 1, 4010, 10, 1, 500, 1},
+      {"a star step short of diamonds", "p1", true, 10, 1, 0, 399, 5, 4010, 10, 1, 399, 5},
+      {"a star step at ten levels", "p1", true, 10, 1, 0, 500, 5, 2001, 10, 2, 100, 3},
+      {"a level step at the star level's top", "p1", true, 10, 1, 1, 500, 5, 4001, 10, 1, 500, 5},
       {"a level step", "p1", true, 1, 1, 1, 500, 5, 2001, 2, 1, 300, 5},
       {"a level step without a row", "p1", true, 7, 1, 1, 500, 5, 4001, 7, 1, 500, 5},
       {"an unknown step type", "p1", true, 1, 1, 2, 500, 5, 4001, 1, 1, 500, 5},
@@ -155,9 +155,9 @@ TEST_F(PetFamilyTest, StarAndLevelStepsFollowTheirRowsAndLimits) {
 }
 
 TEST_F(PetFamilyTest, AStarStepOpensTheNextSlotAndReportsItsMaterial) {
-  WolfAt(0, 0);
-  SetBalance(kDiamond, 200);
-  SetBalance(kMight, 1);
+  WolfAt(10, 1);
+  SetBalance(kDiamond, 400);
+  SetBalance(kMight, 2);
   net::C2S_UpgradePet m;
   m.uid = std::string("p1");
   m.petId = std::string("Wolf");
@@ -167,13 +167,31 @@ TEST_F(PetFamilyTest, AStarStepOpensTheNextSlotAndReportsItsMaterial) {
   EXPECT_EQ(Slots(), (std::vector<int>{0, 0, -1, -1, -1}));
   ASSERT_EQ(reply->materialData->size(), 1u);
   EXPECT_EQ((*reply->materialData)[0]->id, kMight);
-  EXPECT_EQ((*reply->materialData)[0]->num, 1);
+  EXPECT_EQ((*reply->materialData)[0]->num, 2);
   EXPECT_EQ(*(*reply->petDataArray)[0]->petgemarray, (std::vector<int32_t>{0, 0, -1, -1, -1}));
 }
 
-// The owl is the pet of the other purse: bought for 200 crystal, its first stage for 20 stars and a
-// might, its first level for 5 stars. Each step in the order a person takes them, each asked
-// first short of one thing (refused, nothing spent or changed) and then with enough.
+// Star level s has its first s slots open, whatever was in the ones open before.
+TEST_F(PetFamilyTest, EachStarLevelHasAsManySlotsOpen) {
+  const std::vector<std::vector<int>> open = {
+      {0, -1, -1, -1, -1}, {0, 0, -1, -1, -1}, {0, 0, 0, -1, -1}, {0, 0, 0, 0, -1}, {0, 0, 0, 0, 0}};
+  for (int star = 1; star <= 5; ++star) {
+    Pet p;
+    p.star = star;
+    PetRecords::OpenSlots(p);
+    EXPECT_EQ(p.slots, open[static_cast<size_t>(star - 1)]) << "star level " << star;
+  }
+  Pet kept;
+  kept.star = 1;
+  kept.slots = {kMight, kGreatMight, -1, -1, -1};
+  PetRecords::OpenSlots(kept);
+  EXPECT_EQ(kept.slots, (std::vector<int>{kMight, kGreatMight, -1, -1, -1}));
+}
+
+// The owl is the pet of the other purse: bought for 200 crystal, at its first level and star
+// level; its stage waits for level 10, its levels cost 10 and 15 stars. Each step in the order a
+// person takes them, each asked first short of one thing (refused, nothing spent or changed) and
+// then with enough.
 TEST_F(PetFamilyTest, TheOwlIsBoughtWithCrystalAndRaisedWithStars) {
   constexpr int kStars = 2;
   struct Case {
@@ -185,13 +203,12 @@ TEST_F(PetFamilyTest, TheOwlIsBoughtWithCrystalAndRaisedWithStars) {
   };
   const std::vector<Case> cases = {
       {"the unlock short of crystal", -1, 199, 70, 5, 4010, -1, -1, 199, 70, 5},
-      {"the unlock", -1, 300, 70, 5, 2001, 0, 0, 100, 70, 5},
-      {"a level step before the first stage", 1, 100, 70, 5, 4001, 0, 0, 100, 70, 5},
-      {"the first stage short of stars", 0, 100, 19, 5, 4010, 0, 0, 100, 19, 5},
-      {"the first stage short of its might", 0, 100, 70, 0, 4010, 0, 0, 100, 70, 0},
-      {"the first stage", 0, 100, 70, 5, 2001, 0, 1, 100, 50, 4},
-      {"the first level short of stars", 1, 100, 4, 4, 4010, 0, 1, 100, 4, 4},
-      {"the first level", 1, 100, 50, 4, 2001, 1, 1, 100, 45, 4},
+      {"the unlock", -1, 300, 70, 5, 2001, 1, 1, 100, 70, 5},
+      {"the first stage before level 10", 0, 100, 70, 5, 4001, 1, 1, 100, 70, 5},
+      {"the first level short of stars", 1, 100, 9, 5, 4010, 1, 1, 100, 9, 5},
+      {"the first level", 1, 100, 70, 5, 2001, 2, 1, 100, 60, 5},
+      {"the second level short of stars", 1, 100, 14, 5, 4010, 2, 1, 100, 14, 5},
+      {"the second level", 1, 100, 60, 5, 2001, 3, 1, 100, 45, 5},
   };
   for (const Case& c : cases) {
     SetBalance(kCrystal, c.crystal);
@@ -229,7 +246,7 @@ TEST_F(PetFamilyTest, SigilsGoIntoOpenSlotsOfTheirKindAndComeBack) {
     std::vector<int> slotsAfter;
     int stockAfter;
   };
-  // Star level 1: slots 0 (any kind) and 1 (kind 1) open.
+  // Star level 2: slots 0 (any kind) and 1 (kind 1) open.
   const std::vector<Case> cases = {
       {"another account's uid", "p2", kMight, 0, 0, 1, 4001, {0, 0, -1, -1, -1}, 1},
       {"an unknown sigil", "p1", 9999, 0, 0, 1, 4001, {0, 0, -1, -1, -1}, 1},
@@ -244,7 +261,7 @@ TEST_F(PetFamilyTest, SigilsGoIntoOpenSlotsOfTheirKindAndComeBack) {
       {"an empty slot taken out", "p1", kMight, 0, 1, 1, 4001, {0, kMight, -1, -1, -1}, 1},
       {"an unknown move", "p1", kMight, 0, 2, 1, 4001, {0, kMight, -1, -1, -1}, 1},
   };
-  WolfAt(0, 1);
+  WolfAt(10, 2);
   for (const Case& c : cases) {
     SetBalance(kMight, c.stock);
     net::C2S_EquipPetSigil m;
@@ -265,7 +282,7 @@ TEST_F(PetFamilyTest, SigilsGoIntoOpenSlotsOfTheirKindAndComeBack) {
 }
 
 TEST_F(PetFamilyTest, ASigilPutOverAnotherReturnsItToTheStock) {
-  WolfAt(0, 0);
+  WolfAt(1, 1);
   SetBalance(kMight, 1);
   SetBalance(kGreatMight, 1);
   for (int sigil : {kMight, kGreatMight}) {
@@ -424,12 +441,16 @@ TEST_F(PetFamilyTest, RewardedPetsJoinThePetRowsAndTheLogin) {
   net::S2C_Login login;
   pets.FillLogin("p1", login);
   ASSERT_EQ(login.petdata->size(), 1u);
-  EXPECT_EQ(*(*login.petdata)[0]->petid, "Wolf");
-  EXPECT_EQ((*login.petdata)[0]->petlevel, 0);
+  const net::S2C_PetData& wolf = *(*login.petdata)[0];
+  EXPECT_EQ(*wolf.petid, "Wolf");
+  EXPECT_EQ(wolf.petlevel, 1);
+  EXPECT_EQ(wolf.petstarlevel, 1);
+  EXPECT_EQ(wolf.petgemarray, (std::vector<int32_t>{0, -1, -1, -1, -1}));
+  EXPECT_FALSE(wolf.iswear);
 }
 
 TEST_F(PetFamilyTest, ThePublishedPetIsAnOwnedOneAtNoMoreThanItsRows) {
-  Pet wolf = WolfAt(12, 1);
+  Pet wolf = WolfAt(12, 2);
   wolf.slots[0] = kMight;
   pets.Set("p1", wolf);
   auto published = [&](const std::function<void(net::S2C_PetData&)>& change) {
@@ -452,7 +473,7 @@ TEST_F(PetFamilyTest, ThePublishedPetIsAnOwnedOneAtNoMoreThanItsRows) {
       {"the empty record", [](net::S2C_PetData& r) { r.petid = std::string(); }, true},
       {"a lower level", [](net::S2C_PetData& r) { r.petlevel = 3; }, true},
       {"a higher level", [](net::S2C_PetData& r) { r.petlevel = 13; }, false},
-      {"a higher star level", [](net::S2C_PetData& r) { r.petstarlevel = 2; }, false},
+      {"a higher star level", [](net::S2C_PetData& r) { r.petstarlevel = 3; }, false},
       {"a pet not owned", [](net::S2C_PetData& r) { r.petid = std::string("Cat"); }, false},
       {"a sigil not in the slot", [](net::S2C_PetData& r) { (*r.petgemarray)[1] = kGreatMight; }, false},
       {"a slot emptied", [](net::S2C_PetData& r) { (*r.petgemarray)[0] = 0; }, true},
@@ -496,11 +517,53 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
   AccountStore store(path.string());
   PetRecords pets(store);
   ASSERT_EQ(pets.Pets("p1").size(), 1u);
+  EXPECT_EQ(pets.Pets("p1")[0].level, 1);
+  EXPECT_EQ(pets.Pets("p1")[0].star, 1);
   EXPECT_EQ(pets.Pets("p1")[0].slots, (std::vector<int>{0, -1, -1, -1, -1}));
   SqlQuery q(store.Handle(), "SELECT type FROM owned_items WHERE uid = 'p1';");
   ASSERT_TRUE(q.Row());
   EXPECT_EQ(q.Int(0), 30);
   EXPECT_FALSE(q.Row());
+  std::filesystem::remove(path);
+}
+
+// Pets kept from level 0 and star level 0 (which the client reads as not owned) come up to the
+// first level and star level; the rest of a row stays as it was.
+TEST(PetMigrationTest, PetsKeptBelowTheFirstLevelOrStarLevelAreLiftedToIt) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "pet_lift_migration_test.db";
+  std::filesystem::remove(path);
+  struct Case {
+    const char* pet;
+    int level, star;
+    const char* slots;
+    int wear;
+    int levelAfter, starAfter;
+    std::vector<int> slotsAfter;
+  };
+  const std::vector<Case> cases = {
+      {"Fresh", 0, 0, "0;-1;-1;-1;-1", 0, 1, 1, {0, -1, -1, -1, -1}},
+      {"Staged", 0, 1, "3001;0;-1;-1;-1", 1, 1, 1, {3001, 0, -1, -1, -1}},
+      {"Levelled", 3, 0, "0;-1;-1;-1;-1", 0, 3, 1, {0, -1, -1, -1, -1}},
+      {"Raised", 12, 2, "0;3002;-1;-1;-1", 0, 12, 2, {0, 3002, -1, -1, -1}},
+  };
+  {
+    AccountStore store(path.string());
+    for (const Case& c : cases) {
+      SqlQuery q(store.Handle(), "INSERT INTO pets (uid, pet, level, star, slots, wear) VALUES ('p1', ?1, ?2, ?3, ?4, ?5);");
+      q.Bind(1, std::string(c.pet)).Bind(2, c.level).Bind(3, c.star).Bind(4, std::string(c.slots)).Bind(5, c.wear).Row();
+    }
+    ASSERT_EQ(sqlite3_exec(store.Handle(), "PRAGMA user_version=29;", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  AccountStore store(path.string());
+  PetRecords pets(store);
+  for (const Case& c : cases) {
+    const std::optional<Pet> p = pets.Find("p1", c.pet);
+    ASSERT_TRUE(p) << c.pet;
+    EXPECT_EQ(p->level, c.levelAfter) << c.pet;
+    EXPECT_EQ(p->star, c.starAfter) << c.pet;
+    EXPECT_EQ(p->slots, c.slotsAfter) << c.pet;
+    EXPECT_EQ(p->wear, c.wear != 0) << c.pet;
+  }
   std::filesystem::remove(path);
 }
 
