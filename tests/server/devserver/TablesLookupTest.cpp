@@ -77,13 +77,29 @@ Started StartDevServer(const fs::path& program, std::vector<std::string> args, c
     return started;
 }
 
+// A copy of the build tree's program `relative` below `dest`, beside links to everything else of
+// the tree but its cache: the libraries stay where the program's $ORIGIN paths look, and no
+// folder above the copy holds a CMakeCache.txt.
+fs::path CopyOutsideTheTree(const fs::path& tree, const fs::path& relative, const fs::path& dest) {
+    fs::path from = tree;
+    fs::path to = dest;
+    for (const fs::path& part : relative) {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const fs::path name = entry.path().filename();
+            if (name != part && name != "CMakeCache.txt") fs::create_symlink(entry.path(), to / name);
+        }
+        from /= part;
+        to /= part;
+    }
+    fs::copy_file(from, to);
+    return to;
+}
+
 TEST(DevServerTablesLookup, FoundAboveTheProgramGivenOrNamedWhenMissing) {
     const testcommon::TempFolder folder("devserver_tables");
     const fs::path inTree = tree_paths::InBuild(DEVSERVER_PATH);
-    // A copy of the program outside any build tree.
-    const fs::path loose = folder.Path() / "bin" / "devserver";
-    fs::create_directories(loose.parent_path());
-    fs::copy_file(inTree, loose);
+    const fs::path loose = CopyOutsideTheTree(tree_paths::BuildDir(), DEVSERVER_PATH, folder.Path() / "tree");
     ASSERT_EQ(core::TreeAbove(loose), fs::path{}) << "a CMakeCache.txt above " << loose;
     const std::string source = tree_paths::SourceDir();
     const std::string tables = source + "/assets/Config";
