@@ -152,7 +152,8 @@ function(game_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # core_treepaths: the build tree and checkout of tests/common/TreePaths.h.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} core_treepaths GTest::gtest GTest::gtest_main GTest::gmock)
   game_warnings(${name})
   game_unity(${name} ${GAME_UNITY_BATCH_SIZE})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
@@ -186,7 +187,7 @@ function(game_bench name)
   add_executable(${name} ${ARG_SOURCES})
   # tests/ for the shared test support the benchmarks read too (common/TreePaths.h).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} core_treepaths benchmark::benchmark)
   game_warnings(${name})
 endfunction()
 

@@ -16,7 +16,8 @@
 // the client run console commands there, and lets the game server grant materials to the
 // developer tools (C2S_AddMaterial, refused otherwise). --developer-logins lets the developer tools
 // of a developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
-// client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
+// client ships: the game server's prices, rewards and task lists (default: assets/Config of the checkout that the
+// build tree holding the program was configured from, or of $GAME_SOURCE_DIR).
 // --payment-port N serves the payment web API (the channel's status callback) on --payment-address A
 // (default: --address); the channel's notices are then posted to it over HTTP. --payment-address
 // loopback takes the first 127.0.0.N whose port is free (runs sharing a machine, each with a host
@@ -50,8 +51,10 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "core/treepaths/TreePaths.h"
 #include "server/devserver/content/ContentServer.h"
 #include "server/devserver/Clock.h"
 #include "server/devserver/DefaultGameServerHook.h"
@@ -101,11 +104,9 @@ int main(int argc, char** argv) {
   std::string uploadToken;
   bool withGameServer = true;
   std::string contentDir;
-  // The client's task tables: every account holds their daily tasks and achievements.
+  // The client's task tables: every account holds their daily tasks and achievements. Empty:
+  // the checkout's, found once the options are read.
   std::filesystem::path tablesDir;
-#ifdef GAME_TABLES_DIR
-  tablesDir = GAME_TABLES_DIR;
-#endif
   int contentPort = 8080;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -243,10 +244,14 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         return text.str();
       };
-      if (!tablesDir.empty()) {
-        gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
-        gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
+      if (tablesDir.empty()) {
+        const core::TreeLookup tables = core::RunningTablesDir();
+        if (!tables) throw std::runtime_error("cannot find the config tables (give --config DIR): " + tables.error);
+        tablesDir = tables.dir;
+        gameSettings.configDirectory = tablesDir.string();
       }
+      gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
+      gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
       if (demoContent) gameSettings.demo = gameserver::DefaultDemoContent();
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       devserver::PaymentWebApiHooks hooks;

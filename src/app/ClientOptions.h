@@ -97,7 +97,7 @@ struct ClientOptions {
     int playerTtlMs = 60000;
     std::string dataDir;    // empty: reportDir + "/client-" + name
     std::string tablesDir;  // empty: the tables of the bundles
-    std::string packageDir;  // the shipped bundles; empty: the build's content folder
+    std::string packageDir;  // the shipped bundles; empty: the running program's build tree's content folder
     std::string cdnUrl;      // the content server's CDN-address file; empty: no start-up check
     std::string contentPublicKey;  // hex, read from --content-key
     // The first scene's "Language" entry: the language the texts are shown in; empty: the

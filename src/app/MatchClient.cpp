@@ -6,6 +6,7 @@
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/RoomKeys.h"
 #include "config/ConfigManager.h"
+#include "core/treepaths/TreePaths.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/Popups.h"
@@ -43,15 +44,24 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
     return room;
 }
 
-bool LoadClientTables(std::string& tablesDir) {
-#ifdef GAME_TABLES_DIR
-    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
-#endif
+bool LoadClientTables(std::string& tablesDir, std::string* error) {
+    if (tablesDir.empty()) {
+        const core::TreeLookup found = core::RunningTablesDir();
+        if (!found) {
+            if (error) *error = "cannot find the config tables (give --tables DIR): " + found.error;
+            return false;
+        }
+        tablesDir = found.dir.string();
+    }
     if (!config::ConfigManager::isInit()) {
         FolderConfigSource tables(tablesDir);
         config::ConfigManager::Init(tables, false);
     }
-    return config::ConfigManager::isInit();
+    if (!config::ConfigManager::isInit()) {
+        if (error) *error = "the config tables in " + tablesDir + " did not load";
+        return false;
+    }
+    return true;
 }
 
 std::uint32_t SeedOfRoom(const std::string& room) {

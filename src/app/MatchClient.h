@@ -84,8 +84,9 @@ std::uint32_t SeedOfRoom(const std::string& room);
 // grow from, and the simulation's, both the same at the start.
 void SetRoomSeeds(room::Hashtable& properties, std::uint32_t seed);
 
-// The config tables of the folder (empty: the source tree's table folder), loaded once per
-// process; false when they did not load. tablesDir becomes the folder used.
-bool LoadClientTables(std::string& tablesDir);
+// The config tables of the folder (empty: the checkout's table folder, found from the running
+// program's build tree), loaded once per process; false when they did not load, with the reason
+// in error when given. tablesDir becomes the folder used.
+bool LoadClientTables(std::string& tablesDir, std::string* error = nullptr);
 
 }  // namespace app

@@ -353,10 +353,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     }
     // The heroes' numbers come from the tables, as in the run.
     std::string tables = tablesDir;
-    if (!LoadClientTables(tables)) {
-        result.error = "the config tables in " + tables + " did not load";
-        return result;
-    }
+    if (!LoadClientTables(tables, &result.error)) return result;
     const std::string assetsDir = std::filesystem::path(tables).parent_path().string();
     GlobalsScope globals;
     // The run was played under the start-up's game-logic settings.

@@ -19,6 +19,7 @@
 #include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
+#include "core/treepaths/TreePaths.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
 #include "player/store/StoreRoomCallbacks.h"
@@ -67,9 +68,14 @@ BundleWorks::AssetBundleManager* StartUpFromBundles(const ClientOptions& options
                                                     engine::Preferences& preferences, const std::filesystem::path& dataDir,
                                                     std::shared_ptr<boot::StartupHooks> hooks, std::string& error) {
     std::filesystem::path packageDir = options.packageDir;
-#ifdef GAME_CONTENT_DIR
-    if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
-#endif
+    if (packageDir.empty()) {
+        const core::TreeLookup found = core::RunningContentDir();
+        if (!found) {
+            error = "cannot find the content package (give --package DIR): " + found.error;
+            return nullptr;
+        }
+        packageDir = found.dir;
+    }
     if (options.cdnUrl.empty()) {
         // The shipped bundles as they are: the start-up sequence runs over them at once. Without
         // the first scene its "Language" entry is the option's.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/treepaths/TreePaths.h"
 #include "net/NetSystemManager.h"
 #include "net/core/FieldVisitor.h"
 #include "net/core/Protocol16.h"
@@ -38,6 +39,14 @@ using namespace rt;
 
 using devserver::HexBytes;
 using devserver::UnixSeconds;
+
+// The config tables' folder: the setting's, else the checkout's.
+std::string ConfigDirectory(const GameServerSettings& settings) {
+  if (!settings.configDirectory.empty()) return settings.configDirectory;
+  const core::TreeLookup tables = core::RunningTablesDir();
+  if (!tables) throw std::runtime_error("cannot find the config tables (give --config DIR): " + tables.error);
+  return tables.dir.string();
+}
 
 // The pet rows' ids, joined by ", ", for a refusal that says what would be taken.
 std::string PetIds(const ServerConfig& config) {
@@ -139,7 +148,7 @@ void HandlerRegistry::Add(int32_t code, Handler handler) {
 GameServer::GameServer(GameServerSettings settings)
     : settings_(std::move(settings)),
       store_(settings_.databasePath),
-      config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory),
+      config_(ConfigDirectory(settings_)),
       orders_(settings_.giftPacks.empty() ? config_.GiftPackOffers() : settings_.giftPacks, settings_.databasePath) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   // A worn pet that is no pet row would give every new account a pet the client cannot dress.

@@ -82,7 +82,8 @@ struct GameServerSettings {
   int64_t secretLifetimeSeconds = 30 * 86400;
   int64_t secretRotationGraceSeconds = 600;
   // The folder of the config tables the client ships ("<Name>.txt"): prices and rewards are
-  // read from the server's own copy. Empty: the source tree's assets/Config.
+  // read from the server's own copy. Empty: the checkout's assets/Config, found from the
+  // running program's build tree (core/treepaths/TreePaths.h).
   std::string configDirectory;
   std::vector<Hero> startHeroes = {{0, 0}};
   // The version the login reply names (two to four dotted numbers).

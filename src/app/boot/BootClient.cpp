@@ -1,12 +1,14 @@
 #include "app/boot/BootClient.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 #include "app/account/ClientStartupHooks.h"
 #include "core/appstate/SceneLoaderEvents.h"
+#include "core/treepaths/TreePaths.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Preferences.h"
@@ -92,13 +94,19 @@ bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options
         error = "--cdn is required";
         return false;
     }
-#ifdef GAME_CONTENT_DIR
-    if (options.packageDir.empty()) options.packageDir = GAME_CONTENT_DIR;
-#endif
     return true;
 }
 
-int RunBootClient(const BootOptions& options, std::FILE* out) {
+int RunBootClient(const BootOptions& given, std::FILE* out) {
+    BootOptions options = given;
+    if (options.packageDir.empty()) {
+        const core::TreeLookup found = core::RunningContentDir();
+        if (!found) {
+            std::fprintf(stderr, "client: cannot find the content package (give --package DIR): %s\n", found.error.c_str());
+            return 1;
+        }
+        options.packageDir = found.dir;
+    }
     std::filesystem::create_directories(options.dataDir);
     engine::WallClock clock;
     engine::World world(clock);

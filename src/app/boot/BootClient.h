@@ -25,7 +25,7 @@ struct BootOptions {
     std::string cdnUrl;            // address of the CDN-address file
     std::string contentPublicKey;  // hex, read from --content-key
     std::filesystem::path dataDir = "client-data";
-    std::filesystem::path packageDir;  // the shipped bundles; the build's content folder by default
+    std::filesystem::path packageDir;  // the shipped bundles; empty: the running program's build tree's content folder
     std::string appVersion = "1.0";
     std::string pluginsVersion = "16";
     std::string language;  // the first scene's "Language"; empty: the sources' first
@@ -36,7 +36,7 @@ struct BootOptions {
 bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error);
 std::string BootUsage();
 
-// 0 once the login scene is in, 1 when the boot stopped or timed out.
+// 0 once the login scene is in, 1 when the boot stopped or timed out (or no package was found).
 int RunBootClient(const BootOptions& options, std::FILE* out);
 
 // The same first scene in a world of the caller's, with its preferences and start-up hooks: the
