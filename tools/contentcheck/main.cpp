@@ -5,6 +5,7 @@
 // --content DIR (the built content) also checks every picture and sound the rows, the templates, the
 // scenes and the code name.
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -74,9 +75,14 @@ int main(int argc, char** argv) {
       for (auto& finding : contentcheck::CheckTemplatePictures(assets, content)) findings.push_back(std::move(finding));
       for (auto& finding : contentcheck::CheckSounds(assets, content)) findings.push_back(std::move(finding));
     }
-    for (const auto& finding : findings) std::cout << contentcheck::Describe(finding) << "\n";
-    if (!findings.empty()) {
-      std::cout << "content_check: " << findings.size() << " findings\n";
+    // The picture checks each load the sheets and looks: a file that does not load is named by both.
+    std::set<std::string> lines;
+    for (const auto& finding : findings) {
+      std::string line = contentcheck::Describe(finding);
+      if (lines.insert(line).second) std::cout << line << "\n";
+    }
+    if (!lines.empty()) {
+      std::cout << "content_check: " << lines.size() << " findings\n";
       return 1;
     }
     std::cout << "content_check: every reference resolves, every term has a text\n";

@@ -95,7 +95,13 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   }
   std::vector<int32_t> types, nums;
   std::vector<net::String> configs;
-  for (const GiftPackReward& r : OrderGoods(c.server, rewards).value_or(rewards)) {
+  const std::optional<std::vector<GiftPackReward>> goods = OrderGoods(c.server, rewards);
+  // Granted before, under box rows that have changed since: the reply cannot name what they gave.
+  if (!goods) {
+    room::Log(room::LogLevel::Warning, "game server: order " + number + " of " + c.uid +
+                                           " was granted, but a reward box of it opens no more: the reply lists it unopened");
+  }
+  for (const GiftPackReward& r : goods.value_or(rewards)) {
     types.push_back(r.type);
     configs.emplace_back(r.config);
     nums.push_back(r.num);

@@ -19,7 +19,6 @@ namespace gameserver {
 namespace {
 
 constexpr int kCard = 7, kHero = 8, kSkin = 9, kShipEffect = 21, kOutEffect = 22, kHead = 24, kHeadFrame = 25, kPet = 28;
-constexpr int kRewardBox = 30;
 
 // A skin key is the hero's name followed by the skin's number ("Bowman2"); none for another key.
 std::optional<std::pair<int, int>> SkinOf(const std::string& key) {
@@ -46,7 +45,7 @@ bool Grantable(const Reward& r) {
   if (r.num < 1 || r.type < 0) return false;
   // A box is granted as what it holds (ServerConfig::OpenBoxes): kept as a balance of its own it
   // would be lost, for nothing ever opens it there.
-  if (r.type == kRewardBox) return false;
+  if (r.type == kRewardBoxType) return false;
   if (!NamesRow(r.type)) return true;
   if (r.config.empty()) return false;
   if (r.type == kHero) return HeroIndex(r.config) >= 0;

@@ -226,14 +226,13 @@ std::optional<std::vector<MailItem>> ServerConfig::TreasureContents(int boxId) c
 }
 
 std::optional<std::vector<MailItem>> ServerConfig::OpenBoxes(const std::vector<MailItem>& rewards) const {
-  constexpr int kRewardBox = 30;
   constexpr int kDeepest = 4;
   std::vector<MailItem> open = rewards;
   for (int depth = 0; depth <= kDeepest; ++depth) {
-    if (std::none_of(open.begin(), open.end(), [](const MailItem& r) { return r.type == kRewardBox; })) return open;
+    if (std::none_of(open.begin(), open.end(), [](const MailItem& r) { return r.type == kRewardBoxType; })) return open;
     std::vector<MailItem> next;
     for (MailItem& r : open) {
-      if (r.type != kRewardBox) {
+      if (r.type != kRewardBoxType) {
         next.push_back(std::move(r));
         continue;
       }

@@ -80,6 +80,9 @@ struct ShopOffer {
   int costNum = 0;
 };
 
+// The goods type of a reward box: its config names a NewTreasureConfig row.
+inline constexpr int kRewardBoxType = 30;
+
 class ServerConfig {
  public:
   // Loads the tables from `directory`; an empty directory loads none.
