@@ -89,7 +89,8 @@
 #                    joins the run's
 #   --room NAME      the run's room, its code (default: match-PID)
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
-#                    and start it again: it comes back to the map's walk
+#                    and start it again: it comes back to the map's walk (the first client's bot
+#                    presses the map's buttons only while the second is in the room)
 #   --adventure      the room names the adventure map: the clients walk it before the level
 #   --mode MODE      the mode to play: adventure (as --adventure), levels (the demo levels one
 #                    after another through each warp gate, the default), or a mode the first
@@ -373,6 +374,9 @@ fi
 [[ -n $console_second ]] && extra_b+=(--console "$console_second")
 [[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 [[ $kill_when == reward ]] && extra_b+=(--reward-wait 5)
+# The first client chooses the way only while the second is in the room: whichever of them leads,
+# the walk waits for the killed one to come back.
+[[ $kill_when == map ]] && extra_a+=(--map-waits-for-party)
 [[ -n $prologue ]] && extra_b+=(--prologue)
 [[ -n $language ]] && extra_b+=(--language "$language")
 if [[ -n $bots_revive ]]; then

@@ -47,7 +47,7 @@ std::string ClientUsage() {
         "              [--levels NAME,NAME...] [--leave-at TICK] [--screens DIR] [--join] [--adventure]\n"
         "              [--mode adventure|levels|longmap|difficult|abyss|tower|endless|puppet-city|phantom-theater]\n"
         "              [--prologue] [--language NAME] [--channel HOST:PORT] [--payment-host HOST]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS] [--bot-revives]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE] [--reward-wait SECONDS] [--bot-revives] [--map-waits-for-party]\n              [--developer [--developer-simple-room]] [--status-line] [--lobby-purchase buy|cancel|watch]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
@@ -84,6 +84,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         }
         if (flag == "--bot-revives" && kDevBuild) {
             o.botRevives = true;
+            continue;
+        }
+        if (flag == "--map-waits-for-party" && kDevBuild) {
+            o.mapWaitsForParty = true;
             continue;
         }
         if (flag == "--guest-login") {

@@ -18,6 +18,8 @@
 //                                    open that long before it chooses, a test aid)
 //          [--bot-revives]  (developer builds only: the bot buys the revive its HUD offers when
 //                            its hero falls, as a person would; by default it stays down)
+//          [--map-waits-for-party]  (developer builds only: on the adventure map the bot presses
+//                                    no button while a player of the room is away, a test aid)
 //          [--lobby-purchase buy|cancel|watch]  (developer builds only: the bot stays in the lobby,
 //                                         buys the login poster's pack, prints the diamond counter)
 //          [--status-line]  (developer builds only: the window's top line shows the tick, the
@@ -124,6 +126,9 @@ struct ClientOptions {
     bool statusLine = false;
     // Developer builds: the bot buys the revive its HUD offers once its hero falls.
     bool botRevives = false;
+    // Developer builds: on the adventure map the bot presses nothing while a player of the room
+    // is away (its map's countdown still runs).
+    bool mapWaitsForParty = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     std::string screensDir;  // empty: no pictures of the screens
