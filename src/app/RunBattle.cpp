@@ -1007,7 +1007,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
                 CancelBotRevive();
                 reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
                     [this] {
-                        RunLevelServices::OpenRevive();
+                        reviveTimer_ = -1;
+                        if (!RunLevelServices::OpenRevive()) return;
                         reviveTimer_ = core::VessaTimerManager::Instance().SetTimer(
                             [this] {
                                 reviveTimer_ = -1;

@@ -9,6 +9,7 @@
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "config/tables/DeepDarkMapConfig.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
@@ -230,7 +231,13 @@ bool RunLevelServices::AnswerCardReward() {
     }
 }
 
-void RunLevelServices::OpenRevive() { ui::UINotificationUtil::ShowReviveNotification(); }
+bool RunLevelServices::OpenRevive() {
+    // Saved by a team-mate meanwhile: nothing to buy.
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    if (!local || !local->isDead()) return false;
+    ui::UINotificationUtil::ShowReviveNotification();
+    return true;
+}
 
 bool RunLevelServices::ConfirmRevive() {
     try {

@@ -76,7 +76,8 @@ public:
     // A bot's revive on the HUD's offer: the revive popup opened, then its confirm pressed (the
     // popup buys the revive from the game server and puts it into the record once confirmed).
     // False when the popup is not there to press.
-    static void OpenRevive();
+    // False (nothing opened) when the local hero stands again.
+    static bool OpenRevive();
     static bool ConfirmRevive();
     static void CloseCardPanels();
     // Where the popup's choices go (not owned).

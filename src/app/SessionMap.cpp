@@ -78,9 +78,11 @@ void ClientSession::StepMap() {
         Print("map " + std::to_string(tick) + " " + sum);
     }
     // A party member away (killed, reconnecting) keeps a bot asked to wait from choosing the way.
-    const auto& members = peer_.playerList();
-    const bool away = std::any_of(members.begin(), members.end(), [](const auto& p) { return p && p->IsInactive; });
-    if (!(options_.mapWaitsForParty && away)) driver_->OnMap(*run.map);
+    const auto away = [this] {
+        const auto& members = peer_.playerList();
+        return std::any_of(members.begin(), members.end(), [](const auto& p) { return p && p->IsInactive; });
+    };
+    if (!options_.mapWaitsForParty || !away()) driver_->OnMap(*run.map);
     run.map->UpdateView(std::chrono::duration<double>(Clock::now() - run.mapStarted).count());
     if (run.map->Entered() && !run.mapEntered) {
         // The room writes happen between ticks, on the deciding client.

@@ -66,11 +66,7 @@ sim::FP NewLongMapAnimatorPanel::Length(ShowType type) {
 }
 
 NewLongMapAnimatorPanel::NewLongMapAnimatorPanel()
-    : delayTimeDic{{ShowType::Begin, Length(ShowType::Begin)},
-                   {ShowType::Middle, Length(ShowType::Middle)},
-                   {ShowType::EndStart, Length(ShowType::EndStart)},
-                   {ShowType::End, Length(ShowType::End)}},
-      playerMovePosArray{{-335, -14}, {-97, 225}, {101, -14}, {300, 225}} {}
+    : playerMovePosArray{{-335, -14}, {-97, 225}, {101, -14}, {300, 225}} {}
 
 void NewLongMapAnimatorPanel::Init(engine::GameObject& root, engine::Popup& popup) {
     notification = &popup;
@@ -141,14 +137,14 @@ sim::FP NewLongMapAnimatorPanel::Show(ShowType type, bool needClose) {
         SetNormalCondition();
         UpdateView();
     }
-    return delayTimeDic.at(type);
+    return Length(type);
 }
 
 void NewLongMapAnimatorPanel::UpdateViewBefore() {
     longmap::SetPartyHeads(playersRect->GetGameObject());
     if (showType != ShowType::Begin) UpdateMapItemView();
     if (!isNeedClose) return;
-    const sim::FP shown = delayTimeDic.at(showType);
+    const sim::FP shown = Length(showType);
     const sim::FP delay = longmap::Ticks() >= kEarlyTicks ? shown : longmap::StartBeginTime() + sim::FP::Half + shown;
     engine::Ref<engine::Popup> popup = notification;
     longmap::SetSyncTimer(

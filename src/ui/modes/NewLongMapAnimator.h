@@ -10,7 +10,6 @@
 // "Text" and a "SmokeGroup"), 4 and 5 the right and left decorations, 6 the map area, 7 the
 // roads ("Image1", ...), 8 the passed marks' group ("passImg1", ...).
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +61,6 @@ public:
     engine::Ref<engine::Popup> notification;
     std::vector<engine::Ref<engine::Image>> sceneImageArray, fadeImageArray, finishImageArray;
     float mapAnimatorTime = 0;
-    std::map<ShowType, sim::FP> delayTimeDic;
     std::vector<engine::Vector2> playerMovePosArray;
     ShowType showType = ShowType::Begin;
     std::shared_ptr<std::vector<int>> vessaTimerIndex = std::make_shared<std::vector<int>>();
