@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/TreePaths.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LanguageSource.h"
@@ -551,6 +554,30 @@ TEST_F(GiftPackPanel, ThePackDetailShowsItsRewardsAndSlotAndBuysThroughThePage) 
     EXPECT_FALSE(Benefit().isBuy());
     Pump();
     EXPECT_TRUE(Benefit().isBuy());
+}
+
+// In the shipped texts a free pack that can still be claimed offers its claim, on the page's
+// button as in its detail, and does not read as sold out.
+TEST_F(GiftPackPanel, AFreePackStillToClaimReadsAsAFreeClaimInTheShippedTexts) {
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
+    ASSERT_TRUE(in) << "no assets/Languages.asset";
+    std::stringstream text;
+    text << in.rdbuf();
+    localization::LocalizationManager::AddSource(localization::LanguageSource::Parse(text.str(), "Languages.asset"));
+    ShowNewGiftPackNotification(1);
+    Settle();
+    UIDriver d = Driver();
+    const std::string free = "Background/ViewArray/View2/ColumnPanels/Panel1/Item1/Child1/BuyBtn/Text";
+    ASSERT_EQ(Benefit().columns()[0]->large[0].row->ID, 1000000);
+    ASSERT_EQ(store->data().giftPackRefreshviewArray[0]->refreshType, 0) << "a free claim";
+    ASSERT_GE(store->data().giftPackRefreshviewArray[0]->refreshNum, 1) << "still to be claimed";
+    EXPECT_EQ(d.ReadText(free), "免费领取");
+    const auto slot = store->data().giftPackRefreshviewArray[0];
+    ShowNewGiftPackInfoNotification(1000000, slot->giftpack, slot, {slot->giftpack});
+    Settle();
+    UIDriver p = UIDriver::ForPopup(UINotificationUtil::NewGiftPackInfoNotification);
+    EXPECT_EQ(p.ReadText("Background/RewardNumTxt"), "免费领取");
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "免费领取");
 }
 
 TEST_F(GiftPackPanel, TwoLoginPostersAreBoughtOneAfterTheOtherAndARefusalBringsTheCloseButtonBack) {
