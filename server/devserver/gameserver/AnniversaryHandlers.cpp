@@ -113,11 +113,12 @@ void Sign(HandlerContext& c, net::C2S_AnniversarySign& m) {
   const int boxId = days[static_cast<size_t>(a.signDays)]->RewardItemStr;
   const auto contents = c.server.config().TreasureContents(boxId);
   if (!contents) return answer(rt::kBadParameters);
-  if (!GrantRewards(store, c.uid, *contents)) throw StoreError("an anniversary sign-in reward cannot be granted");
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, *contents);
+  if (!goods) throw StoreError("an anniversary sign-in reward cannot be granted");
   ++a.signDays;
   a.signLast = Today();
   WriteAnniversary(store, c.uid, a);
-  reply.itemData = OpenBoxOf(*contents, boxId, rt::kOk);
+  reply.itemData = OpenBoxOf(*goods, boxId, rt::kOk);
   answer(rt::kOk);
 }
 
@@ -137,10 +138,11 @@ void Cake(HandlerContext& c, net::C2S_AnniversaryCakeInfoData& m) {
   const auto contents = cake.size() > 2 ? c.server.config().TreasureContents(cake[2]) : std::nullopt;
   if (!contents || cake[0] < 1) return answer(rt::kBadParameters);
   if (a.cake < cake[0]) return answer(rt::kNotEnough);
-  if (!GrantRewards(store, c.uid, *contents)) throw StoreError("the anniversary cake cannot be granted");
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, *contents);
+  if (!goods) throw StoreError("the anniversary cake cannot be granted");
   a.cake -= cake[0];
   WriteAnniversary(store, c.uid, a);
-  reply.itemData = OpenBoxOf(*contents, cake[2], rt::kOk);
+  reply.itemData = OpenBoxOf(*goods, cake[2], rt::kOk);
   answer(rt::kOk);
 }
 
@@ -201,7 +203,10 @@ void Lottery(HandlerContext& c, net::C2S_GetAnniversaryLotteryReward& m) {
         won.push_back(ItemOf(*row));
         AddTaken(store, c.uid, row->ID);
       }
-      if (!GrantRewards(store, c.uid, won)) throw StoreError("an anniversary draw cannot be granted");
+      // A drawn reward box arrives as what it holds.
+      std::optional<std::vector<Reward>> goods = GrantOpened(store, c.server.config(), c.uid, won);
+      if (!goods) throw StoreError("an anniversary draw cannot be granted");
+      won = std::move(*goods);
     });
   } catch (const Refused&) {
     return answer(refusal);
@@ -231,10 +236,10 @@ void Exchange(HandlerContext& c, net::C2S_AnniversaryExchangeReward& m) {
   }
   if (AtLimit(c.server, c.uid, row->ID)) return answer(rt::kAlreadyClaimed);
   if (!PlayerLedger(store).Spend(c.uid, {{row->MoneyType, row->MoneyNum}})) return answer(rt::kNotEnough);
-  const std::vector<Reward> item = {ItemOf(*row)};
-  if (!GrantRewards(store, c.uid, item)) throw StoreError("an anniversary reward cannot be granted");
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, {ItemOf(*row)});
+  if (!goods) throw StoreError("an anniversary reward cannot be granted");
   AddTaken(store, c.uid, row->ID);
-  reply.itemData = OpenBoxOf(item, 0, rt::kOk);
+  reply.itemData = OpenBoxOf(*goods, 0, rt::kOk);
   answer(rt::kOk);
 }
 

@@ -241,14 +241,16 @@ void OpenLevelBox(HandlerContext& c, const net::String& uid, int treasure, int g
   if (boxes.states[i] == 2) return answer(rt::kAlreadyClaimed, {});
   if (boxes.states[i] == 0) return answer(kNotReached, {});
   const auto contents = c.server.config().TreasureContents(treasure);
-  if (!contents || !GrantRewards(c.server.store(), c.uid, *contents)) {
-    room::Log(room::LogLevel::Warning, "game server: level box " + std::to_string(treasure) + " of " + c.uid +
-                                           (contents ? " passes a balance's bound" : " has no treasure row"));
+  const auto goods = contents ? GrantOpened(c.server.store(), c.server.config(), c.uid, *contents) : std::nullopt;
+  if (!goods) {
+    room::Log(room::LogLevel::Warning,
+              "game server: level box " + std::to_string(treasure) + " of " + c.uid +
+                  (contents ? " holds a box without its row or passes a balance's bound" : " has no treasure row"));
     return answer(rt::kBadParameters, {});
   }
   AddClaim(c.server.store(), c.uid, gameType == kTower ? kTowerBoxClaim : kDeepDarkBoxClaim, treasure, boxes.season);
   (*reply.levelAllTreasureOpenArray)[i] = 2;
-  answer(rt::kOk, *contents);
+  answer(rt::kOk, *goods);
 }
 
 void TowerLeveTreasure(HandlerContext& c, net::C2S_TowerLeveTreasure& m) {
@@ -279,9 +281,10 @@ void GetAbyssBox(HandlerContext& c, net::C2S_GetAbyssBox& m) {
   if (state.state == 2) return answer(rt::kAlreadyClaimed, {});
   if (state.state == 0) return answer(kNotReached, {});
   const auto contents = treasure ? c.server.config().TreasureContents(*treasure) : std::nullopt;
-  if (!contents || !GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters, {});
+  const auto goods = contents ? GrantOpened(store, c.server.config(), c.uid, *contents) : std::nullopt;
+  if (!goods) return answer(rt::kBadParameters, {});
   AddClaim(store, c.uid, kAbyssBoxClaim, 0, Today());
-  answer(rt::kOk, *contents);
+  answer(rt::kOk, *goods);
 }
 
 }  // namespace

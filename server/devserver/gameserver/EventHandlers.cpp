@@ -95,10 +95,12 @@ void ActivityExchange(HandlerContext& c, net::C2S_ActivityExchange& m) {
   const std::vector<Reward> item = {{(*row->Type)[i], config, At(row->Num, i)}};
   if (priceType == 5 || priceType == 6 || price < 0) return answer(rt::kBadParameters);
   if (!PlayerLedger(store).Spend(c.uid, {{priceType, price}})) return answer(rt::kNotEnough);
-  // A price paid for an item that cannot be granted is taken back with the request.
-  if (!GrantRewards(store, c.uid, item)) throw StoreError("an exchange item cannot be granted");
+  // A price paid for an item that cannot be granted is taken back with the request; a reward
+  // box arrives as what it holds.
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, item);
+  if (!goods) throw StoreError("an exchange item cannot be granted");
   AddClaim(store, c.uid, kExchangeClaim, id, done);
-  RewardLists lists = ToLists(item);
+  RewardLists lists = ToLists(*goods);
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
   reply.numArray = std::move(lists.nums);
@@ -116,10 +118,10 @@ void MemoirsShareReward(HandlerContext& c, net::C2S_MemoirsShareReward& m) {
   };
   if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   if (HasClaim(store, c.uid, kShareClaim, 0, -1)) return answer(rt::kAlreadyClaimed);
-  const std::vector<Reward>& rewards = c.server.settings().memoirShareRewards;
-  if (!GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, c.server.settings().memoirShareRewards);
+  if (!goods) return answer(rt::kBadParameters);
   AddClaim(store, c.uid, kShareClaim, 0, -1);
-  reply.itemData = OpenBoxOf(rewards, 0, rt::kOk);
+  reply.itemData = OpenBoxOf(*goods, 0, rt::kOk);
   answer(rt::kOk);
 }
 
@@ -145,8 +147,9 @@ void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   const auto contents = box ? c.server.config().TreasureContents(*box) : std::nullopt;
   if (!contents) return answer(rt::kBadParameters, {}, 0);
   if (!PlayerLedger(store).Spend(c.uid, {{m.type, m.num}})) return answer(rt::kNotEnough, {}, 0);
-  if (!GrantRewards(store, c.uid, *contents)) throw StoreError("a replacement box cannot be granted");
-  answer(rt::kOk, *contents, *box);
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, *contents);
+  if (!goods) throw StoreError("a replacement box cannot be granted");
+  answer(rt::kOk, *goods, *box);
 }
 
 // The transfer reward is for accounts moved over from a test server: an account transferred

@@ -130,12 +130,12 @@ void OpenBox(HandlerContext& c, net::C2S_OpenBox& m) {
     reply.rtCode = rt::kBadParameters;
   } else if (a.level < kPlates || a.primed < *need) {
     reply.rtCode = rt::kAlreadyClaimed;  // not full (again) yet
-  } else if (!GrantRewards(c.server.store(), c.uid, rewards)) {
+  } else if (auto goods = GrantOpened(c.server.store(), c.server.config(), c.uid, rewards); !goods) {
     reply.rtCode = rt::kBadParameters;
   } else {
     a.primed = 0;
     WriteAstrolabe(c.server.store(), c.uid, a);
-    granted = rewards;
+    granted = std::move(*goods);
     reply.rtCode = rt::kOk;
   }
   RewardLists lists = ToLists(granted);

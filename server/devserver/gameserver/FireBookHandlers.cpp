@@ -213,10 +213,10 @@ void FireBookGetBox(HandlerContext& c, net::C2S_FireBookGetBox& m) {
   const std::vector<int32_t>& boxes = c.server.settings().fireBookBoxes;
   const auto contents =
       static_cast<size_t>(k) < boxes.size() ? c.server.config().TreasureContents(boxes[static_cast<size_t>(k)]) : std::nullopt;
-  if (!contents) return answer(rt::kBadParameters);
-  if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
+  const auto goods = contents ? GrantOpened(store, c.server.config(), c.uid, *contents) : std::nullopt;
+  if (!goods) return answer(rt::kBadParameters);
   AddClaim(store, c.uid, kFireBookBoxClaim, k, -1);
-  RewardLists lists = ToLists(*contents);
+  RewardLists lists = ToLists(*goods);
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
   reply.numArray = std::move(lists.nums);

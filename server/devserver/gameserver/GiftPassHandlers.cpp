@@ -257,10 +257,11 @@ void MonthCardGain(HandlerContext& c, net::C2S_MonthCardGain& m) {
   }
   if (k.weekUntil <= today && k.monthUntil <= today) return answer(kRewardNotReached);
   if (k.claimedDay == today) return answer(kRewardTaken);
-  if (!GrantRewards(store, c.uid, chest)) return answer(rt::kBadParameters);
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, chest);
+  if (!goods) return answer(rt::kBadParameters);
   k.claimedDay = today;
   SaveCards(store, c.uid, k);
-  RewardLists lists = ToLists(chest);
+  RewardLists lists = ToLists(*goods);
   box.typeArray = std::move(lists.types);
   box.configArray = std::move(lists.configs);
   box.numArray = std::move(lists.nums);
@@ -311,9 +312,10 @@ void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& 
   if (!SpeaksForSender(c, m.uid) || !contents) return answer(rt::kBadParameters);
   if (recharge.count < 1 || recharge.day < pos + 1) return answer(kRewardNotReached);
   if (Claimed(store, c.uid, kFirstRechargeBox, pos, -1)) return answer(kRewardTaken);
-  if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
+  const auto goods = GrantOpened(store, c.server.config(), c.uid, *contents);
+  if (!goods) return answer(rt::kBadParameters);
   Claim(store, c.uid, kFirstRechargeBox, pos, -1);
-  RewardLists lists = ToLists(*contents);
+  RewardLists lists = ToLists(*goods);
   reply.itemData->typeArray = std::move(lists.types);
   reply.itemData->configArray = std::move(lists.configs);
   reply.itemData->numArray = std::move(lists.nums);

@@ -170,16 +170,19 @@ void GetBox(HandlerContext& c, net::C2S_InviteGetBox& m) {
   const auto& rows = c.server.config().inviteTasks().rowList();
   const std::vector<Reward> rewards = rows.empty() || !rows.front() ? std::vector<Reward>{}
                                                                      : c.server.config().TreasureContents(rows.front()->BoxID).value_or(std::vector<Reward>{});
+  // A reward box in it arrives as what it holds.
+  const std::optional<std::vector<Reward>> goods =
+      reply.boxState == kDone && !rewards.empty() ? GrantOpened(store, c.server.config(), c.uid, rewards) : std::nullopt;
   if (reply.boxState != kDone) {
     reply.rtCode = rt::kAlreadyClaimed;
-  } else if (rewards.empty() || !GrantRewards(store, c.uid, rewards)) {
+  } else if (!goods) {
     reply.rtCode = rt::kBadParameters;
   } else {
     SqlQuery q(store.Handle(), "UPDATE invitations SET box_opened = 1 WHERE uid = ?1;");
     q.Bind(1, c.uid).Row();
     reply.rtCode = rt::kOk;
     reply.boxState = kCollected;
-    RewardLists lists = ToLists(rewards);
+    RewardLists lists = ToLists(*goods);
     reply.typeArray = std::move(lists.types);
     reply.configArray = std::move(lists.configs);
     reply.numArray = std::move(lists.nums);
@@ -210,7 +213,8 @@ void GetReward(HandlerContext& c, net::C2S_InviteGetReward& m) {
     reply.rtCode = rt::kBadParameters;
   }
   if (!taken.empty()) {
-    if (!GrantRewards(c.server.store(), c.uid, rewards)) {
+    const std::optional<std::vector<Reward>> goods = GrantOpened(c.server.store(), c.server.config(), c.uid, rewards);
+    if (!goods) {
       reply.rtCode = rt::kBadParameters;
     } else {
       for (int index : taken) {
@@ -222,7 +226,7 @@ void GetReward(HandlerContext& c, net::C2S_InviteGetReward& m) {
       reply.rtCode = rt::kOk;
       reply.itemData->rtCode = rt::kOk;
       reply.itemData->boxID = slots[static_cast<size_t>(taken.back()) - 1].row->BoxID;
-      RewardLists lists = ToLists(rewards);
+      RewardLists lists = ToLists(*goods);
       reply.itemData->typeArray = std::move(lists.types);
       reply.itemData->configArray = std::move(lists.configs);
       reply.itemData->numArray = std::move(lists.nums);

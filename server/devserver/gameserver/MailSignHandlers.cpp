@@ -173,12 +173,13 @@ void DailySign(HandlerContext& c, net::C2S_DailySign& m) {
   int boxId = 0;
   const std::optional<std::vector<MailItem>> reward = c.server.config().DailySignReward(s.dailyDays + 1, boxId);
   if (!reward) return answer(kSignsAllTaken);
-  const std::vector<Reward> gains = *reward;
-  if (!GrantRewards(store, c.uid, gains)) return answer(rt::kBadParameters);
+  // A reward box of the day arrives as what it holds.
+  const std::optional<std::vector<Reward>> goods = GrantOpened(store, c.server.config(), c.uid, *reward);
+  if (!goods) return answer(rt::kBadParameters);
   s.dailyDays += 1;
   s.dailyLast = today;
   SaveSignIns(store, c.uid, s);
-  reply.itemData = Box(gains, boxId);
+  reply.itemData = Box(*goods, boxId);
   answer(rt::kOk);
 }
 
@@ -229,8 +230,9 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
   if (cycle.signDay >= static_cast<int>(rows.size())) return answer(kSignsAllTaken);
   if (m.signType == 1 && !c.server.SpendWatchedAdvert(c.uid)) return answer(kNoWatchedAdvert);
   const auto& row = rows[static_cast<size_t>(cycle.signDay)];
-  const std::vector<Reward> gains = {{row->Type, row->Config, row->Num}};
-  if (!GrantRewards(store, c.uid, gains)) {
+  const std::optional<std::vector<Reward>> goods =
+      GrantOpened(store, c.server.config(), c.uid, {{row->Type, row->Config, row->Num}});
+  if (!goods) {
     if (m.signType == 1) c.server.RecordWatchedAdvert(c.uid);  // the advert stays unspent
     return answer(rt::kBadParameters);
   }
@@ -238,7 +240,7 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
   if (m.signType == 0) s.cycleLast = today;
   cycle = CurrentCycle(s, static_cast<int>(rows.size()), today);
   SaveSignIns(store, c.uid, s);
-  RewardLists lists = ToLists(gains);
+  RewardLists lists = ToLists(*goods);
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
   reply.numArray = std::move(lists.nums);

@@ -271,11 +271,11 @@ void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
       }
       const std::vector<Reward> rewards = contents.value_or(std::vector<Reward>{});
       if (met && ledger.RaiseHunterLevel(c.uid, level)) {
-        if (GrantRewards(c.server.store(), c.uid, rewards)) {
+        if (const auto goods = GrantOpened(c.server.store(), c.server.config(), c.uid, rewards)) {
           reply.rtCode = rt::kOk;
           reply.curHunterLevel = level + 1;
           RecordNewUnlocks(c.server.store(), c.uid, c.server.config().RankUnlockItems(level + 1));
-          reply.openBoxData = OpenBoxOf(rewards, box, rt::kOk);
+          reply.openBoxData = OpenBoxOf(*goods, box, rt::kOk);
         } else {
           ledger.SetHunterLevel(c.uid, level);
           room::Log(room::LogLevel::Warning, "game server: the box of hunter rank " + std::to_string(level + 1) +

@@ -178,15 +178,19 @@ void TransferRewardOpenBox(HandlerContext& c, net::C2S_TransferRewardOpenBox& m)
   }
   if ((event->boxesOpened >> m.boxindex) & 1) return answer(rt::kAlreadyClaimed);
   if (EventDay(*event) <= kBoxDays[m.boxindex]) return answer(kNotOpen);
-  const std::vector<Reward>& rewards = settings.transferBoxes[static_cast<std::size_t>(m.boxindex)];
+  std::vector<Reward> goods;
   store.InTransaction([&] {
     SqlQuery(store.Handle(), "UPDATE transfer_rewards SET boxes_opened = boxes_opened | ?2 WHERE uid = ?1;")
         .Bind(1, c.uid)
         .Bind(2, int64_t{1} << m.boxindex)
         .Row();
-    if (!GrantRewards(store, c.uid, rewards)) throw StoreError("a transfer box cannot be granted");
+    // A reward box in it arrives as what it holds.
+    std::optional<std::vector<Reward>> opened = GrantOpened(
+        store, c.server.config(), c.uid, settings.transferBoxes[static_cast<std::size_t>(m.boxindex)]);
+    if (!opened) throw StoreError("a transfer box cannot be granted");
+    goods = std::move(*opened);
   });
-  RewardLists lists = ToLists(rewards);
+  RewardLists lists = ToLists(goods);
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
   reply.numArray = std::move(lists.nums);

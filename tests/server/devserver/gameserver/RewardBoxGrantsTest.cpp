@@ -1,4 +1,5 @@
-// Reward boxes granted by a mail, a redeem code, a shop offer and the tasks' rewards: each box
+// Reward boxes granted by a mail, a redeem code, a shop offer, the tasks' rewards, the sign-ins,
+// the anniversary, the transfer event, an event's exchange and the invitation tasks: each box
 // arrives as what it holds and is told so; one that cannot be opened refuses the grant whole and
 // leaves it to be taken.
 
@@ -47,14 +48,26 @@ class RewardBoxesGrantTest : public test::RowsServerFixture {
     WriteRows("OutsideShopConfig", "BoxShop$1;2$0$2$0;0$5;50$BoxShop_Name$0$0$$\n");
     WriteRows("OutsideShopItemConfig", "1$0$1$0$10$30$1002$1\n2$0$1$0$10$30$77$1\n");
     WriteRows("DailyTaskConfig", "30000$1$1$1$Daily_30000$20$1$0\n");
-    WriteRows("TaskConfig", "1$0$20;20$1004;1005$0$$$$$$$$$$$$$$$Activeness_Name\n");
+    // Exchange activity 47: item 0 is box 77 for 10 diamonds, item 1 box 1002 for 10.
+    WriteRows("TaskConfig", "1$0$20;20$1004;1005$0$$$$$$$$$$$$$$$Activeness_Name\n"
+                            "47$1$$$0$30;30$77;1002$1;1$0;0$$10;10$0$1;1$Rule$$$$$$Name\n");
+    // Day 1 of each sign-in gives box 1005, day 2 box 1004 (the 28-day one names the box itself).
+    WriteRows("DailySignConfig", "1$1005\n2$1004\n");
+    WriteRows("AnniversarySignConfig", "1$1005\n2$1004\n");
+    WriteRows("TwentyEightDaysSignConfig", "1$30$77$1\n2$30$1002$1\n");
+    // Anniversary reward 1 is box 77 for 10 diamonds, reward 2 box 1002 for 10.
+    WriteRows("AnniversaryRewardConfig", "1$0$30$77$1$0$0$10\n2$0$30$1002$1$0$0$10\n");
+    // The invited account's task 1 gives box 1005, task 2 box 1004, both reached at once.
+    WriteRows("InviteConfig", "1$1$1$0$1$1005$n\n2$1$2$0$1$1004$n\n");
     WriteRows("AchievementConfig", "10005$1$0$$n$t$i$$1004\n10006$1$0$$n$t$i$$1005\n");
     // Fire-book slot 0 gives box 1004 after one run, slot 1 box 1005.
     WriteRows("FireBookConfig", "1$1$1$1$1004$T1\n2$1$2$1$1005$T2\n");
     GameServerSettings s;
     s.dailyTaskIds = {30000};
     s.achievementIds = {10005, 10006};
-    StartGame(s, {"b1", "b2", "b3", "b4", "b5", "b6"}, 100);
+    // Transfer box 0 holds box 77, box 1 box 1002.
+    s.transferBoxes = {std::vector<MailItem>{{30, "77", 1}}, std::vector<MailItem>{{30, "1002", 1}}};
+    StartGame(s, {"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11", "b12", "b13"}, 100);
   }
 
 
@@ -178,6 +191,129 @@ class RewardBoxesGrantTest : public test::RowsServerFixture {
     }
     return o;
   }
+  void Sql(const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(game->store().Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  std::string Today() const { return std::to_string(clockSeconds / 86400); }
+  // Day 1 of both sign-ins taken (not today): day 2 gives box 1004, which holds box 1002.
+  void OnSecondSignDay(const std::string& uid) {
+    Sql("INSERT OR REPLACE INTO sign_ins (uid, daily_days, daily_last, cycle_start, cycle_claimed, cycle_last,"
+        " doll_plays) VALUES ('" + uid + "', 1, -1, " + Today() + ", 1, -1, 0);");
+  }
+  bool SignedToday(const std::string& uid, const char* column) {
+    return Count(std::string("SELECT ") + column + " FROM sign_ins WHERE uid = '" + uid + "'") == std::stoll(Today());
+  }
+  BoxOutcome DailySign(const std::string& uid, const std::string& box) {
+    if (box == "1002") OnSecondSignDay(uid);
+    net::C2S_DailySign m;
+    m.uid = uid;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_DailySign>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+    }
+    o.stillOpen = !SignedToday(uid, "daily_last");
+    return o;
+  }
+  BoxOutcome CycleSign(const std::string& uid, const std::string& box) {
+    if (box == "1002") OnSecondSignDay(uid);
+    net::C2S_TwentyEightDaysSign m;
+    m.uid = uid;
+    m.signType = 0;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_TwentyEightDaysSign>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->typeArray, reply->configArray, reply->numArray);
+    }
+    o.stillOpen = !SignedToday(uid, "cycle_last");
+    return o;
+  }
+  // A refusal of the anniversary, the transfer event and an event's exchange takes back the
+  // request whole, unanswered (code 0 here).
+  BoxOutcome AnniversarySign(const std::string& uid, const std::string& box) {
+    if (box == "1002") Sql("INSERT OR REPLACE INTO anniversary (uid, sign_days, sign_last, cake) VALUES ('" + uid + "', 1, -1, 0);");
+    net::C2S_AnniversarySign m;
+    m.uid = uid;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_AnniversarySign>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+    }
+    o.stillOpen = Count("SELECT sign_last FROM anniversary WHERE uid = '" + uid + "'") != std::stoll(Today());
+    return o;
+  }
+  BoxOutcome AnniversaryExchange(const std::string& uid, const std::string& box) {
+    const int32_t id = box == "1002" ? 2 : 1;
+    net::C2S_AnniversaryExchangeReward m;
+    m.uid = uid;
+    m.index = id;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_AnniversaryExchangeReward>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+    }
+    o.stillOpen = Count("SELECT COUNT(*) FROM anniversary_rewards WHERE uid = '" + uid + "' AND reward_id = " +
+                        std::to_string(id)) == 0;
+    return o;
+  }
+  // The event began 15 days ago: boxes 0 and 1 are open.
+  BoxOutcome TransferBox(const std::string& uid, const std::string& box) {
+    const int32_t index = box == "1002" ? 1 : 0;
+    if (Count("SELECT COUNT(*) FROM transfer_rewards WHERE uid = '" + uid + "'") == 0) {
+      GrantTransferEvent(game->store(), uid, clockSeconds / 86400 - 15, 0);
+    }
+    net::C2S_TransferRewardOpenBox m;
+    m.uid = uid;
+    m.boxindex = index;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_TransferRewardOpenBox>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->typeArray, reply->configArray, reply->numArray);
+    }
+    o.stillOpen = (Count("SELECT boxes_opened FROM transfer_rewards WHERE uid = '" + uid + "'") >> index & 1) == 0;
+    return o;
+  }
+  BoxOutcome EventExchange(const std::string& uid, const std::string& box) {
+    const int32_t index = box == "1002" ? 1 : 0;
+    net::C2S_ActivityExchange m;
+    m.uid = uid;
+    m.taskId = 47;
+    m.exchangeIndex = index;
+    m.exchangeNum = 1;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_ActivityExchange>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->typeArray, reply->configArray, reply->numArray);
+    }
+    o.stillOpen = Count("SELECT COUNT(*) FROM claims WHERE uid = '" + uid + "' AND kind = 9 AND id = " +
+                        std::to_string(47 * 1000 + index)) == 0;
+    return o;
+  }
+  // The account bound an inviter's code: both of its tasks are reached.
+  BoxOutcome InviteTask(const std::string& uid, const std::string& box) {
+    const int32_t index = box == "1002" ? 2 : 1;
+    Sql("INSERT OR IGNORE INTO invitations (uid, own_code, bound_code) VALUES ('" + uid + "', 'OWN" + uid + "', 'INVITER');");
+    net::C2S_InviteGetReward m;
+    m.uid = uid;
+    m.type = 1;
+    m.getType = 0;
+    m.index = index;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_InviteGetReward>(replies, 0)) {
+      o.code = reply->rtCode;
+      o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+    }
+    o.stillOpen = Count("SELECT COUNT(*) FROM invite_claims WHERE uid = '" + uid + "' AND kind = 1 AND idx = " +
+                        std::to_string(index)) == 0;
+    return o;
+  }
 };
 
 TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole) {
@@ -186,7 +322,7 @@ TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole)
     const char* name;
     std::string uid;
     Grant grant;
-    int16_t refused;
+    int16_t refused;  // 0: taken back unanswered
     int price;  // diamonds paid for the box
   } sources[] = {
       {"mail", "b1", &RewardBoxesGrantTest::Mail, 4044, 0},
@@ -195,6 +331,13 @@ TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole)
       {"activeness box", "b4", &RewardBoxesGrantTest::Task, 4001, 0},
       {"achievement chest", "b5", &RewardBoxesGrantTest::Achievement, 4001, 0},
       {"fire-book task", "b6", &RewardBoxesGrantTest::FireBook, 4001, 0},
+      {"daily sign-in", "b7", &RewardBoxesGrantTest::DailySign, 4001, 0},
+      {"28-day sign-in", "b8", &RewardBoxesGrantTest::CycleSign, 4001, 0},
+      {"anniversary sign-in", "b9", &RewardBoxesGrantTest::AnniversarySign, 0, 0},
+      {"anniversary exchange", "b10", &RewardBoxesGrantTest::AnniversaryExchange, 0, 10},
+      {"transfer box", "b11", &RewardBoxesGrantTest::TransferBox, 0, 0},
+      {"event exchange", "b12", &RewardBoxesGrantTest::EventExchange, 0, 10},
+      {"invitation task", "b13", &RewardBoxesGrantTest::InviteTask, 4001, 0},
   };
   // Box 1002 opened: two of 1001 (50 crystals, 20 diamonds each) and 5 diamonds.
   const Told opened = {{4, "", 100}, {0, "", 40}, {0, "", 5}};
