@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/core/IConfig.h"
+#include "config/items/FloorSets.h"
 #include "config/items/ViewSheets.h"
 #include "config/tables/ConfigRegistry.h"
 
@@ -651,6 +652,24 @@ std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::pat
                 }
             }
         };
+        // The floor's set (the first entry of its key) draws its variants from the floor atlas; an
+        // unknown set is the scene check's finding.
+        const auto checkFloor = [&](const std::string& where, const nlohmann::json& fields) {
+            const auto entries = fields.find("entries");
+            if (entries == fields.end() || !entries->is_array()) return;
+            for (const auto& e : *entries) {
+                if (!e.is_object() || e.value("key", std::string()) != config::kFloorTilesKey) continue;
+                const std::string set = e.value("value", std::string());
+                const config::FloorSet* floor = config::FindFloorSet(set);
+                for (std::size_t i = 0; floor != nullptr && i < floor->weights.size(); ++i) {
+                    const std::string picture = config::FloorPicture(set, i);
+                    if (const std::string p = problem(Resolve::Library, picture); !p.empty()) {
+                        findings.push_back({name, 0, where + " SceneSerializeData." + config::kFloorTilesKey, picture, p, ""});
+                    }
+                }
+                return;
+            }
+        };
         const std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& object, const std::string& parent) {
             if (!object.is_object()) return;
             const std::string where = (parent.empty() ? "" : parent + "/") + object.value("name", std::string("?"));
@@ -660,6 +679,7 @@ std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::pat
                     const std::string type = component.value("type", std::string());
                     const auto fields = component.find("fields");
                     if (fields == component.end() || !fields->is_object()) continue;
+                    if (type == "SceneSerializeData") checkFloor(where, *fields);
                     for (const PictureField& field : kPictureFields) {
                         if (field.component != type) continue;
                         if (const auto entries = fields->find("entries"); entries != fields->end() && entries->is_array()) {

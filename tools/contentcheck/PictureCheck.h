@@ -34,7 +34,8 @@ std::span<const std::string_view> ViewSheets();
 // (read through the sprite library as the file loads) must name an object look or a sprite of a
 // sheet of `viewSheets`; a name the sprite loader resolves when shown (a trigger's mini-map icon,
 // the level's mini-map) a sprite of a built sheet or a texture key; a big picture's path a built
-// texture; a preloaded atlas a built sheet.
+// texture; a preloaded atlas a built sheet; a scene's floor set ("FloorTiles") each of its
+// variant pictures, "LevelFloor/<set>_<i>", in the floor atlas's sheet.
 std::vector<Finding> CheckTemplatePictures(const std::filesystem::path& assets, const std::filesystem::path& content,
                                            std::span<const std::string_view> viewSheets = ViewSheets());
 

@@ -1,6 +1,7 @@
 // What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
-// must exist, every line a talk tree or a timeline's speech clip says and every banner a trigger
-// shows needs a text in the default language, and no template's label holds a key.
+// must exist, every line a talk tree or a timeline's speech or talk clip says and every banner a
+// trigger shows needs a text in the default language, a scene's floor names a tile set, and no
+// template's label holds a key.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "ContentCheck.h"
 #include "config/core/CsvParser.h"
+#include "config/items/FloorSets.h"
 #include "platform/localization/LanguageSource.h"
 
 namespace contentcheck {
@@ -86,15 +88,23 @@ std::vector<fs::path> FilesOf(const fs::path& root, const std::string& extension
   return files;
 }
 
-// The clip kinds that say a line: their "speakStr" is a term the speaker's bubble translates.
-constexpr std::string_view kSpeechClips[] = {"HolderSpeakPlayableAsset", "NewHolderSpeakPlayableAsset"};
-
-// Every speech key a file's timelines name, with the object path ("Level/Intro") of its director
-// and the clip's kind; a scene's objects are its "objects", a template's the file's root object.
-struct SpokenKey {
-  std::string object, kind, key;
+// The clip kinds that say a line, and the field that holds its terms: the speaker's bubble
+// translates a speech clip's "speakStr", the dialogue box each candidate "str" of a talk clip.
+struct SpokenField {
+  std::string_view kind, field;
 };
-void SpeechKeys(const json& object, const std::string& parent, std::vector<SpokenKey>& keys) {
+constexpr SpokenField kSpokenClips[] = {
+    {"HolderSpeakPlayableAsset", "speakStr"},
+    {"NewHolderSpeakPlayableAsset", "speakStr"},
+    {"NpcTalkPlayableAsset", "str"},
+};
+
+// Every term a file's timelines say, with the object path ("Level/Intro") of its director and
+// the clip's kind and field; a scene's objects are its "objects", a template's the file's root object.
+struct SpokenKey {
+  std::string object, kind, field, key;
+};
+void SpokenKeys(const json& object, const std::string& parent, std::vector<SpokenKey>& keys) {
   if (!object.is_object()) return;
   const std::string path = parent.empty() ? object.value("name", "") : parent + "/" + object.value("name", "");
   if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
@@ -110,18 +120,33 @@ void SpeechKeys(const json& object, const std::string& parent, std::vector<Spoke
         for (const json& clip : clips) {
           if (!clip.is_object()) continue;
           const std::string kind = clip.value("kind", "");
-          if (std::find(std::begin(kSpeechClips), std::end(kSpeechClips), kind) == std::end(kSpeechClips)) continue;
+          const auto spoken = std::find_if(std::begin(kSpokenClips), std::end(kSpokenClips), [&](const SpokenField& f) { return f.kind == kind; });
+          if (spoken == std::end(kSpokenClips)) continue;
           const json settings = clip.value("fields", json::object());
-          const auto key = settings.is_object() ? settings.find("speakStr") : settings.end();
-          if (!settings.is_object() || key == settings.end() || !key->is_string() || key->get<std::string>().empty()) continue;
-          keys.push_back({path, kind, key->get<std::string>()});
+          const auto value = settings.is_object() ? settings.find(spoken->field) : settings.end();
+          if (!settings.is_object() || value == settings.end()) continue;
+          const auto add = [&](const json& term) {
+            if (term.is_string() && !term.get<std::string>().empty()) keys.push_back({path, kind, std::string(spoken->field), term.get<std::string>()});
+          };
+          if (value->is_array()) {
+            for (const json& term : *value) add(term);
+          } else {
+            add(*value);
+          }
         }
       }
     }
   }
   if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
-    for (const json& child : *children) SpeechKeys(child, path, keys);
+    for (const json& child : *children) SpokenKeys(child, path, keys);
   }
+}
+
+// "Stone, Grass, Sand": the sets a scene's floor may name.
+std::string FloorSetNames() {
+  std::string names;
+  for (const config::FloorSet& set : config::kFloorSets) names += (names.empty() ? "" : ", ") + std::string(set.name);
+  return names;
 }
 
 std::string Lower(std::string s) {
@@ -197,14 +222,14 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
       if (file.extension() == ".scene") {
         const json objects = root.is_object() ? root.value("objects", json::array()) : json::array();
         if (objects.is_array()) {
-          for (const json& o : objects) SpeechKeys(o, "", keys);
+          for (const json& o : objects) SpokenKeys(o, "", keys);
         }
       } else {
-        SpeechKeys(root, "", keys);
+        SpokenKeys(root, "", keys);
       }
       for (const SpokenKey& k : keys) {
         if (source->Translation(k.key, 0)) continue;
-        findings.push_back({label, 0, k.object + " " + k.kind + ".speakStr", k.key,
+        findings.push_back({label, 0, k.object + " " + k.kind + "." + k.field, k.key,
                             "has no " + source->Languages().front() + " term \"" + k.key + "\"", ""});
       }
     }
@@ -238,10 +263,21 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
             findings.push_back({label, 0, name, row, "names no PropertyConfig row", ""});
           }
         }
-        // A trigger's level-editor data is a SerializeData of its own kind.
-        if ((type != "SerializeData" && type != "BuilderCreateSerializeData") || !fields.is_object()) continue;
+        if (!fields.is_object()) continue;
         const json entries = fields.value("entries", json::array());
         if (!entries.is_array()) continue;
+        if (type == "SceneSerializeData") {
+          // The floor takes the first entry of its key; a set it does not know draws no floor.
+          for (const json& e : entries) {
+            if (!e.is_object() || e.value("key", "") != config::kFloorTilesKey) continue;
+            const std::string set = e.value("value", "");
+            if (config::FindFloorSet(set) == nullptr) findings.push_back({label, 0, name, set, "names no floor tile set (" + FloorSetNames() + ")", ""});
+            break;
+          }
+          continue;
+        }
+        // A trigger's level-editor data is a SerializeData of its own kind.
+        if (type != "SerializeData" && type != "BuilderCreateSerializeData") continue;
         for (const json& e : entries) {
           if (!e.is_object()) continue;
           const std::string key = e.value("key", "");

@@ -55,20 +55,32 @@ void GridLayoutGroup::PlaceChildren(RectTransform& self) {
 
 void HorizontalOrVerticalLayoutGroup::PlaceChildren(RectTransform& self) {
     const Rect r = self.LocalRect();
-    float at = vertical_ ? padding.top : padding.left;
-    for (RectTransform* c : LaidOutChildren(self)) {
-        float w = c->sizeDelta.x;
-        float h = c->sizeDelta.y;
+    const auto children = LaidOutChildren(self);
+    const float innerWidth = r.width - padding.left - padding.right;
+    const float innerHeight = r.height - padding.top - padding.bottom;
+    // Fractions of the free space before the row: columns of the alignment left to right, rows top down.
+    const int a = static_cast<int>(childAlignment);
+    const float fromLeft = static_cast<float>(a % 3) * 0.5f;
+    const float fromTop = static_cast<float>(a / 3) * 0.5f;
+    const auto sizeOf = [&](const RectTransform& c) {
+        Vector2 size = c.sizeDelta;
         if (controlChildSize) {
-            if (vertical_) w = r.width - padding.left - padding.right;
-            else h = r.height - padding.top - padding.bottom;
+            if (vertical_) size.x = innerWidth;
+            else size.y = innerHeight;
         }
+        return size;
+    };
+    const float rowLength = PreferredLength(self) - (vertical_ ? padding.top + padding.bottom : padding.left + padding.right);
+    const float free = std::max(0.0f, (vertical_ ? innerHeight : innerWidth) - rowLength);
+    float at = vertical_ ? padding.top + free * fromTop : padding.left + free * fromLeft;
+    for (RectTransform* c : children) {
+        const Vector2 size = sizeOf(*c);
         if (vertical_) {
-            Place(*c, padding.left, at, w, h);
-            at += h + spacing;
+            Place(*c, padding.left + std::max(0.0f, innerWidth - size.x) * fromLeft, at, size.x, size.y);
+            at += size.y + spacing;
         } else {
-            Place(*c, at, padding.top, w, h);
-            at += w + spacing;
+            Place(*c, at, padding.top + std::max(0.0f, innerHeight - size.y) * fromTop, size.x, size.y);
+            at += size.x + spacing;
         }
     }
 }

@@ -55,10 +55,16 @@ public:
 
 // One row (horizontal) or column (vertical) of children at their own sizes; with
 // controlChildSize on the other axis, children take the group's inner width (or height).
+// childAlignment places the row inside the group: the row as a whole along its axis, each child
+// across it (a row longer than the group starts at its start edge, so a scrolled content keeps
+// its first child in reach).
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
+    // Written in a template as its integer value (0 upper left ... 4 middle centre ... 8 lower right).
+    enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
     float spacing = 0.0f;
     bool controlChildSize = false;
+    Alignment childAlignment = Alignment::UpperLeft;
     void PlaceChildren(RectTransform& self) override;
     // The length along the group's axis its children take: padding, their sizes and the spacing
     // between them (what a scroll view's content needs to show them all).
@@ -74,7 +80,8 @@ private:
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
     static void DescribeFields(FieldList<HorizontalLayoutGroup>& f) {
-        f.Add("spacing", &HorizontalLayoutGroup::spacing).Add("controlChildSize", &HorizontalLayoutGroup::controlChildSize);
+        f.Add("spacing", &HorizontalLayoutGroup::spacing).Add("controlChildSize", &HorizontalLayoutGroup::controlChildSize)
+            .Add("childAlignment", &HorizontalLayoutGroup::childAlignment);
     }
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
@@ -82,7 +89,8 @@ public:
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
 public:
     static void DescribeFields(FieldList<VerticalLayoutGroup>& f) {
-        f.Add("spacing", &VerticalLayoutGroup::spacing).Add("controlChildSize", &VerticalLayoutGroup::controlChildSize);
+        f.Add("spacing", &VerticalLayoutGroup::spacing).Add("controlChildSize", &VerticalLayoutGroup::controlChildSize)
+            .Add("childAlignment", &VerticalLayoutGroup::childAlignment);
     }
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };

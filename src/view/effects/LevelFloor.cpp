@@ -1,10 +1,10 @@
 #include "view/effects/LevelFloor.h"
 
-#include <map>
 #include <sstream>
 
 #include "battle/dressing/Variants.h"
 #include "battle/level/SerializeData.h"
+#include "config/items/FloorSets.h"
 #include "core/debug/PluginUtils.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -13,20 +13,8 @@
 #include "view/sorting/SpriteSorting.h"
 
 namespace view {
-namespace {
 
-// The floor sets: the weights of their variants, in the order of the atlas's pictures
-// ("LevelFloor/<set>_0", "_1", ...). The plain picture comes first and shows most.
-const std::map<std::string, std::vector<int>, std::less<>>& FloorSets() {
-    static const std::map<std::string, std::vector<int>, std::less<>> sets = {
-        {"Stone", {40, 20, 20, 20}},
-        {"Grass", {40, 20, 15, 10, 10, 5}},
-        {"Sand", {30, 20, 15, 10, 10, 5, 5, 5}},
-    };
-    return sets;
-}
-
-}  // namespace
+static_assert(std::string_view(LevelFloor::kAtlas) == config::kFloorAtlas, "the floor loads its pictures from the atlas the check reads");
 
 battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world) {
     engine::Scene* active = &world.ActiveScene();
@@ -58,13 +46,13 @@ std::optional<FloorArea> LevelFloor::ParseArea(std::string_view text) {
 }
 
 std::shared_ptr<const RandomTile> LevelFloor::MakeTile(const std::string& set, const SpriteLoader& load) {
-    const auto it = FloorSets().find(set);
-    if (it == FloorSets().end()) return nullptr;
+    const config::FloorSet* floor = config::FindFloorSet(set);
+    if (floor == nullptr) return nullptr;
     auto tile = std::make_shared<RandomTile>();
     tile->name = set;
-    tile->randomProbabilities = it->second;
-    for (std::size_t i = 0; i < it->second.size(); ++i) {
-        auto sprite = load(std::string(kAtlas) + "/" + set + "_" + std::to_string(i));
+    tile->randomProbabilities.assign(floor->weights.begin(), floor->weights.end());
+    for (std::size_t i = 0; i < floor->weights.size(); ++i) {
+        auto sprite = load(config::FloorPicture(set, i));
         if (!sprite) return nullptr;
         tile->sprites.push_back(std::move(sprite));
     }

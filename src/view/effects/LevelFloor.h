@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/items/FloorSets.h"
 #include "platform/engine/World.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Tilemap.h"
@@ -39,7 +40,7 @@ struct FloorArea {
 
 class LevelFloor {
 public:
-    static constexpr const char* kTilesKey = "FloorTiles";
+    static constexpr const char* kTilesKey = config::kFloorTilesKey;
     static constexpr const char* kAreaKey = "FloorArea";
     static constexpr const char* kAtlas = "LevelFloor";
     static constexpr const char* kObjectName = "LevelFloor";
@@ -48,7 +49,7 @@ public:
 
     // "minX minY maxX maxY" with min <= max; nothing for anything else.
     [[nodiscard]] static std::optional<FloorArea> ParseArea(std::string_view text);
-    // The set's tile, its variants loaded as "LevelFloor/<set>_<i>"; null for an unknown set or
+    // The set's tile (config::kFloorSets), its variants loaded as "LevelFloor/<set>_<i>"; null for an unknown set or
     // when a variant's picture is missing (content built without the art).
     [[nodiscard]] static std::shared_ptr<const RandomTile> MakeTile(const std::string& set, const SpriteLoader& load);
     // The scene data of the world's active scene; null while it has none (not loaded yet).

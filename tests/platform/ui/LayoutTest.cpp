@@ -141,5 +141,58 @@ TEST_F(RectLayout, VerticalGroupStacksChildrenAtTheirHeights) {
     EXPECT_EQ(b.CanvasRect(), (Rect{10, 546, 180, 30}));
 }
 
+// A row's alignment places the row as a whole along the group (the free space split by the
+// alignment's column) and each child across it by its own height; a row longer than the group
+// starts at the group's start; the default keeps the upper left.
+TEST_F(RectLayout, RowsAndColumnsSitWhereTheirAlignmentPutsThem) {
+    using A = HorizontalOrVerticalLayoutGroup::Alignment;
+    struct Case {
+        A alignment;
+        int children;
+        Rect first, second;  // canvas rects (y up) of the 400x100 group at the top left of the 800x600 canvas
+    };
+    const Case cases[] = {
+        // Two children of 100x40 and 60x20 with 20 between: a row of 180 in the inner 360x95
+        // (padding 10 left, 30 right, 5 top).
+        {A::UpperLeft, 2, {10, 555, 100, 40}, {130, 575, 60, 20}},
+        {A::MiddleCenter, 2, {100, 527.5f, 100, 40}, {220, 537.5f, 60, 20}},
+        {A::LowerRight, 2, {190, 500, 100, 40}, {310, 500, 60, 20}},
+        {A::UpperCenter, 2, {100, 555, 100, 40}, {220, 575, 60, 20}},
+        // Four of them make 380 > 360: from the start edge.
+        {A::MiddleCenter, 4, {10, 527.5f, 100, 40}, {130, 537.5f, 60, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment) * 10 + c.children);
+        RectTransform& row = Add("row" + std::to_string(static_cast<int>(c.alignment)) + "_" + std::to_string(c.children));
+        row.SetAnchorsAndPivot({0, 1}, {0, 1});
+        row.sizeDelta = {400, 100};
+        auto& h = row.GetGameObject().AddComponent<HorizontalLayoutGroup>();
+        h.spacing = 20;
+        h.padding = {10, 30, 5, 0};
+        h.childAlignment = c.alignment;
+        std::vector<RectTransform*> kids;
+        for (int i = 0; i < c.children; ++i) {
+            kids.push_back(&Add("kid" + std::to_string(i), &row.GetGameObject()));
+            kids.back()->sizeDelta = i % 2 == 0 ? Vector2{100, 40} : Vector2{60, 20};
+        }
+        Layout();
+        EXPECT_EQ(kids[0]->CanvasRect(), c.first);
+        EXPECT_EQ(kids[1]->CanvasRect(), c.second);
+    }
+    // A column centres across: each child by its own width, the column by its height.
+    RectTransform& column = Add("column");
+    column.SetAnchorsAndPivot({0, 1}, {0, 1});
+    column.sizeDelta = {200, 400};
+    auto& v = column.GetGameObject().AddComponent<VerticalLayoutGroup>();
+    v.childAlignment = A::MiddleCenter;
+    RectTransform& a = Add("a", &column.GetGameObject());
+    a.sizeDelta = {50, 20};
+    RectTransform& b = Add("b", &column.GetGameObject());
+    b.sizeDelta = {100, 30};
+    Layout();
+    EXPECT_EQ(a.CanvasRect(), (Rect{75, 405, 50, 20}));
+    EXPECT_EQ(b.CanvasRect(), (Rect{50, 375, 100, 30}));
+}
+
 }  // namespace
 }  // namespace engine::test

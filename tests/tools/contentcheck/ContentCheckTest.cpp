@@ -507,6 +507,57 @@ TEST(ContentCheckTerms, ASceneBannerWhoseTermHasNoTextIsNamed) {
                            "Scenes/Level.scene column Gate: \"Banner_Level_Gate\" has no Chinese term \"Banner_Level_Gate\" for its banner"}));
 }
 
+// A scene's floor names one of the floor's tile sets exactly as the floor looks it up (the first
+// entry of its key): any other name, a case slip or an empty one draws no floor and is named with
+// the scene and its data's object; a scene without a floor is not.
+TEST(ContentCheckScenes, AFloorNamingNoTileSetIsNamedWithItsScene) {
+  struct Case {
+    std::vector<std::string> floors;  // the scene data's "FloorTiles" entries, in order
+    std::vector<std::string> expected;
+  };
+  const std::string tail = " names no floor tile set (Stone, Grass, Sand)";
+  const std::vector<Case> cases = {
+      {{"Grass"}, {}},
+      {{"Sand"}, {}},
+      {{}, {}},
+      {{"Gras"}, {"Scenes/Level.scene column SceneData: \"Gras\"" + tail}},
+      {{"grass"}, {"Scenes/Level.scene column SceneData: \"grass\"" + tail}},
+      {{""}, {"Scenes/Level.scene column SceneData: \"\"" + tail}},
+      {{"Stone", "Marble"}, {}},
+      {{"Marble", "Stone"}, {"Scenes/Level.scene column SceneData: \"Marble\"" + tail}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.floors));
+    testcommon::TempFolder folder{"content_check_floor"};
+    fs::create_directories(folder.Path() / "Scenes");
+    nlohmann::json entries = nlohmann::json::array({{{"key", "FloorArea"}, {"value", "-2 -2 2 2"}}});
+    for (const std::string& floor : c.floors) entries.push_back({{"key", "FloorTiles"}, {"value", floor}});
+    // The same key in a trigger's data is not the floor's.
+    const nlohmann::json scene = {
+        {"objects",
+         {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", entries}}}}}}},
+          {{"name", "Gate"},
+           {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", {{{"key", "FloorTiles"}, {"value", "Nowhere"}}}}}}}}}}}}};
+    std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // A shipped level whose floor is misspelt: the program names it and fails.
+  testcommon::TempFolder folder{"content_check_floor_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  std::string text = ReadText(level);
+  const std::string named = "{\"key\": \"FloorTiles\", \"value\": \"Grass\"}";
+  ASSERT_NE(text.find(named), std::string::npos);
+  text.replace(text.find(named), named.size(), "{\"key\": \"FloorTiles\", \"value\": \"Grassland\"}");
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"Grassland\"" + tail), std::string::npos) << run.output;
+}
+
 // A template's label is drawn as its text stands: one holding a key (a word joined by '_') is
 // named with the template and the label's path; a sentence, a name or a number is not.
 TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
@@ -569,42 +620,56 @@ TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlacehold
   }
 }
 
-// A line a timeline's speech clip says is a term: a key without a default-language text is named
-// with its file, its director's object and the key, in scenes and in templates alike; other clips,
-// empty keys and keys with a text are not.
+// A line a timeline's speech clip says is a term, and so is each candidate line of a talk clip:
+// a key without a default-language text is named with its file, its director's object, the clip's
+// kind and field and the key, in scenes and in templates alike; other clips and fields (a talk
+// clip's talker ids), empty keys and keys with a text are not.
 TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObject) {
-  const auto director = [](const std::string& kind, const std::string& speech) {
+  const auto director = [](const std::string& kind, const nlohmann::json& fields) {
     return nlohmann::json{{"type", "PlayableDirector"},
                           {"fields",
                            {{"timeline",
                              {{"durationMs", 1000},
                               {"tracks", {{{"kind", "HolderSpeakTrack"},
-                                           {"clips", {{{"kind", kind}, {"startMs", 100}, {"durationMs", 800}, {"fields", {{"holderIndex", 1}, {"speakStr", speech}}}}}}}}}}}}}};
+                                           {"clips", {{{"kind", kind}, {"startMs", 100}, {"durationMs", 800}, {"fields", fields}}}}}}}}}}}};
+  };
+  const auto speech = [](const std::string& key) { return nlohmann::json{{"holderIndex", 1}, {"speakStr", key}}; };
+  const auto talk = [](const std::vector<std::string>& lines) {
+    return nlohmann::json{{"npcTalkConfig", {"NPC_Gone", "Speak_Gone"}}, {"npcTalkConfigProbability", {500, 500}},
+                          {"isStrSameIndexWithNpcTalkConfig", true}, {"str", lines}, {"strProbability", nlohmann::json::array()}, {"randomIndex", 0}};
   };
   struct Case {
     const char* file;  // under the assets folder
-    std::string kind, speech;
+    std::string kind;
+    nlohmann::json fields;
     std::vector<std::string> expected;
   };
   const std::string tail = " has no Chinese term \"Speak_Gone\"";
   const std::vector<Case> cases = {
-      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "Speak_Known", {}},
-      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "Speak_Gone",
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", speech("Speak_Known"), {}},
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", speech("Speak_Gone"),
        {"Scenes/Level.scene column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
-      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", "Speak_Gone",
+      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", speech("Speak_Gone"),
        {"Scenes/Level.scene column Level/Intro NewHolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
-      {"Prefab/Boss/Intro.prefab", "NewHolderSpeakPlayableAsset", "Speak_Gone",
+      {"Prefab/Boss/Intro.prefab", "NewHolderSpeakPlayableAsset", speech("Speak_Gone"),
        {"Prefab/Boss/Intro.prefab column Level/Intro NewHolderSpeakPlayableAsset.speakStr: \"Speak_Gone\"" + tail}},
-      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", "", {}},
-      {"Scenes/Level.scene", "SetCamerFollowTargetPlayableAsset", "Speak_Gone", {}},
+      {"Scenes/Level.scene", "HolderSpeakPlayableAsset", speech(""), {}},
+      {"Scenes/Level.scene", "SetCamerFollowTargetPlayableAsset", speech("Speak_Gone"), {}},
+      // A talk clip's lines, each a term; its talker ids are rows, not terms.
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", talk({"Speak_Known", "Speak_Known"}), {}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", talk({"Speak_Known", "Speak_Gone", ""}),
+       {"Scenes/Level.scene column Level/Intro NpcTalkPlayableAsset.str: \"Speak_Gone\"" + tail}},
+      {"Prefab/Boss/Intro.prefab", "NpcTalkPlayableAsset", talk({"Speak_Gone", "Speak_Known"}),
+       {"Prefab/Boss/Intro.prefab column Level/Intro NpcTalkPlayableAsset.str: \"Speak_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", talk({"Speak_Gone"}), {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.kind + " " + c.speech);
+    SCOPED_TRACE(std::string(c.file) + " " + c.kind + " " + c.fields.dump());
     testcommon::TempFolder folder{"content_check_speech"};
     std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
         << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"Speak_Known", {"出发！", "Let's go!"}}}}}.dump();
     const nlohmann::json level = {{"name", "Level"},
-                                  {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.speech)}}}}}};
+                                  {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.fields)}}}}}};
     const fs::path file = folder.Path() / c.file;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace contentcheck {
 namespace {
@@ -23,6 +24,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
     static void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+    // The floor's sheet with pictures of those names.
+    void WriteFloorSheet(const std::vector<std::string>& names) const {
+        std::string sprites;
+        for (const std::string& name : names) {
+            sprites += std::string(sprites.empty() ? "" : ", ") + R"({"name": "LevelFloor/)" + name + R"(", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 32})";
+        }
+        Write(root / "content" / "art" / "Atlas" / "LevelFloor.json", R"({"texture": "t", "sprites": [)" + sprites + "]}");
+    }
     fs::path root;
 };
 
@@ -133,7 +142,9 @@ TEST_F(PictureCheckTest, NamesEachTemplateAndScenePictureTheViewCannotResolve) {
         EXPECT_EQ(described, c.expected);
     }
     // A scene's objects and its data's fog list, part by part; a file that does not parse is named.
+    // (Its floor's pictures are all in the floor's sheet.)
     fs::remove(root / "assets" / "Prefab" / "Effect" / "Fx.prefab");
+    WriteFloorSheet({"Grass_0", "Grass_1", "Grass_2", "Grass_3", "Grass_4", "Grass_5"});
     Write(root / "assets" / "Scenes" / "Map.scene",
           R"({"objects": [{"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [)"
           R"({"key": "FloorTiles", "value": "Grass"}, {"key": "CloudSpriteArray", "value": "Effect/Spark;Effect/Fog"}]}}]}]})");
@@ -144,6 +155,32 @@ TEST_F(PictureCheckTest, NamesEachTemplateAndScenePictureTheViewCannotResolve) {
     EXPECT_NE(findings[0].problem.find("does not parse"), std::string::npos);
     EXPECT_EQ(Describe(findings[1]), "Scenes/Map.scene column SceneData SceneSerializeData.CloudSpriteArray: \"Effect/Fog\" names a picture "
                                      "no object look and no atlas sheet the view registers holds");
+}
+
+// A scene's floor set draws each of its variants from the floor's sheet: a variant the sheet lacks
+// is named with the scene, its data's object and the picture; a set the floor does not know is the
+// scene check's finding, not this one's.
+TEST_F(PictureCheckTest, NamesEachFloorPictureTheFloorsSheetLacks) {
+    WriteFloorSheet({"Grass_0", "Grass_1", "Grass_2", "Grass_3", "Grass_4", "Stone_0", "Stone_1", "Stone_2", "Stone_3"});
+    fs::create_directories(root / "assets" / "Scenes");
+    const auto scene = [&](const std::string& file, const std::string& floor) {
+        Write(root / "assets" / "Scenes" / file,
+              R"({"objects": [{"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [)"
+              R"({"key": "FloorTiles", "value": ")" + floor + R"("}, {"key": "FloorArea", "value": "0 0 4 4"}]}}]}]})");
+    };
+    scene("Cave.scene", "Stone");
+    scene("Field.scene", "Grass");
+    scene("Beach.scene", "Sand");
+    scene("Typo.scene", "Gras");
+    std::vector<std::string> described;
+    for (const Finding& f : CheckTemplatePictures(root / "assets", root / "content")) described.push_back(Describe(f));
+    const std::string none = "\" names a picture no object look and no atlas sheet the view registers holds";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back("Scenes/Beach.scene column SceneData SceneSerializeData.FloorTiles: \"LevelFloor/Sand_" + std::to_string(i) + none);
+    }
+    expected.push_back("Scenes/Field.scene column SceneData SceneSerializeData.FloorTiles: \"LevelFloor/Grass_5" + none);
+    EXPECT_EQ(described, expected);
 }
 
 TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {

@@ -33,6 +33,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
@@ -513,6 +514,39 @@ TEST_F(CardRewardPeers, WeaponsCompareWithTheSelectedSlotAndAChosenHiddenGoldIsR
     for (int i = 0; i < 20; ++i) world.Frame(0.02);
     EXPECT_FALSE(gold.Find("ChooseLeft")->ActiveSelf()) << "the flourishes last a moment";
     EXPECT_FALSE(gold.Find("ChooseRight")->ActiveSelf());
+}
+
+// The offered items are one row in the middle of the list, 20 apart, however many there are: as
+// much room left of the row as right of it, and above as below.
+TEST_F(CardRewardPeers, TheRewardRevealsItsItemsInARowCentredInTheList) {
+    a.manager->Activate();
+    const std::vector<RewardItem> three{{3, "Card_1", 0, false}, {3, "Fire_Card1", 0, false}, {2, "Gold_Small", 0, false}};
+    struct Box {
+        float left, top, right, bottom;  // from the list's top left, y down
+    };
+    for (std::size_t n = 1; n <= three.size(); ++n) {
+        SCOPED_TRACE(n);
+        run::ShowCardRewardNotification("", {three.begin(), three.begin() + static_cast<std::ptrdiff_t>(n)}, true, &deviceA);
+        world.Frame();
+        engine::GameObject& content = Popup().Get("ScrollView/Content");
+        const engine::Rect list = content.GetComponent<engine::RectTransform>()->LocalRect();
+        ASSERT_GT(list.width, 700.0f);
+        std::vector<Box> items;
+        for (std::size_t i = 1; i <= n; ++i) {
+            const auto* r = content.Child(i).GetComponent<engine::RectTransform>();
+            const float left = r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+            const float top = -r->anchoredPosition.y - (1.0f - r->pivot.y) * r->sizeDelta.y;
+            items.push_back({left, top, left + r->sizeDelta.x, top + r->sizeDelta.y});
+            EXPECT_EQ(r->sizeDelta, (engine::Vector2{220, 300})) << "the template's size";
+        }
+        EXPECT_EQ(items.front().left, list.width - items.back().right) << "as much room left of the row as right";
+        EXPECT_EQ(items.front().top, list.height - items.front().bottom) << "as much room above as below";
+        for (std::size_t i = 1; i < n; ++i) {
+            EXPECT_EQ(items[i].left - items[i - 1].right, 20.0f);
+            EXPECT_EQ(items[i].top, items[0].top);
+        }
+        run::HideCardRewardNotification();
+    }
 }
 
 }  // namespace
