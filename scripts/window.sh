@@ -7,7 +7,7 @@
 # the end of the run; closing the window ends it.
 #
 #   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
-#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [-- CLIENT_ARGS...]
+#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [-- CLIENT_ARGS...]
 #
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
@@ -22,6 +22,8 @@
 # with the devserver's refusal (exit 2).
 # --ark-unlocked makes the new account holding the ark window's unlock (the devserver's
 # --ark-unlocked): the hall's ark keeper opens it.
+# --training-unlocked makes the new account holding the training room's unlock (the devserver's
+# --training-unlocked): the hall's trainer offers the training ground's room.
 #
 # The devserver's pid is written to DIR/devserver.pid: ending it alone (kill PID) while the client
 # stands in the lobby shows the lost connection's popup while the client tries to reconnect.
@@ -32,7 +34,7 @@
 # devserver that ended before the client is named on stderr, with its exit code or signal.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked=
+bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked= training_unlocked=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -46,11 +48,12 @@ while [[ $# -gt 0 ]]; do
     --pet-worn) pet_worn=$2; shift 2 ;;
     --deck-worn) deck_worn=$2; shift 2 ;;
     --ark-unlocked) ark_unlocked=1; shift ;;
+    --training-unlocked) training_unlocked=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
 if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
@@ -85,6 +88,7 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $deck_worn ]] && server_args+=(--deck-worn "$deck_worn")
 [[ -n $guide_finished ]] && server_args+=(--guide-finished)
 [[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
+[[ -n $training_unlocked ]] && server_args+=(--training-unlocked)
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 devserver_pid=$!

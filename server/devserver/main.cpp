@@ -6,7 +6,7 @@
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
-//             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked]
+//             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -36,6 +36,8 @@
 // "Ice_Card1,Guard_Card1,Speed_Card1") and wearing them as their first page: their runs activate them.
 // --ark-unlocked makes them holding the ship effect's unlock: the hall's ark keeper "NPCSeeya"
 // opens the ark window at once (runs that look at it).
+// --training-unlocked makes them holding the training room's unlock: the hall's trainer
+// "NPCAragornLobby" offers the training ground's room (runs that go there).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -71,6 +73,7 @@ void OnSignal(int) { g_stop = true; }
 
 // The unlock item of the ship and birth effects.
 constexpr int kShipEffectUnlock = 30;
+constexpr int kTrainingRoomUnlock = 37;
 
 constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
@@ -78,7 +81,7 @@ constexpr const char* kUsage =
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
-    "                 [--deck-worn CARD,CARD...] [--ark-unlocked]\n"
+    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -141,6 +144,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--ark-unlocked") {
       gameSettings.newAccountUnlocks.push_back(kShipEffectUnlock);
+      continue;
+    }
+    if (arg == "--training-unlocked") {
+      gameSettings.newAccountUnlocks.push_back(kTrainingRoomUnlock);
       continue;
     }
     if (arg == "--factor-ready") {

@@ -17,6 +17,7 @@
 #include "battle/match/MatchTalk.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
@@ -191,6 +192,8 @@ player::RolePtr ChosenHero() {
 
 }  // namespace
 
+std::function<void(int gameType, int difficulty, const std::string& gameConfig)> RunTalkPanels::lobbyRoom;
+
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel ", type, "/", param);
     // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
@@ -210,6 +213,7 @@ void RunTalkPanels::OpenNotification(int type, int param) {
     constexpr int kArkEffect = 11;
     constexpr int kPets = 13;
     constexpr int kSigilExtract = 14;
+    constexpr int kTrainingGround = 15;
     // The unlock rows the card packages and the store wait for.
     constexpr int kCardBoxUnlock = 14;
     constexpr int kShopUnlock = 18;
@@ -280,6 +284,13 @@ void RunTalkPanels::OpenNotification(int type, int param) {
                 break;
             case kSummon:
                 ui::cards::ShowSummonCardNotification();
+                break;
+            case kTrainingGround:
+                // The training ground is a lobby room of the adventure's game type at the
+                // first difficulty, without a game config.
+                if (engine::RequiredHook(lobbyRoom, "RunTalkPanels.lobbyRoom", "the client's lobby (app::ClientSession)")) {
+                    lobbyRoom(0, 1, "");
+                }
                 break;
             default:
                 break;

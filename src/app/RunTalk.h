@@ -41,6 +41,9 @@ public:
     std::function<void(int count)> onClearCard;
     // Where the local player's popup answers go (not owned); none: the popup only logs them.
     battle::IInputDevice* device = nullptr;
+    // The lobby's room front-end, which the training ground's talk opens its room through (game
+    // type, difficulty, game config); the client fills it while it runs.
+    static std::function<void(int gameType, int difficulty, const std::string& gameConfig)> lobbyRoom;
 };
 
 class RunTalkScene final : public match::MatchLogTalkScene {

@@ -7,6 +7,7 @@
 #include "app/MatchClient.h"
 #include "app/PrologueStep.h"
 #include "app/RunContent.h"
+#include "app/RunTalk.h"
 #include "app/WaitingRoom.h"
 #include "app/account/JoinSteps.h"
 #include "app/account/PublishedRole.h"
@@ -86,6 +87,8 @@ void ClientSession::InstallLobbyServices() {
     ui::ChooseGameTypeNotification::services.createRoom = createLobbyRoom;
     // The anniversary's special map opens a room of its own, as a chosen mode does.
     lobbyPanelsHooks_.Install(ui::AnniversaryCelebrationSubPanel::enterMap, createLobbyRoom);
+    // So does the training ground, offered by a lobby NPC's talk.
+    lobbyPanelsHooks_.Install(RunTalkPanels::lobbyRoom, createLobbyRoom);
     storeSlot_->services().joinOrCreateRoom = [this](const std::string& roomName) { menu_->JoinOrCreateRoom(roomName, false); };
     storeSlot_->services().leaveRoomFor = [this](const std::string& roomName) { menu_->LeaveRoom(roomName); };
     ui::GameRoomSubPanel::services.isMasterClient = [this] { return peer_.isMasterClient(); };

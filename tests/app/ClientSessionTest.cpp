@@ -22,6 +22,7 @@
 #include "app/ClientSession.h"
 #include "app/MatchClient.h"
 #include "app/RunBattle.h"
+#include "app/RunTalk.h"
 #include "battle/level/DreamWaveTimer.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
@@ -452,6 +453,7 @@ TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGon
         EXPECT_TRUE(ui::BigMapRouteServices::changeSceneInGame);
         EXPECT_TRUE(ui::UIGame::roomCode);
         EXPECT_TRUE(ui::AnniversaryCelebrationSubPanel::enterMap);
+        EXPECT_TRUE(RunTalkPanels::lobbyRoom);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.setSceneSingleRecord);
         EXPECT_TRUE(ui::NewDeepDarkNotification::record.checkReconnectRoom);
         // The room's own events (another player's light factors) reach the panels' bus.
@@ -516,6 +518,7 @@ TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGon
     EXPECT_FALSE(ui::UIGame::localUserId);
     EXPECT_FALSE(ui::UIGame::sendAddMaterial);
     EXPECT_FALSE(ui::AnniversaryCelebrationSubPanel::enterMap);
+    EXPECT_FALSE(RunTalkPanels::lobbyRoom);
     EXPECT_FALSE(ui::AuthenticationNotification::disconnect);
     EXPECT_FALSE(ui::NewTransferNotification::disconnect);
     EXPECT_FALSE(ui::NewStoreNotification::services.logEvent);

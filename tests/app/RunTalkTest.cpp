@@ -22,6 +22,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "common/LogCapture.h"
+#include "platform/log/UnfilledHook.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -270,6 +271,33 @@ TEST_F(RunTalkPopups, TheTalkTableOpensTheHeroTowerDailyAndAchievementPanels) {
         U::HideNotification(t.popup);
         Settle();
     }
+}
+
+// The training ground's talk opens no panel: it asks the lobby's room front-end, once per talk,
+// for a room of the adventure's game type at difficulty 1 without a game config, whatever its
+// param; a client without the front-end reports the unfilled hook and opens nothing.
+TEST_F(RunTalkPopups, TheTrainingGroundsTalkAsksTheLobbysRoomFrontEndForItsRoom) {
+    struct Asked {
+        int gameType, difficulty;
+        std::string gameConfig;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    auto before = std::exchange(RunTalkPanels::lobbyRoom, [&asked](int gameType, int difficulty, const std::string& config) {
+        asked.push_back({gameType, difficulty, config});
+    });
+    panels.OpenNotification(15, 0);
+    panels.OpenNotification(15, 7);
+    Settle();
+    EXPECT_EQ(asked, (std::vector<Asked>{{0, 1, ""}, {0, 1, ""}}));
+    EXPECT_TRUE(engine::PopupManager::Visible().empty());
+    RunTalkPanels::lobbyRoom = nullptr;
+    engine::UnfilledHook::Reset();
+    panels.OpenNotification(15, 0);
+    EXPECT_EQ(engine::UnfilledHook::Reported(), (std::vector<std::string>{"RunTalkPanels.lobbyRoom"}));
+    engine::UnfilledHook::Reset();
+    RunTalkPanels::lobbyRoom = std::move(before);
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(RunTalkPopups, ABotAnswerWithoutAnOpenPopupSendsNothing) {

@@ -433,6 +433,25 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     Clean(out);
 }
 
+// A new guest holding the training room's unlock walks to the trainer Aragorn and takes his first
+// answer (tests/app/data/window-training-input.txt): the lobby's room front-end opens a room of
+// game type 0 at difficulty 1, which the game server matches, and the client waits in its factor
+// waiting room (difficulty 1) with the start strip shown and pictured.
+TEST(WindowProcess, APersonAsksTheTrainerForTheTrainingGroundAndWaitsInItsRoom) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_training");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--training-unlocked", 480, "window-training-input.txt", ScreensOption(out)), out,
+                    {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
+    EXPECT_NE(person.find(" for game type 0 difficulty 1\n"), std::string::npos) << person;
+    EXPECT_NE(person.find("waiting room RoomFactor"), std::string::npos) << person;
+    for (const char* shot : {"trainer", "training-room"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    Clean(out);
+}
+
 // A new guest alone at the window whose devserver ends (killed by its pid) once the lobby shows
 // (tests/app/data/window-offline-input.txt): the lost connection's warning stands over the lobby
 // in the window's language while the client tries to reconnect, attempt after attempt, and its

@@ -1,5 +1,11 @@
 #include "TalkTestSupport.h"
 
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "common/TreePaths.h"
+
 using namespace talktest;
 
 namespace {
@@ -113,9 +119,11 @@ TEST(TalkTest, OpenNotificationOnlyForTheTalkingPlayer) {
         bool local;
         Log expected;
     };
-    for (const Case& c : {Case{12, true, {"open:1/3"}}, Case{4, false, {}}, Case{4, true, {"open:4/3"}}}) {
+    for (const Case& c : {Case{12, true, {"open:1/3"}}, Case{4, false, {}}, Case{4, true, {"open:4/3"}}, Case{15, true, {"open:15/3"}},
+                          Case{15, false, {}}}) {
         static constexpr const char* kNames[] = {"CharacterNotification", "", "", "", "DollMachineNotification",
-                                                 "", "", "", "", "", "", "", "NewDeepDarkNotification"};
+                                                 "", "", "", "", "", "", "", "NewDeepDarkNotification", "", "",
+                                                 "EnterTrainingGround"};
         World w(T("OpenNotificationTalk", "open",
                   std::string("\"NotificationTypenotification\":\"") + kNames[c.type] + "\",\"Int32param\":3",
                   T("PlayerTalk", "ask", "\"String[]talkArray\":[\"x\"]", Finish())),
@@ -124,6 +132,30 @@ TEST(TalkTest, OpenNotificationOnlyForTheTalkingPlayer) {
         Log log = w.peer.panels.Take();
         std::erase_if(log, [](const std::string& s) { return s.rfind("open:", 0) != 0; });
         EXPECT_EQ(log, c.expected) << c.type;
+    }
+}
+
+// The training room's lobby NPC greets, and its first answer asks for the training ground (type
+// 15, param 0) as the talk ends; its second leaves without a panel.
+TEST(TalkTest, TheTrainingRoomsLobbyNpcOffersTheTrainingGround) {
+    std::ifstream in(tree_paths::AssetsDir() + "/AITree/TalkTree/LobbyTalk/AragornTalk.json", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const auto& [answer, expected] : {std::pair<int, Log>{0, {"begin1", "select:0", "open:15/0", "end1"}},
+                                           std::pair<int, Log>{1, {"begin1", "select:1", "end1"}}}) {
+        SCOPED_TRACE(answer);
+        World w(Finish());
+        w.peer.assets.erase("tree");
+        std::string error;
+        std::optional<TreeAsset> tree = TreeAsset::FromFileText("tree", text.str(), error);
+        ASSERT_TRUE(tree) << error;
+        w.peer.assets.emplace("tree", std::move(*tree));
+        w.c1->AutoTalk(&w.npc);
+        EXPECT_EQ(w.peer.panels.Take(),
+                  (Log{"1 npc:Talk_AragornLobby_Hello", "1 answers:Talk_AragornLobby_Training;Talk_Lobby_Leave;"}));
+        w.c1->SetTalkSelect(answer);
+        EXPECT_EQ(w.peer.panels.Take(), expected);
     }
 }
 
