@@ -867,6 +867,15 @@ void RunProcessServices::PlayMusic(const std::string& name, bool loop) {
     }
 }
 void RunProcessServices::PauseMusic() { core::AudioClipManager::PauseBGM(); }
+void RunProcessServices::ShowLongMapAnimation(bool begin) {
+    // Asked from the level's start inside the tick: a popup that cannot open is logged, the tick goes on.
+    using Show = ui::NewLongMapAnimatorPanel::ShowType;
+    try {
+        ui::Popups::ShowNewLongMapAnimatorNotificaion(begin ? Show::Begin : Show::Middle);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the long map's route animation cannot show: ") + e.what());
+    }
+}
 
 
 // ---- the battle --------------------------------------------------------------------------------

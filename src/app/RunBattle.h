@@ -83,6 +83,8 @@ public:
     void ChangeSceneAllPlayerDead() override;
     void PlayMusic(const std::string& name, bool loop) override;
     void PauseMusic() override;
+    // A long map's first level of each map opens the route popup (presentation only).
+    void ShowLongMapAnimation(bool begin) override;
 };
 
 struct RunOptions {

@@ -7,11 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ClientPanels.h"
 #include "app/ClientSession.h"
+#include "app/MatchClient.h"
 #include "app/RunBattle.h"
 #include "battle/ai/CampManager.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "platform/engine/Clock.h"
@@ -20,6 +23,11 @@
 #include "platform/engine/World.h"
 #include "platform/log/UnfilledHook.h"
 #include "common/TreePaths.h"
+#include "ui/framework/PopupFixture.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/LongMapPlayback.h"
+#include "ui/modes/NewLongMapAnimator.h"
 
 namespace app {
 namespace {
@@ -140,6 +148,74 @@ TEST_F(RunProcessServicesTest, TheEndlessRunsSettlementReadsAndForgetsTheAccount
     EXPECT_EQ(engine::UnfilledHook::Reported(),
               (std::vector<std::string>{"ProcessServices.TakeDeepDarkTime", "ProcessServices.ForgetDeepDarkRun"}));
     PlayerPrefsManager::SetStore(nullptr);
+}
+
+
+// A long map's level at its map's first step opens the route popup on the client's services: the
+// first map's in its opening form, a later map's in its moving form; any other level none.
+class LongMapLevelStart : public ui::test::BundlePopupWorld {
+protected:
+    void SetUp() override {
+        BundlePopupWorld::SetUp();
+        std::string tables;
+        ASSERT_TRUE(LoadClientTables(tables));
+        RegisterClientPanels();
+        world.AddScene("Grass_Level_1");
+        LoadScene("Grass_Level_1");
+        auto& clock = ui::longmap::Services();
+        clock = {};
+        clock.ticks = [] { return 100; };
+        clock.setSyncTimer = [](std::function<void()>, sim::FP) {};
+        clock.playerIds = [] { return std::vector<int>{1}; };
+    }
+    void TearDown() override {
+        ui::longmap::Services() = {};
+        match::RoomCustomDataManager::Instance().ClearData();
+        BundlePopupWorld::TearDown();
+    }
+};
+
+TEST_F(LongMapLevelStart, TheLevelAtItsMapsFirstStepOpensTheRoutePopup) {
+    using Show = ui::NewLongMapAnimatorPanel::ShowType;
+    const auto& kPopup = ui::UINotificationUtil::NewLongMapAnimatorNotificaion;
+    const struct {
+        int gameType, pathIndex;
+        std::optional<std::vector<int32_t>> maps;
+        std::optional<Show> shown;
+    } cases[] = {
+        {2, 3, std::vector<int32_t>{0}, Show::Begin},
+        {2, 3, std::vector<int32_t>{0, 1}, Show::Middle},
+        {2, 2, std::vector<int32_t>{0}, std::nullopt},  // a later step of the map
+        {0, 3, std::nullopt, std::nullopt},             // no long map
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gameType) + " " + std::to_string(c.pathIndex));
+        auto& room = match::RoomCustomDataManager::Instance();
+        room.ClearData();
+        room.gameType = c.gameType;
+        room.difficulty = 0;
+        room.bigMapPathIndex = c.pathIndex;
+        room.specialMapIntArray = c.maps;
+        if (c.maps) room.specialMapRow = "LongMap";
+        room.bigMapName = "BigMapGrass";
+        RunProcessServices services;
+        match::ProcessManager process;
+        process.SetServices(&services);
+        process.SetAnimator();
+        Settle();
+        engine::Popup* popup = ui::UINotificationUtil::Cached(kPopup);
+        const bool visible = popup != nullptr && ui::UIDriver::ForPopup(kPopup).State("").visible;
+        EXPECT_EQ(visible, c.shown.has_value());
+        if (c.shown) {
+            auto* panel = popup->GetGameObject().GetComponent<ui::NewLongMapAnimatorNotificaion>();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->panel().showType, *c.shown);
+        }
+        if (visible) {
+            ui::UINotificationUtil::HideNotification(kPopup);
+            Settle();
+        }
+    }
 }
 
 }  // namespace

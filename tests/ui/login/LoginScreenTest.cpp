@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Logger.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/channel/ChannelService.h"
@@ -285,6 +286,41 @@ TEST_F(LoginScreen, TheChannelButtonNeedsTheTickAndStartsOneLoginUntilItsTimeOut
     screen.OnVkSDKLoginFail();
     EXPECT_EQ(screen.TimeIndex, -1);
     EXPECT_TRUE(screen.OnClick);
+}
+
+// The template's own labels show in the language chosen before the screen opened, from the
+// first frame on; a label with no term keeps its word.
+TEST_F(LoginScreen, TheTemplatesLabelsShowInTheLanguageChosen) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    for (auto [term, english] : {std::pair{"点击登录", "Tap to log in"}, {"游客登录", "Guest"}, {"用户协议", "Terms"}}) {
+        source.SetTerm(term, 0, term);
+        source.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(source));
+    const struct {
+        const char* language;
+        const char* login;
+        const char* guest;
+        const char* terms;
+    } cases[] = {{"English", "Tap to log in", "Guest", "Terms"}, {"Chinese", "点击登录", "游客登录", "用户协议"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        UILogin& screen = OpenScreen();
+        UIDriver d(screen.GetGameObject());
+        EXPECT_EQ(screen.LoginPanelText(), c.login);
+        EXPECT_EQ(d.ReadText("LoginText"), c.login) << "the pulsing call to log in";
+        EXPECT_EQ(d.ReadText("LoginPanel/VisitorLoginBtn/Text"), c.guest);
+        EXPECT_EQ(d.ReadText("UserBtn/Text"), c.terms);
+        EXPECT_EQ(d.ReadText("LoginPanel/GooglePlayLoginBtn/Text"), "Google") << "no term";
+        EXPECT_EQ(d.ReadText("VersionText"), "Version:7");
+        screen.OnVkSDKLoginFail();
+        EXPECT_EQ(screen.LoginPanelText(), c.login);
+        screen.Close();
+        Settle();
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 TEST_F(LoginScreen, AGooglePlayLoginNamingOnlyTheUserIdIsRefused) {

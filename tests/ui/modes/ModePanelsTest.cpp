@@ -11,6 +11,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/UnlockItemConfig.h"
 #include "core/text/UtilsText.h"
+#include "LayoutCheck.h"
 #include "player/rules/StrengthDataManager.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
@@ -417,6 +418,58 @@ TEST_F(ModePanels, TheIslandsTabPagesFromTheSkyBattleToThePhantomTheatreAndBack)
     }
     d.Click("Background/BeginParent/BeginBtn");
     EXPECT_EQ(rooms, (std::vector<std::tuple<int, int, std::string>>{{4, 0, "DreamDrama"}}));
+}
+
+// The islands' pages in both languages: the description, the theatre's limited-time notice and
+// the entry's free count or price each keep to their own lines.
+TEST_F(ModePanels, TheIslandsPagesLabelsDrawOverNoOtherLabel) {
+    store->mutableData().isProloguesuccess = true;
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::PhantomTheaterMap), static_cast<int>(UnlockItem::DummyGameMap)};
+    tables->Table("BaseI2LocalizeConfig", {{"DreamDramaLimitTime", {{"value1_I2Localize", "DreamDramaLimitTime"}}}}, true);
+    tables->Load();
+    localization::LanguageSource terms("ModeTexts", {"Chinese", "English"});
+    const std::pair<const char*, std::pair<const char*, const char*>> texts[] = {
+        {"DreamDrama", {"幻影剧场：限时开放的剧目，每一幕的战斗都会带来新的卡包。",
+                        "Phantom theatre: a play open for a limited time; every act's fight brings new card packages."}},
+        {"SkyBattle", {"傀儡之城：在浮空之岛上一路闯关，击败傀儡守卫，收集积分与宝箱。",
+                       "Puppet city: fight on across the floating islands, beat the puppet guards and gather points and chests."}},
+        {"DreamDramaLimitTime", {"限时开放", "Open for a limited time"}},
+        {"RemainFreeTips", {"今日免费次数：{0}/{1}", "Free today: {0}/{1}"}},
+        {"Config/MaterialConfig/fluorite", {"萤石", "Fluorite"}}};
+    for (const auto& [term, both] : texts) {
+        terms.SetTerm(term, 0, both.first);
+        terms.SetTerm(term, 1, both.second);
+    }
+    localization::LocalizationManager::AddSource(std::move(terms));
+    const struct {
+        const char* language;
+        int freeLeft;  // 0: the price box instead of the free count
+    } cases[] = {{"Chinese", 1}, {"Chinese", 0}, {"English", 1}, {"English", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.freeLeft));
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        store->mutableData().GotoDreamDramaNum = c.freeLeft;
+        store->mutableData().GotoSkyBattleNum = c.freeLeft;
+        // A popup of the language: its limited-time notice is read once, when it is made.
+        if (engine::Popup* cached = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification)) {
+            world.World().Destroy(cached->GetGameObject());
+            Settle();
+        }
+        UINotificationUtil::ShowChooseGameTypeNotification();
+        Settle();
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+        for (const char* press : {"Background/RankBtn", "Background/RightBtn"}) {
+            d.Click(press);
+            Settle();
+            std::string findings;
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(d.Root())) {
+                if (f.problem.find("draws over the label") != std::string::npos) findings += f.element + " " + f.problem + "\n";
+            }
+            EXPECT_EQ(findings, "") << press;
+        }
+        EXPECT_EQ(d.ReadText("Background/TimeTxt"), c.language == std::string("English") ? "Open for a limited time" : "限时开放");
+    }
 }
 
 TEST_F(ModePanels, EveryLockedModeIsLockedByItsOwnUnlockItemThePhantomTheatreToo) {
