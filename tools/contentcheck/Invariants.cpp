@@ -368,6 +368,7 @@ void LongMapCounts(Checker& check) {
     }
   }
 }
+
 // Every level and stage step a pet can take has its price, and every level it can be worn at its
 // additions: the level rows of a stage run up to the level its stage step needs, and the stage
 // rows up to the stage whose cap the top level is. A pet not owned shows the first rows (level 0,
@@ -389,7 +390,8 @@ void PetSteps(Checker& check) {
     for (int32_t level = 1; level < top; ++level) {
       if (levels.ContainsKey(id + std::to_string(level))) continue;
       const int32_t need = (level / kLevelsPerStar + 1) * kLevelsPerStar;
-      const std::string stop = need <= top && need < kMostStar * kLevelsPerStar ? ", short of level " + std::to_string(need) + " its stage step needs" : "";
+      const bool staged = need <= top && need < kMostStar * kLevelsPerStar;
+      const std::string stop = staged ? ", short of level " + std::to_string(need) + " its stage step needs" : "";
       check.AddTable("PetLevelConfig", "has no row \"" + id + std::to_string(level) + "\" (the price of the pet " + id +
                                            "'s step from level " + std::to_string(level) + stop + reach);
       break;
