@@ -38,6 +38,16 @@ std::string Shipped(const std::string& table) {
     return s;
 }
 
+// The table text without the row of `key`, so that a test row of that key can take its place.
+std::string WithoutRow(const std::string& text, const std::string& key) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(key + "$")) out += line + "\n";
+    }
+    return out;
+}
+
 // The five stats the additions move, raw.
 std::array<int, 5> Stats(const config::PropertyConfig::Row& row) {
     return {row.Attack, row.Strength, row.Shield, row.DodgeProbability, row.BaseMoveSpeed};
@@ -52,7 +62,8 @@ protected:
         config::PropertyStrengthenConfig::LoadInstance(Shipped("PropertyStrengthenConfig"));
         config::PetConfig::LoadInstance(Shipped("PetConfig"));
         // A pet level whose owner row lists two talent cards: its stats count twice.
-        config::PetAdditionConfig::LoadInstance(Shipped("PetAdditionConfig") + "Wolf3$Demo_WolfOwner$Wolf_Self2$$$$\n");
+        config::PetAdditionConfig::LoadInstance(WithoutRow(Shipped("PetAdditionConfig"), "Wolf3") +
+                                                "Wolf3$Demo_WolfOwner$Wolf_Self2$$$$\n");
         config::PropertyAdditionConfig::LoadInstance(Shipped("PropertyAdditionConfig") +
                                                      "Demo_WolfOwner$2$$$$$$Demo_CardA;Demo_CardB$$$$$$$$$$$$$$\n");
         match::CustomTandemManager::services = &scene;

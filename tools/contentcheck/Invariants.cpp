@@ -368,6 +368,53 @@ void LongMapCounts(Checker& check) {
     }
   }
 }
+
+// Every level and stage step a pet can take has its price, and every level it can be worn at its
+// additions: the level rows of a stage run up to the level its stage step needs, and the stage
+// rows up to the stage whose cap the top level is. A pet not owned shows the first rows (level 0,
+// stage 100). The top level is the pet row's TallestLevel within the cap of 50, as the server grants.
+void PetSteps(Checker& check) {
+  constexpr int32_t kMostLevel = 50;
+  constexpr int32_t kMostStar = 5;
+  constexpr int32_t kLevelsPerStar = 10;
+  const auto& levels = config::PetLevelConfig::Current();
+  const auto& stars = config::PetStarLevelConfig::Current();
+  const auto& additions = config::PetAdditionConfig::Current();
+  for (const auto& pet : config::PetConfig::Current().rowList()) {
+    const std::string& id = pet->ID;
+    const int32_t top = std::clamp(pet->TallestLevel, 1, kMostLevel);
+    const std::string reach = "; it rises to level " + std::to_string(top) + ")";
+    if (!levels.ContainsKey(id + "0")) {
+      check.AddTable("PetLevelConfig", "has no row \"" + id + "0\" (the level price shown for the pet " + id + " not owned)");
+    }
+    for (int32_t level = 1; level < top; ++level) {
+      if (levels.ContainsKey(id + std::to_string(level))) continue;
+      const int32_t need = (level / kLevelsPerStar + 1) * kLevelsPerStar;
+      const bool staged = need <= top && need < kMostStar * kLevelsPerStar;
+      const std::string stop = staged ? ", short of level " + std::to_string(need) + " its stage step needs" : "";
+      check.AddTable("PetLevelConfig", "has no row \"" + id + std::to_string(level) + "\" (the price of the pet " + id +
+                                           "'s step from level " + std::to_string(level) + stop + reach);
+      break;
+    }
+    for (int32_t level = 1; level <= top; ++level) {
+      if (additions.ContainsKey(id + std::to_string(level))) continue;
+      check.AddTable("PetAdditionConfig", "has no row \"" + id + std::to_string(level) + "\" (the pet " + id +
+                                              " worn at level " + std::to_string(level) + reach);
+      break;
+    }
+    if (!stars.ContainsKey(id + "100")) {
+      check.AddTable("PetStarLevelConfig", "has no row \"" + id + "100\" (the stage price shown for the pet " + id + " not owned)");
+    }
+    for (int32_t star = 1; star < kMostStar && star * kLevelsPerStar <= top; ++star) {
+      const std::string key = id + std::to_string(100 + star);
+      if (stars.ContainsKey(key)) continue;
+      check.AddTable("PetStarLevelConfig", "has no row \"" + key + "\" (the price of the pet " + id + "'s step from stage " +
+                                               std::to_string(star) + ", open at level " + std::to_string(star * kLevelsPerStar) +
+                                               reach);
+      break;
+    }
+  }
+}
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -387,6 +434,7 @@ std::vector<Finding> CheckInvariants() {
   SigilGroups(check);
   CardPictures(check);
   LongMapCounts(check);
+  PetSteps(check);
   return findings;
 }
 
@@ -396,7 +444,8 @@ std::span<const std::string_view> InvariantTables() {
       "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
-      "PetSigilConfig",         "NewCardPackageConfig",  "LongBigMapConfig",       "CountConfig"};
+      "PetSigilConfig",         "NewCardPackageConfig",  "LongBigMapConfig",       "CountConfig",
+      "PetConfig",              "PetLevelConfig",        "PetStarLevelConfig",     "PetAdditionConfig"};
   return kTables;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -290,6 +291,71 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
     }
     ASSERT_EQ(findings.size(), 1u) << c.table << " " << c.key;
     EXPECT_EQ(Brief(findings[0]).rfind(c.finding, 0), 0u) << Brief(findings[0]) << " / " << Describe(findings[0]);
+  }
+}
+
+// A pet's level and stage steps, each table's row renamed away (or the pet's top level moved):
+// the first gap of each pet and table is named with the step that needs it.
+TEST_F(ContentCheckTest, EachPetStepItCanTakeHasItsPriceAndEachLevelItsAdditions) {
+  struct Edit {
+    std::string table, key;
+    size_t column;
+    std::string value;
+  };
+  struct Case {
+    std::vector<Edit> edits;
+    std::string finding;  // Describe of the one finding, or empty for none
+  };
+  const Case cases[] = {
+      {{{"PetLevelConfig", "Owl9", 0, "Owl99"}},
+       "PetLevelConfig: has no row \"Owl9\" (the price of the pet Owl's step from level 9, short of level 10 its stage "
+       "step needs; it rises to level 50)"},
+      {{{"PetLevelConfig", "Wolf15", 0, "Wolf99"}},
+       "PetLevelConfig: has no row \"Wolf15\" (the price of the pet Wolf's step from level 15, short of level 20 its "
+       "stage step needs; it rises to level 50)"},
+      {{{"PetLevelConfig", "Wolf49", 0, "Wolf99"}},
+       "PetLevelConfig: has no row \"Wolf49\" (the price of the pet Wolf's step from level 49; it rises to level 50)"},
+      {{{"PetLevelConfig", "Wolf0", 0, "Wolf99"}},
+       "PetLevelConfig: has no row \"Wolf0\" (the level price shown for the pet Wolf not owned)"},
+      {{{"PetAdditionConfig", "Owl3", 0, "Owl99"}},
+       "PetAdditionConfig: has no row \"Owl3\" (the pet Owl worn at level 3; it rises to level 50)"},
+      {{{"PetAdditionConfig", "Wolf50", 0, "Wolf99"}},
+       "PetAdditionConfig: has no row \"Wolf50\" (the pet Wolf worn at level 50; it rises to level 50)"},
+      {{{"PetStarLevelConfig", "Wolf102", 0, "Wolf99"}},
+       "PetStarLevelConfig: has no row \"Wolf102\" (the price of the pet Wolf's step from stage 2, open at level 20; "
+       "it rises to level 50)"},
+      {{{"PetStarLevelConfig", "Owl104", 0, "Owl99"}},
+       "PetStarLevelConfig: has no row \"Owl104\" (the price of the pet Owl's step from stage 4, open at level 40; it "
+       "rises to level 50)"},
+      {{{"PetStarLevelConfig", "Owl100", 0, "Owl99"}},
+       "PetStarLevelConfig: has no row \"Owl100\" (the stage price shown for the pet Owl not owned)"},
+      // No step past the cap of 50, whatever the pet row's top level says.
+      {{{"PetConfig", "Owl", 2, "60"}}, ""},
+      // A pet that stops at level 20 takes no step from 20 and no stage step past the third.
+      {{{"PetConfig", "Owl", 2, "20"}, {"PetLevelConfig", "Owl20", 0, "Owl99"}, {"PetAdditionConfig", "Owl21", 0, "Owl99"},
+        {"PetStarLevelConfig", "Owl103", 0, "Owl99"}},
+       ""},
+      {{{"PetConfig", "Owl", 2, "20"}, {"PetAdditionConfig", "Owl20", 0, "Owl99"}},
+       "PetAdditionConfig: has no row \"Owl20\" (the pet Owl worn at level 20; it rises to level 20)"},
+      {{{"PetConfig", "Owl", 2, "20"}, {"PetStarLevelConfig", "Owl102", 0, "Owl99"}},
+       "PetStarLevelConfig: has no row \"Owl102\" (the price of the pet Owl's step from stage 2, open at level 20; it "
+       "rises to level 20)"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> originals;
+    for (const Edit& e : c.edits) {
+      originals.emplace(e.table, ReadText(Table(e.table)));
+      SetCell(e.table, e.key, e.column, e.value);
+    }
+    const auto findings = Check({});
+    for (const auto& [table, text] : originals) folder_.Write(fs::path("Config") / (table + ".txt"), text);
+    const std::string what = c.edits.back().table + " " + c.edits.back().key;
+    if (c.finding.empty()) {
+      EXPECT_TRUE(findings.empty()) << what << ": " << Describe(findings.front());
+      continue;
+    }
+    ASSERT_EQ(findings.size(), 1u) << what;
+    EXPECT_EQ(Describe(findings[0]), c.finding) << what;
   }
 }
 

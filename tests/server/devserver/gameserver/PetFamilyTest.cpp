@@ -1,6 +1,6 @@
 // The pet and sigil requests against the game server with the shipped rows: the pet Wolf (300
-// diamonds, top level 50, slot kinds 0;1;2;3;4), its level steps 0 to 2 and star steps 100
-// and 101 (a pet owned starts at level 1 and star level 1), the owl (crystal and stars), the sigil 3001 (kind 1, three forge one 3002) and 3002,
+// diamonds, top level 50, slot kinds 0;1;2;3;4), its level steps 0 to 49 (100 diamonds a level
+// more each) and star steps 100 to 104 (a pet owned starts at level 1 and star level 1), the owl (crystal and stars), the sigil 3001 (kind 1, three forge one 3002) and 3002,
 // and the extraction prices of "ExtralSigil" (100 diamonds, 50 crystal). The reply code and the
 // account's rows after each case.
 
@@ -9,7 +9,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "common/TempFolder.h"
+#include "common/TreePaths.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/DirectRequest.h"
@@ -21,6 +25,8 @@
 
 namespace gameserver {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kDiamond = 0, kCrystal = 4, kMight = 3001, kGreatMight = 3002;
 
@@ -129,7 +135,12 @@ TEST_F(PetFamilyTest, StarAndLevelStepsFollowTheirRowsAndLimits) {
       {"a star step at ten levels", "p1", true, 10, 1, 0, 500, 5, 2001, 10, 2, 100, 3},
       {"a level step at the star level's top", "p1", true, 10, 1, 1, 500, 5, 4001, 10, 1, 500, 5},
       {"a level step", "p1", true, 1, 1, 1, 500, 5, 2001, 2, 1, 300, 5},
-      {"a level step without a row", "p1", true, 7, 1, 1, 500, 5, 4001, 7, 1, 500, 5},
+      {"a level step short of diamonds", "p1", true, 7, 1, 1, 799, 5, 4010, 7, 1, 799, 5},
+      {"a level step within the first stage", "p1", true, 7, 1, 1, 900, 5, 2001, 8, 1, 100, 5},
+      {"a level step at the second stage's top", "p1", true, 20, 2, 1, 5000, 5, 4001, 20, 2, 5000, 5},
+      {"a star step at twenty levels", "p1", true, 20, 2, 0, 700, 5, 2001, 20, 3, 100, 2},
+      {"the last level step", "p1", true, 49, 5, 1, 5000, 5, 2001, 50, 5, 0, 5},
+      {"a level step past the top level", "p1", true, 50, 5, 1, 5000, 5, 4001, 50, 5, 5000, 5},
       {"an unknown step type", "p1", true, 1, 1, 2, 500, 5, 4001, 1, 1, 500, 5},
       {"past the top star", "p1", true, 50, 5, 0, 500, 5, 4001, 50, 5, 500, 5},
   };
@@ -152,6 +163,43 @@ TEST_F(PetFamilyTest, StarAndLevelStepsFollowTheirRowsAndLimits) {
     EXPECT_EQ(ledger.Balance("p1", kMight), c.mightAfter) << c.name;
     EXPECT_EQ(reply->moneyData->diamond, c.diamondsAfter) << c.name;
   }
+}
+
+// Tables of its own: the wolf's level rows without the step from level 7. That step is refused
+// and nothing is spent; the step before it is taken at its row's price.
+TEST(PetStepRowsTest, ALevelStepWithoutItsRowIsRefusedAndNothingCharged) {
+  testcommon::TempFolder folder{"pet-rows"};
+  const fs::path shipped = fs::path(tree_paths::AssetsDir()) / "Config";
+  fs::copy_file(shipped / "PetConfig.txt", folder.Path() / "PetConfig.txt");
+  std::ifstream in(shipped / "PetLevelConfig.txt", std::ios::binary);
+  std::ofstream out(folder.Path() / "PetLevelConfig.txt", std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("Wolf7$")) out << line << "\n";
+  }
+  out.close();
+  GameServerSettings settings;
+  settings.configDirectory = folder.Path().string();
+  GameServer game{settings};
+  Account a;
+  a.uid = "p1";
+  a.createdAt = 1;
+  ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  PlayerLedger ledger{game.store()};
+  ASSERT_TRUE(ledger.Add("p1", kDiamond, 5000));
+  PetRecords pets{game.store()};
+  pets.Add("p1", "Wolf");
+  Pet wolf = *pets.Find("p1", "Wolf");
+  wolf.level = 6;
+  pets.Set("p1", wolf);
+  net::C2S_UpgradePet m;
+  m.uid = std::string("p1");
+  m.petId = std::string("Wolf");
+  m.type = 1;
+  EXPECT_EQ(test::AskDirectly<net::S2C_UpgradePet>(game, m, "p1")->rtCode, 2001);
+  EXPECT_EQ(ledger.Balance("p1", kDiamond), 4300);
+  EXPECT_EQ(test::AskDirectly<net::S2C_UpgradePet>(game, m, "p1")->rtCode, 4001);
+  EXPECT_EQ(pets.Find("p1", "Wolf")->level, 7);
+  EXPECT_EQ(ledger.Balance("p1", kDiamond), 4300);
 }
 
 TEST_F(PetFamilyTest, AStarStepOpensTheNextSlotAndReportsItsMaterial) {
