@@ -194,7 +194,7 @@ float MatchFor(int screenWidth, int screenHeight) {
     return 2 * screenWidth <= 3 * screenHeight ? 0.0f : 1.0f;
 }
 
-std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
+std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelCheckOptions& options) {
     std::vector<LayoutFinding> findings;
     engine::Canvas* canvas = engine::Canvas::Of(panel);
     if (canvas == nullptr) return findings;
@@ -242,6 +242,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
     struct Label {
         engine::GameObject* object;
         engine::Rect drawn;
+        bool passing;
     };
     std::vector<Label> labels;
     for (engine::GameObject* g : objects) {
@@ -250,7 +251,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
         if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         auto* rt = g->GetComponent<engine::RectTransform>();
         if (rt == nullptr) continue;
-        labels.push_back({g, DrawnBounds(*text, rt->CanvasRect())});
+        labels.push_back({g, DrawnBounds(*text, rt->CanvasRect()), options.passing && options.passing(*g)});
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
@@ -258,6 +259,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel) {
             const engine::GameObject& a = *labels[i].object;
             const engine::GameObject& b = *labels[j].object;
             if (IsUnder(a, b) || IsUnder(b, a)) continue;  // a label's own backing
+            if (labels[i].passing != labels[j].passing) continue;
             if (o.width > 1.0f && o.height > 1.0f && !OnOtherPages(a, b)) {
                 findings.push_back({PathOf(*labels[i].object, panel), "draws over the label " + PathOf(*labels[j].object, panel)});
             }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,16 @@ struct LayoutFinding {
 // height (1).
 float MatchFor(int screenWidth, int screenHeight);
 
+// What a panel's check leaves to the panel's own motion.
+struct PanelCheckOptions {
+    // A label of a passing object (a number flying up from a character): one crossing a label
+    // that stays put is that moment of its flight, not a layout fault. Two passing labels, and
+    // two labels that stay put, are still compared. None: every label stays put.
+    std::function<bool(const engine::GameObject& label)> passing;
+};
+
 // The findings of a panel as it is laid out now (its canvas laid out for the current screen).
-std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel);
+std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelCheckOptions& options = {});
 
 struct TemplateFinding {
     std::string templateFile;  // relative to the assets folder, "Prefab/UI/..."

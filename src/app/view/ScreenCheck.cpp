@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/hud/UIFlyObj.h"
 
 namespace app {
 
@@ -100,11 +101,16 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
             return false;
         });
     };
+    // A number flies up from a character for a moment, over whatever the character shows then
+    // (a line it speaks while hit): not a fault of the layout, unlike two numbers or two lines
+    // over each other.
+    layoutcheck::PanelCheckOptions options;
+    options.passing = [](const engine::GameObject& label) { return ui::UIFlyObj::InFlight(label); };
     std::set<const engine::GameObject*> checked;
     for (engine::GameObject* panel : panels) {
         if (inside(*panel) || !checked.insert(panel).second) continue;
         if (engine::CanvasGroup::EffectiveAlpha(*panel) <= 0.0f || engine::ScaledToNothing(*panel)) continue;
-        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(*panel)) findings.push_back({f.element, f.problem});
+        for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(*panel, options)) findings.push_back({f.element, f.problem});
     }
     return findings;
 }

@@ -8,7 +8,9 @@
 //   - a shown label whose text is a localization key that has a text of its own (the lookup was
 //     skipped or failed), or a key-shaped text the localization was asked for and lacks;
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
-//     a control covered by another of the same panel, two labels drawn over each other.
+//     a control covered by another of the same panel, two labels drawn over each other (a
+//     flying number crossing a line that stays put, as one a character speaks while hit, is
+//     the moment of its flight; two numbers meeting still count).
 // BattleView runs it on every picture of the screen album (client --screens DIR) and writes the
 // findings to DIR/screen-check.txt, one line each: "SCREEN: ELEMENT PROBLEM".
 

@@ -372,6 +372,13 @@ SequenceAddition BeHurtMotion() {
     return motion;
 }
 
+bool UIFlyObj::InFlight(const engine::GameObject& object) {
+    for (const engine::GameObject* g = &object; g->Parent() != nullptr; g = g->Parent()) {
+        if (!g->Parent()->GetComponents<UIFlyObj>().empty()) return true;
+    }
+    return false;
+}
+
 void UIFlyObj::ResetObj() {
     // Each completion takes its entry off the list, so walk a copy from the last.
     const FlyingList flying = *usingTextSequence_;

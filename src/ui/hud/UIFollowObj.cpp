@@ -1,6 +1,7 @@
 #include "ui/hud/UIFollowObj.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "battle/characters/BaseHealth.h"
@@ -21,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -272,9 +274,10 @@ void UIFollowObj::OnSpeak(const std::string& text, bool force) {
     label->text = text;
     if (auto* rt = label->GetComponent<engine::RectTransform>()) {
         const float width = std::min(static_cast<float>(label->PreferredWidth()), MaxSpeakTextWidth);
-        rt->sizeDelta = {width, rt->sizeDelta.y};
-        // The height the text takes at that width.
-        rt->sizeDelta = {width, static_cast<float>(label->Layout().height)};
+        // The height the text takes at that width, measured at it: the rectangle's laid-out width
+        // is still the last line's until the next layout (none on a marker not laid out yet).
+        const int at = label->wrap ? std::max(1, static_cast<int>(std::floor(width))) : 0;
+        rt->sizeDelta = {width, static_cast<float>(engine::FontLibrary::Default().Layout(label->font, label->fontSize, text, at).height)};
         if (auto* outer = bubble->GetComponent<engine::RectTransform>())
             outer->sizeDelta = {rt->sizeDelta.x + speakOffset_.x, rt->sizeDelta.y + speakOffset_.y};
     }

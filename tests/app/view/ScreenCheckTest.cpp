@@ -1,16 +1,23 @@
 // The screen check of a person's run on a small popup of its own: a clean popup has nothing to
 // report, and each fault a person would see is named with the element it is on: a sprite
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
-// drawn as it stands, a button off the window and two labels over each other.
+// drawn as it stands, a button off the window and two labels over each other; over the characters'
+// head-up markers, a number flying over a line is its flight, two lines or two numbers over each
+// other are still found.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "LayoutCheck.h"
 #include "app/view/ScreenCheck.h"
+#include "battle/characters/PropertyHolder.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -25,6 +32,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/hud/HudCharacters.h"
+#include "ui/hud/HudFixture.h"
+#include "ui/hud/HudPlayers.h"
+#include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace app {
@@ -182,6 +193,126 @@ TEST(ScreenCheck, MeasuresAPopupStillOpeningAsItStandsOnceOpen) {
     EXPECT_NE(std::find(controls.begin(), controls.end(), "938 22 Canvas/SummonWindow/Close"), controls.end())
         << ::testing::PrintToString(controls);
     EXPECT_EQ(window.GetTransform().LocalScale().x, zoom) << "the opening goes on as it was";
+}
+
+
+// Two characters' head-up markers in a battle's HUD. A character hit, then speaking a moment later
+// under its number's flight: the layout check on its own sees the number's digits crossing the
+// line, the screen check does not count it. Two lines over each other, or a number flying into
+// another's, are still found.
+class MarkerScreenCheck : public ui::test::HudWorld {
+protected:
+    using GE = core::EventName::GameEvent;
+    void SetUp() override {
+        HudWorld::SetUp();
+        ui::HudPlayers::source = [] { return std::vector<ui::HudPlayer>{{11, 1, "Ann", 0}, {12, 2, "Bob", 1}}; };
+        ui::UIFollowObj::simulationTime = [] { return 0.0f; };
+        MakeHud();
+        // The local player shows no name: only the other's, standing below the lines and numbers.
+        ui::test::MakeHudCharacter(world.World(), 1, 8, 0, true);
+        ui::test::MakeHudCharacter(world.World(), 2, 8, 0);
+    }
+    void TearDown() override {
+        ui::HudPlayers::Reset();
+        ui::UIFollowObj::simulationTime = nullptr;
+        HudWorld::TearDown();
+    }
+    static std::string Name(std::string_view event, int index) { return std::string(event) + std::to_string(index); }
+    engine::GameObject& Marker(int index) { return hud->Followers().Marker(index)->GetGameObject(); }
+    void Place(int index, engine::Vector2 at) { Marker(index).GetComponent<engine::RectTransform>()->anchoredPosition = at; }
+    // Where the number flying at a character is, over its emitter.
+    engine::Vector2 Number(int index) {
+        engine::GameObject& emitter = *Marker(index).Find("BeHurtNormalText");
+        return emitter.Child(0).GetComponent<engine::RectTransform>()->anchoredPosition;
+    }
+    static void Hit(int index) {
+        core::EventDispatcher::Instance().Dispatcher(Name(GE::OnBeHurt, index), 5, false, static_cast<battle::PropertyHolder*>(nullptr));
+    }
+    static void Speak(int index, const std::string& line) {
+        core::EventDispatcher::Instance().Dispatcher(Name(GE::OnSpeak, index), std::string(line), true);
+    }
+    // The markers' labels over each other on any frame of the next second.
+    struct Overlaps {
+        std::set<std::string> screen;  // by the screen check
+        std::set<std::string> layout;  // by the layout check on the markers
+    };
+    // "A and B" (in name order) from the markers down, or nothing for the rest of the HUD.
+    static std::string Short(const std::string& element, const std::string& problem) {
+        const std::string label = "draws over the label ";
+        if (problem.rfind(label, 0) != 0) return "";
+        const std::string other = problem.substr(label.size());
+        const std::size_t a = element.find("PlayerFollow"), b = other.find("PlayerFollow");
+        if (a == std::string::npos || b == std::string::npos) return "";
+        const std::string x = element.substr(a), y = other.substr(b);
+        return std::min(x, y) + " and " + std::max(x, y);
+    }
+    Overlaps Watch() {
+        Overlaps seen;
+        for (int frame = 0; frame < 30; ++frame) {
+            world.Frame(1.0 / 30.0);
+            engine::Canvas::ForceUpdateCanvases();
+            for (const ScreenFinding& f : ScreenCheck::Check(world.World(), {})) {
+                if (const std::string o = Short(f.element, f.problem); !o.empty()) seen.screen.insert(o);
+            }
+            for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(hud->Followers().GetGameObject())) {
+                if (const std::string o = Short(f.element, f.problem); !o.empty()) seen.layout.insert(o);
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(MarkerScreenCheck, ANumberFlyingOverALineIsItsFlightButTwoLinesOrTwoNumbersOverEachOtherAreFound) {
+    const std::string line = "PlayerFollowPlayer(Clone)/Speak/Text";
+    const std::string number = "PlayerFollowPlayer(Clone)/BeHurtNormalText/FlyDamageNormal(Clone)/Num";
+    struct Case {
+        const char* what;
+        std::function<void()> play;
+        std::set<std::string> screen;  // the screen check's findings
+        std::set<std::string> layout;  // the layout check's on the markers
+    };
+    const Case cases[] = {
+        {"a line spoken just after a hit, under its number",
+         [this] {
+             Place(2, {800, 450});
+             Hit(1);
+             Speak(1, "Over here!");
+         },
+         {},
+         {number + " and " + line}},
+        {"two characters speaking side by side",
+         [this] {
+             Place(2, {490, 200});
+             Speak(1, "Over here!");
+             Speak(2, "Coming");
+         },
+         {line + " and " + line},
+         {line + " and " + line}},
+        {"a character walking under another's flying number with its own",
+         [this] {
+             Place(2, {800, 450});
+             Hit(1);
+             Hit(2);
+             for (int i = 0; i < 3; ++i) world.Frame(1.0 / 30.0);
+             // Where the other's number comes onto this one's: their drifts differ.
+             const engine::Vector2 mine = Number(1), its = Number(2);
+             Place(2, {480 + mine.x - its.x, 200 + mine.y - its.y});
+         },
+         {number + " and " + number},
+         {number + " and " + number}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last case's numbers and lines are gone.
+        for (const int i : {1, 2}) core::EventDispatcher::Instance().Dispatcher(Name(GE::OnForceHideSpeak, i), true);
+        for (int i = 0; i < 8; ++i) world.Frame(0.5);
+        for (const int i : {1, 2}) core::EventDispatcher::Instance().Dispatcher(Name(GE::OnForceHideSpeak, i), false);
+        Place(1, {480, 200});
+        c.play();
+        const Overlaps seen = Watch();
+        EXPECT_EQ(seen.screen, c.screen) << ::testing::PrintToString(seen.screen);
+        EXPECT_EQ(seen.layout, c.layout) << ::testing::PrintToString(seen.layout);
+    }
 }
 
 }  // namespace

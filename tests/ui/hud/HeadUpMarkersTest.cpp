@@ -16,8 +16,10 @@
 #include "HudFixture.h"
 #include "LayoutCheck.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "battle/skills/SkillConditions.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
@@ -335,6 +337,44 @@ TEST_F(HeadUpMarkers, ATalkingCharacterCyclesItsDotsEveryTwoSecondsAndAWideLineW
     const auto* text = markers().Marker(100)->GetGameObject().Find("Speak/Text")->GetComponent<engine::RectTransform>();
     const engine::Text& label = *markers().Marker(100)->GetGameObject().Find("Speak/Text")->GetComponent<engine::Text>();
     EXPECT_FLOAT_EQ(text->sizeDelta.x, std::min(static_cast<float>(label.PreferredWidth()), UIFollowObj::MaxSpeakTextWidth));
+}
+
+// The bubble takes its line's size at the line's own width: on a marker made this frame (not yet
+// laid out), and for a long line after a short one, the text is as high as its lines drawn at
+// that width and the bubble its size plus the template's margin.
+TEST_F(HeadUpMarkers, ABubbleTakesTheSizeOfItsLineWhateverWasSpokenBefore) {
+    auto& bus = core::EventDispatcher::Instance();
+    struct Step {
+        const char* what;
+        bool newMarker;  // the character is made on this frame
+        std::string line;
+    };
+    const Step steps[] = {
+        {"spoken as the character is made", true, "Over here!"},
+        {"a short line", false, "Hi"},
+        {"a long line after it", false, "Over here, quickly now!"},
+        {"a line wider than the bubble", false, std::string(80, 'w')},
+        {"a short line after that", false, "Hi"},
+    };
+    int index = 100;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.newMarker) MakeHudCharacter(world.World(), ++index, 30, 0);
+        bus.Dispatcher(Name(index, GE::OnSpeak), s.line, true);
+        engine::GameObject& bubble = *markers().Marker(index)->GetGameObject().Find("Speak");
+        const engine::Text& label = *bubble.Find("Text")->GetComponent<engine::Text>();
+        const engine::Vector2 text = label.Rect().sizeDelta;
+        const float width = std::min(static_cast<float>(label.PreferredWidth()), UIFollowObj::MaxSpeakTextWidth);
+        EXPECT_EQ(text.x, width);
+        EXPECT_EQ(text.y, static_cast<float>(engine::FontLibrary::Default().Layout(label.font, label.fontSize, s.line, static_cast<int>(width)).height));
+        // As laid out and drawn, the lines fill the text's rectangle.
+        world.Frame(0.02);
+        Layout();
+        EXPECT_EQ(static_cast<float>(label.Layout().height), text.y);
+        const engine::Vector2 outer = bubble.GetComponent<engine::RectTransform>()->sizeDelta;
+        EXPECT_EQ(outer.x - text.x, 20.0f);
+        EXPECT_EQ(outer.y - text.y, 20.0f);
+    }
 }
 
 TEST_F(HeadUpMarkers, AnotherPlayersMarkerNeverShowsAReloadBar) {
