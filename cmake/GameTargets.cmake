@@ -148,6 +148,48 @@ function(game_executable name)
   game_warnings(${name})
 endfunction()
 
+# A debug tree's test and benchmark programs carry line tables only (GAME_TEST_DEBUG_INFO, -g1):
+# full debug information of their own code was about a sixth of their compile time. Backtraces
+# and breakpoints by file and line still work there; the libraries they test keep the preset's
+# full -g, so a debugger shows their variables and types. -DGAME_TEST_DEBUG_INFO=-g gives the
+# programs' own variables back.
+function(game_test_debug_info target)
+  if(GAME_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${GAME_TEST_DEBUG_INFO}>)
+  endif()
+endfunction()
+
+# The test programs share one precompiled header of the standard, GoogleTest and JSON headers
+# almost every test file reads (GAME_TEST_PCH). It is built once, by a program of its own that
+# has the test programs' flags and nothing else to wait for, so no test file waits for a
+# library to build it; a program whose flags differ fails on -Winvalid-pch instead of quietly
+# parsing the headers again.
+# ccache caches a file compiled with a precompiled header only when its preprocessed text names
+# the header (-fpch-preprocess). SDL2's programs get _REENTRANT from its package, and a header
+# is used only where the same macros are defined: every test program defines it (the C++
+# compiler's _GNU_SOURCE already asks for everything it would).
+function(game_test_pch_cacheable target)
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  if(CCACHE_PROGRAM)
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
+function(game_test_pch_host)
+  if(NOT GAME_TEST_PCH)
+    return()
+  endif()
+  add_executable(game_test_pch ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeaders.cpp)
+  target_link_libraries(game_test_pch PRIVATE GTest::gtest GTest::gtest_main)
+  game_warnings(game_test_pch)
+  game_test_debug_info(game_test_pch)
+  game_test_pch_cacheable(game_test_pch)
+  target_precompile_headers(game_test_pch PRIVATE
+    <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
+    <optional> <set> <sstream> <string> <string_view> <unordered_map> <variant> <vector>
+    <gtest/gtest.h> <nlohmann/json.hpp>)
+endfunction()
+
 function(game_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -155,6 +197,11 @@ function(game_test name)
   # core_treepaths: the build tree and checkout of tests/common/TreePaths.h.
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} core_treepaths GTest::gtest GTest::gtest_main GTest::gmock)
   game_warnings(${name})
+  game_test_debug_info(${name})
+  if(GAME_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM game_test_pch)
+    game_test_pch_cacheable(${name})
+  endif()
   game_unity(${name} ${GAME_UNITY_BATCH_SIZE})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     # Tests run in the source folder: their save files go to the build tree instead.
@@ -189,6 +236,7 @@ function(game_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} core_treepaths benchmark::benchmark)
   game_warnings(${name})
+  game_test_debug_info(${name})
 endfunction()
 
 # game_shared_links_like_static(): a shared library's private links do not reach the programs

@@ -94,6 +94,13 @@ def parse_args_of(command, unit):
             continue
         if word == "-c" or word == unit or word.startswith("-W") or word.startswith("-fsanitize"):
             continue
+        # The test programs' precompiled header is GCC's: clang would take the .gch beside it.
+        # Its headers are ones the files include themselves.
+        if word == "-fpch-preprocess":
+            continue
+        if kept and kept[-1] == "-include" and word.endswith("cmake_pch.hxx"):
+            kept.pop()
+            continue
         kept.append(word)
     return kept + ["-Wno-everything"]
 

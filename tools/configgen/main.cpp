@@ -203,11 +203,11 @@ std::string Header(const Table& t) {
       << "\";\n";
   }
   o << "\n";
+  // The finders are defined in the table's source: inline, every file that includes a table
+  // header (ConfigTables.h includes them all) instantiated both templates for every column.
   for (const Column& c : t.columns) {
-    o << "  RowPtr Find_" << c.name << "(" << c.type->param << " value) const { return FindFirst(&Row::"
-      << c.name << ", value); }\n"
-      << "  std::vector<RowPtr> FindAll_" << c.name << "(" << c.type->param
-      << " value) const { return FindAll(&Row::" << c.name << ", value); }\n";
+    o << "  RowPtr Find_" << c.name << "(" << c.type->param << " value) const;\n"
+      << "  std::vector<RowPtr> FindAll_" << c.name << "(" << c.type->param << " value) const;\n";
   }
   const std::string& key = t.columns[0].name;
   o << "\n  // Used by ConfigTable.\n"
@@ -245,7 +245,14 @@ std::string Source(const Table& t) {
     o << "  row." << c.name << " = ReadCell<" << c.type->cpp << ">(cells, " << k
       << ", Name, rowNumber);\n";
   }
-  o << "}\n\nConfigValue " << t.name << "::ColumnValue(const Row& row, int column) {\n"
+  o << "}\n\n";
+  for (const Column& c : t.columns) {
+    o << t.name << "::RowPtr " << t.name << "::Find_" << c.name << "(" << c.type->param
+      << " value) const {\n  return FindFirst(&Row::" << c.name << ", value);\n}\n"
+      << "std::vector<" << t.name << "::RowPtr> " << t.name << "::FindAll_" << c.name << "("
+      << c.type->param << " value) const {\n  return FindAll(&Row::" << c.name << ", value);\n}\n";
+  }
+  o << "\nConfigValue " << t.name << "::ColumnValue(const Row& row, int column) {\n"
     << "  switch (column) {\n";
   for (size_t k = 0; k < t.columns.size(); ++k) {
     o << "    case " << k << ": return row." << t.columns[k].name << ";\n";
