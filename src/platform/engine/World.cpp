@@ -566,6 +566,14 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
     return Adopt(copy, parent, nullptr, nullptr);
 }
 
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent, const CopyPreparer& prepare) {
+    if (parent && parent->destroyed_) throw std::logic_error("Instantiate under an object being destroyed");
+    GameObject& copy = CloneIntoTemplateSpace(original);
+    copy.name_ += kCloneSuffix;
+    if (prepare) prepare(copy);
+    return Adopt(copy, parent, nullptr, nullptr);
+}
+
 GameObject& World::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                GameObject* parent) {
     if (parent && parent->destroyed_) throw std::logic_error("Instantiate under an object being destroyed");

@@ -111,6 +111,10 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                             GameObject* parent = nullptr);
+    // The first form with `prepare` run on the whole copy before its lifecycle starts, so that
+    // what the copy's behaviours do when they wake sees (and may overwrite) what it changed.
+    using CopyPreparer = std::function<void(GameObject& copy)>;
+    GameObject& Instantiate(const GameObject& original, GameObject* parent, const CopyPreparer& prepare);
     void Destroy(GameObject& object);
     void Destroy(Component& component);  // the transform cannot be destroyed (std::logic_error)
     void DestroyImmediate(GameObject& object);

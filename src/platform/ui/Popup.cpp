@@ -161,11 +161,11 @@ void Popup::AfterHidden() {
     else GetGameObject().SetActive(false);
 }
 
-Popup& PopupManager::Create(const GameObject& popupTemplate, GameObject* parent) {
+Popup& PopupManager::Create(const GameObject& popupTemplate, GameObject* parent, const std::function<void(GameObject&)>& prepare) {
     if (!popupTemplate.GetComponent<Popup>()) {
         throw std::invalid_argument("popup template " + popupTemplate.Name() + " has no Popup component");
     }
-    GameObject& copy = World::Current().Instantiate(popupTemplate, parent);
+    GameObject& copy = World::Current().Instantiate(popupTemplate, parent, prepare);
     Popup& popup = *copy.GetComponent<Popup>();
     std::erase_if(ShownOrder(), [](const Ref<Popup>& r) { return !r; });
     ShownOrder().emplace_back(&popup);

@@ -122,8 +122,9 @@ private:
 class PopupManager {
 public:
     // Copies the template under `parent` (a canvas object), shows it at once and gives its
-    // Popup; std::invalid_argument when the template has none.
-    static Popup& Create(const GameObject& popupTemplate, GameObject* parent);
+    // Popup; std::invalid_argument when the template has none. `prepare` runs on the copy
+    // before it wakes (World::Instantiate).
+    static Popup& Create(const GameObject& popupTemplate, GameObject* parent, const std::function<void(GameObject&)>& prepare = {});
     // Live, visible popups in the order they were shown.
     static std::vector<Popup*> Visible();
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/TemplateLabels.h"
 #include "ui/framework/UIRoot.h"
 
 namespace ui {
@@ -140,7 +141,7 @@ engine::Popup& UINotificationUtil::GetPopup(std::string_view path) {
     }
     engine::Popup* popup = nullptr;
     try {
-        popup = &engine::PopupManager::Create(*loaded.root, &root.GetGameObject());
+        popup = &engine::PopupManager::Create(*loaded.root, &root.GetGameObject(), TranslateTemplateLabels);
     } catch (const std::invalid_argument& e) {
         engine::Logger::Error(std::string("popup package: ") + e.what());
         throw PopupOpenError(std::string(path) + ": " + e.what());

@@ -26,6 +26,7 @@
 #include "player/store/UserDataManager.h"
 #include "platform/ui/Text.h"
 #include "ui/bind/UINewTalk.h"
+#include "ui/framework/TemplateLabels.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -168,7 +169,7 @@ UINewTalk& UINewTalk::Create(engine::World& world, engine::GameObject* parent) {
         root = &world.LoadTemplate(kTemplate);
     }
     if (root == nullptr) throw std::runtime_error(std::string(kTemplate) + ": not a template");
-    engine::GameObject& go = world.Instantiate(*root, parent);
+    engine::GameObject& go = InstantiatePanelTemplate(world, *root, parent);
     auto* box = go.GetComponent<UINewTalk>();
     if (box == nullptr) throw std::runtime_error(std::string(kTemplate) + ": no talk box on it");
     return *box;

@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/bind/UITalk.h"
+#include "ui/framework/TemplateLabels.h"
 #include "ui/guide/TypedText.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -47,7 +48,7 @@ UITalk& UITalk::Create(engine::World& world, engine::GameObject* parent) {
         root = &world.LoadTemplate(kTemplate);
     }
     if (root == nullptr) throw std::runtime_error(std::string(kTemplate) + ": not a template");
-    engine::GameObject& go = world.Instantiate(*root, parent);
+    engine::GameObject& go = InstantiatePanelTemplate(world, *root, parent);
     auto* box = go.GetComponent<UITalk>();
     if (box == nullptr) throw std::runtime_error(std::string(kTemplate) + ": no talk box on it");
     go.SetActive(false);

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/framework/DesignSize.h"
+#include "ui/framework/TemplateLabels.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UICountDown.h"
@@ -37,7 +38,7 @@ engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_vie
         root = &world.LoadTemplate(path);
     }
     if (root == nullptr) throw std::runtime_error(std::string(path) + ": not a template");
-    return world.Instantiate(*root, parent);
+    return InstantiatePanelTemplate(world, *root, parent);
 }
 
 bool HoldsPanel(const engine::GameObject& slot, std::string_view panelClass) {

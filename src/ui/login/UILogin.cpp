@@ -10,7 +10,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
-#include "platform/localization/LocalizationManager.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -45,14 +44,6 @@ std::string BaseLocalize(const char* id) {
 
 void Warn(const std::string& text) { Popups::ShowWarningNotification(GetTranslationSafely("提示"), text); }
 
-// The template's labels carry their default-language words as terms: shown in the language
-// chosen, a word with no term ("Google", the version) kept as it is.
-void TranslateLabels(engine::GameObject& root) {
-    for (engine::Text* label : root.GetComponentsInChildren<engine::Text>(true)) {
-        if (auto text = localization::LocalizationManager::TryGetTranslation(label->text)) label->text = *text;
-    }
-}
-
 }  // namespace
 
 LoginScreenServices UILogin::services;
@@ -72,7 +63,6 @@ void UILogin::Close() {
 
 void UILogin::Awake() {
     BaseUIPanel::Awake();
-    TranslateLabels(GetGameObject());
     bind::UILogin w;
     w.Bind(*this);
     // Kept by the screen's widget names for WidgetObject.
