@@ -159,7 +159,10 @@ TEST_F(AccountPushTest, AMailReachesTheOnlineStoreAndIsListedAtTheNextLogin) {
   auto [again, storeAgain] = LoggedIn("Milo", true);
   ASSERT_EQ(again->uid(), uid);
   ASSERT_EQ(storeAgain->data().mailDataList.size(), 2u) << "nothing sent while offline is lost";
-  EXPECT_EQ(storeAgain->data().mailDataList[1]->content, std::string("kept for you"));
+  // The list is newest first, so where the mail sent while away stands depends on whether the two
+  // were sent within one second.
+  const auto& mails = storeAgain->data().mailDataList;
+  EXPECT_TRUE(std::any_of(mails.begin(), mails.end(), [](const auto& m) { return m && m->content == "kept for you"; }));
 }
 
 TEST_F(AccountPushTest, CardAndTalentRepliesReachTheStoreAndTheNextLoginHoldsThem) {

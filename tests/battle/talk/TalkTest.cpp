@@ -146,11 +146,11 @@ TEST(TalkTest, TheTrainingRoomsLobbyNpcOffersTheTrainingGround) {
                                            std::pair<int, Log>{1, {"begin1", "select:1", "end1"}}}) {
         SCOPED_TRACE(answer);
         World w(Finish());
-        w.peer.assets.erase("tree");
         std::string error;
         std::optional<TreeAsset> tree = TreeAsset::FromFileText("tree", text.str(), error);
         ASSERT_TRUE(tree) << error;
-        w.peer.assets.emplace("tree", std::move(*tree));
+        // In place: the NPC's behaviour already points at the asset its name found.
+        w.peer.assets.at("tree") = std::move(*tree);
         w.c1->AutoTalk(&w.npc);
         EXPECT_EQ(w.peer.panels.Take(),
                   (Log{"1 npc:Talk_AragornLobby_Hello", "1 answers:Talk_AragornLobby_Training;Talk_Lobby_Leave;"}));
