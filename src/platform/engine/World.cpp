@@ -560,10 +560,7 @@ GameObject& World::Adopt(GameObject& templateRoot, GameObject* parent, const Vec
 }
 
 GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
-    if (parent && parent->destroyed_) throw std::logic_error("Instantiate under an object being destroyed");
-    GameObject& copy = CloneIntoTemplateSpace(original);
-    copy.name_ += kCloneSuffix;
-    return Adopt(copy, parent, nullptr, nullptr);
+    return Instantiate(original, parent, CopyPreparer{});
 }
 
 GameObject& World::Instantiate(const GameObject& original, GameObject* parent, const CopyPreparer& prepare) {
