@@ -242,7 +242,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
     struct Label {
         engine::GameObject* object;
         engine::Rect drawn;
-        bool passing;
+        const engine::GameObject* mover;
     };
     std::vector<Label> labels;
     for (engine::GameObject* g : objects) {
@@ -251,7 +251,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
         if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         auto* rt = g->GetComponent<engine::RectTransform>();
         if (rt == nullptr) continue;
-        labels.push_back({g, DrawnBounds(*text, rt->CanvasRect()), options.passing && options.passing(*g)});
+        labels.push_back({g, DrawnBounds(*text, rt->CanvasRect()), options.mover ? options.mover(*g) : nullptr});
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
@@ -259,7 +259,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
             const engine::GameObject& a = *labels[i].object;
             const engine::GameObject& b = *labels[j].object;
             if (IsUnder(a, b) || IsUnder(b, a)) continue;  // a label's own backing
-            if (labels[i].passing != labels[j].passing) continue;
+            if (labels[i].mover != labels[j].mover) continue;
             if (o.width > 1.0f && o.height > 1.0f && !OnOtherPages(a, b)) {
                 findings.push_back({PathOf(*labels[i].object, panel), "draws over the label " + PathOf(*labels[j].object, panel)});
             }

@@ -37,10 +37,11 @@ float MatchFor(int screenWidth, int screenHeight);
 
 // What a panel's check leaves to the panel's own motion.
 struct PanelCheckOptions {
-    // A label of a passing object (a number flying up from a character): one crossing a label
-    // that stays put is that moment of its flight, not a layout fault. Two passing labels, and
-    // two labels that stay put, are still compared. None: every label stays put.
-    std::function<bool(const engine::GameObject& label)> passing;
+    // What carries a label along on its own (the emitter a number flies up from), or nothing for
+    // a label that stays put. Labels carried by different movers cross only for the moment they
+    // pass, not by the layout: only labels of the same mover, and labels that stay put, are
+    // compared. None: every label stays put.
+    std::function<const engine::GameObject*(const engine::GameObject& label)> mover;
 };
 
 // The findings of a panel as it is laid out now (its canvas laid out for the current screen).

@@ -102,10 +102,11 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         });
     };
     // A number flies up from a character for a moment, over whatever the character shows then
-    // (a line it speaks while hit): not a fault of the layout, unlike two numbers or two lines
-    // over each other.
+    // (a line it speaks while hit) and over another character's numbers where the two stand
+    // together: not a fault of the layout, unlike two numbers of one character or two lines over
+    // each other.
     layoutcheck::PanelCheckOptions options;
-    options.passing = [](const engine::GameObject& label) { return ui::UIFlyObj::InFlight(label); };
+    options.mover = [](const engine::GameObject& label) { return ui::UIFlyObj::EmitterOf(label); };
     std::set<const engine::GameObject*> checked;
     for (engine::GameObject* panel : panels) {
         if (inside(*panel) || !checked.insert(panel).second) continue;

@@ -372,11 +372,11 @@ SequenceAddition BeHurtMotion() {
     return motion;
 }
 
-bool UIFlyObj::InFlight(const engine::GameObject& object) {
+const engine::GameObject* UIFlyObj::EmitterOf(const engine::GameObject& object) {
     for (const engine::GameObject* g = &object; g->Parent() != nullptr; g = g->Parent()) {
-        if (!g->Parent()->GetComponents<UIFlyObj>().empty()) return true;
+        if (!g->Parent()->GetComponents<UIFlyObj>().empty()) return g->Parent();
     }
-    return false;
+    return nullptr;
 }
 
 void UIFlyObj::ResetObj() {

@@ -81,8 +81,8 @@ public:
     int maxText = 5;
 
     [[nodiscard]] int FlyingCount() const { return static_cast<int>(usingTextSequence_->size()); }
-    // Whether the object is a number an emitter flies, or a part of one.
-    static bool InFlight(const engine::GameObject& object);
+    // The emitter flying the object (a number or a part of one), or nothing.
+    static const engine::GameObject* EmitterOf(const engine::GameObject& object);
     void PoolStartImmediately() override {}
     void PoolStart() override {}
     // Back to the pool with its marker: every flying number completes (and goes back itself).

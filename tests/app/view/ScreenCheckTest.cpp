@@ -262,7 +262,7 @@ protected:
     }
 };
 
-TEST_F(MarkerScreenCheck, ANumberFlyingOverALineIsItsFlightButTwoLinesOrTwoNumbersOverEachOtherAreFound) {
+TEST_F(MarkerScreenCheck, ANumberFlyingOverALineOrAnotherCharactersNumberIsItsFlightButTwoLinesOverEachOtherAreFound) {
     const std::string line = "PlayerFollowPlayer(Clone)/Speak/Text";
     const std::string number = "PlayerFollowPlayer(Clone)/BeHurtNormalText/FlyDamageNormal(Clone)/Num";
     struct Case {
@@ -298,7 +298,7 @@ TEST_F(MarkerScreenCheck, ANumberFlyingOverALineIsItsFlightButTwoLinesOrTwoNumbe
              const engine::Vector2 mine = Number(1), its = Number(2);
              Place(2, {480 + mine.x - its.x, 200 + mine.y - its.y});
          },
-         {number + " and " + number},
+         {},
          {number + " and " + number}},
     };
     for (const Case& c : cases) {
