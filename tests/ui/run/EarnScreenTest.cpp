@@ -14,6 +14,7 @@
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/PopupFixture.h"
@@ -215,6 +216,17 @@ TEST_F(EarnScreen, TheLoadoutReviewDimsWhatNeverWorkedAndTipsWhatIsTapped) {
     EXPECT_EQ(screen.ReadText("Loadout/WeaponObj/WeaponItem1/FirstName"), "Config/WeaponConfig/Pistol_Name");
     EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondIcon").active);
     EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondName").active);
+    // The weapon's picture at its own size, inside its slot: a size added to a stretched rect
+    // spilled it over the slot's edges.
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect icon = screen.Get("Loadout/WeaponObj/WeaponItem1/FirstIcon").GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect slot = screen.Get("Loadout/WeaponObj/WeaponItem1").GetComponent<engine::RectTransform>()->CanvasRect();
+    const auto picture = screen.Get("Loadout/WeaponObj/WeaponItem1/FirstIcon").GetComponent<engine::Image>()->sprite;
+    EXPECT_EQ(icon.width, picture ? static_cast<float>(picture->Rect().width) : 60.0f);
+    EXPECT_EQ(icon.height, picture ? static_cast<float>(picture->Rect().height) : 60.0f);
+    EXPECT_TRUE(icon.x >= slot.x && icon.y >= slot.y && icon.xMax() <= slot.xMax() && icon.yMax() <= slot.yMax() + 0.01f)
+        << "the picture at " << icon.x << "," << icon.y << " " << icon.width << "x" << icon.height << " spills over its slot at " << slot.x
+        << "," << slot.y << " " << slot.width << "x" << slot.height;
 
     // A tap lights the entry alone and opens the tips; the second weapon button only lights.
     panel.bagItemList()[2].Btn->onClick.Emit();
