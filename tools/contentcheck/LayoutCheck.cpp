@@ -224,6 +224,20 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
             findings.push_back({PathOf(*g, panel), "is covered by " + PathOf(hit->GetGameObject(), panel)});
         }
     }
+    // A picture sized to its own pixels on a rect that stretches with its parent: the size adds to
+    // the stretched one, so it draws larger than its place (its anchors should meet in a point).
+    for (engine::GameObject* g : objects) {
+        auto* image = g->GetComponent<engine::Image>();
+        auto* rt = g->GetComponent<engine::RectTransform>();
+        if (image == nullptr || rt == nullptr || image->sprite == nullptr || !image->Enabled() || !Visible(*g)) continue;
+        const bool stretched = rt->anchorMin.x != rt->anchorMax.x || rt->anchorMin.y != rt->anchorMax.y;
+        const engine::Vector2 own{static_cast<float>(image->sprite->Rect().width), static_cast<float>(image->sprite->Rect().height)};
+        if (!stretched || own.x <= 0.0f || own.y <= 0.0f || rt->sizeDelta.x != own.x || rt->sizeDelta.y != own.y) continue;
+        const engine::Rect r = rt->CanvasRect();
+        findings.push_back({PathOf(*g, panel), "is sized to its picture's " + std::to_string(std::lround(own.x)) + "x" +
+                                                   std::to_string(std::lround(own.y)) + " on a stretched rect: drawn at " + Box(r) +
+                                                   ", larger than its place"});
+    }
     // A bar's fill spans the bar up to its value: a size of its own along the bar shows that much
     // at no value and reaches past the bar when full.
     for (engine::GameObject* g : objects) {

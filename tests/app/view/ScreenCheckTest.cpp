@@ -1,9 +1,9 @@
 // The screen check of a person's run on a small popup of its own: a clean popup has nothing to
 // report, and each fault a person would see is named with the element it is on: a sprite
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
-// drawn as it stands, a button off the window and two labels over each other; over the characters'
-// head-up markers, a number flying over a line is its flight, two lines or two numbers over each
-// other are still found.
+// drawn as it stands, a button off the window, two labels over each other and a picture sized to
+// its pixels on a stretched rect; over the characters' head-up markers, a number flying over a
+// line or another character's number is its flight, two lines over each other are still found.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "platform/engine/World.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -136,6 +137,20 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
          {}},
         {"a button off the window", [](Screen& s) { s.Button("Delete", {520, 0}); }, {{"MailPopup/Delete", "lies outside the canvas"}}},
         {"labels over each other", [](Screen& s) { s.Label("Sender", "From the guide", {0, 165}); }, {{"MailPopup/", "draws over the label"}}},
+        // Sized to its own 48 pixels: on a rect stretched over its slot that adds to the slot's
+        // size; on anchors meeting in a point it is the picture's size.
+        {"a picture sized to its pixels on a stretched rect",
+         [](Screen& s) {
+             for (const bool stretched : {true, false}) {
+                 engine::RectTransform& slot = s.Add(stretched ? "Slot" : "PointSlot", *s.popup, {120, 100}, {0, stretched ? 60.0f : -60.0f});
+                 engine::RectTransform& icon = s.Add("Icon", slot.GetGameObject(), {0, 0}, {0, 0});
+                 if (stretched) icon.anchorMin = {0, 0}, icon.anchorMax = {0.3f, 1};
+                 auto& image = icon.GetGameObject().AddComponent<engine::Image>();
+                 image.sprite = engine::Sprite::Create(engine::Texture::Solid("Pistol", 48, 48, engine::Color::White()), engine::RectInt{0, 0, 48, 48});
+                 image.SetNativeSize();
+             }
+         },
+         {{"MailPopup/Slot/Icon", "is sized to its picture's 48x48 on a stretched rect"}}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
