@@ -701,7 +701,7 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
   };
   const auto speech = [](const std::string& key) { return nlohmann::json{{"holderIndex", 1}, {"speakStr", key}}; };
   const auto talk = [](const std::vector<std::string>& lines) {
-    return nlohmann::json{{"npcTalkConfig", {"NPC_Gone", "Speak_Gone"}}, {"npcTalkConfigProbability", {500, 500}},
+    return nlohmann::json{{"npcTalkConfig", {"NPC_Known", "Speak_Gone"}}, {"npcTalkConfigProbability", {500, 500}},
                           {"isStrSameIndexWithNpcTalkConfig", true}, {"str", lines}, {"strProbability", nlohmann::json::array()}, {"randomIndex", 0}};
   };
   struct Case {
@@ -734,6 +734,9 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
     testcommon::TempFolder folder{"content_check_speech"};
     std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
         << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"Speak_Known", {"出发！", "Let's go!"}}}}}.dump();
+    // The talkers are rows (one of them named like a missing term), so only the lines are named.
+    fs::create_directories(folder.Path() / "Config");
+    std::ofstream(folder.Path() / "Config" / "NPCTalkConfig.txt", std::ios::binary) << "NPC_Known$N$H\nSpeak_Gone$N$H\n";
     const nlohmann::json level = {{"name", "Level"},
                                   {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.fields)}}}}}};
     const fs::path file = folder.Path() / c.file;
@@ -770,6 +773,90 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
   const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column Level/LevelIntro" + said), std::string::npos) << run.output;
+}
+
+// A timeline's talk clip names its candidate talkers by NPCTalkConfig id: the line goes out with
+// the id picked, so an id without a row is named with its file, its director's object and the
+// clip's field, in scenes and in templates alike, whether or not the language source loads;
+// empty ids, known ids and the same field of another clip kind are not.
+TEST(ContentCheckTerms, ATalkClipsTalkerWithoutARowIsNamedWithItsFileAndObject) {
+  const auto director = [](const std::string& kind, const nlohmann::json& talkers) {
+    const nlohmann::json fields = {{"npcTalkConfig", talkers}, {"npcTalkConfigProbability", nlohmann::json::array()},
+                                   {"isStrSameIndexWithNpcTalkConfig", true}, {"str", nlohmann::json::array()}, {"randomIndex", 0}};
+    return nlohmann::json{{"type", "PlayableDirector"},
+                          {"fields",
+                           {{"timeline",
+                             {{"durationMs", 1000},
+                              {"tracks", {{{"kind", "NpcTalkTrack"},
+                                           {"clips", {{{"kind", kind}, {"startMs", 100}, {"durationMs", 800}, {"fields", fields}}}}}}}}}}}};
+  };
+  struct Case {
+    const char* file;  // under the assets folder
+    std::string kind;
+    nlohmann::json talkers;
+    bool withTerms;  // a language source beside the tables
+    std::vector<std::string> expected;
+  };
+  const std::string clip = " NpcTalkPlayableAsset.npcTalkConfig: ";
+  const std::string tail = " names no NPCTalkConfig row";
+  const std::vector<Case> cases = {
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Elder"}, true, {}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Gone", ""}, true,
+       {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Gone", "npc_merchant"}, false,
+       {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail,
+        "Scenes/Level.scene column Level/Intro" + clip + "\"npc_merchant\"" + tail}},
+      {"Prefab/Boss/Intro.prefab", "NpcTalkPlayableAsset", {"NPC_Gone"}, true,
+       {"Prefab/Boss/Intro.prefab column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", "NPC_Gone", true, {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", nlohmann::json::array(), true, {}},
+      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", {"NPC_Gone"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.kind + " " + c.talkers.dump());
+    testcommon::TempFolder folder{"content_check_talkers"};
+    fs::create_directories(folder.Path() / "Config");
+    std::ofstream(folder.Path() / "Config" / "NPCTalkConfig.txt", std::ios::binary) << "NPC_Merchant$N$H\nNPC_Elder$N$H\n";
+    if (c.withTerms) {
+      std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+          << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", nlohmann::json::object()}}.dump();
+    }
+    const nlohmann::json level = {{"name", "Level"}, {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.talkers)}}}}}};
+    const fs::path file = folder.Path() / c.file;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // A talk clip in a shipped level's intro: the talker the tables have passes, the other one is
+  // named and the program fails.
+  testcommon::TempFolder folder{"content_check_talkers_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  nlohmann::json scene = nlohmann::json::parse(ReadText(level));
+  bool added = false;
+  for (nlohmann::json& o : scene.at("objects")) {
+    if (o.value("name", "") != "Level") continue;
+    for (nlohmann::json& child : o.at("children")) {
+      if (child.value("name", "") != "LevelIntro") continue;
+      for (nlohmann::json& c : child.at("components")) {
+        if (c.value("type", "") != "PlayableDirector") continue;
+        const nlohmann::json talk = director("NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Nobody"});
+        c["fields"]["timeline"]["tracks"].push_back(talk["fields"]["timeline"]["tracks"][0]);
+        added = true;
+      }
+    }
+  }
+  ASSERT_TRUE(added) << "the level's intro director";
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << scene.dump(1);
+  std::vector<std::string> described;
+  for (const Finding& f : CheckFiles(folder.Path())) described.push_back(Describe(f));
+  EXPECT_EQ(described, (std::vector<std::string>{"Scenes/Grass_Level_1.scene column Level/LevelIntro" + clip + "\"NPC_Nobody\"" + tail}));
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column Level/LevelIntro" + clip + "\"NPC_Nobody\"" + tail), std::string::npos) << run.output;
 }
 
 // A cost line's text holds the markers the code fills in; one without them shows no amount.
