@@ -108,7 +108,8 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // HolderSpeakPlayableAsset or NewHolderSpeakPlayableAsset clip of a PlayableDirector, each entry
 // of an NpcTalkPlayableAsset clip's "str") needs a default-language text, and every talker id
 // of such a clip ("npcTalkConfig") an NPCTalkConfig row; a scene's data
-// (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets; a
+// (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets and
+// an area the floor reads ("FloorArea", config::ReadFloorArea, no min above its max); a
 // template's label (a `Text`) never holds a key (a word joined by '_',
 // "SkyBattle_Introduction"): it is drawn as it stands. Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene

@@ -1,7 +1,8 @@
 // What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
 // must exist, so must every talker a timeline's talk clip names; every line a talk tree or a
 // timeline's speech or talk clip says and every banner a trigger shows needs a text in the
-// default language, a scene's floor names a tile set, and no template's label holds a key.
+// default language, a scene's floor names a tile set and an area it can read, and no template's
+// label holds a key.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -284,12 +285,31 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
         const json entries = fields.value("entries", json::array());
         if (!entries.is_array()) continue;
         if (type == "SceneSerializeData") {
-          // The floor takes the first entry of its key; a set it does not know draws no floor.
-          for (const json& e : entries) {
-            if (!e.is_object() || e.value("key", "") != config::kFloorTilesKey) continue;
-            const std::string set = e.value("value", "");
-            if (config::FindFloorSet(set) == nullptr) findings.push_back({label, 0, name, set, "names no floor tile set (" + FloorSetNames() + ")", ""});
-            break;
+          // The floor takes the first entry of each key; a set it does not know, or a set without
+          // an area it can read, draws no floor. An area without a set is no floor at all.
+          const auto first = [&](const char* key) -> const json* {
+            for (const json& e : entries) {
+              if (e.is_object() && e.value("key", "") == key) return &e;
+            }
+            return nullptr;
+          };
+          const json* tiles = first(config::kFloorTilesKey);
+          if (tiles == nullptr) continue;
+          const std::string set = tiles->value("value", "");
+          if (config::FindFloorSet(set) == nullptr) findings.push_back({label, 0, name, set, "names no floor tile set (" + FloorSetNames() + ")", ""});
+          const json* area = first(config::kFloorAreaKey);
+          const auto value = area != nullptr ? area->find("value") : entries.end();
+          if (area == nullptr || value == area->end() || !value->is_string()) {
+            findings.push_back({label, 0, name, set,
+                                "names a floor without its area (\"" + std::string(config::kFloorAreaKey) + "\": \"minX minY maxX maxY\"): no floor is drawn", ""});
+            continue;
+          }
+          const std::string text = value->get<std::string>();
+          const auto box = config::ReadFloorArea(text);
+          if (!box) {
+            findings.push_back({label, 0, name, text, "is no floor area (\"minX minY maxX maxY\", four whole cells): no floor is drawn", ""});
+          } else if (config::FloorAreaInverted(*box)) {
+            findings.push_back({label, 0, name, text, "is an inverted floor area (a min above its max, no cell): no floor is drawn", ""});
           }
           continue;
         }

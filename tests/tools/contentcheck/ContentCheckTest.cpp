@@ -624,6 +624,71 @@ TEST(ContentCheckScenes, AFloorNamingNoTileSetIsNamedWithItsScene) {
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"Grassland\"" + tail), std::string::npos) << run.output;
 }
 
+// A scene that names its floor needs the floor's area as the floor reads it (the first entry of
+// its key): four whole cells, no min above its max. A missing, unreadable or inverted area draws
+// no floor and is named with the scene and its data's object; an area without a floor is not.
+TEST(ContentCheckScenes, AFloorWhoseAreaTheFloorCannotReadIsNamedWithItsScene) {
+  struct Case {
+    nlohmann::json entries;  // the scene data's entries, in order
+    std::vector<std::string> expected;
+  };
+  const auto entry = [](const char* key, const char* value) { return nlohmann::json{{"key", key}, {"value", value}}; };
+  const std::string at = "Scenes/Level.scene column SceneData: ";
+  const std::string missing = " names a floor without its area (\"FloorArea\": \"minX minY maxX maxY\"): no floor is drawn";
+  const std::string unread = " is no floor area (\"minX minY maxX maxY\", four whole cells): no floor is drawn";
+  const std::string inverted = " is an inverted floor area (a min above its max, no cell): no floor is drawn";
+  const std::vector<Case> cases = {
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "-23 -13 26 14")}, {}},
+      {{entry("FloorArea", " -3  -2 4 5 "), entry("FloorTiles", "Stone")}, {}},
+      {{entry("FloorTiles", "Sand"), entry("FloorArea", "0 0 0 0")}, {}},
+      {{entry("FloorTiles", "Grass")}, {at + "\"Grass\"" + missing}},
+      {{entry("FloorTiles", "Grass"), {{"key", "FloorArea"}, {"objects", nlohmann::json::array()}}}, {at + "\"Grass\"" + missing}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3")}, {at + "\"1 2 3\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3 4 5")}, {at + "\"1 2 3 4 5\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 2.5 4")}, {at + "\"0 0 2.5 4\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 4294967296 4")}, {at + "\"0 0 4294967296 4\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "a b c d")}, {at + "\"a b c d\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "")}, {at + "\"\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "4 0 3 1")}, {at + "\"4 0 3 1\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 1 2 0")}, {at + "\"0 1 2 0\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 1 2 0"), entry("FloorArea", "0 0 2 2")}, {at + "\"0 1 2 0\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 2 2"), entry("FloorArea", "0 1 2 0")}, {}},
+      // No floor named: its area is not the floor's.
+      {{entry("FloorArea", "4 0 3 1")}, {}},
+      // Both faults of one floor.
+      {{entry("FloorTiles", "Gras"), entry("FloorArea", "1 2")},
+       {at + "\"Gras\" names no floor tile set (Stone, Grass, Sand)", at + "\"1 2\"" + unread}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.dump());
+    testcommon::TempFolder folder{"content_check_floor_area"};
+    fs::create_directories(folder.Path() / "Scenes");
+    // The same key in a trigger's data is not the floor's.
+    const nlohmann::json scene = {
+        {"objects",
+         {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", c.entries}}}}}}},
+          {{"name", "Gate"},
+           {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", {entry("FloorTiles", "Grass"), entry("FloorArea", "9 9 0 0")}}}}}}}}}}};
+    std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // A shipped level whose area is written the wrong way round: the program names it and fails.
+  testcommon::TempFolder folder{"content_check_floor_area_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  std::string text = ReadText(level);
+  const std::string named = "{\"key\": \"FloorArea\", \"value\": \"-23 -13 26 14\"}";
+  ASSERT_NE(text.find(named), std::string::npos);
+  text.replace(text.find(named), named.size(), "{\"key\": \"FloorArea\", \"value\": \"26 14 -23 -13\"}");
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"26 14 -23 -13\"" + inverted), std::string::npos) << run.output;
+}
+
 // A template's label is drawn as its text stands: one holding a key (a word joined by '_') is
 // named with the template and the label's path; a sentence, a name or a number is not.
 TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
