@@ -551,7 +551,7 @@ TEST_F(CardRewardPeers, TheRewardRevealsItsItemsInARowCentredInTheList) {
 
 // The choice markers are one row in the middle of their strip, 20 apart, as the items are in
 // theirs: the strip spans the list's width right under it, so the markers sit centred under the
-// cards whether one player or both have chosen.
+// cards whether one player or both have chosen; each marker holds its item's picture.
 TEST_F(CardRewardPeers, TheChoiceMarkersSitInARowCentredUnderTheCards) {
     EndLevelAt(20);
     RunWithPopups(22);
@@ -579,6 +579,17 @@ TEST_F(CardRewardPeers, TheChoiceMarkersSitInARowCentredUnderTheCards) {
         }
         EXPECT_GT(boxes.front().left, 0.0f) << "not at the strip's left edge";
         EXPECT_EQ(boxes.front().left, inside.width - boxes.back().right) << "as much room left of the row as right";
+        // The chosen item's picture, shown at its own size, stays inside its marker.
+        for (std::size_t i = 1; i <= n; ++i) {
+            const engine::Rect marker = rect.Child(i).GetComponent<engine::RectTransform>()->CanvasRect();
+            const engine::Image& picture = *rect.Child(i).Find("ItemImage")->GetComponent<engine::Image>();
+            ASSERT_NE(picture.sprite, nullptr);
+            const engine::Rect drawn = picture.GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+            EXPECT_GE(drawn.x, marker.x);
+            EXPECT_LE(drawn.xMax(), marker.xMax());
+            EXPECT_GE(drawn.y, marker.y);
+            EXPECT_LE(drawn.yMax(), marker.yMax());
+        }
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(boxes[i].top, inside.height - boxes[i].bottom) << "as much room above as below";
             if (i > 0) {
