@@ -106,12 +106,16 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // AITree speaks ("String[]talkArray"), every banner a scene's trigger shows ("BannerTextKey") and
 // every term a timeline of a scene or a template under Prefab says (the "speakStr" of a
 // HolderSpeakPlayableAsset or NewHolderSpeakPlayableAsset clip of a PlayableDirector, each entry
-// of an NpcTalkPlayableAsset clip's "str") needs a default-language text; a scene's data
-// (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets; a
+// of an NpcTalkPlayableAsset clip's "str") needs a default-language text, and every talker id
+// of such a clip ("npcTalkConfig") an NPCTalkConfig row; a scene's data
+// (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets and
+// an area the floor reads ("FloorArea", config::ReadFloorArea, no min above its max); a
 // template's label (a `Text`) never holds a key (a word joined by '_',
 // "SkyBattle_Introduction"): it is drawn as it stands. Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene
 // column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_X\" has no Chinese term \"Speak_X\"",
+// "Scenes/Level.scene column Level/Intro NpcTalkPlayableAsset.npcTalkConfig: \"NPC_X\" names no
+// NPCTalkConfig row",
 // "Scenes/Level.scene column SceneData: \"Gras\" names no floor tile set (Stone, Grass, Sand)".
 std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 

@@ -1,12 +1,14 @@
 // What the scenes and talk trees name: an NPC's talk tree, its talker row and its property row
-// must exist, every line a talk tree or a timeline's speech or talk clip says and every banner a
-// trigger shows needs a text in the default language, a scene's floor names a tile set, and no
-// template's label holds a key.
+// must exist, so must every talker a timeline's talk clip names; every line a talk tree or a
+// timeline's speech or talk clip says and every banner a trigger shows needs a text in the
+// default language, a scene's floor names a tile set and an area it can read, and no template's
+// label holds a key.
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -88,23 +90,29 @@ std::vector<fs::path> FilesOf(const fs::path& root, const std::string& extension
   return files;
 }
 
-// The clip kinds that say a line, and the field that holds its terms: the speaker's bubble
-// translates a speech clip's "speakStr", the dialogue box each candidate "str" of a talk clip.
-struct SpokenField {
+// A clip field that names something: its kind, the field, a lone value or a list of them.
+struct ClipField {
   std::string_view kind, field;
 };
-constexpr SpokenField kSpokenClips[] = {
+// The clip kinds that say a line, and the field that holds its terms: the speaker's bubble
+// translates a speech clip's "speakStr", the dialogue box each candidate "str" of a talk clip.
+constexpr ClipField kSpokenClips[] = {
     {"HolderSpeakPlayableAsset", "speakStr"},
     {"NewHolderSpeakPlayableAsset", "speakStr"},
     {"NpcTalkPlayableAsset", "str"},
 };
+// The talk clip's candidate talkers: the line goes out with the id picked, the talker's row.
+constexpr ClipField kTalkerClips[] = {
+    {"NpcTalkPlayableAsset", "npcTalkConfig"},
+};
 
-// Every term a file's timelines say, with the object path ("Level/Intro") of its director and
-// the clip's kind and field; a scene's objects are its "objects", a template's the file's root object.
-struct SpokenKey {
+// Every value a file's timelines hold in one of `wanted`'s fields, with the object path
+// ("Level/Intro") of its director and the clip's kind and field; a scene's objects are its
+// "objects", a template's the file's root object.
+struct ClipValue {
   std::string object, kind, field, key;
 };
-void SpokenKeys(const json& object, const std::string& parent, std::vector<SpokenKey>& keys) {
+void ClipValues(const json& object, const std::string& parent, std::span<const ClipField> wanted, std::vector<ClipValue>& keys) {
   if (!object.is_object()) return;
   const std::string path = parent.empty() ? object.value("name", "") : parent + "/" + object.value("name", "");
   if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
@@ -120,25 +128,27 @@ void SpokenKeys(const json& object, const std::string& parent, std::vector<Spoke
         for (const json& clip : clips) {
           if (!clip.is_object()) continue;
           const std::string kind = clip.value("kind", "");
-          const auto spoken = std::find_if(std::begin(kSpokenClips), std::end(kSpokenClips), [&](const SpokenField& f) { return f.kind == kind; });
-          if (spoken == std::end(kSpokenClips)) continue;
           const json settings = clip.value("fields", json::object());
-          const auto value = settings.is_object() ? settings.find(spoken->field) : settings.end();
-          if (!settings.is_object() || value == settings.end()) continue;
-          const auto add = [&](const json& term) {
-            if (term.is_string() && !term.get<std::string>().empty()) keys.push_back({path, kind, std::string(spoken->field), term.get<std::string>()});
-          };
-          if (value->is_array()) {
-            for (const json& term : *value) add(term);
-          } else {
-            add(*value);
+          if (!settings.is_object()) continue;
+          for (const ClipField& f : wanted) {
+            if (f.kind != kind) continue;
+            const auto value = settings.find(f.field);
+            if (value == settings.end()) continue;
+            const auto add = [&](const json& v) {
+              if (v.is_string() && !v.get<std::string>().empty()) keys.push_back({path, kind, std::string(f.field), v.get<std::string>()});
+            };
+            if (value->is_array()) {
+              for (const json& v : *value) add(v);
+            } else {
+              add(*value);
+            }
           }
         }
       }
     }
   }
   if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
-    for (const json& child : *children) SpokenKeys(child, path, keys);
+    for (const json& child : *children) ClipValues(child, path, wanted, keys);
   }
 }
 
@@ -210,27 +220,36 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
     }
   }
 
-  // The lines the scenes' and templates' timelines say.
-  if (source) {
+  // The lines the scenes' and templates' timelines say, and the talkers their talk clips name.
+  const auto talkers = Keys(assets, "NPCTalkConfig");
+  {
     std::vector<fs::path> files = FilesOf(assets / "Scenes", ".scene", false);
     for (const fs::path& file : FilesOf(assets / "Prefab", ".prefab", true)) files.push_back(file);
     for (const fs::path& file : files) {
       const std::string label = file.lexically_relative(assets).generic_string();
       const json root = json::parse(ReadFile(file).value_or(""), nullptr, false);
       if (root.is_discarded()) continue;  // the scenes' check below names such a scene, the picture check a template
-      std::vector<SpokenKey> keys;
-      if (file.extension() == ".scene") {
-        const json objects = root.is_object() ? root.value("objects", json::array()) : json::array();
-        if (objects.is_array()) {
-          for (const json& o : objects) SpokenKeys(o, "", keys);
+      const auto values = [&](std::span<const ClipField> wanted) {
+        std::vector<ClipValue> keys;
+        if (file.extension() == ".scene") {
+          const json objects = root.is_object() ? root.value("objects", json::array()) : json::array();
+          if (objects.is_array()) {
+            for (const json& o : objects) ClipValues(o, "", wanted, keys);
+          }
+        } else {
+          ClipValues(root, "", wanted, keys);
         }
-      } else {
-        SpokenKeys(root, "", keys);
+        return keys;
+      };
+      if (source) {
+        for (const ClipValue& k : values(kSpokenClips)) {
+          if (source->Translation(k.key, 0)) continue;
+          findings.push_back({label, 0, k.object + " " + k.kind + "." + k.field, k.key,
+                              "has no " + source->Languages().front() + " term \"" + k.key + "\"", ""});
+        }
       }
-      for (const SpokenKey& k : keys) {
-        if (source->Translation(k.key, 0)) continue;
-        findings.push_back({label, 0, k.object + " " + k.kind + "." + k.field, k.key,
-                            "has no " + source->Languages().front() + " term \"" + k.key + "\"", ""});
+      for (const ClipValue& k : values(kTalkerClips)) {
+        if (!talkers.contains(k.key)) findings.push_back({label, 0, k.object + " " + k.kind + "." + k.field, k.key, "names no NPCTalkConfig row", ""});
       }
     }
   }
@@ -240,7 +259,6 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
     if (!root.is_discarded()) KeyLabels(root, "", file.lexically_relative(assets).generic_string(), findings);
   }
 
-  const auto talkers = Keys(assets, "NPCTalkConfig");
   const auto properties = Keys(assets, "PropertyConfig");
   for (const fs::path& file : FilesOf(assets / "Scenes", ".scene", false)) {
     const std::string label = file.lexically_relative(assets).generic_string();
@@ -267,12 +285,31 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
         const json entries = fields.value("entries", json::array());
         if (!entries.is_array()) continue;
         if (type == "SceneSerializeData") {
-          // The floor takes the first entry of its key; a set it does not know draws no floor.
-          for (const json& e : entries) {
-            if (!e.is_object() || e.value("key", "") != config::kFloorTilesKey) continue;
-            const std::string set = e.value("value", "");
-            if (config::FindFloorSet(set) == nullptr) findings.push_back({label, 0, name, set, "names no floor tile set (" + FloorSetNames() + ")", ""});
-            break;
+          // The floor takes the first entry of each key; a set it does not know, or a set without
+          // an area it can read, draws no floor. An area without a set is no floor at all.
+          const auto first = [&](const char* key) -> const json* {
+            for (const json& e : entries) {
+              if (e.is_object() && e.value("key", "") == key) return &e;
+            }
+            return nullptr;
+          };
+          const json* tiles = first(config::kFloorTilesKey);
+          if (tiles == nullptr) continue;
+          const std::string set = tiles->value("value", "");
+          if (config::FindFloorSet(set) == nullptr) findings.push_back({label, 0, name, set, "names no floor tile set (" + FloorSetNames() + ")", ""});
+          const json* area = first(config::kFloorAreaKey);
+          const auto value = area != nullptr ? area->find("value") : entries.end();
+          if (area == nullptr || value == area->end() || !value->is_string()) {
+            findings.push_back({label, 0, name, set,
+                                "names a floor without its area (\"" + std::string(config::kFloorAreaKey) + "\": \"minX minY maxX maxY\"): no floor is drawn", ""});
+            continue;
+          }
+          const std::string text = value->get<std::string>();
+          const auto box = config::ReadFloorArea(text);
+          if (!box) {
+            findings.push_back({label, 0, name, text, "is no floor area (\"minX minY maxX maxY\", four whole cells): no floor is drawn", ""});
+          } else if (config::FloorAreaInverted(*box)) {
+            findings.push_back({label, 0, name, text, "is an inverted floor area (a min above its max, no cell): no floor is drawn", ""});
           }
           continue;
         }

@@ -1,17 +1,21 @@
 #pragma once
-// The level floor's tile sets. A scene's data names its floor's set ("FloorTiles"); a set's
-// variants are the pictures "LevelFloor/<set>_0", "_1", ... of the floor atlas, shown by these
-// percentage weights, the plain picture first and most. The floor and the content check read
-// this one list, so a set the content names is one the floor draws.
+// The level floor's tile sets and area. A scene's data names its floor's set ("FloorTiles") and
+// the box of cells it covers ("FloorArea"); a set's variants are the pictures "LevelFloor/<set>_0",
+// "_1", ... of the floor atlas, shown by these percentage weights, the plain picture first and
+// most. The floor and the content check read this one list and this one reading of the area, so
+// a floor the content passes is one the floor draws.
 
 #include <array>
+#include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace config {
 
 inline constexpr const char* kFloorTilesKey = "FloorTiles";
+inline constexpr const char* kFloorAreaKey = "FloorArea";
 inline constexpr std::string_view kFloorAtlas = "LevelFloor";
 
 struct FloorSet {
@@ -41,5 +45,24 @@ constexpr const FloorSet* FindFloorSet(std::string_view name) {
 inline std::string FloorPicture(std::string_view set, std::size_t variant) {
     return std::string(kFloorAtlas) + "/" + std::string(set) + "_" + std::to_string(variant);
 }
+
+// A floor's box of cells, both ends included.
+struct FloorArea {
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+// "minX minY maxX maxY": four whole numbers and nothing more (spaces around them aside); nothing
+// for anything else. The order of the bounds is left to FloorAreaInverted.
+inline std::optional<FloorArea> ReadFloorArea(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    FloorArea a;
+    if (!(in >> a.minX >> a.minY >> a.maxX >> a.maxY)) return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    return a;
+}
+
+// A min above its max on either axis: the box holds no cell.
+constexpr bool FloorAreaInverted(const FloorArea& a) { return a.minX > a.maxX || a.minY > a.maxY; }
 
 }  // namespace config

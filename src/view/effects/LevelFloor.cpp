@@ -1,7 +1,5 @@
 #include "view/effects/LevelFloor.h"
 
-#include <sstream>
-
 #include "battle/dressing/Variants.h"
 #include "battle/level/SerializeData.h"
 #include "config/items/FloorSets.h"
@@ -36,12 +34,8 @@ void RandomTile::GetTileData(const engine::Vector3Int& cell, const engine::Tilem
 }
 
 std::optional<FloorArea> LevelFloor::ParseArea(std::string_view text) {
-    std::istringstream in{std::string(text)};
-    FloorArea a;
-    if (!(in >> a.minX >> a.minY >> a.maxX >> a.maxY)) return std::nullopt;
-    std::string rest;
-    if (in >> rest) return std::nullopt;
-    if (a.minX > a.maxX || a.minY > a.maxY) return std::nullopt;
+    const auto a = config::ReadFloorArea(text);
+    if (!a || config::FloorAreaInverted(*a)) return std::nullopt;
     return a;
 }
 

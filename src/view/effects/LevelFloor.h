@@ -34,14 +34,12 @@ public:
     void GetTileData(const engine::Vector3Int& cell, const engine::Tilemap& tilemap, engine::TileData& data) const override;
 };
 
-struct FloorArea {
-    int minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
+using FloorArea = config::FloorArea;
 
 class LevelFloor {
 public:
     static constexpr const char* kTilesKey = config::kFloorTilesKey;
-    static constexpr const char* kAreaKey = "FloorArea";
+    static constexpr const char* kAreaKey = config::kFloorAreaKey;
     static constexpr const char* kAtlas = "LevelFloor";
     static constexpr const char* kObjectName = "LevelFloor";
 

@@ -624,6 +624,71 @@ TEST(ContentCheckScenes, AFloorNamingNoTileSetIsNamedWithItsScene) {
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"Grassland\"" + tail), std::string::npos) << run.output;
 }
 
+// A scene that names its floor needs the floor's area as the floor reads it (the first entry of
+// its key): four whole cells, no min above its max. A missing, unreadable or inverted area draws
+// no floor and is named with the scene and its data's object; an area without a floor is not.
+TEST(ContentCheckScenes, AFloorWhoseAreaTheFloorCannotReadIsNamedWithItsScene) {
+  struct Case {
+    nlohmann::json entries;  // the scene data's entries, in order
+    std::vector<std::string> expected;
+  };
+  const auto entry = [](const char* key, const char* value) { return nlohmann::json{{"key", key}, {"value", value}}; };
+  const std::string at = "Scenes/Level.scene column SceneData: ";
+  const std::string missing = " names a floor without its area (\"FloorArea\": \"minX minY maxX maxY\"): no floor is drawn";
+  const std::string unread = " is no floor area (\"minX minY maxX maxY\", four whole cells): no floor is drawn";
+  const std::string inverted = " is an inverted floor area (a min above its max, no cell): no floor is drawn";
+  const std::vector<Case> cases = {
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "-23 -13 26 14")}, {}},
+      {{entry("FloorArea", " -3  -2 4 5 "), entry("FloorTiles", "Stone")}, {}},
+      {{entry("FloorTiles", "Sand"), entry("FloorArea", "0 0 0 0")}, {}},
+      {{entry("FloorTiles", "Grass")}, {at + "\"Grass\"" + missing}},
+      {{entry("FloorTiles", "Grass"), {{"key", "FloorArea"}, {"objects", nlohmann::json::array()}}}, {at + "\"Grass\"" + missing}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3")}, {at + "\"1 2 3\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3 4 5")}, {at + "\"1 2 3 4 5\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 2.5 4")}, {at + "\"0 0 2.5 4\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 4294967296 4")}, {at + "\"0 0 4294967296 4\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "a b c d")}, {at + "\"a b c d\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "")}, {at + "\"\"" + unread}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "4 0 3 1")}, {at + "\"4 0 3 1\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 1 2 0")}, {at + "\"0 1 2 0\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 1 2 0"), entry("FloorArea", "0 0 2 2")}, {at + "\"0 1 2 0\"" + inverted}},
+      {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 2 2"), entry("FloorArea", "0 1 2 0")}, {}},
+      // No floor named: its area is not the floor's.
+      {{entry("FloorArea", "4 0 3 1")}, {}},
+      // Both faults of one floor.
+      {{entry("FloorTiles", "Gras"), entry("FloorArea", "1 2")},
+       {at + "\"Gras\" names no floor tile set (Stone, Grass, Sand)", at + "\"1 2\"" + unread}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.dump());
+    testcommon::TempFolder folder{"content_check_floor_area"};
+    fs::create_directories(folder.Path() / "Scenes");
+    // The same key in a trigger's data is not the floor's.
+    const nlohmann::json scene = {
+        {"objects",
+         {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", c.entries}}}}}}},
+          {{"name", "Gate"},
+           {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", {entry("FloorTiles", "Grass"), entry("FloorArea", "9 9 0 0")}}}}}}}}}}};
+    std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // A shipped level whose area is written the wrong way round: the program names it and fails.
+  testcommon::TempFolder folder{"content_check_floor_area_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  std::string text = ReadText(level);
+  const std::string named = "{\"key\": \"FloorArea\", \"value\": \"-23 -13 26 14\"}";
+  ASSERT_NE(text.find(named), std::string::npos);
+  text.replace(text.find(named), named.size(), "{\"key\": \"FloorArea\", \"value\": \"26 14 -23 -13\"}");
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"26 14 -23 -13\"" + inverted), std::string::npos) << run.output;
+}
+
 // A template's label is drawn as its text stands: one holding a key (a word joined by '_') is
 // named with the template and the label's path; a sentence, a name or a number is not.
 TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
@@ -701,7 +766,7 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
   };
   const auto speech = [](const std::string& key) { return nlohmann::json{{"holderIndex", 1}, {"speakStr", key}}; };
   const auto talk = [](const std::vector<std::string>& lines) {
-    return nlohmann::json{{"npcTalkConfig", {"NPC_Gone", "Speak_Gone"}}, {"npcTalkConfigProbability", {500, 500}},
+    return nlohmann::json{{"npcTalkConfig", {"NPC_Known", "Speak_Gone"}}, {"npcTalkConfigProbability", {500, 500}},
                           {"isStrSameIndexWithNpcTalkConfig", true}, {"str", lines}, {"strProbability", nlohmann::json::array()}, {"randomIndex", 0}};
   };
   struct Case {
@@ -734,6 +799,9 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
     testcommon::TempFolder folder{"content_check_speech"};
     std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
         << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"Speak_Known", {"出发！", "Let's go!"}}}}}.dump();
+    // The talkers are rows (one of them named like a missing term), so only the lines are named.
+    fs::create_directories(folder.Path() / "Config");
+    std::ofstream(folder.Path() / "Config" / "NPCTalkConfig.txt", std::ios::binary) << "NPC_Known$N$H\nSpeak_Gone$N$H\n";
     const nlohmann::json level = {{"name", "Level"},
                                   {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.fields)}}}}}};
     const fs::path file = folder.Path() / c.file;
@@ -770,6 +838,90 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
   const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column Level/LevelIntro" + said), std::string::npos) << run.output;
+}
+
+// A timeline's talk clip names its candidate talkers by NPCTalkConfig id: the line goes out with
+// the id picked, so an id without a row is named with its file, its director's object and the
+// clip's field, in scenes and in templates alike, whether or not the language source loads;
+// empty ids, known ids and the same field of another clip kind are not.
+TEST(ContentCheckTerms, ATalkClipsTalkerWithoutARowIsNamedWithItsFileAndObject) {
+  const auto director = [](const std::string& kind, const nlohmann::json& talkers) {
+    const nlohmann::json fields = {{"npcTalkConfig", talkers}, {"npcTalkConfigProbability", nlohmann::json::array()},
+                                   {"isStrSameIndexWithNpcTalkConfig", true}, {"str", nlohmann::json::array()}, {"randomIndex", 0}};
+    return nlohmann::json{{"type", "PlayableDirector"},
+                          {"fields",
+                           {{"timeline",
+                             {{"durationMs", 1000},
+                              {"tracks", {{{"kind", "NpcTalkTrack"},
+                                           {"clips", {{{"kind", kind}, {"startMs", 100}, {"durationMs", 800}, {"fields", fields}}}}}}}}}}}};
+  };
+  struct Case {
+    const char* file;  // under the assets folder
+    std::string kind;
+    nlohmann::json talkers;
+    bool withTerms;  // a language source beside the tables
+    std::vector<std::string> expected;
+  };
+  const std::string clip = " NpcTalkPlayableAsset.npcTalkConfig: ";
+  const std::string tail = " names no NPCTalkConfig row";
+  const std::vector<Case> cases = {
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Elder"}, true, {}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Gone", ""}, true,
+       {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", {"NPC_Gone", "npc_merchant"}, false,
+       {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail,
+        "Scenes/Level.scene column Level/Intro" + clip + "\"npc_merchant\"" + tail}},
+      {"Prefab/Boss/Intro.prefab", "NpcTalkPlayableAsset", {"NPC_Gone"}, true,
+       {"Prefab/Boss/Intro.prefab column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", "NPC_Gone", true, {"Scenes/Level.scene column Level/Intro" + clip + "\"NPC_Gone\"" + tail}},
+      {"Scenes/Level.scene", "NpcTalkPlayableAsset", nlohmann::json::array(), true, {}},
+      {"Scenes/Level.scene", "NewHolderSpeakPlayableAsset", {"NPC_Gone"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.kind + " " + c.talkers.dump());
+    testcommon::TempFolder folder{"content_check_talkers"};
+    fs::create_directories(folder.Path() / "Config");
+    std::ofstream(folder.Path() / "Config" / "NPCTalkConfig.txt", std::ios::binary) << "NPC_Merchant$N$H\nNPC_Elder$N$H\n";
+    if (c.withTerms) {
+      std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+          << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", nlohmann::json::object()}}.dump();
+    }
+    const nlohmann::json level = {{"name", "Level"}, {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.talkers)}}}}}};
+    const fs::path file = folder.Path() / c.file;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, c.expected);
+  }
+
+  // A talk clip in a shipped level's intro: the talker the tables have passes, the other one is
+  // named and the program fails.
+  testcommon::TempFolder folder{"content_check_talkers_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  nlohmann::json scene = nlohmann::json::parse(ReadText(level));
+  bool added = false;
+  for (nlohmann::json& o : scene.at("objects")) {
+    if (o.value("name", "") != "Level") continue;
+    for (nlohmann::json& child : o.at("children")) {
+      if (child.value("name", "") != "LevelIntro") continue;
+      for (nlohmann::json& c : child.at("components")) {
+        if (c.value("type", "") != "PlayableDirector") continue;
+        const nlohmann::json talk = director("NpcTalkPlayableAsset", {"NPC_Merchant", "NPC_Nobody"});
+        c["fields"]["timeline"]["tracks"].push_back(talk["fields"]["timeline"]["tracks"][0]);
+        added = true;
+      }
+    }
+  }
+  ASSERT_TRUE(added) << "the level's intro director";
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << scene.dump(1);
+  std::vector<std::string> described;
+  for (const Finding& f : CheckFiles(folder.Path())) described.push_back(Describe(f));
+  EXPECT_EQ(described, (std::vector<std::string>{"Scenes/Grass_Level_1.scene column Level/LevelIntro" + clip + "\"NPC_Nobody\"" + tail}));
+  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column Level/LevelIntro" + clip + "\"NPC_Nobody\"" + tail), std::string::npos) << run.output;
 }
 
 // A cost line's text holds the markers the code fills in; one without them shows no amount.

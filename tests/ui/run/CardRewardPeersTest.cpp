@@ -549,5 +549,62 @@ TEST_F(CardRewardPeers, TheRewardRevealsItsItemsInARowCentredInTheList) {
     }
 }
 
+// The choice markers are one row in the middle of their strip, 20 apart, as the items are in
+// theirs: the strip spans the list's width right under it, so the markers sit centred under the
+// cards whether one player or both have chosen; each marker holds its item's picture.
+TEST_F(CardRewardPeers, TheChoiceMarkersSitInARowCentredUnderTheCards) {
+    EndLevelAt(20);
+    RunWithPopups(22);
+    const engine::RectTransform& strip = *Popup().Get("PlayerSelectRect").GetComponent<engine::RectTransform>();
+    const engine::RectTransform& list = *Popup().Get("ScrollView/Content").GetComponent<engine::RectTransform>();
+    EXPECT_EQ(strip.CanvasRect().x, list.CanvasRect().x) << "the strip starts where the list starts";
+    EXPECT_EQ(strip.CanvasRect().width, list.CanvasRect().width) << "and is as wide";
+    EXPECT_FLOAT_EQ(strip.CanvasRect().yMax(), list.CanvasRect().y) << "right under it";
+    const auto markersCentred = [&](std::size_t n) {
+        SCOPED_TRACE(n);
+        engine::GameObject& rect = Popup().Get("PlayerSelectRect");
+        ASSERT_EQ(Panel().markerCount(), n);
+        ASSERT_EQ(rect.ChildCount(), n + 1) << "the template and the markers";
+        const engine::Rect inside = strip.LocalRect();
+        struct Box {
+            float left, top, right, bottom;  // from the strip's top left, y down
+        };
+        std::vector<Box> boxes;
+        for (std::size_t i = 1; i <= n; ++i) {
+            const auto* r = rect.Child(i).GetComponent<engine::RectTransform>();
+            EXPECT_EQ(r->sizeDelta, (engine::Vector2{160, 40})) << "the template's size";
+            const float left = r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+            const float top = -r->anchoredPosition.y - (1.0f - r->pivot.y) * r->sizeDelta.y;
+            boxes.push_back({left, top, left + r->sizeDelta.x, top + r->sizeDelta.y});
+        }
+        EXPECT_GT(boxes.front().left, 0.0f) << "not at the strip's left edge";
+        EXPECT_EQ(boxes.front().left, inside.width - boxes.back().right) << "as much room left of the row as right";
+        // The chosen item's picture, shown at its own size, stays inside its marker.
+        for (std::size_t i = 1; i <= n; ++i) {
+            const engine::Rect marker = rect.Child(i).GetComponent<engine::RectTransform>()->CanvasRect();
+            const engine::Image& picture = *rect.Child(i).Find("ItemImage")->GetComponent<engine::Image>();
+            ASSERT_NE(picture.sprite, nullptr);
+            const engine::Rect drawn = picture.GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+            EXPECT_GE(drawn.x, marker.x);
+            EXPECT_LE(drawn.xMax(), marker.xMax());
+            EXPECT_GE(drawn.y, marker.y);
+            EXPECT_LE(drawn.yMax(), marker.yMax());
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(boxes[i].top, inside.height - boxes[i].bottom) << "as much room above as below";
+            if (i > 0) {
+                EXPECT_EQ(boxes[i].left - boxes[i - 1].right, 20.0f);
+            }
+        }
+    };
+    ItemButton(0).onClick.Emit();
+    ItemButton(0).onClick.Emit();
+    RunWithPopups(Ticks() + 10);
+    markersCentred(1);
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "2_0_0"));
+    RunWithPopups(Ticks() + 10);
+    markersCentred(2);
+}
+
 }  // namespace
 }  // namespace ui::test
