@@ -173,9 +173,11 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
   for (const json& child : object.value("children", json::array())) KeyLabels(child, here, label, findings);
 }
 
-// The lobby's screen and the game-type choice it opens: a player sees every label of them in the
-// language chosen, so a label in the default language's script needs a text in each language.
-constexpr std::string_view kLobbyTemplates[] = {"Prefab/UI/Hud/UIGame.prefab", "Prefab/UI/Notification/ChooseGameTypeNotification.prefab"};
+// The lobby's screen, its friend list and chat bar, and the game-type choice it opens: a player
+// sees every label of them in the language chosen, so a label in the default language's script
+// needs a text in each language.
+constexpr std::string_view kLobbyTemplates[] = {"Prefab/UI/Hud/UIGame.prefab", "Prefab/UI/Social/FriendListSubPanel.prefab",
+                                                "Prefab/UI/Social/UIChat.prefab", "Prefab/UI/Notification/ChooseGameTypeNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
