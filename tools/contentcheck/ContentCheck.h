@@ -109,8 +109,9 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // of an NpcTalkPlayableAsset clip's "str") needs a default-language text; a scene's data
 // (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets; a
 // template's label (a `Text`) never holds a key (a word joined by '_',
-// "SkyBattle_Introduction"): it is drawn as it stands; and a label of the lobby's screen, its
-// friend list, chat bar or game-type choice whose text is in the default language's script has a text in every language
+// "SkyBattle_Introduction"): it is drawn as it stands; and a label of a screen every run passes
+// (the lobby's screen, its friend list, chat bar and game-type choice, the battle's controls, the
+// end of the run) whose text is in the default language's script has a text in every language
 // (else it stays as written). Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene
 // column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_X\" has no Chinese term \"Speak_X\"",

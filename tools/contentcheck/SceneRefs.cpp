@@ -173,11 +173,13 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
   for (const json& child : object.value("children", json::array())) KeyLabels(child, here, label, findings);
 }
 
-// The lobby's screen, its friend list and chat bar, and the game-type choice it opens: a player
-// sees every label of them in the language chosen, so a label in the default language's script
-// needs a text in each language.
-constexpr std::string_view kLobbyTemplates[] = {"Prefab/UI/Hud/UIGame.prefab", "Prefab/UI/Social/FriendListSubPanel.prefab",
-                                                "Prefab/UI/Social/UIChat.prefab", "Prefab/UI/Notification/ChooseGameTypeNotification.prefab"};
+// The screens every run passes: the lobby's screen, its friend list and chat bar, the game-type
+// choice it opens, the battle's controls and the end of the run. A player sees every label of them
+// in the language chosen, so a label in the default language's script needs a text in each language.
+constexpr std::string_view kRunScreenTemplates[] = {
+    "Prefab/UI/Hud/UIGame.prefab",          "Prefab/UI/Social/FriendListSubPanel.prefab",
+    "Prefab/UI/Social/UIChat.prefab",       "Prefab/UI/Notification/ChooseGameTypeNotification.prefab",
+    "Prefab/UI/Hud/UIMobileControl.prefab", "Prefab/UI/Notification/EarnNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
@@ -190,8 +192,8 @@ bool HoldsIdeograph(std::string_view text) {
   return false;
 }
 
-// The labels of a lobby template whose word has no text in some language of the source: the
-// label then stays as written in that language.
+// The labels of such a template whose word has no text in some language of the source: the label
+// then stays as written in that language.
 void UntranslatedLabels(const json& object, const std::string& path, const std::string& label,
                         const localization::LanguageSource& source, std::vector<Finding>& findings) {
   if (!object.is_object()) return;
@@ -203,7 +205,7 @@ void UntranslatedLabels(const json& object, const std::string& path, const std::
     if (!HoldsIdeograph(text)) continue;
     for (size_t i = 0; i < source.Languages().size(); ++i) {
       if (source.Translation(text, static_cast<int>(i))) continue;
-      findings.push_back({label, 0, here, text, "has no " + source.Languages()[i] + " term \"" + text + "\": the lobby's label stays as written", ""});
+      findings.push_back({label, 0, here, text, "has no " + source.Languages()[i] + " term \"" + text + "\": the label stays as written", ""});
     }
   }
   for (const json& child : object.value("children", json::array())) UntranslatedLabels(child, here, label, source, findings);
@@ -276,9 +278,9 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
     if (!root.is_discarded()) KeyLabels(root, "", file.lexically_relative(assets).generic_string(), findings);
   }
   if (source) {
-    for (const std::string_view lobby : kLobbyTemplates) {
-      const json root = json::parse(ReadFile(assets / lobby).value_or(""), nullptr, false);
-      if (!root.is_discarded()) UntranslatedLabels(root, "", std::string(lobby), *source, findings);
+    for (const std::string_view screen : kRunScreenTemplates) {
+      const json root = json::parse(ReadFile(assets / screen).value_or(""), nullptr, false);
+      if (!root.is_discarded()) UntranslatedLabels(root, "", std::string(screen), *source, findings);
     }
   }
 

@@ -651,9 +651,9 @@ TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
   }
 }
 
-// The lobby's labels show in the language chosen: a label of the lobby's screen in the default
-// language's script is named for each language its word has no text in; a word in other letters,
-// a number, an empty label and a label of another template are not.
+// The labels of the screens every run passes show in the language chosen: a label of the lobby's
+// screen in the default language's script is named for each language its word has no text in; a
+// word in other letters, a number, an empty label and a label of another template are not.
 TEST(ContentCheckTerms, ALobbyLabelWhoseWordLacksATextInALanguageIsNamed) {
   testcommon::TempFolder folder{"content_check_lobby_labels"};
   fs::create_directories(folder.Path() / "Prefab" / "UI" / "Hud");
@@ -674,7 +674,7 @@ TEST(ContentCheckTerms, ALobbyLabelWhoseWordLacksATextInALanguageIsNamed) {
   std::vector<std::string> described;
   for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
   const std::string file = "Prefab/UI/Hud/UIGame.prefab column UIGame/Common/";
-  const std::string tail = "\": the lobby's label stays as written";
+  const std::string tail = "\": the label stays as written";
   EXPECT_EQ(described, (std::vector<std::string>{file + "Start: \"开始冒险\" has no English term \"开始冒险" + tail,
                                                  file + "Friend: \"好友\" has no Chinese term \"好友" + tail,
                                                  file + "Friend: \"好友\" has no English term \"好友" + tail}));
