@@ -111,7 +111,10 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // (SceneSerializeData) that names its floor ("FloorTiles") names a set of config::kFloorSets and
 // an area the floor reads ("FloorArea", config::ReadFloorArea, no min above its max); a
 // template's label (a `Text`) never holds a key (a word joined by '_',
-// "SkyBattle_Introduction"): it is drawn as it stands. Findings name the file:
+// "SkyBattle_Introduction"): it is drawn as it stands; and a label of a screen every run passes
+// (the lobby's screen, its friend list, chat bar and game-type choice, the battle's controls, the
+// end of the run) whose text is in the default language's script has a text in every language
+// (else it stays as written). Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene
 // column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_X\" has no Chinese term \"Speak_X\"",
 // "Scenes/Level.scene column Level/Intro NpcTalkPlayableAsset.npcTalkConfig: \"NPC_X\" names no

@@ -183,6 +183,44 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
   for (const json& child : object.value("children", json::array())) KeyLabels(child, here, label, findings);
 }
 
+// The screens every run passes: the lobby's screen, its friend list and chat bar, the game-type
+// choice it opens, the battle's controls and the end of the run. A player sees every label of them
+// in the language chosen, so a label in the default language's script needs a text in each language.
+constexpr std::string_view kRunScreenTemplates[] = {
+    "Prefab/UI/Hud/UIGame.prefab",          "Prefab/UI/Social/FriendListSubPanel.prefab",
+    "Prefab/UI/Social/UIChat.prefab",       "Prefab/UI/Notification/ChooseGameTypeNotification.prefab",
+    "Prefab/UI/Hud/UIMobileControl.prefab", "Prefab/UI/Notification/EarnNotification.prefab"};
+
+// Whether the text holds a CJK ideograph (the default language's words).
+bool HoldsIdeograph(std::string_view text) {
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if ((b(0) & 0xF0) != 0xE0 || (b(1) & 0xC0) != 0x80 || (b(2) & 0xC0) != 0x80) continue;
+    const unsigned code = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    if ((code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF)) return true;
+  }
+  return false;
+}
+
+// The labels of such a template whose word has no text in some language of the source: the label
+// then stays as written in that language.
+void UntranslatedLabels(const json& object, const std::string& path, const std::string& label,
+                        const localization::LanguageSource& source, std::vector<Finding>& findings) {
+  if (!object.is_object()) return;
+  const std::string here = path.empty() ? object.value("name", "") : path + "/" + object.value("name", "");
+  for (const json& c : object.value("components", json::array())) {
+    if (!c.is_object() || c.value("type", "") != "Text") continue;
+    const json fields = c.value("fields", json::object());
+    const std::string text = fields.is_object() && fields.contains("text") && fields["text"].is_string() ? fields["text"].get<std::string>() : "";
+    if (!HoldsIdeograph(text)) continue;
+    for (size_t i = 0; i < source.Languages().size(); ++i) {
+      if (source.Translation(text, static_cast<int>(i))) continue;
+      findings.push_back({label, 0, here, text, "has no " + source.Languages()[i] + " term \"" + text + "\": the label stays as written", ""});
+    }
+  }
+  for (const json& child : object.value("children", json::array())) UntranslatedLabels(child, here, label, source, findings);
+}
+
 }  // namespace
 
 std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
@@ -257,6 +295,12 @@ std::vector<Finding> CheckSceneReferences(const fs::path& assets) {
   for (const fs::path& file : FilesOf(assets / "Prefab", ".prefab", true)) {
     const json root = json::parse(ReadFile(file).value_or(""), nullptr, false);
     if (!root.is_discarded()) KeyLabels(root, "", file.lexically_relative(assets).generic_string(), findings);
+  }
+  if (source) {
+    for (const std::string_view screen : kRunScreenTemplates) {
+      const json root = json::parse(ReadFile(assets / screen).value_or(""), nullptr, false);
+      if (!root.is_discarded()) UntranslatedLabels(root, "", std::string(screen), *source, findings);
+    }
   }
 
   const auto properties = Keys(assets, "PropertyConfig");

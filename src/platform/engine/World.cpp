@@ -1,6 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -36,6 +37,8 @@ using detail::WaitKind;
 
 namespace {
 World* currentWorld = nullptr;
+// Set once by the UI's start-up while Worlds on other threads may already load scenes.
+std::atomic<World::SceneObjectPreparer> sceneObjectPreparer{nullptr};
 
 // Counts a running callback, routine, action or load for as long as it runs, whatever way it
 // leaves: a depth left raised would stop every later frame.
@@ -898,6 +901,11 @@ Scene& World::ActivateNow(const std::string& name, LoadMode mode, std::vector<st
         go.RecomputeActive();
         roots.emplace_back(&go);
     }
+    if (const SceneObjectPreparer prepare = sceneObjectPreparer.load()) {
+        for (const Ref<GameObject>& r : roots) {
+            if (GameObject* go = r.Get()) prepare(*go);
+        }
+    }
     for (const Ref<GameObject>& r : roots) Register(*r);
     for (const Ref<GameObject>& r : roots) {
         if (GameObject* go = r.Get()) ApplyActivation(*go, false);
@@ -905,6 +913,8 @@ Scene& World::ActivateNow(const std::string& name, LoadMode mode, std::vector<st
     afterSceneLoaded.Emit(scene, mode);
     return scene;
 }
+
+void World::SetSceneObjectPreparer(SceneObjectPreparer prepare) { sceneObjectPreparer.store(prepare); }
 
 Scene& World::LoadScene(std::string_view name, LoadMode mode) {
     const std::string n(name);

@@ -148,6 +148,11 @@ public:
     // Raised by every load: before it changes anything, and after the new scene is awake.
     Signal<const std::string&, LoadMode> beforeSceneLoad;
     Signal<Scene&, LoadMode> afterSceneLoaded;
+    // What every loaded scene's root objects go through in every World, once each, when the
+    // scene comes in and before anything in it wakes, as a template's copy goes through its
+    // preparer: the layer that knows what a scene's objects need (the UI's labels) sets it.
+    using SceneObjectPreparer = void (*)(GameObject& root);
+    static void SetSceneObjectPreparer(SceneObjectPreparer prepare);
 
     // ---- assets and templates ----
     void SetAssetStore(const AssetStore* store) { assets_ = store; }

@@ -1,6 +1,7 @@
 #include "ui/framework/Registration.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/RoomStartCountNotification.h"
+#include "ui/framework/TemplateLabels.h"
 
 namespace ui {
 
@@ -35,6 +37,7 @@ void RegisterUIComponents() {
     r.TypeOf<engine::Popup>();
     r.TypeOf<UIElementBuilder>();
     r.TypeOf<RoomStartCountNotificationHolder>();
+    engine::World::SetSceneObjectPreparer(TranslateTemplateLabels);
 }
 
 }  // namespace ui

@@ -224,7 +224,7 @@ void UIGame::SetUpClosingButtonStates() {
     WidgetObject(RebateBtn).SetActive(isRebateOpen_ && HasGiftIds(d));
     WidgetObject(QuestionBtn).SetActive(false);
     if (WidgetObject(RebateBtn).ChildCount() > 0) {
-        if (auto* t = WidgetObject(RebateBtn).Child(0).GetComponent<engine::Text>()) t->text = "删测礼包";
+        if (auto* t = WidgetObject(RebateBtn).Child(0).GetComponent<engine::Text>()) t->text = core::Utils::GetTranslationSafely("删测礼包");
     }
     if (d.hunterLevel <= 1) {
         std::vector<engine::Button*> buttons;

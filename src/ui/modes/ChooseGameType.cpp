@@ -177,8 +177,8 @@ void ChooseGameTypeNotification::SetBoxProgressValue() {
     const int state = box ? box->state : 0;
     const float p = curNum < 100 ? static_cast<float>(curNum) / 100.0f : 1.0f;
     fillImg_->fillAmount = p;
-    if (state == 2) progressTxt_->text = "已领取";
-    else if (state == 1) progressTxt_->text = "可领取";
+    if (state == 2) progressTxt_->text = GetTranslationSafely("已领取");
+    else if (state == 1) progressTxt_->text = GetTranslationSafely("可领取");
     else if (state == 0) progressTxt_->text = std::to_string(curNum) + "/100";
     social::SetSprite(*boxImg_, "TowerNotification/chestRewardC3_" + std::to_string(state));
     pointImg_->GetTransform().SetLocalEulerAngles({0, 0, -360.0f * p});

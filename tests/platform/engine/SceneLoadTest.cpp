@@ -1,8 +1,10 @@
-// Scene loads asked for while a load or a callback runs, and the routines, actions and files
-// that used to leave the World holding freed memory or unable to run another frame.
+// Scene loads asked for while a load or a callback runs, the routines, actions and files that
+// used to leave the World holding freed memory or unable to run another frame, and the preparer
+// a new scene's objects go through before they wake.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +119,40 @@ TEST_F(SceneLoads, AwakeThatLoadsAnotherSceneLetsTheOuterLoadFinishFirst) {
     EXPECT_EQ(SceneNames(), (Lines{"B"}));
     EXPECT_EQ(TakeJournal(), (Lines{"Second.Start", "Second.Update", "Second.LateUpdate", "before B", "Second.OnDisable",
                                     "Second.OnDestroy", "InB.Awake", "InB.OnEnable", "after B"}));
+}
+
+// The preparer every World's loads run: each root of the new scene goes through it once, after
+// the old scene has gone and before anything of the new one wakes, for a direct, a queued and an
+// asynchronous load alike; a root that is inactive is prepared too.
+TEST_F(SceneLoads, EveryLoadPutsTheNewScenesRootsThroughThePreparerBeforeAnythingWakes) {
+    WriteScene("Two", R"({"objects": [{"name": "First", "components": [{"type": "Probe"}]},
+                                     {"name": "Asleep", "active": false, "children": [{"name": "Inner", "components": [{"type": "Probe"}]}]}]})");
+    World::SetSceneObjectPreparer([](GameObject& root) { Journal().push_back("prepare " + root.Name()); });
+    struct Reset {
+        ~Reset() { World::SetSceneObjectPreparer(nullptr); }
+    } reset;
+    world.LoadScene("Two");
+    EXPECT_EQ(TakeJournal(), (Lines{"before Two", "prepare First", "prepare Asleep", "First.Awake", "First.OnEnable", "after Two"}));
+    world.LoadScene("Outer");
+    Frame();  // Outer's opener asked for B while Outer loaded: B's load ran at the scene step
+    const Lines outerThenB = TakeJournal();
+    const Lines expected{"before Outer", "First.OnDisable", "First.OnDestroy", "prepare Opener", "prepare Second", "Opener.Awake", "Second.Awake", "Second.OnEnable",
+                         "after Outer", "Second.Start", "Second.Update", "Second.LateUpdate", "before B", "Second.OnDisable",
+                         "Second.OnDestroy", "prepare InB", "InB.Awake", "InB.OnEnable", "after B"};
+    EXPECT_EQ(outerThenB, expected);
+    const auto op = world.LoadSceneAsync("C");
+    Frame();
+    Frame();
+    ASSERT_TRUE(op->IsDone());
+    const Lines async = TakeJournal();
+    const auto at = [&](const std::string& line) { return std::find(async.begin(), async.end(), line) - async.begin(); };
+    ASSERT_EQ(std::count(async.begin(), async.end(), "prepare InC"), 1) << testing::PrintToString(async);
+    EXPECT_LT(at("InB.OnDestroy"), at("prepare InC"));
+    EXPECT_LT(at("prepare InC"), at("InC.Awake"));
+    World::SetSceneObjectPreparer(nullptr);
+    world.LoadScene("B");
+    EXPECT_EQ(TakeJournal(), (Lines{"before B", "InC.OnDisable", "InC.OnDestroy", "InB.Awake", "InB.OnEnable", "after B"}))
+        << "no preparer, nothing prepared";
 }
 
 TEST_F(SceneLoads, AsyncLoadWhoseAwakeLoadsAnotherCompletesWithItsOwnScene) {

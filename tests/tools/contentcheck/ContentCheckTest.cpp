@@ -716,6 +716,35 @@ TEST(ContentCheckTerms, ATemplateLabelHoldingAKeyIsNamed) {
   }
 }
 
+// The labels of the screens every run passes show in the language chosen: a label of the lobby's
+// screen in the default language's script is named for each language its word has no text in; a
+// word in other letters, a number, an empty label and a label of another template are not.
+TEST(ContentCheckTerms, ALobbyLabelWhoseWordLacksATextInALanguageIsNamed) {
+  testcommon::TempFolder folder{"content_check_lobby_labels"};
+  fs::create_directories(folder.Path() / "Prefab" / "UI" / "Hud");
+  std::ofstream(folder.Path() / "Languages.asset", std::ios::binary) << nlohmann::json{
+      {"languages", {"Chinese", "English"}}, {"terms", {{"兑换", {"兑换", "Redeem"}}, {"开始冒险", {"开始冒险"}}}}}.dump();
+  const auto label = [](const char* name, const char* text) {
+    return nlohmann::json{{"name", name}, {"components", {{{"type", "Text"}, {"fields", {{"text", text}, {"fontSize", 18}}}}}}};
+  };
+  const nlohmann::json lobby = {
+      {"name", "UIGame"},
+      {"children",
+       {{{"name", "Common"},
+         {"children", {label("Exchange", "兑换"), label("Start", "开始冒险"), label("Friend", "好友"), label("Hide", "Hide"),
+                       label("Count", "7"), label("Empty", "")}}}}}};
+  std::ofstream(folder.Path() / "Prefab" / "UI" / "Hud" / "UIGame.prefab", std::ios::binary) << lobby.dump();
+  const nlohmann::json other = {{"name", "Other"}, {"children", {label("Friend", "好友")}}};
+  std::ofstream(folder.Path() / "Prefab" / "UI" / "Other.prefab", std::ios::binary) << other.dump();
+  std::vector<std::string> described;
+  for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+  const std::string file = "Prefab/UI/Hud/UIGame.prefab column UIGame/Common/";
+  const std::string tail = "\": the label stays as written";
+  EXPECT_EQ(described, (std::vector<std::string>{file + "Start: \"开始冒险\" has no English term \"开始冒险" + tail,
+                                                 file + "Friend: \"好友\" has no Chinese term \"好友" + tail,
+                                                 file + "Friend: \"好友\" has no English term \"好友" + tail}));
+}
+
 // The ladder's requirement texts read as requirements: a text that is the key's own words, in
 // either language, is named as a placeholder; a text that says what to do is not, numbers and all.
 TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlaceholder) {

@@ -1,16 +1,19 @@
-// A panel's template labels whose word is a localization term show in the language chosen, both
-// for a popup from the opener and for a screen instantiated from its template; a word with no
-// term stays, labels under inactive objects are translated too, and what the panel's code writes
-// when it wakes wins over the template's word.
+// A panel's template labels whose word is a localization term show in the language chosen, for
+// a popup from the opener, for a screen instantiated from its template and for a screen that a
+// scene file holds; a word with no term stays, labels under inactive objects are translated too,
+// and what the panel's code writes when it wakes wins over the written word.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "PopupFixture.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
@@ -45,6 +48,15 @@ constexpr const char* kTemplate = R"({"name": "ProbePanel", "components": [{"typ
     {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "提示"}}]},
     {"name": "Page", "active": false, "children": [
       {"name": "Tip", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "提示"}}]}]}]})";
+
+// The same screen as a scene's object, without the popup (a scene's screens are no popups).
+constexpr const char* kScene = R"({"objects": [{"name": "ProbeScreen", "components": [{"type": "LabelProbeNotification"}],
+  "children": [
+    {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "开始"}}]},
+    {"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "阿尔法"}}]},
+    {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "提示"}}]},
+    {"name": "Page", "active": false, "children": [
+      {"name": "Tip", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "提示"}}]}]}]}]})";
 
 class TemplateLabels : public BundlePopupWorld {
 protected:
@@ -109,6 +121,24 @@ TEST_F(TemplateLabels, AScreensLabelsShowInTheLanguageChosen) {
         ExpectLabels(*screen.GetComponent<LabelProbeNotification>(), c);
         world.World().DestroyImmediate(screen);
     }
+}
+
+TEST_F(TemplateLabels, AScenesLabelsShowInTheLanguageChosen) {
+    const engine::World::SceneSource previous = world.World().GetSceneSource();
+    world.World().SetSceneSource([&previous](std::string_view name) -> std::optional<std::string> {
+        if (name == "ProbeScene") return std::string(kScene);
+        return previous ? previous(name) : std::nullopt;
+    });
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.language);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        engine::Scene& scene = world.World().LoadScene("ProbeScene", engine::LoadMode::Additive);
+        engine::GameObject* screen = world.World().Find("ProbeScreen");
+        ASSERT_NE(screen, nullptr);
+        ExpectLabels(*screen->GetComponent<LabelProbeNotification>(), c);
+        world.World().UnloadScene(scene.Name());
+    }
+    world.World().SetSceneSource(previous);
 }
 
 }  // namespace

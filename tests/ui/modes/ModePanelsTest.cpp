@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "battle/match/GameConsole.h"
@@ -469,6 +471,43 @@ TEST_F(ModePanels, TheIslandsPagesLabelsDrawOverNoOtherLabel) {
             EXPECT_EQ(findings, "") << press;
         }
         EXPECT_EQ(d.ReadText("Background/TimeTxt"), c.language == std::string("English") ? "Open for a limited time" : "限时开放");
+    }
+}
+
+// The words the game-type choice's code writes show in the language chosen: the prologue's
+// description and the abyss box's claim state (the count is a number in either language).
+TEST_F(ModePanels, TheTextsTheChoiceWritesShowInTheLanguageChosen) {
+    localization::LanguageSource terms("ChoiceTexts", {"Chinese", "English"});
+    for (const auto& [term, english] : {std::pair{"序章巡夜士见习考验", "Prologue trial"}, {"已领取", "Claimed"}, {"可领取", "Ready to claim"}}) {
+        terms.SetTerm(term, 0, term);
+        terms.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(terms));
+    const struct {
+        const char* language;
+        int boxState;
+        int boxCount;
+        const char* info;
+        const char* progress;
+    } cases[] = {{"English", 2, 100, "Prologue trial", "Claimed"}, {"English", 1, 100, "Prologue trial", "Ready to claim"},
+                 {"English", 0, 40, "Prologue trial", "40/100"},   {"Chinese", 2, 100, "序章巡夜士见习考验", "已领取"},
+                 {"Chinese", 1, 100, "序章巡夜士见习考验", "可领取"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.boxState));
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        auto box = std::make_shared<net::S2C_AbyssBoxInfoData>();
+        box->state = c.boxState;
+        box->curNum = c.boxCount;
+        store->mutableData().abyssBoxInfoData = box;
+        if (engine::Popup* cached = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification)) {
+            world.World().Destroy(cached->GetGameObject());
+            Settle();
+        }
+        UINotificationUtil::ShowChooseGameTypeNotification();
+        Settle();
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+        EXPECT_EQ(d.ReadText("Background/CheckpointInfo"), c.info);
+        EXPECT_EQ(d.ReadText("Background/BoxReward/Progress"), c.progress);
     }
 }
 
