@@ -71,7 +71,8 @@ class PlayerTablesFixture : public ::testing::Test {
     Table("PetStarLevelConfig", {{"Fox100", {{"Type", "4;500"}, {"Num", "2;1"}}}});
     Table("NewTalentLevelConfig", {{"31005", {{"Moneytype", "0;500"}, {"Config", "40;3"}}},
                                    {"10001", {{"Moneytype", "0"}, {"Config", "7"}}}});
-    Table("MaterialConfig", {{"500", {}}, {"501", {}}, {"300001", {}}});
+    // 20 is the row reward views draw card days with: the account holds no material 20.
+    Table("MaterialConfig", {{"20", {}}, {"500", {}}, {"501", {}}, {"300001", {}}});
     Table("ShipBodyEffectConfig", {{"Wing", {}}});
     Table("BirthAndEesurrectionEffectConfig", {{"Smoke", {}}});
     Table("PlayerHeadConfig", {{"Head1", {{"Name_I2Localize", "Head1_Name"}}}});

@@ -1055,6 +1055,31 @@ TEST_F(StoreTest, GrantsOfCosmeticsAndOneOffItemsAreOwnedOnce) {
   EXPECT_EQ(store->data().materialDic.count(123), 0U);
 }
 
+// Week and month card days granted as goods (a card pack's payment, a mail, a box) are the
+// account's card days, which lift the vitality cap; they are no material, though reward views
+// draw them with material row 20.
+TEST_F(StoreTest, MonthCardDaysGrantedAsGoodsAreTheAccountsCardDaysNotAMaterial) {
+  struct Case {
+    const char* name;
+    std::string config;
+    int num, days, cap;
+  };
+  const std::vector<Case> cases = {
+      {"no card yet", "", 0, 0, 10},
+      {"no days", "0", 0, 0, 10},
+      {"a week card", "0", 7, 7, 15},
+      {"a month card besides", "1", 30, 37, 15},
+  };
+  for (const Case& c : cases) {
+    if (!c.config.empty()) store->AddOutsideType(20, c.config, c.num);
+    EXPECT_EQ(store->data().monthCardDay, c.days) << c.name;
+    EXPECT_EQ(store->strengthDataManager().MaxStrength, c.cap) << c.name;
+    EXPECT_EQ(store->GetMoneyNum(20), 0) << c.name;
+    EXPECT_EQ(store->data().materialDic.count(20), 0U) << c.name;
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(StoreTest, CardPackageSlotsCountTheEnergyTotalsReached) {
   CardPackageEnergy::Init();
   EXPECT_EQ(CardPackageEnergy::CardPackageEnergyList(), (std::vector<int>{3, 5, 8, 1, 1, 1, 1, 1}));

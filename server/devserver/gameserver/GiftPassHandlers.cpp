@@ -533,10 +533,8 @@ net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, cons
 
 bool AddCardDays(GameServer& server, const std::string& uid, int kind, int days) {
   if ((kind != 0 && kind != 1) || days < 1) return false;
+  AddCardDays(server.store(), uid, kind, days);
   Cards k = LoadCards(server.store(), uid);
-  const int64_t today = PlayerClockSeconds() / 86400;
-  int64_t& until = kind == 0 ? k.weekUntil : k.monthUntil;
-  until = std::max(until, today) + days;
   (kind == 0 ? k.weekBuys : k.monthBuys) += 1;
   SaveCards(server.store(), uid, k);
   return true;

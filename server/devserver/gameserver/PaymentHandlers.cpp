@@ -13,9 +13,6 @@ namespace gameserver {
 
 namespace {
 
-// A gift pack's reward of week-card (config "0") or month-card ("1") days.
-constexpr int kCardDays = 20;
-
 void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   net::S2C_PlaceAnOrder reply;
   std::optional<std::string> number;

@@ -11,6 +11,7 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ServerConfig.h"
 #include "server/devserver/gameserver/SqlQuery.h"
@@ -71,6 +72,8 @@ void GrantRow(AccountStore& store, const std::string& uid, const Reward& r) {
     AppearanceRecords(store).Add(uid, *look, r.config);
   } else if (r.type == kPet) {
     PetRecords(store).Add(uid, r.config);
+  } else if (r.type == kCardDays) {
+    AddCardDays(store, uid, r.config == "1" ? 1 : 0, r.num);
   } else {
     SqlQuery q(store.Handle(),
                "INSERT INTO owned_items (uid, type, config, num) VALUES (?1, ?2, ?3, ?4)"
@@ -80,6 +83,16 @@ void GrantRow(AccountStore& store, const std::string& uid, const Reward& r) {
 }
 
 }  // namespace
+
+void AddCardDays(AccountStore& store, const std::string& uid, int kind, int days) {
+  // A card that has run out starts again today; one that runs is lengthened.
+  const char* sql = kind == 1 ? "INSERT INTO month_cards (uid, month_until) VALUES (?1, ?2 + ?3)"
+                                " ON CONFLICT (uid) DO UPDATE SET month_until = MAX(month_until, ?2) + ?3;"
+                              : "INSERT INTO month_cards (uid, week_until) VALUES (?1, ?2 + ?3)"
+                                " ON CONFLICT (uid) DO UPDATE SET week_until = MAX(week_until, ?2) + ?3;";
+  SqlQuery q(store.Handle(), sql);
+  q.Bind(1, uid).Bind(2, PlayerDay()).Bind(3, days).Row();
+}
 
 bool NamesRow(int type) {
   switch (type) {
@@ -92,13 +105,13 @@ bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector
   std::vector<Amount> balances;
   for (const Reward& r : rewards) {
     if (!Grantable(r)) return false;
-    if (!NamesRow(r.type)) balances.push_back({r.type, r.num});
+    if (!NamesRow(r.type) && r.type != kCardDays) balances.push_back({r.type, r.num});
   }
   bool granted = false;
   store.InTransaction([&] {
     if (!store.Apply(uid, balances)) return;
     for (const Reward& r : rewards) {
-      if (NamesRow(r.type)) GrantRow(store, uid, r);
+      if (NamesRow(r.type) || r.type == kCardDays) GrantRow(store, uid, r);
     }
     granted = true;
   });

@@ -19,9 +19,15 @@ class ServerConfig;
 // A reward is what a mail attachment is: a type, its config key and a count.
 using Reward = MailItem;
 
+// Days of the week card (config "0") or of the month card (config "1"): the account's card days,
+// not a balance.
+inline constexpr int kCardDays = 20;
+// Lengthens a card by days, from today when it has run out; its purchases are not counted.
+void AddCardDays(AccountStore& store, const std::string& uid, int kind, int days);
+
 // Whether a reward type names a config row (then `config` is its key).
 bool NamesRow(int type);
-// Adds every reward; false, changing nothing, for a count below 1, a row type without a key, a
+// Adds every reward (card days to the account's cards); false, changing nothing, for a count below 1, a row type without a key, a
 // hero or skin key naming no hero, a reward box not opened (ServerConfig::OpenBoxes), or a
 // balance that would pass 32 bits. An owned card, hero, skin, look or pet is not added twice.
 bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards);

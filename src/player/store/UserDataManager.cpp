@@ -189,6 +189,7 @@ void LogUnknownMoney(int type) { engine::Logger::Error("没有" + std::to_string
 // Code 199999 stands for "no price" in the tables: asking its holding is no error.
 constexpr int kNoMoneyType = 199999;
 constexpr int kOneOffMaterialFrom = 200000;
+constexpr int kCardDays = 20;
 
 // Cosmetics are owned once; a second grant changes nothing and is logged with the translated name.
 void AddOnce(std::vector<std::string>& owned, const std::string& id, const std::function<std::string()>& nameTerm) {
@@ -259,6 +260,14 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
     case 3: SetDollMachineCoinNum(sim::SatAdd(dollMachineCoinNum(), num)); break;
     case 4: SetCrystal(sim::SatAdd(crystal(), num)); break;
     case 7: data_->newCardPackageData->AddCard(config); break;
+    // Week or month card days: the account's card days, not a material. Where both cards run the
+    // server counts the longer one; the card page's view names the days exactly.
+    case kCardDays:
+      if (num > 0) {
+        data_->monthCardDay = sim::SatAdd(data_->monthCardDay, num);
+        strength_->RefreshMaxValue(data_->monthCardDay);
+      }
+      break;
     case 8:
       if (auto* role = GetRole(config)) role->roleLevel = std::max(role->roleLevel, 0);
       break;

@@ -336,8 +336,9 @@ class UserDataManager {
   // Subtracts an amount of a money type (no lower bound); an unknown code changes nothing.
   void CostMoneyNum(int type, int num);
   // Grants goods by outside type code. Cosmetics (21 airship parts, 22 birth effects, 24 head
-  // icons, 25 head frames) are owned once; material codes from 200000 are one-off items whose
-  // count becomes 1; a code without a material row logs and changes nothing.
+  // icons, 25 head frames) are owned once; 20 adds week or month card days to monthCardDay;
+  // material codes from 200000 are one-off items whose count becomes 1; a code without a material
+  // row logs and changes nothing.
   void AddOutsideType(int type, const std::string& config, int num);
 
   // Queries.

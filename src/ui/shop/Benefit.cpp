@@ -20,6 +20,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
@@ -316,6 +317,12 @@ void BenefitSubPanel::LayOut(Column& c) {
             c.packRows.push_back(std::move(v));
         }
         UpdatePack(*c.packRows[r], row, slot, c);
+    }
+    // The rows scroll in the column's list: its content is as tall as all of them.
+    if (engine::GameObject* list = c.item2->Parent()) {
+        auto* rows = list->GetComponent<engine::VerticalLayoutGroup>();
+        auto* rect = list->GetComponent<engine::RectTransform>();
+        if (rows != nullptr && rect != nullptr) rect->sizeDelta.y = rows->PreferredLength(*rect);
     }
 }
 

@@ -330,6 +330,8 @@ TEST_F(CardsAndCodes, AMonthCardIsPaidAndGrantedOnceBesideTheRechargeWindowAndIt
     EXPECT_EQ(SentOf<net::C2S_PaymentSuccessful>(), 1u);
     EXPECT_EQ(Count("SELECT month_buys FROM month_cards WHERE uid = 'me';"), 1);
     EXPECT_EQ(Cards().lastTime(), 30);
+    EXPECT_EQ(store->data().monthCardDay, 30) << "the account's card days, as the server counts them";
+    EXPECT_EQ(store->GetMoneyNum(20), 0) << "no material";
     EXPECT_EQ(Cards().isFirstBuy()[1], 1);
     EXPECT_TRUE(Cards().onClick());
     EXPECT_EQ(d.ReadText("Background/MonthCardBuyBtn/Text"), "¥ 25") << "the second pack's price";

@@ -38,8 +38,10 @@
 #include "core/utils/UtilsHooks.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GuestChannelBackend.h"
+#include "ui/common/LayoutFindings.h"
 #include "ui/common/GameServerLink.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "ui/widgets/SpriteManager.h"
@@ -307,6 +309,77 @@ TEST_F(GiftPackPanel, TheBenefitPagesPacksDrawEachRewardsPictureAndTheirBuyButto
     // The second slot's advert pack: the advert icon beside its text.
     EXPECT_TRUE(d.State(large + "Child2/BuyBtn/Image").active);
     EXPECT_EQ(social::SpritePathOf(d.Get(large + "Child2/BuyBtn/Image")), "NewGiftPackNotification/gameGiftUINew_advIcon");
+}
+
+// With more packs than the page shows at once, a column's rows scroll in a list below the large
+// packs (the first column) or over the whole column (the others): nothing lies off the window
+// or over the large packs, a row out of the list's sight takes no press, and scrolled into
+// sight it opens its pack's detail.
+TEST_F(GiftPackPanel, ABenefitColumnWithMorePacksThanFitScrollsItsRowsInsideTheWindow) {
+    struct Added {
+        int id, column, place;
+    };
+    const Added added[] = {{1000003, 1, 3}, {1000004, 1, 4}, {1000005, 1, 5}, {1000017, 1, 6},
+                           {1000018, 2, 1}, {10001010, 2, 2}, {1000004, 2, 3}, {1000005, 2, 4}, {1000017, 2, 5}};
+    for (const Added& a : added) {
+        auto pack = std::make_shared<net::S2C_GiftPackData>();
+        pack->gifpackID = a.id;
+        pack->totalbuyNum = -1;
+        pack->lavebuyNum = 1;
+        pack->LaveTime = -1;
+        pack->ColumnType = a.column;
+        pack->GiftPackIndex = a.place;
+        store->mutableData().giftPackArray.push_back(pack);
+    }
+    ShowNewGiftPackNotification(1);
+    Settle();
+    UIDriver d = Driver();
+    ASSERT_TRUE(Benefit().isShow());
+    const engine::Rect window = d.Get("Background").GetComponent<engine::RectTransform>()->CanvasRect();
+    const auto inside = [](const engine::Rect& in, const engine::Rect& r) {
+        return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.xMax() <= in.xMax() + 0.5f && r.yMax() <= in.yMax() + 0.5f;
+    };
+    struct Column {
+        const char* button;
+        std::string panel;
+        std::size_t rows;  // the template's copies
+    };
+    const std::string panels = "Background/ViewArray/View2/ColumnPanels/";
+    const Column columns[] = {{"Btn1", panels + "Panel1/", 4}, {"Btn2", panels + "Panel2/", 5}};
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.panel);
+        d.Click("Background/ViewArray/View2/ColumnBtns/" + std::string(c.button));
+        Settle();
+        EXPECT_EQ(LayoutFindingsAtEveryScreen(d.Root()), "");
+        engine::GameObject& list = d.Get(c.panel + "Rows");
+        const engine::Rect view = list.GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_TRUE(inside(window, view)) << "the list lies in the window";
+        if (d.State(c.panel + "Item1").active) {
+            const engine::Rect large = d.Get(c.panel + "Item1").GetComponent<engine::RectTransform>()->CanvasRect();
+            EXPECT_EQ(engine::Rect::Intersect(large, view).height, 0.0f) << "the list lies below the large packs";
+        }
+        engine::GameObject& content = d.Get(c.panel + "Rows/Content");
+        ASSERT_EQ(content.ChildCount(), c.rows + 1) << "the template and a row a pack";
+        auto& scroll = *list.GetComponent<engine::ScrollRect>();
+        EXPECT_GT(scroll.ScrollRange().y, 0.0f) << "more rows than the list shows";
+        UIDriver last(content.Child(c.rows));  // the last copy: the copies share one name
+        const auto shown = [&] { return UINotificationUtil::Cached(UINotificationUtil::NewGiftPackInfoNotification) != nullptr &&
+                                         UINotificationUtil::Cached(UINotificationUtil::NewGiftPackInfoNotification)->IsVisible(); };
+        scroll.SetNormalizedPosition({0, 1});
+        Settle();
+        EXPECT_FALSE(inside(view, last.Get("CheckBtn").GetComponent<engine::RectTransform>()->CanvasRect()));
+        EXPECT_THROW(last.Click("CheckBtn"), UIDriverError) << "a row out of sight takes no press";
+        Settle();
+        EXPECT_FALSE(shown());
+        scroll.SetNormalizedPosition({0, 0});
+        Settle();
+        EXPECT_TRUE(inside(view, last.Get("CheckBtn").GetComponent<engine::RectTransform>()->CanvasRect())) << "the last row in sight";
+        last.Click("CheckBtn");
+        Settle();
+        ASSERT_TRUE(shown()) << "the last row opens its detail";
+        UINotificationUtil::HideNotification(UINotificationUtil::NewGiftPackInfoNotification);
+        Settle();
+    }
 }
 
 // The HUD, which does not link the shop, opens both windows on a page by their template path.

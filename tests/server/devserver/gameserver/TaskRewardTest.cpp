@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/RowsServerFixture.h"
+#include "server/devserver/gameserver/Rewards.h"
 
 namespace gameserver {
 namespace {
@@ -515,6 +516,35 @@ TEST_F(TaskRewardTest, TheCardChestOpensOnceADayWhileACardRuns) {
   }
   EXPECT_EQ(*MonthCardState(*game, "t1").buyNum, (std::vector<int32_t>{1, 1}));
   EXPECT_FALSE(AddCardDays(*game, "t1", 2, 7));
+}
+
+// Card days granted outside a purchase (a mail, a box, a free pack) lengthen the cards the
+// chest and the card page read, from today once a card has run out; they are no balance, and
+// the purchases that choose the card page's products are not counted.
+TEST_F(TaskRewardTest, CardDaysGrantedAsARewardLengthenTheCardsAndAreNoBalance) {
+  struct Case {
+    const char* name;
+    int advanceDays;
+    std::vector<Reward> rewards;
+    int days;
+  };
+  const std::vector<Case> cases = {
+      {"a week card's seven days", 0, {{20, "0", 7}}, 7},
+      {"with a currency beside them", 0, {{20, "0", 3}, {0, "", 5}}, 10},
+      {"the month card beside the week", 2, {{20, "1", 30}}, 30},
+      {"the month card lengthened", 1, {{20, "1", 5}}, 34},
+      {"both run out, then a new start", 40, {{20, "0", 2}}, 2},
+  };
+  const int diamonds = Held("t1", 0);
+  for (const Case& c : cases) {
+    clockSeconds += c.advanceDays * 86400;
+    ASSERT_TRUE(GrantRewards(game->store(), "t1", c.rewards)) << c.name;
+    EXPECT_EQ(MonthCardState(*game, "t1").day, c.days) << c.name;
+    EXPECT_EQ(Held("t1", 20), 0) << c.name;
+  }
+  EXPECT_EQ(Held("t1", 0), diamonds + 5);
+  EXPECT_EQ(*MonthCardState(*game, "t1").buyNum, (std::vector<int32_t>{0, 0}));
+  EXPECT_FALSE(GrantRewards(game->store(), "t1", {{20, "0", 0}})) << "no days";
 }
 
 TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
