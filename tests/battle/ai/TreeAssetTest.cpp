@@ -361,6 +361,20 @@ TEST_F(TreeAssetTest, TreesTheStockCannotResetAreReadAfresh) {
         EXPECT_EQ(std::get<int>(a.behavior.mBehaviorSource.variables[0].value), round == 0 ? 7 : 9);
         a.behavior.mBehaviorSource.variables[0].value = 9;
     }
+    // Nor one with a class this program does not know: stocking it says nothing, each read warns.
+    const TreeAsset unknown = TreeAsset::FromJson("u", "{\"RootTask\":" + T("NoSuchTask", "x", "\"ID\":5") + "}");
+    {
+        testcommon::LogCapture logs;
+        unknown.Stock(1, manager);
+        EXPECT_TRUE(logs.Entries().empty());
+        Host u{manager, context};
+        for (int round = 0; round < 2; ++round) {
+            u.behavior.SetExternalBehavior(&unknown);
+            ASSERT_TRUE(u.behavior.CheckForSerialization());
+            EXPECT_NE(dynamic_cast<UnknownTask*>(u.behavior.mBehaviorSource.rootTask.get()), nullptr);
+        }
+        EXPECT_EQ(logs.Entries().size(), 2u);
+    }
     // Nor one that names another tree: its reference is read again, not the tree it became.
     const TreeAsset inner = TreeAsset::FromJson("inner", kStockedTree);
     const TreeAsset withReference = TreeAsset::FromJson(

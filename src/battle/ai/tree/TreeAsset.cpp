@@ -1051,6 +1051,12 @@ std::optional<TreeAsset> TreeAsset::FromFileText(const std::string& name, const 
 
 bool TreeAsset::Instantiate(Behavior& behavior, std::string& error) const {
     std::vector<std::string> warnings;
+    const bool ok = Read(behavior, error, warnings);
+    for (const auto& w : warnings) engine::Logger::Warning("Tree \"" + name_ + "\": " + w);
+    return ok;
+}
+
+bool TreeAsset::Read(Behavior& behavior, std::string& error, std::vector<std::string>& warnings) const {
     bool ok = false;
     try {
         if (!data_.JSONSerialization.empty()) {
@@ -1067,7 +1073,6 @@ bool TreeAsset::Instantiate(Behavior& behavior, std::string& error) const {
         error = e.what();
         ok = false;
     }
-    for (const auto& w : warnings) engine::Logger::Warning("Tree \"" + name_ + "\": " + w);
     if (!ok) behavior.mBehaviorSource.Clear();
     return ok;
 }
@@ -1359,7 +1364,9 @@ void TreeAsset::Stock(int spares, BehaviorManager& manager) const {
         Behavior scratch;
         scratch.manager = &manager;
         std::string error;
-        if (!Instantiate(scratch, error)) return false;
+        // Quiet: a tree with warnings (unknown classes) is not stocked, and its reads report them.
+        std::vector<std::string> warnings;
+        if (!Read(scratch, error, warnings) || !warnings.empty()) return false;
         into = std::move(scratch.mBehaviorSource);
         return true;
     };

@@ -102,6 +102,8 @@ public:
     void KeepForStock(Behavior& behavior) const;
 
 private:
+    // Instantiate without logging: the warnings are handed back.
+    bool Read(Behavior& behavior, std::string& error, std::vector<std::string>& warnings) const;
     std::string name_;
     TaskSerializationData data_;
     std::optional<JsonValue> document_;
