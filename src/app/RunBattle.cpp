@@ -963,7 +963,14 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
     parts_->minds = {&parts_->aiWorld, &parts_->treeFiles, &battle::ai::DefaultTreeContext(), &parts_->treeRuntime};
     hooks_.Layer(battle::ai::CharacterAIController::services, &parts_->minds);
-    parts_->talk.loadTree = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
+    parts_->talk.loadTree = [this](const std::string& path) {
+        const battle::ai::TreeAsset* tree = parts_->treeFiles.LoadTree(path);
+        // Each hero of a party of four may talk to the NPC: their trees are read when the NPC's is
+        // named, not at the talk, and a talk again resets the tree its hero holds.
+        constexpr int kTalkingHeroes = 4;
+        if (tree) tree->Stock(kTalkingHeroes, parts_->treeRuntime);
+        return tree;
+    };
     parts_->talk.aiWorld = &parts_->aiWorld;
     // Where the bot plays the local hero it answers as a person's panel would, with its records:
     // the first answer (the shop's first goods) until it bought something, then the last (leave).

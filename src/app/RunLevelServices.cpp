@@ -124,7 +124,7 @@ void RunLevelServices::PlayBGM(const std::string& name) {
 
 int RunLevelServices::ShapeChangeIndex(battle::PropertyHolder& holder) { return holder.curTransformIndex(); }
 
-void RunLevelServices::TranslateInto(const std::string& term, std::string& out) { out += core::Utils::GetTranslationSafely(term); }
+void RunLevelServices::TranslateInto(const std::string& term, std::string& out) { core::Utils::AppendTranslationSafely(term, out); }
 
 void RunLevelServices::ShowToast(const std::string& text) {
     // Raised from inside the tick: a toast that cannot show is logged and the tick goes on.

@@ -19,7 +19,7 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 0.065 a tick, on 1.52% of its ticks; the crowds 0.008-0.018 and 0.008-0.015; the README's
+// the demo run 0.076 a tick, on 2.03% of its ticks; the crowds 0.008-0.013 and 0.007-0.023; the README's
 // performance table has the history). The records must be made again after a change to the
 // battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //

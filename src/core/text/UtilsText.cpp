@@ -32,6 +32,10 @@ std::string GetTranslationSafely(std::string_view term) {
     return localization::LocalizationManager::GetTranslationOrTerm(term);
 }
 
+void AppendTranslationSafely(std::string_view term, std::string& out) {
+    localization::LocalizationManager::AppendTranslationOrTerm(term, out);
+}
+
 std::string GetTranslationDontDebug(std::string_view term) { return GetTranslationSafely(term); }
 
 std::string GetApiMessageTranslation(int code) { return GetTranslationSafely("ApiMessage/" + std::to_string(code)); }

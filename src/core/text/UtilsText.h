@@ -19,6 +19,8 @@ inline constexpr std::array<int, 10> sizeTable{9,      99,      999,      9999, 
 
 // The term's translation in the current language, else the term.
 std::string GetTranslationSafely(std::string_view term);
+// The same added to the end of out, without a text of its own.
+void AppendTranslationSafely(std::string_view term, std::string& out);
 std::string GetTranslationDontDebug(std::string_view term);
 // The text of a server result code: the translation of "ApiMessage/<code>".
 std::string GetApiMessageTranslation(int code);

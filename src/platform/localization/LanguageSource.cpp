@@ -65,12 +65,16 @@ void LanguageSource::SetTerm(const std::string& term, int languageIndex, std::st
 }
 
 std::optional<std::string> LanguageSource::Translation(std::string_view term, int languageIndex) const {
-    if (languageIndex < 0) return std::nullopt;
+    if (const std::string* text = TranslationText(term, languageIndex)) return *text;
+    return std::nullopt;
+}
+
+const std::string* LanguageSource::TranslationText(std::string_view term, int languageIndex) const {
+    if (languageIndex < 0) return nullptr;
     const auto it = terms_.find(term);
-    if (it == terms_.end() || static_cast<std::size_t>(languageIndex) >= it->second.size()) return std::nullopt;
+    if (it == terms_.end() || static_cast<std::size_t>(languageIndex) >= it->second.size()) return nullptr;
     const std::string& text = it->second[static_cast<std::size_t>(languageIndex)];
-    if (text.empty()) return std::nullopt;
-    return text;
+    return text.empty() ? nullptr : &text;
 }
 
 }  // namespace localization

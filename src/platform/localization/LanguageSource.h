@@ -41,6 +41,8 @@ public:
     std::size_t TermCount() const { return terms_.size(); }
     // The term's text in that language; nothing when the term, the language or the text is absent.
     std::optional<std::string> Translation(std::string_view term, int languageIndex) const;
+    // The same in place: null when there is none.
+    const std::string* TranslationText(std::string_view term, int languageIndex) const;
 
 private:
     std::string name_;

@@ -88,21 +88,43 @@ const std::string& LocalizationManager::CurrentLanguage() { return S().language;
 
 void LocalizationManager::SetCurrentLanguage(std::string language) { S().language = std::move(language); }
 
-std::optional<std::string> LocalizationManager::TryGetTranslation(std::string_view term) {
+namespace {
+
+const std::string* FindTranslation(std::string_view term) {
     const std::string& language = S().language;
     for (const LanguageSource& source : S().sources) {
         const int index = language.empty() ? 0 : source.LanguageIndex(language);
-        if (auto text = source.Translation(term, index)) return text;
+        if (const std::string* text = source.TranslationText(term, index)) return text;
     }
+    return nullptr;
+}
+
+void NoteMissed(std::string_view term) {
+    auto& missed = S().missed;
+    // Looked up first: a label asking every frame for a missing term makes no node each time.
+    if (!term.empty() && missed.size() < kMissedCap && missed.find(term) == missed.end()) missed.emplace(term);
+}
+
+}  // namespace
+
+std::optional<std::string> LocalizationManager::TryGetTranslation(std::string_view term) {
+    if (const std::string* text = FindTranslation(term)) return *text;
     return std::nullopt;
 }
 
 std::string LocalizationManager::GetTranslationOrTerm(std::string_view term) {
-    if (auto text = TryGetTranslation(term)) return *text;
-    auto& missed = S().missed;
-    // Looked up first: a label asking every frame for a missing term makes no node each time.
-    if (!term.empty() && missed.size() < kMissedCap && missed.find(term) == missed.end()) missed.emplace(term);
+    if (const std::string* text = FindTranslation(term)) return *text;
+    NoteMissed(term);
     return std::string(term);
+}
+
+void LocalizationManager::AppendTranslationOrTerm(std::string_view term, std::string& out) {
+    if (const std::string* text = FindTranslation(term)) {
+        out += *text;
+        return;
+    }
+    NoteMissed(term);
+    out += term;
 }
 
 bool LocalizationManager::WasMissed(std::string_view term) {

@@ -68,6 +68,8 @@ public:
 
     static std::optional<std::string> TryGetTranslation(std::string_view term);
     static std::string GetTranslationOrTerm(std::string_view term);
+    // GetTranslationOrTerm's text added to the end of out (no text of its own made).
+    static void AppendTranslationOrTerm(std::string_view term, std::string& out);
     // Whether GetTranslationOrTerm was asked for the term and gave the term itself back: a text
     // shown as it stands because no source has it (the screen check names such labels).
     static bool WasMissed(std::string_view term);

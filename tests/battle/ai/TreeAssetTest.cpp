@@ -230,6 +230,166 @@ TEST_F(TreeAssetTest, EveryBehaviourGetsItsOwnTasks) {
     EXPECT_NE(a.behavior.mBehaviorSource.rootTask.get(), b.behavior.mBehaviorSource.rootTask.get());
 }
 
+// A tree without variables, whose tasks change as they run: the script pops, the counts grow.
+const std::string kStockedTree =
+    "{\"RootTask\":" +
+    T(RT("Sequence"), "root", "\"ID\":1,\"AbortTypeabortType\":\"Self\"",
+      T("ScriptAction", "a long friendly name of the first action", "\"ID\":2,\"List`1script\":[3,3,2]") + "," +
+          T(RT("Wait"), "wait", "\"ID\":3,\"Int32waitTime\":40") + "," +
+          T("ScriptAction", "act", "\"ID\":4,\"Instant\":false,\"List`1script\":[3,1]")) +
+    ",\"DetachedTasks\":[" + T(RT("Wait"), "loose", "\"ID\":5") + "]}";
+
+// The tree of kTree with whatever variables the behaviour holds.
+void ExpectSameTreeButVariables(const Behavior& b) {
+    const auto& src = b.mBehaviorSource;
+    ASSERT_TRUE(src.rootTask);
+    auto* root = dynamic_cast<Selector*>(src.rootTask.get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->abortType, AbortType::Both);
+    ASSERT_EQ(root->children.size(), 2u);
+    ASSERT_EQ(src.detachedTasks.size(), 1u);
+}
+
+void ExpectSameBinary(const TaskSerializationData& a, const TaskSerializationData& b) {
+    EXPECT_EQ(a.types, b.types);
+    EXPECT_EQ(a.parentIndex, b.parentIndex);
+    EXPECT_EQ(a.startIndex, b.startIndex);
+    EXPECT_EQ(a.variableStartIndex, b.variableStartIndex);
+    EXPECT_EQ(a.fieldNameHash, b.fieldNameHash);
+    EXPECT_EQ(a.fieldStartIndex, b.fieldStartIndex);
+    EXPECT_EQ(a.dataPosition, b.dataPosition);
+    EXPECT_EQ(a.byteData, b.byteData);
+}
+
+std::vector<std::string> RunTicks(BehaviorManager& manager, Recorder& recorder, Behavior& behavior, ManualContext& context,
+                                  int ticks) {
+    behavior.EnableBehavior();
+    for (int i = 0; i < ticks; ++i) {
+        context.now = context.now + sim::FP(1);
+        manager.Tick(&behavior);
+    }
+    behavior.DisableBehavior();
+    return recorder.Take();
+}
+
+// A stocked tree read again is made anew in its own storage with the values of a fresh read (the
+// fields the read sets and those it leaves to the class), whatever its run changed; a spare is
+// handed out until none is left, then trees are read as before.
+TEST_F(TreeAssetTest, AStockedTreeReadAgainIsTheFreshReadInItsOwnStorage) {
+    const TreeAsset stocked = TreeAsset::FromJson("stocked", kStockedTree);
+    const TreeAsset plain = TreeAsset::FromJson("plain", kStockedTree);
+    stocked.Stock(1, manager);
+    Recorder recorder;
+    manager.observer = &recorder;
+    Host mine{manager, context};
+    Host fresh{manager, context};
+    mine.behavior.restartWhenComplete = false;
+    fresh.behavior.restartWhenComplete = false;
+
+    mine.behavior.SetExternalBehavior(&stocked);
+    ASSERT_TRUE(mine.behavior.CheckForSerialization());
+    Task* root = mine.behavior.mBehaviorSource.rootTask.get();
+    fresh.behavior.SetExternalBehavior(&plain);
+    ASSERT_TRUE(fresh.behavior.CheckForSerialization());
+    // A read that never ran: what a read again must give.
+    Host unrun{manager, context};
+    unrun.behavior.SetExternalBehavior(&plain);
+    ASSERT_TRUE(unrun.behavior.CheckForSerialization());
+    const TaskSerializationData unrunBinary = WriteBinary(unrun.behavior, "1.5.12");
+    const std::vector<std::string> freshRun = RunTicks(manager, recorder, fresh.behavior, context, 6);
+    ASSERT_FALSE(freshRun.empty());
+    EXPECT_EQ(RunTicks(manager, recorder, mine.behavior, context, 6), freshRun);
+
+    // What the run and a careless hand changed goes with the read.
+    auto& sequence = static_cast<Sequence&>(*root);
+    auto& first = static_cast<ScriptAction&>(*sequence.children[0]);
+    ASSERT_GT(first.updates, 0);
+    first.utility = 3.5f;
+    first.friendlyName = "renamed";
+    static_cast<Wait&>(*sequence.children[1]).waitTime = 7;
+    sequence.abortType = AbortType::Both;
+    const TaskSerializationData before = WriteBinary(mine.behavior, "1.5.12");
+    for (int round = 0; round < 2; ++round) {
+        mine.behavior.SetExternalBehavior(&stocked);
+        ASSERT_TRUE(mine.behavior.CheckForSerialization());
+        EXPECT_EQ(mine.behavior.mBehaviorSource.rootTask.get(), root) << "round " << round;
+        EXPECT_EQ(first.updates, 0);
+        EXPECT_EQ(first.utility, 0.0f);
+        ExpectSameBinary(WriteBinary(mine.behavior, "1.5.12"), unrunBinary);
+        for (Task* task : {root, sequence.children[0].get(), mine.behavior.mBehaviorSource.detachedTasks[0].get()}) {
+            EXPECT_EQ(task->owner, &mine.behavior);
+        }
+        EXPECT_EQ(RunTicks(manager, recorder, mine.behavior, context, 6), freshRun) << "round " << round;
+    }
+    EXPECT_NE(unrunBinary.byteData, before.byteData);
+
+    // The one spare went to the first behaviour: the next reads the asset and runs alike.
+    Host other{manager, context};
+    other.behavior.restartWhenComplete = false;
+    other.behavior.SetExternalBehavior(&stocked);
+    ASSERT_TRUE(other.behavior.CheckForSerialization());
+    EXPECT_EQ(RunTicks(manager, recorder, other.behavior, context, 6), freshRun);
+    other.behavior.SetExternalBehavior(&stocked);
+    ASSERT_TRUE(other.behavior.CheckForSerialization());
+    EXPECT_EQ(RunTicks(manager, recorder, other.behavior, context, 6), freshRun);
+}
+
+// A held tree not shaped as the asset's any more, and assets that are not stocked (variables,
+// references to other trees), are read afresh.
+TEST_F(TreeAssetTest, TreesTheStockCannotResetAreReadAfresh) {
+    const TreeAsset stocked = TreeAsset::FromJson("stocked", kStockedTree);
+    stocked.Stock(1, manager);
+    Host mine{manager, context};
+    mine.behavior.SetExternalBehavior(&stocked);
+    ASSERT_TRUE(mine.behavior.CheckForSerialization());
+    mine.behavior.mBehaviorSource.detachedTasks.clear();
+    static_cast<ParentTask&>(*mine.behavior.mBehaviorSource.rootTask).children.pop_back();
+    mine.behavior.SetExternalBehavior(&stocked);
+    ASSERT_TRUE(mine.behavior.CheckForSerialization());
+    ASSERT_EQ(mine.behavior.mBehaviorSource.detachedTasks.size(), 1u);
+    EXPECT_EQ(static_cast<ParentTask&>(*mine.behavior.mBehaviorSource.rootTask).children.size(), 3u);
+
+    // Not stocked: a behaviour's own variable keeps replacing the asset's at every read.
+    const TreeAsset withVariables = TreeAsset::FromJson("t", kTree);
+    withVariables.Stock(1, manager);
+    Host a{manager, context};
+    for (int round = 0; round < 2; ++round) {
+        a.behavior.SetExternalBehavior(&withVariables);
+        ASSERT_TRUE(a.behavior.CheckForSerialization());
+        ExpectSameTreeButVariables(a.behavior);
+        ASSERT_EQ(a.behavior.mBehaviorSource.variables.size(), 1u);
+        EXPECT_EQ(std::get<int>(a.behavior.mBehaviorSource.variables[0].value), round == 0 ? 7 : 9);
+        a.behavior.mBehaviorSource.variables[0].value = 9;
+    }
+    // Nor one with a class this program does not know: stocking it says nothing, each read warns.
+    const TreeAsset unknown = TreeAsset::FromJson("u", "{\"RootTask\":" + T("NoSuchTask", "x", "\"ID\":5") + "}");
+    {
+        testcommon::LogCapture logs;
+        unknown.Stock(1, manager);
+        EXPECT_TRUE(logs.Entries().empty());
+        Host u{manager, context};
+        for (int round = 0; round < 2; ++round) {
+            u.behavior.SetExternalBehavior(&unknown);
+            ASSERT_TRUE(u.behavior.CheckForSerialization());
+            EXPECT_NE(dynamic_cast<UnknownTask*>(u.behavior.mBehaviorSource.rootTask.get()), nullptr);
+        }
+        EXPECT_EQ(logs.Entries().size(), 2u);
+    }
+    // Nor one that names another tree: its reference is read again, not the tree it became.
+    const TreeAsset inner = TreeAsset::FromJson("inner", kStockedTree);
+    const TreeAsset withReference = TreeAsset::FromJson(
+        "r", "{\"RootTask\":" + T(RT("BehaviorTreeReference"), "ref", "\"ID\":1,\"StringexternalBehavior\":\"x\"") + "}");
+    withReference.Stock(1, manager);
+    manager.externalTreeSource = [&](const std::string&) { return &inner; };
+    Host r{manager, context};
+    for (int round = 0; round < 2; ++round) {
+        r.behavior.SetExternalBehavior(&withReference);
+        r.behavior.EnableBehavior();
+        EXPECT_NE(dynamic_cast<Sequence*>(r.behavior.mBehaviorSource.rootTask.get()), nullptr) << "round " << round;
+        r.behavior.DisableBehavior();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -122,6 +122,30 @@ TEST_F(Manager, MissingAndMalformedSourcesAreLoggedAndLeftOut) {
     EXPECT_EQ(LocalizationManager::GetTranslationOrTerm("x"), "x");
 }
 
+// The appending form adds what GetTranslationOrTerm gives and notes a missing term alike.
+TEST_F(Manager, AppendingATranslationAddsWhatTheLookupGives) {
+    LocalizationManager::AddSource(LanguageSource::Parse(kSource, "test"));
+    LocalizationManager::SetCurrentLanguage("English");
+    const struct {
+        const char* term;
+        const char* added;
+        bool missed;
+    } cases[] = {
+        {"ApiMessage/2001", "Success", false},
+        {"ApiMessage/4038", "ApiMessage/4038", true},  // no English text
+        {"Only/English", "Hello", false},
+        {"A/term/that/no/source/has/at/all", "A/term/that/no/source/has/at/all", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string out = "got ";
+        LocalizationManager::AppendTranslationOrTerm(c.term, out);
+        EXPECT_EQ(out, std::string("got ") + c.added) << c.term;
+        EXPECT_EQ(LocalizationManager::WasMissed(c.term), c.missed) << c.term;
+        EXPECT_EQ(out.substr(4), LocalizationManager::GetTranslationOrTerm(c.term)) << c.term;
+    }
+}
+
 TEST_F(Manager, EarlierSourcesAndBundlesWin) {
     struct Fixed : IResourceManagerBundle {
         std::optional<std::string> text;

@@ -3,6 +3,7 @@
 
 #include "battle/ai/tree/BehaviorManager.h"
 #include "battle/ai/tree/TreeAsset.h"
+#include "battle/ai/tree/TreeStock.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
@@ -106,6 +107,8 @@ bool Behavior::CheckForSerialization() {
     if (mBehaviorSource.mHasSerialized) return true;
     mBehaviorSource.mHasSerialized = true;
     if (!externalBehavior_) return mBehaviorSource.rootTask != nullptr;
+    // A stocked asset's tree (it has no variables): the held one reset, or a spare.
+    if (externalBehavior_->ReadFromStock(*this)) return true;
     std::vector<SharedVariable> previous = std::move(mBehaviorSource.variables);
     mBehaviorSource.Clear();
     std::string error;
@@ -124,6 +127,7 @@ bool Behavior::CheckForSerialization() {
         }
         if (!replaced) mBehaviorSource.variables.push_back(std::move(v));
     }
+    externalBehavior_->KeepForStock(*this);
     return true;
 }
 

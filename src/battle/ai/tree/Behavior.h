@@ -16,6 +16,8 @@ namespace battle::ai {
 
 class TreeAsset;
 class BehaviorManager;
+struct TreeStock;
+struct TreeStash;
 
 // What a running tree reads of the simulation: its clock and the Normal random stream. Supplied
 // by the scene; the default reads the lockstep's clock and the process-wide Normal stream.
@@ -113,7 +115,12 @@ public:
     void OnBehaviorEnded();
 
 private:
+    friend class TreeAsset;
     const TreeAsset* externalBehavior_ = nullptr;
+    // The stock of the asset the tasks were read from, with room for their reset (none: the
+    // asset was not stocked).
+    std::shared_ptr<TreeStock> keptStock_;
+    std::unique_ptr<TreeStash> keptStash_;
 };
 
 }  // namespace battle::ai

@@ -435,4 +435,13 @@ std::unique_ptr<Task> TaskRegistry::Create(std::string_view fullName) const {
 
 bool TaskRegistry::Has(std::string_view fullName) const { return factories_.find(fullName) != factories_.end(); }
 
+bool TaskRegistry::CanRenew(const Task& task) const { return renewers_.find(std::type_index(typeid(task))) != renewers_.end(); }
+
+bool TaskRegistry::Renew(Task& task) const {
+    const auto it = renewers_.find(std::type_index(typeid(task)));
+    if (it == renewers_.end()) return false;
+    it->second(task);
+    return true;
+}
+
 }  // namespace battle::ai

@@ -12,7 +12,10 @@
 #include <stdexcept>
 
 #include "battle/ai/tree/Behavior.h"
+#include "battle/ai/tree/BehaviorManager.h"
+#include "battle/ai/tree/Composites.h"
 #include "battle/ai/tree/TaskRegistry.h"
+#include "battle/ai/tree/TreeStock.h"
 #include "platform/log/Logger.h"
 
 namespace battle::ai {
@@ -1048,6 +1051,12 @@ std::optional<TreeAsset> TreeAsset::FromFileText(const std::string& name, const 
 
 bool TreeAsset::Instantiate(Behavior& behavior, std::string& error) const {
     std::vector<std::string> warnings;
+    const bool ok = Read(behavior, error, warnings);
+    for (const auto& w : warnings) engine::Logger::Warning("Tree \"" + name_ + "\": " + w);
+    return ok;
+}
+
+bool TreeAsset::Read(Behavior& behavior, std::string& error, std::vector<std::string>& warnings) const {
     bool ok = false;
     try {
         if (!data_.JSONSerialization.empty()) {
@@ -1064,9 +1073,369 @@ bool TreeAsset::Instantiate(Behavior& behavior, std::string& error) const {
         error = e.what();
         ok = false;
     }
-    for (const auto& w : warnings) engine::Logger::Warning("Tree \"" + name_ + "\": " + w);
     if (!ok) behavior.mBehaviorSource.Clear();
     return ok;
+}
+
+// ---------------------------------------------------------------- stocked trees
+
+namespace {
+
+// The tasks a source owns, each slot's subtree depth first; false past limit tasks.
+bool WalkOwned(Task* task, std::vector<Task*>& out, std::size_t limit) {
+    if (!task) return true;
+    if (out.size() >= limit) return false;
+    out.push_back(task);
+    if (task->IsParent()) {
+        for (auto& child : static_cast<ParentTask*>(task)->children) {
+            if (!WalkOwned(child.get(), out, limit)) return false;
+        }
+    }
+    return true;
+}
+
+bool WalkSource(const BehaviorSource& source, std::vector<Task*>& out, std::size_t limit) {
+    out.clear();
+    if (!WalkOwned(source.entryTask.get(), out, limit) || !WalkOwned(source.rootTask.get(), out, limit)) return false;
+    for (const auto& task : source.detachedTasks) {
+        if (!WalkOwned(task.get(), out, limit)) return false;
+    }
+    return true;
+}
+
+class SlotRecorder final : public FieldVisitor {
+public:
+    SlotRecorder(std::vector<FieldSlot>& slots, const std::vector<Task*>& order) : slots_(slots), order_(order) {}
+    void Int(const char* name, int& value) override { Add(FieldSlot::Kind::Int, name).number = value; }
+    void Bool(const char* name, bool& value) override { Add(FieldSlot::Kind::Bool, name).flag = value; }
+    void Float(const char* name, float& value) override { Add(FieldSlot::Kind::Float, name).real = value; }
+    void String(const char* name, std::string& value) override { Add(FieldSlot::Kind::String, name).text = value; }
+    void Enum(const char*, const char* name, int& value, std::span<const char* const>) override {
+        Add(FieldSlot::Kind::Enum, name).number = value;
+    }
+    void IntList(const char* name, std::vector<int>& value) override { Add(FieldSlot::Kind::Ints, name).ints = value; }
+    void EnumList(const char*, const char* name, std::vector<int>& value, std::span<const char* const>) override {
+        Add(FieldSlot::Kind::Ints, name).ints = value;
+    }
+    void TaskRefList(const char*, const char*, const char* name, std::vector<Task*>& value, TaskFits) override {
+        Refs(name, value);
+    }
+    void TaskRef(const char*, const char* name, std::vector<Task*>& value, TaskFits) override { Refs(name, value); }
+    void Curve(const char* name, AnimationCurve& value) override { Add(FieldSlot::Kind::Curve, name).curve = value; }
+    void StringArray(const char* name, std::vector<std::string>& value) override {
+        Add(FieldSlot::Kind::Strings, name).texts = value;
+    }
+    void IntArray(const char* name, std::vector<int>& value) override { Add(FieldSlot::Kind::Ints, name).ints = value; }
+    void InspectedTask(const char*, const char* name, std::unique_ptr<Task>&) override { Add(FieldSlot::Kind::Inspected, name); }
+    bool unplaced = false;  // a reference to a task outside the tree
+
+private:
+    FieldSlot& Add(FieldSlot::Kind kind, const char* name) {
+        FieldSlot& slot = slots_.emplace_back();
+        slot.kind = kind;
+        slot.name = name;
+        return slot;
+    }
+    void Refs(const char* name, const std::vector<Task*>& value) {
+        FieldSlot& slot = Add(FieldSlot::Kind::Refs, name);
+        for (Task* task : value) {
+            const auto it = std::find(order_.begin(), order_.end(), task);
+            if (it == order_.end()) unplaced = true;
+            else slot.refs.push_back(static_cast<std::size_t>(it - order_.begin()));
+        }
+    }
+    std::vector<FieldSlot>& slots_;
+    const std::vector<Task*>& order_;
+};
+
+// Where the next stashed storage of each kind goes, or comes from.
+struct StashCursor {
+    std::size_t strings = 0, ints = 0, stringLists = 0, refs = 0, curves = 0;
+};
+
+template <class T>
+void Put(std::vector<T>& room, std::size_t& at, T& value) {
+    if (at < room.size()) room[at++] = std::move(value);
+}
+template <class T>
+void Take(std::vector<T>& room, std::size_t& at, std::size_t end, T& value) {
+    if (at < end && at < room.size()) value = std::move(room[at++]);
+}
+
+// Moves a used task's field storage into the stash before the task is made anew.
+class StashFields final : public FieldVisitor {
+public:
+    StashFields(TreeStash& stash, StashCursor& at) : stash_(stash), at_(at) {}
+    void Int(const char*, int&) override {}
+    void Bool(const char*, bool&) override {}
+    void Float(const char*, float&) override {}
+    void String(const char*, std::string& value) override { Put(stash_.strings, at_.strings, value); }
+    void Enum(const char*, const char*, int&, std::span<const char* const>) override {}
+    void IntList(const char*, std::vector<int>& value) override { Put(stash_.ints, at_.ints, value); }
+    void EnumList(const char*, const char*, std::vector<int>& value, std::span<const char* const>) override {
+        Put(stash_.ints, at_.ints, value);
+    }
+    void TaskRefList(const char*, const char*, const char*, std::vector<Task*>& value, TaskFits) override {
+        Put(stash_.refs, at_.refs, value);
+    }
+    void TaskRef(const char*, const char*, std::vector<Task*>& value, TaskFits) override { Put(stash_.refs, at_.refs, value); }
+    void Curve(const char*, AnimationCurve& value) override { Put(stash_.curves, at_.curves, value); }
+    void StringArray(const char*, std::vector<std::string>& value) override { Put(stash_.stringLists, at_.stringLists, value); }
+    void IntArray(const char*, std::vector<int>& value) override { Put(stash_.ints, at_.ints, value); }
+    void InspectedTask(const char*, const char*, std::unique_ptr<Task>&) override {}
+
+private:
+    TreeStash& stash_;
+    StashCursor& at_;
+};
+
+// Gives a task made anew its stashed storage back and the pristine copy's values; fails when the
+// task declares other fields than the pristine one did.
+class AssignFields final : public FieldVisitor {
+public:
+    AssignFields(const TreeStock& stock, std::size_t task, TreeStash& stash, StashCursor& at, const StashCursor& end)
+        : stock_(stock), stash_(stash), at_(at), end_(end), next_(stock.slotStart[task]), last_(stock.slotStart[task + 1]) {}
+    void Int(const char* name, int& value) override {
+        if (const FieldSlot* s = Next(FieldSlot::Kind::Int, name)) value = s->number;
+    }
+    void Bool(const char* name, bool& value) override {
+        if (const FieldSlot* s = Next(FieldSlot::Kind::Bool, name)) value = s->flag;
+    }
+    void Float(const char* name, float& value) override {
+        if (const FieldSlot* s = Next(FieldSlot::Kind::Float, name)) value = s->real;
+    }
+    void String(const char* name, std::string& value) override {
+        const FieldSlot* s = Next(FieldSlot::Kind::String, name);
+        if (!s) return;
+        Take(stash_.strings, at_.strings, end_.strings, value);
+        value = s->text;
+    }
+    void Enum(const char*, const char* name, int& value, std::span<const char* const>) override {
+        if (const FieldSlot* s = Next(FieldSlot::Kind::Enum, name)) value = s->number;
+    }
+    void IntList(const char* name, std::vector<int>& value) override { Ints(name, value); }
+    void EnumList(const char*, const char* name, std::vector<int>& value, std::span<const char* const>) override {
+        Ints(name, value);
+    }
+    void IntArray(const char* name, std::vector<int>& value) override { Ints(name, value); }
+    void TaskRefList(const char*, const char*, const char* name, std::vector<Task*>& value, TaskFits) override {
+        Refs(name, value);
+    }
+    void TaskRef(const char*, const char* name, std::vector<Task*>& value, TaskFits) override { Refs(name, value); }
+    void Curve(const char* name, AnimationCurve& value) override {
+        const FieldSlot* s = Next(FieldSlot::Kind::Curve, name);
+        if (!s) return;
+        Take(stash_.curves, at_.curves, end_.curves, value);
+        value = s->curve;
+    }
+    void StringArray(const char* name, std::vector<std::string>& value) override {
+        const FieldSlot* s = Next(FieldSlot::Kind::Strings, name);
+        if (!s) return;
+        Take(stash_.stringLists, at_.stringLists, end_.stringLists, value);
+        value = s->texts;
+    }
+    void InspectedTask(const char*, const char*, std::unique_ptr<Task>&) override { failed = true; }
+
+    [[nodiscard]] bool Done() const { return !failed && next_ == last_; }
+    bool failed = false;
+
+private:
+    const FieldSlot* Next(FieldSlot::Kind kind, const char* name) {
+        if (failed || next_ >= last_) {
+            failed = true;
+            return nullptr;
+        }
+        const FieldSlot& slot = stock_.slots[next_++];
+        if (slot.kind != kind || std::strcmp(slot.name, name) != 0) {
+            failed = true;
+            return nullptr;
+        }
+        return &slot;
+    }
+    void Ints(const char* name, std::vector<int>& value) {
+        const FieldSlot* s = Next(FieldSlot::Kind::Ints, name);
+        if (!s) return;
+        Take(stash_.ints, at_.ints, end_.ints, value);
+        value = s->ints;
+    }
+    // A reference to a pristine task becomes one to the task at its place in this tree.
+    void Refs(const char* name, std::vector<Task*>& value) {
+        const FieldSlot* s = Next(FieldSlot::Kind::Refs, name);
+        if (!s) return;
+        Take(stash_.refs, at_.refs, end_.refs, value);
+        value.clear();
+        for (std::size_t place : s->refs) value.push_back(stash_.order[place]);
+    }
+
+    const TreeStock& stock_;
+    TreeStash& stash_;
+    StashCursor& at_;
+    const StashCursor& end_;
+    std::size_t next_;
+    std::size_t last_;
+};
+
+// The header a reader gives every task, with the storage of its texts kept.
+void StashHeader(Task& task, TreeStash& stash, StashCursor& at) {
+    Put(stash.strings, at.strings, task.nodeData.friendlyName);
+    Put(stash.strings, at.strings, task.nodeData.comment);
+    Put(stash.strings, at.strings, task.friendlyName);
+    Put(stash.strings, at.strings, task.typeName);
+    Put(stash.stringLists, at.stringLists, task.nodeData.watchedFieldNames);
+}
+void AssignHeader(Task& task, const Task& pristine, Behavior& owner, TreeStash& stash, StashCursor& at, const StashCursor& end) {
+    const auto text = [&](std::string& value, const std::string& from) {
+        Take(stash.strings, at.strings, end.strings, value);
+        value = from;
+    };
+    text(task.nodeData.friendlyName, pristine.nodeData.friendlyName);
+    text(task.nodeData.comment, pristine.nodeData.comment);
+    text(task.friendlyName, pristine.friendlyName);
+    text(task.typeName, pristine.typeName);
+    Take(stash.stringLists, at.stringLists, end.stringLists, task.nodeData.watchedFieldNames);
+    task.nodeData.watchedFieldNames = pristine.nodeData.watchedFieldNames;
+    task.nodeData.offsetX = pristine.nodeData.offsetX;
+    task.nodeData.offsetY = pristine.nodeData.offsetY;
+    task.nodeData.isBreakpoint = pristine.nodeData.isBreakpoint;
+    task.nodeData.collapsed = pristine.nodeData.collapsed;
+    task.nodeData.colorIndex = pristine.nodeData.colorIndex;
+    task.nodeData.isReevaluating = pristine.nodeData.isReevaluating;
+    task.nodeData.executionStatus = pristine.nodeData.executionStatus;
+    task.owner = &owner;
+    task.id = pristine.id;
+    task.instant = pristine.instant;
+    task.referenceID = pristine.referenceID;
+    task.disabled = pristine.disabled;
+}
+
+// The held tree made anew from the pristine copy; false when it is not shaped as the copy (the
+// caller then reads the asset afresh, whatever this left of it).
+bool ResetFromStock(const TreeStock& stock, TreeStash& stash, Behavior& owner) {
+    const std::size_t count = stock.order.size();
+    if (!WalkSource(owner.mBehaviorSource, stash.order, count) || stash.order.size() != count) return false;
+    const TaskRegistry& registry = TaskRegistry::Instance();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Task& mine = *stash.order[i];
+        const Task& pristine = *stock.order[i];
+        if (typeid(mine) != typeid(pristine)) return false;
+        if (mine.IsParent() &&
+            static_cast<const ParentTask&>(mine).children.size() != static_cast<const ParentTask&>(pristine).children.size()) {
+            return false;
+        }
+    }
+    StashCursor at;
+    for (std::size_t i = 0; i < count; ++i) {
+        Task& task = *stash.order[i];
+        const StashCursor from = at;
+        std::vector<std::unique_ptr<Task>>* kids = i < stash.children.size() ? &stash.children[i] : nullptr;
+        if (task.IsParent() && kids) *kids = std::move(static_cast<ParentTask&>(task).children);
+        StashHeader(task, stash, at);
+        StashFields fields(stash, at);
+        task.VisitFields(fields);
+        // The class was registered when the asset was stocked, and the shapes match.
+        registry.Renew(task);
+        if (task.IsParent() && kids) static_cast<ParentTask&>(task).children = std::move(*kids);
+        StashCursor back = from;
+        AssignHeader(task, *stock.order[i], owner, stash, back, at);
+        AssignFields assign(stock, i, stash, back, at);
+        task.VisitFields(assign);
+        if (!assign.Done()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TreeStash> TreeStock::MakeStash() const {
+    auto stash = std::make_unique<TreeStash>();
+    stash->order.reserve(order.size());
+    stash->children.resize(order.size());
+    stash->strings.resize(strings);
+    stash->ints.resize(ints);
+    stash->stringLists.resize(stringLists);
+    stash->refs.resize(refs);
+    stash->curves.resize(curves);
+    return stash;
+}
+
+void TreeAsset::Stock(int spares, BehaviorManager& manager) const {
+    if (stockRefused_) return;
+    const auto read = [&](BehaviorSource& into) {
+        Behavior scratch;
+        scratch.manager = &manager;
+        std::string error;
+        // Quiet: a tree with warnings (unknown classes) is not stocked, and its reads report them.
+        std::vector<std::string> warnings;
+        if (!Read(scratch, error, warnings) || !warnings.empty()) return false;
+        into = std::move(scratch.mBehaviorSource);
+        return true;
+    };
+    if (!stock_) {
+        auto stock = std::make_shared<TreeStock>();
+        stockRefused_ = true;
+        if (!read(stock->pristine) || !stock->pristine.variables.empty() || !stock->pristine.rootTask) return;
+        WalkSource(stock->pristine, stock->order, static_cast<std::size_t>(-1));
+        const TaskRegistry& registry = TaskRegistry::Instance();
+        for (Task* task : stock->order) {
+            if (dynamic_cast<BehaviorReference*>(task) || dynamic_cast<UnknownTask*>(task) ||
+                dynamic_cast<UnknownParentTask*>(task) || !registry.CanRenew(*task)) {
+                return;
+            }
+            stock->slotStart.push_back(stock->slots.size());
+            SlotRecorder recorder(stock->slots, stock->order);
+            task->VisitFields(recorder);
+            if (recorder.unplaced) return;
+        }
+        stock->slotStart.push_back(stock->slots.size());
+        stock->strings = 4 * stock->order.size();
+        stock->stringLists = stock->order.size();
+        for (const FieldSlot& slot : stock->slots) {
+            switch (slot.kind) {
+                case FieldSlot::Kind::String: ++stock->strings; break;
+                case FieldSlot::Kind::Ints: ++stock->ints; break;
+                case FieldSlot::Kind::Strings: ++stock->stringLists; break;
+                case FieldSlot::Kind::Refs: ++stock->refs; break;
+                case FieldSlot::Kind::Curve: ++stock->curves; break;
+                case FieldSlot::Kind::Inspected: return;
+                default: break;
+            }
+        }
+        stockRefused_ = false;
+        stock_ = std::move(stock);
+    }
+    while (static_cast<int>(stock_->spares.size()) < spares) {
+        TreeStock::Spare spare;
+        if (!read(spare.source)) return;
+        spare.stash = stock_->MakeStash();
+        stock_->spares.push_back(std::move(spare));
+    }
+}
+
+bool TreeAsset::ReadFromStock(Behavior& behavior) const {
+    BehaviorSource& source = behavior.mBehaviorSource;
+    if (stock_ && behavior.keptStock_ == stock_ && behavior.keptStash_ &&
+        ResetFromStock(*stock_, *behavior.keptStash_, behavior)) {
+        return true;
+    }
+    behavior.keptStock_.reset();
+    behavior.keptStash_.reset();
+    if (!stock_ || stock_->spares.empty()) return false;
+    TreeStock::Spare& spare = stock_->spares.back();
+    source.entryTask = std::move(spare.source.entryTask);
+    source.rootTask = std::move(spare.source.rootTask);
+    source.detachedTasks = std::move(spare.source.detachedTasks);
+    behavior.keptStash_ = std::move(spare.stash);
+    stock_->spares.pop_back();
+    behavior.keptStock_ = stock_;
+    WalkSource(source, behavior.keptStash_->order, stock_->order.size());
+    for (Task* task : behavior.keptStash_->order) task->owner = &behavior;
+    return true;
+}
+
+void TreeAsset::KeepForStock(Behavior& behavior) const {
+    if (!stock_) return;
+    behavior.keptStock_ = stock_;
+    behavior.keptStash_ = stock_->MakeStash();
 }
 
 }  // namespace battle::ai

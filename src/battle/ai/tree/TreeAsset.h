@@ -25,6 +25,7 @@
 // stride of 16 bytes from 1.5.12, 20 before.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@
 namespace battle::ai {
 
 class Behavior;
+class BehaviorManager;
+struct TreeStock;
 
 struct TaskSerializationData {
     std::vector<std::string> types;
@@ -85,11 +88,29 @@ public:
     // of old data). Unknown task classes become placeholders and are reported by warnings.
     bool Instantiate(Behavior& behavior, std::string& error) const;
 
+    // Reads the tree once more as a copy that never runs, and `spares` trees ahead (a tree that
+    // is taken often, a talk's, taken in a tick without a block from the heap): a behaviour that
+    // reads a stocked asset takes a spare, or, when the tree it holds came from this asset, has
+    // those tasks made anew in their own storage with the copy's field values, as a fresh read
+    // would make them. Trees with variables, references to other trees, inspected tasks or
+    // unknown classes are not stocked. `manager` is the one the reading behaviours use.
+    void Stock(int spares, BehaviorManager& manager) const;
+    // Fills behavior's source from the stock; false when the asset is not stocked or has no tree
+    // left for it (the caller reads the asset).
+    bool ReadFromStock(Behavior& behavior) const;
+    // After behavior read this asset: the room its tasks need to be reset from the stock later.
+    void KeepForStock(Behavior& behavior) const;
+
 private:
+    // Instantiate without logging: the warnings are handed back.
+    bool Read(Behavior& behavior, std::string& error, std::vector<std::string>& warnings) const;
     std::string name_;
     TaskSerializationData data_;
     std::optional<JsonValue> document_;
     bool parsed_ = false;
+    // Shared by copies of the asset, which read alike; kept alive by the behaviours holding its trees.
+    mutable std::shared_ptr<TreeStock> stock_;
+    mutable bool stockRefused_ = false;
 };
 
 // The binary form of a behaviour's loaded tree (entry task optional), written with the flags of
