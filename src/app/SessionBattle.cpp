@@ -61,6 +61,12 @@ void ClientSession::StartBattle() {
             Print("run levels " + std::to_string(run_->levels.size()));
         }
     }
+    // The training ground's room plays its own scene alone, a level without an end.
+    if (const std::string at = roomData_.curScene.value_or("");
+        options_.levels.empty() && at == match::RoomCustomDataManager::kTrainingScene && run_->levels != std::vector<std::string>{at}) {
+        run_->levels = {at};
+        Print("run levels 1");
+    }
     if (const std::string at = roomData_.curScene.value_or("");
         run_->resumed && !at.empty() && std::find(run_->levels.begin(), run_->levels.end(), at) == run_->levels.end()) {
         run_->levels.push_back(at);  // a level the resumed run moved on to

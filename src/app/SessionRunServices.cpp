@@ -219,6 +219,10 @@ void ClientSession::InstallExits() {
         h.Install(exits.raiseForceQuit, [] { core::EventDispatcher::Instance().Dispatcher("GameEventOnForceQuit"); });
         h.Install(exits.sendOutgoingCommands, quitSteps_.flushOutgoing);
         h.Install(exits.saveRecord, quitSteps_.saveReplay);
+        // The training ground keeps no record: the HUD's damage test stops instead.
+        h.Install(exits.stopHudTimer, [] {
+            if (ui::UIGame* hud = ui::UIPanelManager::GetPanel<ui::UIGame>()) hud->StopTimer();
+        });
         h.Install(exits.leaveMatchRoom, quitSteps_.leaveRoom);
         h.Install(exits.clearRecordFlag, [this] { run_->recordFlagsToClear = true; });
         h.Install(exits.leaveWaitingRoom, [this] {

@@ -499,7 +499,14 @@ void ClientSession::InstallRoomServices() {
         // A joiner checks the mode's entry by it (the puppet city's and phantom theatre's price).
         p.Set(std::string("GameConfig"), gameConfig);
         p.Set(std::string("CurSkyBattleMobseNum"), std::int32_t{0});
+        // The training ground's room opens in its own scene, whatever scene it is made from.
+        const auto trainingScene = [&p](int type, int diff) {
+            if (match::RoomCustomDataManager::IsTrainingRoom(type, diff)) {
+                p.Set(std::string("sceneName"), std::string(match::RoomCustomDataManager::kTrainingScene));
+            }
+        };
         if (roomName != run_->targetRoom) {
+            trainingScene(gameType, difficulty);
             if (!driver_->PlaysTheNamedRoom() || roomName == options_.room) {
                 // The run's own room, opened in the lobby: its players gather there by its code
                 // and its master asks for the match with every member's user id.
@@ -514,6 +521,7 @@ void ClientSession::InstallRoomServices() {
         // The matched room keeps the mode it was matched for (the front-end names no mode here).
         p.Set(std::string("GameType"), static_cast<std::int32_t>(matchedGameType_));
         p.Set(std::string("Difficulty"), static_cast<std::int32_t>(matchedDifficulty_));
+        trainingScene(matchedGameType_, matchedDifficulty_);
         roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
         // The members' user ids go into each member's replay header.
         roomOptions.PublishUserId = true;

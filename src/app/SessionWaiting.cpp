@@ -247,6 +247,15 @@ void ClientSession::StepWaiting() {
         if (HeroRecordsIn(peer_, roomData_)) RejoinRunning();
         return;
     }
+    if (!run_->waiting && at == match::RoomCustomDataManager::kTrainingScene) {
+        // The training ground has no waiting room: its room opened in its scene, the run's one
+        // level, entered once this player's hero record is in.
+        if (ActiveMembers(peer_) < 1 || !HeroRecordsIn(peer_, roomData_)) return;
+        Log(std::string("training ground ") + at);
+        run_->nextScene.clear();
+        StartBattle();
+        return;
+    }
     if (!run_->waiting && (at.empty() || WaitingRoom::IsWaitingScene(at))) {
         try {
             run_->waiting = std::make_unique<WaitingRoom>(world_, peer_, roomData_, WaitingOptions());

@@ -28,6 +28,9 @@
 #include "battle/match/SingleCustomTandemManager.h"
 #include "battle/match/SinglePlayerRecord.h"
 #include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "platform/log/UnfilledHook.h"
@@ -39,7 +42,9 @@
 #include "ui/common/UIUtils.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/BattleHud.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/login/AuthenticationNotification.h"
 #include "ui/login/EmailNotifications.h"
@@ -289,6 +294,62 @@ TEST_F(ClientSessionPastTheGuide, TheWaveDefencesLevelRunsItsWaveClock) {
     std::fclose(out);
 }
 
+// The training ground as its one level: the HUD carries the damage test and no minimap, the
+// bot's hits on the standing dummies raise the damage event and the armed test shows their sum,
+// and the bot's leave through the settings window settles nothing.
+TEST_F(ClientSessionPastTheGuide, TheTrainingGroundShowsTheBotsDamageAndItsLeaveSettlesNothing) {
+    const fs::path outFile = out_ / "training.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ClientOptions options = Options();
+    options.levels = {match::RoomCustomDataManager::kTrainingScene};
+    options.ticks = 5000;
+    options.leaveTick = 500;
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start()) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Running, seen)) << Names(seen);
+        EXPECT_EQ(engine::World::Current().ActiveScene().Name(), "TrainingRoom1");
+        // The battle HUD a window's view puts over the level (a headless client shows none).
+        auto battleHud = std::make_unique<ui::BattleHud>(engine::World::Current(), 960, 540);
+        ui::UIGame* hud = ui::UIPanelManager::GetPanel<ui::UIGame>();
+        ASSERT_EQ(hud, &battleHud->Game());
+        EXPECT_TRUE(hud->WidgetObject(ui::UIGame::TestShowObj).ActiveSelf());
+        EXPECT_FALSE(hud->WidgetObject(ui::UIGame::MiniMapTotalObj).ActiveSelf());
+        EXPECT_FALSE(battleHud->PlayerInfo().WidgetObject(ui::UIPlayerInfo::GoldObj).ActiveSelf());
+        EXPECT_FALSE(battleHud->PlayerInfo().WidgetObject(ui::UIPlayerInfo::GoldText).ActiveSelf());
+        hud->WidgetObject(ui::UIGame::ResetBtn).GetComponent<engine::Button>()->onClick.Emit();
+        ASSERT_TRUE(hud->damageTest().isRecordStart());
+        int hits = 0;
+        int total = 0;
+        const core::EventHandle heard = core::EventDispatcher::Instance().AddListener<int>(
+            core::EventName::GameEvent::OnShowDamageTest, [&](int damage) {
+                ++hits;
+                total += damage;
+            });
+        while (hits == 0 && session.phase() == ClientPhase::Running && session.Frame()) {
+        }
+        core::EventDispatcher::Instance().RemoveListener(core::EventName::GameEvent::OnShowDamageTest, heard);
+        ASSERT_GT(hits, 0) << ReadFile(outFile);
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(hud->WidgetObject(ui::UIGame::DamageTxt).GetComponent<engine::Text>()->text, std::to_string(total));
+        EXPECT_TRUE(hud->damageTest().running()) << "the clock runs from the first hit";
+        battleHud.reset();
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Done, seen)) << Names(seen);
+        EXPECT_TRUE(session.run().leftThroughSettings);
+        EXPECT_EQ(session.run().settlement, nullptr);
+        EXPECT_FALSE(session.run().settled);
+        EXPECT_EQ(session.Finish(), MatchClient::kExitOk);
+    }
+    std::fclose(out);
+    const std::string printed = ReadFile(outFile);
+    EXPECT_EQ(LinesStarting(printed, "left ").size(), 1u) << printed;
+    EXPECT_NE(printed.find(" through the settings window result none"), std::string::npos) << printed;
+    EXPECT_TRUE(LinesStarting(printed, "settled ").empty()) << printed;
+    EXPECT_TRUE(LinesStarting(printed, "level ").empty()) << "the training ground has no end" << printed;
+}
+
 // --tables: no bundles, the tables, templates and scenes read from the loose assets folder; the
 // same run to its settlement (the login screen once needed a world asset store and aborted).
 TEST_F(ClientSessionPhases, ARunFromTheLooseTablesFolderPlaysToItsSettlement) {
@@ -501,6 +562,7 @@ TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGon
     EXPECT_FALSE(ui::TrophyNotification::services.leaveRoom);
     EXPECT_FALSE(ui::NewSettingNotification::services.sceneName);
     EXPECT_FALSE(ui::NewSettingNotification::services.sendForcedSettlement);
+    EXPECT_FALSE(ui::NewSettingNotification::services.stopHudTimer);
     EXPECT_FALSE(ui::NewSettingNotification::services.bindGooglePlay);
     EXPECT_FALSE(ui::NewSettingNotification::services.openUrl);
     EXPECT_FALSE(ui::PrivacyAgreementNotification::quitApplication);

@@ -435,9 +435,12 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
 
 // A new guest holding the training room's unlock walks to the trainer Aragorn and takes his first
 // answer (tests/app/data/window-training-input.txt): the lobby's room front-end opens a room of
-// game type 0 at difficulty 1, which the game server matches, and the client waits in its factor
-// waiting room (difficulty 1) with the start strip shown and pictured.
-TEST(WindowProcess, APersonAsksTheTrainerForTheTrainingGroundAndWaitsInItsRoom) {
+// game type 0 at difficulty 1, which the game server matches, and the client goes at once into
+// the training ground, no waiting room between. There the person arms the HUD's damage test and
+// fires at the dummies: the test's clock runs from the first hit counted (the script waits for its
+// "running" hint) and the damage is pictured; the settings window's leave settles nothing and
+// leads back to the lobby.
+TEST(WindowProcess, APersonAsksTheTrainerForTheTrainingGroundHitsItsDummiesAndLeavesToTheLobby) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_training");
     ASSERT_TRUE(Ran(PersonCommand(out, "--training-unlocked", 480, "window-training-input.txt", ScreensOption(out)), out,
@@ -445,8 +448,17 @@ TEST(WindowProcess, APersonAsksTheTrainerForTheTrainingGroundAndWaitsInItsRoom) 
     const std::string person = Read(out / "client.err");
     EXPECT_NE(person.find("lobby: in the room "), std::string::npos) << person;
     EXPECT_NE(person.find(" for game type 0 difficulty 1\n"), std::string::npos) << person;
-    EXPECT_NE(person.find("waiting room RoomFactor"), std::string::npos) << person;
-    for (const char* shot : {"trainer", "training-room"}) {
+    EXPECT_NE(person.find("training ground TrainingRoom1\n"), std::string::npos) << person;
+    EXPECT_NE(person.find("the heroes arrived in TrainingRoom1 (scene TrainingRoom1)"), std::string::npos) << person;
+    EXPECT_EQ(person.find("waiting room "), std::string::npos) << person;
+    EXPECT_EQ(person.find(" waited "), std::string::npos) << "the damage test counted no hit" << person;
+    EXPECT_NE(person.find("input script ended at lobby"), std::string::npos) << person;
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find(" through the settings window result none\n"), std::string::npos) << played;
+    EXPECT_NE(played.find("\nback to the lobby"), std::string::npos) << played;
+    EXPECT_EQ(played.find("\nsettled "), std::string::npos) << played;
+    EXPECT_EQ(played.find("\nlevel "), std::string::npos) << played;
+    for (const char* shot : {"trainer", "training-ground", "training-damage", "training-leave"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
     Clean(out);

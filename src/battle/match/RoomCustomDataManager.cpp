@@ -543,7 +543,7 @@ room::RoomOptions RoomCustomDataManager::GetBaseRoomOptions(const std::string& n
   set(keys::syncWindow, int32_t{syncWindowValue});
   set(keys::playTime, int32_t{0});
   set(keys::RoomCode, std::string());
-  set(keys::sceneName, (diff == 1 && type == 0) ? std::string("TrainingRoom1") : active);
+  set(keys::sceneName, StartSceneOf(type, diff, active));
   set(keys::level, int32_t{1});
   set(keys::BigMapPathIndex, int32_t{0});
   set(keys::BigMapPathPosIndex, int32_t{0});

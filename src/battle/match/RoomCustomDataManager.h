@@ -108,6 +108,14 @@ class RoomCustomDataManager {
   void OnChat(const net::C2S_Chat& chat);
 
   // ---- room creation and own entries ----
+  // A room of game type 0 at difficulty 1 is the training ground: it opens in its own scene,
+  // not in the scene it was created from.
+  static constexpr const char* kTrainingScene = "TrainingRoom1";
+  [[nodiscard]] static bool IsTrainingRoom(int gameType, int difficulty) { return gameType == 0 && difficulty == 1; }
+  // The scene a new room starts in, created from the scene `active`.
+  [[nodiscard]] static std::string StartSceneOf(int gameType, int difficulty, const std::string& active) {
+    return IsTrainingRoom(gameType, difficulty) ? std::string(kTrainingScene) : active;
+  }
   room::RoomOptions GetBaseRoomOptions(const std::string& roomName, int gameType, int difficulty,
                                        const std::string& gameConfig, int stepDeltaMillis, int syncWindowValue,
                                        int towerPeriod, int darkPeriod) const;

@@ -255,6 +255,30 @@ TEST_F(RoomDataTest, BaseRoomOptionsOfTheTrainingRoom) {
   EXPECT_EQ(*other.CustomRoomProperties.Find(Value("sceneName")), Value("Lobby"));
 }
 
+// Only game type 0 at difficulty 1 opens in the training ground; every other room starts in
+// the scene it is made from, whichever that is.
+TEST_F(RoomDataTest, OnlyTheTrainingRoomStartsInTheTrainingGroundWhateverSceneIsActive) {
+  struct Case {
+    int gameType;
+    int difficulty;
+    const char* active;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {0, 1, "Lobby", "TrainingRoom1"}, {0, 1, "Demo_ClientLobby", "TrainingRoom1"}, {0, 1, "RoomFactor", "TrainingRoom1"},
+      {0, 0, "Lobby", "Lobby"},         {0, 2, "Lobby", "Lobby"},                    {1, 1, "Demo_ClientLobby", "Demo_ClientLobby"},
+      {6, 1, "Room", "Room"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gameType) + "/" + std::to_string(c.difficulty) + " from " + c.active);
+    activeScene = c.active;
+    EXPECT_EQ(match::RoomCustomDataManager::StartSceneOf(c.gameType, c.difficulty, c.active), c.scene);
+    const auto options = m.GetBaseRoomOptions("r1", c.gameType, c.difficulty, "", 66, 3, 2, 4);
+    EXPECT_EQ(*options.CustomRoomProperties.Find(Value("sceneName")), Value(std::string(c.scene)));
+    EXPECT_EQ(*options.CustomRoomProperties.Find(Value("IsRoomSceneEnter")), Value(std::string(c.active) == "Lobby"));
+  }
+}
+
 TEST_F(RoomDataTest, DepartureThinsTheTablesAndTheChat) {
   m.playerNameDic[2] = "b";
   m.playerNameDic[1] = "a";
