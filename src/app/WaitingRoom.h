@@ -59,6 +59,14 @@ public:
     // own (the tower's floors, the long map's levels, the endless abyss, the puppet city, the phantom
     // theatre's wave defence); empty for the others, which play the run's levels.
     [[nodiscard]] static std::vector<std::string> ModeLevels(int gameType);
+    // A room of the long map (game type 2) walks the row its start named; its levels are the
+    // scenes the row's steps drew, which the room records as it enters them.
+    [[nodiscard]] static bool WalksLongMap(const match::RoomCustomDataManager& room);
+    // The run's levels so far in the order the room entered them, the room's scene last.
+    [[nodiscard]] static std::vector<std::string> LongMapLevels(const match::RoomCustomDataManager& room);
+    // The long map's row a start enters: the start panel's, when it names a row, else the row of
+    // the room's difficulty; empty when the content has neither.
+    [[nodiscard]] static std::string LongMapRowToEnter(const std::string& entered, int difficulty);
 
     struct Options {
         // Where the waiting room's scene file comes from.
@@ -80,6 +88,9 @@ public:
         std::function<bool(std::function<void()> start)> startCountdown;
         // The factor stand's popup opened for the local player.
         std::function<void()> factorShown;
+        // The scene the start panel entered once its countdown ended: a long map's row, which the
+        // room then walks (unset or no row: the row of the room's difficulty).
+        std::function<std::string()> enteredScene;
     };
 
     // Loads the scene beside the active one and makes its manager; throws
