@@ -56,8 +56,9 @@ public:
     // mode's own scenes, which lead from one to the next and end the run.
     static constexpr const char* kPuppetCityScene = "SkyBattleMap_001";
     // The scenes a room of this game type plays, in order, where the demo content has the mode's
-    // own (the tower's floors, the long map's levels, the endless abyss, the puppet city, the phantom
-    // theatre's wave defence); empty for the others, which play the run's levels.
+    // own (the tower's floors, the endless abyss, the puppet city, the phantom theatre's wave
+    // defence); empty for the others, which play the run's levels, and for the long map, whose
+    // row draws them.
     [[nodiscard]] static std::vector<std::string> ModeLevels(int gameType);
     // A room of the long map (game type 2) walks the row its start named; its levels are the
     // scenes the row's steps drew, which the room records as it enters them.
