@@ -341,7 +341,8 @@ StartStrip::StartStrip(engine::World& world, int screenWidth, int screenHeight, 
     canvas_ = engine::Ref<engine::GameObject>(strip.Parent());
     // The panel's enter moves the room on through this strip; every other answer is the room's
     // data's.
-    services_->enterGameInRoom = [this](const std::string&) {
+    services_->enterGameInRoom = [this](const std::string& scene) {
+        entered_ = scene;
         if (start_) start_();
     };
     overrides_.Layer(ui::StartPanelServices::overrides, services_.get());

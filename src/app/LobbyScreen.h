@@ -169,6 +169,8 @@ public:
     bool Watch(std::function<void()> start);
     // The press went wrong (empty while it did not).
     [[nodiscard]] const std::string& Failure() const { return failure_; }
+    // The scene the start panel's enter named (a long map's row), empty before it.
+    [[nodiscard]] const std::string& EnteredScene() const { return entered_; }
     // The start panel shows, about to be pressed ("start-panel"): its picture.
     std::function<void(const std::string& screen)> screenShown;
 
@@ -186,6 +188,7 @@ private:
     engine::HookScope towerEnter_;  // the tower's, endless mode's and islands' enters, while the strip stands
     std::function<void()> start_;
     std::string failure_;
+    std::string entered_;
 };
 
 }  // namespace app

@@ -461,8 +461,11 @@ public:
         // The route panel on every peer, its choices through this battle's input; the decider's
         // choice goes on through the level flow's room write.
         void ShowRoutePanel(std::function<void(const std::string& scene)> enter) override {
-            ui::Popups::OpenRouteChoice(ui::LiveBigMapRouteServices(std::move(enter)), battle->parts_->input.device);
+            ui::NewBigMapNotification& panel =
+                ui::Popups::OpenRouteChoice(ui::LiveBigMapRouteServices(std::move(enter)), battle->parts_->input.device);
             if (battle->options_.screenShown) battle->options_.screenShown("route");
+            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
+            if (bot && battle->parts_->input.device == bot) ChooseRoute(engine::Ref<ui::NewBigMapNotification>(&panel));
         }
         std::string NextScene() override {
             return NextSceneAfterLevel(match::RoomCustomDataManager::Instance(), !battle::bigmap::BigMapManager::Data().pathList.empty(),
@@ -532,6 +535,7 @@ public:
         // the level, as the scene's UI would.
         ~Level() override {
             CancelAnswer();
+            if (routeTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(routeTimer_);
             RunLevelServices::HideRewardPanel();
         }
         void ShowCardRewards(const std::string& row,
@@ -575,7 +579,30 @@ public:
             if (answerTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(answerTimer_);
             answerTimer_ = -1;
         }
+        // The bot as the party's decider takes the route as a person would: the first button of
+        // the column to choose in, then, once every peer shows its preview, the begin button. A
+        // bot that is not the decider waits (the decider may leave).
+        void ChooseRoute(engine::Ref<ui::NewBigMapNotification> panel) {
+            routeTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                [this, panel] {
+                    routeTimer_ = -1;
+                    ui::NewBigMapNotification* p = panel.Get();
+                    if (!p || p->Committed() || p->isEnd()) return;
+                    if (sim::TandemManager::isArbitrationPlayer) {
+                        if (!p->mapmsg()) {
+                            p->OnClickBtn(p->curPathIndex(), 0);
+                        } else {
+                            p->OnClikBeginGame();
+                            if (p->Committed()) return;
+                        }
+                    }
+                    ChooseRoute(panel);
+                },
+                kRouteLookSeconds);
+        }
+        static constexpr float kRouteLookSeconds = 0.5f;
         int answerTimer_ = -1;
+        int routeTimer_ = -1;
     };
 
     // The level objects reach the acting character's equipment; a star's effect comes from the
@@ -874,6 +901,11 @@ void RunProcessServices::ShowLongMapAnimation(bool begin) {
         ui::Popups::ShowNewLongMapAnimatorNotificaion(begin ? Show::Begin : Show::Middle);
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("battle: the long map's route animation cannot show: ") + e.what());
+        return;
+    }
+    if (introShown) introShown(begin ? "Begin" : "Middle");
+    if (screenShown) {
+        core::VessaTimerManager::Instance().SetTimer([shown = screenShown] { shown("longmap-intro"); }, kIntroPictureSeconds);
     }
 }
 

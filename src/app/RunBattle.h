@@ -85,6 +85,13 @@ public:
     void PauseMusic() override;
     // A long map's first level of each map opens the route popup (presentation only).
     void ShowLongMapAnimation(bool begin) override;
+    // Told the popup's show type ("Begin", "Middle") once it opened.
+    std::function<void(const std::string& showType)> introShown;
+    // When set, the popup's picture is named once its first tile is revealed ("longmap-intro").
+    std::function<void(const std::string& screen)> screenShown;
+    // Real seconds from the popup's opening to its picture: past the map clip and the reveal's
+    // start, before the popup closes (4.5 s after the synchronised start).
+    static constexpr float kIntroPictureSeconds = 4.0f;
 };
 
 struct RunOptions {

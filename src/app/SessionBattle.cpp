@@ -67,6 +67,13 @@ void ClientSession::StartBattle() {
         run_->levels = {at};
         Print("run levels 1");
     }
+    // A long map's levels are the scenes its row's steps drew, in the order the room entered them.
+    if (WaitingRoom::WalksLongMap(roomData_) && !run_->resumed) {
+        if (std::vector<std::string> walked = WaitingRoom::LongMapLevels(roomData_); !walked.empty() && run_->levels != walked) {
+            run_->levels = std::move(walked);
+            Print("run levels " + std::to_string(run_->levels.size()));
+        }
+    }
     if (const std::string at = roomData_.curScene.value_or("");
         run_->resumed && !at.empty() && std::find(run_->levels.begin(), run_->levels.end(), at) == run_->levels.end()) {
         run_->levels.push_back(at);  // a level the resumed run moved on to
@@ -113,6 +120,11 @@ void ClientSession::StartBattle() {
     };
     runOptions.process = &processServices_;
     if (view_) runOptions.screenShown = [this](const std::string& screen) { view_->OnScreen(world_, screen); };
+    processServices_.introShown = [this](const std::string& showType) {
+        Print("longmap intro " + showType + " " + processServices_.sceneName);
+    };
+    processServices_.screenShown = nullptr;
+    if (view_) processServices_.screenShown = [this](const std::string& screen) { view_->OnScreen(world_, screen); };
     // The card reward popup's offer, printed each time it opens (also while catching up).
     runOptions.rewardShown = [this](const std::string& offer) {
         Print("reward " + std::to_string(run_->tickOffset + sim::TandemManager::Ticks()) + " " + offer);

@@ -8,6 +8,7 @@
 #include "app/BigMapPhase.h"
 #include "app/ClientBot.h"
 #include "app/MatchClient.h"
+#include "app/WaitingRoom.h"
 #include "sim/lockstep/MyTandemManager.h"
 
 namespace app {
@@ -55,13 +56,14 @@ void ClientSession::EndMap() {
 bool ClientSession::OnRunningMap() {
     // A player back in a running match: the map when the room is on its walk (its scene, or a
     // level the map has not entered yet, as before the first choice), else the level.
-    return RoomOnMapWalk(roomData_, kAdventureMapName);
+    // A long map crosses its big maps by their routes, never on the walk.
+    return !WaitingRoom::WalksLongMap(roomData_) && RoomOnMapWalk(roomData_, kAdventureMapName);
 }
 
 void ClientSession::RejoinRunning() {
     // The levels the map entered while this client was away are the run's, as they are the
     // others': the level the room is at is one of them.
-    AddLevelsTheMapEntered(run_->levels, roomData_, kAdventureMapName);
+    if (!WaitingRoom::WalksLongMap(roomData_)) AddLevelsTheMapEntered(run_->levels, roomData_, kAdventureMapName);
     if (OnRunningMap()) {
         Log("back on the adventure map");
         // The scene the room named as it was joined is the one the map left from, not its choice.

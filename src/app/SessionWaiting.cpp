@@ -205,6 +205,7 @@ WaitingRoom::Options ClientSession::WaitingOptions() {
         return tick >= kRoomTicks && (!FactorToChoose() || tick >= kFactorWaitTicks);
     };
     o.factorShown = [this] { ChooseFactorAtStand(); };
+    o.enteredScene = [this] { return run_->startStrip ? run_->startStrip->EnteredScene() : std::string(); };
     o.startCountdown = [this](std::function<void()> start) {
         // A countdown already running begins none.
         if (!driver_->MayStartCountdown()) return false;
@@ -286,7 +287,7 @@ void ClientSession::StepWaiting() {
         // scene popups (the start countdown) go as a scene load would take them.
         ui::UINotificationUtil::BeforeSceneLoad();
         run_->nextScene.clear();
-        if (roomData_.bigMapName.value_or("") == kAdventureMapName) {
+        if (roomData_.bigMapName.value_or("") == kAdventureMapName && !WaitingRoom::WalksLongMap(roomData_)) {
             StartMap();
         } else {
             StartBattle();

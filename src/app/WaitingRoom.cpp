@@ -1,5 +1,6 @@
 #include "app/WaitingRoom.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/RunBattle.h"
@@ -8,6 +9,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/SceneChanges.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -218,7 +220,7 @@ bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.pla
 std::vector<std::string> WaitingRoom::ModeLevels(int gameType) {
     switch (gameType) {
         case 1: return {"TowerSnow_001", "TowerSnow_002"};
-        case 2: return {"LongMap_Level_1", "LongMap_Level_2"};
+        case 2: return {};  // the long map's row draws them
         case 3: return {kPuppetCityScene, "SkyBattleMap_002"};
         case 4: return {"DreamDramaMap"};  // the wave defence: one scene
         case 5: return {"DeepDark_Town001", "DeepDark_Level_2"};
@@ -226,12 +228,44 @@ std::vector<std::string> WaitingRoom::ModeLevels(int gameType) {
     }
 }
 
+bool WaitingRoom::WalksLongMap(const match::RoomCustomDataManager& room) {
+    const auto& rows = config::LongBigMapConfig::Instance();
+    return room.gameType == 2 && rows && room.specialMapRow && rows->TryGet(*room.specialMapRow) != nullptr;
+}
+
+std::vector<std::string> WaitingRoom::LongMapLevels(const match::RoomCustomDataManager& room) {
+    std::vector<std::string> levels;
+    const auto add = [&levels](const std::string& scene) {
+        if (!scene.empty() && !IsWaitingScene(scene) && std::find(levels.begin(), levels.end(), scene) == levels.end()) {
+            levels.push_back(scene);
+        }
+    };
+    if (room.bigMapEnterSceneNameInfo) {
+        for (const auto& entered : *room.bigMapEnterSceneNameInfo) add(entered.value_or(""));
+    }
+    add(room.curScene.value_or(""));
+    return levels;
+}
+
+std::string WaitingRoom::LongMapRowToEnter(const std::string& entered, int difficulty) {
+    const auto& rows = config::LongBigMapConfig::Instance();
+    if (!rows) return {};
+    if (!entered.empty() && rows->TryGet(entered)) return entered;
+    const std::string own = difficulty == 2 ? "LongMapDifficultyDP" : difficulty == 1 ? "LongMapDifficulty" : "LongMap";
+    return rows->TryGet(own) ? own : std::string();
+}
+
 std::string WaitingRoom::BattleScene() const {
     const std::vector<std::string> own = ModeLevels(roomData_.gameType);
     return own.empty() ? battleScene_ : own.front();
 }
 
-bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == BattleScene(); }
+bool WaitingRoom::Started() const {
+    const std::string at = roomData_.curScene.value_or("");
+    // A long map's first scene is drawn by the client that starts it: any scene past the room.
+    if (WalksLongMap(roomData_)) return !at.empty() && !IsWaitingScene(at);
+    return at == BattleScene();
+}
 
 void WaitingRoom::Update() {
     if (startSent_ || Started() || !peer_.inRoom() || !peer_.isMasterClient() || !Gathered()) return;
@@ -252,6 +286,14 @@ void WaitingRoom::StartBattle() {
     // The waiting room's session is over: the start keys go back to before a session, and the
     // relay's cached announcements of it go, before the room names the battle's scene.
     roomData_.ResetServerProperty(false);
+    // A long map's room walks its row from the row's first step.
+    if (roomData_.gameType == 2) {
+        const std::string row = LongMapRowToEnter(options_.enteredScene ? options_.enteredScene() : std::string(), roomData_.difficulty);
+        if (!row.empty()) {
+            SetSceneOfSeason(roomData_, row);
+            return;
+        }
+    }
     // The run's levels stand in for the scenes of the room's mode where the demo content lacks
     // them: the room stays of its mode.
     SetSceneOfSeason(roomData_, BattleScene(), true);

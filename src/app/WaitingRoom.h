@@ -56,9 +56,18 @@ public:
     // mode's own scenes, which lead from one to the next and end the run.
     static constexpr const char* kPuppetCityScene = "SkyBattleMap_001";
     // The scenes a room of this game type plays, in order, where the demo content has the mode's
-    // own (the tower's floors, the long map's levels, the endless abyss, the puppet city, the phantom
-    // theatre's wave defence); empty for the others, which play the run's levels.
+    // own (the tower's floors, the endless abyss, the puppet city, the phantom theatre's wave
+    // defence); empty for the others, which play the run's levels, and for the long map, whose
+    // row draws them.
     [[nodiscard]] static std::vector<std::string> ModeLevels(int gameType);
+    // A room of the long map (game type 2) walks the row its start named; its levels are the
+    // scenes the row's steps drew, which the room records as it enters them.
+    [[nodiscard]] static bool WalksLongMap(const match::RoomCustomDataManager& room);
+    // The run's levels so far in the order the room entered them, the room's scene last.
+    [[nodiscard]] static std::vector<std::string> LongMapLevels(const match::RoomCustomDataManager& room);
+    // The long map's row a start enters: the start panel's, when it names a row, else the row of
+    // the room's difficulty; empty when the content has neither.
+    [[nodiscard]] static std::string LongMapRowToEnter(const std::string& entered, int difficulty);
 
     struct Options {
         // Where the waiting room's scene file comes from.
@@ -80,6 +89,9 @@ public:
         std::function<bool(std::function<void()> start)> startCountdown;
         // The factor stand's popup opened for the local player.
         std::function<void()> factorShown;
+        // The scene the start panel entered once its countdown ended: a long map's row, which the
+        // room then walks (unset or no row: the row of the room's difficulty).
+        std::function<std::string()> enteredScene;
     };
 
     // Loads the scene beside the active one and makes its manager; throws

@@ -664,7 +664,8 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
         int hunterRank;          // the accounts' rank from this run on (0: as it is)
     };
     const Run runs[] = {
-        {"longmap", "--mode longmap --print-every 100", 2, 0, "longmap", 2, {}, 0},
+        // The shipped normal long map: one big map's route of five levels, then its final scene.
+        {"longmap", "--mode longmap --print-every 100", 2, 0, "longmap", 6, {}, 0},
         {"tower", "--mode tower --print-every 100", 1, 0, "tower", 2, {U::Tower}, 0},
         {"endless", "--mode endless --print-every 100", 5, 0, "endless", 2, {U::EndlessMap}, 0},
         {"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2, {U::DummyGameMap}, 0},
@@ -722,6 +723,21 @@ TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothP
             const std::vector<std::string> settled = Words(output, "settled ");
             ASSERT_EQ(settled.size(), 2u) << output;
             uids.push_back(settled[1]);
+            if (run.gameType == 2 && run.levels > 0) {
+                // The long map walks its row: the levels are the scenes its steps drew, each once,
+                // and the route popup's intro opens on the first, the map's first step, only.
+                std::vector<std::string> passed;
+                for (const auto& l : Lines(output)) {
+                    if (l.rfind("level ", 0) == 0) passed.push_back(Words(l, "level ").at(0));
+                }
+                ASSERT_EQ(passed.size(), static_cast<std::size_t>(run.levels)) << output;
+                EXPECT_EQ(std::set<std::string>(passed.begin(), passed.end()).size(), passed.size()) << output;
+                std::vector<std::string> intros;
+                for (const auto& l : Lines(output)) {
+                    if (l.rfind("longmap intro ", 0) == 0) intros.push_back(l.substr(std::string("longmap intro ").size()));
+                }
+                EXPECT_EQ(intros, std::vector<std::string>{"Begin " + passed.front()}) << output;
+            }
         }
         const std::string alice = Read(out / "alice.err");
         EXPECT_NE(alice.find("lobby: the game-type choice opened; the " + std::string(run.mode) + " chosen, its Begin pressed"),

@@ -17,6 +17,9 @@
 #include "app/account/JoinSteps.h"
 #include "battle/match/NuvonRoomLink.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BigMapConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/NewBigMapConfig.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/bundle/Asset.h"
@@ -396,6 +399,87 @@ TEST_F(WaitingRoomTest, ACountdownThatDoesNotBeginIsAskedForAgain) {
     held();
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_FALSE(a->data.curScene.has_value());
+}
+
+// A long map's room walks the row its start panel entered: the master's start writes the row's
+// first step (its first map, the map's route and the route's first level), and both members leave
+// the waiting room for that level, a scene of the first map's own row, not a stand-in level.
+TEST_F(WaitingRoomTest, ALongMapRoomEntersThroughTheFirstStepOfTheRowItsStartNamed) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    a->data.gameType = 2;
+    b->data.gameType = 2;
+    a->WriteHero("BloodMage");
+    b->WriteHero("BloodMage");
+    WaitingRoom::Options o = Options();
+    o.enteredScene = [] { return std::string("LongMap"); };
+    a->waiting = std::make_unique<WaitingRoom>(world, a->client.peer, a->data, o);
+    Enter(*b);
+    ASSERT_TRUE(FrameUntil([&] { return a->waiting->Started() && b->waiting->Started(); }));
+    const auto row = config::LongBigMapConfig::Current().Get("LongMap");
+    ASSERT_TRUE(row->BigMap && !row->BigMap->empty());
+    for (Member* m : {a.get(), b.get()}) {
+        EXPECT_EQ(m->data.specialMapRow.value_or(""), "LongMap");
+        EXPECT_EQ(m->data.specialMapIntArray.value_or(std::vector<int32_t>{}), std::vector<int32_t>{0});
+        EXPECT_EQ(m->data.bigMapName.value_or(""), row->BigMap->front());
+        EXPECT_EQ(m->data.bigMapPathIndex, 3);  // a normal route: four choices left
+        const auto route = config::NewBigMapConfig::Current().Get(m->data.curPath.value_or(""));
+        ASSERT_TRUE(route->Level1 && !route->Level1->empty());
+        const auto candidates = config::BigMapConfig::Current().Get(row->BigMap->front() + std::to_string(route->Level1->front()));
+        const std::string at = m->data.curScene.value_or("");
+        ASSERT_TRUE(candidates->SceneName);
+        EXPECT_NE(std::find(candidates->SceneName->begin(), candidates->SceneName->end(), at), candidates->SceneName->end()) << at;
+        EXPECT_TRUE(WaitingRoom::WalksLongMap(m->data));
+        EXPECT_EQ(WaitingRoom::LongMapLevels(m->data), std::vector<std::string>{at});
+    }
+}
+
+// The row a long map's start enters, and the levels a long-map run has played, from the room.
+TEST(WaitingRoomLongMap, TheRowToEnterAndTheLevelsWalkedComeFromTheStartAndTheRoom) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    const struct {
+        const char* entered;
+        int difficulty;
+        const char* row;
+    } rows[] = {
+        {"LongMap", 0, "LongMap"},
+        {"LongMapDifficulty2", 1, "LongMapDifficulty2"},  // a factored entry keeps its row
+        {"", 0, "LongMap"},                              // no panel: the row of the difficulty
+        {"", 1, "LongMapDifficulty"},
+        {"", 2, "LongMapDifficultyDP"},
+        {"NoSuchRow", 2, "LongMapDifficultyDP"},
+    };
+    for (const auto& c : rows) {
+        EXPECT_EQ(WaitingRoom::LongMapRowToEnter(c.entered, c.difficulty), c.row) << c.entered << " " << c.difficulty;
+    }
+
+    using Names = std::vector<std::string>;
+    const struct {
+        int gameType;
+        const char* row;
+        std::vector<net::String> entered;
+        const char* at;
+        bool walks;
+        Names levels;
+    } rooms[] = {
+        {2, "LongMap", {"A", "B"}, "B", true, Names{"A", "B"}},
+        {2, "LongMap", {"A"}, "B", true, Names{"A", "B"}},  // the route's entry not echoed yet
+        {2, "LongMap", {"A", "B"}, "A", true, Names{"A", "B"}},
+        {2, "LongMap", {}, "Room", true, Names{}},
+        {2, "NoSuchRow", {"A"}, "A", false, Names{"A"}},
+        {0, "LongMap", {"A"}, "A", false, Names{"A"}},
+    };
+    for (const auto& c : rooms) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.at);
+        match::RoomCustomDataManager room;
+        room.gameType = c.gameType;
+        room.specialMapRow = c.row;
+        room.bigMapEnterSceneNameInfo = c.entered;
+        room.curScene = c.at;
+        EXPECT_EQ(WaitingRoom::WalksLongMap(room), c.walks);
+        EXPECT_EQ(WaitingRoom::LongMapLevels(room), c.levels);
+    }
 }
 
 TEST_F(WaitingRoomTest, AMissingSceneFileIsAClearError) {

@@ -1,9 +1,11 @@
 #include "battle/input/ScriptedInputDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
 
+#include "sim/lockstep/TandemManager.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -117,6 +119,24 @@ void ScriptedInputDevice::SendUISelect(std::int32_t tick, int key) {
     std::lock_guard lock(mutex_);
     uiSelectTick_ = tick;
     uiSelect_ = key;
+}
+
+std::optional<std::pair<std::int32_t, std::string>> ScriptedInputDevice::UIOtherMessage() const {
+    std::lock_guard lock(mutex_);
+    if (uiOtherMessageTick_ == 0) return std::nullopt;
+    return std::make_pair(uiOtherMessageTick_, uiOtherMessage_);
+}
+
+void ScriptedInputDevice::SetUIOtherMessage(int type, const std::string& message) {
+    // Stamped with the UI tick it was chosen in, as the keyboard device stamps a click.
+    const int tick = std::max(1, sim::TandemManager::Instance() ? sim::TandemManager::uiSelectTick() : 0);
+    ResetUIOtherMessage(tick, std::to_string(type) + "_" + message);
+}
+
+void ScriptedInputDevice::ResetUIOtherMessage(std::int32_t tick, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    uiOtherMessageTick_ = tick;
+    uiOtherMessage_ = message;
 }
 
 int ScriptedInputDevice::SampledTicks() const {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +37,11 @@ public:
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override;
     void SetOtherMessage(std::int32_t tick, const std::string& message) override;
     void SetUISelectKey(std::int32_t tick, int key) override { SendUISelect(tick, key); }
+    // A synced panel's choice (a route button), as a person's click leaves it on the keyboard
+    // device: sent with the records the panel collects until the panel has taken it.
+    [[nodiscard]] std::optional<std::pair<std::int32_t, std::string>> UIOtherMessage() const override;
+    void SetUIOtherMessage(int type, const std::string& message) override;
+    void ResetUIOtherMessage(std::int32_t tick, const std::string& message) override;
 
     // The local prediction's hand-over, sent with the following records (as a keyboard device
     // does); the stick the prediction reads is the movement of the last record sampled.
@@ -56,6 +63,8 @@ private:
     std::string otherMessage_;
     std::int32_t uiSelectTick_ = 0;
     int uiSelect_ = 0;
+    std::int32_t uiOtherMessageTick_ = 0;
+    std::string uiOtherMessage_;
     bool predicted_ = false;
     sim::TDVector2 predictionPos_;
     std::vector<std::uint8_t> predictionVelocity_;

@@ -225,6 +225,24 @@ TEST(ScriptedInputDeviceTest, CarriesThePredictionsHandOverAndGivesItsMovementAs
     }
 }
 
+// A synced panel's choice made for a bot waits on the scripted device as a click waits on the
+// keyboard's: typed and stamped, untouched by the records sampled meanwhile, until the panel takes
+// it; with none pending the device has nothing for the panel (not an empty message).
+TEST(ScriptedInputDeviceTest, HoldsAPanelMessageTypedAndStampedUntilItIsReset) {
+    ScriptedInputDevice device(nullptr);
+    EXPECT_FALSE(device.UIOtherMessage());
+    device.SetUIOtherMessage(0, "5$1$0$%%");
+    for (int i = 0; i < 2; ++i) {
+        (void)device.SampleRecord();
+        const auto m = device.UIOtherMessage();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->first, 1);  // no lockstep running: at least 1
+        EXPECT_EQ(m->second, "0_5$1$0$%%");
+    }
+    device.ResetUIOtherMessage(0, "");
+    EXPECT_FALSE(device.UIOtherMessage());
+}
+
 class SdlInputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
