@@ -132,18 +132,73 @@ TEST_F(RunRoleRows, StrengthenTalentsAndPetRaiseTheHerosStatsAlikeOnBothPeers) {
         ASSERT_TRUE(hero);
         EXPECT_EQ(petAdditions.size(), 2u);  // the owner row, once per talent card it lists
         heroes.push_back(Stats(*hero));
-        // The pet's own addition lists no talent card, so it counts for nothing.
+        // The pet's own addition (Wolf_Self2) lists one talent card, so it counts once.
         std::vector<battle::AdditionRowPtr> selfAdditions;
         const battle::PropertyRowPtr pet = peer.manager->GetPet(base, true, 1, selfAdditions);
-        EXPECT_TRUE(selfAdditions.empty());
+        ASSERT_EQ(selfAdditions.size(), 1u);
+        EXPECT_EQ(selfAdditions[0]->ID, "Wolf_Self2");
         pets.push_back(Stats(*pet));
     }
     EXPECT_EQ(heroes[0], heroes[1]);
     EXPECT_EQ(pets[0], pets[1]);
     // Attack +1 (star) +2 twice (pet); strength +1 +1 (Tough at 2); shield +1; dodge +30 (star).
     EXPECT_EQ(heroes[0], (std::array<int, 5>{shipped[0] + 5, shipped[1] + 2, shipped[2] + 1, shipped[3] + 30, shipped[4]}));
-    EXPECT_EQ(pets[0], shipped);
+    // Health +4 and speed +500 from Wolf_Self2.
+    EXPECT_EQ(pets[0], (std::array<int, 5>{shipped[0], shipped[1] + 4, shipped[2], shipped[3], shipped[4] + 500}));
     EXPECT_EQ(Stats(*config::PropertyConfig::Current().Get("BloodMage1")), shipped);  // the table row is untouched
+}
+
+// The shipped wolf rows: a worn wolf at level n gives its owner and itself exactly what that level's
+// two addition rows say, once each, the same on both peers, and hands out no card.
+TEST_F(RunRoleRows, AWornWolfsShippedLevelRowsRaiseOwnerAndPetOnceEachAlikeOnBothPeers) {
+    config::PetAdditionConfig::LoadInstance(Shipped("PetAdditionConfig"));
+    config::PropertyAdditionConfig::LoadInstance(Shipped("PropertyAdditionConfig"));
+    const auto base = config::PropertyConfig::Current().Get("BloodMage1");
+    const std::array<int, 5> b = Stats(*base);
+    struct Case {
+        int level;
+        std::array<int, 5> owner, pet;  // raw additions: attack, strength, shield, dodge, speed
+    };
+    const Case cases[] = {
+        {1, {1, 0, 0, 0, 0}, {0, 2, 0, 0, 0}},
+        {2, {1, 1, 0, 0, 0}, {0, 4, 0, 0, 500}},
+        {3, {2, 1, 0, 0, 0}, {0, 6, 0, 0, 500}},
+        {25, {13, 12, 0, 0, 0}, {0, 50, 0, 0, 500}},
+        {50, {25, 25, 0, 0, 0}, {0, 100, 0, 0, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("wolf level " + std::to_string(c.level));
+        std::array<Peer, 2> peers;
+        std::vector<std::array<int, 5>> owners, pets;
+        for (Peer& peer : peers) {
+            Fill(peer);
+            peer.room.playerMyPetDic[1]->petlevel = c.level;
+            match::CustomTandemManager::roomData = &peer.room;
+            std::vector<battle::AdditionRowPtr> ownerAdditions, selfAdditions;
+            const battle::PropertyRowPtr owner = peer.manager->GetPet(base, false, 1, ownerAdditions);
+            const battle::PropertyRowPtr pet = peer.manager->GetPet(base, true, 1, selfAdditions);
+            ASSERT_TRUE(owner && pet);
+            ASSERT_EQ(ownerAdditions.size(), 1u);
+            ASSERT_EQ(selfAdditions.size(), 1u);
+            EXPECT_EQ(ownerAdditions[0]->ID, "Wolf_Owner" + std::to_string(c.level));
+            EXPECT_EQ(selfAdditions[0]->ID, "Wolf_Self" + std::to_string(c.level));
+            // The card only makes the row count; no operation puts it in the hero's card list.
+            EXPECT_EQ(owner->TalentCard ? *owner->TalentCard : std::vector<std::string>{},
+                      base->TalentCard ? *base->TalentCard : std::vector<std::string>{});
+            owners.push_back(Stats(*owner));
+            pets.push_back(Stats(*pet));
+        }
+        EXPECT_EQ(owners[0], owners[1]);
+        EXPECT_EQ(pets[0], pets[1]);
+        std::array<int, 5> wantOwner, wantPet;
+        for (size_t i = 0; i < 5; ++i) {
+            wantOwner[i] = b[i] + c.owner[i];
+            wantPet[i] = b[i] + c.pet[i];
+        }
+        EXPECT_EQ(owners[0], wantOwner);
+        EXPECT_EQ(pets[0], wantPet);
+    }
+    EXPECT_EQ(Stats(*base), b);  // the table row is untouched
 }
 
 // A row that is not the role's (a shape or another hero) gets neither strengthening nor talents.

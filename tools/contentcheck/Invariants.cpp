@@ -415,6 +415,27 @@ void PetSteps(Checker& check) {
     }
   }
 }
+
+// A pet's addition counts once per talent card its row lists, so a named row without a card adds
+// nothing to the pet or its owner. Each such row is named once, with the first pet level using it.
+void PetAdditionCards(Checker& check) {
+  const auto& rows = config::PropertyAdditionConfig::Current().rowList();
+  std::map<std::string, size_t> positions;
+  for (size_t i = 0; i < rows.size(); ++i) positions.emplace(rows[i]->ID, i);
+  std::set<std::string> reported;
+  for (const auto& pet : config::PetAdditionConfig::Current().rowList()) {
+    const std::pair<const std::string*, const char*> uses[] = {{&pet->PropertyAddition, "its owner"},
+                                                               {&pet->PetAddition, "the pet"}};
+    for (const auto& [id, whom] : uses) {
+      const auto at = positions.find(*id);
+      if (at == positions.end() || !reported.insert(*id).second) continue;
+      const auto& row = *rows[at->second];
+      if (row.TalentCard && !row.TalentCard->empty()) continue;
+      check.Add("PropertyAdditionConfig", at->second, row.ID, "TalentCard", "",
+                std::string("lists no talent card, so ") + pet->ID + " adds nothing to " + whom);
+    }
+  }
+}
 }  // namespace
 
 std::vector<Finding> CheckInvariants() {
@@ -435,6 +456,7 @@ std::vector<Finding> CheckInvariants() {
   CardPictures(check);
   LongMapCounts(check);
   PetSteps(check);
+  PetAdditionCards(check);
   return findings;
 }
 
@@ -445,7 +467,8 @@ std::span<const std::string_view> InvariantTables() {
       "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
       "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig",       "TalentPageConfig",
       "PetSigilConfig",         "NewCardPackageConfig",  "LongBigMapConfig",       "CountConfig",
-      "PetConfig",              "PetLevelConfig",        "PetStarLevelConfig",     "PetAdditionConfig"};
+      "PetConfig",              "PetLevelConfig",        "PetStarLevelConfig",     "PetAdditionConfig",
+      "PropertyAdditionConfig"};
   return kTables;
 }
 

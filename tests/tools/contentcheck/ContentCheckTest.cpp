@@ -279,6 +279,9 @@ TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
       // (one stage, few scenes), and the abyss's special map lost with nobody alive.
       {"CountConfig", "LongMapDifficulty-e", 0, "LongMapDifficulty-x", "LongBigMapConfig:2:LongMapDifficulty:Difficulty:1"},
       {"CountConfig", "LongMapDifficulty3DP-ss", 0, "Gone", "LongBigMapConfig:3:LongMapDifficultyDP:Difficulty:2"},
+      // A pet level's addition without a talent card counts for nothing, for the owner or the pet.
+      {"PropertyAdditionConfig", "Wolf_Owner3", 7, "", "PropertyAdditionConfig:13:Wolf_Owner3:TalentCard:"},
+      {"PropertyAdditionConfig", "Wolf_Self50", 7, "", "PropertyAdditionConfig:110:Wolf_Self50:TalentCard:"},
   };
   for (const InvariantCase& c : cases) {
     const std::string original = ReadText(Table(c.table));
