@@ -184,12 +184,49 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
 }
 
 // The screens every run passes: the lobby's screen, its friend list and chat bar, the game-type
-// choice it opens, the battle's controls and the end of the run. A player sees every label of them
-// in the language chosen, so a label in the default language's script needs a text in each language.
+// choice it opens, the battle's controls and the end of the run; and the ones a player opens from
+// the lobby or meets in a run: mail, settings, level road, gift packs, first recharge and pay page,
+// card activation and reward, the map, trophies, pets, hero, shop, deck editor, the phantom
+// theatre's entry and the battle's player, team and damage labels. A player sees every label of
+// them in the language chosen, so a label in the default language's script needs a text in each
+// language.
 constexpr std::string_view kRunScreenTemplates[] = {
-    "Prefab/UI/Hud/UIGame.prefab",          "Prefab/UI/Social/FriendListSubPanel.prefab",
-    "Prefab/UI/Social/UIChat.prefab",       "Prefab/UI/Notification/ChooseGameTypeNotification.prefab",
-    "Prefab/UI/Hud/UIMobileControl.prefab", "Prefab/UI/Notification/EarnNotification.prefab"};
+    "Prefab/UI/Hud/UIGame.prefab",
+    "Prefab/UI/Social/FriendListSubPanel.prefab",
+    "Prefab/UI/Social/UIChat.prefab",
+    "Prefab/UI/Notification/ChooseGameTypeNotification.prefab",
+    "Prefab/UI/Hud/UIMobileControl.prefab",
+    "Prefab/UI/Notification/EarnNotification.prefab",
+    "Prefab/UI/Hud/UIPlayerInfo.prefab",
+    "Prefab/UI/Hud/UITeamShow.prefab",
+    "Prefab/UI/Hud/FlyDamageNormal.prefab",
+    "Prefab/UI/Notification/PhantomTheaterNotificaion.prefab",
+    "Prefab/UI/Notification/MailNotification.prefab",
+    "Prefab/UI/Notification/NewSettingNotification.prefab",
+    "Prefab/UI/Notification/SettingNotification.prefab",
+    "Prefab/UI/Notification/PlayerLevelNotification.prefab",
+    "Prefab/UI/Notification/NewGiftPackNotification.prefab",
+    "Prefab/UI/Notification/NewFirstRechargeLoginPushNotification.prefab",
+    "Prefab/UI/Notification/NewRechargeNotification.prefab",
+    "Prefab/UI/Notification/NewAnniversaryNotification.prefab",
+    "Prefab/UI/Activity/ActivityInfoNotification.prefab",
+    "Prefab/UI/Activity/ActiveExchangeSubPanel.prefab",
+    "Prefab/UI/Notification/DailySignNotification.prefab",
+    "Prefab/UI/Notification/NewCardActivationNotification.prefab",
+    "Prefab/UI/Notification/NewCardActiveNotification.prefab",
+    "Prefab/UI/Notification/CardRewardNotification.prefab",
+    "Prefab/UI/BigMap/BigMapCanvas.prefab",
+    "Prefab/UI/Notification/TrophyNotification.prefab",
+    "Prefab/UI/Notification/NewPetsNotification.prefab",
+    "Prefab/UI/Notification/NewPetsGemEquipNotification.prefab",
+    "Prefab/UI/Notification/NewPetSigilExtractNotification.prefab",
+    "Prefab/UI/Notification/NewPetsLevelUpNotification.prefab",
+    "Prefab/UI/Notification/NewCharacterNotification.prefab",
+    "Prefab/UI/Notification/NewCharacterInfoNotification.prefab",
+    "Prefab/UI/Notification/NewStoreNotification.prefab",
+    "Prefab/UI/Notification/NewCardPackageNotification.prefab",
+    "Prefab/UI/Notification/NewCardPackageEditorSortNotification.prefab",
+    "Prefab/UI/Cards/NewCardPackageEditorSubPanel.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
