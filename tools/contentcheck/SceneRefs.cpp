@@ -187,9 +187,10 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
 // choice it opens, the battle's controls and the end of the run; and the ones a player opens from
 // the lobby or meets in a run: mail, settings, level road, gift packs, first recharge and pay page,
 // card activation and reward, the map, trophies, pets, hero, shop, deck editor, the phantom
-// theatre's entry and the battle's player, team and damage labels. A player sees every label of
-// them in the language chosen, so a label in the default language's script needs a text in each
-// language.
+// theatre's entry and the battle's player, team and damage labels; the daily tasks, the tower's,
+// the abyss's and the puppet city's pages, the run's stats, revive, naming, head frames, month
+// card and war token. A player sees every label of them in the language chosen, so a label in the
+// default language's script needs a text in each language.
 constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Hud/UIGame.prefab",
     "Prefab/UI/Social/FriendListSubPanel.prefab",
@@ -226,7 +227,20 @@ constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Notification/NewStoreNotification.prefab",
     "Prefab/UI/Notification/NewCardPackageNotification.prefab",
     "Prefab/UI/Notification/NewCardPackageEditorSortNotification.prefab",
-    "Prefab/UI/Cards/NewCardPackageEditorSubPanel.prefab"};
+    "Prefab/UI/Cards/NewCardPackageEditorSubPanel.prefab",
+    "Prefab/UI/Notification/DailyTaskNotification.prefab",
+    "Prefab/UI/Notification/TowerNotification.prefab",
+    "Prefab/UI/Notification/TowerRewardNotification.prefab",
+    "Prefab/UI/Notification/NewDeepDarkNotification.prefab",
+    "Prefab/UI/Notification/NewDeepDarkRewardNotification.prefab",
+    "Prefab/UI/Notification/PuppetCityNotificaion.prefab",
+    "Prefab/UI/Notification/NewCountNotification.prefab",
+    "Prefab/UI/Notification/ReviveNotification.prefab",
+    "Prefab/UI/Notification/NameInputFieldConfirmNotification.prefab",
+    "Prefab/UI/Notification/NewRenameNotification.prefab",
+    "Prefab/UI/Notification/NewHeadIconInfoNotification.prefab",
+    "Prefab/UI/Notification/NewMonthCardNotification.prefab",
+    "Prefab/UI/Notification/NewWarTokenNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
