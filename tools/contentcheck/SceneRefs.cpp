@@ -189,7 +189,8 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
 // card activation and reward, the map, trophies, pets, hero, shop, deck editor, the phantom
 // theatre's entry and the battle's player, team and damage labels; the daily tasks, the tower's,
 // the abyss's and the puppet city's pages, the run's stats, revive, naming, head frames, month
-// card and war token. A player sees every label of them in the language chosen, so a label in the
+// card and war token; the factors' bag, choice and dark choice, the smithy, the ark's effects,
+// talents and the hero's rewards. A player sees every label of them in the language chosen, so a label in the
 // default language's script needs a text in each language.
 constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Hud/UIGame.prefab",
@@ -240,7 +241,15 @@ constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Notification/NewRenameNotification.prefab",
     "Prefab/UI/Notification/NewHeadIconInfoNotification.prefab",
     "Prefab/UI/Notification/NewMonthCardNotification.prefab",
-    "Prefab/UI/Notification/NewWarTokenNotification.prefab"};
+    "Prefab/UI/Notification/NewWarTokenNotification.prefab",
+    "Prefab/UI/Notification/FactorBackpackNotification.prefab",
+    "Prefab/UI/Notification/FactorNotification.prefab",
+    "Prefab/UI/Notification/DarkFactorNotification.prefab",
+    "Prefab/UI/Notification/NewForgingNotification.prefab",
+    "Prefab/UI/Notification/NewForgingPotionNotification.prefab",
+    "Prefab/UI/Notification/NewArkEffectNotification.prefab",
+    "Prefab/UI/Notification/TalentNotification.prefab",
+    "Prefab/UI/Notification/CharacterNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
