@@ -190,8 +190,10 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
 // theatre's entry and the battle's player, team and damage labels; the daily tasks, the tower's,
 // the abyss's and the puppet city's pages, the run's stats, revive, naming, head frames, month
 // card and war token; the factors' bag, choice and dark choice, the smithy, the ark's effects,
-// talents and the hero's rewards. A player sees every label of them in the language chosen, so a label in the
-// default language's script needs a text in each language.
+// talents and the hero's rewards; and the other popups of the lobby and the run (memoirs,
+// summons, guides, log-in and sign-up, privacy, rating, room lists and the room's match buttons).
+// A player sees every label of them in the language chosen, so a label in the default language's
+// script needs a text in each language.
 constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Hud/UIGame.prefab",
     "Prefab/UI/Social/FriendListSubPanel.prefab",
@@ -249,7 +251,39 @@ constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Notification/NewForgingPotionNotification.prefab",
     "Prefab/UI/Notification/NewArkEffectNotification.prefab",
     "Prefab/UI/Notification/TalentNotification.prefab",
-    "Prefab/UI/Notification/CharacterNotification.prefab"};
+    "Prefab/UI/Notification/CharacterNotification.prefab",
+    "Prefab/UI/Notification/NewMemoirsNotification.prefab",
+    "Prefab/UI/Notification/NewCombinationDrawingNotification.prefab",
+    "Prefab/UI/Notification/SkipBootNotification.prefab",
+    "Prefab/UI/Notification/PrivacyAgreementNotification.prefab",
+    "Prefab/UI/Notification/HuntingActivityNotification.prefab",
+    "Prefab/UI/Notification/GuideIntroduceNotification.prefab",
+    "Prefab/UI/Notification/EmailLoginNotification.prefab",
+    "Prefab/UI/Notification/AuthenticationNotification.prefab",
+    "Prefab/UI/Notification/SummonCardNotification.prefab",
+    "Prefab/UI/Notification/NewWarTokenAdvancedNotification.prefab",
+    "Prefab/UI/Notification/NewCardMagicBoxNotification.prefab",
+    "Prefab/UI/Notification/KickOutNotification.prefab",
+    "Prefab/UI/Notification/GuideNotification.prefab",
+    "Prefab/UI/Notification/GoodAppraiseNotification.prefab",
+    "Prefab/UI/Notification/GoodAppraiseInfoNotification.prefab",
+    "Prefab/UI/Notification/EmailRegisterNotification.prefab",
+    "Prefab/UI/Notification/ChooseBigMapNotification.prefab",
+    "Prefab/UI/Notification/CardConfirmNotification.prefab",
+    "Prefab/UI/Notification/AddFriendNotification.prefab",
+    "Prefab/UI/Notification/RoomSelectNotification.prefab",
+    "Prefab/UI/Notification/PromotionNotification.prefab",
+    "Prefab/UI/Notification/NightPatrolContractNotification.prefab",
+    "Prefab/UI/Notification/NewLoadingUINotification.prefab",
+    "Prefab/UI/Notification/LobbyNotification.prefab",
+    "Prefab/UI/Notification/JoinRoomNotification.prefab",
+    "Prefab/UI/Modes/GameRoomSubPanel.prefab",
+    "Prefab/UI/Modes/RewardGridPanel.prefab",
+    "Prefab/UI/Notification/BaseInputFieldConfirmNotification.prefab",
+    "Prefab/UI/Notification/CardMagicBoxNotification.prefab",
+    "Prefab/UI/Notification/CardcombinationNotification.prefab",
+    "Prefab/UI/Notification/ChatNotification.prefab",
+    "Prefab/UI/Notification/DollMachineNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {
