@@ -113,7 +113,9 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& assets);
 // template's label (a `Text`) never holds a key (a word joined by '_',
 // "SkyBattle_Introduction"): it is drawn as it stands; and a label of a screen every run passes
 // (the lobby's screen, its friend list, chat bar and game-type choice, the battle's controls, the
-// end of the run) whose text is in the default language's script has a text in every language
+// end of the run) or of a popup opened from the lobby (mail, settings, shop, pets, hero, deck
+// editor and the others of kRunScreenTemplates) whose text is in the default language's script
+// has a text in every language
 // (else it stays as written). Findings name the file:
 // "Scenes/Room.scene column Merchant: \"NPC_X\" names no NPCTalkConfig row", "Scenes/Level.scene
 // column Level/Intro HolderSpeakPlayableAsset.speakStr: \"Speak_X\" has no Chinese term \"Speak_X\"",

@@ -13,6 +13,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -120,13 +121,13 @@ void PtUIBar::PlayUpAnimator(engine::GameObject* left) {
 void PtUIBar::ShowRedBar(int rounds) {
     SetShown(barGreen_.Get(), false);
     SetShown(barRed_.Get(), true);
-    if (barText_) barText_->text = core::Format(kWaveFormat, rounds);
+    if (barText_) barText_->text = core::Format(core::Utils::GetTranslationSafely(kWaveFormat), rounds);
 }
 
 void PtUIBar::GreenBarSet(int rounds) {
     SetShown(barRed_.Get(), false);
     SetShown(barGreen_.Get(), true);
-    if (barText_) barText_->text = core::Format(kPrepareFormat, rounds + 1);
+    if (barText_) barText_->text = core::Format(core::Utils::GetTranslationSafely(kPrepareFormat), rounds + 1);
 }
 
 void PtUIBar::SetBannerText(int rounds) {

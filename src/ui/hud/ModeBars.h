@@ -34,7 +34,8 @@ namespace ui {
 class UIGame;
 
 // The wave bar: a green preparation countdown ("距离{0}波敌袭") and a red wave countdown
-// ("第{0}波敌袭"), the time in four digit sprites, a red banner when a wave starts.
+// ("第{0}波敌袭"), both terms shown in the language chosen, the time in four digit sprites, a red
+// banner when a wave starts.
 class PtUIBar {
 public:
     static constexpr const char* kPrepareFormat = "距离{0}波敌袭";

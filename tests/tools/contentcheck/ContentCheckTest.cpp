@@ -748,6 +748,33 @@ TEST(ContentCheckTerms, ALobbyLabelWhoseWordLacksATextInALanguageIsNamed) {
                                                  file + "Friend: \"好友\" has no English term \"好友" + tail}));
 }
 
+// The popups a player opens from the lobby and the battle's own labels are held to the same: a
+// label of each, in the default language's script and with no English text, is named on its path.
+TEST(ContentCheckTerms, APopupLabelWhoseWordLacksAnEnglishTextIsNamed) {
+  const char* templates[] = {"Prefab/UI/Notification/MailNotification.prefab",         "Prefab/UI/Notification/NewSettingNotification.prefab",
+                             "Prefab/UI/Notification/NewRechargeNotification.prefab",  "Prefab/UI/Notification/CardRewardNotification.prefab",
+                             "Prefab/UI/BigMap/BigMapCanvas.prefab",                   "Prefab/UI/Notification/NewPetsNotification.prefab",
+                             "Prefab/UI/Notification/NewCharacterNotification.prefab", "Prefab/UI/Notification/NewStoreNotification.prefab",
+                             "Prefab/UI/Notification/NewCardPackageNotification.prefab", "Prefab/UI/Hud/UIPlayerInfo.prefab",
+                             "Prefab/UI/Notification/PhantomTheaterNotificaion.prefab"};
+  for (const char* name : templates) {
+    SCOPED_TRACE(name);
+    testcommon::TempFolder folder{"content_check_popup_labels"};
+    const fs::path file = folder.Path() / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
+        << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", {{"领取", {"领取", "Claim"}}, {"刷新", {"刷新"}}}}}.dump();
+    const auto label = [](const char* object, const char* text) {
+      return nlohmann::json{{"name", object}, {"components", {{{"type", "Text"}, {"fields", {{"text", text}}}}}}};
+    };
+    const nlohmann::json popup = {{"name", "Root"}, {"children", {label("Claim", "领取"), label("Refresh", "刷新"), label("Count", "3")}}};
+    std::ofstream(file, std::ios::binary) << popup.dump();
+    std::vector<std::string> described;
+    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+    EXPECT_EQ(described, (std::vector<std::string>{std::string(name) + " column Root/Refresh: \"刷新\" has no English term \"刷新\": the label stays as written"}));
+  }
+}
+
 // The ladder's requirement texts read as requirements: a text that is the key's own words, in
 // either language, is named as a placeholder; a text that says what to do is not, numbers and all.
 TEST(ContentCheckTerms, ALadderRequirementWhoseTextIsItsKeysOwnWordsIsAPlaceholder) {

@@ -22,6 +22,8 @@
 #include "config/tables/BigAIBornItemConfig.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "platform/engine/Preferences.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/ui/EventSystem.h"
 #include "ui/common/UIEffects.h"
 #include "ui/hud/BattleHud.h"
@@ -159,6 +161,30 @@ TEST_F(WaveBarPeers, AWaveThatRunsOutEndsTheRunOnTheSameTickOnBothPeersWhileOneH
     ASSERT_EQ(a.gameOvers.size(), 1u);
     EXPECT_EQ(a.gameOvers, b.gameOvers);
     EXPECT_EQ(PhaseOf(a), PhaseOf(b));
+}
+
+// The bar's line is a term: in English the preparation and the wave read in English, the wave's
+// number filled in.
+TEST_F(WaveBarPeers, TheBarsLineShowsInTheLanguageChosen) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource terms("Languages", {"Chinese", "English"});
+    for (const auto& [term, english] : {std::pair{PtUIBar::kPrepareFormat, "Wave {0} in"}, {PtUIBar::kWaveFormat, "Wave {0}"}}) {
+        terms.SetTerm(term, 0, term);
+        terms.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(terms));
+    localization::LocalizationManager::SetCurrentLanguage("English");
+    StartWaves();
+    int tick = 1;
+    while (PhaseOf(a) == DreamWaveTimer::Phase::Idle && tick < 100) RunAndDraw(++tick);
+    ASSERT_EQ(PhaseOf(a), DreamWaveTimer::Phase::Preparing);
+    world.Frame();
+    EXPECT_EQ(bar().BarText(), "Wave 1 in");
+    while (PhaseOf(a) != DreamWaveTimer::Phase::Wave && tick < 200) RunAndDraw(++tick);
+    ASSERT_EQ(PhaseOf(a), DreamWaveTimer::Phase::Wave);
+    RunAndDraw(tick + 5);
+    EXPECT_EQ(bar().BarText(), "Wave 1");
+    localization::LocalizationManager::ResetForTesting();
 }
 
 }  // namespace
