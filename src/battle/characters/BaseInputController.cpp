@@ -201,7 +201,7 @@ void BaseInputController::RunOtherMessage(const OtherMessage& m) {
             break;
         case K::SelectRewardCard:
         case K::SelectBottleRandomCard:
-            if (const auto choice = ParseRewardCardChoice(data, services.WeaponCount(h))) {
+            if (const auto choice = ParseRewardCardChoice(data, services.WeaponSlotCount(h))) {
                 if (m.key == K::SelectRewardCard) {
                     services.PlayerSetRewardIndex(h, choice->cardIndex, choice->weaponIndex, choice->skillHolderIndex);
                 } else {

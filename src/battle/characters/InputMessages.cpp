@@ -81,7 +81,7 @@ std::string GetBigMapEnterOtherMessage(int commandId) { return "2_" + std::to_st
 
 std::string GetThrowCardOtherMessage(int throwCardIndex) { return "5_" + std::to_string(throwCardIndex); }
 
-std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int weaponCount) {
+std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int weaponSlots) {
     const auto parts = Split(data, '_');
     if (data.empty() || parts.size() < 3) return std::nullopt;
     const auto card = ParseInputInt(parts[0]);
@@ -90,7 +90,7 @@ std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int
     if (!card || !weapon || !skill) return Refuse("reward choice", data), std::nullopt;
     // A player names an item of his offer; "no reward" is the level's own choice, never a record's.
     if (*card < 0) return Refuse("reward item index", data), std::nullopt;
-    if (*weapon < 0 || *weapon >= weaponCount) return Refuse("weapon index", data), std::nullopt;
+    if (*weapon < 0 || *weapon >= weaponSlots) return Refuse("weapon slot", data), std::nullopt;
     return RewardCardChoice{*card, *weapon, *skill};
 }
 

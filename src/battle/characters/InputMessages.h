@@ -49,9 +49,9 @@ struct RewardCardChoice {
     int skillHolderIndex = 0;
 };
 // "<cardIndex>_<weaponIndex>_<skillHolderIndex>". Nothing for fewer than three parts; nothing and
-// one log line for a part that is not an integer, a negative item index or a weapon index outside
-// [0, weaponCount).
-[[nodiscard]] std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int weaponCount);
+// one log line for a part that is not an integer, a negative item index or a weapon slot outside
+// [0, weaponSlots).
+[[nodiscard]] std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int weaponSlots);
 
 // Console commands in the record run only in a developer build and a room that agreed to
 // developer mode; the same holds for the revive that needs no death.

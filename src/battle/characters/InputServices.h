@@ -115,7 +115,8 @@ public:
     // levels taken off); every peer answers alike from the room. Unbounded without a match.
     [[nodiscard]] virtual int RevivesAllowedInLevel(int ownerId) { (void)ownerId; return std::numeric_limits<int>::max(); }
     virtual void ThrowPickUpCard(PropertyHolder& holder, int index) { (void)holder; (void)index; }
-    [[nodiscard]] virtual int WeaponCount(PropertyHolder& holder) { Unfilled("WeaponCount"); (void)holder; return 0; }
+    // The weapon slots a reward choice may name: the main one and the extra ones up to the limit.
+    [[nodiscard]] virtual int WeaponSlotCount(PropertyHolder& holder) { Unfilled("WeaponSlotCount"); (void)holder; return 0; }
     virtual void PlayerSetRewardIndex(PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) {
         (void)holder; (void)cardIndex; (void)weaponIndex; (void)skillHolderIndex;
     }

@@ -24,11 +24,13 @@ void MatchInputServices::SkillAccumulate(battle::PropertyHolder& holder, int slo
   }
 }
 
-int MatchInputServices::WeaponCount(battle::PropertyHolder& holder) {
+int MatchInputServices::WeaponSlotCount(battle::PropertyHolder& holder) {
+  // The main slot, then each extra slot up to the holder's limit: a choice may name a free slot
+  // (the reward's weapon is appended there), and every choice names one, whatever it rewards.
   const auto* equipment = holder.GetComponent<battle::equipment::EquipmentManager>();
-  if (!equipment) return 0;
+  if (!equipment) return 1;
   const int extra = equipment->extraWeaponList ? static_cast<int>(equipment->extraWeaponList->size()) : 0;
-  return (equipment->weapon.Get() ? 1 : 0) + extra;
+  return 1 + std::max({0, equipment->extraWeaponMaxNum, extra});
 }
 
 void MatchInputServices::SendRevive(battle::PropertyHolder& holder) {

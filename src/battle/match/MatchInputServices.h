@@ -23,7 +23,7 @@ class MatchInputServices : public battle::equipment::EquipmentInputServices {
  public:
   void SkillAccumulate(battle::PropertyHolder& holder, int slot, bool start) override;
   // The current weapon and the extra ones of the character's equipment.
-  [[nodiscard]] int WeaponCount(battle::PropertyHolder& holder) override;
+  [[nodiscard]] int WeaponSlotCount(battle::PropertyHolder& holder) override;
   [[nodiscard]] int SmallestActivePlayerId() override;
   [[nodiscard]] battle::PlayerConnection InitialConnection(int ownerId) override;
   [[nodiscard]] std::string PlayerAITree(int ownerId) override;

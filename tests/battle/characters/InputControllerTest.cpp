@@ -51,7 +51,7 @@ public:
     }
     void SetTalkSelect(PropertyHolder&, int value) override { calls.push_back("talk " + std::to_string(value)); }
     void ThrowPickUpCard(PropertyHolder&, int index) override { calls.push_back("throw " + std::to_string(index)); }
-    int WeaponCount(PropertyHolder&) override { return 2; }
+    int WeaponSlotCount(PropertyHolder&) override { return 2; }
     void PlayerSetRewardIndex(PropertyHolder&, int c, int w, int s) override {
         calls.push_back("reward " + std::to_string(c) + " " + std::to_string(w) + " " + std::to_string(s));
     }

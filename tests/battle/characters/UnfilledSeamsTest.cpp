@@ -39,7 +39,7 @@ TEST(UnfilledSeams, TheMatchsHooksReportThemselvesOnceAndKeepTheNeutralAnswer) {
         {"CharacterServices.HurtEnemy", [&] { characters.HurtEnemy(holder, 3); }},
         {"CharacterServices.CalculateBlood", [&] { EXPECT_EQ(characters.CalculateBlood(40), 40); }},
         {"InputServices.SkillAccumulate", [&] { input.SkillAccumulate(holder, 0, true); }},
-        {"InputServices.WeaponCount", [&] { EXPECT_EQ(input.WeaponCount(holder), 0); }},
+        {"InputServices.WeaponSlotCount", [&] { EXPECT_EQ(input.WeaponSlotCount(holder), 0); }},
         {"InputServices.SmallestActivePlayerId", [&] { EXPECT_EQ(input.SmallestActivePlayerId(), -1); }},
         {"InputServices.InitialConnection", [&] { EXPECT_EQ(input.InitialConnection(1), PlayerConnection::Normal); }},
         {"InputServices.PlayerAITree", [&] { EXPECT_EQ(input.PlayerAITree(1), "OfflinePlayerAITree"); }},

@@ -6,6 +6,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/SerializeData.h"
@@ -725,13 +726,21 @@ TEST_F(BattleScene, TheMatchCreditsHitsAndKillsNamesCampsAndSubstitutesRows) {
   EXPECT_EQ(battle::DamageLimits::DodgeLimit, 500);
 }
 
-// The input's questions of the match: the weapons a reward choice may name, the arbitration
+// The input's questions of the match: the weapon slots a reward choice may name, the arbitration
 // player, each owner's start state and takeover tree from the room.
 TEST_F(BattleScene, TheInputAsksTheEquipmentTheLockstepAndTheRoom) {
   MatchInputServices input;
   engine::Scene& scene = world.AddScene("Level_01");
   auto& holder = world.World().CreateObject("Hero", scene).AddComponent<battle::PropertyHolder>();
-  EXPECT_EQ(input.WeaponCount(holder), 0);  // no equipment
+  // A choice names the main slot or an extra one up to the limit, free or not: one holding a
+  // single weapon with a free extra slot names slot 1, where the reward's weapon goes.
+  EXPECT_EQ(input.WeaponSlotCount(holder), 1);  // no equipment: the main slot
+  auto& equipment = holder.GetGameObject().AddComponent<battle::equipment::EquipmentManager>();
+  EXPECT_EQ(input.WeaponSlotCount(holder), 1);
+  equipment.extraWeaponMaxNum = 1;
+  EXPECT_EQ(input.WeaponSlotCount(holder), 2);
+  equipment.extraWeaponMaxNum = -1;  // a limit below none still leaves the main slot
+  EXPECT_EQ(input.WeaponSlotCount(holder), 1);
   EXPECT_EQ(input.PlayerAITree(1), "OfflinePlayerAITree");  // no scene manager
   EXPECT_EQ(input.InitialConnection(1), battle::PlayerConnection::Normal);
   sim::TandemManager::smallestAndActiveId = 2;

@@ -101,11 +101,11 @@ TEST_F(LoggerTest, UnfilledHookLogsOnceNamingTheHookAndItsFiller) {
     Hook(seen, HookThread::Any);
     EXPECT_TRUE(UnfilledHook::Report("Characters.UseSkillOnce", "the match services"));
     EXPECT_FALSE(UnfilledHook::Report("Characters.UseSkillOnce", "the match services"));
-    EXPECT_TRUE(UnfilledHook::Report("Input.WeaponCount", "the match services"));
+    EXPECT_TRUE(UnfilledHook::Report("Input.WeaponSlotCount", "the match services"));
     ASSERT_EQ(seen.messages.size(), 2u);
     EXPECT_EQ(seen.messages[0].first, LogType::Error);
     EXPECT_EQ(seen.messages[0].second, "unfilled hook: Characters.UseSkillOnce (filled by the match services)");
-    EXPECT_EQ(UnfilledHook::Reported(), (std::vector<std::string>{"Characters.UseSkillOnce", "Input.WeaponCount"}));
+    EXPECT_EQ(UnfilledHook::Reported(), (std::vector<std::string>{"Characters.UseSkillOnce", "Input.WeaponSlotCount"}));
     UnfilledHook::Reset();
     EXPECT_TRUE(UnfilledHook::Reported().empty());
 }

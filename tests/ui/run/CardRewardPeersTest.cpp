@@ -87,7 +87,7 @@ protected:
     battle::PlayerConnection InitialConnection(int) override { return battle::PlayerConnection::Normal; }
     std::string PlayerAITree(int) override { return ""; }
     int SmallestActivePlayerId() override { return 1; }
-    int WeaponCount(battle::PropertyHolder&) override { return 1; }
+    int WeaponSlotCount(battle::PropertyHolder&) override { return 1; }
     void PlayerSetRewardIndex(battle::PropertyHolder& holder, int c, int w, int s) override {
         Current()->triggers->PlayerSetRewardIndex(holder.index, c, w, s, true);
     }
