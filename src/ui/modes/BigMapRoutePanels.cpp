@@ -20,12 +20,14 @@
 #include "platform/log/Logger.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
 #include "ui/bind/NewBigMapEnterNotification.h"
 #include "ui/bind/NewBigMapNotification.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 
@@ -154,6 +156,30 @@ std::string BigMapLevelName(int levelType) {
     }
 }
 
+std::string BigMapLevelIcon(int levelType) {
+    switch (levelType) {
+        case 0: return "LongMapEnterNotificaion/bigMapLevelIcons_enemyCommon";
+        case 1: return "LongMapEnterNotificaion/bigMapLevelIcons_bonFire";
+        case 2:
+        case 7: return "LongMapEnterNotificaion/bigMapLevelIcons_random";
+        case 3:
+        case 5:
+        case 6: return "LongMapEnterNotificaion/bigMapLevelIcons_enemyElite";
+        case 4: return "LongMapEnterNotificaion/bigMapLevelIcons_enemyBoss";
+        default: return {};
+    }
+}
+
+std::string BigMapDifficultySprite(int gameType, int difficulty) {
+    if (gameType != 2) return {};
+    switch (difficulty) {
+        case 0: return "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_normal";
+        case 1: return "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_hard";
+        case 2: return "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_dp";
+        default: return {};
+    }
+}
+
 std::string BigMapTheme(const std::string& name, const std::string& current) {
     const auto ends = [&](std::string_view s) { return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0; };
     if (ends("BigMap")) return "BigMap";
@@ -187,6 +213,13 @@ BigMapRouteServices LiveBigMapRouteServices(std::function<void(const std::string
         if (room.lightFactor) r.route.lightFactor = std::vector<int32_t>(room.lightFactor->begin(), room.lightFactor->end());
         r.route.randomSceneConfig = r.randomsceneconfig;
         if (const auto* players = sim::TandemManager::Players()) r.route.lockstepPlayers = static_cast<int>(players->size());
+        if (const sim::IRoomState* roomState = sim::TandemManager::defaultServices.room) {
+            for (const sim::RoomPlayer& p : roomState->PlayerList()) {
+                const auto role = room.playerRoleDataDic.find(p.actorNumber);
+                if (role != room.playerRoleDataDic.end() && role->second) r.party.emplace_back(role->second->role.value_or(""), role->second->curSkin);
+                else r.party.emplace_back("", 0);
+            }
+        }
         return r;
     };
     s.setSceneConfig = [](const std::string& entry) { match::RoomCustomDataManager::Instance().SetSceneConfig(entry); };
@@ -228,6 +261,7 @@ void NewBigMapNotification::Awake() {
     gameType_ = w.gtype;
     gameTime_ = w.gtime;
     difficultyText_ = w.dtext;
+    difficultyImg_ = w.dimg;
     columnTemplate_ = w.column;
     closeBtnBG_ = &w.closebg->GetGameObject();
     chatBtn_ = &w.chat->GetGameObject();
@@ -333,6 +367,12 @@ void NewBigMapNotification::TestMap() {
                 }
                 const std::string name = BigMapLevelName(b.maplevel);
                 if (!name.empty()) SetText(b.name, name);
+                const std::string icon = BigMapLevelIcon(b.maplevel);
+                engine::GameObject* toolObj = o.Find("ToolBtn");
+                engine::GameObject* iconObj = toolObj != nullptr ? toolObj->Find("icon") : nullptr;
+                if (!icon.empty() && iconObj != nullptr) {
+                    if (auto* image = iconObj->GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(icon);
+                }
                 if (engine::Button* button = b.button.Get()) {
                     const int column = b.column;
                     button->onClick.Connect([this, column, i] { OnClickBtn(column, i); });
@@ -362,7 +402,9 @@ void NewBigMapNotification::TestMap() {
         for (auto& b : path.BtnArray) {
             b.IsClick = click;
             SetActive(b.farme, click);
-            SetActive(b.heads, path.PathPanelIndex == maxPathIndex_ && b.BtnIndex == (lastColumn == maxPathIndex_ ? lastButton : 0));
+            const bool heads = path.PathPanelIndex == maxPathIndex_ && b.BtnIndex == (lastColumn == maxPathIndex_ ? lastButton : 0);
+            SetActive(b.heads, heads);
+            if (heads) ShowPartyHeads(b);
         }
     }
     const int count = static_cast<int>(pathList_.size());
@@ -374,8 +416,28 @@ void NewBigMapNotification::TestMap() {
         SetText(gameType_, header->kind);
         SetText(difficultyText_, header->text);
     }
+    if (const std::string bar = BigMapDifficultySprite(room_.gameType, room_.difficulty); !bar.empty() && difficultyImg_) {
+        difficultyImg_->sprite = SpriteManager::LoadSpriteForce(bar);
+    }
     if (const auto row = config::BigMapIntroduceConfig::Current().Find_BigMapSceneName(room_.bigMapName)) {
         SetText(titleText_, core::Utils::GetTranslationSafely(config::BigMapIntroduceConfig::GetI2LocalizeTerm(row->Name_I2Localize)));
+    }
+}
+
+void NewBigMapNotification::ShowPartyHeads(const BtnLevel& b) {
+    engine::GameObject* heads = b.heads.Get();
+    if (heads == nullptr) return;
+    for (std::size_t i = 0;; ++i) {
+        engine::GameObject* slot = heads->Find("head" + std::to_string(i + 1));
+        if (slot == nullptr) break;
+        const bool shown = i < room_.party.size();
+        slot->SetActive(shown);
+        if (!shown || slot->ChildCount() == 0) continue;
+        auto* icon = slot->Child(0).GetComponent<engine::Image>();
+        if (icon == nullptr) continue;
+        // A template head without a picture names no family: the small heads.
+        const std::optional<std::string> family = icon->sprite ? std::nullopt : std::optional<std::string>(HeadIconUtil::kSmallHeadFamily);
+        HeadIconUtil::SetHeadIcon(*icon, room_.party[i].first, room_.party[i].second, "CommonUI", family, false);
     }
 }
 

@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "battle/bigmap/BigMapRoute.h"
 #include "platform/engine/Object.h"
 #include "sim/math/FP.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/synced/TandemBaseUIPanel.h"
@@ -45,6 +47,8 @@ struct BigMapRouteRoom {
     int gameType = 0;
     int difficulty = 0;
     int lightFactors = 0;
+    // The room's players in its order: hero and skin of each one's role record ("" without one).
+    std::vector<std::pair<std::string, int>> party;
     battle::bigmap::RouteRoom route;
 };
 
@@ -81,6 +85,10 @@ struct BigMapDifficulty {
 std::optional<BigMapDifficulty> BigMapDifficultyHeader(int gameType, int difficulty, int lightFactors);
 // Name of a level type ("" for types outside 0 to 7).
 std::string BigMapLevelName(int levelType);
+// Icon sprite of a level type ("" for types outside 0 to 7).
+std::string BigMapLevelIcon(int levelType);
+// The difficulty bar's sprite of game type 2 ("" for other game types and difficulties).
+std::string BigMapDifficultySprite(int gameType, int difficulty);
 // The theme of a big map name (ends with "BigMap", else the first of Blood, Grass, Sea, Castle,
 // Spirit it contains); `current` when none matches.
 std::string BigMapTheme(const std::string& bigMapName, const std::string& current);
@@ -148,6 +156,8 @@ private:
     BigMapRouteServices& S();
     bool IsDecider() const;
     void TestMap();
+    // The room's players' heads in the button's head slots; the slots beyond them hidden.
+    void ShowPartyHeads(const BtnLevel& b);
     void ClearRoute();
     // The scene of a button from the panel's record; drawn (every peer alike) when absent.
     std::string SceneOf(int column, int button, int levelType);
@@ -162,6 +172,7 @@ private:
     engine::Ref<engine::Text> gameType_;
     engine::Ref<engine::Text> gameTime_;
     engine::Ref<engine::Text> difficultyText_;
+    engine::Ref<engine::Image> difficultyImg_;
     engine::Ref<engine::GameObject> columnTemplate_;
     engine::Ref<engine::GameObject> closeBtnBG_;
     engine::Ref<engine::GameObject> chatBtn_;

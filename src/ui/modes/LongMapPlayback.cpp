@@ -68,7 +68,9 @@ void SetPartyHeads(engine::GameObject& marker) {
         auto* image = slot->Child(0).GetComponent<engine::Image>();
         const auto role = roles.find(ids[k]);
         if (image == nullptr || role == roles.end() || !role->second) continue;
-        HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", std::nullopt, false);
+        // A template head without a picture names no family: the small heads.
+        const std::optional<std::string> family = image->sprite ? std::nullopt : std::optional<std::string>(HeadIconUtil::kSmallHeadFamily);
+        HeadIconUtil::SetHeadIcon(*image, role->second->role.value_or(""), role->second->curSkin, "CommonUI", family, false);
     }
 }
 

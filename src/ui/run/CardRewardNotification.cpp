@@ -731,7 +731,9 @@ void CardRewardNotification::SetMarkerHead(engine::Image& head, battle::Property
     if (auto* room = ::match::CustomTandemManager::instance) {
         if (auto row = room->GetPlayerSkin(holder.index)) skin = SkinNumber(row->ID, name);
     }
-    HeadIconUtil::SetHeadIcon(head, name, skin, "CommonUI", std::nullopt, false);
+    // A marker made from a template head without a picture names no family: the small heads.
+    const std::optional<std::string> family = head.sprite ? std::nullopt : std::optional<std::string>(HeadIconUtil::kSmallHeadFamily);
+    HeadIconUtil::SetHeadIcon(head, name, skin, "CommonUI", family, false);
 }
 
 int CardRewardNotification::SkinNumber(std::string skinId, const std::string& characterName) {

@@ -130,6 +130,8 @@ protected:
 class HeadIconUtil {
 public:
     static const std::map<std::string, int, std::less<>>& characterNameIndexDic();
+    // The format of the small heads ("CommonUI/headSmall_0"), for an image that has no picture yet.
+    static constexpr const char* kSmallHeadFamily = "{1}/headSmall_{0}";
     // Puts a hero's head icon on the image: the path is baseSpriteNameFormat filled with {0} the
     // hero's index and {1} the atlas, else "<atlas>/<family>_<index>" with the family of
     // "headBig_Aragorn" (IsHead) or of the image's own sprite; skinId (not 0) is appended.

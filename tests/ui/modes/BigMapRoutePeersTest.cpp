@@ -234,6 +234,39 @@ TEST_F(BigMapRoutePeers, TheRouteIsBuiltFromTheRoomOnEveryPeer) {
     }
 }
 
+TEST_F(BigMapRoutePeers, TheVisitedButtonShowsTheRoomsPlayersSmallHeads) {
+    for (Peer* p : {&a, &b}) {
+        p->log.room.curposIndex = {"0", "101"};
+        p->log.room.party = {{"Bowman", 0}, {"Old", 0}};
+    }
+    OpenRoutes();
+    for (Peer* p : {&a, &b}) {
+        engine::GameObject* heads = p->route->GetGameObject().Find("Route/Column1/Btn1/ToolBtn/PlayerHead");
+        ASSERT_NE(heads, nullptr);
+        EXPECT_TRUE(heads->ActiveSelf());
+        std::vector<std::string> faces;
+        for (int i = 1; i <= 4; ++i) {
+            engine::GameObject* slot = heads->Find("head" + std::to_string(i));
+            const auto* icon = slot->Find("Icon")->GetComponent<engine::Image>();
+            faces.push_back(!slot->ActiveSelf() ? "hidden" : icon->sprite ? icon->sprite->name : "(none)");
+        }
+        EXPECT_EQ(faces, (std::vector<std::string>{"CommonUI/headSmall_1", "CommonUI/headSmall_3", "hidden", "hidden"}));
+    }
+}
+
+TEST(BigMapRouteLooks, LevelIconsAndDifficultyBarsByKind) {
+    const std::vector<std::pair<int, std::string>> icons{
+        {0, "enemyCommon"}, {1, "bonFire"}, {2, "random"}, {3, "enemyElite"}, {4, "enemyBoss"}, {5, "enemyElite"}, {6, "enemyElite"}, {7, "random"}};
+    for (const auto& [type, icon] : icons) EXPECT_EQ(BigMapLevelIcon(type), "LongMapEnterNotificaion/bigMapLevelIcons_" + icon) << type;
+    EXPECT_EQ(BigMapLevelIcon(8), "");
+    EXPECT_EQ(BigMapLevelIcon(-1), "");
+    EXPECT_EQ(BigMapDifficultySprite(2, 0), "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_normal");
+    EXPECT_EQ(BigMapDifficultySprite(2, 1), "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_hard");
+    EXPECT_EQ(BigMapDifficultySprite(2, 2), "LongMapEnterNotificaion/bigMapTitleBarBigBotBar_2_dp");
+    EXPECT_EQ(BigMapDifficultySprite(2, 3), "");
+    EXPECT_EQ(BigMapDifficultySprite(1, 1), "") << "outside the adventure no bar";
+}
+
 TEST_F(BigMapRoutePeers, TheDecidersChoiceIsShownOnBothAndTheBeginButtonCommitsItOnce) {
     OpenRoutes();
     Click(a, 1, 2);

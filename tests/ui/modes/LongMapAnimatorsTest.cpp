@@ -47,7 +47,7 @@ protected:
         config::SceneConfig::LoadInstance("Other$Name_Old$$\nFinalScene$Name_Final$$\n");
         std::vector<std::string> sprites{"NewLongMapEnterNotificaion/bigMapNewBigIcon_normal",
                                          "CardRewardNotification/levelProgressRewardDoneIcon",
-                                         "LongMapEnterNotificaion/dojoMapIconXMark"};
+                                         "LongMapEnterNotificaion/dojoMapIconXMark", "CommonUI/headSmall_0", "CommonUI/headSmall_1"};
         for (const char* s : {"BigMap", "BigMapSnow", "BigMapDesert", "Final", "ChapterIII_Final"}) {
             sprites.push_back(std::string("NewLongMapEnterNotificaion/bigMapNewBigIcon_") + s);
         }
@@ -163,6 +163,13 @@ TEST_F(LongMapRoute, EnteringTheSecondMapMovesTheMarkerToItsTileAndClosesAfterFi
     std::vector<bool> slots;
     for (int k = 1; k <= 4; ++k) slots.push_back(heads->Find("HeadBgItem" + std::to_string(k))->ActiveSelf());
     EXPECT_EQ(slots, (std::vector<bool>{true, true, false, false}));
+    // The template's heads have no picture: the small heads of the players' heroes, in order.
+    std::vector<std::string> faces;
+    for (int k = 1; k <= 2; ++k) {
+        const auto* face = heads->Find("HeadBgItem" + std::to_string(k))->Find("Head")->GetComponent<engine::Image>();
+        faces.push_back(face->sprite ? face->sprite->name : "(none)");
+    }
+    EXPECT_EQ(faces, (std::vector<std::string>{"CommonUI/headSmall_1", "CommonUI/headSmall_0"}));
 
     Run(1.0);
     EXPECT_GT(Marker().x, -335.0f);

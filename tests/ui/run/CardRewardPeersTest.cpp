@@ -350,6 +350,26 @@ TEST_F(CardRewardPeers, EveryMarkerShowsTheChoosersHeadAndSeatBadge) {
                                             UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get("Gold_Small"))}));
 }
 
+TEST_F(CardRewardPeers, AMarkerOfTheShippedTemplateTakesTheSmallHeads) {
+    AddCommonUiAtlas({"headSmall_1", "headSmall_3", "PlayerIconSmall_0", "PlayerIconSmall_1"});
+    core::UtilsHooks::HolderCharacterName = [](int holderIndex) { return holderIndex == 1 ? std::string("Bowman") : std::string("Old"); };
+    EndLevelAt(20);
+    RunWithPopups(22);
+    // The template's head has no picture of its own.
+    ASSERT_EQ(Popup().Get("PlayerSelectRect/Marker/HeadIconImage").GetComponent<engine::Image>()->sprite, nullptr);
+    ItemButton(0).onClick.Emit();
+    ItemButton(0).onClick.Emit();
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
+    RunWithPopups(Ticks() + 10);
+    ASSERT_EQ(Panel().markerCount(), 2u);
+    engine::GameObject& rect = Popup().Get("PlayerSelectRect");
+    std::map<std::string, std::string> headOfBadge;
+    for (std::size_t i = 1; i < rect.ChildCount(); ++i) {
+        headOfBadge[SpriteName(rect.Child(i), "PlayerIndexImage")] = SpriteName(rect.Child(i), "HeadIconImage");
+    }
+    EXPECT_EQ(headOfBadge, (std::map<std::string, std::string>{{"PlayerIconSmall_0", "headSmall_1"}, {"PlayerIconSmall_1", "headSmall_3"}}));
+}
+
 TEST_F(CardRewardPeers, TheCandidateFlashesWhileEnlargedAndTheListScrollsPastThreeItems) {
     a.manager->Activate();
     const std::vector<RewardItem> four{{3, "Card_1", 0, false}, {3, "Fire_Card1", 0, false}, {2, "Gold_Small", 0, false}, {3, "Card_2", 0, false}};
