@@ -775,8 +775,11 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
             EXPECT_NE(found, std::string::npos) << line << "\n" << played;
             if (found != std::string::npos) next = found;
         }
-        // Nobody pressed the person's screens for it, and the lobby it came back to was made again.
+        // Nobody pressed the person's screens for it, no peer refused what the person chose there,
+        // and the lobby it came back to was made again.
         ExpectThePersonPressedItsScreens(person);
+        EXPECT_EQ(person.find("input: ignored"), std::string::npos) << person;
+        EXPECT_EQ(Read(out / "alice.err").find("input: ignored"), std::string::npos);
         EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
         EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
         // Back from the run, the lobby waited for no greetings: the login's came to its first one.
