@@ -170,14 +170,19 @@ bool KeyShaped(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+// A template label's text as written (empty when it has none).
+std::string LabelText(const json& component) {
+  const json fields = component.value("fields", json::object());
+  return fields.is_object() && fields.contains("text") && fields["text"].is_string() ? fields["text"].get<std::string>() : "";
+}
+
 // The labels of a template whose text is a key: a template's text is shown as it stands.
 void KeyLabels(const json& object, const std::string& path, const std::string& label, std::vector<Finding>& findings) {
   if (!object.is_object()) return;
   const std::string here = path.empty() ? object.value("name", "") : path + "/" + object.value("name", "");
   for (const json& c : object.value("components", json::array())) {
     if (!c.is_object() || c.value("type", "") != "Text") continue;
-    const json fields = c.value("fields", json::object());
-    const std::string text = fields.is_object() && fields.contains("text") && fields["text"].is_string() ? fields["text"].get<std::string>() : "";
+    const std::string text = LabelText(c);
     if (KeyShaped(text)) findings.push_back({label, 0, here, text, "is a key: the label draws it as it stands", ""});
   }
   for (const json& child : object.value("children", json::array())) KeyLabels(child, here, label, findings);
@@ -304,8 +309,7 @@ void UntranslatedLabels(const json& object, const std::string& path, const std::
   const std::string here = path.empty() ? object.value("name", "") : path + "/" + object.value("name", "");
   for (const json& c : object.value("components", json::array())) {
     if (!c.is_object() || c.value("type", "") != "Text") continue;
-    const json fields = c.value("fields", json::object());
-    const std::string text = fields.is_object() && fields.contains("text") && fields["text"].is_string() ? fields["text"].get<std::string>() : "";
+    const std::string text = LabelText(c);
     if (!HoldsIdeograph(text)) continue;
     for (size_t i = 0; i < source.Languages().size(); ++i) {
       if (source.Translation(text, static_cast<int>(i))) continue;

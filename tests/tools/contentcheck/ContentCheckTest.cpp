@@ -576,6 +576,33 @@ TEST(ContentCheckTerms, ASceneBannerWhoseTermHasNoTextIsNamed) {
                            "Scenes/Level.scene column Gate: \"Banner_Level_Gate\" has no Chinese term \"Banner_Level_Gate\" for its banner"}));
 }
 
+// The scene check's findings on one scene holding the given scene data, beside a trigger whose own
+// data holds floor keys too: those are not the floor's.
+std::vector<std::string> FloorSceneFindings(const nlohmann::json& entries, const nlohmann::json& triggerEntries) {
+  testcommon::TempFolder folder{"content_check_floor"};
+  fs::create_directories(folder.Path() / "Scenes");
+  const nlohmann::json scene = {
+      {"objects",
+       {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", entries}}}}}}},
+        {{"name", "Gate"}, {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", triggerEntries}}}}}}}}}};
+  std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
+  std::vector<std::string> described;
+  for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
+  return described;
+}
+
+// The program on a copy of the shipped content whose first level has one of its texts replaced.
+RunResult RunOnShippedLevelWith(const std::string& named, const std::string& replacement) {
+  testcommon::TempFolder folder{"content_check_floor_assets"};
+  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
+  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
+  std::string text = ReadText(level);
+  EXPECT_NE(text.find(named), std::string::npos);
+  if (text.find(named) != std::string::npos) text.replace(text.find(named), named.size(), replacement);
+  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
+  return RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+}
+
 // A scene's floor names one of the floor's tile sets exactly as the floor looks it up (the first
 // entry of its key): any other name, a case slip or an empty one draws no floor and is named with
 // the scene and its data's object; a scene without a floor is not.
@@ -597,32 +624,13 @@ TEST(ContentCheckScenes, AFloorNamingNoTileSetIsNamedWithItsScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.floors));
-    testcommon::TempFolder folder{"content_check_floor"};
-    fs::create_directories(folder.Path() / "Scenes");
     nlohmann::json entries = nlohmann::json::array({{{"key", "FloorArea"}, {"value", "-2 -2 2 2"}}});
     for (const std::string& floor : c.floors) entries.push_back({{"key", "FloorTiles"}, {"value", floor}});
-    // The same key in a trigger's data is not the floor's.
-    const nlohmann::json scene = {
-        {"objects",
-         {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", entries}}}}}}},
-          {{"name", "Gate"},
-           {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", {{{"key", "FloorTiles"}, {"value", "Nowhere"}}}}}}}}}}}}};
-    std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
-    std::vector<std::string> described;
-    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
-    EXPECT_EQ(described, c.expected);
+    EXPECT_EQ(FloorSceneFindings(entries, {{{"key", "FloorTiles"}, {"value", "Nowhere"}}}), c.expected);
   }
 
   // A shipped level whose floor is misspelt: the program names it and fails.
-  testcommon::TempFolder folder{"content_check_floor_assets"};
-  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
-  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
-  std::string text = ReadText(level);
-  const std::string named = "{\"key\": \"FloorTiles\", \"value\": \"Grass\"}";
-  ASSERT_NE(text.find(named), std::string::npos);
-  text.replace(text.find(named), named.size(), "{\"key\": \"FloorTiles\", \"value\": \"Grassland\"}");
-  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
-  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  const auto run = RunOnShippedLevelWith("{\"key\": \"FloorTiles\", \"value\": \"Grass\"}", "{\"key\": \"FloorTiles\", \"value\": \"Grassland\"}");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"Grassland\"" + tail), std::string::npos) << run.output;
 }
@@ -664,30 +672,11 @@ TEST(ContentCheckScenes, AFloorWhoseAreaTheFloorCannotReadIsNamedWithItsScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries.dump());
-    testcommon::TempFolder folder{"content_check_floor_area"};
-    fs::create_directories(folder.Path() / "Scenes");
-    // The same key in a trigger's data is not the floor's.
-    const nlohmann::json scene = {
-        {"objects",
-         {{{"name", "SceneData"}, {"components", {{{"type", "SceneSerializeData"}, {"fields", {{"entries", c.entries}}}}}}},
-          {{"name", "Gate"},
-           {"components", {{{"type", "SerializeData"}, {"fields", {{"entries", {entry("FloorTiles", "Grass"), entry("FloorArea", "9 9 0 0")}}}}}}}}}}};
-    std::ofstream(folder.Path() / "Scenes" / "Level.scene", std::ios::binary) << scene.dump();
-    std::vector<std::string> described;
-    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
-    EXPECT_EQ(described, c.expected);
+    EXPECT_EQ(FloorSceneFindings(c.entries, {entry("FloorTiles", "Grass"), entry("FloorArea", "9 9 0 0")}), c.expected);
   }
 
   // A shipped level whose area is written the wrong way round: the program names it and fails.
-  testcommon::TempFolder folder{"content_check_floor_area_assets"};
-  fs::copy(SourceAssets(), folder.Path(), fs::copy_options::recursive);
-  const fs::path level = folder.Path() / "Scenes" / "Grass_Level_1.scene";
-  std::string text = ReadText(level);
-  const std::string named = "{\"key\": \"FloorArea\", \"value\": \"-23 -13 26 14\"}";
-  ASSERT_NE(text.find(named), std::string::npos);
-  text.replace(text.find(named), named.size(), "{\"key\": \"FloorArea\", \"value\": \"26 14 -23 -13\"}");
-  std::ofstream(level, std::ios::binary | std::ios::trunc) << text;
-  const auto run = RunProgram("--assets " + folder.Path().string(), folder.Path() / "out.txt");
+  const auto run = RunOnShippedLevelWith("{\"key\": \"FloorArea\", \"value\": \"-23 -13 26 14\"}", "{\"key\": \"FloorArea\", \"value\": \"26 14 -23 -13\"}");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Scenes/Grass_Level_1.scene column SceneData: \"26 14 -23 -13\"" + inverted), std::string::npos) << run.output;
 }
