@@ -213,7 +213,11 @@ void ClientSession::StartBattle() {
             run_->finalSkills = run_->battle->SkillsSummary();
         }
     };
+    // The lockstep sends checksums on while the level's end holds the world (a long map's route
+    // choice): those ticks lie past the level, where the next level's numbers begin.
     run_->battle->onChecksum = [this](int tick, const std::string& md5) {
+        const int passed = run_->battle->LevelPassedTick();
+        if (passed >= 0 && tick > passed) return;
         if (!run_->levelClosed && run_->tickOffset + tick <= options_.ticks) {
             Print("checksum " + std::to_string(run_->tickOffset + tick) + " " + md5);
         }
