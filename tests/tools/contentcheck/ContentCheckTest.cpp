@@ -576,6 +576,18 @@ TEST(ContentCheckTerms, ASceneBannerWhoseTermHasNoTextIsNamed) {
                            "Scenes/Level.scene column Gate: \"Banner_Level_Gate\" has no Chinese term \"Banner_Level_Gate\" for its banner"}));
 }
 
+// The scene check's findings on content holding one level, at `file` under `assets` (a scene or a
+// template), whose "Intro" object carries `director`.
+std::vector<std::string> IntroFindings(const fs::path& assets, const std::string& file, const nlohmann::json& director) {
+  const nlohmann::json level = {{"name", "Level"}, {"children", {{{"name", "Intro"}, {"components", {director}}}}}};
+  const fs::path at = assets / file;
+  fs::create_directories(at.parent_path());
+  std::ofstream(at, std::ios::binary) << (at.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
+  std::vector<std::string> described;
+  for (const Finding& f : CheckSceneReferences(assets)) described.push_back(Describe(f));
+  return described;
+}
+
 // The scene check's findings on one scene holding the given scene data, beside a trigger whose own
 // data holds floor keys too: those are not the floor's.
 std::vector<std::string> FloorSceneFindings(const nlohmann::json& entries, const nlohmann::json& triggerEntries) {
@@ -850,14 +862,7 @@ TEST(ContentCheckTerms, ATimelinesSpeechKeyWithoutATermIsNamedWithItsFileAndObje
     // The talkers are rows (one of them named like a missing term), so only the lines are named.
     fs::create_directories(folder.Path() / "Config");
     std::ofstream(folder.Path() / "Config" / "NPCTalkConfig.txt", std::ios::binary) << "NPC_Known$N$H\nSpeak_Gone$N$H\n";
-    const nlohmann::json level = {{"name", "Level"},
-                                  {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.fields)}}}}}};
-    const fs::path file = folder.Path() / c.file;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
-    std::vector<std::string> described;
-    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
-    EXPECT_EQ(described, c.expected);
+    EXPECT_EQ(IntroFindings(folder.Path(), c.file, director(c.kind, c.fields)), c.expected);
   }
 
   // The shipped levels' intro line with its term taken out: each scene that says it is named, and
@@ -934,13 +939,7 @@ TEST(ContentCheckTerms, ATalkClipsTalkerWithoutARowIsNamedWithItsFileAndObject) 
       std::ofstream(folder.Path() / "Languages.asset", std::ios::binary)
           << nlohmann::json{{"languages", {"Chinese", "English"}}, {"terms", nlohmann::json::object()}}.dump();
     }
-    const nlohmann::json level = {{"name", "Level"}, {"children", {{{"name", "Intro"}, {"components", {director(c.kind, c.talkers)}}}}}};
-    const fs::path file = folder.Path() / c.file;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << (file.extension() == ".scene" ? nlohmann::json{{"objects", {level}}} : level).dump();
-    std::vector<std::string> described;
-    for (const Finding& f : CheckSceneReferences(folder.Path())) described.push_back(Describe(f));
-    EXPECT_EQ(described, c.expected);
+    EXPECT_EQ(IntroFindings(folder.Path(), c.file, director(c.kind, c.talkers)), c.expected);
   }
 
   // A talk clip in a shipped level's intro: the talker the tables have passes, the other one is
