@@ -42,7 +42,8 @@ UIGoodsItem::UIGoodsItem(engine::GameObject& slot) : slot_(&slot) {
     darkImg_ = w.gItemDark;
     borderImg_ = w.gItemBorder;
     effect_ = w.gItemEffect;
-    // Templates cannot author an animator: the highlight's object gets one here.
+    // The effect's three objects share one id, so only their places in the list tell them
+    // apart. Templates cannot author an animator: the highlight's object gets one here.
     engine::GameObject& animated = *w.objects[12];
     auto* animator = animated.GetComponent<engine::Animator>();
     effectAnim_ = engine::Ref<engine::Animator>(animator ? animator : &animated.AddComponent<engine::Animator>());

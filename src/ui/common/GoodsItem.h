@@ -43,8 +43,9 @@ public:
     // client installs it. Optional: highlights get no controller without it.
     static std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> controllerLoader;
 
-    // Binds the fourteen widgets of the slot's element list by position and destroys the list
-    // (std::runtime_error for a slot without one or with a widget of the wrong kind).
+    // Binds the fourteen widgets of the slot's element list by id (the effect's three by place)
+    // and destroys the list (std::runtime_error for a slot without one or with a widget of the
+    // wrong kind).
     explicit UIGoodsItem(engine::GameObject& slot);
     virtual ~UIGoodsItem();
     UIGoodsItem(const UIGoodsItem&) = delete;

@@ -9,7 +9,7 @@
 // whole message ignored on every peer. With fewer candidates than slots, the first slots of the
 // payload are redrawn and the others keep their factors.
 //
-// Widgets by position: 0 close, 1 vitality bar, 2 vitality text, 3 info area, 4 slot root,
+// Widgets, in the template list's order: 0 close, 1 vitality bar, 2 vitality text, 3 info area, 4 slot root,
 // 5 redraw, 6 redraw cost, 7 lock, 8 unlock, 9 difficulty area, 10 time bar, 11 time text,
 // 12 empty space, 13 start, 14 the master's buttons.
 
@@ -121,7 +121,7 @@ private:
 
 // The contract that follows: the run's light factors, the level's effects and rewards and the
 // dark factors, with a head per player. Every player may skip; once all have, the game starts at
-// most 2 s later. Widgets by position: 0 light rows, 1 reward rows, 2 dark rows, 3 time text,
+// most 2 s later. Widgets, in the template list's order: 0 light rows, 1 reward rows, 2 dark rows, 3 time text,
 // 4 skip, 5 player heads.
 class NightPatrolContractNotification : public TandemBaseUIPanel {
 public:

@@ -36,15 +36,6 @@ namespace {
 
 constexpr int kStoreTab = 2;
 
-template <class T, class P>
-void Wire(engine::Button* b, P* self, void (T::*f)()) {
-    if (!b) return;
-    engine::Ref<P> ref(self);
-    b->onClick.Connect([ref, f] {
-        if (ref) (static_cast<T*>(ref.Get())->*f)();
-    });
-}
-
 void DrawFactor(std::string_view owner, engine::GameObject& go, int id) {
     const auto f = config::FactorConfig::Current().Get(id);
     const auto m = config::MaterialConfig::Current().Get(id);
@@ -79,7 +70,7 @@ void FactorBackpackNotification::Awake() {
         ++index;
     }
     for (engine::GameObject* v : Numbered(*background_, "ChildView")) views_.emplace_back(v);
-    Wire(close_.Get(), this, &FactorBackpackNotification::OnClickClose);
+    OnClick(*close_, &FactorBackpackNotification::OnClickClose);
 }
 
 void FactorBackpackNotification::OnDestroy() {
@@ -189,11 +180,11 @@ void BackpackView::Awake() {
     if (!dropdown_) {
         throw std::runtime_error("BackpackView: the sort list has no MyDropdown");
     }
-    Wire(decompose_.Get(), this, &BackpackView::OnDecomposeBtnClick);
-    Wire(reduce_.Get(), this, &BackpackView::OnReduceBtnClick);
-    Wire(add_.Get(), this, &BackpackView::OnAddBtnClick);
-    Wire(max_.Get(), this, &BackpackView::OnMaxBtnClick);
-    Wire(sort_.Get(), this, &BackpackView::OnSortBtnClick);
+    OnClick(*decompose_, &BackpackView::OnDecomposeBtnClick);
+    OnClick(*reduce_, &BackpackView::OnReduceBtnClick);
+    OnClick(*add_, &BackpackView::OnAddBtnClick);
+    OnClick(*max_, &BackpackView::OnMaxBtnClick);
+    OnClick(*sort_, &BackpackView::OnSortBtnClick);
     FillStarFilter(*dropdown_);
     dropdown_->onValueChanged.Connect(WhileAlive([this](int v) {
         OnFactorStarDropDown(v);

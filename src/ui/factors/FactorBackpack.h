@@ -22,7 +22,7 @@ namespace ui {
 
 class MyDropdown;
 
-// Widgets by position: 0 background (parent of "btn1".. and "ChildView1"..), 1 close.
+// Widgets, in the template list's order: 0 background (parent of "btn1".. and "ChildView1"..), 1 close.
 class FactorBackpackNotification : public BaseUIPanel {
 public:
     void Show() override;
@@ -54,7 +54,7 @@ private:
 // details and a counter to split copies into fragments. The selection follows the factor (its
 // id), so a re-sort or a filter never makes a split name another factor than the one shown.
 //
-// Widgets by position: 0 decompose, 1 reduce, 2 add, 3 max, 4 icon, 5 name, 6 star strip,
+// Widgets, in the template list's order: 0 decompose, 1 reduce, 2 add, 3 max, 4 icon, 5 name, 6 star strip,
 // 7 feature, 8 introduction, 9 count, 10 fragments, 11 decline mark, 12 rise mark, 13 sort
 // caption, 14 plate template, 15 grid, 16 shatter effect, 17 detail pane, 18 star button,
 // 19 sort button, 20 star filter.
@@ -131,7 +131,7 @@ private:
 // which factor and grants it; the view plays the hammer and reveals the factor. Its timers stop
 // when it hides.
 //
-// Widgets by position: 0 rules, 1 change, 2 four, 3 countdown, 4 countdown caption, 5 money,
+// Widgets, in the template list's order: 0 rules, 1 change, 2 four, 3 countdown, 4 countdown caption, 5 money,
 // 6 money icon.
 class SmashEggView : public BaseUIPanel {
 public:
@@ -182,7 +182,7 @@ private:
 // gives a reward box. Only what was poured since the last send is sent, nothing when nothing was
 // poured, and only the reply to the view's own box request is taken.
 //
-// Widgets by position: 0 plates' root, 1 prime button, 2 slider, 3 slider text, 4 centre box,
+// Widgets, in the template list's order: 0 plates' root, 1 prime button, 2 slider, 3 slider text, 4 centre box,
 // 5 side box, 6 fragment count, 7 hint.
 class AstrolabeView : public BaseUIPanel {
 public:

@@ -8,7 +8,7 @@
 // other player): only light factor ids count, and no more of them than the astrolabe has slots
 // and the master's astrolabe level allows, the same on every peer.
 //
-// Widgets by position: 0 close, 1 vitality bar, 2 vitality text, 3 rule, 4 unfold, 5 summary's
+// Widgets, in the template list's order: 0 close, 1 vitality bar, 2 vitality text, 3 rule, 4 unfold, 5 summary's
 // more, 6 difficulty's more, 7 star total, 8 expanded inventory, 9 its close, 10 green, 11 red,
 // 12 yellow circle, 13 astrolabe, 14 decline, 15 rise marks, 16 sort text, 17 item template,
 // 18 fixed cells, 19 install, 20 uninstall, 21 expanded cells, 22 summary area, 23 empty space,

@@ -3,7 +3,7 @@
 // the effects and rewards of the difficulty level the list leads to (1) or the dark factors of
 // the list (3); closed by a click on its empty background.
 //
-// Widgets by position: 0 background button, 1 light section, 2 nightmare section, 3 light rows'
+// Widgets, in the template list's order: 0 background button, 1 light section, 2 nightmare section, 3 light rows'
 // root, 4 nightmare rows' root, 5 dark section, 6 dark rows' root.
 
 #include <vector>

@@ -5,7 +5,7 @@
 //
 // While it is shown outside the dream-drama maps a single-player run stands still; a room match,
 // or a run in another replay mode, is left as it is, and the replay mode is never changed.
-// Widgets by position: 0 paged close, 1 picture, 2 next, 3 previous, 4 single close, 5 hint,
+// Widgets, in the template list's order: 0 paged close, 1 picture, 2 next, 3 previous, 4 single close, 5 hint,
 // 6 the group holding them.
 
 #include <string>

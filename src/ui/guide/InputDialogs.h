@@ -6,7 +6,7 @@
 // In the start scene "Login" the name dialog in its name-setting mode adds the guide character:
 // an introduction before the input shows, an invite-code row checked by the game server, and a
 // closing scene that shows the chosen name (as plain text: a name's tags are shown as typed) and
-// enters the game. Widgets by position: 0 confirm, 1 cancel, 2 title, 3 input, 4 tips; in "Login"
+// enters the game. Widgets, in the template list's order: 0 confirm, 1 cancel, 2 title, 3 input, 4 tips; in "Login"
 // also 5 mask, 6 click mask, 7 talk box, 8 drop-in object, 9 smoke, 10 name line, 11 notice,
 // 12 check image, 13 invite button, 14 invite input, 15 check button, 16 check line.
 

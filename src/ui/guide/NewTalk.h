@@ -8,7 +8,7 @@
 //
 // After a pick is highlighted the strip stays 0.5 s (real time); a choice set arriving meanwhile
 // waits for that and only the latest one is shown. A talk that ends on an NPC line keeps the
-// bubble 3 s. Widgets by position: 0 choice strip (slots "1", "2", "3"), 1 NPC talk group,
+// bubble 3 s. Widgets, in the template list's order: 0 choice strip (slots "1", "2", "3"), 1 NPC talk group,
 // 2 full-screen cover, 3 head, 4 name, 5 line, 6 bubble, 7 bubble's scaling part, 8 scroll view.
 
 #include <functional>

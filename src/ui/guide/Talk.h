@@ -4,7 +4,7 @@
 // its answers. Only the local player's talks reach it; an answer leaves through the synced input
 // (sendSelectKey), from which the talk tree takes it on every peer.
 //
-// Widgets by position: 0 NPC head, 1 NPC name, 2 player head, 3 player name, 4 message text,
+// Widgets, in the template list's order: 0 NPC head, 1 NPC name, 2 player head, 3 player name, 4 message text,
 // 5 triangle, 6 answer container (one button per child, each with "Label" and "Background"),
 // 7 NPC side, 8 player side, 9 message button, 10 and 11 head frames, 12 box background.
 

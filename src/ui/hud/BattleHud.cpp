@@ -16,7 +16,6 @@
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/TemplateLabels.h"
 #include "ui/hud/UIBigMap.h"
-#include "ui/hud/RegisterHud.h"
 #include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
@@ -73,7 +72,6 @@ engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view pa
 }
 
 BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : world_(world) {
-    RegisterHudComponents();
     engine::GameObject& canvasObject = world.CreateObject("BattleHud");
     world.KeepAcrossLoads(canvasObject);
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();

@@ -2,7 +2,7 @@
 // The HUD panel of every playable scene: in a match its banners, the victory and game-over
 // banner, the revive button and the two revive countdowns, the random-card potion rewards and the
 // top bar; in waiting rooms and the lobby the friend and join buttons. The widgets come from the
-// template's element list by position (84 entries); which live is decided at creation from the
+// template's element list by id (84 entries); which live is decided at creation from the
 // active scene's name.
 
 #include <array>

@@ -4,7 +4,7 @@
 // where the finished map's small icon flies into its slot. Opening returns the time it stays; it
 // closes itself after that time on simulation time, the same tick on every peer.
 //
-// The panel object's widgets, by position: 0 the party marker (holding "HeadIconLayOut"; it
+// The panel object's widgets, in its list's order: 0 the party marker (holding "HeadIconLayOut"; it
 // shares its parent's frame with the nodes), 1 the nodes' parent ("ItemImage1".."ItemImage10",
 // each with a hidden child 0, the failure mark), 2 the right-hand list's animated object (its
 // states switched by the integer "param"), 3 the big map's picture, 4 the list ("Item1", ...,

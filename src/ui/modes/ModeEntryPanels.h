@@ -2,7 +2,7 @@
 // The entry popups of the puppet city and the phantom theater, and the reward grid other entry
 // panels embed. An entry popup lists the materials its mode can drop; its enter button starts the
 // room's countdown as the master and, 3.5 s later on the clicking client only, moves the room
-// into the mode's scene and reports the choice. Widgets by position: 0 enter button, 1 reward
+// into the mode's scene and reports the choice. Widgets, in the template list's order: 0 enter button, 1 reward
 // area (holding the icon template "RewardGrid/Item", whose children "NameText", "RangeText" and
 // "FirstPassText" stay hidden). The reward grid's widgets: 0 first-pass note, 1 the grid (a
 // `GridLayoutGroupInit` over a cell with "NameText", "RangeText" and "FirstPassText").

@@ -4,7 +4,7 @@
 // next one, whose picture is then revealed. It closes itself on simulation time after the time it
 // returns, so that a caller can wait for it on every peer alike.
 //
-// The animation object's widgets, by position in the list of the popup's widget 0: 0 the marker
+// The animation object's widgets, in the order of the list of the popup's widget 0: 0 the marker
 // (holding "HeadIconLayOut"), 1 the map's animated object (clip "MapMoving"), 2 the placeholder
 // tiles' group ("SceneImg1", ...), 3 the revealed tiles' group ("FadeImg1", ..., each with a
 // "Text" and a "SmokeGroup"), 4 and 5 the right and left decorations, 6 the map area, 7 the

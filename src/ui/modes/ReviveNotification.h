@@ -5,7 +5,7 @@
 // only once S2C_CountConfirm names the purchase; a refused one puts nothing in. The shown
 // balance is the server's, as the account hears it.
 //
-// Widgets by position: 0 head image, 1 price text, 2 confirm button, 3 price group, 4 no-revive
+// Widgets, in the template list's order: 0 head image, 1 price text, 2 confirm button, 3 price group, 4 no-revive
 // notice, 5 balance text.
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The level banner of a run: the mode or difficulty, the level's name and the extra cards the
 // level adds to the decks. Filled once, when the popup is made; every show holds two seconds,
-// fades out in one and hides. Widgets by position: 0 mode text, 1 level name, 2 card row
+// fades out in one and hides. Widgets, in the template list's order: 0 mode text, 1 level name, 2 card row
 // template, 3 card list group.
 
 #include <string>

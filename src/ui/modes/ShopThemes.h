@@ -1,7 +1,7 @@
 #pragma once
 // The in-run shop's select and confirm popups take the art of the level they are opened in
 // (snow, blood or sea, by the active scene's name), once, when the popup object is created.
-// Widgets by position: select 0 box, 1 name box, 2 price box, 3 name, 4 picture, 5 coin, 6
+// Widgets, in the template list's order: select 0 box, 1 name box, 2 price box, 3 name, 4 picture, 5 coin, 6
 // price; confirm 0 box. The select popup shows a talk shop's goods, one box each.
 
 #include <string>
