@@ -43,6 +43,9 @@ namespace devserver {
 inline constexpr int16_t kServerOwnedKeyRefused = 32600;
 // Result code of a room creation past the server's room bounds (in all, or of one account).
 inline constexpr int16_t kRoomLimitReached = 32601;
+// Result code of a room creation (or a room's configuration written later) naming a mode the
+// account may not play: locked for it, unknown, or configured with no row of the mode.
+inline constexpr int16_t kRoomModeRefused = 32602;
 // The name of the one lobby the server reports in its lobby statistics.
 inline constexpr const char* kLobbyName = "default";
 
@@ -217,6 +220,9 @@ class DevServer : public ServerApi {
   void OpLeaveLobby(Connection& c);
   void OpJoinGame(Connection& c, const room::Parameters& p);
   void FailJoin(Connection& c, int16_t code, const std::string& debug);
+  // Why `uid` may not make a room with these properties, or write them over the room mode `base`
+  // (the hook's rule, the refused mode named); empty when it may.
+  std::string RoomModeRefusal(const std::string& uid, const room::Hashtable& props, const GameServerHook::RoomMode& base);
   void OpLeave(Connection& c, const room::Parameters& p);
   void OpSetProperties(Connection& c, const room::Parameters& p);
   void OpRaiseEvent(Connection& c, const room::Parameters& p);

@@ -122,7 +122,55 @@ bool IsGameKey(const std::string& key) {
   return key == "playTime" || key == "isReadyAll" || key == "randomSeed" || key == "sceneName" || key == "level";
 }
 
+// The mode a room's properties name over `base` (the room's mode before a write): its
+// "GameType", "Difficulty" and "GameConfig" where `props` holds them (a null removes one: 0 or
+// empty again). None, with why, when one of them has the wrong type.
+std::optional<GameServerHook::RoomMode> RoomModeOf(const Hashtable& props, GameServerHook::RoomMode base,
+                                                   std::string& why) {
+  const auto integer = [&](const char* key, int64_t& into) {
+    const Value* v = props.Find(std::string(key));
+    if (!v) return true;
+    if (v->IsNull()) {
+      into = 0;
+      return true;
+    }
+    if (!v->As<uint8_t>() && !v->As<int16_t>() && !v->As<int32_t>() && !v->As<int64_t>()) {
+      why = "'" + std::string(key) + "' is no number";
+      return false;
+    }
+    into = v->AsInteger(0);
+    return true;
+  };
+  if (!integer("GameType", base.gameType) || !integer("Difficulty", base.difficulty)) return std::nullopt;
+  if (const Value* v = props.Find(std::string("GameConfig"))) {
+    if (v->IsNull()) {
+      base.gameConfig.clear();
+    } else if (const auto* text = v->As<std::string>()) {
+      base.gameConfig = *text;
+    } else {
+      why = "'GameConfig' is no text";
+      return std::nullopt;
+    }
+  }
+  return base;
+}
+
+// The mode as a reply names it.
+std::string DescribeRoomMode(const GameServerHook::RoomMode& mode) {
+  return "game type " + std::to_string(mode.gameType) + ", difficulty " + std::to_string(mode.difficulty) +
+         ", game config '" + mode.gameConfig + "'";
+}
+
 }  // namespace
+
+std::string DevServer::RoomModeRefusal(const std::string& uid, const Hashtable& props,
+                                       const GameServerHook::RoomMode& base) {
+  std::string why;
+  const std::optional<GameServerHook::RoomMode> mode = RoomModeOf(props, base, why);
+  if (!mode) return why;
+  why = hook_.RoomModeRefusal(uid, *mode);
+  return why.empty() ? why : DescribeRoomMode(*mode) + ": " + why;
+}
 
 // ----- rooms
 
@@ -214,6 +262,16 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
                                                                      : std::to_string(rooms_.size()) + " rooms exist"));
       FailJoin(c, kRoomLimitReached, "no more rooms can be created now");
       return;
+    }
+    // The mode the room is made for is one its maker may play; a refused room is not made.
+    {
+      const Hashtable none;
+      const Hashtable* props = p.GetTable(P::RoomProperties);
+      if (std::string why = RoomModeRefusal(c.uid, props ? *props : none, {}); !why.empty()) {
+        Log(LogLevel::Warning, "devserver: " + c.uid + " may not create room '" + *name + "': " + why);
+        FailJoin(c, kRoomModeRefused, "room '" + *name + "' may not be made: " + why);
+        return;
+      }
     }
     RelaySettings relaySettings;
     relaySettings.maxQueuedRecords = settings_.maxQueuedRecordsPerPlayer;
@@ -550,6 +608,17 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       if (std::string why = ownedKeyRefusal(*s, v); !why.empty()) {
         Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s + "' " + why);
         Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' " + why);
+        return;
+      }
+    }
+    // No client writes the room's configuration after making the room: one written later is
+    // checked as a new room's would be, with the mode the room then names.
+    if (props->Contains(std::string("GameConfig"))) {
+      std::string ignored;
+      const GameServerHook::RoomMode current = RoomModeOf(r->props, {}, ignored).value_or(GameServerHook::RoomMode{});
+      if (std::string why = RoomModeRefusal(c.uid, *props, current); !why.empty()) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": room mode refused: " + why);
+        Respond(c, Op::SetProperties, kRoomModeRefused, "the room's mode may not be written: " + why);
         return;
       }
     }

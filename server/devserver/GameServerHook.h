@@ -156,6 +156,20 @@ class GameServerHook {
     (void)uid, (void)value;
     return true;
   }
+  // The mode a room is made for, as its maker wrote it into the room's properties "GameType",
+  // "Difficulty" and "GameConfig" (0, 0 and empty where it wrote none).
+  struct RoomMode {
+    int64_t gameType = 0;
+    int64_t difficulty = 0;
+    std::string gameConfig;
+  };
+  // Why the account may not make a room of this mode (or write this configuration into its
+  // room): a mode or difficulty it has not unlocked, no such mode, or a configuration that names
+  // no row of the mode. Empty when it may; without accounts every mode passes.
+  virtual std::string RoomModeRefusal(const std::string& uid, const RoomMode& mode) {
+    (void)uid, (void)mode;
+    return {};
+  }
   // The login has been gone for a while: whatever the hook keeps in memory for it goes (its
   // session secret, here). Accounts kept in a database stay.
   virtual void ForgetLogin(const std::string& uid) { sessionSecrets_.erase(uid); }

@@ -195,6 +195,10 @@ class GameServer : public devserver::GameServerHook {
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
+  // The modes the lobby offers, each at the unlock the lobby shows it behind.
+  std::string RoomModeRefusal(const std::string& uid, const RoomMode& mode) override;
+  // Whether the account holds the unlock item: from its hunter rank's rows or earned outside them.
+  bool HoldsUnlock(const std::string& uid, int item);
   bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;
   std::string IssueSessionSecret(const std::string& uid, const devserver::LoginRequest& request) override;
 

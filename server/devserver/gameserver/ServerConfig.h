@@ -119,6 +119,8 @@ class ServerConfig {
   std::optional<std::vector<Amount>> EntryCost(const std::string& affixationId, int64_t tickets) const;
   // The first free type of a mode (the ticket's material id); none for an unknown mode.
   std::optional<int> TicketType(const std::string& affixationId) const;
+  // Whether the rows hold the ticketed mode `affixationId`.
+  bool HasAffixation(const std::string& affixationId) const { return affixation_.TryGet(affixationId) != nullptr; }
 
   // Whether `num` is a vitality cost the rows allow for a charge of `type` (0 a long-map level:
   // one of the listed costs; 1 a dark factor: up to the dearest of them). Without the cost rows

@@ -41,6 +41,7 @@ class Recorder : public room::KelBehaviour {
   std::vector<room::Hashtable> roomChanges;
   std::vector<room::InviteInfo> invites;
   int16_t lastJoinFailure = 0;
+  std::string lastJoinFailureMessage;
 
   bool Has(const std::string& line) const {
     for (const auto& l : lines) {
@@ -70,8 +71,9 @@ class Recorder : public room::KelBehaviour {
   void OnLeftRoom() override { lines.push_back("LeftRoom"); }
   void OnDisconnectedFromNuvon() override { lines.push_back("Disconnected"); }
   void OnCustomAuthenticationFailed(const std::string& m) override { lines.push_back("AuthFailed " + m); }
-  void OnNuvonJoinRoomFailed(int16_t code, const std::string&) override {
+  void OnNuvonJoinRoomFailed(int16_t code, const std::string& message) override {
     lastJoinFailure = code;
+    lastJoinFailureMessage = message;
     lines.push_back("JoinRoomFailed " + std::to_string(code));
   }
   void OnNuvonPlayerConnected(const room::NuvonPlayer& p) override { lines.push_back("PlayerConnected " + std::to_string(p.ID)); }

@@ -16,6 +16,7 @@
 #include "net/messages/AllMessages.h"
 #include "server/devserver/RoomHarness.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 #include "server/devserver/gameserver/TestGiftPacks.h"
 
 namespace gameserver::test {
@@ -175,6 +176,13 @@ class GameServerHarness : public ::testing::Test {
       game->OnRoomSessionStarted(room, scene);
       game->OnRoomTicksRelayed(room, static_cast<int>(ms / 20), 20);
     }
+  }
+
+  // The account holds the unlock item (as one earned outside its rank's rows).
+  void GrantUnlock(const std::string& uid, int item) {
+    SqlQuery q(game->store().Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
+    q.Bind(1, uid).Bind(2, static_cast<int64_t>(item));
+    q.Row();
   }
 
   void Send(Client& c, net::BaseProtocol& m) {

@@ -397,9 +397,12 @@ TEST(HandlerRegistryTest, ASecondHandlerForOneCodeIsAProgrammingError) {
 
 TEST_F(GameServerTest, ARoomCodeNamesAnOpenRoomWithAPlaceAndWhatItPlays) {
   Client& host = LoggedInGuest("Host");
+  // The difficult long map, which the host has unlocked.
+  GrantUnlock(host.peer.AuthValues.UserId, 13);
   room::RoomOptions options;
   options.MaxPlayers = 2;
   options.CustomRoomProperties.Set(std::string("GameType"), std::int32_t{2});
+  options.CustomRoomProperties.Set(std::string("Difficulty"), std::int32_t{1});
   options.CustomRoomProperties.Set(std::string("GameConfig"), std::string("1"));
   host.peer.JoinOrCreateRoom("code-room", options, nullptr, false);
   ASSERT_TRUE(PumpUntil([&] { return host.peer.inRoom(); }));
@@ -459,8 +462,12 @@ TEST_F(GameServerTest, ALongMapLevelChargeInTheRoomCostsTheServersEntryForTheRoo
   for (const Case& k : cases) {
     Client& host = LoggedInGuest("Host" + std::to_string(n));
     const std::string roomName = "long-room-" + std::to_string(n++);
+    // The long map's harder pages, which the host has unlocked.
+    GrantUnlock(host.peer.AuthValues.UserId, 13);
+    GrantUnlock(host.peer.AuthValues.UserId, 34);
     room::RoomOptions options;
     options.MaxPlayers = 2;
+    options.CustomRoomProperties.Set(std::string("GameType"), std::int32_t{2});
     options.CustomRoomProperties.Set(std::string("Difficulty"), std::int32_t{k.difficulty});
     host.peer.JoinOrCreateRoom(roomName, options, nullptr, false);
     ASSERT_TRUE(PumpUntil([&] { return host.peer.inRoom(); })) << k.what;
