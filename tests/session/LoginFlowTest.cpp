@@ -10,6 +10,7 @@
 #include "common/LogCapture.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/rules/LoginToken.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 #include "session/LiveSession.h"
 #include "core/DevBuild.h"
 
@@ -368,10 +369,15 @@ TEST_F(LoginFlowTest, TwoClientsMatchIntoOneRoom) {
     SessionClient& c = NewClient(name);
     ASSERT_TRUE(c.login.VisitorLogin());
     ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
-    c.menu.JoinOrCreateRoomInLobbyScene(3, 2, "");
+    // The abyss (game type 2, difficulty 2), which the game server lets only an account with
+    // its unlock make a room for.
+    gameserver::SqlQuery unlock(game->store().Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, 34);");
+    unlock.Bind(1, c.uid());
+    unlock.Row();
+    c.menu.JoinOrCreateRoomInLobbyScene(2, 2, "2");
     ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
     c.menu.Match();
-    EXPECT_EQ(c.menu.MatchValue(), 203);
+    EXPECT_EQ(c.menu.MatchValue(), 202);
     players.push_back(&c);
   }
   ASSERT_TRUE(PumpUntil([&] {
