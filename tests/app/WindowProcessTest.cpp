@@ -633,15 +633,16 @@ std::vector<int64_t> StoredRow(gameserver::AccountStore& store, const std::strin
 // A new guest past the first rank buys the month card at the window
 // (tests/app/data/window-monthcard-input.txt): the lobby menu's month-card button opens the
 // gift-pack window on its month-card page, the card paid on the channel's pay page is revealed,
-// and the page shows its thirty days and the renewal's price; the game server holds the one
-// order, granted once, and the card's thirty days from today. No picture has a screen-check finding.
+// and the page shows its thirty days and the renewal's price, and its claim button today's chest;
+// the game server holds the one order, granted once, the card's thirty days from today and
+// today's chest taken. No picture has a screen-check finding.
 TEST(WindowProcess, APersonBuysTheMonthCardAndItsPageShowsTheCardsDays) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_monthcard");
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-monthcard-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
-    for (const char* shot : {"month-page", "month-pay-page", "month-paid", "month-days", "month-bought"}) {
+    for (const char* shot : {"month-page", "month-pay-page", "month-paid", "month-days", "month-bought", "chest-claimed"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
@@ -651,13 +652,15 @@ TEST(WindowProcess, APersonBuysTheMonthCardAndItsPageShowsTheCardsDays) {
     constexpr int32_t kMonthCard = 1000015;
     EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kMonthCard), 1);
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kMonthCard), 1);
-    const std::vector<int64_t> cards =
-        StoredRow(store, "SELECT month_until, month_buys, week_until, week_buys FROM month_cards WHERE uid = ?1;", uid, 4);
-    EXPECT_EQ(cards[0] - gameserver::PlayerDay(), 30) << "the month card runs thirty days from today";
+    const std::vector<int64_t> cards = StoredRow(
+        store, "SELECT month_until, month_buys, week_until, week_buys, claimed_day FROM month_cards WHERE uid = ?1;", uid, 5);
+    const int64_t today = gameserver::PlayerDay();
+    EXPECT_EQ(cards[0] - today, 30) << "the month card runs thirty days from today";
     EXPECT_EQ(cards[1], 1);
     EXPECT_EQ(cards[2], 0) << "no week card";
     EXPECT_EQ(cards[3], 0);
-    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 400) << "the card's 300 diamonds over the starting 100, once";
+    EXPECT_EQ(cards[4], today) << "today's chest taken";
+    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 430) << "the card's 300 diamonds and its chest's 30 over the starting 100, once";
     Clean(out);
 }
 
