@@ -654,12 +654,13 @@ TEST(WindowProcess, APersonBuysTheMonthCardAndItsPageShowsTheCardsDays) {
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kMonthCard), 1);
     const std::vector<int64_t> cards = StoredRow(
         store, "SELECT month_until, month_buys, week_until, week_buys, claimed_day FROM month_cards WHERE uid = ?1;", uid, 5);
-    const int64_t today = gameserver::PlayerDay();
-    EXPECT_EQ(cards[0] - today, 30) << "the month card runs thirty days from today";
+    // The run's day (a run over midnight took its chest yesterday).
+    const int64_t runDay = cards[4];
+    EXPECT_TRUE(runDay == gameserver::PlayerDay() || runDay == gameserver::PlayerDay() - 1) << runDay << " the day's chest taken";
+    EXPECT_EQ(cards[0] - runDay, 30) << "the month card runs thirty days from the day it was bought";
     EXPECT_EQ(cards[1], 1);
     EXPECT_EQ(cards[2], 0) << "no week card";
     EXPECT_EQ(cards[3], 0);
-    EXPECT_EQ(cards[4], today) << "today's chest taken";
     EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 430) << "the card's 300 diamonds and its chest's 30 over the starting 100, once";
     Clean(out);
 }
