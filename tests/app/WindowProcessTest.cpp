@@ -25,7 +25,9 @@
 #include "core/DevBuild.h"
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/OrderDesk.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 #include "common/TreePaths.h"
 
 namespace app {
@@ -615,6 +617,80 @@ TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
     EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kFirstCrystalPack), 1);
     EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kFirstCrystalPack), 1);
     EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 4), 198) << "the pack's 180 crystals and its bonus, once";
+    Clean(out);
+}
+
+// The account's row of a table of the game server's store: the named columns, 0 where it has none.
+std::vector<int64_t> StoredRow(gameserver::AccountStore& store, const std::string& sql, const std::string& uid, std::size_t columns) {
+    gameserver::SqlQuery q(store.Handle(), sql);
+    q.Bind(1, uid);
+    std::vector<int64_t> row(columns, 0);
+    if (!q.Row()) return row;
+    for (std::size_t i = 0; i < columns; ++i) row[i] = q.Int(static_cast<int>(i));
+    return row;
+}
+
+// A new guest past the first rank buys the month card at the window
+// (tests/app/data/window-monthcard-input.txt): the lobby menu's month-card button opens the
+// gift-pack window on its month-card page, the card paid on the channel's pay page is revealed,
+// and the page shows its thirty days and the renewal's price, and its claim button today's chest;
+// the game server holds the one order, granted once, the card's thirty days from today and
+// today's chest taken. No picture has a screen-check finding.
+TEST(WindowProcess, APersonBuysTheMonthCardAndItsPageShowsTheCardsDays) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_monthcard");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-monthcard-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
+    for (const char* shot : {"month-page", "month-pay-page", "month-paid", "month-days", "month-bought", "chest-claimed"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kMonthCard = 1000015;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kMonthCard), 1);
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kMonthCard), 1);
+    const std::vector<int64_t> cards = StoredRow(
+        store, "SELECT month_until, month_buys, week_until, week_buys, claimed_day FROM month_cards WHERE uid = ?1;", uid, 5);
+    // The run's day (a run over midnight took its chest yesterday).
+    const int64_t runDay = cards[4];
+    EXPECT_TRUE(runDay == gameserver::PlayerDay() || runDay == gameserver::PlayerDay() - 1) << runDay << " the day's chest taken";
+    EXPECT_EQ(cards[0] - runDay, 30) << "the month card runs thirty days from the day it was bought";
+    EXPECT_EQ(cards[1], 1);
+    EXPECT_EQ(cards[2], 0) << "no week card";
+    EXPECT_EQ(cards[3], 0);
+    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 430) << "the card's 300 diamonds and its chest's 30 over the starting 100, once";
+    Clean(out);
+}
+
+// A new guest past the first rank buys the battle pass's advance at the window
+// (tests/app/data/window-pass-input.txt): the lobby menu's pass button opens the pass, its advance
+// button the advance purchase, and the normal advance paid on the channel's pay page is revealed
+// with its box's goods; the purchase closes itself and the pass shows its paid track open. The game
+// server holds the one order, granted once, and the account's pass advanced. No picture has a
+// screen-check finding.
+TEST(WindowProcess, APersonBuysThePassAdvanceAndThePassOpensItsPaidTrack) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_pass");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-pass-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
+    for (const char* shot : {"pass", "advance", "pass-pay-page", "pass-paid", "pass-bought"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kAdvance = 1000009;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kAdvance), 1);
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kAdvance), 1);
+    EXPECT_EQ(StoredRow(store, "SELECT special FROM war_tokens WHERE uid = ?1;", uid, 1), (std::vector<int64_t>{1})) << "the pass advanced";
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.Balance(uid, 0), 180) << "the pack's 60 diamonds and its box's 20 over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 4), 50) << "its box's crystals";
     Clean(out);
 }
 

@@ -98,10 +98,12 @@ float Slider::NormalizedValue() const {
 void Slider::Set(float v, bool notify) {
     float c = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
     if (wholeNumbers) c = std::round(c);
-    if (c == value_) return;
+    const bool changed = c != value_;
     value_ = c;
+    // The fill follows even an unchanged value: the template draws its own fill, and a new range
+    // moves the same value along the bar.
     UpdateVisuals();
-    if (notify) onValueChanged.Emit(value_);
+    if (changed && notify) onValueChanged.Emit(value_);
 }
 
 void Slider::SetValue(float v) { Set(v, true); }

@@ -143,6 +143,40 @@ TEST_F(Widgets, SliderFollowsTheDragClampedAndWhole) {
     EXPECT_EQ(values.size(), 3u);
 }
 
+// Regression: a value set equal to the slider's own left the fill as the template drew it (the
+// pass's experience bar full at none), and a new range did not move the same value along the bar.
+TEST_F(Widgets, SliderFillFollowsEverySetValueAlsoAnUnchangedOne) {
+    const struct {
+        const char* name;
+        float max;
+        float value;
+        bool notify;
+        float fill;
+        std::size_t notified;
+    } steps[] = {
+        {"none of a thousand, as the slider starts", 1000, 0, true, 0.0f, 0},
+        {"a quarter", 1000, 250, true, 0.25f, 1},
+        {"the same, a range twice as long", 2000, 250, true, 0.125f, 1},
+        {"the same, unnotified, the first range", 1000, 250, false, 0.25f, 1},
+        {"half, unnotified", 1000, 500, false, 0.5f, 1},
+    };
+    RectTransform& rt = Box("slider", {200, 20});
+    auto& slider = rt.GetGameObject().AddComponent<Slider>();
+    RectTransform& fill = Add("fill", &rt.GetGameObject());
+    fill.anchorMax = {1, 1};  // the template's full fill
+    slider.fillRect = &fill;
+    std::size_t notified = 0;
+    slider.onValueChanged.Connect([&](float) { ++notified; });
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        slider.maxValue = s.max;
+        if (s.notify) slider.SetValue(s.value);
+        else slider.SetValueWithoutNotify(s.value);
+        EXPECT_EQ(fill.anchorMax.x, s.fill);
+        EXPECT_EQ(notified, s.notified);
+    }
+}
+
 TEST_F(Widgets, ScrollViewDragsAndWheelsWithinItsContent) {
     RectTransform& view = Box("view", {200, 100});
     RectTransform& content = Add("content", &view.GetGameObject());

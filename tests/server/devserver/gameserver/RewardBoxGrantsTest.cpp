@@ -1,5 +1,6 @@
 // Reward boxes granted by a mail, a redeem code, a shop offer, the tasks' rewards, the sign-ins,
-// the anniversary, the transfer event, an event's exchange and the invitation tasks: each box
+// the anniversary, the transfer event, an event's exchange, the invitation tasks, the card chests
+// and the memoirs' share (whose goods are one list of the server's settings): each box
 // arrives as what it holds and is told so; one that cannot be opened refuses the grant whole and
 // leaves it to be taken.
 
@@ -14,6 +15,7 @@
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/RowsServerFixture.h"
 
 namespace gameserver {
@@ -359,6 +361,80 @@ TEST_F(RewardBoxesGrantTest, EverySourceGrantsABoxAsWhatItHoldsOrRefusesItWhole)
     EXPECT_EQ(Held(s.uid, 0), 100 + 45 - s.price);
     EXPECT_EQ(Held(s.uid, 4), 100);
     EXPECT_EQ(Held(s.uid, 30), 0) << "no balance of boxes";
+  }
+}
+
+// The sources whose goods are one list of the server's settings: the week and month cards' daily
+// chests and the memoirs' share. Each case starts a server with the list holding the box alone.
+class SettingsBoxSourcesTest : public test::RowsServerFixture {
+ protected:
+  void SetUp() override {
+    RowsServerFixture::SetUp();
+    WriteRows("NewTreasureConfig", "1001$1$1$$$4;0$;$50;20$\n1002$1$1$$$30;0$1001;$2;5$\n");
+  }
+
+ public:
+  BoxOutcome CardChest(const std::string& uid, int card) {
+    AddCardDays(game->store(), uid, card, 7);
+    net::C2S_MonthCardGain m;
+    m.uid = uid;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* box = As<net::S2C_OpenBox>(replies, 0)) {
+      o.code = box->rtCode;
+      o.goods = ToldGoods(box->typeArray, box->configArray, box->numArray);
+    }
+    o.stillOpen = Count("SELECT claimed_day FROM month_cards WHERE uid = '" + uid + "'") != clockSeconds / 86400;
+    return o;
+  }
+  BoxOutcome WeekChest(const std::string& uid) { return CardChest(uid, 0); }
+  BoxOutcome MonthChest(const std::string& uid) { return CardChest(uid, 1); }
+  BoxOutcome Share(const std::string& uid) {
+    net::C2S_MemoirsShareReward m;
+    m.uid = uid;
+    const auto replies = Exchange(m, uid);
+    BoxOutcome o;
+    if (auto* reply = As<net::S2C_MemoirsShareReward>(replies, 0)) {
+      o.code = reply->rtCode;
+      if (reply->itemData) o.goods = ToldGoods(reply->itemData->typeArray, reply->itemData->configArray, reply->itemData->numArray);
+    }
+    o.stillOpen = Count("SELECT COUNT(*) FROM claims WHERE uid = '" + uid + "' AND kind = 10") == 0;
+    return o;
+  }
+};
+
+TEST_F(SettingsBoxSourcesTest, ASettingsListOfOneBoxGrantsWhatItHoldsOrRefusesItWhole) {
+  using Grant = BoxOutcome (SettingsBoxSourcesTest::*)(const std::string&);
+  using List = std::vector<MailItem> GameServerSettings::*;
+  const struct Source {
+    const char* name;
+    List list;
+    Grant grant;
+  } sources[] = {
+      {"week-card chest", &GameServerSettings::weekCardDailyRewards, &SettingsBoxSourcesTest::WeekChest},
+      {"month-card chest", &GameServerSettings::monthCardDailyRewards, &SettingsBoxSourcesTest::MonthChest},
+      {"memoirs' share", &GameServerSettings::memoirShareRewards, &SettingsBoxSourcesTest::Share},
+  };
+  // Box 1002 opened: two of 1001 (50 crystals, 20 diamonds each) and 5 diamonds.
+  const Told opened = {{4, "", 100}, {0, "", 40}, {0, "", 5}};
+  int account = 0;
+  for (const Source& s : sources) {
+    for (const char* box : {"77", "1002"}) {
+      SCOPED_TRACE(std::string(s.name) + " holding box " + box);
+      GameServerSettings settings;
+      settings.*s.list = {{30, box, 1}};
+      const std::string uid = "s" + std::to_string(++account);
+      game.reset();
+      StartGame(settings, {uid}, 100);
+      const BoxOutcome o = (this->*s.grant)(uid);
+      const bool grantable = std::string(box) == "1002";
+      EXPECT_EQ(o.code, grantable ? 2001 : 4001);
+      EXPECT_EQ(o.goods, grantable ? opened : Told{}) << "told as what reached the account";
+      EXPECT_EQ(o.stillOpen, !grantable) << "a refused one is left to be taken";
+      EXPECT_EQ(Held(uid, 0), grantable ? 145 : 100);
+      EXPECT_EQ(Held(uid, 4), grantable ? 100 : 0);
+      EXPECT_EQ(Held(uid, 30), 0) << "no balance of boxes";
+    }
   }
 }
 
