@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
 #include "common/CountingNew.h"
@@ -336,6 +337,9 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
+    // As the client starts: every panel known, so that the battle's popups (the shop's select
+    // popup, the toasts) are built from their templates as they are in the client.
+    app::RegisterClientPanels();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     GrowthReporter reporter;
