@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 #include "app/BigMapPhase.h"
@@ -14,6 +16,7 @@
 #include "app/MatchClient.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "sim/input/SyncedData.h"
@@ -157,6 +160,29 @@ bool StepRecordedTicks(sim::MyTandemManager& manager, const MatchRecord::Session
     return true;
 }
 
+// The loose assets folder as a world's asset store, as the client over loose files has it; the
+// store's folder (a link to the assets) goes with it.
+class LooseAssets {
+public:
+    bool Open(const std::filesystem::path& assetsDir, std::string& error) {
+        static int made = 0;
+        root_ = std::filesystem::temp_directory_path() / ("replay-assets-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        if (!LinkLooseAssets(root_, assetsDir, error)) return false;
+        store_.emplace(root_);
+        return true;
+    }
+    ~LooseAssets() {
+        if (root_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const engine::AssetStore& Store() const { return *store_; }
+
+private:
+    std::filesystem::path root_;
+    std::optional<engine::AssetStore> store_;
+};
+
 struct SessionEnd {
     std::string name;  // the level's, or the map's
     int lastTick = -1;
@@ -165,8 +191,8 @@ struct SessionEnd {
 
 // Plays one session of the adventure map's walk: the map built from the room as the recording
 // peer built it, its recorded ticks, and the map's checksum of every recorded tick compared.
-bool ReplayMapSession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
-                      ReplayResult& result, SessionEnd& end) {
+bool ReplayMapSession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, const engine::AssetStore& store,
+                      std::FILE* out, ReplayResult& result, SessionEnd& end) {
     const MatchRecord::Session& session = record.sessions[index];
     match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
     try {
@@ -191,6 +217,7 @@ bool ReplayMapSession(const MatchRecord& record, std::size_t index, const std::s
 
     engine::ManualClock clock;
     engine::World world(clock);
+    world.SetAssetStore(&store);
     ReplayRoom room(session, record.localId);
     sim::LockstepServices services;
     services.room = &room;
@@ -236,10 +263,10 @@ bool ReplayMapSession(const MatchRecord& record, std::size_t index, const std::s
 
 // Plays one level's session; false when it could not run through (result.error says why) or
 // a value disagreed (result.mismatchTick).
-bool ReplaySession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
-                   const ReplayTicked& ticked, ReplayResult& result, SessionEnd& end) {
+bool ReplaySession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, const engine::AssetStore& store,
+                   std::FILE* out, const ReplayTicked& ticked, ReplayResult& result, SessionEnd& end) {
     const MatchRecord::Session& session = record.sessions[index];
-    if (session.map) return ReplayMapSession(record, index, assetsDir, out, result, end);
+    if (session.map) return ReplayMapSession(record, index, assetsDir, store, out, result, end);
     const std::string level = record.levels.at(static_cast<std::size_t>(session.levelIndex));
     Line(out, "level " + level + " " + std::to_string(index) + ": " + std::to_string(session.ticks.size()) + " ticks");
     if (session.ticks.empty()) {
@@ -265,6 +292,8 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
 
     engine::ManualClock clock;
     engine::World world(clock);
+    // The client's world reads its templates (the popups', a talk's panels) from the content.
+    world.SetAssetStore(&store);
     // The client's screens made the popups' root before its battle: a level's first popup (a
     // shop's, a talk's) finds one here too.
     (void)ui::UIRoot::Get();
@@ -355,6 +384,8 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     std::string tables = tablesDir;
     if (!LoadClientTables(tables, &result.error)) return result;
     const std::string assetsDir = std::filesystem::path(tables).parent_path().string();
+    LooseAssets assets;
+    if (!assets.Open(assetsDir, result.error)) return result;
     GlobalsScope globals;
     // The run was played under the start-up's game-logic settings.
     ApplyGameLogicSettings();
@@ -365,7 +396,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
                   std::to_string(record.sessions.front().players.size()) + " players");
     SessionEnd end;
     bool through = true;
-    for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, out, ticked, result, end);
+    for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, assets.Store(), out, ticked, result, end);
     // The room's data as it was before the replay.
     match::RoomCustomDataManager::Instance().Deserialize(roomBefore);
     match::RoomCustomDataManager::Instance().developerMode = developerBefore;

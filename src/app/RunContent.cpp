@@ -134,6 +134,18 @@ std::shared_ptr<RunContent> FolderContent(std::filesystem::path assetsDir) { ret
 
 std::shared_ptr<RunContent> BundleContent(BundleWorks::AssetBundleManager& manager) { return std::make_shared<Bundles>(manager); }
 
+bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::remove_all(storeRoot, ec);
+    std::filesystem::create_directories(storeRoot / "Assets", ec);
+    if (!ec) std::filesystem::create_directory_symlink(std::filesystem::absolute(assetsDir), storeRoot / "Assets" / "Resources", ec);
+    if (ec) {
+        error = "the assets folder " + assetsDir.string() + " cannot be linked under " + storeRoot.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> TreeAssetKey(const std::string& treePath) {
     constexpr std::string_view kExtension = ".asset";
     if (!treePath.starts_with(kRoot) || !treePath.ends_with(kExtension) || treePath.size() <= kRoot.size() + kExtension.size()) {

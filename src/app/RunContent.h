@@ -46,6 +46,11 @@ std::shared_ptr<RunContent> FolderContent(std::filesystem::path assetsDir);
 // The bundles of the manager (which must outlive the content).
 std::shared_ptr<RunContent> BundleContent(BundleWorks::AssetBundleManager& manager);
 
+// Makes storeRoot the root of a world's asset store over a loose assets folder: the store reads
+// "Assets.Resources.X" under storeRoot/Assets/Resources, here a link to assetsDir (what was in
+// storeRoot goes). False, with the reason in error, when the folder or the link cannot be made.
+bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error);
+
 // The content's path of an AI tree the templates name: "Assets.Resources.AITree.A.B.asset" is
 // kept as "Assets.Resources.AITree.A.B.json"; none for another form.
 std::optional<std::string> TreeAssetKey(const std::string& treePath);

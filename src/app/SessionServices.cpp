@@ -243,13 +243,9 @@ bool ClientSession::LoadContent() {
         // No bundle manager runs: the screens' templates come through the world's store, whose
         // root holds Assets/Resources; the loose folder is the resources themselves.
         const std::filesystem::path storeRoot = dataDir_ / "loose-assets";
-        std::error_code ec;
-        std::filesystem::remove_all(storeRoot, ec);
-        std::filesystem::create_directories(storeRoot / "Assets", ec);
-        if (!ec) std::filesystem::create_directory_symlink(std::filesystem::absolute(assetsDir), storeRoot / "Assets" / "Resources", ec);
-        if (ec) {
-            std::fprintf(stderr, "client: the assets folder %s cannot be linked under %s: %s\n", assetsDir.string().c_str(),
-                         storeRoot.string().c_str(), ec.message().c_str());
+        std::string linkError;
+        if (!LinkLooseAssets(storeRoot, assetsDir, linkError)) {
+            std::fprintf(stderr, "client: %s\n", linkError.c_str());
             return false;
         }
         folderAssets_.emplace(storeRoot);

@@ -8,16 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
 
+#include "app/ClientPanels.h"
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
 #include "battle/characters/InputRecord.h"
+#include "common/LogCapture.h"
 #include "sim/input/SyncedData.h"
+#include "ui/framework/UINotificationUtil.h"
 
 namespace app {
 namespace {
@@ -79,6 +83,25 @@ TEST_F(MatchReplay, RecordedRunReplaysLevelAfterLevelWithEveryHashAndChecksumEqu
     // Every recorded hash of a replayed tick was compared, and every checksum.
     EXPECT_GE(r.hashesCompared, static_cast<int>(ticks));
     EXPECT_EQ(r.checksumsCompared, static_cast<int>(checksums));
+}
+
+// With the client's panels known, the first level's popups (the shop's select popup, the pick-up
+// toasts) are built from the content's templates as in the client: none is refused, the toast
+// popup is made, and every value still agrees.
+TEST_F(MatchReplay, TheRunsPopupsAreBuiltFromTheContentsTemplates) {
+    RegisterClientPanels();
+    testcommon::LogCapture log;
+    MatchRecord m = Recorded();
+    m.sessions.resize(1);
+    const ReplayResult r = ReplayMatch(m, nullptr);
+    ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error;
+    for (const auto& [type, message] : log.Entries()) {
+        for (const char* refused : {"no popup template", "did not open", "not shown"}) {
+            EXPECT_EQ(message.find(refused), std::string::npos) << message;
+        }
+    }
+    const std::vector<std::string> kept = ui::UINotificationUtil::KeptCachePaths();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), ui::UINotificationUtil::ToastNotificationPath), kept.end());
 }
 
 TEST_F(MatchReplay, RecordBytesRoundTrip) {

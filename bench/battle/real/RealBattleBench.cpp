@@ -19,7 +19,8 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 0.076 a tick, on 2.03% of its ticks; the crowds 0.008-0.013 and 0.007-0.023; the README's
+// the demo run 0.463 a tick, on 2.54% of its ticks, with its popups built and shown as in the
+// client, most of it the toast popup's first build; the crowds 0.010-0.015 and 0.007-0.008; the README's
 // performance table has the history). The records must be made again after a change to the
 // battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
@@ -45,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ClientPanels.h"
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
 #include "common/CountingNew.h"
@@ -336,6 +338,9 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
+    // As the client starts: every panel known, so that the battle's popups (the shop's select
+    // popup, the toasts) are built from their templates as they are in the client.
+    app::RegisterClientPanels();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     GrowthReporter reporter;

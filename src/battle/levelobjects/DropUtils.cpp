@@ -72,6 +72,9 @@ void Tag(engine::GameObject& obj, const char* key, const std::string& id) {
     data->Set(key, id);
 }
 
+// A row's template, or the common one when it names none, by reference: a drop copies neither name.
+const std::string& NamedOr(const std::string& named, const std::string& common) { return named.empty() ? common : named; }
+
 void GuardThrown(engine::GameObject& obj, int viewer, int protectHolder) {
     ThrowForSinglePlayerUtils::SetCanSee(obj, viewer);
     if (protectHolder != 0) ShoppingProtectUtil::Protect(obj, protectHolder);
@@ -289,25 +292,29 @@ engine::GameObject* DropUtils::CreateAt(const std::string& name, const TDVector2
 }
 
 engine::GameObject* DropUtils::CreateCard(const config::CardConfigRow& row, const TDVector2& pos) {
-    engine::GameObject* obj = CreateAt(row.PrefabPath.empty() ? kCardPrefab : row.PrefabPath, pos);
+    static const std::string common(kCardPrefab);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, common), pos);
     if (obj) Tag(*obj, "CardConfig", row.ID);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateSkillHolderItem(const config::SkillHolderConfigRow& row, const TDVector2& pos) {
-    engine::GameObject* obj = CreateAt(kSkillHolderPrefab, pos);
+    static const std::string common(kSkillHolderPrefab);
+    engine::GameObject* obj = CreateAt(common, pos);
     if (obj) Tag(*obj, "SkillHolder", row.Id);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateBottle(const config::BottleConfigRow& row, const TDVector2& pos) {
-    engine::GameObject* obj = CreateAt(row.PrefabName.empty() ? kBottlePrefab : row.PrefabName, pos);
+    static const std::string common(kBottlePrefab);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabName, common), pos);
     if (obj) Tag(*obj, "BottleConfig", row.ID);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateMaterialFall(const config::MaterialFallConfigRow& row, const TDVector2& pos) {
-    engine::GameObject* obj = CreateAt(row.PrefabPath.empty() ? kMaterialPrefab : row.PrefabPath, pos);
+    static const std::string common(kMaterialPrefab);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, common), pos);
     if (obj) Tag(*obj, "ConfigKey", row.ID);
     return obj;
 }

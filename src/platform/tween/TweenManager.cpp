@@ -1,5 +1,6 @@
 #include "platform/tween/TweenManager.h"
 
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -16,9 +17,11 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();
-    // A callback may add tweens or kill any tween: iterate over a snapshot.
-    const auto live = tweens_;
-    for (const auto& t : live) {
+    // A callback may add tweens or kill any tween: iterate over a snapshot, in a kept list (this
+    // runs every frame).
+    ScratchList<std::shared_ptr<Tween>> live;
+    live.list.assign(tweens_.begin(), tweens_.end());
+    for (const auto& t : live.list) {
         if (t->IsActive()) t->Advance(t->IsIndependentUpdate() ? unscaledDeltaTime : deltaTime);
     }
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->InSequence(); });

@@ -67,41 +67,56 @@ bool IsTag(std::string_view s, std::size_t at, std::size_t& end) {
 
 }  // namespace
 
-RichText ParseRichText(std::string_view text) {
-    RichText out;
-    out.plain.reserve(text.size());
+namespace {
+
+// The text without its tags into plain (emptied first); with colors, every byte's colour too.
+void ParseInto(std::string_view text, std::string& plain, std::vector<std::optional<Color>>* colors) {
+    plain.clear();
+    plain.reserve(text.size());
     std::vector<std::optional<Color>> stack;
+    const auto keep = [&](char c) {
+        plain.push_back(c);
+        if (colors) colors->push_back(stack.empty() ? std::nullopt : stack.back());
+    };
     for (std::size_t i = 0; i < text.size();) {
         std::size_t end = 0;
         if (!IsTag(text, i, end)) {
-            out.plain.push_back(text[i++]);
-            out.colors.push_back(stack.empty() ? std::nullopt : stack.back());
+            keep(text[i++]);
             continue;
         }
         const std::string_view tag = text.substr(i + 1, end - i - 2);
         if (tag == "noparse") {
             // Everything up to the closing tag (or the end) is shown as it stands.
             const std::size_t stop = std::min(text.find(kNoParseEnd, end), text.size());
-            for (std::size_t k = end; k < stop; ++k) {
-                out.plain.push_back(text[k]);
-                out.colors.push_back(stack.empty() ? std::nullopt : stack.back());
-            }
+            for (std::size_t k = end; k < stop; ++k) keep(text[k]);
             i = stop == text.size() ? stop : stop + kNoParseEnd.size();
             continue;
         }
-        if (tag.rfind("color=", 0) == 0) {
+        // Colours matter only to a caller that wants them: the plain text alone takes no stack.
+        if (colors && tag.rfind("color=", 0) == 0) {
             Color c;
             const bool ok = Color::TryParseHtml(std::string(tag.substr(6)), c);
             stack.push_back(ok ? std::optional<Color>(c) : (stack.empty() ? std::nullopt : stack.back()));
-        } else if (tag == "/color" && !stack.empty()) {
+        } else if (colors && tag == "/color" && !stack.empty()) {
             stack.pop_back();
         }
         i = end;
     }
+}
+
+}  // namespace
+
+RichText ParseRichText(std::string_view text) {
+    RichText out;
+    ParseInto(text, out.plain, &out.colors);
     return out;
 }
 
-std::string StripRichText(std::string_view text) { return ParseRichText(text).plain; }
+std::string StripRichText(std::string_view text) {
+    std::string plain;
+    ParseInto(text, plain, nullptr);
+    return plain;
+}
 
 std::string NoParse(std::string_view text) {
     std::string out = "<noparse>";
@@ -158,7 +173,9 @@ TTF_Font* FontLibrary::Face(const std::string& name, int pixelSize) {
 int FontLibrary::LineHeight(const std::string& font, int size) { return TTF_FontLineSkip(Face(font, size)); }
 
 int FontLibrary::Width(const std::string& font, int size, std::string_view utf8) {
-    const std::string plain = StripRichText(utf8);
+    // Measured many times a layout: the plain text goes into a kept buffer.
+    thread_local std::string plain;
+    ParseInto(utf8, plain, nullptr);
     if (plain.empty()) return 0;
     int w = 0;
     int h = 0;
@@ -166,82 +183,112 @@ int FontLibrary::Width(const std::string& font, int size, std::string_view utf8)
     return w;
 }
 
-TextLayout FontLibrary::Layout(const std::string& font, int size, std::string_view utf8, int maxWidth) {
-    TextLayout out;
-    out.lineHeight = LineHeight(font, size);
-    const std::string text = StripRichText(utf8);
+template <class Sink>
+void FontLibrary::BreakLines(const std::string& font, int size, std::string_view utf8, int maxWidth, Sink&& line) {
+    // Every token and line is a run of the plain text, so they are views into one kept buffer;
+    // only the caller's lines (Layout) take storage of their own.
+    thread_local std::string text;
+    thread_local std::vector<std::string_view> tokens;
+    ParseInto(utf8, text, nullptr);
+    const std::string_view all(text);
+    const auto trimmed = [](std::string_view v) {
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        return v;
+    };
+    // The run from `from` to the end of `to`, both runs of the same paragraph.
+    const auto joined = [](std::string_view from, std::string_view to) {
+        return std::string_view(from.data(), static_cast<std::size_t>(to.data() + to.size() - from.data()));
+    };
     std::size_t para = 0;
     while (true) {
-        const std::size_t nl = text.find('\n', para);
-        const std::string_view p = std::string_view(text).substr(para, nl == std::string::npos ? std::string::npos : nl - para);
+        const std::size_t nl = all.find('\n', para);
+        const std::string_view p = all.substr(para, nl == std::string_view::npos ? std::string_view::npos : nl - para);
         // Tokens: runs that may not be split (a word with its trailing spaces, or one CJK character).
-        std::vector<std::string> tokens;
-        std::string cur;
+        tokens.clear();
+        std::size_t curStart = 0;
+        std::size_t curEnd = 0;  // cur is p[curStart, curEnd)
+        const auto push = [&] {
+            if (curEnd > curStart) tokens.push_back(p.substr(curStart, curEnd - curStart));
+        };
         for (std::size_t i = 0; i < p.size();) {
             const std::size_t start = i;
             const char32_t c = Next(p, i);
-            const std::string_view bytes = p.substr(start, i - start);
             if (IsCjk(c) && !NoLineStart(c)) {
-                if (!cur.empty()) tokens.push_back(std::move(cur));
-                cur.assign(bytes);
+                push();
+                curStart = start;
+                curEnd = i;
             } else if (c == U' ') {
-                cur.append(bytes);
-                tokens.push_back(std::move(cur));
-                cur.clear();
+                curEnd = i;
+                push();
+                curStart = curEnd = i;
             } else {
-                if (!cur.empty() && cur.back() == ' ') {
-                    tokens.push_back(std::move(cur));
-                    cur.clear();
+                if (curEnd > curStart && p[curEnd - 1] == ' ') {
+                    push();
+                    curStart = curEnd = start;
                 }
-                const bool prevCjk = !cur.empty() && !NoLineStart(c) && [&] {
+                const bool prevCjk = curEnd > curStart && !NoLineStart(c) && [&] {
+                    const std::string_view cur = p.substr(curStart, curEnd - curStart);
                     std::size_t k = 0;
                     char32_t last = 0;
                     while (k < cur.size()) last = Next(cur, k);
                     return IsCjk(last);
                 }();
                 if (prevCjk) {
-                    tokens.push_back(std::move(cur));
-                    cur.clear();
+                    push();
+                    curStart = curEnd = start;
                 }
-                cur.append(bytes);
+                curEnd = i;
             }
         }
-        if (!cur.empty()) tokens.push_back(std::move(cur));
+        push();
 
-        const auto trimmed = [](std::string s) {
-            while (!s.empty() && s.back() == ' ') s.pop_back();
-            return s;
-        };
-        std::string line;
+        std::string_view current = p.substr(0, 0);
         const auto flush = [&] {
-            out.lines.push_back(trimmed(line));
-            line.clear();
+            line(trimmed(current));
+            current = std::string_view(current.data() + current.size(), 0);
         };
-        for (const std::string& tok : tokens) {
-            if (maxWidth <= 0 || Width(font, size, trimmed(line + tok)) <= maxWidth) {
-                line += tok;
+        for (const std::string_view tok : tokens) {
+            if (maxWidth <= 0 || Width(font, size, trimmed(joined(current.empty() ? tok : current, tok))) <= maxWidth) {
+                current = joined(current.empty() ? tok : current, tok);
                 continue;
             }
-            if (!line.empty()) flush();
+            if (!current.empty()) flush();
             if (Width(font, size, trimmed(tok)) <= maxWidth) {
-                line = tok;
+                current = tok;
                 continue;
             }
             // A word wider than the line: break between characters.
             for (std::size_t i = 0; i < tok.size();) {
                 const std::size_t start = i;
                 Next(tok, i);
-                const std::string ch = tok.substr(start, i - start);
-                if (!line.empty() && Width(font, size, trimmed(line + ch)) > maxWidth) flush();
-                line += ch;
+                const std::string_view ch = tok.substr(start, i - start);
+                if (!current.empty() && Width(font, size, trimmed(joined(current, ch))) > maxWidth) flush();
+                current = joined(current.empty() ? ch : current, ch);
             }
         }
         flush();
-        if (nl == std::string::npos) break;
+        if (nl == std::string_view::npos) break;
         para = nl + 1;
     }
+}
+
+TextLayout FontLibrary::Layout(const std::string& font, int size, std::string_view utf8, int maxWidth) {
+    TextLayout out;
+    out.lineHeight = LineHeight(font, size);
+    BreakLines(font, size, utf8, maxWidth, [&out](std::string_view l) { out.lines.emplace_back(l); });
     for (const auto& l : out.lines) out.width = std::max(out.width, Width(font, size, l));
     out.height = static_cast<int>(out.lines.size()) * out.lineHeight;
+    return out;
+}
+
+TextExtent FontLibrary::Measure(const std::string& font, int size, std::string_view utf8, int maxWidth) {
+    TextExtent out;
+    out.lineHeight = LineHeight(font, size);
+    BreakLines(font, size, utf8, maxWidth, [&](std::string_view l) {
+        out.width = std::max(out.width, Width(font, size, l));
+        ++out.lines;
+    });
+    out.height = out.lines * out.lineHeight;
     return out;
 }
 

@@ -32,6 +32,14 @@ struct TextLayout {
     int height = 0;          // lines * lineHeight
 };
 
+// What Layout gives but its lines: the size of the text's box.
+struct TextExtent {
+    int lineHeight = 0;
+    int width = 0;
+    int height = 0;
+    int lines = 0;
+};
+
 class FontLibrary {
 public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -52,8 +60,14 @@ public:
     int Width(const std::string& font, int size, std::string_view utf8);
     // Lines for a box maxWidth pixels wide (<= 0: no wrapping).
     TextLayout Layout(const std::string& font, int size, std::string_view utf8, int maxWidth);
+    // Layout's size without its lines: takes no storage once the thread's buffers have grown.
+    TextExtent Measure(const std::string& font, int size, std::string_view utf8, int maxWidth);
 
 private:
+    // Each line of Layout, in order and without its trailing spaces, to `line`.
+    template <class Sink>
+    void BreakLines(const std::string& font, int size, std::string_view utf8, int maxWidth, Sink&& line);
+
     std::map<std::string, std::string> paths_;
     std::map<std::pair<std::string, int>, _TTF_Font*> faces_;
     bool initialised_ = false;

@@ -4,19 +4,19 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren(RectTransform& self) const {
-    std::vector<RectTransform*> out;
+void LayoutGroup::LaidOutChildren(RectTransform& self, std::vector<RectTransform*>& out) const {
+    out.clear();
     GameObject& g = self.GetGameObject();
     for (std::size_t i = 0; i < g.ChildCount(); ++i) {
         GameObject& c = g.Child(i);
         if (!c.ActiveSelf() || c.GetComponent<IgnoreLayout>()) continue;
         if (auto* rt = c.GetComponent<RectTransform>()) out.push_back(rt);
     }
-    return out;
 }
 
 void LayoutGroup::Place(RectTransform& child, float x, float y, float width, float height) {
@@ -41,7 +41,9 @@ int GridLayoutGroup::Columns(float innerWidth, int n) const {
 }
 
 void GridLayoutGroup::PlaceChildren(RectTransform& self) {
-    const auto children = LaidOutChildren(self);
+    ScratchList<RectTransform*> laidOut;
+    LaidOutChildren(self, laidOut.list);
+    const std::vector<RectTransform*>& children = laidOut.list;
     const float width = self.LocalRect().width;
     const int cols = Columns(width - padding.left - padding.right, static_cast<int>(children.size()));
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -55,7 +57,9 @@ void GridLayoutGroup::PlaceChildren(RectTransform& self) {
 
 void HorizontalOrVerticalLayoutGroup::PlaceChildren(RectTransform& self) {
     const Rect r = self.LocalRect();
-    const auto children = LaidOutChildren(self);
+    ScratchList<RectTransform*> laidOut;
+    LaidOutChildren(self, laidOut.list);
+    const std::vector<RectTransform*>& children = laidOut.list;
     const float innerWidth = r.width - padding.left - padding.right;
     const float innerHeight = r.height - padding.top - padding.bottom;
     // Fractions of the free space before the row: columns of the alignment left to right, rows top down.
@@ -86,7 +90,9 @@ void HorizontalOrVerticalLayoutGroup::PlaceChildren(RectTransform& self) {
 }
 
 float HorizontalOrVerticalLayoutGroup::PreferredLength(RectTransform& self) const {
-    const auto children = LaidOutChildren(self);
+    ScratchList<RectTransform*> laidOut;
+    LaidOutChildren(self, laidOut.list);
+    const std::vector<RectTransform*>& children = laidOut.list;
     float length = vertical_ ? padding.top + padding.bottom : padding.left + padding.right;
     for (const RectTransform* c : children) length += vertical_ ? c->sizeDelta.y : c->sizeDelta.x;
     if (children.size() > 1) length += spacing * static_cast<float>(children.size() - 1);

@@ -24,8 +24,9 @@ public:
     virtual void PlaceChildren(RectTransform& self) = 0;
 
 protected:
-    // Children taking part, in sibling order.
-    std::vector<RectTransform*> LaidOutChildren(RectTransform& self) const;
+    // Children taking part, in sibling order, into out (emptied first): the layout pass runs every
+    // frame, so its callers walk them in a kept list.
+    void LaidOutChildren(RectTransform& self, std::vector<RectTransform*>& out) const;
     // Puts child's top-left corner at (x, y) measured from the group's top left (y down) with
     // the given size.
     static void Place(RectTransform& child, float x, float y, float width, float height);

@@ -11,7 +11,7 @@ TextLayout Text::Layout() const {
     return FontLibrary::Default().Layout(font, fontSize, text, wrap && width <= 0 ? 1 : width);
 }
 
-int Text::PreferredWidth() const { return FontLibrary::Default().Layout(font, fontSize, text, 0).width; }
-int Text::PreferredHeight() const { return FontLibrary::Default().Layout(font, fontSize, text, 0).height; }
+int Text::PreferredWidth() const { return FontLibrary::Default().Measure(font, fontSize, text, 0).width; }
+int Text::PreferredHeight() const { return FontLibrary::Default().Measure(font, fontSize, text, 0).height; }
 
 }  // namespace engine

@@ -280,7 +280,7 @@ void UINewTalk::Update() {
             try {
                 const int width = static_cast<int>(rect->sizeDelta.x);
                 height = std::max(height, static_cast<float>(engine::FontLibrary::Default()
-                                                                 .Layout(npcTalkText_->font, npcTalkText_->fontSize, npcTalkText_->text, width)
+                                                                 .Measure(npcTalkText_->font, npcTalkText_->fontSize, npcTalkText_->text, width)
                                                                  .height));
             } catch (const std::exception&) {
                 // No font to measure with: the content keeps its height.

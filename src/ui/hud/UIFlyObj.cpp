@@ -185,7 +185,7 @@ float DrawnHeight(const engine::GameObject& o, float rectHeight) {
     float tallest = rectHeight;
     const auto measure = [&tallest](const engine::GameObject& g) {
         if (const auto* t = g.GetComponent<engine::Text>())
-            tallest = std::max(tallest, static_cast<float>(engine::FontLibrary::Default().Layout(t->font, t->fontSize, "0", 0).height));
+            tallest = std::max(tallest, static_cast<float>(engine::FontLibrary::Default().Measure(t->font, t->fontSize, "0", 0).height));
     };
     measure(o);
     for (const engine::GameObject* child : o.Children()) measure(*child);

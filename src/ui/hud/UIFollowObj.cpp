@@ -277,7 +277,7 @@ void UIFollowObj::OnSpeak(const std::string& text, bool force) {
         // The height the text takes at that width, measured at it: the rectangle's laid-out width
         // is still the last line's until the next layout (none on a marker not laid out yet).
         const int at = label->wrap ? std::max(1, static_cast<int>(std::floor(width))) : 0;
-        rt->sizeDelta = {width, static_cast<float>(engine::FontLibrary::Default().Layout(label->font, label->fontSize, text, at).height)};
+        rt->sizeDelta = {width, static_cast<float>(engine::FontLibrary::Default().Measure(label->font, label->fontSize, text, at).height)};
         if (auto* outer = bubble->GetComponent<engine::RectTransform>())
             outer->sizeDelta = {rt->sizeDelta.x + speakOffset_.x, rt->sizeDelta.y + speakOffset_.y};
     }

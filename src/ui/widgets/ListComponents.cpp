@@ -255,7 +255,7 @@ void AutoSetTextSize::AutoSet(bool isSetReferenceRectTransform) {
         width = std::min(maxWidth, static_cast<float>(text->PreferredWidth()));
         textRect->sizeDelta = {width, textRect->sizeDelta.y};
         const int wrapWidth = std::max(1, static_cast<int>(width));
-        height = static_cast<float>(fonts.Layout(text->font, text->fontSize, text->text, wrapWidth).height);
+        height = static_cast<float>(fonts.Measure(text->font, text->fontSize, text->text, wrapWidth).height);
     } else {
         height = std::min(maxHeight, static_cast<float>(text->PreferredHeight()));
         textRect->sizeDelta = {textRect->sizeDelta.x, height};

@@ -63,6 +63,35 @@ TEST_F(TextMetrics, ChineseBreaksBetweenAnyCharactersButNotBeforeClosingPunctuat
     EXPECT_EQ(l.lines, (std::vector<std::string>{"获得Gold", "奖励"}));
 }
 
+TEST_F(TextMetrics, MeasureGivesTheSizeLayoutGivesUnderEveryBreakingRule) {
+    const int em = W("中");
+    const struct {
+        std::string_view text;
+        int width;
+    } cases[] = {
+        {"alpha beta gamma delta", W("alpha beta gamma")},
+        {"supercalifragilistic", W("supercal")},
+        {"one\ntwo  three", 0},
+        {"one\n\nthree  ", W("one")},
+        {"今天天气很好我们去公园", 4 * em},
+        {"你好世界，再见", 4 * em + W("，") - 1},
+        {"获得Gold奖励", W("获得Gold")},
+        {"<color=#F7C323>传说</color>的武器 and more words", 3 * em},
+        {"<noparse><b></noparse> bold", W("<b>")},
+        {"", 0},
+        {"   ", 1},
+        {"a b c d e f g", 1},
+    };
+    for (const auto& c : cases) {
+        const TextLayout layout = fonts.Layout("Default", 20, c.text, c.width);
+        const TextExtent extent = fonts.Measure("Default", 20, c.text, c.width);
+        EXPECT_EQ(extent.width, layout.width) << c.text << " at " << c.width;
+        EXPECT_EQ(extent.height, layout.height) << c.text << " at " << c.width;
+        EXPECT_EQ(extent.lineHeight, layout.lineHeight) << c.text;
+        EXPECT_EQ(extent.lines, static_cast<int>(layout.lines.size())) << c.text << " at " << c.width;
+    }
+}
+
 TEST_F(TextMetrics, TextElementWrapsToItsRectangle) {
     RectTransform& rt = Add("label");
     rt.sizeDelta = {static_cast<float>(W("alpha beta")), 100};
