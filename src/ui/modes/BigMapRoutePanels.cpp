@@ -20,6 +20,7 @@
 #include "platform/log/Logger.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
@@ -100,6 +101,20 @@ float ButtonY(int count, int index) {
 }
 constexpr float kColumnWidth = 430.0f;
 
+// The route is wider than the screen: its columns scroll in the route's view. The content holds
+// every column and reaches far enough that the view stays covered wherever the route is placed
+// for a choice (up to two columns before the last), so a drag from there does not jump. Fitted
+// to the view as last laid out, every frame: a panel still opening, or a resized window, lays the
+// view out anew.
+void FitRouteContent(engine::GameObject& columns, int count) {
+    auto* content = columns.GetComponent<engine::RectTransform>();
+    engine::GameObject* view = columns.Parent();
+    auto* viewRect = view != nullptr ? view->GetComponent<engine::RectTransform>() : nullptr;
+    if (content == nullptr || viewRect == nullptr || view->GetComponent<engine::ScrollRect>() == nullptr) return;
+    const float shift = static_cast<float>(std::max(0, count - 2)) * kColumnWidth;
+    content->sizeDelta.x = std::max(static_cast<float>(count) * kColumnWidth, shift + viewRect->LocalRect().width);
+}
+
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
     if (engine::GameObject* p = o.Get()) p->SetActive(active);
 }
@@ -119,6 +134,23 @@ std::string RewardTips(const std::string& config) {
     const auto row = config::CardRewardRandomConfig::Current().TryGet(firstId);
     if (!row) throw std::out_of_range("CardRewardRandomConfig has no row " + firstId);
     return core::Utils::GetTranslationSafely(config::CardRewardRandomConfig::GetI2LocalizeTerm(row->Tips_I2Localize));
+}
+
+// A level button's reward badge: hidden without a first reward id, else that reward row's map
+// picture, its name on the button (a missing row throws, as every table lookup).
+void ShowRewardBadge(engine::GameObject* badge, const engine::Ref<engine::Text>& name, const std::string& config) {
+    const std::string firstId = config.substr(0, config.find('%'));
+    if (firstId.empty()) {
+        if (badge != nullptr) badge->SetActive(false);
+        return;
+    }
+    const auto row = config::CardRewardRandomConfig::Current().TryGet(firstId);
+    if (!row) throw std::out_of_range("CardRewardRandomConfig has no row " + firstId);
+    if (badge != nullptr) {
+        badge->SetActive(true);
+        if (auto* image = badge->GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(row->BigMapSprite);
+    }
+    SetText(name, core::Utils::GetTranslationSafely(config::CardRewardRandomConfig::GetI2LocalizeTerm(row->BigMapRewardName_I2Localize)));
 }
 
 config::SceneTextTerms SceneTerms(const std::string& scene) {
@@ -340,7 +372,8 @@ void NewBigMapNotification::TestMap() {
             engine::GameObject& column = tpl->GetWorld().Instantiate(*tpl, tpl->Parent());
             column.SetName("Column" + std::to_string(k));
             column.SetActive(true);
-            Place(column, (static_cast<float>(k) - 1.5f) * kColumnWidth, 0.0f);
+            // Columns side by side from the route's left edge, each in a slot of the column width.
+            Place(column, (static_cast<float>(k) + 0.5f) * kColumnWidth, 0.0f);
             path.PathObject = &column;
         }
         engine::GameObject* buttonTemplate = path.PathObject.Get() ? path.PathObject->Find("Obj") : nullptr;
@@ -373,6 +406,8 @@ void NewBigMapNotification::TestMap() {
                 if (!icon.empty() && iconObj != nullptr) {
                     if (auto* image = iconObj->GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(icon);
                 }
+                ShowRewardBadge(toolObj != nullptr ? toolObj->Find("reward") : nullptr, b.content, b.cardrandomcofing);
+                if (engine::GameObject* tost = toolObj != nullptr ? toolObj->Find("tost") : nullptr) tost->SetActive(false);
                 if (engine::Button* button = b.button.Get()) {
                     const int column = b.column;
                     button->onClick.Connect([this, column, i] { OnClickBtn(column, i); });
@@ -408,6 +443,7 @@ void NewBigMapNotification::TestMap() {
         }
     }
     const int count = static_cast<int>(pathList_.size());
+    if (tpl != nullptr && tpl->Parent() != nullptr) FitRouteContent(*tpl->Parent(), count);
     if (tpl != nullptr && tpl->Parent() != nullptr && maxPathIndex_ + 1 >= 2 && maxPathIndex_ + 1 < count) {
         Place(*tpl->Parent(), static_cast<float>(maxPathIndex_) * -kColumnWidth, 0.0f);
     }
@@ -577,6 +613,9 @@ void NewBigMapNotification::UpdateTime() {
 }
 
 void NewBigMapNotification::Update() {
+    if (engine::GameObject* tpl = columnTemplate_.Get(); tpl != nullptr && tpl->Parent() != nullptr) {
+        FitRouteContent(*tpl->Parent(), static_cast<int>(pathList_.size()));
+    }
     if (!isBigMap_ && awakeUISelectTick() > 0) UpdateTime();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "battle/characters/InputMessages.h"
@@ -69,6 +70,21 @@ engine::Ref<engine::GameObject> ChildObj(engine::GameObject& o, std::string_view
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
     if (o) o->SetActive(active);
+}
+
+// Dims or restores an entry: its background and what it shows. The glow and the candidate
+// highlight laid over it keep their own see-through colours: a restore to full alpha would paint
+// them opaque over the item.
+void SetEntryDark(engine::GameObject& entry, bool dark, std::initializer_list<const engine::GameObject*> overlays) {
+    for (engine::Graphic* g : entry.GetComponents<engine::Graphic>()) {
+        g->color.a = !dark ? 1.0f : dynamic_cast<engine::Text*>(g) != nullptr ? 0.5f : 0.3f;
+    }
+    for (std::size_t i = 0; i < entry.ChildCount(); ++i) {
+        engine::GameObject& child = entry.Child(i);
+        if (!child.ActiveSelf() || std::find(overlays.begin(), overlays.end(), &child) != overlays.end()) continue;
+        if (dark) core::Utils::SetDark(child);
+        else core::Utils::SetDarkNormal(child);
+    }
 }
 
 // The list's content: its first child is the entry template, the entries follow it.
@@ -694,10 +710,7 @@ void CardRewardNotification::OnPlayerSelectReward(battle::PropertyHolder& holder
         ShowChosen(items_[static_cast<std::size_t>(index)]);
         for (CardItem& item : items_) {
             item.dark = item.index != index;
-            if (item.object) {
-                if (item.dark) core::Utils::SetDark(*item.object);
-                else core::Utils::SetDarkNormal(*item.object);
-            }
+            if (item.object) SetEntryDark(*item.object, item.dark, {item.lightObj.Get(), item.heightLightImageObj.Get()});
         }
     }
     battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
@@ -771,7 +784,7 @@ void CardRewardNotification::AddMarker(battle::PropertyHolder& holder, const bat
 
 void CardRewardNotification::OnHideSet() {
     for (CardItem& item : items_) {
-        if (item.dark && item.object) core::Utils::SetDarkNormal(*item.object);
+        if (item.dark && item.object) SetEntryDark(*item.object, false, {item.lightObj.Get(), item.heightLightImageObj.Get()});
         item.dark = false;
         SetActive(item.heightLightImageObj, false);
         SetActive(item.lightObj, false);

@@ -18,7 +18,9 @@
 #include "config/tables/CardRewardRandomConfig.h"
 #include "config/tables/SceneConfig.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "sim/input/InputData.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TandemManager.h"
@@ -198,7 +200,7 @@ protected:
     }
     void Click(Peer& p, int column, int button) {
         Act(p);
-        UIDriver(p.route->GetGameObject()).Click("Route/Column" + std::to_string(column) + "/Btn" + std::to_string(button) + "/ToolBtn");
+        UIDriver(p.route->GetGameObject()).Click("Route/Columns/Column" + std::to_string(column) + "/Btn" + std::to_string(button) + "/ToolBtn");
     }
     std::uint32_t NextNormal(Peer& p) {
         p.manager->Activate();
@@ -227,10 +229,40 @@ TEST_F(BigMapRoutePeers, TheRouteIsBuiltFromTheRoomOnEveryPeer) {
         }
         EXPECT_EQ(r.PathList()[1].BtnArray[2].cardrandomcofing, "RewardSet_Elite%%");
         UIDriver d(p->route->GetGameObject());
-        EXPECT_EQ(d.ReadText("Route/Column1/Btn1/ToolBtn/title"), "精英关");
+        EXPECT_EQ(d.ReadText("Route/Columns/Column1/Btn1/ToolBtn/title"), "精英关");
         EXPECT_EQ(d.ReadText("Top/GameType"), "噩梦冒险");
         EXPECT_EQ(d.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
         EXPECT_EQ(d.ReadText("Top/Difficult"), "噩梦难度-Ⅱ");
+    }
+}
+
+// A level button with a reward shows the reward row's map picture as its badge and the reward's
+// name; one without hides the badge.
+TEST_F(BigMapRoutePeers, ALevelButtonsBadgeIsItsRewardsMapPicture) {
+    OpenRoutes();
+    UIDriver d(a.route->GetGameObject());
+    const struct {
+        const char* button;
+        bool shown;
+        const char* sprite;
+        const char* name;
+    } table[] = {
+        {"Column1/Btn0", true, "BigMap/Reward_Normal", "Config/CardRewardRandomConfig/RewardSet_Normal_Name"},
+        {"Column1/Btn2", true, "BigMap/Reward_Elite", "Config/CardRewardRandomConfig/RewardSet_Elite_Name"},
+        {"Column1/Btn1", false, nullptr, ""},
+        {"Column0/Btn0", false, nullptr, ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.button);
+        const std::string tool = std::string("Route/Columns/") + row.button + "/ToolBtn";
+        engine::GameObject& badge = d.Get(tool + "/reward");
+        EXPECT_EQ(badge.ActiveSelf(), row.shown);
+        EXPECT_EQ(d.ReadText(tool + "/content"), row.name);
+        EXPECT_FALSE(d.Get(tool + "/tost").ActiveSelf());
+        if (!row.shown) continue;
+        const auto* image = badge.GetComponent<engine::Image>();
+        ASSERT_TRUE(image->sprite) << "the picture is in the shipped atlases";
+        EXPECT_EQ(image->sprite->name, row.sprite);
     }
 }
 
@@ -241,7 +273,7 @@ TEST_F(BigMapRoutePeers, TheVisitedButtonShowsTheRoomsPlayersSmallHeads) {
     }
     OpenRoutes();
     for (Peer* p : {&a, &b}) {
-        engine::GameObject* heads = p->route->GetGameObject().Find("Route/Column1/Btn1/ToolBtn/PlayerHead");
+        engine::GameObject* heads = p->route->GetGameObject().Find("Route/Columns/Column1/Btn1/ToolBtn/PlayerHead");
         ASSERT_NE(heads, nullptr);
         EXPECT_TRUE(heads->ActiveSelf());
         std::vector<std::string> faces;
@@ -251,6 +283,61 @@ TEST_F(BigMapRoutePeers, TheVisitedButtonShowsTheRoomsPlayersSmallHeads) {
             faces.push_back(!slot->ActiveSelf() ? "hidden" : icon->sprite ? icon->sprite->name : "(none)");
         }
         EXPECT_EQ(faces, (std::vector<std::string>{"CommonUI/headSmall_1", "CommonUI/headSmall_3", "hidden", "hidden"}));
+    }
+}
+
+// The route is wider than the screen and scrolls in its view, a strip across the canvas: at every
+// choice the last visited column and the one to choose from lie inside it, placed as the choice
+// places them (a column's width left per visited column from the second on); a scroll from there
+// moves the route by the scroll, not by a jump to where a content too short would stop it, and
+// brings the first and the last columns into sight.
+TEST_F(BigMapRoutePeers, TheRouteScrollsInItsViewAndEveryChoiceShowsItsColumnsInside) {
+    const struct {
+        std::vector<std::string> visited;
+        int last;
+        float placed;
+    } table[] = {
+        {{"0"}, 0, 0.0f},
+        {{"0", "101"}, 1, -430.0f},
+        {{"0", "101", "200"}, 2, -860.0f},
+        {{"0", "101", "200", "300"}, 3, -1290.0f},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.last);
+        for (Peer* p : {&a, &b}) p->log.room.curposIndex = row.visited;
+        OpenRoutes();
+        Act(a);
+        engine::Canvas::ForceUpdateCanvases();
+        UIDriver d(a.route->GetGameObject());
+        const engine::Rect view = d.Get("Route").GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Rect canvas = engine::Canvas::Of(d.Get("Route"))->RootRect();
+        EXPECT_EQ(view.x, canvas.x) << "the view spans the canvas";
+        EXPECT_EQ(view.width, canvas.width);
+        auto& content = *d.Get("Route/Columns").GetComponent<engine::RectTransform>();
+        EXPECT_EQ(content.anchoredPosition.x, row.placed);
+        const auto inside = [&](int column) {
+            const auto& path = a.route->PathList()[static_cast<std::size_t>(column)];
+            for (std::size_t i = 0; i < path.BtnArray.size(); ++i) {
+                const std::string at = "Route/Columns/Column" + std::to_string(column) + "/Btn" + std::to_string(i) + "/ToolBtn";
+                const engine::Rect r = d.Get(at).GetComponent<engine::RectTransform>()->CanvasRect();
+                if (r.x < view.x || r.xMax() > view.xMax() || r.y < view.y || r.yMax() > view.yMax()) return testing::AssertionFailure() << at << " at x " << r.x;
+            }
+            return testing::AssertionSuccess();
+        };
+        EXPECT_TRUE(inside(row.last)) << "the last visited column";
+        EXPECT_TRUE(inside(row.last + 1)) << "the column to choose from";
+
+        auto& scroll = *d.Get("Route").GetComponent<engine::ScrollRect>();
+        const float by = row.placed < 0.0f ? 20.0f : -20.0f;  // towards the route's middle
+        scroll.ScrollBy({-by, 0.0f});
+        EXPECT_EQ(content.anchoredPosition.x, row.placed + by) << "a drag moves the route by itself";
+        scroll.ScrollBy({5000.0f, 0.0f});
+        engine::Canvas::ForceUpdateCanvases();
+        EXPECT_TRUE(inside(4)) << "the last column scrolls into sight";
+        scroll.ScrollBy({-5000.0f, 0.0f});
+        engine::Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(content.anchoredPosition.x, 0.0f);
+        EXPECT_TRUE(inside(0)) << "and the first";
     }
 }
 

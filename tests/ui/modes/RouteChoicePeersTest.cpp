@@ -149,7 +149,7 @@ TEST_F(RouteChoicePeers, TheDecidersPickIsShownOnBothAndHisBeginMovesTheRoomOnOn
     EXPECT_EQ(a.events, b.events);
 
     Act(a);
-    UIDriver(route[&a]->GetGameObject()).Click("Route/Column1/Btn1/ToolBtn");
+    UIDriver(route[&a]->GetGameObject()).Click("Route/Columns/Column1/Btn1/ToolBtn");
     auto shows = [this](Peer* p) { return route[p]->mapmsg() && route[p]->mapmsg()->SBtnIndex == 1; };
     for (int i = 0; i < 40 && !(shows(&a) && shows(&b)); ++i) Block(2);
     ASSERT_TRUE(shows(&a) && shows(&b));

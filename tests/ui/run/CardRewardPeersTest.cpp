@@ -35,6 +35,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -263,6 +264,46 @@ TEST_F(CardRewardPeers, EachPlayersChoiceIsAppliedOnBothPeersOnTheSameTick) {
     EXPECT_TRUE(Popup().Get("ScrollView/Content").Child(3).Find("SelectImage")->ActiveSelf());
     EXPECT_FALSE(Popup().Get("ScrollView/Content").Child(1).Find("SelectImage")->ActiveSelf());
     EXPECT_EQ(Panel().markerCount(), 2u);
+}
+
+// The local choice dims the other items and restores the chosen one, and hiding restores them
+// all: the glow and the candidate highlight over an item keep the see-through colours of the
+// entry template, shown again as well.
+TEST_F(CardRewardPeers, TheChoiceDimsTheOtherItemsAndTheGlowStaysSeeThrough) {
+    EndLevelAt(20);
+    RunWithPopups(22);
+    engine::GameObject& content = Popup().Get("ScrollView/Content");
+    auto alpha = [&](std::size_t entry, std::string_view part) {
+        engine::GameObject* o = part.empty() ? &content.Child(entry) : content.Child(entry).Find(part);
+        return o->GetComponent<engine::Graphic>()->color.a;
+    };
+    const float glow = alpha(0, "LightObj");
+    const float highlight = alpha(0, "HeightLightImage");
+    ASSERT_LT(glow, 1.0f) << "the template's glow is see-through";
+    ASSERT_LT(highlight, 1.0f);
+    ItemButton(1).onClick.Emit();
+    ItemButton(1).onClick.Emit();
+    RunWithPopups(Ticks() + 10);
+    ASSERT_EQ(Choices(a).at(1), 1);
+    ASSERT_TRUE(content.Child(2).Find("LightObj")->ActiveSelf());
+    ASSERT_TRUE(content.Child(2).Find("HeightLightImage")->ActiveSelf());
+    const struct {
+        std::size_t entry;
+        const char* part;
+        float shown;
+    } table[] = {
+        {2, "LightObj", glow}, {2, "HeightLightImage", highlight}, {2, "", 1.0f}, {2, "NameText", 1.0f},
+        {1, "", 0.3f}, {1, "NameText", 0.5f}, {1, "CardImage", 0.3f}, {3, "", 0.3f}, {3, "NameText", 0.5f},
+    };
+    for (const auto& row : table) EXPECT_EQ(alpha(row.entry, row.part), row.shown) << "entry " << row.entry << " " << row.part;
+
+    run::HideCardRewardNotification();
+    for (std::size_t entry = 1; entry <= 3; ++entry) {
+        EXPECT_EQ(alpha(entry, ""), 1.0f) << entry;
+        EXPECT_EQ(alpha(entry, "NameText"), 1.0f) << entry;
+        EXPECT_EQ(alpha(entry, "LightObj"), glow) << entry;
+        EXPECT_EQ(alpha(entry, "HeightLightImage"), highlight) << entry;
+    }
 }
 
 // A forged choice from a player's record: the item index, the weapon slot or the skill-holder
