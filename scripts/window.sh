@@ -29,7 +29,9 @@
 # developer login, hub and room instead of the login screen and lobby) against a devserver that
 # takes their typed-uid login and hosts developer rooms (--developer-logins --developer-rooms);
 # the client's bot presses them (client --bot; with --person they are the person's) and with
-# --screens DIR among CLIENT_ARGS their pictures are "dev-login", "dev-main" and "dev-room".
+# --screens DIR among CLIENT_ARGS their pictures are "dev-login", "dev-main" and "dev-room"
+# ("dev-simple-room" with the client's --developer-simple-room); a person's script for them:
+# tests/app/data/window-dev-english-input.txt (also the room's more settings popup).
 #
 # The devserver's pid is written to DIR/devserver.pid: ending it alone (kill PID) while the client
 # stands in the lobby shows the lost connection's popup while the client tries to reconnect.
