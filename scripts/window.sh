@@ -7,7 +7,8 @@
 # the end of the run; closing the window ends it.
 #
 #   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
-#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [-- CLIENT_ARGS...]
+#                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked]
+#                     [--developer] [-- CLIENT_ARGS...]
 #
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
@@ -24,6 +25,13 @@
 # --ark-unlocked): the hall's ark keeper opens it.
 # --training-unlocked makes the new account holding the training room's unlock (the devserver's
 # --training-unlocked): the hall's trainer offers the training ground's room.
+# --developer (developer builds) runs the client's developer screens (client --developer: the
+# developer login, hub and room instead of the login screen and lobby) against a devserver that
+# takes their typed-uid login and hosts developer rooms (--developer-logins --developer-rooms);
+# the client's bot presses them (client --bot; with --person they are the person's) and with
+# --screens DIR among CLIENT_ARGS their pictures are "dev-login", "dev-main" and "dev-room"
+# ("dev-simple-room" with the client's --developer-simple-room); a person's script for them:
+# tests/app/data/window-dev-english-input.txt (also the room's more settings popup).
 #
 # The devserver's pid is written to DIR/devserver.pid: ending it alone (kill PID) while the client
 # stands in the lobby shows the lost connection's popup while the client tries to reconnect.
@@ -34,7 +42,7 @@
 # devserver that ended before the client is named on stderr, with its exit code or signal.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked= training_unlocked=
+bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked= training_unlocked= developer=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -49,11 +57,12 @@ while [[ $# -gt 0 ]]; do
     --deck-worn) deck_worn=$2; shift 2 ;;
     --ark-unlocked) ark_unlocked=1; shift ;;
     --training-unlocked) training_unlocked=1; shift ;;
+    --developer) developer=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [-- CLIENT_ARGS...]" >&2; exit 2; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [--developer] [-- CLIENT_ARGS...]" >&2; exit 2; }
 if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
@@ -89,6 +98,12 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $guide_finished ]] && server_args+=(--guide-finished)
 [[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
 [[ -n $training_unlocked ]] && server_args+=(--training-unlocked)
+client_dev_args=()
+if [[ -n $developer ]]; then
+  server_args+=(--developer-logins --developer-rooms)
+  client_dev_args=(--developer)
+  [[ -z $person ]] && client_dev_args+=(--bot)
+fi
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 devserver_pid=$!
@@ -122,13 +137,13 @@ if [[ -n $person ]]; then
   ticks=${ticks:-15000}
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin/src/app/client" --server "127.0.0.1:$port" --name player --players "$players" --ticks "$ticks" \
-    --report-dir "$out" --window --screenshot "$out/window.png" "${channel_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
+    --report-dir "$out" --window --screenshot "$out/window.png" "${channel_args[@]}" "${client_dev_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
   code=$?
 else
   ticks=${ticks:-100}
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
-    --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "${channel_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
+    --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" "${channel_args[@]}" "${client_dev_args[@]}" "$@" >"$out/client.out" 2>"$out/client.err"
   code=$?
 fi
 # A devserver gone before the client (a crash, or a kill from outside the run) leaves the client

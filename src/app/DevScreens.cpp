@@ -81,6 +81,7 @@ void DevScreens::OpenLogin() {
                                               kScreenOrder);
     screens_->frames = 0;
     if (links_.print) links_.print("dev screen login");
+    if (links_.screenShown) links_.screenShown("dev-login");
 }
 
 void DevScreens::OpenMain() {
@@ -109,6 +110,7 @@ void DevScreens::OpenMain() {
                                              kScreenOrder);
     screens_->frames = 0;
     if (links_.print) links_.print("dev screen main");
+    if (links_.screenShown) links_.screenShown("dev-main");
 }
 
 // What both room screens take from the room client and the lobby front end.
@@ -175,6 +177,7 @@ void DevScreens::OpenRoom() {
                                              links_.height, kScreenOrder);
     screens_->frames = 0;
     if (links_.print) links_.print("dev screen room");
+    if (links_.screenShown) links_.screenShown("dev-room");
 }
 
 void DevScreens::OpenSimpleRoom() {
@@ -186,6 +189,7 @@ void DevScreens::OpenSimpleRoom() {
                                              kScreenOrder);
     screens_->frames = 0;
     if (links_.print) links_.print("dev screen simple room");
+    if (links_.screenShown) links_.screenShown("dev-simple-room");
 }
 
 void DevScreens::BotStep(const std::string& userId, const std::string& nickName, const std::string& roomName) {

@@ -50,6 +50,9 @@ struct DevScreenLinks {
     int players = 1;
     // Each step the screens take, for the client's output.
     std::function<void(const std::string& line)> print;
+    // Each screen as it opens ("dev-login", "dev-main", "dev-room", "dev-simple-room"), for the
+    // pictures of the run's screens and the input script's parts.
+    std::function<void(const std::string& screen)> screenShown;
 };
 
 class DevScreens {

@@ -79,6 +79,9 @@ void ClientSession::OpenLoginScreen() {
         links.simpleRoom = options_.developerSimpleRoom;
         links.players = options_.players;
         links.print = [this](const std::string& line) { Print(line); };
+        links.screenShown = [this](const std::string& screen) {
+            if (view_) view_->OnScreen(world_, screen);
+        };
         dev_ = std::make_unique<DevScreens>(std::move(links));
         dev_->OpenLogin();
     }

@@ -504,6 +504,22 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
     Clean(out);
 }
 
+// A developer at an English client's window (tests/app/data/window-dev-english-input.txt) reads
+// the developer login, hub and room and the room's more settings popup in English, and the
+// screens' pictures are written.
+TEST(WindowProcess, ADeveloperReadsTheDeveloperScreensInTheLanguageChosen) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_dev_english");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--developer", 480, "window-dev-english-input.txt", " --language English" + ScreensOption(out)), out,
+                    {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    for (const char* screen : {"dev-login", "dev-main", "dev-room", "dev-room-more"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(screen) + ".png"))) << screen;
+    }
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the room ended it" << person;
+    Clean(out);
+}
+
 // A new guest of the demo server makes things in the hall with what a new account holds, each
 // confirmed request waiting for the game server's success toast before its panel closes itself:
 // at the smith and the alchemist, the pistol and a healing potion

@@ -196,7 +196,8 @@ void KeyLabels(const json& object, const std::string& path, const std::string& l
 // the abyss's and the puppet city's pages, the run's stats, revive, naming, head frames, month
 // card and war token; the factors' bag, choice and dark choice, the smithy, the ark's effects,
 // talents and the hero's rewards; and the other popups of the lobby and the run (memoirs,
-// summons, guides, log-in and sign-up, privacy, rating, room lists and the room's match buttons).
+// summons, guides, log-in and sign-up, privacy, rating, room lists and the room's match buttons);
+// and the developer builds' login, hub, room screens and the room's more settings popup.
 // A player sees every label of them in the language chosen, so a label in the default language's
 // script needs a text in each language.
 constexpr std::string_view kRunScreenTemplates[] = {
@@ -288,7 +289,12 @@ constexpr std::string_view kRunScreenTemplates[] = {
     "Prefab/UI/Notification/CardMagicBoxNotification.prefab",
     "Prefab/UI/Notification/CardcombinationNotification.prefab",
     "Prefab/UI/Notification/ChatNotification.prefab",
-    "Prefab/UI/Notification/DollMachineNotification.prefab"};
+    "Prefab/UI/Notification/DollMachineNotification.prefab",
+    "Prefab/UI/Dev/UIEditorLogin.prefab",
+    "Prefab/UI/Dev/UIMain.prefab",
+    "Prefab/UI/Dev/UIEditorRoom.prefab",
+    "Prefab/UI/Dev/UIRoom.prefab",
+    "Prefab/UI/Notification/EditorRoomNotification.prefab"};
 
 // Whether the text holds a CJK ideograph (the default language's words).
 bool HoldsIdeograph(std::string_view text) {

@@ -29,6 +29,7 @@ DemoContent DefaultDemoContent() {
   d.announcementIndex = 1;
   d.announcement =
       "欢迎来到演示服务器！\n1. 新猎人请先完成新手引导。\n2. 兑换码 WELCOME2026 可领取钻石。\n3. 好友列表中已有两位猎人等你组队。";
+  // Each line is a term of the client's content: the client shows it in the player's language.
   d.loudspeakerLines = {"欢迎新猎人加入狩猎！", "大厅公仔机开业啦，快去试试手气！"};
   d.redeemCodes = {
       {"WELCOME2026", "兑换码奖励", {{kDiamond, "", 200}}},

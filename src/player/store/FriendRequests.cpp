@@ -106,7 +106,7 @@ void UserDataManager::OnBeInvited(const room::InviteInfo& info) {
   if (!IsLobbySide(SceneName())) return;
   data_->GameRoomID = info.roomName;
   if (!services_.showConfirm) return;
-  services_.showConfirm(Translate("开始冒险"), core::Format("{0} 邀请你进行一局游戏。", info.inviterName),
+  services_.showConfirm(Translate("开始冒险"), core::Format(Translate("{0} 邀请你进行一局游戏。"), info.inviterName),
                         Translate("接受邀请"), [this, info] { AcceptInvitation(info); }, nullptr);
 }
 

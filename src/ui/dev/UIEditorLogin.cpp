@@ -4,6 +4,7 @@
 
 #include "battle/match/CustomTandemManager.h"
 #include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Dropdown.h"
@@ -115,7 +116,7 @@ void UIEditorLogin::UpdateLobbyText() {
     const std::vector<std::string> lobbies = services.lobbies ? services.lobbies() : std::vector<std::string>{};
     const std::string name =
         curLobbyIndex >= 0 && static_cast<std::size_t>(curLobbyIndex) < lobbies.size() ? lobbies[static_cast<std::size_t>(curLobbyIndex)] : "";
-    lobbytext_->text = core::Format("当前服务器：{0}", name);
+    lobbytext_->text = core::Format(core::Utils::GetTranslationSafely("当前服务器：{0}"), name);
 }
 
 }  // namespace ui::dev

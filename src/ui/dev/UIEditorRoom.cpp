@@ -206,7 +206,7 @@ void UIEditorRoom::UpdateView() {
     w_->sceneDropDown->GetGameObject().SetActive(master);
     w_->replayToggle->GetGameObject().SetActive(master);
     if (!master) w_->replayToggle->SetIsOn(false);
-    w_->playerNumText->text = core::Format(PlayerNumFormat, services.playerCount ? services.playerCount() : 0);
+    w_->playerNumText->text = core::Format(core::Utils::GetTranslationSafely(PlayerNumFormat), services.playerCount ? services.playerCount() : 0);
 }
 
 void UIEditorRoom::RefreshSceneNameList() {

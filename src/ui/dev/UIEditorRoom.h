@@ -56,6 +56,7 @@ std::vector<std::string> TablePetIds();
 class UIEditorRoom : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIEditorRoom.prefab";
+    // The player count line's term, a format of the count.
     static constexpr const char* PlayerNumFormat = "玩家人数：{0}";
     static inline const std::set<std::string> exincludeSet{"Lobby", "Login", "Main", "Room"};
     // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry

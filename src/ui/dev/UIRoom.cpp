@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -47,7 +48,7 @@ void UIRoom::OnShow() {
 
 void UIRoom::UpdateView() {
     enterGameBtn_->GetGameObject().SetActive(services.isMasterClient && services.isMasterClient());
-    playerNumText_->text = core::Format(PlayerNumFormat, services.playerCount ? services.playerCount() : 0);
+    playerNumText_->text = core::Format(core::Utils::GetTranslationSafely(PlayerNumFormat), services.playerCount ? services.playerCount() : 0);
 }
 
 }  // namespace ui::dev

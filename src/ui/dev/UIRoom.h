@@ -27,6 +27,7 @@ struct RoomScreenServices {
 class UIRoom : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIRoom.prefab";
+    // The player count line's term, a format of the count.
     static constexpr const char* PlayerNumFormat = "玩家人数：{0}";
     static constexpr std::array<const char*, 3> characterArray{"BloodMage", "Bowman", "Scat"};
     // Set by the client's developer screens (app::DevScreens). Optional, each: an unset entry

@@ -11,6 +11,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/level/FactorTables.h"
 #include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
 #include "core/utils/UtilsRandom.h"
 #include "net/rules/Guid.h"
 #include "platform/engine/GameObject.h"
@@ -233,7 +234,7 @@ void DarkFactorNotification::Update() {
     const float step = sim::TandemManager::DeltaTimeF();
     UpdaTimeSlder(step * static_cast<float>(sim::TandemManager::uiSelectTick() - awakeUISelectTick()));
     if (isEditor_) {
-        valueText_->text = "无限制";
+        valueText_->text = core::Utils::GetTranslationSafely("无限制");
         if (slider_) slider_->SetValueWithoutNotify(1.0f);
     } else {
         valueText_->text = std::to_string(CurrentVitality()) + "/" + std::to_string(maxStrength_);

@@ -714,7 +714,7 @@ void NewArkEffectNotification::Update() {
             }
             --item->remaining;
             const std::int64_t r = std::max<std::int64_t>(item->remaining, 0);
-            item->limitTxt->text = core::Format("{0}天{1}时{2}分", r / 86400, r % 86400 / 3600, r % 3600 / 60);
+            item->limitTxt->text = core::Format(GetTranslationSafely("{0}天{1}时{2}分"), r / 86400, r % 86400 / 3600, r % 3600 / 60);
         }
     }
 }

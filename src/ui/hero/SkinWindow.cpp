@@ -406,7 +406,7 @@ void CharacterNotification::UpdateView(int characterIndex) {
 
     if (nextRow_) {
         characterBtn_->GetGameObject().SetActive(true);
-        characterBtnText_->text = level < 0 ? "解锁角色" : "升级角色";
+        characterBtnText_->text = level < 0 ? GetTranslationSafely("解锁角色") : GetTranslationSafely("升级角色");
         const auto price = PriceRow();
         characterBtnNumText_->text = std::to_string(price->UnlockNeedDiamond);
         UIUtils::SetMoneySprite(*moneyImage_, price->moneyType);

@@ -393,7 +393,7 @@ void NewWarTokenNotification::UpdateLevelAndExp() {
         curExpTxt_->text = std::to_string(curExp_) + "/" + std::to_string(totalExp_);
         expProgressSlider_->SetValue(static_cast<float>(curExp_));
     } else {
-        curExpTxt_->text = "已满级";
+        curExpTxt_->text = GetTranslationSafely("已满级");
         expProgressSlider_->SetValue(static_cast<float>(totalExp_));
     }
 }

@@ -73,7 +73,7 @@ void ActiveExchangeSubPanel::Goods::SetGoodSImage(int type, int num, int row) {
     social::SetSprite(*icon, material->UISpritePathBig);
     name->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
     name->color = UIUtils::GetGameItemColor(material->Rarity);
-    owned->text = core::Format("拥有{0}个", Held(type));
+    owned->text = core::Format(GetTranslationSafely("拥有{0}个"), Held(type));
     needed->text = core::Format("X{0}", num);
     using Tips = TipsInit;
     UIUtils::FastSetTipsBtn(*btn, config::MaterialConfig::GetI2LocalizeTerm(material->Introduction_I2Localize),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -58,9 +59,10 @@ void SpeakerSubPanel::UpdateView() {
         return;
     }
     GetGameObject().SetActive(true);
-    const std::string head = queue.front();
+    // A line that is a term shows in the language chosen (the server does not know the player's);
+    // any other line as the operators wrote it, and no markup of theirs takes effect.
+    const std::string head = core::Utils::GetTranslationSafely(queue.front());
     engine::Text& text = *speakerText_;
-    // The operators' text as it stands: no markup of theirs takes effect.
     text.text = engine::NoParse(head);
     auto* rect = text.GetGameObject().GetComponent<engine::RectTransform>();
     if (rect == nullptr) return;

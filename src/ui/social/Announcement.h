@@ -1,7 +1,8 @@
 #pragma once
 // The operators' two read-only channels: the loudspeaker strip that scrolls the server's
 // broadcast lines one after another (the account's queue), and the announcement board, one tab
-// per page of a downloaded JSON document. Both show their texts as plain text.
+// per page of a downloaded JSON document. Both show their texts as plain text; a loudspeaker line
+// that is a term shows its text in the language chosen.
 
 #include <memory>
 #include <optional>

@@ -994,8 +994,9 @@ TEST(ContentCheckTerms, ACostLineWhoseTextLacksItsAmountMarkerIsNamed) {
 // check asks a text for it.
 TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
   const std::set<std::string_view> listed(GameCodeTerms().begin(), GameCodeTerms().end());
-  // A call of the lookup is on one line.
-  const auto keys = SourceMatches("(\"", std::regex(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T)\(\s*"([^"\\]+)"\s*\))re"),
+  // A call of the lookup is on one line; the services' translate hooks and the translation that is
+  // empty without a term take a key too.
+  const auto keys = SourceMatches("(\"", std::regex(R"re(\b(?:GetTranslationSafely|GetTranslationDontDebug|T|Translate|Translated)\(\s*"([^"\\]+)"\s*\))re"),
                                   "localization");
   std::vector<std::string> unlisted;
   for (const SourceMatch& m : keys) {

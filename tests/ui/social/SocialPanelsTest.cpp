@@ -12,6 +12,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/Transform.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/ui/EventSystem.h"
 #include "player/store/UserDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
@@ -127,6 +128,42 @@ TEST_F(SocialPanels, TheLoudspeakerScrollsEachQueuedLineInTurnAndHidesWhenEmpty)
     }
     EXPECT_TRUE(store->speakerQueue().empty());
     EXPECT_FALSE(strip.ActiveSelf());
+}
+
+// A line that is a term scrolls its text in the language shown, for as long as that text takes; an
+// operator's line that is no term scrolls as it came.
+TEST_F(SocialPanels, ALoudspeakerLineThatIsATermScrollsInTheLanguageShown) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    source.SetTerm("欢迎新猎人！", 0, "欢迎新猎人！");
+    source.SetTerm("欢迎新猎人！", 1, "Welcome to the hunt, new hunters, one and all!");
+    localization::LocalizationManager::AddSource(std::move(source));
+    engine::GameObject& strip = Instantiate(SpeakerSubPanel::kTemplate);
+    auto& speaker = *strip.GetComponent<SpeakerSubPanel>();
+    const struct {
+        const char* language;
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"English", "欢迎新猎人！", "Welcome to the hunt, new hunters, one and all!"},
+        {"Chinese", "欢迎新猎人！", "欢迎新猎人！"},
+        {"English", "限时折扣", "限时折扣"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.line);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        net::S2C_ServerSpeaker m;
+        m.content = std::string(c.line);
+        m.time = 1;
+        Deliver(m);
+        EXPECT_EQ(Shown(*speaker.speakerText()), c.shown);
+        // The English line's 46 characters take 46 / 5.5 seconds, past the Chinese line's 4.
+        engine::TweenManager::Default().Update(SpeakerSubPanel::ScrollSeconds(c.shown) - 0.2f);
+        EXPECT_TRUE(speaker.Scrolling()) << "still scrolling";
+        engine::TweenManager::Default().Update(0.25f);
+        EXPECT_FALSE(strip.ActiveSelf()) << "scrolled through";
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 // ---- mail -------------------------------------------------------------------------------------

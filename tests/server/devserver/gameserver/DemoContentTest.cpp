@@ -1,11 +1,15 @@
 // The demo's content on a game server: what a new account finds at its first login, that a
 // restart on the same database neither repeats it nor makes its friend accounts twice, and that
-// its starting holdings make one weapon and one potion of the shipped recipes, and no more.
+// its starting holdings make one weapon and one potion of the shipped recipes, and no more; and that
+// its loudspeaker lines have a text in each of the client's languages.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "common/TreePaths.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -232,6 +236,26 @@ TEST_F(DemoContentTest, ANewAccountSailsTheMaidenShipAndItsArkChangesAreCheckedA
     }
     EXPECT_EQ(looks.ShipSlots(uid), k.installedAfter) << k.name;
     EXPECT_EQ(looks.Owned(uid, Look::ShipEffect), owned) << k.name << ": an ask grants nothing";
+  }
+}
+
+// The client shows a loudspeaker line that is a term in the player's language, which the server
+// does not know: each demo line is a term with a text in every language of the client's content.
+TEST(DemoContentTerms, EveryLoudspeakerLineIsATermInEveryLanguage) {
+  std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
+  ASSERT_TRUE(in) << "no assets/Languages.asset";
+  const nlohmann::json source = nlohmann::json::parse(in);
+  const size_t languages = source.at("languages").size();
+  ASSERT_GE(languages, 2u);
+  const DemoContent demo = DefaultDemoContent();
+  ASSERT_FALSE(demo.loudspeakerLines.empty());
+  for (const std::string& line : demo.loudspeakerLines) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(source.at("terms").contains(line)) << "no term";
+    const nlohmann::json& texts = source.at("terms").at(line);
+    ASSERT_EQ(texts.size(), languages);
+    EXPECT_EQ(texts[0].get<std::string>(), line) << "the default language's text is the line itself";
+    for (size_t i = 1; i < languages; ++i) EXPECT_NE(texts[i].get<std::string>(), line) << source["languages"][i];
   }
 }
 
