@@ -829,9 +829,60 @@ TEST(WindowProcess, APersonAloneAtTheWindowKeepsTheHeroThroughTheRunWhileABusyPr
     Clean(out);
 }
 
+// The kills of a player at the last printed tick of a client's output ("skills TICK player N
+// speed ... kills K ..."); -1 when none is printed.
+int KillsOf(const std::string& played, const std::string& player) {
+    int kills = -1;
+    std::istringstream lines(played);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string head, word, id, what;
+        int tick = 0;
+        if (!(words >> head >> tick >> word >> id >> what) || head != "skills" || word != "player" || id != player || what != "speed") continue;
+        for (std::string w; words >> w;) {
+            if (w == "kills" && (words >> kills)) break;
+        }
+    }
+    return kills;
+}
+
+// A number of a client's output line that begins with `head` ("family spawns made N": "family
+// spawns made"); -1 when there is none.
+int NumberAfter(const std::string& played, const std::string& head) {
+    const std::size_t at = played.find("\n" + head + " ");
+    if (at == std::string::npos) return -1;
+    std::istringstream words(played.substr(at + head.size() + 2));
+    int n = -1;
+    return (words >> n) ? n : -1;
+}
+
+// A new guest alone at the window (tests/app/data/window-solo-fight-input.txt) opens a room of its
+// own from the choice, starts it and, in the level, holds fire and fights (the script's "fight":
+// the pointer on the nearest enemy the window draws, W A S D towards it): with no team-mate to
+// carry it, its hero kills every monster the level spawned.
+TEST(WindowProcess, APersonAloneFightsTheLevelAndKillsEveryMonsterItSpawned) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_solo_fight");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--ticks 1500", 600, "window-solo-fight-input.txt", " --print-every 100"), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    const std::string person = Read(out / "client.err");
+    EXPECT_NE(person.find("client: the person fights\n"), std::string::npos) << person;
+    const int spawned = NumberAfter(played, "family spawns made");
+    ASSERT_GE(spawned, 1) << played;
+    // The summary's kills ("summary levels N kills K ...") are the hero's own: no other player.
+    std::istringstream summary(played.substr(std::min(played.size(), played.find("\nsummary levels ") + 1)));
+    std::string head, levels, word;
+    int n = 0, kills = -1;
+    ASSERT_TRUE((summary >> head >> levels >> n >> word >> kills) && word == "kills") << played;
+    EXPECT_EQ(kills, spawned) << played;
+    EXPECT_EQ(KillsOf(played, ActorOf(played)), spawned) << played;
+    Clean(out);
+}
+
 // A person at the second client's window through a whole run, no bot pressing its screens: the
-// scripted clicks log in, join the first client's room by its code and stand while the bot's
-// team-mate plays; at the run's end, won or lost, they press the finish banner's end button, the
+// scripted clicks log in and join the first client's room by its code; in the won run the person
+// fights beside the bot's team-mate (fire held, the pointer on the nearest enemy shown, walking at
+// it), in the lost one it stands; at the run's end, won or lost, they press the finish banner's end button, the
 // end-of-run screen's continue and the trophies' back button, which leads to the lobby again, where
 // Escape ends the client. Each part of a script waits for its screen, so the lobby's second showing
 // is the trophies' way back. The won run is the two short levels (Demo_Short1, whose end offers the
@@ -845,13 +896,16 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         const char* args;
         const char* script;
         std::vector<std::string> inOrder;  // the person's output lines, from the join on
+        bool fights;  // its script's "fight"
     };
     const Case cases[] = {
         {"won", "--levels Demo_Short1,Demo_Short2 --room window-run", "window-run-input.txt",
          {"\nreward ", "\nlevel Demo_Short1 passed ", "\narrived Demo_Short2 player 2 ", "\nlevel Demo_Short2 passed ", "\nfinal ",
-          "\nsettled ", "\nback to the lobby"}},
+          "\nsettled ", "\nback to the lobby"},
+         true},
         {"lost", "--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0 --room window-lost", "window-lost-input.txt",
-         {"\nrevive ", "\ngame over ", "\nfinal ", "\nsettled ", "\nback to the lobby"}},
+         {"\nrevive ", "\ngame over ", "\nfinal ", "\nsettled ", "\nback to the lobby"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -877,6 +931,8 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         // Back from the run, the lobby waited for no greetings: the login's came to its first one.
         EXPECT_EQ(person.find("lobby: shown without the login's greetings"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+        // The won run's script fights (and goes on after the banner and the reward); the lost one's stands.
+        EXPECT_EQ(person.find("client: the person fights\n") != std::string::npos, c.fights) << person;
         Clean(out);
     }
 }

@@ -65,6 +65,7 @@
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/input/LevelBotEyes.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/room/NuvonNetwork.h"
@@ -779,6 +780,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
             for (const std::string& name : ShownPanels(world)) showing += (showing.empty() ? "" : ", ") + name;
             std::fprintf(stderr, "client: input script %s (showing: %s)\n", script_->Expired().c_str(), showing.empty() ? "no panel" : showing.c_str());
         }
+        Fight(world, battle);
     }
     // The presses of the last poll were the world's frame's to see (the guide's and the name
     // dialog's taps read them in their updates); this poll's are the next frame's.
@@ -841,6 +843,80 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         Draw(world);
         if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
+}
+
+void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
+    // A person's look every few frames: the reactions of a person, not of a machine.
+    constexpr int kLookEvery = 5;
+    std::string doing;
+    battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+    engine::Camera* camera = engine::Camera::Main();
+    if (!script_->Fighting() || !battle || !input_) {
+        doing = "";
+    } else if (MapShows()) {
+        doing = "on the map";
+    } else if (!hero || hero->isDead() || !camera) {
+        doing = "without a hero";
+    } else {
+        // A window to answer stops the fight; the lines that come and go over the level (the
+        // toasts, the level's banner, what hides by itself) do not.
+        for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
+            const std::string& name = popup->GetGameObject().Name();
+            const bool passing = popup->stayDuration > 0.0f || name.rfind("ToastNotification", 0) == 0 ||
+                                 name.rfind("SceneBannerNotification", 0) == 0;
+            if (!passing && popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy()) doing = "under " + name;
+        }
+    }
+    if (!doing.empty() || !script_->Fighting() || !battle || !input_) {
+        fight_.LetGo(window_->Id());
+        fightFrames_ = 0;
+    } else if (fightFrames_++ % kLookEvery == 0) {
+        const auto drawn = [](battle::PropertyHolder& h) {
+            const engine::Vector3 p = h.GetGameObject().GetTransform().Position();
+            return engine::Vector2{p.x, p.y};
+        };
+        const int width = engine::Camera::ScreenWidth();
+        const int height = engine::Camera::ScreenHeight();
+        // Window pixels, from the top left; none outside the window.
+        const auto pixel = [&](const engine::Vector2& at) -> std::optional<std::pair<int, int>> {
+            const engine::Vector3 s = camera->WorldToScreenPoint({at.x, at.y, 0.0f});
+            const int x = static_cast<int>(std::lround(s.x));
+            const int y = height - static_cast<int>(std::lround(s.y));
+            if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+            return std::pair{x, y};
+        };
+        PersonFight::Sight sight;
+        sight.hero = drawn(*hero);
+        for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+            battle::PropertyHolder* h = ref.Get();
+            if (!h || h == hero || h->isDead()) continue;
+            const engine::Vector2 at = drawn(*h);
+            if (h->isPlayer()) {
+                if (!sight.mate) sight.mate = at;
+            } else if (!h->cannotSetAsTarget && pixel(at)) {
+                sight.enemies.push_back(at);
+            }
+        }
+        const PersonFight::FindWay way = [](const engine::Vector2& from, const engine::Vector2& to) {
+            std::vector<sim::TDVector2> points;
+            battle::FindWay(sim::TDVector2(sim::FP::FromFloat(from.x), sim::FP::FromFloat(from.y)),
+                            sim::TDVector2(sim::FP::FromFloat(to.x), sim::FP::FromFloat(to.y)), points);
+            std::vector<engine::Vector2> out;
+            out.reserve(points.size());
+            for (const sim::TDVector2& p : points) out.push_back({p.x.AsFloat(), p.y.AsFloat()});
+            return out;
+        };
+        const PersonFight::Hands hands = PersonFight::Decide(sight, way);
+        fight_.Act(hands.keys, hands.aim ? pixel(*hands.aim) : std::nullopt, window_->Id());
+        doing = hands.doing;
+    } else {
+        doing = fightDoing_;
+    }
+    // Said as it begins and as it pauses, not at each look.
+    const auto active = [](const std::string& d) { return d == "firing" || d == "closing in" || d == "following" || d == "standing"; };
+    if (active(doing) && !active(fightDoing_)) std::fprintf(stderr, "client: the person fights\n");
+    if (!doing.empty() && !active(doing) && doing != fightDoing_) std::fprintf(stderr, "client: the person stops fighting: %s\n", doing.c_str());
+    fightDoing_ = doing;
 }
 
 void BattleView::KeepLobbyTalkBox(engine::World& world) {

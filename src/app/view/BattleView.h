@@ -22,6 +22,7 @@
 #include "app/MatchView.h"
 #include "app/view/HudPersonInput.h"
 #include "app/view/InputScript.h"
+#include "app/view/PersonFight.h"
 #include "app/view/ScreenAlbum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -122,6 +123,8 @@ private:
     static std::vector<std::string> ShownPanels(engine::World& world);
     // Whether what a script's wait waits for is there this frame (battle: the frame's battle).
     bool WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const;
+    // The script's fight, on a drawn frame: the person's look at the level and its hands' events.
+    void Fight(engine::World& world, const app::BattleState* battle);
     // A script's shot: its picture, and its step's check of the panel it names.
     void TakeShot(engine::World& world, const InputScript::Event& shot);
     // The screen check of the picture just taken (DIR/screen-check.txt).
@@ -144,6 +147,9 @@ private:
     std::unique_ptr<ScreenAlbum> album_;  // with --screens
     int scriptFailures_ = 0;  // shots whose panel was not shown, waits past their bound
     bool scriptExpired_ = false;  // a wait held past its bound: the client ends
+    PersonFight fight_;
+    int fightFrames_ = 0;  // drawn frames the fight looked at
+    std::string fightDoing_;  // what it did last, as logged
     std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene
     std::string arrivedScene_;
     std::chrono::steady_clock::time_point scriptStart_ = std::chrono::steady_clock::now();

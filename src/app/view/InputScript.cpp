@@ -146,6 +146,9 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
                 ok = ok && !words.empty();
                 e.key = rest;
             }
+        } else if (ok && e.action == "fight") {
+            std::string more;
+            if (in >> e.key) ok = e.key == "off" && !(in >> more);
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -154,7 +157,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT (a wait, with an optional last \"within SECONDS\") or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -172,6 +175,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
     script.held_ = false;
     script.since_ = -1;
     script.expired_.clear();
+    script.fighting_ = false;
     return true;
 }
 
@@ -233,6 +237,8 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
             since_ = -1;
         } else if (e.action == "shot" || e.action == "resize") {
             shots.push_back(e);
+        } else if (e.action == "fight") {
+            fighting_ = e.key != "off";
         } else {
             Push(e, windowId);
         }

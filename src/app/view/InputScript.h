@@ -35,6 +35,12 @@
 //  170 reads 邮箱或密码错误
 //                         as wait, until a shown label's text holds the rest of the line (a
 //                         server's reply shown)
+//  180 fight              from here on, in every level shown (not the map, not a popup over
+//                         it), the person looks for enemies and goes at them: the pointer on
+//                         the nearest one drawn, W A S D towards it until in reach, after the
+//                         team-mate while none shows (app/view/PersonFight.h); the fire button
+//                         stays the script's to hold
+//  190 fight off          the move keys let go, and no more of it
 // Each wait is bounded: a wait that holds past its bound (kWaitSeconds of real time, or the
 // seconds of a last "within SECONDS") ends the script as failed, naming the line and what it
 // waited for (Expired()), so a step that never comes fails instead of hanging.
@@ -105,6 +111,8 @@ public:
     [[nodiscard]] bool Begun() const { return !Done() && (screenSeen_ || clock_ >= 0); }
     // The wait that held past its bound, "line N: waited S s for ..."; empty while none did.
     [[nodiscard]] const std::string& Expired() const { return expired_; }
+    // A "fight" was played and no "fight off" after it.
+    [[nodiscard]] bool Fighting() const { return fighting_; }
 
 private:
     std::vector<Part> parts_;
@@ -115,6 +123,7 @@ private:
     bool held_ = false;      // its next event is a wait not yet met: the frame stands
     double since_ = -1;      // when the wait for its screen or its held event began; -1: none
     std::string expired_;
+    bool fighting_ = false;
     // Whether the wait begun at since_ is past its bound now (then expired_ says so).
     bool Expire(double now, double within, int line, const std::string& what);
 };

@@ -62,6 +62,9 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 wait within 30\n", false, "line 1"},
         {"1 keyup d\nat finish within\n", false, "line 2"},
         {"1 keyup d\nat finish within 0\n", false, "line 2"},
+        {"at battle\n4 fight\nat finish\n1 fight off\n", true, ""},
+        {"4 fight on\n", false, "line 1"},
+        {"4 fight off now\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -346,6 +349,43 @@ TEST_F(InputScriptQueue, AScriptWithoutPartsCountsTheBattlesFramesFromItsFirst) 
     EXPECT_EQ(Frame(script, true), V{"key D"});
     EXPECT_EQ(Frame(script, false), V{});
     EXPECT_EQ(Frame(script, true), V{"key W"});
+}
+
+TEST_F(InputScriptQueue, AFightLastsFromItsFrameThroughTheNextPartsUntilItsOff) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at battle\n"
+                                   "1 fight\n"
+                                   "1 keydown Left Ctrl\n"
+                                   "at card-reward\n"
+                                   "1 mousedown 4 5\n"
+                                   "at finish\n"
+                                   "2 fight off\n",
+                                   script, error))
+        << error;
+    using V = std::vector<std::string>;
+    EXPECT_FALSE(script.Fighting());
+    EXPECT_EQ(Frame(script, true), V{});  // frame 0
+    EXPECT_FALSE(script.Fighting());
+    // Pushes nothing of its own: the view's look does the rest.
+    EXPECT_EQ(Frame(script, true), V{"key Left Ctrl"});
+    EXPECT_TRUE(script.Fighting());
+    script.OnScreen("card-reward");
+    EXPECT_EQ(Frame(script, true), V{});
+    EXPECT_EQ(Frame(script, true), V{"down 4 5"});
+    EXPECT_TRUE(script.Fighting());
+    script.OnScreen("finish");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Frame(script, true), V{});
+    EXPECT_TRUE(script.Fighting());
+    EXPECT_EQ(Frame(script, true), V{});
+    EXPECT_FALSE(script.Fighting());
+    EXPECT_TRUE(script.Done());
+    // A script read again begins without a fight.
+    ASSERT_TRUE(InputScript::Parse("0 fight\n", script, error));
+    EXPECT_EQ(Frame(script, true), V{});
+    EXPECT_TRUE(script.Fighting());
+    ASSERT_TRUE(InputScript::Parse("0 keydown d\n", script, error));
+    EXPECT_FALSE(script.Fighting());
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "app/view/PersonFight.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+using engine::Vector2;
+
+float Distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// The point to steer to on the way to `to`: the way's first point far enough on, else `to`.
+Vector2 SteerTo(const Vector2& from, const Vector2& to, const PersonFight::FindWay& findWay, float ahead) {
+    if (!findWay) return to;
+    for (const Vector2& point : findWay(from, to)) {
+        if (Distance(from, point) >= ahead) return point;
+    }
+    return to;
+}
+
+void PushKey(SDL_Keycode key, bool down, unsigned windowId) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+std::bitset<4> PersonFight::KeysToward(const Vector2& d) {
+    std::bitset<4> keys;
+    const float length = std::hypot(d.x, d.y);
+    if (length <= 0.0f) return keys;
+    // Beyond 22.5 degrees off an axis the diagonal is nearer.
+    constexpr float kSlant = 0.3827f;
+    keys.set(kLeft, d.x < -kSlant * length);
+    keys.set(kRight, d.x > kSlant * length);
+    keys.set(kDown, d.y < -kSlant * length);
+    keys.set(kUp, d.y > kSlant * length);
+    return keys;
+}
+
+PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWay, const Reach& reach) {
+    Hands hands;
+    const Vector2* nearest = nullptr;
+    float best = 0.0f;
+    for (const Vector2& enemy : sight.enemies) {
+        const float d = Distance(sight.hero, enemy);
+        if (nearest == nullptr || d < best) {
+            nearest = &enemy;
+            best = d;
+        }
+    }
+    if (nearest != nullptr) {
+        hands.aim = *nearest;
+        if (best <= reach.attack) {
+            hands.doing = "firing";
+            return hands;
+        }
+        const Vector2 to = SteerTo(sight.hero, *nearest, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = "closing in";
+        return hands;
+    }
+    if (sight.mate && Distance(sight.hero, *sight.mate) > reach.mate) {
+        const Vector2 to = SteerTo(sight.hero, *sight.mate, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = "following";
+    }
+    return hands;
+}
+
+PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWay) { return Decide(sight, findWay, Reach{}); }
+
+void PersonFight::Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId) {
+    constexpr SDL_Keycode kKeys[] = {SDLK_a, SDLK_d, SDLK_s, SDLK_w};
+    // Ups first: a turn never holds both keys of an axis for an event.
+    for (int k = 0; k < 4; ++k) {
+        if (held_.test(k) && !keys.test(k)) PushKey(kKeys[k], false, windowId);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!held_.test(k) && keys.test(k)) PushKey(kKeys[k], true, windowId);
+    }
+    held_ = keys;
+    if (pointer && pointer != pointer_) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId;
+        e.motion.x = pointer->first;
+        e.motion.y = pointer->second;
+        SDL_PushEvent(&e);
+        pointer_ = pointer;
+    }
+}
+
+}  // namespace app

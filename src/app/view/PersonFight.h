@@ -1,0 +1,60 @@
+#pragma once
+// A scripted person's eyes and hands in a level (the input script's "fight"): from what the
+// window draws (its hero, the living enemies inside the window, its team-mate) it points the
+// mouse at the nearest enemy shown and walks towards it with W A S D, by the way a person sees
+// around walls, until it is within reach; with no enemy shown it keeps up with its team-mate,
+// who leads it to the next ones. Its hands are SDL events pushed into the window's own queue,
+// only for what changes, so they take the path of a person's keys and mouse. The fire button is
+// the script's to hold.
+//
+// Display side only: positions are the drawn ones, in floats.
+
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace app {
+
+class PersonFight {
+public:
+    enum Key { kLeft, kRight, kDown, kUp };  // A, D, S, W
+    struct Reach {
+        float attack = 4.0f;  // stands and fires within this distance of the nearest enemy
+        float mate = 3.0f;    // walks after the team-mate when farther than this
+        float wayAhead = 1.0f;  // steers to the first point of the way at least this far on
+    };
+    struct Sight {
+        engine::Vector2 hero;
+        std::vector<engine::Vector2> enemies;  // drawn inside the window
+        std::optional<engine::Vector2> mate;   // a living team-mate
+    };
+    struct Hands {
+        std::optional<engine::Vector2> aim;  // where the pointer goes; none: it stays
+        std::bitset<4> keys;                 // the move keys held
+        const char* doing = "standing";
+    };
+    // The way around what stands between two points (its points, the start first); empty: none.
+    using FindWay = std::function<std::vector<engine::Vector2>(const engine::Vector2& from, const engine::Vector2& to)>;
+
+    [[nodiscard]] static Hands Decide(const Sight& sight, const FindWay& findWay, const Reach& reach);
+    [[nodiscard]] static Hands Decide(const Sight& sight, const FindWay& findWay = {});
+    // The move keys of a direction, eight ways.
+    [[nodiscard]] static std::bitset<4> KeysToward(const engine::Vector2& direction);
+
+    // Pushes what changed since the last hands: the keys let go and pressed, the pointer moved
+    // to the window pixel (x, y from the top left).
+    void Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId);
+    // Every move key held goes up (the level left, the hero fallen).
+    void LetGo(unsigned windowId) { Act({}, std::nullopt, windowId); }
+    [[nodiscard]] const std::bitset<4>& Held() const { return held_; }
+
+private:
+    std::bitset<4> held_;
+    std::optional<std::pair<int, int>> pointer_;
+};
+
+}  // namespace app
