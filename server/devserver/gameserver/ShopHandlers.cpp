@@ -83,11 +83,7 @@ class ShopRows {
 // Whether the account holds the shop's unlock: from its rank's rows or earned outside them.
 bool ShopOpen(HandlerContext& c, const std::string& shop) {
   const int item = config::ShopUnlockItem(shop);
-  if (item == 0) return true;
-  if (c.server.config().RankUnlocks(PlayerLedger(c.server.store()).HunterLevel(c.uid), item)) return true;
-  SqlQuery q(c.server.store().Handle(), "SELECT 1 FROM unlocks WHERE uid = ?1 AND item = ?2;");
-  q.Bind(1, c.uid).Bind(2, static_cast<int64_t>(item));
-  return q.Row();
+  return item == 0 || c.server.HoldsUnlock(c.uid, item);
 }
 
 // The account's list of the shop for the current period: drawn anew (with every manual refresh

@@ -131,8 +131,7 @@ std::vector<std::string> Texts(const net::StringArray& a) {
 std::string RewardTips(const std::string& config) {
     const std::string firstId = config.substr(0, config.find('%'));
     if (firstId.empty()) return core::Utils::GetTranslationSafely("TownLevel");
-    const auto row = config::CardRewardRandomConfig::Current().TryGet(firstId);
-    if (!row) throw std::out_of_range("CardRewardRandomConfig has no row " + firstId);
+    const auto& row = config::CardRewardRandomConfig::Current().Get(firstId);
     return core::Utils::GetTranslationSafely(config::CardRewardRandomConfig::GetI2LocalizeTerm(row->Tips_I2Localize));
 }
 
@@ -144,8 +143,7 @@ void ShowRewardBadge(engine::GameObject* badge, const engine::Ref<engine::Text>&
         if (badge != nullptr) badge->SetActive(false);
         return;
     }
-    const auto row = config::CardRewardRandomConfig::Current().TryGet(firstId);
-    if (!row) throw std::out_of_range("CardRewardRandomConfig has no row " + firstId);
+    const auto& row = config::CardRewardRandomConfig::Current().Get(firstId);
     if (badge != nullptr) {
         badge->SetActive(true);
         if (auto* image = badge->GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(row->BigMapSprite);

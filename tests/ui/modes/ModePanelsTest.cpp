@@ -70,6 +70,17 @@ protected:
         room.difficulty = 0;
         SocialWorld::TearDown();
     }
+    // The game-type choice made anew (a popup reads its language and notices once, when it is
+    // made) and shown.
+    UIDriver ShowFreshChoice() {
+        if (engine::Popup* cached = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification)) {
+            world.World().Destroy(cached->GetGameObject());
+            Settle();
+        }
+        UINotificationUtil::ShowChooseGameTypeNotification();
+        Settle();
+        return UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    }
     void Reply(int16_t rtCode, const std::string& gameID, int gameType, const std::string& gameConfig) {
         net::S2C_JoinRoom m;
         m.rtCode = rtCode;
@@ -453,14 +464,7 @@ TEST_F(ModePanels, TheIslandsPagesLabelsDrawOverNoOtherLabel) {
         localization::LocalizationManager::SetCurrentLanguage(c.language);
         store->mutableData().GotoDreamDramaNum = c.freeLeft;
         store->mutableData().GotoSkyBattleNum = c.freeLeft;
-        // A popup of the language: its limited-time notice is read once, when it is made.
-        if (engine::Popup* cached = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification)) {
-            world.World().Destroy(cached->GetGameObject());
-            Settle();
-        }
-        UINotificationUtil::ShowChooseGameTypeNotification();
-        Settle();
-        UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+        UIDriver d = ShowFreshChoice();
         for (const char* press : {"Background/RankBtn", "Background/RightBtn"}) {
             d.Click(press);
             Settle();
@@ -499,13 +503,7 @@ TEST_F(ModePanels, TheTextsTheChoiceWritesShowInTheLanguageChosen) {
         box->state = c.boxState;
         box->curNum = c.boxCount;
         store->mutableData().abyssBoxInfoData = box;
-        if (engine::Popup* cached = UINotificationUtil::Cached(UINotificationUtil::ChooseGameTypeNotification)) {
-            world.World().Destroy(cached->GetGameObject());
-            Settle();
-        }
-        UINotificationUtil::ShowChooseGameTypeNotification();
-        Settle();
-        UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+        UIDriver d = ShowFreshChoice();
         EXPECT_EQ(d.ReadText("Background/CheckpointInfo"), c.info);
         EXPECT_EQ(d.ReadText("Background/BoxReward/Progress"), c.progress);
     }

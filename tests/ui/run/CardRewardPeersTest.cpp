@@ -187,6 +187,13 @@ protected:
         }
         SpriteManager::AddSprite(atlas, true);
     }
+    // A picks item 0 with its two taps, B the same through its input; both choices applied.
+    void BothChooseTheFirstItem() {
+        ItemButton(0).onClick.Emit();
+        ItemButton(0).onClick.Emit();
+        deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
+        RunWithPopups(Ticks() + 10);
+    }
     static std::string SpriteName(engine::GameObject& o, std::string_view child) {
         engine::GameObject* part = o.Find(child);
         auto* image = part ? part->GetComponent<engine::Image>() : nullptr;
@@ -371,10 +378,7 @@ TEST_F(CardRewardPeers, EveryMarkerShowsTheChoosersHeadAndSeatBadge) {
     // The template's head names the sprite family the heads are taken from.
     Popup().Get("PlayerSelectRect/Marker/HeadIconImage").GetComponent<engine::Image>()->sprite =
         SpriteManager::LoadSpriteForce("CommonUI/headSmall_0");
-    ItemButton(0).onClick.Emit();
-    ItemButton(0).onClick.Emit();
-    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
-    RunWithPopups(Ticks() + 10);
+    BothChooseTheFirstItem();
     ASSERT_EQ(Panel().markerCount(), 2u);
     engine::GameObject& rect = Popup().Get("PlayerSelectRect");
     std::map<std::string, std::string> headOfBadge;
@@ -398,10 +402,7 @@ TEST_F(CardRewardPeers, AMarkerOfTheShippedTemplateTakesTheSmallHeads) {
     RunWithPopups(22);
     // The template's head has no picture of its own.
     ASSERT_EQ(Popup().Get("PlayerSelectRect/Marker/HeadIconImage").GetComponent<engine::Image>()->sprite, nullptr);
-    ItemButton(0).onClick.Emit();
-    ItemButton(0).onClick.Emit();
-    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "1_0_0"));
-    RunWithPopups(Ticks() + 10);
+    BothChooseTheFirstItem();
     ASSERT_EQ(Panel().markerCount(), 2u);
     engine::GameObject& rect = Popup().Get("PlayerSelectRect");
     std::map<std::string, std::string> headOfBadge;
